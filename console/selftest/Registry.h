@@ -22,6 +22,11 @@
 // "<module>.<test name>". A name the catalogue does not hold does not compile.
 // Each catalogue test is registered once; a second registration of the same
 // procedure makes the test fail with "registered more than once".
+//
+// A catalogue test with no registered procedure runs as a failure:
+// "0  frmMain(4559) testWindowSates  NOK: the window frmMain is not built yet\r\n"
+// ("the module ErrorFeedback ..." for a module). Only registered tests are
+// listed to CTest (selftest.<N>); any can be run with selftest_driver <N>.
 #pragma once
 
 #include <functional>
