@@ -145,6 +145,7 @@ void Form::Load() {
     MDIForm* frame = nullptr;
     if (mdiChild_) {
         frame = Model().mdiFrame;
+        if (!frame && Model().frameFactory) frame = Model().frameFactory();
         if (!frame) rt::Raise(366, "ui", "No MDI form available to load");
         frame->EnsureLoaded();
     }
@@ -242,7 +243,7 @@ void Form::Hide() {
     modal_ = false;
     detail::Notify([&](Observer& o) { o.FormHidden(*this); });
     if (mdiChild_) {
-        if (MDIForm* frame = MDIParent()) frame->ChildGone(*this);
+        if (MDIForm* frame = MDIParent()) frame->ChildGone(*this, true);
     } else {
         detail::HandBackTop(*this, true);
     }
@@ -312,7 +313,7 @@ void Form::Teardown() {
     loaded.erase(std::remove(loaded.begin(), loaded.end(), self), loaded.end());
     detail::Notify([&](Observer& o) { o.FormUnloaded(*this); });
     if (mdiChild_) {
-        if (MDIForm* frame = MDIParent()) frame->ChildGone(*this);
+        if (MDIForm* frame = MDIParent()) frame->ChildGone(*this, false);
     } else if (wasShown || activated_) {
         detail::HandBackTop(*this, false);
     } else {
@@ -653,12 +654,12 @@ void MDIForm::ActivateChild(Form& child) {
     if (activeChild_.get() == &child && child.IsLoaded()) child.RaiseActivate();
 }
 
-void MDIForm::ChildGone(Form& child) {
+void MDIForm::ChildGone(Form& child, bool hidden) {
     bool wasActive = activeChild_.get() == &child;
     if (!child.IsLoaded()) detail::Forget(zorder_, &child);
     if (!wasActive) return;
     activeChild_ = nullptr;
-    if (child.IsActivated()) child.RaiseDeactivate();
+    if (child.IsActivated() && hidden) child.RaiseDeactivate();
     for (auto& w : zorder_) {
         auto f = detail::AsForm(w);
         if (f && f.get() != &child && detail::Showing(f.get())) {
@@ -691,6 +692,8 @@ bool AnyFormNamed(std::string_view name, bool ignoreCase) {
 }
 
 MDIForm* MDIFrame() { return Model().mdiFrame; }
+
+void SetMDIFrameFactory(std::function<MDIForm*()> factory) { Model().frameFactory = std::move(factory); }
 
 void ResetAll() {
     auto& s = Model();

@@ -296,7 +296,7 @@ public:
 
     // Internal.
     void ActivateChild(Form& child);
-    void ChildGone(Form& child);
+    void ChildGone(Form& child, bool hidden);
     void ChildLoaded(Form& child);
 
 private:
@@ -341,6 +341,13 @@ std::vector<std::shared_ptr<Form>> Forms();
 bool AnyFormNamed(std::string_view name, bool ignoreCase = false);
 // The application's MDI frame (the last MDI form created), or nullptr.
 MDIForm* MDIFrame();
+// Names the frame class, so that loading a child window creates the frame's
+// default instance when there is none: ui::UseMDIFrame<frmMain>().
+void SetMDIFrameFactory(std::function<MDIForm*()> factory);
+template <class D>
+void UseMDIFrame() {
+    SetMDIFrameFactory([] { return static_cast<MDIForm*>(&D::instance()); });
+}
 
 // Test support: unloads every form (failures ignored), releases every default
 // instance, empties the event queue and the timers, resets the virtual clock,

@@ -15,6 +15,7 @@ struct ModelState {
     std::weak_ptr<rt::Object> activatedTop;              // the top-level form that had Activate last
     std::vector<std::weak_ptr<rt::Object>> history;      // top-level activation order, oldest first
     MDIForm* mdiFrame = nullptr;
+    std::function<MDIForm*()> frameFactory;
     std::vector<std::function<void()>> defaultReleasers;
 };
 
