@@ -166,6 +166,22 @@ void Control::UserMouseMove(int button, int shift, float x, float y) {
     Fire(&CommonHandlers::MouseMove, button, shift, x, y);
 }
 
+int32_t Control::UserDragDrop(Control& source, Control& target, float x, float y, int button, int shift) {
+    if (!source.Interactive() || !target.IsAlive()) return vbDropEffectNone;
+    DataObject data;
+    int32_t allowed = vbDropEffectNone;
+    source.Fire(&CommonHandlers::OLEStartDrag, data, allowed);
+    if (allowed == vbDropEffectNone) return vbDropEffectNone;
+    int32_t effect = allowed;
+    if (target.IsAlive()) target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbEnter);
+    if (effect != vbDropEffectNone && target.IsAlive())
+        target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbOver);
+    if (effect != vbDropEffectNone && target.IsAlive())
+        target.Fire(&CommonHandlers::OLEDragDrop, data, effect, button, shift, x, y);
+    if (source.IsAlive()) source.Fire(&CommonHandlers::OLECompleteDrag, effect);
+    return effect;
+}
+
 bool Control::RaiseValidate() {
     bool cancel = false;
     Fire(&CommonHandlers::Validate, cancel);

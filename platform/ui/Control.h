@@ -31,6 +31,32 @@ class SlotBase;
 constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
 constexpr int vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
 
+// The data of a drag and drop: bytes per clipboard format number.
+constexpr int32_t vbCFText = 1;
+constexpr int32_t vbDropEffectNone = 0, vbDropEffectCopy = 1, vbDropEffectMove = 2;
+constexpr int vbEnter = 0, vbLeave = 1, vbOver = 2;
+
+class DataObject {
+public:
+    void Clear() { data_.clear(); }
+    bool GetFormat(int32_t format) const { return data_.count(format) != 0; }
+    // Empty when the format is not there.
+    std::vector<uint8_t> GetData(int32_t format) const {
+        auto it = data_.find(format);
+        return it == data_.end() ? std::vector<uint8_t>() : it->second;
+    }
+    void SetData(std::vector<uint8_t> data, int32_t format) { data_[format] = std::move(data); }
+    // Plain text (format 1), UTF-8.
+    std::string GetText() const {
+        auto d = GetData(vbCFText);
+        return std::string(d.begin(), d.end());
+    }
+    void SetText(const std::string& text) { SetData(std::vector<uint8_t>(text.begin(), text.end()), vbCFText); }
+
+private:
+    std::map<int32_t, std::vector<uint8_t>> data_;
+};
+
 // Handlers every control can have. Every handler gets the control's index
 // first (-1 for a control that is not in an array); arguments passed by
 // reference may be changed by the handler.
@@ -40,6 +66,12 @@ struct CommonHandlers {
     std::function<void(int, int& KeyAscii)> KeyPress;
     std::function<void(int, int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
     std::function<void(int, bool& Cancel)> Validate;
+    std::function<void(int, DataObject& Data, int32_t& AllowedEffects)> OLEStartDrag;
+    std::function<void(int, DataObject& Data, int32_t& Effect, int Button, int Shift, float X, float Y, int State)>
+        OLEDragOver;
+    std::function<void(int, DataObject& Data, int32_t& Effect, int Button, int Shift, float X, float Y)>
+        OLEDragDrop;
+    std::function<void(int, int32_t& Effect)> OLECompleteDrag;
 };
 
 namespace detail {
@@ -131,6 +163,12 @@ public:
     void UserMouseDown(int button, int shift, float x, float y);
     void UserMouseUp(int button, int shift, float x, float y);
     void UserMouseMove(int button, int shift, float x, float y);
+    // A drag from source to a point of target (which may be on another form):
+    // OLEStartDrag at the source (no allowed effect: no drag), OLEDragOver
+    // (enter, then over) and, unless the effect became none, OLEDragDrop at
+    // the target, OLECompleteDrag at the source. Answers the final effect.
+    static int32_t UserDragDrop(Control& source, Control& target, float x, float y, int button = vbLeftButton,
+                                int shift = 0);
 
     void TouchProperty() override;
     void PropertyChanged(std::string_view name) override;
@@ -162,8 +200,11 @@ protected:
             copy(index_, std::forward<A>(args)...);
         }
     }
+public:
     // Tells the views that the items (nodes, list entries, panels...) changed.
     void ItemsChanged();
+
+protected:
     // After a change of position or size (once for a Move).
     virtual void Moved(bool sizeChanged) {}
     bool Interactive() const { return IsAlive() && EffectiveVisible() && EffectiveEnabled(); }
