@@ -1,0 +1,200 @@
+#include "ui/Control.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "ui/Form.h"
+#include "ui/View.h"
+
+namespace ui {
+
+rt::Variant PropertyOwner::GetProperty(std::string_view name) const {
+    PropBase* p = FindProperty(name);
+    if (!p) rt::Raise(rt::errc::NotSupported, "ui");
+    return p->GetVariant();
+}
+
+void PropertyOwner::SetProperty(std::string_view name, const rt::Variant& value) {
+    PropBase* p = FindProperty(name);
+    if (!p) rt::Raise(rt::errc::NotSupported, "ui");
+    p->SetVariant(value);
+}
+
+PropBase* PropertyOwner::FindProperty(std::string_view name) const {
+    for (PropBase* p : props_) {
+        std::string_view n = p->Name();
+        if (n.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < n.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return p;
+    }
+    return nullptr;
+}
+
+Control::Control(const ControlInit& init, const char* typeName)
+    : form_(init.form), name_(init.name), index_(init.index), typeName_(typeName), handlers_(init.handlers) {}
+
+Control::~Control() = default;
+
+std::string Control::FullName() const {
+    return index_ < 0 ? name_ : name_ + "(" + std::to_string(index_) + ")";
+}
+
+void Control::Detach() {
+    if (form_) Destroyed();
+    alive_ = false;
+    form_ = nullptr;
+    handlers_ = nullptr;
+}
+
+void Control::TouchProperty() {}
+
+void Control::PropertyChanged(std::string_view name) {
+    if (!IsAlive() || form_->Designing() || !form_->IsLoaded()) return;
+    detail::Notify([&](Observer& o) { o.PropertyChanged(*this, name); });
+    if (!inMove_ && (name == "Left" || name == "Top" || name == "Width" || name == "Height"))
+        Moved(name == "Width" || name == "Height");
+}
+
+void Control::ItemsChanged() {
+    if (!IsAlive() || form_->Designing() || !form_->IsLoaded()) return;
+    detail::Notify([&](Observer& o) { o.ItemsChanged(*this); });
+}
+
+void Control::SetContainer(const Ref<Control>& c) {
+    if (c) {
+        if (c.get() == this || c->Parent() != form_ || !c->IsContainer())
+            rt::Raise(rt::errc::InvalidPropertyValue, "ui");
+        for (Control* p = c.get(); p; p = p->Container.Raw().get())
+            if (p == this) rt::Raise(rt::errc::InvalidPropertyValue, "ui");
+    }
+    Container.Store(c);
+}
+
+void Control::Move(int32_t left, std::optional<int32_t> top, std::optional<int32_t> width,
+                   std::optional<int32_t> height) {
+    inMove_ = true;
+    bool moved = false, sized = false;
+    try {
+        moved |= Left.Store(left);
+        if (top) moved |= Top.Store(*top);
+        if (width) sized |= Width.Store(*width);
+        if (height) sized |= Height.Store(*height);
+    } catch (...) {
+        inMove_ = false;
+        throw;
+    }
+    inMove_ = false;
+    if ((moved || sized) && IsAlive() && !form_->Designing()) Moved(sized);
+}
+
+bool Control::EffectiveVisible() const {
+    for (const Control* c = this; c; c = c->Container.Raw().get())
+        if (!c->Visible.Raw()) return false;
+    return form_ && form_->Visible.Raw();
+}
+
+bool Control::EffectiveEnabled() const {
+    for (const Control* c = this; c; c = c->Container.Raw().get())
+        if (!c->Enabled.Raw()) return false;
+    return form_ && form_->Enabled.Raw();
+}
+
+void Control::SetFocus() {
+    if (!IsAlive() || !CanFocus() || !EffectiveVisible() || !EffectiveEnabled())
+        rt::Raise(rt::errc::InvalidProcedureCall, "ui");
+    form_->MoveFocus(this, false);
+}
+
+bool Control::HasFocus() const { return form_ && form_->ActiveControl() == this; }
+
+void Control::Refresh() {
+    if (IsAlive()) detail::Notify([&](Observer& o) { o.PropertyChanged(*this, "Refresh"); });
+}
+
+void Control::ZOrder(int position) {
+    static int32_t counter = 0;
+    zorder_ = position == 0 ? ++counter : -(++counter);
+    PropertyChanged("ZOrder");
+}
+
+void Control::UserClick() {
+    if (!Interactive()) return;
+    if (CanFocus() && !UserFocus()) return;
+    Fire(&CommonHandlers::Click);
+}
+
+void Control::UserDblClick() {
+    if (!Interactive()) return;
+    Fire(&CommonHandlers::DblClick);
+}
+
+bool Control::UserFocus() {
+    if (!Interactive() || !CanFocus()) return false;
+    return form_->MoveFocus(this, true);
+}
+
+void Control::UserKeyPress(int keyAscii) {
+    if (!Interactive()) return;
+    if (form_->KeyPreview.Raw()) form_->Form_KeyPress(keyAscii);
+    if (keyAscii == 0 || !IsAlive()) return;
+    Fire(&CommonHandlers::KeyPress, keyAscii);
+}
+
+void Control::UserKeyDown(int keyCode, int shift) {
+    if (!Interactive()) return;
+    if (form_->KeyPreview.Raw()) form_->Form_KeyDown(keyCode, shift);
+    if (keyCode == 0 || !IsAlive()) return;
+    Fire(&CommonHandlers::KeyDown, keyCode, shift);
+    if (keyCode == 0 || !IsAlive()) return;
+    Fire(&CommonHandlers::KeyUp, keyCode, shift);
+}
+
+void Control::UserMouseDown(int button, int shift, float x, float y) {
+    if (!Interactive()) return;
+    Fire(&CommonHandlers::MouseDown, button, shift, x, y);
+}
+
+void Control::UserMouseUp(int button, int shift, float x, float y) {
+    if (!Interactive()) return;
+    Fire(&CommonHandlers::MouseUp, button, shift, x, y);
+}
+
+void Control::UserMouseMove(int button, int shift, float x, float y) {
+    if (!Interactive()) return;
+    Fire(&CommonHandlers::MouseMove, button, shift, x, y);
+}
+
+int32_t Control::UserDragDrop(Control& source, Control& target, float x, float y, int button, int shift) {
+    if (!source.Interactive() || !target.IsAlive()) return vbDropEffectNone;
+    DataObject data;
+    int32_t allowed = vbDropEffectNone;
+    source.Fire(&CommonHandlers::OLEStartDrag, data, allowed);
+    if (allowed == vbDropEffectNone) return vbDropEffectNone;
+    int32_t effect = allowed;
+    if (target.IsAlive()) target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbEnter);
+    if (effect != vbDropEffectNone && target.IsAlive())
+        target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbOver);
+    if (effect != vbDropEffectNone && target.IsAlive())
+        target.Fire(&CommonHandlers::OLEDragDrop, data, effect, button, shift, x, y);
+    if (source.IsAlive()) source.Fire(&CommonHandlers::OLECompleteDrag, effect);
+    return effect;
+}
+
+bool Control::RaiseValidate() {
+    bool cancel = false;
+    Fire(&CommonHandlers::Validate, cancel);
+    return !cancel;
+}
+
+void Control::CopyDesignFrom(const Control& model) {
+    const auto& mine = Properties();
+    const auto& theirs = model.Properties();
+    for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+        if (std::string_view(mine[i]->Name()) == "TabIndex") continue;
+        mine[i]->CopyFrom(*theirs[i]);
+    }
+}
+
+}  // namespace ui

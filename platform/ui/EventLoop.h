@@ -1,0 +1,35 @@
+// The one user-interface thread's event loop: posted events, timers on a
+// virtual clock, DoEvents. Headless, time only moves when a test (or the view,
+// from its real clock) calls AdvanceTime; nothing ever sleeps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace ui {
+
+class Timer;
+
+// Runs what is pending once: the view's input, the events posted before the
+// call, and the timers that are due now (each at most once).
+void DoEvents();
+// Queues work for the next turn of the loop.
+void Post(std::function<void()> fn);
+size_t PendingEvents();
+
+// Milliseconds of virtual time since the last reset.
+int64_t Now();
+// Moves the clock forward; every timer due on the way fires at its due time, in
+// order (equal times: the timer enabled first), with posted events run after
+// each tick. Raises 28 when more than a million ticks would be needed.
+void AdvanceTime(int64_t ms);
+
+namespace detail {
+void ScheduleTimer(Timer& t);
+void UnscheduleTimer(Timer& t);
+void ResetLoop();
+// The depth of nested modal loops.
+int& ModalDepth();
+}  // namespace detail
+
+}  // namespace ui

@@ -1,0 +1,98 @@
+#include "ui/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Form.h"
+#include "ui/Internal.h"
+#include "ui/Utf8.h"
+#include "ui/View.h"
+
+namespace ui {
+
+ScreenObject& Screen() {
+    static auto* s = new ScreenObject();
+    return *s;
+}
+
+AppObject& App() {
+    static auto* a = new AppObject();
+    return *a;
+}
+
+void ScreenObject::SetPixels(int32_t width, int32_t height) {
+    widthPx_ = std::max(1, width);
+    heightPx_ = std::max(1, height);
+    detail::Notify([](Observer& o) { o.ScreenChanged("Size"); });
+}
+
+void ScreenObject::SetTwipsPerPixel(int32_t x, int32_t y) {
+    tppX_ = std::max(1, x);
+    tppY_ = std::max(1, y);
+    detail::Notify([](Observer& o) { o.ScreenChanged("TwipsPerPixel"); });
+}
+
+void ScreenObject::SetColorDepth(int32_t bits) {
+    colorDepth_ = bits;
+    detail::Notify([](Observer& o) { o.ScreenChanged("ColorDepth"); });
+}
+
+void ScreenObject::ResetDefaults() {
+    widthPx_ = 1280;
+    heightPx_ = 1024;
+    tppX_ = tppY_ = 15;
+    colorDepth_ = 32;
+    MousePointer.StoreQuiet(0);
+}
+
+Form* ScreenObject::ActiveForm() const {
+    auto top = detail::AsForm(detail::Model().activeTop);
+    if (top && top->IsLoaded()) {
+        if (top->IsMDIForm()) {
+            if (Form* child = static_cast<MDIForm*>(top.get())->ActiveForm()) return child;
+        }
+        return top.get();
+    }
+    if (MDIForm* frame = MDIFrame()) return frame->ActiveForm();
+    return nullptr;
+}
+
+Control* ScreenObject::ActiveControl() const {
+    Form* f = ActiveForm();
+    return f ? f->ActiveControl() : nullptr;
+}
+
+void ScreenObject::PropertyChanged(std::string_view name) {
+    detail::Notify([&](Observer& o) { o.ScreenChanged(name); });
+}
+
+namespace {
+int32_t CharPixels(double size, bool bold) {
+    return std::max(1, static_cast<int32_t>(std::lround(size * 0.8))) + (bold ? 1 : 0);
+}
+int32_t LinePixels(double size) { return std::max(1, static_cast<int32_t>(std::lround(size * 1.6))); }
+}  // namespace
+
+int32_t MeasureTextWidth(std::string_view text, double fontSize, bool bold) {
+    int32_t widest = 0, current = 0;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = utf8::Next(text, i);
+        if (cp == '\n') {
+            widest = std::max(widest, current);
+            current = 0;
+        } else if (cp != '\r') {
+            ++current;
+        }
+    }
+    widest = std::max(widest, current);
+    return widest * CharPixels(fontSize, bold) * Screen().TwipsPerPixelX();
+}
+
+int32_t MeasureTextHeight(std::string_view text, double fontSize) {
+    int32_t lines = 1;
+    for (char c : text)
+        if (c == '\n') ++lines;
+    return lines * LinePixels(fontSize) * Screen().TwipsPerPixelY();
+}
+
+}  // namespace ui

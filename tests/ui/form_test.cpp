@@ -1,0 +1,483 @@
+// Life cycle, implicit load, default instances, activation and modal show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/UI.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+
+void Log(const std::string& who, const std::string& what) { gLog.push_back(who + "." + what); }
+
+// A window that logs its life cycle under its own tag.
+template <class D>
+class Logged : public ui::FormClass<D> {
+public:
+    explicit Logged(std::string name) : ui::FormClass<D>(name), tag(std::move(name)) {}
+    std::string tag;
+    bool cancelQuery = false, cancelUnload = false;
+    int lastUnloadMode = -1;
+    void Form_Initialize() override { Log(tag, "Initialize"); }
+    void Form_Load() override { Log(tag, "Load"); }
+    void Form_Activate() override { Log(tag, "Activate"); }
+    void Form_Deactivate() override { Log(tag, "Deactivate"); }
+    void Form_Resize() override { Log(tag, "Resize"); }
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override {
+        Log(tag, "QueryUnload" + std::to_string(UnloadMode));
+        lastUnloadMode = UnloadMode;
+        Cancel = cancelQuery;
+    }
+    void Form_Unload(bool& Cancel) override {
+        Log(tag, "Unload");
+        Cancel = cancelUnload;
+    }
+    void Form_Terminate() override { Log(tag, "Terminate"); }
+};
+
+class frmA : public Logged<frmA> {
+public:
+    frmA() : Logged("frmA") {
+        Texts.on.Change = [](int i) { Log("frmA", "Texts_Change" + std::to_string(i)); };
+    }
+    ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 3}};
+    ui::Ctl<ui::CommandButton> cmdOK{this, "cmdOK"};
+    std::string remembered;  // a field: survives unload
+    bool unloadInLoad = false;
+    void Form_Load() override {
+        Logged::Form_Load();
+        if (unloadInLoad) Unload();
+    }
+
+protected:
+    void Design() override {
+        Caption = "Designed";
+        Texts[0].Text = "design";
+        cmdOK->Caption = "OK";
+    }
+};
+
+class frmB : public Logged<frmB> {
+public:
+    frmB() : Logged("frmB") {}
+};
+
+// A dialog with a result property, shown modally.
+class frmDialog : public Logged<frmDialog> {
+public:
+    frmDialog() : Logged("frmDialog") {
+        Commands.on.Click = [this](int i) {
+            Cancelled = (i == 1);
+            Result = Texts[0].Text;
+            if (hideOnly) {
+                Hide();
+            } else {
+                Unload();
+            }
+        };
+    }
+    ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0}};
+    ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1}};
+    bool Cancelled = true;
+    bool hideOnly = false;
+    std::string Result;
+
+protected:
+    void Design() override {
+        Commands[0].Default = true;
+        Commands[1].Cancel = true;
+    }
+};
+
+class frmFrame : public ui::MDIFormClass<frmFrame> {
+public:
+    frmFrame() : MDIFormClass("frmFrame") {}
+    void MDIForm_Load() override { Log("frmFrame", "Load"); }
+    void MDIForm_Activate() override { Log("frmFrame", "Activate"); }
+    void MDIForm_QueryUnload(bool& Cancel, int UnloadMode) override {
+        Log("frmFrame", "QueryUnload" + std::to_string(UnloadMode));
+    }
+    void MDIForm_Unload(bool& Cancel) override { Log("frmFrame", "Unload"); }
+};
+
+class frmChild1 : public Logged<frmChild1> {
+public:
+    frmChild1() : Logged("frmChild1") { SetMDIChild(); }
+};
+class frmChild2 : public Logged<frmChild2> {
+public:
+    frmChild2() : Logged("frmChild2") { SetMDIChild(); }
+};
+
+using Log_t = std::vector<std::string>;
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::UseMDIFrame<frmFrame>();
+        ui::ResetAll();
+        gLog.clear();
+    }
+    void TearDown() override { ui::ResetAll(); }
+};
+
+TEST_F(FormTest, LifeCycleOrder) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        Log_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"load then unload",
+         [] {
+             frmA::instance().Load();
+             frmA::instance().Unload();
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.QueryUnload1", "frmA.Unload"}},
+        {"show modeless, then the loop delivers Activate",
+         [] {
+             frmA::instance().Show();
+             gLog.push_back("-- shown");
+             ui::DoEvents();
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.Resize", "-- shown", "frmA.Activate"}},
+        {"close box unloads with mode 0",
+         [] {
+             frmA::instance().Show();
+             ui::DoEvents();
+             frmA::instance().UserClose();
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.Resize", "frmA.Activate", "frmA.QueryUnload0", "frmA.Unload"}},
+        {"query unload cancels",
+         [] {
+             frmA::instance().Load();
+             frmA::instance().cancelQuery = true;
+             EXPECT_FALSE(frmA::instance().Unload());
+             EXPECT_TRUE(frmA::instance().IsLoaded());
+             frmA::instance().cancelQuery = false;
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.QueryUnload1"}},
+        {"unload cancels",
+         [] {
+             frmA::instance().Load();
+             frmA::instance().cancelUnload = true;
+             EXPECT_FALSE(frmA::instance().Unload());
+             EXPECT_TRUE(frmA::instance().IsLoaded());
+             frmA::instance().cancelUnload = false;
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.QueryUnload1", "frmA.Unload"}},
+        {"release of the default instance terminates it",
+         [] {
+             frmA::instance().Load();
+             frmA::releaseInstance();
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.QueryUnload1", "frmA.Unload", "frmA.Terminate"}},
+        {"a second instance has its own life",
+         [] {
+             auto other = ui::New<frmA>();
+             other->tag = "other";
+             other->Load();
+             frmA::instance().Load();
+             other.reset();  // still loaded: the forms collection holds it
+             gLog.push_back("-- released");
+             ui::Forms().front()->Unload();
+         },
+         {"frmA.Initialize", "other.Load", "frmA.Initialize", "frmA.Load", "-- released", "other.QueryUnload1",
+          "other.Unload", "other.Terminate"}},
+    };
+    for (const auto& c : cases) {
+        ui::ResetAll();
+        gLog.clear();
+        c.run();
+        EXPECT_EQ(gLog, c.expected) << c.name;
+    }
+}
+
+TEST_F(FormTest, TouchingAControlOrPropertyLoads) {
+    struct Case {
+        const char* name;
+        std::function<void(frmA&)> touch;
+    };
+    const std::vector<Case> cases = {
+        {"control array element", [](frmA& f) { (void)f.Texts[3].Text(); }},
+        {"single control", [](frmA& f) { (void)f.cmdOK->Caption(); }},
+        {"form caption set", [](frmA& f) { f.Caption = "New"; }},
+        {"form property read", [](frmA& f) { (void)f.Width(); }},
+        {"visible read", [](frmA& f) { (void)f.Visible(); }},
+        {"array count", [](frmA& f) { (void)f.Texts.Count(); }},
+        {"hide", [](frmA& f) { f.Hide(); }},
+    };
+    for (const auto& c : cases) {
+        ui::ResetAll();
+        gLog.clear();
+        auto& f = frmA::instance();
+        f.remembered = "kept";
+        EXPECT_FALSE(f.IsLoaded()) << c.name;
+        c.touch(f);
+        EXPECT_TRUE(f.IsLoaded()) << c.name;
+        EXPECT_EQ(gLog, (Log_t{"frmA.Initialize", "frmA.Load"})) << c.name;
+        EXPECT_FALSE(f.Visible.Raw()) << c.name;
+    }
+}
+
+TEST_F(FormTest, FieldsSurviveUnloadControlsAreRecreated) {
+    auto& f = frmA::instance();
+    f.remembered = "name";
+    f.Texts[0].Text = "typed";
+    f.Texts.Load(7);
+    f.Texts[7].Text = "extra";
+    f.Caption = "Changed";
+    f.Unload();
+    EXPECT_EQ(f.remembered, "name");
+    EXPECT_EQ(&frmA::instance(), &f);  // an unload does not make a new object
+    gLog.clear();
+    EXPECT_EQ(f.Texts[0].Text(), "design");  // reloads, design-time values again
+    EXPECT_FALSE(f.Texts.Exists(7));
+    EXPECT_EQ(f.Caption(), "Designed");
+    EXPECT_EQ(gLog, (Log_t{"frmA.Load"}));  // Initialize ran once only
+}
+
+TEST_F(FormTest, DefaultInstanceRecreatedAfterRelease) {
+    auto* first = &frmA::instance();
+    first->remembered = "old";
+    frmA::releaseInstance();
+    EXPECT_FALSE(frmA::hasInstance());
+    auto& second = frmA::instance();
+    EXPECT_EQ(second.remembered, "");
+    EXPECT_EQ(gLog, (Log_t{"frmA.Initialize", "frmA.Terminate", "frmA.Initialize"}));
+}
+
+TEST_F(FormTest, UnloadInsideLoadMakesShowRaise364) {
+    auto& f = frmA::instance();
+    f.unloadInLoad = true;
+    try {
+        f.Show();
+        FAIL() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.Number(), 364);
+    }
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_TRUE(ui::Forms().empty());
+}
+
+TEST_F(FormTest, FormsCollectionInLoadOrder) {
+    frmB::instance().Load();
+    frmA::instance().Load();
+    auto extra = ui::New<frmB>();
+    extra->Load();
+    auto forms = ui::Forms();
+    ASSERT_EQ(forms.size(), 3u);
+    EXPECT_EQ(forms[0].get(), &frmB::instance());
+    EXPECT_EQ(forms[1].get(), &frmA::instance());
+    EXPECT_EQ(forms[2].get(), extra.get());
+    EXPECT_TRUE(ui::AnyFormNamed("frmA"));
+    EXPECT_FALSE(ui::AnyFormNamed("FRMA"));
+    EXPECT_TRUE(ui::AnyFormNamed("FRMA", true));
+    frmA::instance().Unload();
+    EXPECT_EQ(ui::Forms().size(), 2u);
+}
+
+TEST_F(FormTest, ActivationRule) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        Log_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"a top-level form is active at once, Activate waits for the loop",
+         [] {
+             frmA::instance().Show();
+             EXPECT_EQ(ui::Screen().ActiveForm(), &frmA::instance());
+             gLog.push_back("-- no pump yet");
+             ui::DoEvents();
+             ui::DoEvents();
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.Resize", "-- no pump yet", "frmA.Activate"}},
+        {"a second form takes over at the next turn",
+         [] {
+             frmA::instance().Show();
+             ui::DoEvents();
+             frmB::instance().Show();
+             ui::DoEvents();
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.Resize", "frmA.Activate", "frmB.Initialize", "frmB.Load",
+          "frmB.Resize", "frmA.Deactivate", "frmB.Activate"}},
+        {"hiding the active form hands activation back at once",
+         [] {
+             frmA::instance().Show();
+             ui::DoEvents();
+             frmB::instance().Show();
+             ui::DoEvents();
+             gLog.clear();
+             frmB::instance().Hide();
+             EXPECT_EQ(ui::Screen().ActiveForm(), &frmA::instance());
+         },
+         {"frmB.Deactivate", "frmA.Activate"}},
+        {"unloading the active form: no Deactivate, the previous form is activated",
+         [] {
+             frmA::instance().Show();
+             ui::DoEvents();
+             frmB::instance().Show();
+             ui::DoEvents();
+             gLog.clear();
+             frmB::instance().Unload();
+         },
+         {"frmB.QueryUnload1", "frmB.Unload", "frmA.Activate"}},
+        {"a form shown and closed before the loop ran never activates",
+         [] {
+             frmA::instance().Show();
+             ui::DoEvents();
+             frmB::instance().Show();
+             frmB::instance().Unload();
+             ui::DoEvents();
+         },
+         {"frmA.Initialize", "frmA.Load", "frmA.Resize", "frmA.Activate", "frmB.Initialize", "frmB.Load",
+          "frmB.Resize", "frmB.QueryUnload1", "frmB.Unload"}},
+        {"an MDI child activates at once inside its frame",
+         [] {
+             frmFrame::instance().Load();
+             frmChild1::instance().Show();
+             gLog.push_back("-- returned");
+             frmChild2::instance().Show();
+             EXPECT_EQ(frmFrame::instance().ActiveForm(), &frmChild2::instance());
+             EXPECT_EQ(ui::Screen().ActiveForm(), &frmChild2::instance());
+         },
+         {"frmFrame.Load", "frmChild1.Initialize", "frmChild1.Load", "frmChild1.Resize", "frmChild1.Activate",
+          "-- returned", "frmChild2.Initialize", "frmChild2.Load", "frmChild2.Resize", "frmChild1.Deactivate",
+          "frmChild2.Activate"}},
+        {"unloading the active child activates the one before",
+         [] {
+             frmChild1::instance().Show();
+             frmChild2::instance().Show();
+             gLog.clear();
+             frmChild2::instance().Unload();
+             EXPECT_EQ(frmFrame::instance().ActiveForm(), &frmChild1::instance());
+         },
+         {"frmChild2.QueryUnload1", "frmChild2.Unload", "frmChild1.Activate"}},
+    };
+    for (const auto& c : cases) {
+        ui::ResetAll();
+        gLog.clear();
+        c.run();
+        EXPECT_EQ(gLog, c.expected) << c.name;
+    }
+}
+
+TEST_F(FormTest, MdiFrameUnloadsChildrenFirst) {
+    frmChild1::instance().Show();  // loads the frame
+    frmChild2::instance().Show();
+    EXPECT_TRUE(frmFrame::instance().IsLoaded());
+    EXPECT_FALSE(frmFrame::instance().Visible.Raw());
+    gLog.clear();
+    frmFrame::instance().UserClose();
+    EXPECT_EQ(gLog, (Log_t{"frmFrame.QueryUnload0", "frmChild1.QueryUnload4", "frmChild2.QueryUnload4",
+                           "frmChild1.Unload", "frmChild2.Unload", "frmFrame.Unload"}));
+    EXPECT_TRUE(ui::Forms().empty());
+}
+
+TEST_F(FormTest, MdiChildCancelStopsTheFrameClosing) {
+    frmChild1::instance().Show();
+    frmChild1::instance().cancelQuery = true;
+    EXPECT_FALSE(frmFrame::instance().Unload());
+    EXPECT_TRUE(frmFrame::instance().IsLoaded());
+    EXPECT_TRUE(frmChild1::instance().IsLoaded());
+    frmChild1::instance().cancelQuery = false;
+}
+
+TEST_F(FormTest, ModalShowReturnsOnHideOrUnload) {
+    struct Case {
+        const char* name;
+        bool hideOnly;
+        int button;
+        bool cancelled;
+        bool loadedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"OK unloads", false, 0, false, false},
+        {"Cancel unloads", false, 1, true, false},
+        {"OK hides", true, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        ui::ResetAll();
+        gLog.clear();
+        frmA::instance().Show();
+        ui::DoEvents();
+        auto& d = frmDialog::instance();
+        d.hideOnly = c.hideOnly;
+        ui::headless().ScriptModal("frmDialog", [&](ui::Form& f) {
+            gLog.push_back("-- driver");
+            auto& dlg = static_cast<frmDialog&>(f);
+            dlg.Texts[0].UserSetText("typed");
+            dlg.Commands[c.button].UserClick();
+        });
+        gLog.clear();
+        d.Show(ui::vbModal, &frmA::instance());
+        gLog.push_back("-- returned");
+        EXPECT_EQ(d.Cancelled, c.cancelled) << c.name;
+        EXPECT_EQ(d.Result, "typed") << c.name;
+        EXPECT_EQ(d.IsLoaded(), c.loadedAfter) << c.name;
+        Log_t expected = {"frmDialog.Load", "frmDialog.Resize", "frmA.Deactivate", "frmDialog.Activate",
+                          "-- driver"};
+        if (c.hideOnly) {
+            expected.push_back("frmDialog.Deactivate");
+        } else {
+            expected.push_back("frmDialog.QueryUnload1");
+            expected.push_back("frmDialog.Unload");
+        }
+        expected.push_back("frmA.Activate");
+        expected.push_back("-- returned");
+        EXPECT_EQ(gLog, expected) << c.name;
+    }
+}
+
+TEST_F(FormTest, EnterAndEscapePressDefaultAndCancel) {
+    for (bool enter : {true, false}) {
+        ui::ResetAll();
+        auto& d = frmDialog::instance();
+        ui::headless().ScriptModal("", [&](ui::Form& f) {
+            if (enter) {
+                f.UserPressEnter();
+            } else {
+                f.UserPressEscape();
+            }
+        });
+        d.Show(ui::vbModal);
+        EXPECT_EQ(d.Cancelled, !enter);
+    }
+}
+
+TEST_F(FormTest, UndrivenModalFormFailsInsteadOfHanging) {
+    auto& d = frmDialog::instance();
+    try {
+        d.Show(ui::vbModal);
+        FAIL() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.Number(), ui::errNoModalDriver);
+        EXPECT_NE(e.Description().find("frmDialog"), std::string::npos);
+    }
+    EXPECT_EQ(ui::headless().Failures().size(), 1u);
+    EXPECT_FALSE(d.IsModal());
+}
+
+TEST_F(FormTest, ModalDriverThatLeavesTheFormOpenFails) {
+    ui::headless().ScriptModal("frmDialog", [](ui::Form&) {});
+    EXPECT_THROW(frmDialog::instance().Show(ui::vbModal), rt::Error);
+    EXPECT_EQ(ui::headless().Failures().size(), 1u);
+}
+
+TEST_F(FormTest, ResizeOnSizeChange) {
+    auto& f = frmA::instance();
+    f.Load();
+    gLog.clear();
+    f.Width = 6000;
+    f.Width = 6000;  // unchanged: nothing
+    f.Move(0, 0, 7000, 5000);
+    f.Left = 100;
+    EXPECT_EQ(gLog, (Log_t{"frmA.Resize", "frmA.Resize"}));
+    EXPECT_EQ(f.ScaleWidth(), 7000 - 2 * 4 * 15);
+    EXPECT_EQ(f.ScaleHeight(), 5000 - 2 * 4 * 15 - 22 * 15);
+}
+
+}  // namespace
