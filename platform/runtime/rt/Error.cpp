@@ -29,6 +29,7 @@ std::string DefaultDescription(int32_t number) {
         case 75: return "Path/File access error";
         case 76: return "Path not found";
         case 91: return "Object variable or With block variable not set";
+        case 93: return "Invalid pattern string";
         case 94: return "Invalid use of Null";
         case 341: return "Invalid control array index";
         case 364: return "Object was unloaded";
