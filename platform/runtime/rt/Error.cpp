@@ -71,6 +71,7 @@ void ErrObject::Set(const Error& e) {
 
 void ErrObject::Raise(int32_t number, std::string source, std::string description, std::string helpFile,
                       int32_t helpContext) {
+    if (number == 0) number = errc::InvalidProcedureCall;  // raising "no error" is itself an error
     Error e(number, std::move(source), std::move(description), std::move(helpFile), helpContext);
     Set(e);
     throw e;

@@ -72,7 +72,7 @@ struct ErrObject {
 
     void Clear();
     void Set(const Error& e);
-    // Raises an Error; an empty description takes the number's standard text.
+    // Raises an Error; an empty description takes the number's standard text; number 0 raises 5.
     [[noreturn]] void Raise(int32_t number, std::string source = {}, std::string description = {},
                             std::string helpFile = {}, int32_t helpContext = 0);
     // Raises the current error again (a handler passing it on to its caller).

@@ -8,6 +8,7 @@
 
 #include "rt/Convert.h"
 #include "rt/Error.h"
+#include "rt/Format.h"
 
 namespace rt {
 
@@ -49,7 +50,7 @@ std::string Variant::ToString() const {
         std::string operator()(int16_t i) const { return std::to_string(i); }
         std::string operator()(int32_t i) const { return std::to_string(i); }
         std::string operator()(double d) const { return NumberText(d); }
-        std::string operator()(Date d) const { return NumberText(d.serial); }
+        std::string operator()(Date d) const { return FormatDate(d, {}); }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(const ObjectPtr&) const { Raise(errc::TypeMismatch); }
         std::string operator()(const Array&) const { Raise(errc::TypeMismatch); }
@@ -104,7 +105,12 @@ bool Variant::ToBool() const {
 
 Date Variant::ToDate() const {
     if (auto p = std::get_if<Date>(&v_)) return *p;
-    if (IsNumber()) return Date{ToDouble()};
+    if (auto p = std::get_if<std::string>(&v_)) {
+        if (auto d = ParseDate(*p)) return *d;
+        Raise(errc::TypeMismatch);
+    }
+    if (IsNumber() || IsBoolean() || IsEmpty()) return Date{ToDouble()};
+    if (IsNull()) Raise(errc::InvalidUseOfNull);
     Raise(errc::TypeMismatch);
 }
 
