@@ -1,9 +1,10 @@
+#include "rt/Convert.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "rt/Convert.h"
 #include "rt/Error.h"
 
 namespace {
@@ -61,8 +62,8 @@ TEST(Convert, ValReadsTheLeadingNumber) {
 TEST(Convert, RoundingHalvesToEven) {
     struct Case {
         double in, want;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-                 {2.4999, 2}, {2.5001, 3}, {1e16, 1e16}};
+    } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},    {-0.5, 0},
+                 {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {1e16, 1e16}};
     for (const auto& c : cases) EXPECT_EQ(rt::RoundHalfEven(c.in), c.want) << c.in;
     EXPECT_DOUBLE_EQ(rt::Round(2.345, 2), 2.34);
     EXPECT_DOUBLE_EQ(rt::Round(2.355, 2), 2.36);
@@ -79,10 +80,17 @@ TEST(Convert, FixedTextRoundsTheDecimalForm) {
         bool even;
         const char* want;
     } cases[] = {
-        {2.5, 0, false, "3"},       {2.5, 0, true, "2"},         {0.125, 2, false, "0.13"},
-        {0.125, 2, true, "0.12"},   {1.005, 2, false, "1.01"},   {999.995, 2, false, "1000.00"},
-        {-0.001, 2, false, "0.00"}, {-1.5, 0, false, "-2"},      {12, 3, false, "12.000"},
-        {0, 0, false, "0"},         {123456789.5, 0, false, "123456790"},
+        {2.5, 0, false, "3"},
+        {2.5, 0, true, "2"},
+        {0.125, 2, false, "0.13"},
+        {0.125, 2, true, "0.12"},
+        {1.005, 2, false, "1.01"},
+        {999.995, 2, false, "1000.00"},
+        {-0.001, 2, false, "0.00"},
+        {-1.5, 0, false, "-2"},
+        {12, 3, false, "12.000"},
+        {0, 0, false, "0"},
+        {123456789.5, 0, false, "123456790"},
     };
     for (const auto& c : cases) EXPECT_EQ(rt::FixedText(c.in, c.decimals, c.even), c.want) << c.in;
 }
@@ -103,10 +111,11 @@ TEST(Convert, CLngAndCInt) {
         bool sixteen;
         int32_t err;
     } bad[] = {
-        {"abc", false, 13},         {"", false, 13},           {"12abc", false, 13},
-        {2147483648.0, false, 6},  {2147483647.5, false, 6},
-        {"99999999999", false, 6},  {32767.5, true, 6},        {int32_t(40000), true, 6},
-        {"port", true, 13},         {rt::Variant::Array{}, false, 13},
+        {"abc", false, 13},       {"", false, 13},
+        {"12abc", false, 13},     {2147483648.0, false, 6},
+        {2147483647.5, false, 6}, {"99999999999", false, 6},
+        {32767.5, true, 6},       {int32_t(40000), true, 6},
+        {"port", true, 13},       {rt::Variant::Array{}, false, 13},
     };
     for (const auto& b : bad)
         EXPECT_EQ(ErrorOf([&] { b.sixteen ? (void)rt::CInt(b.v) : (void)rt::CLng(b.v); }), b.err)
@@ -122,7 +131,7 @@ TEST(Convert, IntegerDivisionAndMod) {
         rt::Variant a, b;
         int32_t div, mod;
     } cases[] = {
-        {7, 2, 3, 1},   {-7, 2, -3, -1}, {7, -3, -2, 1}, {7.5, 2, 4, 0},  // 7.5 rounds to 8
+        {7, 2, 3, 1},   {-7, 2, -3, -1},  {7, -3, -2, 1}, {7.5, 2, 4, 0},  // 7.5 rounds to 8
         {6.5, 2, 3, 0}, {"9", "2", 4, 1}, {0, 5, 0, 0},   {int16_t(100), 7, 14, 2},
     };
     for (const auto& c : cases) {
@@ -141,8 +150,13 @@ TEST(Convert, NumberTexts) {
         double d;
         const char* want;
     } cases[] = {
-        {0.1, "0.1"},           {100, "100"},       {-0.0, "0"},   {1e15, "1E+15"},
-        {1.0 / 3, "0.333333333333333"}, {123456789.125, "123456789.125"}, {1e-5, "1E-05"},
+        {0.1, "0.1"},
+        {100, "100"},
+        {-0.0, "0"},
+        {1e15, "1E+15"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456789.125, "123456789.125"},
+        {1e-5, "1E-05"},
         {-2.5, "-2.5"},
     };
     for (const auto& c : cases) EXPECT_EQ(rt::NumberText(c.d), c.want) << c.d;

@@ -1,8 +1,9 @@
+#include "rt/DateTime.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "rt/DateTime.h"
 #include "rt/Error.h"
 
 namespace {
@@ -21,9 +22,9 @@ TEST(DateSerial, KnownDays) {
         int y, m, d;
         double serial;
     } cases[] = {
-        {1899, 12, 30, 0},     {1899, 12, 31, 1},     {1900, 1, 1, 2},       {1900, 3, 1, 61},
-        {2000, 1, 1, 36526},   {2000, 2, 29, 36585},  {2004, 1, 26, 38012},  {2008, 9, 2, 39693},
-        {1800, 1, 1, -36522},  {100, 1, 1, -657434},  {9999, 12, 31, 2958465},
+        {1899, 12, 30, 0},    {1899, 12, 31, 1},    {1900, 1, 1, 2},         {1900, 3, 1, 61},
+        {2000, 1, 1, 36526},  {2000, 2, 29, 36585}, {2004, 1, 26, 38012},    {2008, 9, 2, 39693},
+        {1800, 1, 1, -36522}, {100, 1, 1, -657434}, {9999, 12, 31, 2958465},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rt::DateSerial(c.y, c.m, c.d).serial, c.serial) << c.y << "-" << c.m << "-" << c.d;
@@ -37,11 +38,11 @@ TEST(DateSerial, CarriesAndTwoDigitYears) {
         int y, m, d;
         rt::DateParts want;
     } cases[] = {
-        {2005, 2, 29, {2005, 3, 1}},   // 29 February of a year that has none
-        {2004, 2, 29, {2004, 2, 29}},  {1900, 2, 29, {1900, 3, 1}},  {2100, 2, 29, {2100, 3, 1}},
-        {2004, 13, 1, {2005, 1, 1}},   {2004, 1, 0, {2003, 12, 31}}, {2004, 0, 15, {2003, 12, 15}},
-        {2004, -11, 1, {2003, 1, 1}},  {2004, 3, -1, {2004, 2, 28}}, {99, 1, 1, {1999, 1, 1}},
-        {29, 6, 1, {2029, 6, 1}},      {30, 6, 1, {1930, 6, 1}},
+        {2005, 2, 29, {2005, 3, 1}},  // 29 February of a year that has none
+        {2004, 2, 29, {2004, 2, 29}}, {1900, 2, 29, {1900, 3, 1}},  {2100, 2, 29, {2100, 3, 1}},
+        {2004, 13, 1, {2005, 1, 1}},  {2004, 1, 0, {2003, 12, 31}}, {2004, 0, 15, {2003, 12, 15}},
+        {2004, -11, 1, {2003, 1, 1}}, {2004, 3, -1, {2004, 2, 28}}, {99, 1, 1, {1999, 1, 1}},
+        {29, 6, 1, {2029, 6, 1}},     {30, 6, 1, {1930, 6, 1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::SplitDate(rt::DateSerial(c.y, c.m, c.d)), c.want) << c.y << "-" << c.m << "-" << c.d;
@@ -65,9 +66,9 @@ TEST(DateSerial, TimesRoundTrip) {
     EXPECT_EQ(rt::SplitDate(rt::Date{-0.5}), (rt::DateParts{1899, 12, 30, 12, 0, 0}));
 
     const rt::DateParts moments[] = {
-        {1899, 12, 30, 0, 0, 0},  {1899, 12, 30, 23, 59, 59}, {1899, 12, 29, 0, 0, 1},
-        {1800, 1, 1, 13, 14, 15}, {2000, 2, 29, 12, 0, 0},    {2004, 1, 26, 14, 5, 9},
-        {2100, 12, 31, 23, 59, 59}, {100, 1, 1, 0, 0, 0},     {9999, 12, 31, 23, 59, 59},
+        {1899, 12, 30, 0, 0, 0},    {1899, 12, 30, 23, 59, 59}, {1899, 12, 29, 0, 0, 1},
+        {1800, 1, 1, 13, 14, 15},   {2000, 2, 29, 12, 0, 0},    {2004, 1, 26, 14, 5, 9},
+        {2100, 12, 31, 23, 59, 59}, {100, 1, 1, 0, 0, 0},       {9999, 12, 31, 23, 59, 59},
     };
     for (const auto& p : moments) {
         rt::Date d = rt::MakeDate(p.year, p.month, p.day, p.hour, p.minute, p.second);
@@ -123,7 +124,9 @@ TEST(DateArithmetic, DateAddTable) {
 }
 
 TEST(DateArithmetic, DateDiffCountsBoundaries) {
-    auto at = [](int y, int m, int d, int h = 0, int n = 0, int s = 0) { return rt::MakeDate(y, m, d, h, n, s); };
+    auto at = [](int y, int m, int d, int h = 0, int n = 0, int s = 0) {
+        return rt::MakeDate(y, m, d, h, n, s);
+    };
     struct Case {
         const char* iv;
         rt::Date a, b;

@@ -1,12 +1,13 @@
+#include "rt/Format.h"
+
 #include <gtest/gtest.h>
 
 #include "rt/DateTime.h"
-#include "rt/Format.h"
 
 namespace {
 
 class Format : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { rt::SetCurrentLocale(rt::Locale::EnUS()); }
     void TearDown() override {
         rt::SetCurrentLocale(rt::Locale::EnUS());

@@ -1,9 +1,10 @@
+#include "rt/Strings.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "rt/Error.h"
-#include "rt/Strings.h"
 #include "rt/Utf8.h"
 
 namespace {
@@ -51,18 +52,14 @@ TEST(Strings, InStrTable) {
         CompareMethod cmp;
         int32_t want;
     } cases[] = {
-        {1, "abcabc", "bc", CompareMethod::Binary, 2},
-        {3, "abcabc", "bc", CompareMethod::Binary, 5},
-        {1, "abcabc", "BC", CompareMethod::Binary, 0},
-        {1, "abcabc", "BC", CompareMethod::Text, 2},
-        {1, "", "a", CompareMethod::Binary, 0},
-        {1, "", "", CompareMethod::Binary, 0},
-        {2, "abc", "", CompareMethod::Binary, 2},
-        {5, "abc", "", CompareMethod::Binary, 0},
-        {4, "abc", "c", CompareMethod::Binary, 0},
-        {1, "STRASSE Ä", "ä", CompareMethod::Text, 9},
+        {1, "abcabc", "bc", CompareMethod::Binary, 2}, {3, "abcabc", "bc", CompareMethod::Binary, 5},
+        {1, "abcabc", "BC", CompareMethod::Binary, 0}, {1, "abcabc", "BC", CompareMethod::Text, 2},
+        {1, "", "a", CompareMethod::Binary, 0},        {1, "", "", CompareMethod::Binary, 0},
+        {2, "abc", "", CompareMethod::Binary, 2},      {5, "abc", "", CompareMethod::Binary, 0},
+        {4, "abc", "c", CompareMethod::Binary, 0},     {1, "STRASSE Ä", "ä", CompareMethod::Text, 9},
     };
-    for (const auto& c : cases) EXPECT_EQ(rt::InStr(c.start, c.s, c.find, c.cmp), c.want) << c.s << "/" << c.find;
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::InStr(c.start, c.s, c.find, c.cmp), c.want) << c.s << "/" << c.find;
     EXPECT_EQ(ErrorOf([] { rt::InStr(0, "a", "a"); }), 5);
 }
 
@@ -155,7 +152,8 @@ TEST(Strings, LikeTable) {
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", CompareMethod::Binary, false},
         {"ü", "?", CompareMethod::Binary, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(rt::Like(c.s, c.pattern, c.cmp), c.want) << c.s << " ~ " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::Like(c.s, c.pattern, c.cmp), c.want) << c.s << " ~ " << c.pattern;
     EXPECT_EQ(ErrorOf([] { rt::Like("a", "[a"); }), 93);
     EXPECT_EQ(ErrorOf([] { rt::Like("a", "[z-a]"); }), 93);
 }
@@ -176,8 +174,10 @@ TEST(Utf8, Utf16RoundTripAndMalformedInput) {
     EXPECT_EQ(u.size(), 4u);  // a, €, and a surrogate pair
     EXPECT_EQ(rt::Utf16ToUtf8(u), s);
     EXPECT_EQ(rt::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
-    EXPECT_EQ(rt::Len("a\xFF" "b"), 3);  // a stray byte counts as one character
-    EXPECT_EQ(rt::Len("\xE2\x82"), 2);   // a cut sequence too
+    EXPECT_EQ(rt::Len("a\xFF"
+                      "b"),
+              3);                       // a stray byte counts as one character
+    EXPECT_EQ(rt::Len("\xE2\x82"), 2);  // a cut sequence too
 }
 
 }  // namespace

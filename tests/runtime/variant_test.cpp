@@ -1,7 +1,8 @@
+#include "rt/Variant.h"
+
 #include <gtest/gtest.h>
 
 #include "rt/Error.h"
-#include "rt/Variant.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ TEST(ValueEquals, ComparisonRules) {
         {rt::Null{}, rt::Null{}, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(rt::ValueEquals(c.x, c.y), c.equal) << rt::DisplayText(c.x) << " vs " << rt::DisplayText(c.y);
+        EXPECT_EQ(rt::ValueEquals(c.x, c.y), c.equal)
+            << rt::DisplayText(c.x) << " vs " << rt::DisplayText(c.y);
         EXPECT_EQ(rt::ValueEquals(c.y, c.x), c.equal) << "symmetry";
     }
 }

@@ -141,7 +141,8 @@ std::string FixedText(double d, int32_t decimals, bool halfEven) {
         }
     }
     fp.resize(static_cast<size_t>(decimals), '0');
-    bool zero = ip.find_first_not_of('0') == std::string::npos && fp.find_first_not_of('0') == std::string::npos;
+    bool zero =
+        ip.find_first_not_of('0') == std::string::npos && fp.find_first_not_of('0') == std::string::npos;
     std::string out = (d < 0 && !zero) ? "-" : "";
     out += ip;
     if (decimals > 0) out += "." + fp;

@@ -196,7 +196,8 @@ int64_t DateDiff(std::string_view interval, Date a, Date b, int32_t firstDayOfWe
     if (iv == "yyyy" || iv == "q" || iv == "m") {
         DateParts pa = SplitDate(a), pb = SplitDate(b);
         if (iv == "yyyy") return pb.year - pa.year;
-        if (iv == "q") return (int64_t{pb.year} * 4 + (pb.month - 1) / 3) - (int64_t{pa.year} * 4 + (pa.month - 1) / 3);
+        if (iv == "q")
+            return (int64_t{pb.year} * 4 + (pb.month - 1) / 3) - (int64_t{pa.year} * 4 + (pa.month - 1) / 3);
         return (int64_t{pb.year} * 12 + pb.month) - (int64_t{pa.year} * 12 + pa.month);
     }
     if (iv == "d" || iv == "y") return db - da;

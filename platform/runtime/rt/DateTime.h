@@ -57,7 +57,7 @@ int64_t DateDiff(std::string_view interval, Date a, Date b, int32_t firstDayOfWe
 
 // The clock behind Now, Today, TimeOfDay and Timer; tests put a manual one in.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual Date Now() const = 0;
     // Seconds since midnight, with fractions.
@@ -65,19 +65,19 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     Date Now() const override;  // local time, whole seconds
     double Timer() const override;
 };
 
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(Date start = {}) : now_(start) {}
     Date Now() const override { return now_; }
     void Set(Date d) { now_ = d; }
     void AdvanceSeconds(double seconds);
 
-private:
+  private:
     Date now_;
 };
 

@@ -53,7 +53,8 @@ bool IEquals(std::string_view a, std::string_view b) { return Lower(a) == Lower(
 size_t RunLength(std::string_view s, size_t i, bool caseless) {
     size_t n = 1;
     auto same = [&](char a, char b) {
-        return caseless ? std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b))
+        return caseless ? std::tolower(static_cast<unsigned char>(a)) ==
+                              std::tolower(static_cast<unsigned char>(b))
                         : a == b;
     };
     while (i + n < s.size() && same(s[i + n], s[i])) ++n;
@@ -97,32 +98,52 @@ std::string FormatPicture(Date d, std::string_view pic, const Locale& loc) {
         size_t n = RunLength(pic, i, false);
         switch (c) {
             case 'd':
-                if (n == 1) out += std::to_string(p.day);
-                else if (n == 2) out += Pad2(p.day);
-                else if (n == 3) out += loc.dayAbbrevs[static_cast<size_t>(Weekday(d) - 1)];
-                else out += loc.dayNames[static_cast<size_t>(Weekday(d) - 1)];
+                if (n == 1)
+                    out += std::to_string(p.day);
+                else if (n == 2)
+                    out += Pad2(p.day);
+                else if (n == 3)
+                    out += loc.dayAbbrevs[static_cast<size_t>(Weekday(d) - 1)];
+                else
+                    out += loc.dayNames[static_cast<size_t>(Weekday(d) - 1)];
                 break;
             case 'M':
-                if (n == 1) out += std::to_string(p.month);
-                else if (n == 2) out += Pad2(p.month);
-                else if (n == 3) out += loc.monthAbbrevs[static_cast<size_t>(p.month - 1)];
-                else out += loc.monthNames[static_cast<size_t>(p.month - 1)];
+                if (n == 1)
+                    out += std::to_string(p.month);
+                else if (n == 2)
+                    out += Pad2(p.month);
+                else if (n == 3)
+                    out += loc.monthAbbrevs[static_cast<size_t>(p.month - 1)];
+                else
+                    out += loc.monthNames[static_cast<size_t>(p.month - 1)];
                 break;
             case 'y':
-                if (n == 1) out += std::to_string(p.year % 100);
-                else if (n == 2) out += Pad2(p.year % 100);
-                else out += std::to_string(p.year);
+                if (n == 1)
+                    out += std::to_string(p.year % 100);
+                else if (n == 2)
+                    out += Pad2(p.year % 100);
+                else
+                    out += std::to_string(p.year);
                 break;
-            case 'h': out += n == 1 ? std::to_string(Hour12(p.hour)) : Pad2(Hour12(p.hour)); break;
-            case 'H': out += n == 1 ? std::to_string(p.hour) : Pad2(p.hour); break;
-            case 'm': out += n == 1 ? std::to_string(p.minute) : Pad2(p.minute); break;
-            case 's': out += n == 1 ? std::to_string(p.second) : Pad2(p.second); break;
+            case 'h':
+                out += n == 1 ? std::to_string(Hour12(p.hour)) : Pad2(Hour12(p.hour));
+                break;
+            case 'H':
+                out += n == 1 ? std::to_string(p.hour) : Pad2(p.hour);
+                break;
+            case 'm':
+                out += n == 1 ? std::to_string(p.minute) : Pad2(p.minute);
+                break;
+            case 's':
+                out += n == 1 ? std::to_string(p.second) : Pad2(p.second);
+                break;
             case 't': {
                 const std::string& des = p.hour < 12 ? loc.am : loc.pm;
                 out += n == 1 ? des.substr(0, 1) : des;
                 break;
             }
-            default: out.append(n, c);
+            default:
+                out.append(n, c);
         }
         i += n;
     }
@@ -132,8 +153,23 @@ std::string FormatPicture(Date d, std::string_view pic, const Locale& loc) {
 namespace {
 
 struct DateToken {
-    enum Kind { Literal, Day, WeekdayNum, Week, Month, Minute, Quarter, DayOfYr, Year2, Year4, Hour, Second,
-                LongTime, General, AmPm } kind;
+    enum Kind {
+        Literal,
+        Day,
+        WeekdayNum,
+        Week,
+        Month,
+        Minute,
+        Quarter,
+        DayOfYr,
+        Year2,
+        Year4,
+        Hour,
+        Second,
+        LongTime,
+        General,
+        AmPm
+    } kind;
     int count = 0;
     std::string text;  // literal text, or the AM/PM token as written
 };
@@ -190,25 +226,42 @@ std::vector<DateToken> TokenizeDate(std::string_view f, const Locale& loc) {
             case 'w':
                 t.push_back({k == 1 ? DateToken::WeekdayNum : DateToken::Week, 0, {}});
                 break;
-            case 'm': t.push_back({DateToken::Month, std::min(k, 4), {}}); break;
-            case 'q': t.push_back({DateToken::Quarter, 0, {}}); break;
-            case 'y':
-                if (k == 1) t.push_back({DateToken::DayOfYr, 0, {}});
-                else if (k == 2) t.push_back({DateToken::Year2, 0, {}});
-                else if (k == 3) t.push_back({DateToken::Year2, 0, {}}), t.push_back({DateToken::DayOfYr, 0, {}});
-                else t.push_back({DateToken::Year4, 0, {}});
+            case 'm':
+                t.push_back({DateToken::Month, std::min(k, 4), {}});
                 break;
-            case 'h': t.push_back({DateToken::Hour, std::min(k, 2), {}}); break;
-            case 'n': t.push_back({DateToken::Minute, std::min(k, 2), {}}); break;
-            case 's': t.push_back({DateToken::Second, std::min(k, 2), {}}); break;
+            case 'q':
+                t.push_back({DateToken::Quarter, 0, {}});
+                break;
+            case 'y':
+                if (k == 1)
+                    t.push_back({DateToken::DayOfYr, 0, {}});
+                else if (k == 2)
+                    t.push_back({DateToken::Year2, 0, {}});
+                else if (k == 3)
+                    t.push_back({DateToken::Year2, 0, {}}), t.push_back({DateToken::DayOfYr, 0, {}});
+                else
+                    t.push_back({DateToken::Year4, 0, {}});
+                break;
+            case 'h':
+                t.push_back({DateToken::Hour, std::min(k, 2), {}});
+                break;
+            case 'n':
+                t.push_back({DateToken::Minute, std::min(k, 2), {}});
+                break;
+            case 's':
+                t.push_back({DateToken::Second, std::min(k, 2), {}});
+                break;
             case 't':
                 if (k >= 5)
                     t.push_back({DateToken::LongTime, 0, {}});
                 else
                     lit(std::string(f.substr(i, n)));
                 break;
-            case 'c': t.push_back({DateToken::General, 0, {}}); break;
-            default: lit(std::string(f.substr(i, n)));
+            case 'c':
+                t.push_back({DateToken::General, 0, {}});
+                break;
+            default:
+                lit(std::string(f.substr(i, n)));
         }
         i += n;
     }
@@ -259,36 +312,68 @@ std::string FormatDate(Date d, std::string_view format, const Locale& loc) {
     std::string out;
     for (const auto& t : tokens) {
         switch (t.kind) {
-            case DateToken::Literal: out += t.text; break;
+            case DateToken::Literal:
+                out += t.text;
+                break;
             case DateToken::Day:
-                if (t.count == 1) out += std::to_string(p.day);
-                else if (t.count == 2) out += Pad2(p.day);
-                else if (t.count == 3) out += loc.dayAbbrevs[static_cast<size_t>(Weekday(d) - 1)];
-                else if (t.count == 4) out += loc.dayNames[static_cast<size_t>(Weekday(d) - 1)];
-                else if (t.count == 5) out += FormatPicture(d, loc.shortDate, loc);
-                else out += FormatPicture(d, loc.longDate, loc);
+                if (t.count == 1)
+                    out += std::to_string(p.day);
+                else if (t.count == 2)
+                    out += Pad2(p.day);
+                else if (t.count == 3)
+                    out += loc.dayAbbrevs[static_cast<size_t>(Weekday(d) - 1)];
+                else if (t.count == 4)
+                    out += loc.dayNames[static_cast<size_t>(Weekday(d) - 1)];
+                else if (t.count == 5)
+                    out += FormatPicture(d, loc.shortDate, loc);
+                else
+                    out += FormatPicture(d, loc.longDate, loc);
                 break;
-            case DateToken::WeekdayNum: out += std::to_string(Weekday(d)); break;
-            case DateToken::Week: out += std::to_string(WeekOfYear(d)); break;
+            case DateToken::WeekdayNum:
+                out += std::to_string(Weekday(d));
+                break;
+            case DateToken::Week:
+                out += std::to_string(WeekOfYear(d));
+                break;
             case DateToken::Month:
-                if (t.count == 1) out += std::to_string(p.month);
-                else if (t.count == 2) out += Pad2(p.month);
-                else if (t.count == 3) out += loc.monthAbbrevs[static_cast<size_t>(p.month - 1)];
-                else out += loc.monthNames[static_cast<size_t>(p.month - 1)];
+                if (t.count == 1)
+                    out += std::to_string(p.month);
+                else if (t.count == 2)
+                    out += Pad2(p.month);
+                else if (t.count == 3)
+                    out += loc.monthAbbrevs[static_cast<size_t>(p.month - 1)];
+                else
+                    out += loc.monthNames[static_cast<size_t>(p.month - 1)];
                 break;
-            case DateToken::Minute: out += t.count == 1 ? std::to_string(p.minute) : Pad2(p.minute); break;
-            case DateToken::Quarter: out += std::to_string((p.month - 1) / 3 + 1); break;
-            case DateToken::DayOfYr: out += std::to_string(DayOfYear(d)); break;
-            case DateToken::Year2: out += Pad2(p.year % 100); break;
-            case DateToken::Year4: out += std::to_string(p.year); break;
+            case DateToken::Minute:
+                out += t.count == 1 ? std::to_string(p.minute) : Pad2(p.minute);
+                break;
+            case DateToken::Quarter:
+                out += std::to_string((p.month - 1) / 3 + 1);
+                break;
+            case DateToken::DayOfYr:
+                out += std::to_string(DayOfYear(d));
+                break;
+            case DateToken::Year2:
+                out += Pad2(p.year % 100);
+                break;
+            case DateToken::Year4:
+                out += std::to_string(p.year);
+                break;
             case DateToken::Hour: {
                 int h = twelve ? Hour12(p.hour) : p.hour;
                 out += t.count == 1 ? std::to_string(h) : Pad2(h);
                 break;
             }
-            case DateToken::Second: out += t.count == 1 ? std::to_string(p.second) : Pad2(p.second); break;
-            case DateToken::LongTime: out += FormatPicture(d, loc.longTime, loc); break;
-            case DateToken::General: out += GeneralDate(d, loc); break;
+            case DateToken::Second:
+                out += t.count == 1 ? std::to_string(p.second) : Pad2(p.second);
+                break;
+            case DateToken::LongTime:
+                out += FormatPicture(d, loc.longTime, loc);
+                break;
+            case DateToken::General:
+                out += GeneralDate(d, loc);
+                break;
             case DateToken::AmPm: {
                 bool am = p.hour < 12;
                 std::string lt = Lower(t.text);
@@ -299,7 +384,8 @@ std::string FormatDate(Date d, std::string_view format, const Locale& loc) {
                     bool upper = std::isupper(static_cast<unsigned char>(t.text[0])) != 0;
                     std::string des = lt == "a/p" ? (am ? "a" : "p") : (am ? "am" : "pm");
                     if (upper)
-                        for (auto& ch : des) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                        for (auto& ch : des)
+                            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
                     out += des;
                 }
                 break;
@@ -413,8 +499,10 @@ std::string FormatSection(double value, std::string_view section, bool withSign,
         std::vector<NumItem::Kind> kinds;
         bool ap = false;
         for (const auto& it : items) {
-            if (it.kind == NumItem::Point) ap = true;
-            else if (ap && (it.kind == NumItem::Zero || it.kind == NumItem::Hash)) kinds.push_back(it.kind);
+            if (it.kind == NumItem::Point)
+                ap = true;
+            else if (ap && (it.kind == NumItem::Zero || it.kind == NumItem::Hash))
+                kinds.push_back(it.kind);
         }
         while (j >= 0 && kinds[static_cast<size_t>(j)] == NumItem::Hash && fp[static_cast<size_t>(j)] == '0')
             fracShown[static_cast<size_t>(j--)] = false;
@@ -427,8 +515,12 @@ std::string FormatSection(double value, std::string_view section, bool withSign,
     afterPoint = false;
     for (const auto& it : items) {
         switch (it.kind) {
-            case NumItem::Literal: out += it.text; break;
-            case NumItem::Percent: out += "%"; break;
+            case NumItem::Literal:
+                out += it.text;
+                break;
+            case NumItem::Percent:
+                out += "%";
+                break;
             case NumItem::Point:
                 afterPoint = true;
                 out += loc.decimalPoint;
@@ -479,8 +571,10 @@ std::string FormatNumber(double d, std::string_view format, const Locale& loc) {
     if (n == "true/false") return d != 0 ? "True" : "False";
     if (n == "on/off") return d != 0 ? "On" : "Off";
     auto sections = Sections(format);
-    if (d < 0 && sections.size() >= 2 && !sections[1].empty()) return FormatSection(-d, sections[1], false, loc);
-    if (d == 0 && sections.size() >= 3 && !sections[2].empty()) return FormatSection(d, sections[2], false, loc);
+    if (d < 0 && sections.size() >= 2 && !sections[1].empty())
+        return FormatSection(-d, sections[1], false, loc);
+    if (d == 0 && sections.size() >= 3 && !sections[2].empty())
+        return FormatSection(d, sections[2], false, loc);
     return FormatSection(d, sections[0], true, loc);
 }
 
@@ -488,11 +582,11 @@ namespace {
 
 bool IsDateFormat(std::string_view f) {
     std::string n = Lower(f);
-    for (const char* named : {"general date", "long date", "medium date", "short date", "long time",
-                              "medium time", "short time"})
+    for (const char* named :
+         {"general date", "long date", "medium date", "short date", "long time", "medium time", "short time"})
         if (n == named) return true;
-    for (const char* named : {"general number", "currency", "fixed", "standard", "percent", "yes/no",
-                              "true/false", "on/off"})
+    for (const char* named :
+         {"general number", "currency", "fixed", "standard", "percent", "yes/no", "true/false", "on/off"})
         if (n == named) return false;
     bool date = false;
     for (size_t i = 0; i < n.size(); ++i) {
@@ -516,8 +610,10 @@ bool IsDateFormat(std::string_view f) {
 std::string Format(const Variant& v, std::string_view format, const Locale& loc) {
     switch (v.Type()) {
         case VarType::Empty:
-        case VarType::Null: return {};
-        case VarType::Date: return FormatDate(v.ToDate(), format, loc);
+        case VarType::Null:
+            return {};
+        case VarType::Date:
+            return FormatDate(v.ToDate(), format, loc);
         case VarType::Boolean:
             if (format.empty()) return v.ToString();
             return FormatNumber(v.ToDouble(), format, loc);
@@ -534,7 +630,8 @@ std::string Format(const Variant& v, std::string_view format, const Locale& loc)
             if (auto date = ParseDate(s, loc)) return FormatDate(*date, format, loc);
             return s;
         }
-        default: Raise(errc::TypeMismatch);
+        default:
+            Raise(errc::TypeMismatch);
     }
 }
 
@@ -628,7 +725,8 @@ std::optional<Date> ParseDate(std::string_view text, const Locale& loc) {
         if (colon) {
             minute = t[i + 2].value;
             j = i + 3;
-            if (j + 1 < t.size() && t[j].kind == DateTok::Sep && t[j].text == ":" && t[j + 1].kind == DateTok::Num) {
+            if (j + 1 < t.size() && t[j].kind == DateTok::Sep && t[j].text == ":" &&
+                t[j + 1].kind == DateTok::Num) {
                 second = t[j + 1].value;
                 j += 2;
             }

@@ -192,15 +192,19 @@ struct LikeToken {
 
     bool Matches(char32_t c) const {
         switch (kind) {
-            case Char: return c == ch;
-            case Any: return true;
-            case Digit: return c >= '0' && c <= '9';
+            case Char:
+                return c == ch;
+            case Any:
+                return true;
+            case Digit:
+                return c >= '0' && c <= '9';
             case Set: {
                 bool in = std::any_of(ranges.begin(), ranges.end(),
                                       [c](const auto& r) { return c >= r.first && c <= r.second; });
                 return in != negate;
             }
-            case Star: return false;
+            case Star:
+                return false;
         }
         return false;
     }
