@@ -9,7 +9,7 @@
 namespace os {
 
 class AssociationProvider {
-public:
+  public:
     virtual ~AssociationProvider() = default;
     // The class of a file type given by its extension with the dot; nullopt when none.
     virtual std::optional<std::string> FileClass(std::string_view extension) = 0;
@@ -21,7 +21,7 @@ public:
 // tests see the exact arguments) and the Exec line of that application's
 // .desktop file under $XDG_DATA_HOME and $XDG_DATA_DIRS.
 class DesktopAssociations final : public AssociationProvider {
-public:
+  public:
     std::optional<std::string> FileClass(std::string_view extension) override;
     std::optional<std::string> OpenCommand(std::string_view className) override;
 

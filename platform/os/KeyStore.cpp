@@ -40,7 +40,8 @@ constexpr size_t kMaxKeyName = 255;
 constexpr size_t kMaxValueName = 16383;
 constexpr uintmax_t kMaxFileSize = 16u << 20;
 
-const char* const kHiveNames[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
+const char* const kHiveNames[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+                                  "HKEY_CURRENT_CONFIG"};
 
 bool SameName(std::string_view a, std::string_view b) { return a == b || rt::LCase(a) == rt::LCase(b); }
 
@@ -78,9 +79,15 @@ json ToJson(const Node& n) {
     for (const auto& [name, v] : n.values) {
         json jv{{"name", name}};
         switch (v.type) {
-            case RegType::String: jv["type"] = "REG_SZ", jv["data"] = v.text; break;
-            case RegType::ExpandString: jv["type"] = "REG_EXPAND_SZ", jv["data"] = v.text; break;
-            case RegType::DWord: jv["type"] = "REG_DWORD", jv["data"] = v.number; break;
+            case RegType::String:
+                jv["type"] = "REG_SZ", jv["data"] = v.text;
+                break;
+            case RegType::ExpandString:
+                jv["type"] = "REG_EXPAND_SZ", jv["data"] = v.text;
+                break;
+            case RegType::DWord:
+                jv["type"] = "REG_DWORD", jv["data"] = v.number;
+                break;
         }
         values.push_back(std::move(jv));
     }
@@ -120,7 +127,8 @@ void FromJson(const json& j, Node& n, size_t depth) {
     for (const auto& jk : ArrayAt(j, "keys")) {
         Node k;
         k.name = jk.at("name").get<std::string>();
-        if (k.name.empty() || k.name.find('\\') != std::string::npos) throw std::runtime_error("bad key name");
+        if (k.name.empty() || k.name.find('\\') != std::string::npos)
+            throw std::runtime_error("bad key name");
         if (Child(n, k.name)) throw std::runtime_error("key \"" + k.name + "\" twice");
         FromJson(jk, k, depth + 1);
         n.keys.push_back(std::move(k));
@@ -131,7 +139,7 @@ std::string Errno() { return std::strerror(errno); }
 
 // Serialises writers of one file across processes; bounded wait, then goes on unlocked.
 class FileLock {
-public:
+  public:
     explicit FileLock(const std::filesystem::path& file) {
         if (file.empty()) return;
         std::string p = file.string() + ".lock";
@@ -150,7 +158,7 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -218,7 +226,7 @@ void KeyStore::LoadLocked() {
     *tree_ = Tree{};
     stamp_ = Stamp{};
     if (file_.empty()) return;
-    struct stat st{};
+    struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) {
         if (errno != ENOENT) Diagnostic("settings file " + file_.string() + " cannot be read: " + Errno());
         return;
@@ -249,7 +257,8 @@ void KeyStore::LoadLocked() {
     if (reason.empty()) {
         try {
             json j = json::parse(text);
-            if (j.at("format").get<std::string>() != "vorlane-settings") throw std::runtime_error("not a settings file");
+            if (j.at("format").get<std::string>() != "vorlane-settings")
+                throw std::runtime_error("not a settings file");
             if (j.at("version").get<int>() != 1) throw std::runtime_error("unknown version");
             const json& hives = j.at("hives");
             for (size_t h = 0; h < 4; ++h)
@@ -271,7 +280,7 @@ void KeyStore::LoadLocked() {
 
 void KeyStore::RefreshLocked() {
     if (file_.empty()) return;
-    struct stat st{};
+    struct stat st {};
     Stamp now;
     if (::stat(file_.c_str(), &st) == 0)
         now = Stamp{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
@@ -318,10 +327,11 @@ bool KeyStore::SaveLocked(const Tree& tree) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(file_.c_str(), &st) == 0)
-        stamp_ = Stamp{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                       static_cast<uint64_t>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+        stamp_ =
+            Stamp{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                  static_cast<uint64_t>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
     return true;
 }
 

@@ -51,7 +51,7 @@ using KeyPath = std::vector<std::string>;
 KeyPath SplitKeyPath(std::string_view path);
 
 class KeyStore {
-public:
+  public:
     // A store kept in file. A missing file is an empty store. A file that cannot be
     // read as a store is reported, moved aside to "<file>.corrupt" and replaced by an empty store.
     explicit KeyStore(std::filesystem::path file);
@@ -88,7 +88,7 @@ public:
     struct Node;
     struct Tree;
 
-private:
+  private:
     template <class F>
     int32_t Change(F&& mutate);
     void RefreshLocked();

@@ -12,7 +12,7 @@
 namespace os {
 
 class ProcessRunner {
-public:
+  public:
     virtual ~ProcessRunner() = default;
     // Starts argv[0] (looked up on PATH) with its arguments and does not wait for it;
     // 0 when it started, else the errno value of the failure.
@@ -24,18 +24,18 @@ public:
 // posix_spawn; started programs are reaped in the background. Capture keeps at
 // most 64 KiB of output and stops a program that runs longer than its timeout.
 class PosixProcessRunner final : public ProcessRunner {
-public:
+  public:
     explicit PosixProcessRunner(int captureTimeoutMs = 5000) : timeoutMs_(captureTimeoutMs) {}
     int Start(const std::vector<std::string>& argv) override;
     std::optional<std::string> Capture(const std::vector<std::string>& argv) override;
 
-private:
+  private:
     int timeoutMs_;
 };
 
 // Runs nothing: records every call; Capture answers through a function the test sets.
 class RecordingProcessRunner final : public ProcessRunner {
-public:
+  public:
     int Start(const std::vector<std::string>& argv) override;
     std::optional<std::string> Capture(const std::vector<std::string>& argv) override;
 

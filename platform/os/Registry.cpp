@@ -17,14 +17,27 @@ Registry::Registry(std::shared_ptr<KeyStore> store, std::shared_ptr<AssociationP
 
 int32_t Registry::Resolve(RegKey key, Handle& out) const {
     switch (key) {
-        case HKEY_CLASSES_ROOT: out = Handle{Root::Classes, Hive::CurrentUser, {}, KEY_ALL_ACCESS}; return 0;
-        case HKEY_CURRENT_USER: out = Handle{Root::Stored, Hive::CurrentUser, {}, KEY_ALL_ACCESS}; return 0;
-        case HKEY_LOCAL_MACHINE: out = Handle{Root::Stored, Hive::LocalMachine, {}, KEY_ALL_ACCESS}; return 0;
-        case HKEY_USERS: out = Handle{Root::Stored, Hive::Users, {}, KEY_ALL_ACCESS}; return 0;
-        case HKEY_CURRENT_CONFIG: out = Handle{Root::Stored, Hive::CurrentConfig, {}, KEY_ALL_ACCESS}; return 0;
+        case HKEY_CLASSES_ROOT:
+            out = Handle{Root::Classes, Hive::CurrentUser, {}, KEY_ALL_ACCESS};
+            return 0;
+        case HKEY_CURRENT_USER:
+            out = Handle{Root::Stored, Hive::CurrentUser, {}, KEY_ALL_ACCESS};
+            return 0;
+        case HKEY_LOCAL_MACHINE:
+            out = Handle{Root::Stored, Hive::LocalMachine, {}, KEY_ALL_ACCESS};
+            return 0;
+        case HKEY_USERS:
+            out = Handle{Root::Stored, Hive::Users, {}, KEY_ALL_ACCESS};
+            return 0;
+        case HKEY_CURRENT_CONFIG:
+            out = Handle{Root::Stored, Hive::CurrentConfig, {}, KEY_ALL_ACCESS};
+            return 0;
         case HKEY_PERFORMANCE_DATA:
-        case HKEY_DYN_DATA: out = Handle{Root::Empty, Hive::CurrentUser, {}, KEY_ALL_ACCESS}; return 0;
-        default: break;
+        case HKEY_DYN_DATA:
+            out = Handle{Root::Empty, Hive::CurrentUser, {}, KEY_ALL_ACCESS};
+            return 0;
+        default:
+            break;
     }
     std::lock_guard lock(mutex_);
     auto it = handles_.find(key);
@@ -45,9 +58,12 @@ int32_t Registry::Join(const Handle& parent, std::string_view subKey, Handle& ou
 
 bool Registry::Exists(const Handle& h) {
     switch (h.root) {
-        case Root::Stored: return store_->KeyExists(h.hive, h.path);
-        case Root::Classes: return ClassesKeyExists(h.path);
-        case Root::Empty: return h.path.empty();
+        case Root::Stored:
+            return store_->KeyExists(h.hive, h.path);
+        case Root::Classes:
+            return ClassesKeyExists(h.path);
+        case Root::Empty:
+            return h.path.empty();
     }
     return false;
 }
@@ -84,7 +100,8 @@ int32_t Registry::CreateKey(RegKey parent, std::string_view subKey, uint32_t acc
     if (h.root != Root::Stored) {
         if (!Exists(h)) return regerr::AccessDenied;
     } else {
-        if (!store_->KeyExists(h.hive, h.path) && !(p.access & KEY_CREATE_SUB_KEY)) return regerr::AccessDenied;
+        if (!store_->KeyExists(h.hive, h.path) && !(p.access & KEY_CREATE_SUB_KEY))
+            return regerr::AccessDenied;
         if (int32_t rc = store_->CreateKey(h.hive, h.path, created)) return rc;
     }
     h.access = access;
@@ -102,7 +119,8 @@ int32_t Registry::DeleteKey(RegKey parent, std::string_view subKey) {
     Handle p, h;
     if (int32_t rc = Resolve(parent, p)) return rc;
     if (int32_t rc = Join(p, subKey, h)) return rc;
-    if (h.root != Root::Stored || h.path.empty()) return Exists(h) ? regerr::AccessDenied : regerr::FileNotFound;
+    if (h.root != Root::Stored || h.path.empty())
+        return Exists(h) ? regerr::AccessDenied : regerr::FileNotFound;
     return store_->DeleteKey(h.hive, h.path, false);
 }
 
@@ -116,8 +134,10 @@ int32_t Registry::QueryValue(RegKey key, std::string_view name, RegValue& out) {
             if (rc == regerr::FileNotFound && !store_->KeyExists(h.hive, h.path)) return regerr::KeyDeleted;
             return rc;
         }
-        case Root::Classes: return ClassesValue(h.path, name, out);
-        case Root::Empty: return regerr::FileNotFound;
+        case Root::Classes:
+            return ClassesValue(h.path, name, out);
+        case Root::Empty:
+            return regerr::FileNotFound;
     }
     return regerr::FileNotFound;
 }

@@ -42,7 +42,7 @@ constexpr uint32_t KEY_WRITE = 0x20006;
 constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
 
 class Registry {
-public:
+  public:
     Registry(std::shared_ptr<KeyStore> store, std::shared_ptr<AssociationProvider> classes);
 
     // Each answers a regerr code. A subkey path may hold several names ("a\b\c");
@@ -62,7 +62,7 @@ public:
 
     size_t OpenHandleCount() const;
 
-private:
+  private:
     enum class Root { Stored, Classes, Empty };
     struct Handle {
         Root root = Root::Empty;

@@ -32,14 +32,16 @@ std::string GetSetting(std::string_view app, std::string_view section, std::stri
     return TextOf(v);
 }
 
-void SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::string_view value) {
+void SaveSetting(std::string_view app, std::string_view section, std::string_view key,
+                 std::string_view value) {
     RequireName(app);
     RequireName(section);
     if (key.empty()) rt::Raise(rt::errc::InvalidProcedureCall);
     auto store = DefaultStore();
     KeyPath path = SettingsPath(app, section);
     int32_t rc = store->CreateKey(Hive::CurrentUser, path);
-    if (rc == regerr::Success) rc = store->SetValue(Hive::CurrentUser, path, key, RegValue::Text(std::string(value)));
+    if (rc == regerr::Success)
+        rc = store->SetValue(Hive::CurrentUser, path, key, RegValue::Text(std::string(value)));
     if (rc == regerr::CantWrite) rt::Raise(kPathFileAccessError, "SaveSetting");
     if (rc != regerr::Success) rt::Raise(rt::errc::InvalidProcedureCall, "SaveSetting");
 }
@@ -70,7 +72,8 @@ void DeleteSetting(std::string_view app, std::string_view section, std::string_v
     DeleteOrRaise(DefaultStore()->DeleteValue(Hive::CurrentUser, SettingsPath(app, section), key));
 }
 
-std::vector<std::pair<std::string, std::string>> GetAllSettings(std::string_view app, std::string_view section) {
+std::vector<std::pair<std::string, std::string>> GetAllSettings(std::string_view app,
+                                                                std::string_view section) {
     auto store = DefaultStore();
     KeyPath path = SettingsPath(app, section);
     std::vector<std::string> names;

@@ -20,12 +20,14 @@ inline constexpr std::string_view kAppSettingsKey = "Software\\VB and VBA Progra
 std::string GetSetting(std::string_view app, std::string_view section, std::string_view key,
                        std::string_view def = {});
 // Raises 5 for an empty application, section or key name, 75 when the store cannot be written.
-void SaveSetting(std::string_view app, std::string_view section, std::string_view key, std::string_view value);
+void SaveSetting(std::string_view app, std::string_view section, std::string_view key,
+                 std::string_view value);
 // Delete an application's settings, one section, or one key. Raises 5 when it is not there.
 void DeleteSetting(std::string_view app);
 void DeleteSetting(std::string_view app, std::string_view section);
 void DeleteSetting(std::string_view app, std::string_view section, std::string_view key);
 // The keys and values of a section in the order they were first saved; empty when there is none.
-std::vector<std::pair<std::string, std::string>> GetAllSettings(std::string_view app, std::string_view section);
+std::vector<std::pair<std::string, std::string>> GetAllSettings(std::string_view app,
+                                                                std::string_view section);
 
 }  // namespace os

@@ -9,7 +9,7 @@
 #include <string>
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-os-XXXXXX").string();
         char* p = ::mkdtemp(tmpl.data());
@@ -36,6 +36,6 @@ public:
         return ss.str();
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };

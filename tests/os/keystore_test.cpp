@@ -1,3 +1,5 @@
+#include "os/KeyStore.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 
 #include "TempDir.h"
 #include "os/Diagnostics.h"
-#include "os/KeyStore.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using os::RegValue;
 namespace regerr = os::regerr;
 
 class KeyStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         os::SetDiagnosticSink([this](const std::string& m) { diagnostics += m + "\n"; });
     }
@@ -46,13 +47,14 @@ TEST_F(KeyStoreTest, KeysAndValuesKeepTheirCaseAndPersist) {
         EXPECT_EQ(s.SetValue(Hive::CurrentUser, app, "", RegValue::Expandable("%HOME%\\x")), 0);
         EXPECT_EQ(s.SetValue(Hive::CurrentUser, app, "Flags", RegValue::DWord(0xFFFFFFFFu)), 0);
         EXPECT_EQ(s.SetValue(Hive::CurrentUser, app, "state", RegValue::Text("0")), 0);  // same value
-        EXPECT_EQ(s.SetValue(Hive::LocalMachine, {"Nowhere"}, "x", RegValue::Text("y")), regerr::FileNotFound);
+        EXPECT_EQ(s.SetValue(Hive::LocalMachine, {"Nowhere"}, "x", RegValue::Text("y")),
+                  regerr::FileNotFound);
         EXPECT_EQ(s.CreateKey(Hive::CurrentUser, {std::string(256, 'k')}), regerr::InvalidParameter);
     }
     os::KeyStore s(file);  // as the next run sees it
     std::vector<std::string> names;
-    ASSERT_EQ(s.ValueNames(Hive::CurrentUser, {"software", "QOR/MANAGEMENT CONSOLE", "windowstates", "FRMMAIN"},
-                           names),
+    ASSERT_EQ(s.ValueNames(Hive::CurrentUser,
+                           {"software", "QOR/MANAGEMENT CONSOLE", "windowstates", "FRMMAIN"}, names),
               0);
     EXPECT_EQ(names, (std::vector<std::string>{"State", "Left", "", "Flags"}));
     RegValue v;
@@ -164,9 +166,11 @@ TEST_F(KeyStoreTest, CorruptFilesAreReportedSetAsideAndReplaced) {
         header + R"({"values":[{"name":"a","type":"REG_SZ","data":1}],"keys":[]}}})",
         header + R"({"values":[{"name":"a","type":"REG_BINARY","data":"x"}],"keys":[]}}})",
         header + R"({"values":[{"name":"a","type":"REG_DWORD","data":-1}],"keys":[]}}})",
-        header + R"({"values":[{"name":"a","type":"REG_SZ","data":"1"},{"name":"A","type":"REG_SZ","data":"2"}],"keys":[]}}})",
+        header +
+            R"({"values":[{"name":"a","type":"REG_SZ","data":"1"},{"name":"A","type":"REG_SZ","data":"2"}],"keys":[]}}})",
         header + R"({"values":[],"keys":[{"name":"a\\b","values":[],"keys":[]}]}}})",
-        header + R"({"values":[{"name":"a","type":"REG_SZ","data":")" + std::string("\xC3\x28") + R"("}],"keys":[]}}})",
+        header + R"({"values":[{"name":"a","type":"REG_SZ","data":")" + std::string("\xC3\x28") +
+            R"("}],"keys":[]}}})",
         deep,
     };
     for (const auto& text : cases) {

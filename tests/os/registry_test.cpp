@@ -1,3 +1,5 @@
+#include "os/Registry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include "TempDir.h"
 #include "os/Diagnostics.h"
 #include "os/Process.h"
-#include "os/Registry.h"
 #include "os/Settings.h"
 #include "rt/Error.h"
 #include "rt/Strings.h"
@@ -28,7 +29,7 @@ struct FakeClasses : os::AssociationProvider {
 };
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::shared_ptr<os::KeyStore> store = std::make_shared<os::KeyStore>(dir / "settings.json");
     os::Registry reg{store, std::make_shared<FakeClasses>()};
@@ -46,7 +47,8 @@ protected:
 
 TEST_F(RegistryTest, OpenCreateReadWriteEnumerate) {
     RegKey k = 0;
-    ASSERT_EQ(reg.CreateKey(os::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tamsel\\Qor/Management Console", os::KEY_ALL_ACCESS, k),
+    ASSERT_EQ(reg.CreateKey(os::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tamsel\\Qor/Management Console",
+                            os::KEY_ALL_ACCESS, k),
               regerr::Success);
     EXPECT_FALSE(os::IsPredefinedKey(k));
     EXPECT_NE(k, 0u);
@@ -56,7 +58,8 @@ TEST_F(RegistryTest, OpenCreateReadWriteEnumerate) {
     EXPECT_EQ(reg.CloseKey(k), regerr::InvalidHandle);
 
     RegKey r = 0;
-    ASSERT_EQ(reg.OpenKey(os::HKEY_LOCAL_MACHINE, "software\\tamsel\\QOR/MANAGEMENT CONSOLE", os::KEY_READ, r), 0);
+    ASSERT_EQ(
+        reg.OpenKey(os::HKEY_LOCAL_MACHINE, "software\\tamsel\\QOR/MANAGEMENT CONSOLE", os::KEY_READ, r), 0);
     RegValue v;
     ASSERT_EQ(reg.QueryValue(r, "URL", v), 0);
     EXPECT_EQ(v, RegValue::Text("http://vexil/app"));
@@ -92,7 +95,8 @@ TEST_F(RegistryTest, FailuresAreCodesNotExceptions) {
     EXPECT_EQ(reg.OpenKey(0x1234, "x", os::KEY_READ, k), regerr::InvalidHandle);
     EXPECT_EQ(reg.CloseKey(os::HKEY_CLASSES_ROOT), 0);  // root keys are never closed
     EXPECT_EQ(reg.CloseKey(os::HKEY_CURRENT_USER), 0);
-    EXPECT_EQ(reg.OpenKey(os::HKEY_CURRENT_USER, std::string(300, 'x'), os::KEY_READ, k), regerr::InvalidParameter);
+    EXPECT_EQ(reg.OpenKey(os::HKEY_CURRENT_USER, std::string(300, 'x'), os::KEY_READ, k),
+              regerr::InvalidParameter);
 
     RegKey a = 0, b = 0;
     reg.CreateKey(os::HKEY_CURRENT_USER, "A\\B", os::KEY_ALL_ACCESS, b);
@@ -130,7 +134,8 @@ TEST_F(RegistryTest, ClassesRootIsTheDesktopsReadOnlyView) {
     EXPECT_EQ(name, "");
     EXPECT_EQ(reg.SetValue(ext, "", RegValue::Text("x")), regerr::AccessDenied);
     RegKey created = 0;
-    EXPECT_EQ(reg.CreateKey(os::HKEY_CLASSES_ROOT, ".new", os::KEY_ALL_ACCESS, created), regerr::AccessDenied);
+    EXPECT_EQ(reg.CreateKey(os::HKEY_CLASSES_ROOT, ".new", os::KEY_ALL_ACCESS, created),
+              regerr::AccessDenied);
     EXPECT_EQ(reg.DeleteKey(os::HKEY_CLASSES_ROOT, ".html"), regerr::AccessDenied);
     RegKey k = 0;
     EXPECT_EQ(reg.OpenKey(os::HKEY_CLASSES_ROOT, ".txt", os::KEY_READ, k), regerr::FileNotFound);
@@ -147,7 +152,8 @@ TEST_F(RegistryTest, ClassesRootIsTheDesktopsReadOnlyView) {
 TEST(DesktopAssociations, AsksXdgMimeAndReadsTheDesktopFile) {
     TempDir dir;
     TempDir::Write(dir / "applications/firefox-esr.desktop",
-                   "[Desktop Action new]\nExec=wrong\n[Desktop Entry]\nName=Firefox\nExec=/usr/lib/firefox-esr/firefox-esr %u\n");
+                   "[Desktop Action new]\nExec=wrong\n[Desktop "
+                   "Entry]\nName=Firefox\nExec=/usr/lib/firefox-esr/firefox-esr %u\n");
     TempDir::Write(dir / "applications/org/gnome/TextEditor.desktop", "x");
     TempDir::Write(dir / "applications/gedit.desktop", "[Desktop Entry]\nExec=gedit\\s--new-window %U\n");
     const char* saved = std::getenv("XDG_DATA_HOME");
@@ -163,7 +169,8 @@ TEST(DesktopAssociations, AsksXdgMimeAndReadsTheDesktopFile) {
     os::SetProcesses(runner);
     os::DesktopAssociations desk;
     EXPECT_EQ(desk.FileClass(".HTML"), "firefox-esr.desktop");
-    EXPECT_EQ(runner->captured.back(), (std::vector<std::string>{"xdg-mime", "query", "default", "text/html"}));
+    EXPECT_EQ(runner->captured.back(),
+              (std::vector<std::string>{"xdg-mime", "query", "default", "text/html"}));
     EXPECT_EQ(desk.FileClass(".txt"), "gedit.desktop");
     EXPECT_EQ(desk.FileClass(".exe"), std::nullopt);  // not a type asked about
     EXPECT_EQ(runner->captured.size(), 2u);
@@ -199,7 +206,7 @@ TEST(ExpandEnvironmentStrings, Table) {
 }
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         os::SetDefaultStore(std::make_shared<os::KeyStore>(file));
         os::SetDefaultAssociations(std::make_shared<FakeClasses>());
@@ -233,10 +240,11 @@ TEST_F(SettingsTest, SavedSettingReadsBackThroughTheRegistryPath) {
     EXPECT_EQ(v, RegValue::Text(kApp));
     os::Reg().CloseKey(k);
     os::DeleteSetting(kApp, "Test");
-    EXPECT_EQ(os::Reg().OpenKey(os::HKEY_CURRENT_USER,
-                                "Software\\VB and VBA Program Settings\\Qor/Management Console\\WindowStates\\Test",
-                                os::KEY_READ, k),
-              regerr::FileNotFound);
+    EXPECT_EQ(
+        os::Reg().OpenKey(os::HKEY_CURRENT_USER,
+                          "Software\\VB and VBA Program Settings\\Qor/Management Console\\WindowStates\\Test",
+                          os::KEY_READ, k),
+        regerr::FileNotFound);
     // The application's own keys stay.
     EXPECT_EQ(os::Reg().OpenKey(os::HKEY_CURRENT_USER,
                                 "Software\\VB and VBA Program Settings\\Qor/Management Console\\WindowStates",
