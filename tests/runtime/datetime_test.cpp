@@ -79,6 +79,10 @@ TEST(DateSerial, TimesRoundTrip) {
         EXPECT_EQ(rt::DateOnly(d).serial + rt::TimeOnly(d).serial,
                   d.serial >= 0 ? d.serial : rt::DateOnly(d).serial + rt::TimeOnly(d).serial);
     }
+    EXPECT_EQ(ErrorOf([] { rt::SplitDate(rt::Date{1e300}); }), 6);
+    EXPECT_EQ(ErrorOf([] { rt::Year(rt::Date{-700000}); }), 6);
+    EXPECT_EQ(ErrorOf([] { rt::TimeSerial(INT32_MAX, 0, 0); }), 5);
+    EXPECT_EQ(ErrorOf([] { rt::MakeDate(9999, 12, 31, 24, 0, 0); }), 5);
     // A fraction a hair below midnight rounds to the next day.
     EXPECT_EQ(rt::SplitDate(rt::Date{0.9999999}), (rt::DateParts{1899, 12, 31, 0, 0, 0}));
 }

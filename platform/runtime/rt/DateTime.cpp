@@ -44,8 +44,10 @@ const int64_t kEpoch = DaysFromCivil(1899, 12, 30);
 const int64_t kFirstDay = DaysFromCivil(100, 1, 1) - DaysFromCivil(1899, 12, 30);
 const int64_t kLastDay = DaysFromCivil(9999, 12, 31) - DaysFromCivil(1899, 12, 30);
 
-// Seconds on a straight time line from 30 December 1899, 00:00.
+// Seconds on a straight time line from 30 December 1899, 00:00; a serial
+// outside the years 100 to 9999 raises 6, as the language's dates overflow.
 int64_t LinearSeconds(Date d) {
+    if (!(d.serial > -657435.0 && d.serial < 2958466.0)) Raise(errc::Overflow);
     double day = std::trunc(d.serial);
     double linear = day + std::fabs(d.serial - day);
     return std::llround(linear * kSecondsPerDay);
@@ -119,12 +121,16 @@ Date DateSerial(int32_t year, int32_t month, int32_t day) {
 }
 
 Date TimeSerial(int32_t hour, int32_t minute, int32_t second) {
-    return FromLinearSeconds(int64_t{hour} * 3600 + int64_t{minute} * 60 + second);
+    int64_t s = int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
+    CheckDay(FloorDiv(s, kSecondsPerDay));
+    return FromLinearSeconds(s);
 }
 
 Date MakeDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
-    int64_t d = SerialDay(TwoDigitYear(year), month, day);
-    return FromLinearSeconds(d * kSecondsPerDay + int64_t{hour} * 3600 + int64_t{minute} * 60 + second);
+    int64_t s = SerialDay(TwoDigitYear(year), month, day) * kSecondsPerDay + int64_t{hour} * 3600 +
+                int64_t{minute} * 60 + second;
+    CheckDay(FloorDiv(s, kSecondsPerDay));
+    return FromLinearSeconds(s);
 }
 
 Date DateOnly(Date d) { return Date{static_cast<double>(FloorDiv(LinearSeconds(d), kSecondsPerDay))}; }

@@ -17,7 +17,8 @@ struct DateParts {
     friend bool operator==(const DateParts&, const DateParts&) = default;
 };
 
-// Parts of a date, the time rounded to the nearest second.
+// Parts of a date, the time rounded to the nearest second. This and every function
+// below that reads a date raise 6 for a serial outside the years 100 to 9999.
 DateParts SplitDate(Date d);
 
 bool IsLeapYear(int32_t year);
@@ -27,7 +28,7 @@ int32_t DaysInMonth(int32_t year, int32_t month);
 // (month 13 is January of the next year, day 0 the last day of the month before);
 // years 0-29 mean 2000-2029 and 30-99 mean 1930-1999. Raises 5 outside the years 100 to 9999.
 Date DateSerial(int32_t year, int32_t month, int32_t day);
-// Hours, minutes and seconds beyond their range carry over into days.
+// Hours, minutes and seconds beyond their range carry over into days (5 beyond the year 9999).
 Date TimeSerial(int32_t hour, int32_t minute, int32_t second);
 // One moment from its parts (as DateSerial plus the time of day, right for any date).
 Date MakeDate(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0,
