@@ -64,7 +64,7 @@ void Control::ItemsChanged() {
 
 void Control::SetContainer(const Ref<Control>& c) {
     if (c) {
-        if (c.get() == this || c->Parent() != form_ || !c->IsContainer())
+        if (c.get() == this || c->Parent() != form_ || !c->AcceptsChild(*this))
             rt::Raise(rt::errc::InvalidPropertyValue, "ui");
         for (Control* p = c.get(); p; p = p->Container.Raw().get())
             if (p == this) rt::Raise(rt::errc::InvalidPropertyValue, "ui");

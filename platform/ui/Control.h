@@ -149,6 +149,10 @@ public:
     bool EffectiveEnabled() const;
     virtual bool CanFocus() const { return true; }
     virtual bool IsContainer() const { return false; }
+    // Whether child may have this control as its Container.
+    virtual bool AcceptsChild(const Control& child) const {
+        return IsContainer() && std::string_view(child.TypeName()) != "Menu";
+    }
     // 0 none, 1 top, 2 bottom, 3 left, 4 right: laid out by the form.
     virtual int32_t AlignMode() const { return 0; }
 

@@ -350,6 +350,8 @@ public:
     // A picture shown beside the entry.
     Prop<ui::Picture> Bitmap{this, "Bitmap"};
     bool CanFocus() const override { return false; }
+    // Menus hold menu entries only.
+    bool AcceptsChild(const Control& child) const override { return std::string_view(child.TypeName()) == "Menu"; }
 
     // The entries of this menu, in order.
     std::vector<Menu*> Items() const;
