@@ -1,0 +1,4 @@
+#include "frame/Globals.h"
+
+std::shared_ptr<vrdeng50::clsApplication> Application;
+bool gDemoMode = false;
