@@ -16,7 +16,9 @@ void Node::PropertyChanged(std::string_view name) {
     if (tree_) tree_->NodeChanged(*this, name);
 }
 
-const std::vector<Node*>& Node::Siblings() const { return parent_ ? parent_->children_ : tree_->Nodes.roots_; }
+const std::vector<Node*>& Node::Siblings() const {
+    return parent_ ? parent_->children_ : tree_->Nodes.roots_;
+}
 
 Node* Node::Next() const {
     if (!tree_) return nullptr;
@@ -166,10 +168,18 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
         auto& sib = rel->parent_ ? rel->parent_->children_ : roots_;
         auto at = std::find(sib.begin(), sib.end(), rel);
         switch (how) {
-            case tvwFirst: sib.insert(sib.begin(), n.get()); break;
-            case tvwLast: sib.push_back(n.get()); break;
-            case tvwNext: sib.insert(at + 1, n.get()); break;
-            default: sib.insert(at, n.get()); break;
+            case tvwFirst:
+                sib.insert(sib.begin(), n.get());
+                break;
+            case tvwLast:
+                sib.push_back(n.get());
+                break;
+            case tvwNext:
+                sib.insert(at + 1, n.get());
+                break;
+            default:
+                sib.insert(at, n.get());
+                break;
         }
     }
     order_.push_back(n);
