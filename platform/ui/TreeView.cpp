@@ -139,6 +139,12 @@ Node& Nodes::Add(Node& relative, int relationship, const std::string& key, const
     return Add(rt::Variant(Shared(relative)), relationship, key, text, image, selectedImage);
 }
 
+Node& Nodes::Add(Node* relative, std::optional<int> relationship, const std::string& key,
+                 const std::string& text, const rt::Variant& image, const rt::Variant& selectedImage) {
+    if (!relative) return Add(rt::Variant(), relationship, key, text, image, selectedImage);
+    return Add(*relative, relationship.value_or(tvwNext), key, text, image, selectedImage);
+}
+
 Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, const std::string& key,
                  const std::string& text, const rt::Variant& image, const rt::Variant& selectedImage) {
     if (!key.empty()) {

@@ -106,6 +106,10 @@ class Nodes {
               const rt::Variant& selectedImage = {});
     Node& Add(Node& relative, int relationship, const std::string& key = {}, const std::string& text = {},
               const rt::Variant& image = {}, const rt::Variant& selectedImage = {});
+    // nullptr: no relative.
+    Node& Add(Node* relative, std::optional<int> relationship, const std::string& key = {},
+              const std::string& text = {}, const rt::Variant& image = {},
+              const rt::Variant& selectedImage = {});
     int32_t Count() const { return static_cast<int32_t>(order_.size()); }
     // 35600 for an index out of bounds, 35601 for an unknown key.
     Node& operator()(int32_t index) const;

@@ -273,3 +273,15 @@ TEST_F(TreeTest, RemovedNodesAreDetachedAndSelectionCleared) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(TreeTest, AddWithoutRelativeAppendsAtTheTopLevel) {
+    auto& nodes = tree->Nodes;
+    nodes.Add({}, {}, "last", "Last");
+    nodes.Add(nullptr, {}, "last2", "Last2");
+    nodes.Add(&nodes("a"), {}, "a2", "A2");  // a relative alone: next to it
+    EXPECT_EQ(nodes("root2").Next(), &nodes("last"));
+    EXPECT_EQ(nodes("last").Next(), &nodes("last2"));
+    EXPECT_EQ(nodes("a").Next(), &nodes("a2"));
+}
+}  // namespace
