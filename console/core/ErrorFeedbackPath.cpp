@@ -31,22 +31,27 @@ constexpr int32_t kExclamation = 48;
 constexpr const char* kSettingsApplication = "Qor/Management Console";
 constexpr const char* kDefaultSupportAddress = "support@vorlane.example";
 
-// Runs f; any failure is passed over and fallback answered.
+// Runs f; a failure is passed over and fallback answered. A raise makes its error
+// the current one, so the error being reported is put back.
 template <class T, class F>
 T Guarded(F&& f, T fallback) {
+    const rt::ErrObject reported = rt::Err();
     try {
         return f();
     } catch (...) {
+        rt::Err() = reported;
         return fallback;
     }
 }
 
 template <class F>
 void Guarded(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
+    Guarded(
+        [&] {
+            f();
+            return true;
+        },
+        false);
 }
 
 // ---- the root object's engine ------------------------------------------------

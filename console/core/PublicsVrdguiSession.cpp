@@ -55,10 +55,12 @@ int32_t ReestablishSession(bool reconnect) {
         ShowStatus("Re-establish session...");
         // The engine keeps the session of the user who logged on: an empty password
         // with the reconnect flag takes it up again. A refused logon leaves LoggedOn False.
+        const rt::ErrObject before = rt::Err();
         try {
             std::string user = engine.CurrentUserName();
             engine.Logon(user, "", true);
         } catch (...) {
+            rt::Err() = before;
         }
         if (engine.LoggedOn()) status = kRestored;
     }
