@@ -12,6 +12,8 @@
 #include "core/PublicsVrdgui.h"
 #include "core/frmError.h"
 #include "engine/Engine.h"
+#include "frame/ChildWindows.h"
+#include "frame/frmMain.h"
 #include "os/Settings.h"
 #include "rt/DateTime.h"
 #include "rt/Error.h"
@@ -110,10 +112,19 @@ ErrorPathEngine* gInstalledEngine = nullptr;
 
 class ConsoleFrame final : public ErrorPathFrame {
   public:
-    void CancelHourglass() override {}
-    ui::Form* DialogOwner() override { return nullptr; }
-    void SetStatusText(const std::string&) override {}
-    void RebindDatabaseEvents() override {}
+    void CancelHourglass() override { frmMain::CancelHourglass(); }
+    ui::Form* DialogOwner() override {
+        if (!frmMain::hasInstance()) return nullptr;
+        frmMain& main = frmMain::instance();
+        return main.IsLoaded() ? &main : nullptr;
+    }
+    void SetStatusText(const std::string& text) override { frmMain::SetStatusText(frame::panel::Busy, text); }
+    void RebindDatabaseEvents() override {
+        // The shared instance, made when there is none; a build without the window has nothing to rebind.
+        std::shared_ptr<ui::Form> window = frame::MakeWindow(frame::wnd::AuditSystem);
+        if (auto* audit = dynamic_cast<frame::IAuditSystemWindow*>(window.get()))
+            audit->RebindDatabaseEvents();
+    }
     ui::Picture ErrorPicture(int32_t index) override {
         return ui::Picture{"frmResources.ImageListError", index};
     }

@@ -23,8 +23,8 @@ class clsSchedule;
 
 namespace PublicsVrdgui {
 
-// The engine's root object; empty when none exists. The frame creates it at its
-// load, the unit-test mode replaces and releases it.
+// The engine's root object (defined with the frame's globals); empty when none
+// exists. The frame creates it at its load, the unit-test mode replaces and releases it.
 extern std::shared_ptr<vrdeng50::clsApplication> Application;
 
 // ---- Agent types ----------------------------------------------------------

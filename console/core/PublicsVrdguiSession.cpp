@@ -1,4 +1,4 @@
-// The root object, the unit-test test, the session recovery and the name look-up
+// The unit-test test, the session recovery and the name look-up
 // through the engine.
 #include <string>
 
@@ -10,8 +10,6 @@
 #include "ui/UI.h"
 
 namespace PublicsVrdgui {
-
-std::shared_ptr<vrdeng50::clsApplication> Application;
 
 namespace {
 

@@ -124,7 +124,8 @@ class FakeEngine : public ErrorFeedback::ErrorPathEngine {
         Check("Logon");
         logons.push_back({user, password, reconnect});
         loggedOn = logonSucceeds;
-        if (!logonSucceeds) rt::Raise(rt::vbObjectError + 13004, "VRDENG50", "Incorrect username or password.");
+        if (!logonSucceeds)
+            rt::Raise(rt::vbObjectError + 13004, "VRDENG50", "Incorrect username or password.");
     }
     bool LoggedOn() override {
         Check("LoggedOn");
@@ -154,9 +155,12 @@ class FakeFrame : public ErrorFeedback::ErrorPathFrame {
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
     void RebindDatabaseEvents() override {
         ++rebinds;
-        if (failRebind) rt::Raise(rt::vbObjectError + 8019, "VRDENG50", "The connection to the server is lost.");
+        if (failRebind)
+            rt::Raise(rt::vbObjectError + 8019, "VRDENG50", "The connection to the server is lost.");
     }
-    ui::Picture ErrorPicture(int32_t index) override { return ui::Picture{"ImageListError", index, 480, 480}; }
+    ui::Picture ErrorPicture(int32_t index) override {
+        return ui::Picture{"ImageListError", index, 480, 480};
+    }
 };
 
 // What a shown error dialog held when it was on screen.

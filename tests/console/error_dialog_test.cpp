@@ -27,7 +27,8 @@ TEST_F(ErrorDialogTest, LayoutFollowsTheMessage) {
     const LayoutCase cases[] = {
         {"short", "Error 5:\r\n\r\nx\r\n", true},
         {"long",
-         "Error 1003 from VRDENG50:\r\n\r\nThe name 'A very long name of a GEM database on the server' is already "
+         "Error 1003 from VRDENG50:\r\n\r\nThe name 'A very long name of a GEM database on the server' is "
+         "already "
          "in use.\r\n\r\n\r\nHINT: Retry last command.",
          false},
     };
@@ -129,7 +130,8 @@ TEST_F(ErrorDialogTest, MailLinkWritesToSupportWithTheMessage) {
     ASSERT_EQ(processes->started.size(), 1u);
     const std::string link = processes->started[0].back();
     EXPECT_EQ(link.rfind("mailto:" + ErrorFeedback::SupportMailAddress() + "?", 0), 0u);
-    EXPECT_NE(link.find("Subject=Request%20information%20Vorlane%20Security%20Manager%20v7.0"), std::string::npos);
+    EXPECT_NE(link.find("Subject=Request%20information%20Vorlane%20Security%20Manager%20v7.0"),
+              std::string::npos);
     EXPECT_NE(link.find("Body=Error%2091%20%26%20more"), std::string::npos);
     EXPECT_TRUE(ui::headless().MsgBoxes().empty());
 }

@@ -42,13 +42,16 @@ const MatrixCase kMatrix[] = {
     {2, true, "", true, 32, 2, "\r\n", ""},
     {2, true, "Check the name.", true, 32, 2, "\r\nCheck the name.", "Check the name."},
     {3, false, "Check the name.", true, 16, 1,
-     "The name 'GEM1' is already in use.\r\n\r\n\r\nHINT: Retry last command.", "\r\n\r\nHINT: Retry last command."},
+     "The name 'GEM1' is already in use.\r\n\r\n\r\nHINT: Retry last command.",
+     "\r\n\r\nHINT: Retry last command."},
     {4, true, "", true, 16, 1,
-     "The name 'GEM1' is already in use.\r\n\r\n\r\nHINT: Restart the Vorlane Management Console and retry last "
+     "The name 'GEM1' is already in use.\r\n\r\n\r\nHINT: Restart the Vorlane Management Console and retry "
+     "last "
      "command(s).",
      "\r\n\r\nHINT: Restart the Vorlane Management Console and retry last command(s)."},
     {5, false, "", true, 16, 1,
-     "The name 'GEM1' is already in use.\r\n\r\n\r\nHINT: Close the Vorlane Management Console and reconfigure "
+     "The name 'GEM1' is already in use.\r\n\r\n\r\nHINT: Close the Vorlane Management Console and "
+     "reconfigure "
      "your system.",
      "\r\n\r\nHINT: Close the Vorlane Management Console and reconfigure your system."},
     // Kinds the engine does not give count as kind 1: shown and logged, never dropped.
@@ -59,8 +62,8 @@ const MatrixCase kMatrix[] = {
 
 TEST_F(ErrorPathTest, HandleErrorByKindFlagAndHint) {
     for (const MatrixCase& c : kMatrix) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind) + " flag " + std::to_string(c.flag) + " hint '" + c.hint +
-                     "'");
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " flag " + std::to_string(c.flag) + " hint '" +
+                     c.hint + "'");
         Reset();
         engine.messages[kCode] = {c.kind, 39103, "The name '{1}' is already in use."};
         if (c.shown) ExpectDialog();
@@ -135,7 +138,8 @@ TEST_F(ErrorPathTest, HeadingNamesCodeAndSource) {
         {rt::vbObjectError + 13004, "VRDENG50", "", "Error 13004 from VRDENG50:"},
         {91, "vrdgui50", "", "Error 91 from vrdgui50:"},
         {rt::vbObjectError, "VRDENG50", "", "Error -2147221504 from VRDENG50:"},
-        {rt::vbObjectError + 8009, "", "'' is not a valid address.", "Error 8009 from '' is not a valid address.:"},
+        {rt::vbObjectError + 8009, "", "'' is not a valid address.",
+         "Error 8009 from '' is not a valid address.:"},
         {rt::vbObjectError + 8009, "", "", "Error 8009:"},
     };
     for (const HeadingCase& c : cases) {
@@ -279,14 +283,15 @@ TEST_F(LossTest, ALossReportedDuringTheRecoveryStartsNoOther) {
     SetError(rt::vbObjectError + kLostCode, "VRDENG50", "Lost");
     HandleError();
     EXPECT_EQ(engine.reconnectRounds, 5);
-    EXPECT_EQ(engine.log.size(), 6u);                  // every error is logged
+    EXPECT_EQ(engine.log.size(), 6u);                 // every error is logged
     EXPECT_EQ(CountBoxes("Attempt to restore?"), 2);  // the one recovery asked twice
     EXPECT_FALSE(engine.reconnectInProgress);
 }
 
 TEST_F(LossTest, FailingEngineCallsStillShowTheDialogAndStartTheRecovery) {
-    engine.failing = {"LogError", "GetMessage", "GetDescription", "IsKnownError", "ReconnectInProgress",
-                      "ErrorDialogOpen", "UnitTestMode", "Reconnect"};
+    engine.failing = {
+        "LogError",        "GetMessage",   "GetDescription", "IsKnownError", "ReconnectInProgress",
+        "ErrorDialogOpen", "UnitTestMode", "Reconnect"};
     ExpectDialog();
     ui::headless().ScriptMsgBox(ui::vbOK, "The connection to the server is lost.");
     SetError(rt::vbObjectError + kLostCode, "VRDENG50", "The connection to the server is lost.");

@@ -16,7 +16,8 @@ const std::string kDots3 = "...";
 const std::string kLostConnection = "The connection to the server is lost.\r\n\r\nAttempt to restore?";
 const std::string kLostSession = "The server session is lost.\r\n\r\nAttempt to restore?";
 const std::string kRestored =
-    "The server connection was interrupted and is now restored.\r\n\r\nYou may want to issue a screen refresh "
+    "The server connection was interrupted and is now restored.\r\n\r\nYou may want to issue a screen "
+    "refresh "
     "to prevent anomalies.";
 
 class RecoveryTest : public ErrorPathTest {
@@ -67,8 +68,8 @@ TEST_F(RecoveryTest, FiveRoundsWithoutServerAskAgainUntilCancel) {
     EXPECT_FALSE(RestoreSession(false, 82));
 
     EXPECT_EQ(engine.reconnectRounds, 5);
-    EXPECT_EQ(frame.statusTexts, (std::vector<std::string>{Round(1), Round(2), Round(3), Round(4), Round(5),
-                                                           "Ready", "Ready"}));
+    EXPECT_EQ(frame.statusTexts,
+              (std::vector<std::string>{Round(1), Round(2), Round(3), Round(4), Round(5), "Ready", "Ready"}));
     EXPECT_EQ(Round(5), "Reconnecting..." + std::string(12, '.'));
     EXPECT_EQ(Prompts(), (std::vector<std::string>{kLostConnection, kLostConnection}));
     EXPECT_EQ(frame.rebinds, 0);
@@ -84,9 +85,8 @@ TEST_F(RecoveryTest, ReconnectedWithoutSessionLogsTheUserOnWithoutPassword) {
     EXPECT_EQ(engine.logons[0].user, "qorroot");
     EXPECT_EQ(engine.logons[0].password, "");
     EXPECT_TRUE(engine.logons[0].reconnect);
-    EXPECT_EQ(frame.statusTexts,
-              (std::vector<std::string>{Round(1), "Ready", "Re-establish session...", "Ready", "Refreshing...",
-                                        "Ready"}));
+    EXPECT_EQ(frame.statusTexts, (std::vector<std::string>{Round(1), "Ready", "Re-establish session...",
+                                                           "Ready", "Refreshing...", "Ready"}));
     EXPECT_EQ(Prompts(), (std::vector<std::string>{kLostConnection, kRestored}));
 }
 
