@@ -387,6 +387,13 @@ void Form::UserPressEscape() {
         }
 }
 
+void Form::UserHelp() {
+    if (!IsLoaded()) return;
+    int32_t context = HelpContextID.Raw();
+    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0) context = activeControl_->HelpContextID.Raw();
+    ShowHelp(HelpRequest{App().HelpFile, 1, context});
+}
+
 void Form::SetWindowState(const int32_t& v) {
     if (v < 0 || v > 2) rt::Raise(rt::errc::InvalidPropertyValue, "ui");
     if (WindowState.Store(v) && !designing_) SizeChanged();

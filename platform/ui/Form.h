@@ -143,6 +143,8 @@ class Form : public rt::Object, public PropertyOwner {
     // Enter presses the default button, Esc the cancel button (after KeyPreview's KeyPress).
     void UserPressEnter();
     void UserPressEscape();
+    // F1: the help topic of the focused control's HelpContextID, else the form's.
+    void UserHelp();
 
     // --- Events (public, because self-tests call them directly) ------------
     virtual void Form_Initialize() {}

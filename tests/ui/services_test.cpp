@@ -167,3 +167,31 @@ TEST_F(ServicesTest, FileDialogs) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ServicesTest, F1AsksForTheHelpTopicOfTheFocusedControl) {
+    ui::App().HelpFile = "/opt/help/console.hlp";
+    class frmHelp : public ui::FormClass<frmHelp> {
+    public:
+        frmHelp() : FormClass("frmHelp") {}
+        ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1}};
+
+    protected:
+        void Design() override {
+            HelpContextID = 33030;
+            Texts[1].HelpContextID = 33031;
+        }
+    };
+    auto& f = frmHelp::instance();
+    f.Show();
+    f.Texts[0].SetFocus();
+    f.UserHelp();
+    f.Texts[1].SetFocus();
+    f.UserHelp();
+    const auto& h = ui::headless().HelpRequests();
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].context, 33030);
+    EXPECT_EQ(h[1].context, 33031);
+    EXPECT_EQ(h[1].helpFile, "/opt/help/console.hlp");
+}
+}  // namespace
