@@ -5,10 +5,8 @@
 #include "core/ErrorFeedback.h"
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
-#include "core/Shell.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
-#include "os/Settings.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
@@ -41,6 +39,14 @@ std::string LogFilePath() {
     return dir + name;
 }
 
+// The console's version without its "v" or "V".
+std::string VersionNumber() {
+    std::string v = KbxCat().ApplicVersion();
+    for (const char* letter : {"v", "V"})
+        if (auto at = v.find(letter); at != std::string::npos) v.erase(at, 1);
+    return v;
+}
+
 void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_t width, int32_t height) {
     c.Container = ui::Ref<ui::Control>(frame);
     c.Move(left, top, width, height);
@@ -50,10 +56,6 @@ void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_
 
 frmErrorReport::frmErrorReport() : FormClass("frmErrorReport") {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
-}
-
-std::string frmErrorReport::SupportAddress() {
-    return os::GetSetting(kSettingsApp, kSupportSection, kSupportKey, kDefaultSupportAddress);
 }
 
 void frmErrorReport::Design() {
@@ -218,13 +220,11 @@ bool frmErrorReport::ComposeEmailMessage() {
     };
     step([&] { m.Compose(); });
     step([&] {
-        std::string address = SupportAddress();
+        std::string address = ErrorFeedback::SupportMailAddress();
         m.RecipDisplayName = address;
         m.RecipAddress = address;
     });
-    step([&] {
-        m.MsgSubject = "Error Report " + std::string(kApplicationTitle) + " v" + PublicsVrdgui::GetVersionNumber();
-    });
+    step([&] { m.MsgSubject = "Error Report " + std::string(kApplicationTitle) + " v" + VersionNumber(); });
     step([&] {
         m.MsgNoteText = "Build: " + GetBuildText() + std::string(kCrLf) + "BuildDate: " + GetBuildDateText() +
                         std::string(kCrLf);
@@ -261,16 +261,17 @@ std::string frmErrorReport::GetBuildDateText() {
 
 void frmErrorReport::ShowReportFallback() {
     std::string dir = ui::App().Path;
-    std::string address = SupportAddress();
+    std::string address = ErrorFeedback::SupportMailAddress();
     std::string crlf(kCrLf);
     std::string text;
     if (!sent_) {
-        text = "The " + std::string(kApplicationTitle) + " could not automatically open your default email client." +
-               crlf + "Please send Tamsel the 'console.log' file from the '" + dir + "'" + crlf + "directory to " +
+        text = "The " + std::string(kApplicationTitle) +
+               " could not automatically open your default email client." + crlf +
+               "Please send Tamsel the 'console.log' file from the '" + dir + "'" + crlf + "directory to " +
                address + ".";
     } else if (!complete_) {
-        text = "There were errors while the " + std::string(kApplicationTitle) + " created the email message;" +
-               crlf + "some settings may be incomplete." + crlf + crlf +
+        text = "There were errors while the " + std::string(kApplicationTitle) +
+               " created the email message;" + crlf + "some settings may be incomplete." + crlf + crlf +
                "Please check the settings before sending the email:" + crlf + "The To: address should be '" +
                address + "'." + crlf + "The attachment should contain '" + dir + "\\console.log'.";
     }

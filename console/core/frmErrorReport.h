@@ -16,14 +16,6 @@ class frmErrorReport : public ui::FormClass<frmErrorReport> {
 
     frmErrorReport();
 
-    // The address error reports go to: the setting "MailAddress" of the
-    // section "Support" of the console's application settings.
-    static std::string SupportAddress();
-    static constexpr const char* kSettingsApp = "Qor/Management Console";
-    static constexpr const char* kSupportSection = "Support";
-    static constexpr const char* kSupportKey = "MailAddress";
-    static constexpr const char* kDefaultSupportAddress = "support@tamsel.example";
-
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1}};
     ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2, 3}};
     ui::ControlArray<ui::CheckBox> Checks{this, "Checks", {0}};

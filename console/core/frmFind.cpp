@@ -52,8 +52,8 @@ void frmFind::Design() {
 
     int tab = 0;
     for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0], &Texts[0], &Checks[CheckMatchCase], &Checks[CheckWholeWord], &Commands[CommandFindNext],
-             &Commands[CommandHelp], &Commands[CommandCancel]})
+             &Labels[0], &Texts[0], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
+             &Commands[CommandFindNext], &Commands[CommandHelp], &Commands[CommandCancel]})
         c->TabIndex = tab++;
 }
 
@@ -125,7 +125,7 @@ void frmFind::Commands_Click(int Index) {
                 FindNext();
                 break;
             case CommandHelp:
-                ui::ShowHelp(ui::HelpRequest{ui::App().HelpFile, 1, HelpContextID});
+                UserHelp();
                 break;
             case CommandCancel:
                 Unload();

@@ -91,9 +91,12 @@ int32_t frmOptions::Minimum(int index) { return index == TextLogonTimeout ? 1 : 
 
 int32_t frmOptions::Maximum(int index) {
     switch (index) {
-        case TextUpdateInterval: return 60;
-        case TextKeepSessionFiles: return 20;
-        default: return 999;
+        case TextUpdateInterval:
+            return 60;
+        case TextKeepSessionFiles:
+            return 20;
+        default:
+            return 999;
     }
 }
 
@@ -106,9 +109,12 @@ vrdeng50::clsSettings& frmOptions::Settings() const {
 
 int32_t frmOptions::StoredValue(int index) const {
     switch (index) {
-        case TextUpdateInterval: return Settings().AutomaticUpdateInterval();
-        case TextKeepSessionFiles: return Settings().KeepSessionFiles();
-        default: return Settings().LogonTimeout();
+        case TextUpdateInterval:
+            return Settings().AutomaticUpdateInterval();
+        case TextKeepSessionFiles:
+            return Settings().KeepSessionFiles();
+        default:
+            return Settings().LogonTimeout();
     }
 }
 
@@ -132,7 +138,8 @@ void frmOptions::Form_Activate() {
         Checks[CheckErrorReporting].Value = settings.ErrorReporting() ? ui::vbChecked : ui::vbUnchecked;
         Texts[TextUpdateInterval].Text = std::to_string(settings.AutomaticUpdateInterval());
         // Ticked when the threshold applies: set grey, which the click turns into ticked.
-        Checks[CheckThreshold].Value = settings.ThresholdLoadScheduleFrequency() ? ui::vbUnchecked : ui::vbGrayed;
+        Checks[CheckThreshold].Value =
+            settings.ThresholdLoadScheduleFrequency() ? ui::vbUnchecked : ui::vbGrayed;
         Texts[TextLogonTimeout].Text = std::to_string(settings.LogonTimeout());
     } catch (...) {
         ReportFailure("Form_Activate");
@@ -243,7 +250,7 @@ void frmOptions::Commands_Click(int Index) {
                 Unload();
                 break;
             case kHelp:
-                ui::ShowHelp(ui::HelpRequest{ui::App().HelpFile, 1, HelpContextID});
+                UserHelp();
                 break;
             default:
                 break;

@@ -54,14 +54,20 @@ void frmPasswordChange::Design() {
     cmdAction[ActionCancel].Cancel = true;
 
     int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &*lblUserName, &txtEdit[0], &*lblNewPassword, &txtEdit[1], &*lblVerification, &txtEdit[2],
-             &cmdAction[0], &cmdAction[1], &cmdAction[2]})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&*lblUserName, &txtEdit[0], &*lblNewPassword,
+                                                              &txtEdit[1], &*lblVerification, &txtEdit[2],
+                                                              &cmdAction[0], &cmdAction[1], &cmdAction[2]})
         c->TabIndex = tab++;
 }
 
+void frmPasswordChange::Form_Load() { firstActivation_ = true; }
+
 void frmPasswordChange::Form_Activate() {
     try {
+        // Only the first activation of a showing: coming back from the error
+        // dialog keeps what the user typed.
+        if (!firstActivation_) return;
+        firstActivation_ = false;
         txtEdit[EditUserName].Text = user_ ? user_->Name() : std::string();
         txtEdit[EditNewPassword].Text = "";
         txtEdit[EditVerification].Text = "";
@@ -120,7 +126,7 @@ void frmPasswordChange::cmdAction_Click(int Index) {
                 Unload();
                 break;
             case ActionHelp:
-                ui::ShowHelp(ui::HelpRequest{ui::App().HelpFile, 1, HelpContextID});
+                UserHelp();
                 break;
             default:
                 break;

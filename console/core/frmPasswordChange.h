@@ -28,6 +28,7 @@ class frmPasswordChange : public ui::FormClass<frmPasswordChange> {
     ui::ControlArray<ui::TextBox> txtEdit{this, "txtEdit", {0, 1, 2}};
     ui::ControlArray<ui::CommandButton> cmdAction{this, "cmdAction", {0, 1, 2}};
 
+    void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(bool& Cancel) override;
     void cmdAction_Click(int Index);
@@ -40,4 +41,5 @@ class frmPasswordChange : public ui::FormClass<frmPasswordChange> {
 
     std::shared_ptr<vrdeng50::clsUser> user_;
     bool canseled_ = false;
+    bool firstActivation_ = false;
 };

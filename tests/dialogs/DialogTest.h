@@ -104,7 +104,8 @@ class DialogTest : public ::testing::Test {
     const std::vector<ui::Headless::MsgBoxRecord>& Boxes() { return ui::headless().MsgBoxes(); }
     // The error dialog closes itself when the error path shows it.
     void CloseErrorDialogs(int count = 1) {
-        for (int i = 0; i < count; ++i) ui::headless().ScriptModal("frmError", [](ui::Form& f) { f.Unload(); });
+        for (int i = 0; i < count; ++i)
+            ui::headless().ScriptModal("frmError", [](ui::Form& f) { f.Unload(); });
     }
 
     TempDir dir;
