@@ -322,6 +322,17 @@ Ptr<clsOSTypes> clsApplication::OSTypes() {
     return s->Keyed<clsOSTypes>("clsOSTypes", [&] { return std::make_shared<clsOSTypes>(s, nullptr); });
 }
 
+Ptr<clsNetworkBrowse> clsApplication::NetworkBrowse() {
+    auto s = Online();
+    return std::make_shared<clsNetworkBrowse>(s, nullptr);
+}
+
+Ptr<clsBatchDefine> clsApplication::BatchDefine() {
+    auto s = Online();
+    return s->Keyed<clsBatchDefine>("clsBatchDefine",
+                                    [&] { return std::make_shared<clsBatchDefine>(s, nullptr); });
+}
+
 Ptr<clsAlertRules> clsApplication::AlertRules() {
     auto s = Online();
     return s->Keyed<clsAlertRules>("clsAlertRules",

@@ -18,6 +18,8 @@ namespace vrdeng50 {
 class clsAgent;
 class clsAgentGroup;
 class clsAlertRules;
+class clsBatchDefine;
+class clsNetworkBrowse;
 class clsDatabases;
 class clsEngineCat;
 class clsErrorInfo;
@@ -120,6 +122,8 @@ class clsApplication : public rt::Object {
     void RefreshAuditData();
     Ptr<clsSchedule> ExportSchedule();
     Ptr<clsOSTypes> OSTypes();
+    Ptr<clsNetworkBrowse> NetworkBrowse();  // a new object at every call
+    Ptr<clsBatchDefine> BatchDefine();
     Ptr<clsAlertRules> AlertRules();
     void ReloadAlertRules();
     void EndAlertEdit() {}

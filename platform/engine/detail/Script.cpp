@@ -25,3 +25,7 @@ std::string Script::ReverseName(const std::string&) const { return {}; }
 namespace vrdeng50::detail {
 bool Script::PortAnswers(const std::string&, int32_t) const { return false; }
 }  // namespace vrdeng50::detail
+
+namespace vrdeng50::detail {
+json Script::NetworkHosts() const { return spec_.value("network", json::array()); }
+}  // namespace vrdeng50::detail

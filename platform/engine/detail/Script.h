@@ -25,6 +25,8 @@ class Script {
     std::string ResolveHost(const std::string& host) const;
     std::string ReverseName(const std::string& address) const;
     bool PortAnswers(const std::string& address, int32_t port) const;
+    // The machines a network browse finds: [{"name", "address", "os"}].
+    json NetworkHosts() const;
 
   private:
     json spec_;
