@@ -41,12 +41,6 @@ private:
     std::string path_;
 };
 
-// Stands for the logon dialog in these tests; the scripts drive it.
-class StandInLogon : public ui::FormClass<StandInLogon> {
-public:
-    StandInLogon() : FormClass("frmLogon") {}
-};
-
 inline void ResetConsole() {
     ui::ResetAll();
     frame::ResetProgram();
@@ -68,15 +62,10 @@ protected:
         ui::App().Path = dir_.path();
         std::string store = storePath_;
         frame::SetEngineFactory([store] { return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store}); });
-        if (!frame::IsWindowAvailable("frmLogon")) {
-            frame::RegisterWindow("frmLogon", [] { return StandInLogon::instancePtr(); });
-            standInLogon_ = true;
-        }
     }
     void TearDown() override {
         ResetConsole();
         frame::SetEngineFactory({});
-        if (standInLogon_) frame::UnregisterWindow("frmLogon");
         ui::App().Command.clear();
         std::filesystem::current_path(oldCwd_);
     }
@@ -107,7 +96,6 @@ protected:
         return f;
     }
 
-    bool standInLogon_ = false;
     TempDir dir_;
     std::string storePath_;
     std::filesystem::path oldCwd_;
