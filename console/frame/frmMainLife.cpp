@@ -326,17 +326,9 @@ void frmMain::MDIForm_Terminate() {}
 bool frmMain::Logon(bool checkOnly) {
     if (LoggedOn()) return false;
     if (checkOnly) return true;
-    // A user without the console-use role keeps no session: logged off and
-    // asked whether another user logs on.
-    for (;;) {
-        frmLogon::instance().Show(ui::vbModal, this);
-        if (!LoggedOn()) return true;
-        if (Application->CurrentUser()->HasRole("QORMNCON")) break;
-        Application->Logoff();
-        int answer = frame::Feedback(35, "((par)" + std::string(ErrorFeedback::kApplicationTitle) + ")",
-                                     ui::vbYesNo, "Vorlane User Management");
-        if (answer != ui::vbYes) return true;
-    }
+    // The dialog keeps no session for a user without the console-use role.
+    frmLogon::instance().Show(ui::vbModal, this);
+    if (!LoggedOn()) return true;
     if (ClassicMode()) {
         Menu("mnuFileLogon").Enabled = false;
         Menu("mnuFileLogoff").Enabled = true;
