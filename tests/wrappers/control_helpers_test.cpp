@@ -77,14 +77,15 @@ TEST_F(ControlHelpersTest, ListViewSubItemHitTest) {
     } cases[] = {
         {10, static_cast<float>(header + 10), 0, 1, 0},
         {1500, static_cast<float>(header + 10), 0, 1, 1},
-        {1442, static_cast<float>(header + row + 1), 0, 2, 1},  // taken to whole pixels
+        {1442, static_cast<float>(header + row + 1), 0, 2, 1},        // taken to whole pixels
         {100, static_cast<float>(header + 3 * row + 10), 1, -5, -5},  // below the last row
         {3000, static_cast<float>(header + 10), 1, -5, -5},           // beside the columns
     };
     for (const auto& c : cases) {
         float x = c.x, y = c.y;
         int32_t item = -5, subItem = -5;
-        EXPECT_EQ(CommonControlFunc::ListViewSubItemHitTest(*list, x, y, item, subItem), c.answer) << c.x << "," << c.y;
+        EXPECT_EQ(CommonControlFunc::ListViewSubItemHitTest(*list, x, y, item, subItem), c.answer)
+            << c.x << "," << c.y;
         EXPECT_EQ(item, c.item);
         EXPECT_EQ(subItem, c.subItem);
     }

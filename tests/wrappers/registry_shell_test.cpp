@@ -131,8 +131,10 @@ TEST_F(RegistryShellTest, ValuesByType) {
         rt::Variant read;
     } cases[] = {
         {"text", os::RegValue::Text("  kept as is %1 "), rt::Variant("  kept as is %1 ")},
-        {"command", os::RegValue::Expandable("%VORLANE_WRAPPER_DIR%/bin/prog %1"), rt::Variant("/opt/vorlane/bin/prog")},
-        {"plain", os::RegValue::Expandable("  %VORLANE_WRAPPER_DIR%/bin/prog  "), rt::Variant("/opt/vorlane/bin/prog")},
+        {"command", os::RegValue::Expandable("%VORLANE_WRAPPER_DIR%/bin/prog %1"),
+         rt::Variant("/opt/vorlane/bin/prog")},
+        {"plain", os::RegValue::Expandable("  %VORLANE_WRAPPER_DIR%/bin/prog  "),
+         rt::Variant("/opt/vorlane/bin/prog")},
         {"unknown", os::RegValue::Expandable("%VORLANE_NO_SUCH_VAR%/x"), rt::Variant("")},
         {"empty", os::RegValue::Text(""), rt::Variant("")},
         {"dword", os::RegValue::DWord(0x1A), rt::Variant(int32_t{26})},
@@ -234,11 +236,13 @@ TEST_F(RegistryShellTest, MailLinksEncodeTheirFields) {
         {"", "Body only", "", "mailto:support@vorlane.example?Body=Body%20only"},
         {"Hi & bye?", "", "", "mailto:support@vorlane.example?Subject=Hi%20%26%20bye%3F"},
         {"S", "line 1\r\nline 2 #3", "/tmp/a b.log",
-         "mailto:support@vorlane.example?Subject=S&Body=line%201%0D%0Aline%202%20%233&Attach=%2Ftmp%2Fa%20b.log"},
+         "mailto:support@vorlane.example?Subject=S&Body=line%201%0D%0Aline%202%20%233&Attach=%2Ftmp%2Fa%20b."
+         "log"},
         {"", "", "C:\\x\"y", "mailto:support@vorlane.example?Attach=C%3A%5Cx%22y"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PublicsVrdgui::MailToLink("support@vorlane.example", c.subject, c.body, c.attachment), c.link);
+        EXPECT_EQ(PublicsVrdgui::MailToLink("support@vorlane.example", c.subject, c.body, c.attachment),
+                  c.link);
         runner->started.clear();
         PublicsVrdgui::SendMailTo("support@vorlane.example", c.subject, c.body, c.attachment);
         ASSERT_EQ(runner->started.size(), 1u);
@@ -261,9 +265,11 @@ TEST_F(RegistryShellTest, ShellErrorTexts) {
         {27, "The file name association is incomplete or invalid."},
         {28, "The DDE transaction could not be completed because the request timed out."},
         {29, "The DDE transaction failed."},
-        {30, "The DDE transaction could not be completed because other DDE transactions were being processed."},
+        {30,
+         "The DDE transaction could not be completed because other DDE transactions were being processed."},
         {31,
-         "There is no application associated with the given file name extension. This error will also be returned "
+         "There is no application associated with the given file name extension. This error will also be "
+         "returned "
          "if you attempt to print a file that is not printable."},
         {32, "The specified dynamic-link library was not found."},
         {1, "Function ShellExecute returns the unreference error."},
