@@ -69,6 +69,7 @@ void frmMain::Design() {
     panels.Add(-1, {}, {});
 
     Toolbar->Visible = false;
+    DesignToolBars();
 
     // The plain menu bar of the classic layout.
     for (const auto& menu : frame::PlainMenuBar()) {

@@ -45,6 +45,16 @@ inline constexpr int32_t Busy = 1, Server = 2, User = 3, Date = 4, Time = 5, Spa
 }
 
 inline constexpr std::string_view kReady = "Ready";
+
+// One window kind's remembered state and place (twips).
+struct WindowStateRecord {
+    int32_t State = 0, Left = 0, Top = 0, Width = 0, Height = 0, Visible = 0, Active = 0;
+    friend bool operator==(const WindowStateRecord&, const WindowStateRecord&) = default;
+};
+inline constexpr int32_t kWindowStateCount = 8;  // 0 to 6 used
+inline constexpr std::string_view kWindowStatesApp = "Qor/Management Console\\WindowStates";
+// The section of a record index ("frmMain", "frmMDIAuditSystem", ...); empty outside 0 to 6.
+std::string GetWindowStateName(int32_t index);
 inline constexpr std::string_view kFrameCaption = "Vorlane Management Console";
 
 }  // namespace frame
@@ -123,6 +133,19 @@ public:
     void StoreGridViewSettings();
     void LoadGridViewSettings();
     bool SkipSettingsInTest = true;
+    // The record of an index; 9 outside 0 to 7.
+    const frame::WindowStateRecord& WindowStateRecord(int32_t index) const;
+    // Reads every record from the settings store over the built-in defaults; a
+    // value that is not a usable number keeps its default.
+    void LoadWindowStates();
+    void SaveWindowStates();
+    void ApplyWindowState(ui::Form& window, int32_t index, bool force);
+    void ClearWindowFlags();
+    bool AnyChildActive() const;
+    void StoreViewSettings(ui::Form& window, bool isActive);
+    void RestoreWindows();
+    // Some window other than the frame is visible and maximised.
+    bool IsChildWindowShown() const;
 
     // ---- child windows -----------------------------------------------------
     void SystemAuditIsLoaded(bool loaded);
@@ -162,6 +185,20 @@ protected:
 
 private:
     void LoadToolbarLayout();
+    void DesignToolBars();
+    void RestoreViewSettings(int32_t index);
+    // Opens (or brings forward) a child window of a kind, applying its record.
+    void OpenChildWindow(std::string_view className, int32_t index);
+    void SyncMenusWithTools();
+    void RegisterPolicyClipboardFormat();
+    void RedrawNavigatePane();
+    void RefreshPoliciesNavigate();
+    void RefreshPoliciesExplorer();
+    void InitClassicToolbar();
+    void SetMenuIcons();
+    bool ClassicMode();
+    bool LoggedOn();
+    void AfterLogon();
     void UpdateMenusUnlessSystemAudit();
 
     std::map<std::string, std::unique_ptr<ui::Ctl<ui::Menu>>, std::less<>> menus_;
@@ -173,4 +210,6 @@ private:
     int32_t menuEventEnableCount_ = 0;
     int32_t repaintSuspendCount_ = 0;
     int32_t openGroupingPolicyCount_ = 0;
+    frame::WindowStateRecord windowStates_[frame::kWindowStateCount];
+    bool applyFrameRecordAtLoad_ = false;
 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/frmMain.h"
+#include "FrameFixture.h"
 
 namespace {
 
@@ -9,16 +9,11 @@ public:
     frmDialog() : FormClass("frmDialog") {}
 };
 
-class BusyStack : public ::testing::Test {
+class BusyStack : public frametest::FrameTest {
 protected:
     void SetUp() override {
-        ui::ResetAll();
-        frmMain::ResetBusyStack();
-        frmMain::instance().Show();
-    }
-    void TearDown() override {
-        ui::ResetAll();
-        frmMain::ResetBusyStack();
+        FrameTest::SetUp();
+        ShownFrameWithoutStartUp();
     }
     static std::string Panel1() { return frmMain::StatusText(frame::panel::Busy); }
     static frmMain& Frame() { return frmMain::instance(); }
@@ -124,8 +119,7 @@ TEST_F(BusyStack, EachPushAndPopYieldsToTheLoop) {
 }
 
 TEST(BusyStackWithoutFrame, WorksBeforeTheFrameExists) {
-    ui::ResetAll();
-    frmMain::ResetBusyStack();
+    frametest::ResetConsole();
     frmDialog::instance().Show();
     frmMain::Hourglass("A");
     EXPECT_FALSE(frmDialog::instance().Enabled.Raw());
@@ -133,7 +127,7 @@ TEST(BusyStackWithoutFrame, WorksBeforeTheFrameExists) {
     frmMain::EndHourglass();
     EXPECT_TRUE(frmDialog::instance().Enabled.Raw());
     EXPECT_FALSE(frmMain::hasInstance());
-    ui::ResetAll();
+    frametest::ResetConsole();
 }
 
 }  // namespace
