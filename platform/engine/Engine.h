@@ -8,6 +8,7 @@
 #include "engine/Databases.h"
 #include "engine/ErrorInfo.h"
 #include "engine/Helpers.h"
+#include "engine/Network.h"
 #include "engine/Platforms.h"
 #include "engine/Policy.h"
 #include "engine/Schedule.h"

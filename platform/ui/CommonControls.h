@@ -8,7 +8,7 @@ namespace ui {
 
 // ---------------------------------------------------------------- ImageList
 class ListImage : public ItemBase {
-public:
+  public:
     explicit ListImage(Control* owner) : ItemBase(owner) {}
     std::string ClassName() const override { return "ListImage"; }
     Prop<ui::Picture> Picture{this, "Picture"};
@@ -16,14 +16,14 @@ public:
 };
 
 class ListImages : public Collection<ListImage> {
-public:
+  public:
     using Collection::Collection;
     // index -1 appends; the picture's index becomes the image's position when it has none.
     ListImage& Add(int32_t index = -1, const std::string& key = {}, const ui::Picture& picture = {});
 };
 
 class ImageList : public Control {
-public:
+  public:
     explicit ImageList(const ControlInit& init) : Control(init, "ImageList") {}
     Prop<int32_t> ImageWidth{this, "ImageWidth", 16};
     Prop<int32_t> ImageHeight{this, "ImageHeight", 16};
@@ -40,7 +40,7 @@ constexpr int32_t sbrText = 0, sbrCaps = 1, sbrNum = 2, sbrIns = 3, sbrScrl = 4,
 constexpr int32_t sbrNormal = 0, sbrSimple = 1;
 
 class Panel : public ItemBase {
-public:
+  public:
     explicit Panel(Control* owner) : ItemBase(owner) {}
     std::string ClassName() const override { return "Panel"; }
     Prop<std::string> Text{this, "Text"};
@@ -59,7 +59,7 @@ public:
 };
 
 class Panels : public Collection<Panel> {
-public:
+  public:
     using Collection::Collection;
     Panel& Add(int32_t index = -1, const std::string& key = {}, const std::string& text = {},
                int32_t style = sbrText);
@@ -71,7 +71,7 @@ struct StatusBarHandlers : CommonHandlers {
 
 // Starts with one panel, as the designer makes it.
 class StatusBar : public Control {
-public:
+  public:
     using Handlers = StatusBarHandlers;
     explicit StatusBar(const ControlInit& init);
     ui::Panels Panels{this};
@@ -86,7 +86,7 @@ public:
 
 // ---------------------------------------------------------------- ProgressBar
 class ProgressBar : public Control {
-public:
+  public:
     explicit ProgressBar(const ControlInit& init) : Control(init, "ProgressBar") {}
     Prop<double> Min{this, "Min", 0.0};
     Prop<double> Max{this, "Max", 100.0};
@@ -96,7 +96,7 @@ public:
     Prop<int32_t> Scrolling{this, "Scrolling", 0};
     bool CanFocus() const override { return false; }
 
-private:
+  private:
     void SetValue(const double& v);
 };
 
@@ -105,7 +105,7 @@ constexpr int32_t tbrDefault = 0, tbrCheck = 1, tbrButtonGroup = 2, tbrSeparator
 constexpr int32_t tbrUnpressed = 0, tbrPressed = 1;
 
 class Button : public ItemBase {
-public:
+  public:
     explicit Button(Control* owner) : ItemBase(owner) {}
     std::string ClassName() const override { return "Button"; }
     Prop<std::string> Caption{this, "Caption"};
@@ -124,7 +124,7 @@ public:
 };
 
 class Buttons : public Collection<Button> {
-public:
+  public:
     using Collection::Collection;
     Button& Add(int32_t index = -1, const std::string& key = {}, const std::string& caption = {},
                 int32_t style = tbrDefault, const rt::Variant& image = {});
@@ -135,7 +135,7 @@ struct ToolbarHandlers : CommonHandlers {
 };
 
 class Toolbar : public Control {
-public:
+  public:
     using Handlers = ToolbarHandlers;
     explicit Toolbar(const ControlInit& init) : Control(init, "Toolbar") {}
     ui::Buttons Buttons{this};

@@ -8,13 +8,13 @@
 
 namespace ui {
 
-rt::Variant PropertyOwner::GetProperty(std::string_view name) const {
+rt::Variant PropertyOwner::PropertyValue(std::string_view name) const {
     PropBase* p = FindProperty(name);
     if (!p) rt::Raise(rt::errc::NotSupported, "ui");
     return p->GetVariant();
 }
 
-void PropertyOwner::SetProperty(std::string_view name, const rt::Variant& value) {
+void PropertyOwner::SetPropertyValue(std::string_view name, const rt::Variant& value) {
     PropBase* p = FindProperty(name);
     if (!p) rt::Raise(rt::errc::NotSupported, "ui");
     p->SetVariant(value);
@@ -26,7 +26,8 @@ PropBase* PropertyOwner::FindProperty(std::string_view name) const {
         if (n.size() != name.size()) continue;
         bool same = true;
         for (size_t i = 0; i < n.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+            same = std::tolower(static_cast<unsigned char>(n[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
         if (same) return p;
     }
     return nullptr;
@@ -173,7 +174,8 @@ int32_t Control::UserDragDrop(Control& source, Control& target, float x, float y
     source.Fire(&CommonHandlers::OLEStartDrag, data, allowed);
     if (allowed == vbDropEffectNone) return vbDropEffectNone;
     int32_t effect = allowed;
-    if (target.IsAlive()) target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbEnter);
+    if (target.IsAlive())
+        target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbEnter);
     if (effect != vbDropEffectNone && target.IsAlive())
         target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbOver);
     if (effect != vbDropEffectNone && target.IsAlive())

@@ -37,7 +37,7 @@ constexpr int32_t vbDropEffectNone = 0, vbDropEffectCopy = 1, vbDropEffectMove =
 constexpr int vbEnter = 0, vbLeave = 1, vbOver = 2;
 
 class DataObject {
-public:
+  public:
     void Clear() { data_.clear(); }
     bool GetFormat(int32_t format) const { return data_.count(format) != 0; }
     // Empty when the format is not there.
@@ -51,9 +51,11 @@ public:
         auto d = GetData(vbCFText);
         return std::string(d.begin(), d.end());
     }
-    void SetText(const std::string& text) { SetData(std::vector<uint8_t>(text.begin(), text.end()), vbCFText); }
+    void SetText(const std::string& text) {
+        SetData(std::vector<uint8_t>(text.begin(), text.end()), vbCFText);
+    }
 
-private:
+  private:
     std::map<int32_t, std::vector<uint8_t>> data_;
 };
 
@@ -62,12 +64,13 @@ private:
 // reference may be changed by the handler.
 struct CommonHandlers {
     std::function<void(int)> Click, DblClick, GotFocus, LostFocus;
-    std::function<void(int, int& KeyCode, int Shift)> KeyDown, KeyUp;
+    std::function<void(int, int&KeyCode, int Shift)> KeyDown, KeyUp;
     std::function<void(int, int& KeyAscii)> KeyPress;
     std::function<void(int, int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
     std::function<void(int, bool& Cancel)> Validate;
     std::function<void(int, DataObject& Data, int32_t& AllowedEffects)> OLEStartDrag;
-    std::function<void(int, DataObject& Data, int32_t& Effect, int Button, int Shift, float X, float Y, int State)>
+    std::function<void(int, DataObject& Data, int32_t& Effect, int Button, int Shift, float X, float Y,
+                       int State)>
         OLEDragOver;
     std::function<void(int, DataObject& Data, int32_t& Effect, int Button, int Shift, float X, float Y)>
         OLEDragDrop;
@@ -91,13 +94,14 @@ struct ControlInit {
 };
 
 class Control : public rt::Object, public PropertyOwner {
-public:
+  public:
     using Handlers = CommonHandlers;
 
     Control(const ControlInit& init, const char* typeName);
     ~Control() override;
 
     std::string ClassName() const override { return typeName_; }
+    UI_PROPERTIES_BY_NAME
     const char* TypeName() const { return typeName_; }
     const std::string& Name() const { return name_; }
     int32_t Index() const { return index_; }
@@ -192,7 +196,7 @@ public:
     void CopyDesignFrom(const Control& model);
     int32_t CreationOrder() const { return order_; }
 
-protected:
+  protected:
     // Runs the handler the form bound for this event, if any (none while the
     // form applies its design-time values).
     template <class H, class F, class... A>
@@ -204,16 +208,17 @@ protected:
             copy(index_, std::forward<A>(args)...);
         }
     }
-public:
+
+  public:
     // Tells the views that the items (nodes, list entries, panels...) changed.
     void ItemsChanged();
 
-protected:
+  protected:
     // After a change of position or size (once for a Move).
     virtual void Moved(bool sizeChanged) {}
     bool Interactive() const { return IsAlive() && EffectiveVisible() && EffectiveEnabled(); }
 
-private:
+  private:
     void SetContainer(const Ref<Control>& c);
 
     Form* form_;
@@ -230,7 +235,7 @@ private:
 
 // What a form holds its controls through.
 class SlotBase {
-public:
+  public:
     SlotBase(Form* form, std::string name) : form_(form), name_(std::move(name)) {
         detail::RegisterSlot(form, this);
     }
@@ -245,14 +250,14 @@ public:
     virtual std::vector<Control*> Items() const = 0;
     virtual void KillAll() = 0;
 
-protected:
+  protected:
     Form* form_;
     std::string name_;
 };
 
 template <class T>
 class Ctl final : public SlotBase {
-public:
+  public:
     Ctl(Form* form, std::string name) : SlotBase(form, std::move(name)) {}
     ~Ctl() override {
         if (item_) item_->Detach();
@@ -290,13 +295,13 @@ public:
         if (item_) item_->Kill();
     }
 
-private:
+  private:
     std::shared_ptr<T> item_;
 };
 
 template <class T>
 class ControlArray final : public SlotBase {
-public:
+  public:
     // The indexes given are the design-time elements, made at every load.
     ControlArray(Form* form, std::string name, std::initializer_list<int32_t> designIndexes = {})
         : SlotBase(form, std::move(name)), design_(designIndexes) {}
@@ -383,7 +388,7 @@ public:
 
     // The elements in index order: for (auto& t : Texts) ...
     class iterator {
-    public:
+      public:
         using Inner = typename std::map<int32_t, std::shared_ptr<T>>::iterator;
         explicit iterator(Inner it) : it_(it) {}
         T& operator*() const { return *it_->second; }
@@ -395,7 +400,7 @@ public:
         bool operator!=(const iterator& o) const { return it_ != o.it_; }
         bool operator==(const iterator& o) const { return it_ == o.it_; }
 
-    private:
+      private:
         Inner it_;
     };
     iterator begin() {
@@ -423,7 +428,7 @@ public:
         for (auto& [i, c] : items_) c->Kill();
     }
 
-private:
+  private:
     bool isDesign(int32_t index) const {
         for (int32_t i : designMade_)
             if (i == index) return true;

@@ -14,8 +14,9 @@
 namespace ui {
 
 class ItemBase : public rt::Object, public PropertyOwner {
-public:
+  public:
     explicit ItemBase(Control* owner) : owner_(owner) {}
+    UI_PROPERTIES_BY_NAME
     const std::string& Key() const { return key_; }
     // Position in the collection, from 1; 0 once removed.
     int32_t Index() const { return index_; }
@@ -33,7 +34,7 @@ public:
         index_ = 0;
     }
 
-protected:
+  protected:
     Control* owner_;
     std::string key_;
     int32_t index_ = 0;
@@ -49,7 +50,7 @@ void CheckKey(const std::string& key);
 
 template <class T>
 class Collection {
-public:
+  public:
     explicit Collection(Control* owner) : owner_(owner) {}
     Collection(const Collection&) = delete;
     Collection& operator=(const Collection&) = delete;
@@ -103,9 +104,9 @@ public:
     auto begin() const { return Iter(items_.begin()); }
     auto end() const { return Iter(items_.end()); }
 
-protected:
+  protected:
     class Iter {
-    public:
+      public:
         using Inner = typename std::vector<std::shared_ptr<T>>::const_iterator;
         explicit Iter(Inner it) : it_(it) {}
         T& operator*() const { return **it_; }
@@ -117,7 +118,7 @@ protected:
         bool operator!=(const Iter& o) const { return it_ != o.it_; }
         bool operator==(const Iter& o) const { return it_ == o.it_; }
 
-    private:
+      private:
         Inner it_;
     };
 

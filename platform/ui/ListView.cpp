@@ -20,8 +20,8 @@ void ColumnHeader::SetPosition(const int32_t& v) {
     lv->ItemsChanged();
 }
 
-ColumnHeader& ColumnHeaders::Add(int32_t index, const std::string& key, const std::string& text, int32_t width,
-                                 int32_t alignment, const rt::Variant& icon) {
+ColumnHeader& ColumnHeaders::Add(int32_t index, const std::string& key, const std::string& text,
+                                 int32_t width, int32_t alignment, const rt::Variant& icon) {
     auto order = DisplayOrder();
     ColumnHeader& c = Insert(index, key);
     c.Text.StoreQuiet(text);
@@ -40,9 +40,7 @@ void ColumnHeaders::Remove(int32_t index) {
     Reposition();
 }
 
-void ColumnHeaders::Clear() {
-    Collection::Clear();
-}
+void ColumnHeaders::Clear() { Collection::Clear(); }
 
 std::vector<ColumnHeader*> ColumnHeaders::DisplayOrder() const {
     std::vector<ColumnHeader*> r;
@@ -115,8 +113,8 @@ void ListItem::SetSelected(const bool& v) {
     }
 }
 
-ListItem& ListItems::Add(int32_t index, const std::string& key, const std::string& text, const rt::Variant& icon,
-                         const rt::Variant& smallIcon) {
+ListItem& ListItems::Add(int32_t index, const std::string& key, const std::string& text,
+                         const rt::Variant& icon, const rt::Variant& smallIcon) {
     ListItem& it = Insert(index, key);
     it.Text.StoreQuiet(text);
     it.Icon.StoreQuiet(icon);
@@ -141,10 +139,9 @@ void ListItems::Clear() {
 }
 
 void ListItems::SortBy(const std::function<bool(const ListItem&, const ListItem&)>& less) {
-    std::stable_sort(items_.begin(), items_.end(),
-                     [&](const std::shared_ptr<ListItem>& a, const std::shared_ptr<ListItem>& b) {
-                         return less(*a, *b);
-                     });
+    std::stable_sort(
+        items_.begin(), items_.end(),
+        [&](const std::shared_ptr<ListItem>& a, const std::shared_ptr<ListItem>& b) { return less(*a, *b); });
     Renumber();
     Changed();
 }

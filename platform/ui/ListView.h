@@ -27,7 +27,7 @@ constexpr int32_t lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2;
 constexpr int32_t lvwAutomatic = 0, lvwManual = 1;
 
 class ColumnHeader : public ItemBase {
-public:
+  public:
     explicit ColumnHeader(Control* owner) : ItemBase(owner) {}
     std::string ClassName() const override { return "ColumnHeader"; }
     Prop<std::string> Text{this, "Text"};
@@ -40,12 +40,12 @@ public:
     // The sub-item this column shows (0 for the item's own text).
     int32_t SubItemIndex() const { return Index() - 1; }
 
-private:
+  private:
     void SetPosition(const int32_t& v);
 };
 
 class ColumnHeaders : public Collection<ColumnHeader> {
-public:
+  public:
     using Collection::Collection;
     ColumnHeader& Add(int32_t index = -1, const std::string& key = {}, const std::string& text = {},
                       int32_t width = 1440, int32_t alignment = lvwColumnLeft, const rt::Variant& icon = {});
@@ -59,7 +59,7 @@ public:
 };
 
 class ListSubItem : public ItemBase {
-public:
+  public:
     explicit ListSubItem(Control* owner) : ItemBase(owner) {}
     std::string ClassName() const override { return "ListSubItem"; }
     Prop<std::string> Text{this, "Text"};
@@ -71,7 +71,7 @@ public:
 };
 
 class ListItem : public ItemBase {
-public:
+  public:
     explicit ListItem(Control* owner);
     std::string ClassName() const override { return "ListItem"; }
     Prop<std::string> Text{this, "Text"};
@@ -92,7 +92,7 @@ public:
     void EnsureVisible();
     ListView* View() const;
 
-private:
+  private:
     void SetSelected(const bool& v);
     void CheckSub(int32_t n) const;
     ListSubItem& Sub(int32_t n);
@@ -101,7 +101,7 @@ private:
 };
 
 class ListItems : public Collection<ListItem> {
-public:
+  public:
     using Collection::Collection;
     // index -1 appends.
     ListItem& Add(int32_t index = -1, const std::string& key = {}, const std::string& text = {},
@@ -123,7 +123,7 @@ struct ListViewHandlers : CommonHandlers {
 };
 
 class ListView : public Control {
-public:
+  public:
     using Handlers = ListViewHandlers;
     explicit ListView(const ControlInit& init);
 
@@ -181,7 +181,7 @@ public:
     void ItemGone(ListItem& item);
     void SortIfSorted();
 
-private:
+  private:
     void SetSelectedItem(const Ref<ListItem>& item);
     void SetSortedProp(const bool& v);
     void SetSortKey(const int32_t& v);

@@ -1,12 +1,13 @@
 #include "ui/ToolBarManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "ui/Items.h"
 
@@ -16,7 +17,9 @@ namespace {
 constexpr const char* kFormat = "vorlane-toolbars";
 constexpr size_t kMaxLayoutBytes = 4 * 1024 * 1024;
 
-[[noreturn]] void Unusable(const std::string& why) { rt::Raise(rt::errc::FileAlreadyExists, "ToolBarManager", why); }
+[[noreturn]] void Unusable(const std::string& why) {
+    rt::Raise(rt::errc::FileAlreadyExists, "ToolBarManager", why);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- ToolList
@@ -46,7 +49,9 @@ void ToolList::Clear() {
     if (owner_) owner_->ItemsChanged();
 }
 
-bool ToolList::Contains(const std::string& id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
+bool ToolList::Contains(const std::string& id) const {
+    return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+}
 
 Tool& ToolList::operator()(int32_t index) const {
     if (index < 1 || index > Count()) detail::RaiseIndexOutOfBounds();
@@ -72,7 +77,8 @@ Tools::~Tools() {
 
 Tool& Tools::Add(const std::string& id, const std::string& caption, int32_t controlType) {
     if (id.empty()) rt::Raise(rt::errc::InvalidProcedureCall, "ToolBarManager");
-    if (Find(id)) rt::Raise(rt::errc::KeyNotUniqueInCollection, "ToolBarManager", "Tool " + id + " already exists");
+    if (Find(id))
+        rt::Raise(rt::errc::KeyNotUniqueInCollection, "ToolBarManager", "Tool " + id + " already exists");
     auto t = std::make_shared<Tool>(owner_, id);
     t->Caption.StoreQuiet(caption);
     t->ControlType.StoreQuiet(controlType);
@@ -132,7 +138,8 @@ Bars::~Bars() {
 }
 
 Bar& Bars::Add(const std::string& name) {
-    if (Find(name)) rt::Raise(rt::errc::KeyNotUniqueInCollection, "ToolBarManager", "Bar " + name + " already exists");
+    if (Find(name))
+        rt::Raise(rt::errc::KeyNotUniqueInCollection, "ToolBarManager", "Bar " + name + " already exists");
     auto b = std::make_shared<Bar>(owner_, name);
     b->Caption.StoreQuiet(name);
     items_.push_back(b);
@@ -170,7 +177,8 @@ void Bars::Remove(std::string_view name) {
 void ToolBarManager::RaiseToolClick(Tool& t) { Fire(&ToolBarManagerHandlers::ToolClick, t); }
 
 void ToolBarManager::UserClickTool(Tool& tool) {
-    if (!IsAlive() || !Enabled.Raw() || tool.Manager() != this || !tool.Enabled.Raw() || !tool.Visible.Raw()) return;
+    if (!IsAlive() || !Enabled.Raw() || tool.Manager() != this || !tool.Enabled.Raw() || !tool.Visible.Raw())
+        return;
     if (tool.Behavior.Raw() == ssBehaviorToggle) {
         tool.State = tool.State.Raw() == 0 ? 1 : 0;
     } else {
@@ -235,19 +243,22 @@ struct BarData {
 
 std::string Str(const nlohmann::json& o, const char* k) {
     auto it = o.find(k);
-    if (it == o.end() || !it->is_string()) Unusable(std::string("Layout field '") + k + "' missing or not text");
+    if (it == o.end() || !it->is_string())
+        Unusable(std::string("Layout field '") + k + "' missing or not text");
     return it->get<std::string>();
 }
 int32_t Int(const nlohmann::json& o, const char* k) {
     auto it = o.find(k);
-    if (it == o.end() || !it->is_number_integer()) Unusable(std::string("Layout field '") + k + "' not a number");
+    if (it == o.end() || !it->is_number_integer())
+        Unusable(std::string("Layout field '") + k + "' not a number");
     auto v = it->get<int64_t>();
     if (v < INT32_MIN || v > INT32_MAX) Unusable(std::string("Layout field '") + k + "' out of range");
     return static_cast<int32_t>(v);
 }
 bool Bool(const nlohmann::json& o, const char* k) {
     auto it = o.find(k);
-    if (it == o.end() || !it->is_boolean()) Unusable(std::string("Layout field '") + k + "' not true or false");
+    if (it == o.end() || !it->is_boolean())
+        Unusable(std::string("Layout field '") + k + "' not true or false");
     return it->get<bool>();
 }
 std::vector<std::string> Ids(const nlohmann::json& o, const char* k) {
@@ -266,10 +277,12 @@ void ToolBarManager::ApplyLayoutText(std::string_view text) {
     using nlohmann::json;
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) Unusable("Not a toolbar layout");
-    if (Str(doc, "format") != kFormat || Int(doc, "version") != 1) Unusable("Not a toolbar layout of this version");
+    if (Str(doc, "format") != kFormat || Int(doc, "version") != 1)
+        Unusable("Not a toolbar layout of this version");
     auto ti = doc.find("tools");
     auto bi = doc.find("bars");
-    if (ti == doc.end() || !ti->is_array() || bi == doc.end() || !bi->is_array()) Unusable("Layout without tools or bars");
+    if (ti == doc.end() || !ti->is_array() || bi == doc.end() || !bi->is_array())
+        Unusable("Layout without tools or bars");
     // Read everything first: a bad file changes nothing.
     std::vector<ToolData> tools;
     std::vector<std::string> seen;
@@ -277,7 +290,8 @@ void ToolBarManager::ApplyLayoutText(std::string_view text) {
         if (!t.is_object()) Unusable("Layout tool is not an object");
         ToolData d;
         d.id = Str(t, "id");
-        if (d.id.empty() || std::find(seen.begin(), seen.end(), d.id) != seen.end()) Unusable("Layout tool id repeated or empty");
+        if (d.id.empty() || std::find(seen.begin(), seen.end(), d.id) != seen.end())
+            Unusable("Layout tool id repeated or empty");
         seen.push_back(d.id);
         d.caption = Str(t, "caption");
         d.description = Str(t, "description");
@@ -303,7 +317,8 @@ void ToolBarManager::ApplyLayoutText(std::string_view text) {
         if (!b.is_object()) Unusable("Layout bar is not an object");
         BarData d;
         d.name = Str(b, "name");
-        if (d.name.empty() || std::find(barNames.begin(), barNames.end(), d.name) != barNames.end()) Unusable("Layout bar name repeated or empty");
+        if (d.name.empty() || std::find(barNames.begin(), barNames.end(), d.name) != barNames.end())
+            Unusable("Layout bar name repeated or empty");
         barNames.push_back(d.name);
         d.caption = Str(b, "caption");
         d.visible = Bool(b, "visible");
@@ -362,7 +377,8 @@ void ToolBarManager::LoadLayout(const std::string& fileName) {
         Unusable("Layout file " + fileName + " cannot be read");
     }
     if (!S_ISREG(st.st_mode)) Unusable("Layout file " + fileName + " is not a file");
-    if (static_cast<size_t>(st.st_size) > kMaxLayoutBytes) Unusable("Layout file " + fileName + " is too large");
+    if (static_cast<size_t>(st.st_size) > kMaxLayoutBytes)
+        Unusable("Layout file " + fileName + " is too large");
     std::ifstream in(fileName, std::ios::binary);
     if (!in) Unusable("Layout file " + fileName + " cannot be read");
     std::ostringstream text;

@@ -36,7 +36,7 @@ class Tool;
 
 // An ordered list of tools of one manager (a bar's tools, a menu tool's sub-tools).
 class ToolList {
-public:
+  public:
     explicit ToolList(ToolBarManager* owner) : owner_(owner) {}
     // Appends (position -1) or inserts before a 1-based position; 35601 for an unknown id.
     void Add(const std::string& id, int32_t position = -1);
@@ -49,15 +49,16 @@ public:
     const std::vector<std::string>& Ids() const { return ids_; }
     void SetIds(std::vector<std::string> ids) { ids_ = std::move(ids); }
 
-private:
+  private:
     ToolBarManager* owner_;
     std::vector<std::string> ids_;
 };
 
 class Tool : public rt::Object, public PropertyOwner {
-public:
+  public:
     Tool(ToolBarManager* owner, std::string id);
     std::string ClassName() const override { return "Tool"; }
+    UI_PROPERTIES_BY_NAME
     const std::string& ID() const { return id_; }
     ToolBarManager* Manager() const { return owner_; }
     bool IsAlive() const { return owner_ != nullptr; }
@@ -81,14 +82,14 @@ public:
     void PropertyChanged(std::string_view name) override;
     void Orphan() { owner_ = nullptr; }
 
-private:
+  private:
     void SetState(const int32_t& v);
     ToolBarManager* owner_;
     std::string id_;
 };
 
 class Tools {
-public:
+  public:
     explicit Tools(ToolBarManager* owner) : owner_(owner) {}
     Tools(const Tools&) = delete;
     Tools& operator=(const Tools&) = delete;
@@ -108,16 +109,17 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     friend class ToolBarManager;
     ToolBarManager* owner_;
     std::vector<std::shared_ptr<Tool>> items_;
 };
 
 class Bar : public rt::Object, public PropertyOwner {
-public:
+  public:
     Bar(ToolBarManager* owner, std::string name);
-    std::string ClassName() const override { return "ActiveBar"; }
+    std::string ClassName() const override { return "Bar"; }
+    UI_PROPERTIES_BY_NAME
     const std::string& Name() const { return name_; }
     Prop<std::string> Caption{this, "Caption"};
     // Set by code raises nothing; the user's closing raises BarNotify.
@@ -128,13 +130,13 @@ public:
     void PropertyChanged(std::string_view name) override;
     void Orphan() { owner_ = nullptr; }
 
-private:
+  private:
     ToolBarManager* owner_;
     std::string name_;
 };
 
 class Bars {
-public:
+  public:
     explicit Bars(ToolBarManager* owner) : owner_(owner) {}
     Bars(const Bars&) = delete;
     Bars& operator=(const Bars&) = delete;
@@ -149,7 +151,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     friend class ToolBarManager;
     ToolBarManager* owner_;
     std::vector<std::shared_ptr<Bar>> items_;
@@ -161,7 +163,7 @@ struct ToolBarManagerHandlers : CommonHandlers {
 };
 
 class ToolBarManager : public Control {
-public:
+  public:
     using Handlers = ToolBarManagerHandlers;
     explicit ToolBarManager(const ControlInit& init) : Control(init, "ToolBarManager") {}
 

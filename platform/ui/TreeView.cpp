@@ -16,7 +16,9 @@ void Node::PropertyChanged(std::string_view name) {
     if (tree_) tree_->NodeChanged(*this, name);
 }
 
-const std::vector<Node*>& Node::Siblings() const { return parent_ ? parent_->children_ : tree_->Nodes.roots_; }
+const std::vector<Node*>& Node::Siblings() const {
+    return parent_ ? parent_->children_ : tree_->Nodes.roots_;
+}
 
 Node* Node::Next() const {
     if (!tree_) return nullptr;
@@ -137,6 +139,12 @@ Node& Nodes::Add(Node& relative, int relationship, const std::string& key, const
     return Add(rt::Variant(Shared(relative)), relationship, key, text, image, selectedImage);
 }
 
+Node& Nodes::Add(Node* relative, std::optional<int> relationship, const std::string& key,
+                 const std::string& text, const rt::Variant& image, const rt::Variant& selectedImage) {
+    if (!relative) return Add(rt::Variant(), relationship, key, text, image, selectedImage);
+    return Add(*relative, relationship.value_or(tvwNext), key, text, image, selectedImage);
+}
+
 Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, const std::string& key,
                  const std::string& text, const rt::Variant& image, const rt::Variant& selectedImage) {
     if (!key.empty()) {
@@ -166,10 +174,18 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
         auto& sib = rel->parent_ ? rel->parent_->children_ : roots_;
         auto at = std::find(sib.begin(), sib.end(), rel);
         switch (how) {
-            case tvwFirst: sib.insert(sib.begin(), n.get()); break;
-            case tvwLast: sib.push_back(n.get()); break;
-            case tvwNext: sib.insert(at + 1, n.get()); break;
-            default: sib.insert(at, n.get()); break;
+            case tvwFirst:
+                sib.insert(sib.begin(), n.get());
+                break;
+            case tvwLast:
+                sib.push_back(n.get());
+                break;
+            case tvwNext:
+                sib.insert(at + 1, n.get());
+                break;
+            default:
+                sib.insert(at, n.get());
+                break;
         }
     }
     order_.push_back(n);

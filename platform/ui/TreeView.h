@@ -29,9 +29,10 @@ constexpr int tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild 
 constexpr int tvwAutomatic = 0, tvwManual = 1;
 
 class Node : public rt::Object, public PropertyOwner {
-public:
+  public:
     Node(TreeView* tree, int64_t handle);
     std::string ClassName() const override { return "Node"; }
+    UI_PROPERTIES_BY_NAME
 
     Prop<std::string> Text{this, "Text"};
     // An image of the tree's image list, by number or key.
@@ -73,7 +74,7 @@ public:
 
     void PropertyChanged(std::string_view name) override;
 
-private:
+  private:
     friend class TreeView;
     friend class Nodes;
     void SetImage(const rt::Variant& v);
@@ -91,7 +92,7 @@ private:
 };
 
 class Nodes {
-public:
+  public:
     explicit Nodes(TreeView* tree) : tree_(tree) {}
     Nodes(const Nodes&) = delete;
     Nodes& operator=(const Nodes&) = delete;
@@ -100,10 +101,15 @@ public:
     // relative: a Node, an index or a key; Empty for none (then the node is
     // the last top-level node, or the first with tvwFirst). With a relative
     // the relationship defaults to tvwNext.
-    Node& Add(const rt::Variant& relative = {}, std::optional<int> relationship = {}, const std::string& key = {},
-              const std::string& text = {}, const rt::Variant& image = {}, const rt::Variant& selectedImage = {});
+    Node& Add(const rt::Variant& relative = {}, std::optional<int> relationship = {},
+              const std::string& key = {}, const std::string& text = {}, const rt::Variant& image = {},
+              const rt::Variant& selectedImage = {});
     Node& Add(Node& relative, int relationship, const std::string& key = {}, const std::string& text = {},
               const rt::Variant& image = {}, const rt::Variant& selectedImage = {});
+    // nullptr: no relative.
+    Node& Add(Node* relative, std::optional<int> relationship, const std::string& key = {},
+              const std::string& text = {}, const rt::Variant& image = {},
+              const rt::Variant& selectedImage = {});
     int32_t Count() const { return static_cast<int32_t>(order_.size()); }
     // 35600 for an index out of bounds, 35601 for an unknown key.
     Node& operator()(int32_t index) const;
@@ -121,7 +127,7 @@ public:
     auto begin() const { return order_.begin(); }
     auto end() const { return order_.end(); }
 
-private:
+  private:
     friend class TreeView;
     friend class Node;
     Node& Resolve(const rt::Variant& v) const;
@@ -147,7 +153,7 @@ struct Rect {
 };
 
 class TreeView : public Control {
-public:
+  public:
     using Handlers = TreeViewHandlers;
     explicit TreeView(const ControlInit& init);
     ~TreeView() override;
@@ -217,7 +223,7 @@ public:
     void DropFromSelection(Node& n);
     int32_t ResolveImage(const rt::Variant& v) const;
 
-private:
+  private:
     void SetSelectedItem(const Ref<Node>& n);
     void SetImageList(const Ref<ui::ImageList>& il);
     int32_t Depth(const Node& n) const;

@@ -11,13 +11,16 @@ namespace {
 std::vector<std::string> gLog;
 
 class frmControls : public ui::FormClass<frmControls> {
-public:
+  public:
     frmControls() : FormClass("frmControls") {
-        auto log = [](const char* what) { return [what](int i) { gLog.push_back(what + std::to_string(i)); }; };
+        auto log = [](const char* what) {
+            return [what](int i) { gLog.push_back(what + std::to_string(i)); };
+        };
         Texts.on.Change = [this](int i) {
             gLog.push_back("Texts_Change" + std::to_string(i));
             // A filter: cuts the last character while the text is too long.
-            if (i == 1 && Texts[1].Text().size() > 3) Texts[1].Text = Texts[1].Text().substr(0, Texts[1].Text().size() - 1);
+            if (i == 1 && Texts[1].Text().size() > 3)
+                Texts[1].Text = Texts[1].Text().substr(0, Texts[1].Text().size() - 1);
         };
         Texts.on.KeyPress = [](int i, int& KeyAscii) {
             if (KeyAscii != ui::vbKeyBack && (KeyAscii < '0' || KeyAscii > '9')) KeyAscii = 0;  // digits only
@@ -33,7 +36,9 @@ public:
         Combos.on.Click = log("Combos_Click");
         Combos.on.Change = log("Combos_Change");
         Lists.on.Click = log("Lists_Click");
-        Lists.on.ItemCheck = [](int i, int item) { gLog.push_back("Lists_ItemCheck" + std::to_string(item)); };
+        Lists.on.ItemCheck = [](int i, int item) {
+            gLog.push_back("Lists_ItemCheck" + std::to_string(item));
+        };
         Commands.on.Click = log("Commands_Click");
     }
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2}};
@@ -46,7 +51,7 @@ public:
     ui::ControlArray<ui::Label> Labels{this, "Labels", {0}};
     bool refuseValidate = false;
 
-protected:
+  protected:
     void Design() override {
         Options[1].Container = Frames[4];
         Options[2].Container = Frames[4];
@@ -64,7 +69,7 @@ protected:
 };
 
 class ControlsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ui::ResetAll();
         f = &frmControls::instance();
@@ -84,16 +89,26 @@ TEST_F(ControlsTest, EventsOnCodeChanges) {
     const std::vector<Case> cases = {
         {"text raises Change", [](frmControls& f) { f.Texts[0].Text = "a"; }, {"Texts_Change0"}},
         {"same text raises nothing", [](frmControls& f) { f.Texts[0].Text = ""; }, {}},
-        {"check value raises Click", [](frmControls& f) { f.Checks[0].Value = ui::vbChecked; }, {"Checks_Click0"}},
-        {"grey check raises Click", [](frmControls& f) { f.Checks[0].Value = ui::vbGrayed; }, {"Checks_Click0"}},
+        {"check value raises Click",
+         [](frmControls& f) { f.Checks[0].Value = ui::vbChecked; },
+         {"Checks_Click0"}},
+        {"grey check raises Click",
+         [](frmControls& f) { f.Checks[0].Value = ui::vbGrayed; },
+         {"Checks_Click0"}},
         {"option True raises Click", [](frmControls& f) { f.Options[2].Value = true; }, {"Options_Click2"}},
         {"option False raises nothing", [](frmControls& f) { f.Options[2].Value = false; }, {}},
-        {"combo ListIndex raises Click", [](frmControls& f) { f.Combos[0].ListIndex = 1; }, {"Combos_Click0"}},
+        {"combo ListIndex raises Click",
+         [](frmControls& f) { f.Combos[0].ListIndex = 1; },
+         {"Combos_Click0"}},
         {"editable combo Text of an entry: Change and Click",
          [](frmControls& f) { f.Combos[0].Text = "gamma"; },
          {"Combos_Change0", "Combos_Click0"}},
-        {"editable combo free text: Change only", [](frmControls& f) { f.Combos[0].Text = "zeta"; }, {"Combos_Change0"}},
-        {"drop-down list Text selects the entry", [](frmControls& f) { f.Combos[1].Text = "BETA"; }, {"Combos_Click1"}},
+        {"editable combo free text: Change only",
+         [](frmControls& f) { f.Combos[0].Text = "zeta"; },
+         {"Combos_Change0"}},
+        {"drop-down list Text selects the entry",
+         [](frmControls& f) { f.Combos[1].Text = "BETA"; },
+         {"Combos_Click1"}},
         {"list ListIndex raises Click", [](frmControls& f) { f.Lists[0].ListIndex = 0; }, {"Lists_Click0"}},
         {"list tick by code raises nothing", [](frmControls& f) { f.Lists[0].SetSelected(1, true); }, {}},
         {"button Value clicks", [](frmControls& f) { f.Commands[0].Value = true; }, {"Commands_Click0"}},
@@ -136,7 +151,8 @@ TEST_F(ControlsTest, OptionButtonsGroupByContainer) {
     f->Options[4].Value = true;
     EXPECT_FALSE(f->Options[2].Value());
     EXPECT_TRUE(f->Options[3].Value());
-    EXPECT_EQ(gLog, (std::vector<std::string>{"Options_Click1", "Options_Click3", "Options_Click2", "Options_Click4"}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"Options_Click1", "Options_Click3", "Options_Click2",
+                                              "Options_Click4"}));
 }
 
 TEST_F(ControlsTest, ContainerMustBeAContainerOfTheSameForm) {

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> gLog;
 
 class frmList : public ui::FormClass<frmList> {
-public:
+  public:
     frmList() : FormClass("frmList") {
         ListViews.on.ItemClick = [](int, ui::ListItem& it) { gLog.push_back("ItemClick " + it.Text()); };
         ListViews.on.ItemCheck = [](int, ui::ListItem& it) { gLog.push_back("ItemCheck " + it.Text()); };
@@ -25,7 +25,7 @@ public:
     ui::Ctl<ui::ProgressBar> Progress{this, "Progress"};
     ui::Ctl<ui::Toolbar> Toolbar{this, "Toolbar"};
 
-protected:
+  protected:
     void Design() override {
         auto& lv = ListViews[0];
         lv.View = ui::lvwReport;
@@ -34,7 +34,8 @@ protected:
         lv.ColumnHeaders.Add(-1, "name", "Name", 2000);
         lv.ColumnHeaders.Add(-1, "type", "Type", 1500);
         lv.ColumnHeaders.Add(-1, "state", "State", 1500);
-        const char* rows[][3] = {{"gem2", "Oracle", "b"}, {"gem10", "Windows", "c"}, {"gem1", "Windows", "a"}};
+        const char* rows[][3] = {
+            {"gem2", "Oracle", "b"}, {"gem10", "Windows", "c"}, {"gem1", "Windows", "a"}};
         for (auto& r : rows) {
             auto& it = lv.ListItems.Add(-1, std::string("k") + r[0], r[0]);
             it.SetSubItem(1, r[1]);
@@ -44,7 +45,7 @@ protected:
 };
 
 class ListViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ui::ResetAll();
         gLog.clear();
@@ -145,8 +146,8 @@ TEST_F(ListViewTest, HitTestsAndColumnOrder) {
         int32_t row, column;
     };
     const std::vector<Case> cases = {
-        {100, 310, true, 1, 0},   {2100, 310, true, 1, 1}, {4000, 800, true, 3, 2},
-        {100, 200, false, 0, 0},  {100, 1100, false, 0, 0}, {5100, 310, false, 0, 0},
+        {100, 310, true, 1, 0},  {2100, 310, true, 1, 1},  {4000, 800, true, 3, 2},
+        {100, 200, false, 0, 0}, {100, 1100, false, 0, 0}, {5100, 310, false, 0, 0},
     };
     for (const auto& c : cases) {
         int32_t row = 0, column = 0;

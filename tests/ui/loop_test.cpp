@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> gLog;
 
 class frmTimers : public ui::FormClass<frmTimers> {
-public:
+  public:
     frmTimers() : FormClass("frmTimers") {
         Timers.on.Timer = [this](int i) {
             gLog.push_back("t" + std::to_string(i) + "@" + std::to_string(ui::Now()));
@@ -23,7 +23,7 @@ public:
     bool stopAfterFirst = false;
     bool pumpInside = false;
 
-protected:
+  protected:
     void Design() override {
         Timers[0].Interval = 1000;
         Timers[1].Interval = 300;
@@ -33,7 +33,7 @@ protected:
 };
 
 class LoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ui::ResetAll();
         gLog.clear();
@@ -96,7 +96,7 @@ TEST_F(LoopTest, TimersTickInsideModalLoops) {
     f.Load();
     f.Timers[1].Enabled = false;
     class frmModal : public ui::FormClass<frmModal> {
-    public:
+      public:
         frmModal() : FormClass("frmModal") {}
     };
     ui::headless().ScriptModal("frmModal", [](ui::Form& m) {

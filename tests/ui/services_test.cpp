@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> gLog;
 
 class frmPopup : public ui::FormClass<frmPopup> {
-public:
+  public:
     frmPopup() : FormClass("frmPopup") {
         mnuItems.on.Click = [](int i) { gLog.push_back("mnuItems_Click" + std::to_string(i)); };
         mnuRename.on.Click = [](int) { gLog.push_back("mnuRename_Click"); };
@@ -21,7 +21,7 @@ public:
     ui::ControlArray<ui::Menu> mnuItems{this, "mnuItems", {0, 1, 2}};
     ui::Ctl<ui::CommonDialog> dlg{this, "dlg"};
 
-protected:
+  protected:
     void Design() override {
         mnuEdit->Visible = false;  // a hidden popup menu
         mnuRename->Container = *mnuEdit;
@@ -35,7 +35,7 @@ protected:
 };
 
 class ServicesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ui::ResetAll();
         gLog.clear();
@@ -56,9 +56,15 @@ TEST_F(ServicesTest, MessageBoxesAreRecordedAndAnswered) {
         {"unscripted Yes/No takes Yes", ui::vbYesNo + ui::vbQuestion, {}, ui::vbYes},
         {"unscripted default button 2", ui::vbYesNo + ui::vbDefaultButton2, {}, ui::vbNo},
         {"unscripted 305 (OK/Cancel, exclamation, second default)", 305, {}, ui::vbCancel},
-        {"unscripted Yes/No/Cancel third default", ui::vbYesNoCancel + ui::vbDefaultButton3, {}, ui::vbCancel},
+        {"unscripted Yes/No/Cancel third default",
+         ui::vbYesNoCancel + ui::vbDefaultButton3,
+         {},
+         ui::vbCancel},
         {"unscripted Abort/Retry/Ignore", ui::vbAbortRetryIgnore, {}, ui::vbAbort},
-        {"unscripted Retry/Cancel with help button", ui::vbRetryCancel + ui::vbMsgBoxHelpButton, {}, ui::vbRetry},
+        {"unscripted Retry/Cancel with help button",
+         ui::vbRetryCancel + ui::vbMsgBoxHelpButton,
+         {},
+         ui::vbRetry},
         {"scripted No", ui::vbYesNo, ui::vbNo, ui::vbNo},
         {"scripted Cancel", ui::vbYesNoCancel + ui::vbCritical, ui::vbCancel, ui::vbCancel},
     };
@@ -160,4 +166,32 @@ TEST_F(ServicesTest, FileDialogs) {
     EXPECT_EQ(ui::headless().FileDialogs()[1].request.kind, ui::FileDialogKind::Save);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ServicesTest, F1AsksForTheHelpTopicOfTheFocusedControl) {
+    ui::App().HelpFile = "/opt/help/console.hlp";
+    class frmHelp : public ui::FormClass<frmHelp> {
+    public:
+        frmHelp() : FormClass("frmHelp") {}
+        ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1}};
+
+    protected:
+        void Design() override {
+            HelpContextID = 33030;
+            Texts[1].HelpContextID = 33031;
+        }
+    };
+    auto& f = frmHelp::instance();
+    f.Show();
+    f.Texts[0].SetFocus();
+    f.UserHelp();
+    f.Texts[1].SetFocus();
+    f.UserHelp();
+    const auto& h = ui::headless().HelpRequests();
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].context, 33030);
+    EXPECT_EQ(h[1].context, 33031);
+    EXPECT_EQ(h[1].helpFile, "/opt/help/console.hlp");
+}
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> gLog;
 
 class frmFrameTools : public ui::FormClass<frmFrameTools> {
-public:
+  public:
     frmFrameTools() : FormClass("frmFrameTools") {
         SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& t) {
             gLog.push_back("ToolClick " + t.ID());
@@ -26,7 +26,7 @@ public:
     ui::Ctl<ui::ToolBarManager> SSActiveToolBars{this, "SSActiveToolBars"};
     bool reenter = false;
 
-protected:
+  protected:
     void Design() override {
         auto& m = *SSActiveToolBars;
         m.Tools.Add("ID_FILE_LOGON", "&Logon...");
@@ -40,7 +40,7 @@ protected:
 };
 
 class ToolManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ui::ResetAll();
         gLog.clear();
@@ -75,9 +75,10 @@ TEST_F(ToolManagerTest, LookupErrors) {
         {"tool index out of bounds", [&] { (void)m->Tools(5); }, 35600},
         {"unknown bar", [&] { (void)m->Bars("Rules"); }, 35601},
         {"duplicate bar", [&] { m->Bars.Add("Main"); }, 35602},
-        {"sub-tool that is not a tool", [&] { m->Tools("ID_mnuWINDOW").SubTools.Add("ID_WINDOW__x"); }, 35601},
-        {"remove a sub-tool that is not there", [&] { m->Tools("ID_mnuWINDOW").SubTools.Remove("ID_FILE_LOGON"); },
+        {"sub-tool that is not a tool", [&] { m->Tools("ID_mnuWINDOW").SubTools.Add("ID_WINDOW__x"); },
          35601},
+        {"remove a sub-tool that is not there",
+         [&] { m->Tools("ID_mnuWINDOW").SubTools.Remove("ID_FILE_LOGON"); }, 35601},
     };
     for (const auto& c : cases) {
         try {
@@ -98,7 +99,8 @@ TEST_F(ToolManagerTest, SettingStateFiresToolClick) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"state change by code", [&] { m->Tools("ID_VIEW_TOOLBARS_MAIN").State = 1; },
+        {"state change by code",
+         [&] { m->Tools("ID_VIEW_TOOLBARS_MAIN").State = 1; },
          {"ToolClick ID_VIEW_TOOLBARS_MAIN"}},
         {"same state: nothing", [&] { m->Tools("ID_VIEW_TOOLBARS_MAIN").State = 1; }, {}},
         {"caption and enabled raise nothing",
@@ -108,7 +110,8 @@ TEST_F(ToolManagerTest, SettingStateFiresToolClick) {
          },
          {}},
         {"user click on a disabled tool: nothing", [&] { m->UserClickTool(m->Tools("ID_FILE_LOGON")); }, {}},
-        {"user click on a toggle flips it", [&] { m->UserClickTool(m->Tools("ID_VIEW_TOOLBARS_MAIN")); },
+        {"user click on a toggle flips it",
+         [&] { m->UserClickTool(m->Tools("ID_VIEW_TOOLBARS_MAIN")); },
          {"ToolClick ID_VIEW_TOOLBARS_MAIN"}},
         {"the handler setting another state re-enters",
          [&] {
@@ -161,9 +164,7 @@ TEST_F(ToolManagerTest, BadLayoutFilesRaiseAndChangeNothing) {
         std::function<void()> prepare;
         int32_t number;
     };
-    auto write = [](const std::string& text) {
-        std::ofstream("layout.cfg") << text;
-    };
+    auto write = [](const std::string& text) { std::ofstream("layout.cfg") << text; };
     const std::vector<Case> cases = {
         {"missing", [] {}, 432},
         {"not JSON", [&] { write("garbage {"); }, 58},

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> gLog;
 
 class frmTree : public ui::FormClass<frmTree> {
-public:
+  public:
     frmTree() : FormClass("frmTree") {
         TreeViews.on.NodeClick = [](int i, ui::Node& n) { gLog.push_back("NodeClick " + n.Text()); };
         TreeViews.on.Expand = [](int i, ui::Node& n) { gLog.push_back("Expand " + n.Text()); };
@@ -21,7 +21,7 @@ public:
             gLog.push_back("BeforeLabelEdit");
             Cancel = refuseEdit;
         };
-        TreeViews.on.AfterLabelEdit = [this](int i, bool& Cancel, std::string& NewString) {
+        TreeViews.on.AfterLabelEdit = [](int i, bool& Cancel, std::string& NewString) {
             gLog.push_back("AfterLabelEdit '" + NewString + "'");
             Cancel = NewString == "bad";
         };
@@ -44,7 +44,7 @@ std::vector<std::string> ChildTexts(ui::Node* parent) {
 }
 
 class TreeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ui::ResetAll();
         gLog.clear();
@@ -66,8 +66,8 @@ protected:
 TEST_F(TreeTest, IndexIsOrderOfAddingAndClosesUpOnRemoval) {
     auto& nodes = tree->Nodes;
     ASSERT_EQ(nodes.Count(), 7);
-    const std::vector<std::pair<int, std::string>> byIndex = {{1, "Root"}, {2, "A"}, {3, "C"}, {4, "B"},
-                                                              {5, "A1"},   {6, "Root2"}, {7, "Root0"}};
+    const std::vector<std::pair<int, std::string>> byIndex = {
+        {1, "Root"}, {2, "A"}, {3, "C"}, {4, "B"}, {5, "A1"}, {6, "Root2"}, {7, "Root0"}};
     for (auto& [i, text] : byIndex) {
         EXPECT_EQ(nodes(i).Text(), text);
         EXPECT_EQ(nodes(i).Index(), i);
@@ -154,7 +154,9 @@ TEST_F(TreeTest, EventsOfCodeAndUserChanges) {
         {"Expanded by code", [&] { nodes("root").Expanded = true; }, {"Expand Root"}},
         {"Expanded again: nothing", [&] { nodes("root").Expanded = true; }, {}},
         {"collapse by code", [&] { nodes("root").Expanded = false; }, {"Collapse Root"}},
-        {"EnsureVisible expands the ancestors", [&] { nodes("a1").EnsureVisible(); }, {"Expand Root", "Expand A"}},
+        {"EnsureVisible expands the ancestors",
+         [&] { nodes("a1").EnsureVisible(); },
+         {"Expand Root", "Expand A"}},
         {"tick by code: no event", [&] { nodes("b").Checked = true; }, {}},
         {"tick by the user", [&] { tree->UserCheckNode(nodes("b"), false); }, {"NodeCheck B"}},
         {"click by the user", [&] { tree->UserClickNode(nodes("a")); }, {"NodeClick A"}},
@@ -191,7 +193,11 @@ TEST_F(TreeTest, LabelEditing) {
     const std::vector<Case> cases = {
         {"typed text kept", false, "Renamed", "Renamed", {"BeforeLabelEdit", "AfterLabelEdit 'Renamed'"}},
         {"handler cancels", false, "bad", "B", {"BeforeLabelEdit", "AfterLabelEdit 'bad'"}},
-        {"Esc: empty text, node keeps its own", false, std::nullopt, "B", {"BeforeLabelEdit", "AfterLabelEdit ''"}},
+        {"Esc: empty text, node keeps its own",
+         false,
+         std::nullopt,
+         "B",
+         {"BeforeLabelEdit", "AfterLabelEdit ''"}},
         {"BeforeLabelEdit refuses", true, "x", "B", {"BeforeLabelEdit"}},
     };
     for (const auto& c : cases) {
@@ -266,4 +272,16 @@ TEST_F(TreeTest, RemovedNodesAreDetachedAndSelectionCleared) {
     EXPECT_EQ(tree->RootItem(), 0);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(TreeTest, AddWithoutRelativeAppendsAtTheTopLevel) {
+    auto& nodes = tree->Nodes;
+    nodes.Add({}, {}, "last", "Last");
+    nodes.Add(nullptr, {}, "last2", "Last2");
+    nodes.Add(&nodes("a"), {}, "a2", "A2");  // a relative alone: next to it
+    EXPECT_EQ(nodes("root2").Next(), &nodes("last"));
+    EXPECT_EQ(nodes("last").Next(), &nodes("last2"));
+    EXPECT_EQ(nodes("a").Next(), &nodes("a2"));
+}
 }  // namespace
