@@ -1,12 +1,18 @@
-// The console's message catalogue and the parts of the error path that need
-// neither a window nor the engine: parameter strings, engine codes, the
-// heading of the error dialog and saved copies of the current error.
+// The console's message catalogue and its message box, and the one path by which
+// every window reports a failure: tracing, translation through the engine, the
+// server log, the error dialog and the hand-over to the session recovery.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/Controls.h"
+
+namespace ui {
+class Form;
+}
 
 namespace ErrorFeedback {
 
@@ -75,5 +81,112 @@ ErrorRecord GetErrInfo();
 
 // Makes the record the current error and raises it.
 [[noreturn]] void RaiseErrInfo(const ErrorRecord& record);
+
+// ---- The message box -------------------------------------------------------
+
+// Shows catalogue message number with the parameters of the parameter string in a
+// modal message box with a Help button bound to the message's help context, and
+// answers the button pressed (1 OK, 2 Cancel, 6 Yes, 7 No...). An empty title
+// gives the program title.
+int32_t ShowFeedback(int32_t number, std::string_view parameters = {}, int32_t style = 0,
+                     std::string_view title = {});
+
+// ---- The error path --------------------------------------------------------
+
+// Set by the translation of any internal error (kind 2); never cleared. The frame
+// reads it when it closes to offer the error report.
+extern bool gInternalErrors;
+
+// What the error path and the session recovery ask of the engine: its error
+// catalogue (clsApplication.ErrorInfo) and the members of the root object they
+// use. The console's own goes to the root object Application; a test installs a
+// fake with SetErrorPathEngine.
+class ErrorPathEngine {
+  public:
+    virtual ~ErrorPathEngine() = default;
+
+    // clsErrorInfo
+    virtual bool IsConnectionLost(int32_t code) = 0;
+    virtual bool IsSessionLost(int32_t code) = 0;
+    virtual MessageRecord GetMessage(int32_t code, const std::string& par1, const std::string& par2,
+                                     const std::string& par3) = 0;
+    virtual std::string GetDescription(int32_t code) = 0;
+    virtual bool IsKnownError(int32_t code) = 0;
+
+    // clsApplication
+    virtual void LogError(const std::string& message, int32_t code, int32_t icon, int32_t eventType,
+                          const std::string& categoryId, const std::string& categoryVersion) = 0;
+    virtual bool ErrorDialogOpen() = 0;
+    virtual void ErrorDialogOpen(bool open) = 0;
+    virtual bool ReconnectInProgress() = 0;
+    virtual void ReconnectInProgress(bool inProgress) = 0;
+    virtual bool UnitTestMode() = 0;
+    // One reconnect round: 2 not yet, 3 reconnected without a session, 4 both back, other failed.
+    virtual int32_t Reconnect() = 0;
+    virtual std::string CurrentUserName() = 0;
+    // With reconnect set and an empty password the engine logs the user on again
+    // with the session it keeps; no password is needed.
+    virtual void Logon(const std::string& user, const std::string& password, bool reconnect) = 0;
+    virtual bool LoggedOn() = 0;
+    virtual void TryAgain(int32_t value) = 0;
+};
+
+// The engine the error path uses: the installed one, else the root object's
+// (nullptr when no root object exists).
+ErrorPathEngine* CurrentErrorPathEngine();
+// Installs an engine for the error path (tests); nullptr goes back to the root object's.
+void SetErrorPathEngine(ErrorPathEngine* engine);
+
+// What the error path and the session recovery need of the frame window.
+class ErrorPathFrame {
+  public:
+    virtual ~ErrorPathFrame() = default;
+    // frmMain.CancelHourglass: empties the busy stack.
+    virtual void CancelHourglass() = 0;
+    // The owner of the modal error dialog (the frame window; nullptr for none).
+    virtual ui::Form* DialogOwner() = 0;
+    // Panel 1 of the frame's status bar.
+    virtual void SetStatusText(const std::string& text) = 0;
+    // frmMDIAuditSystem.RebindDatabaseEvents on the System Audit window's shared instance.
+    virtual void RebindDatabaseEvents() = 0;
+    // Picture index (1 exclamation, 2 critical) of frmResources.ImageListError.
+    virtual ui::Picture ErrorPicture(int32_t index) = 0;
+};
+
+ErrorPathFrame& CurrentErrorPathFrame();
+// Installs the frame services (tests); nullptr goes back to the console's frame.
+void SetErrorPathFrame(ErrorPathFrame* frame);
+
+// Called first in every error handler, while the error is current. Gathers the
+// time, the engine code and the engine's text of the current error; writes and
+// shows nothing, leaves the current error as it is and never fails.
+void TraceError(std::string_view module, std::string_view procedure);
+
+// Reports the current error: translates it through the engine, logs it on the
+// server, shows the error dialog for the errors that are shown (clearing the busy
+// stack first), and starts the session recovery when the connection or the session
+// was lost. caption comes back with the program title when it was empty; hint comes
+// back replaced for kinds 3 to 5. Never fails: a failing engine call of its own is
+// passed over.
+void HandleError(std::string& caption, int32_t style, bool showInternal, std::string& hint);
+void HandleError(std::string_view caption, int32_t style, bool showInternal, std::string_view hint);
+// The usual call: empty caption, exclamation style 48, internal errors not shown, no hint.
+void HandleError();
+
+// Translates the current error: message, engine code, source, kind (1 to 5; an
+// unknown kind counts as 1), icon value and event type for the log, help context.
+// An empty title becomes the program title; style is taken, not used.
+void ErrorMessageFormat(std::string& message, int32_t& code, std::string& source, int32_t& kind,
+                        int32_t& icon, int32_t& eventType, int32_t& helpContext, std::string& title,
+                        int32_t style);
+
+// "Error <code>: <description>"; an empty description takes the engine's text for the code.
+std::string FormatEngineError(std::string_view description, int32_t code);
+
+// "Error Number: <code>" CRLF "Source: <source>" CRLF "Description: <message>" of the current error.
+std::string GetErrorDetailsText();
+
+// The support mail address the error dialog's link and the error report use (a setting).
+std::string SupportMailAddress();
 
 }  // namespace ErrorFeedback

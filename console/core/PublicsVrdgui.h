@@ -4,13 +4,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rt/Variant.h"
 
+namespace vrdeng50 {
+class clsAgent;
+class clsApplication;
+class clsDatabase;
+class clsLogPlatformInstance;
+class clsPlatformType;
+class clsSchedule;
+}  // namespace vrdeng50
+
 namespace PublicsVrdgui {
+
+// The engine's root object (defined with the frame's globals); empty when none
+// exists. The frame creates it at its load, the unit-test mode replaces and releases it.
+extern std::shared_ptr<vrdeng50::clsApplication> Application;
 
 // ---- Agent types ----------------------------------------------------------
 
@@ -67,6 +82,30 @@ std::string PlatformTypeNameForOS(std::string_view osName);
 std::string UniquePlatformName(std::string_view typeName, const std::vector<std::string>& namesInUse,
                                int32_t maxNameNumber);
 
+// ---- The same on engine objects ----------------------------------------------------
+// Engine failures pass to the caller; a missing object raises 91.
+
+// The name of an event source's kind (its PlatformType's Kind).
+std::string GetPlatformTypeName(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source);
+// The state text of a GEM database; "" for other database types.
+std::string DatabaseStateToStr(const std::shared_ptr<vrdeng50::clsDatabase>& database);
+// The platform type of the machine's operating system that goes with it by name
+// (PlatformTypeNameForOS); nullptr when the OS offers none of that name.
+std::shared_ptr<vrdeng50::clsPlatformType> FindPlatformTypeForOS(
+    const std::shared_ptr<vrdeng50::clsAgent>& machine);
+// The proposed name of a new event source of the type on the machine (see
+// UniquePlatformName; the limit is clsInputCheck.MaxNameNumber); "" when the
+// machine's OS has no platform type of that name.
+std::string GetUniquePlatformName(const std::shared_ptr<vrdeng50::clsAgent>& machine,
+                                  std::string_view typeName);
+
+// ---- Schedule text ------------------------------------------------------------------
+
+// "None" for no schedule; else "Daily: 7:05", "Weekly: Monday, 14:00, 2 wks",
+// "Monthly: 12th, 12:00" and so on, with " (<n>d sliding)" after the daily (every
+// day, working days) and weekly texts of a sliding schedule whose database is known.
+std::string ScheduleToStr(const std::shared_ptr<vrdeng50::clsSchedule>& schedule);
+
 // ---- Image indexes ------------------------------------------------------------
 
 inline constexpr std::string_view kServerAgentID = "12.1.1";
@@ -85,6 +124,13 @@ int32_t GetDatabaseImageIndex(int32_t databaseType, int32_t status);
 
 // Image set for a display's bits per pixel: 4, 8, 16, 24, 32 give 1, 2, 3, 4, 4; other 0.
 int32_t GetColorDepthIndexFromBits(int32_t bitsPerPixel);
+
+// The image of an object of no fixed interface: a remote event source 60; an
+// event source otherwise as its machine, a machine as GetMachineImageIndex; any
+// other object (or none) 0.
+int32_t GetAgentImageIndex(const rt::ObjectPtr& object);
+int32_t GetPlatformImageIndex(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source);
+int32_t GetDatabaseImageIndex(const std::shared_ptr<vrdeng50::clsDatabase>& database);
 
 // ---- Sorting ----------------------------------------------------------------------
 // The public sorts return the input positions in sorted order (the input is not
@@ -147,6 +193,16 @@ bool IsValidNetBiosName(std::string_view text);
 // 1 to 5 digits with a value from 1 to 65535.
 bool IsValidPort(std::string_view text);
 
+// The NetBIOS name of a host name or IP address, through the engine's name services
+// (clsApplication.GetIPAddress and GetNetBiosName), or "Not resolved".
+std::string ResolveNetBiosName(std::string_view hostOrAddress);
+// The same with the two look-ups given: getIPAddress answers an address or
+// "Not resolved", getNetBiosName the name of an address.
+std::string ResolveNetBiosName(std::string_view hostOrAddress,
+                               const std::function<std::string(const std::string&)>& getIPAddress,
+                               const std::function<std::string(const std::string&)>& getNetBiosName);
+inline constexpr std::string_view kNotResolved = "Not resolved";
+
 // ---- Array helpers ----------------------------------------------------------------
 
 // The parts of the text between the separators; a text without the separator gives itself alone,
@@ -167,5 +223,27 @@ int32_t ArrayCount(const std::vector<T>& values) {
 bool MatchArrayValues(const std::vector<std::string>& names, const std::vector<std::string>& values,
                       const std::vector<std::string>& listed, const std::vector<int32_t>& flags,
                       int32_t& position, int32_t& flag);
+
+// ---- Session recovery ---------------------------------------------------------------
+// Status of a recovery step: 2 not yet reconnected, 3 reconnected without a
+// session, 4 connection and session back; any other the recovery failed.
+
+// Gets a lost connection (loss message 82) or session (83) back. Not silent, it
+// asks the user first ("Attempt to restore?") and again after each attempt that
+// left the engine not yet reconnected; on success the System Audit window takes
+// the engine's databases again and message 84 advises a refresh. Silent, it asks
+// nothing and shows no message. Clears ReconnectInProgress at the end in every
+// case, and the engine's TryAgain on success. True when both are back.
+bool RestoreSession(bool silent, int32_t lossMessage);
+// With reconnect, up to five reconnect rounds first; then, when the engine is
+// reconnected without a session, the current user is logged on again with the
+// session the engine keeps (no password). Answers the status.
+int32_t ReestablishSession(bool reconnect);
+// Up to five reconnect rounds while the engine answers 2, each shown in the status
+// bar ("Reconnecting..." and three more dots per round already made); the status
+// of the last round.
+int32_t Reconnect();
+// True while the engine runs in its unit-test mode; False without a root object.
+bool IsUnitTestMode();
 
 }  // namespace PublicsVrdgui

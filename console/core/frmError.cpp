@@ -1,0 +1,129 @@
+#include "core/frmError.h"
+
+#include <algorithm>
+
+#include "core/ErrorFeedback.h"
+#include "core/KbxCat.h"
+#include "os/Shell.h"
+#include "rt/Error.h"
+
+namespace {
+
+// The mail link's mail: subject "Request information" of the product suite and version.
+void SendSupportMail(const std::string& body) {
+    std::string version = KbxCat().ApplicVersion();
+    os::ShellOpen(os::MailtoLink(ErrorFeedback::SupportMailAddress(),
+                                 "Request information Vorlane Security Manager v" + version, body, ""));
+}
+
+}  // namespace
+
+frmError::frmError() : FormClass("frmError") {
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+    Labels.on.Click = [this](int i) { Labels_Click(i); };
+}
+
+void frmError::Design() {
+    Caption = "";
+    BorderStyle = 3;
+    ControlBox = false;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+
+    Images[0].Move(kIconLeft, kIconTop, kIconSize, kIconSize);
+
+    Labels[1].Move(kMessageLeft, kMessageTop);
+    Labels[1].AutoSize = true;
+    Labels[1].Caption = "Error:";
+
+    Labels[0].AutoSize = true;
+    Labels[0].Caption = "email: " + ErrorFeedback::SupportMailAddress();
+    Labels[0].ToolTipText = "Contact us";
+    Labels[0].MousePointer = 99;  // the hand
+
+    Commands[0].Caption = "Help";
+    Commands[1].Caption = "OK";
+    Commands[1].Default = true;
+    Commands[1].Cancel = true;
+    for (int i : {0, 1}) {
+        Commands[i].Width = kButtonWidth;
+        Commands[i].Height = kButtonHeight;
+    }
+    LayOut();
+}
+
+void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t helpContext) {
+    if (text.empty()) {
+        try {
+            Unload();
+        } catch (...) {
+        }
+        return;
+    }
+    message_ = text;
+    Labels[1].Caption = text;
+    if (style == ui::vbCritical)
+        Images[0].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(2);
+    else if (style == ui::vbExclamation)
+        Images[0].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(1);
+    if (helpContext != 0) HelpContextID = helpContext;
+    rt::Err().Clear();
+    LayOut();
+}
+
+void frmError::LayOut() {
+    ui::CommandButton& help = Commands[0];
+    ui::CommandButton& ok = Commands[1];
+    ui::Label& link = Labels[0];
+    ui::Label& message = Labels[1];
+
+    int32_t width = std::max(ok.Width() + help.Width() + 100 + 300, message.Left() + message.Width() + 150);
+    Width = width;
+    link.Top = message.Top() + message.Height() + 150;
+    help.Top = link.Top() + link.Height() + 150;
+    ok.Top = help.Top();
+    ok.Left = width / 2 - ok.Width() - 50;
+    help.Left = width / 2 + 50;
+    Height = ok.Top() + ok.Height() + 405 + 150;
+    link.Left = (width - link.Width()) / 2;
+}
+
+void frmError::Commands_Click(int index) {
+    try {
+        switch (index) {
+            case 0:
+                UserHelp();
+                break;
+            case 1:
+                Hide();
+                Unload();
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ErrorFeedback::TraceError("frmError", "Commands_Click");
+        try {
+            Unload();
+        } catch (...) {
+        }
+    }
+}
+
+void frmError::Labels_Click(int index) {
+    if (index != 0) return;
+    try {
+        SendSupportMail(message_);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ErrorFeedback::TraceError("frmError", "Labels_Click");
+        try {
+            ErrorFeedback::ShowFeedback(3, "", 0, "");
+        } catch (...) {
+        }
+    }
+}
+
+void frmError::Form_Unload(bool&) { message_.clear(); }

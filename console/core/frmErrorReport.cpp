@@ -1,0 +1,280 @@
+#include "core/frmErrorReport.h"
+
+#include <functional>
+
+#include "core/ErrorFeedback.h"
+#include "core/KbxCat.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "frame/frmMain.h"
+#include "rt/Convert.h"
+#include "rt/DateTime.h"
+#include "rt/Format.h"
+#include "rt/Strings.h"
+
+namespace {
+
+using ErrorFeedback::kApplicationTitle;
+using ErrorFeedback::kCrLf;
+
+vrdeng50::clsApplication& App() {
+    if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
+    return *PublicsVrdgui::Application;
+}
+
+void Trace(const std::string& procedure) { ErrorFeedback::TraceError("frmErrorReport", procedure); }
+
+// The trace name of a failed step of the message: the procedure, the code and the text.
+std::string ComposeTraceName() {
+    return "ComposeEmailMessage " + std::to_string(ErrorFeedback::EngineErrorCode(rt::Err().Number)) + ": " +
+           rt::Err().Description;
+}
+
+// The engine's log file in the program directory (its name comes with a leading backslash).
+std::string LogFilePath() {
+    std::string name = App().LogFileName();
+    while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
+    std::string dir = ui::App().Path;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir + name;
+}
+
+// The console's version without its "v" or "V".
+std::string VersionNumber() {
+    std::string v = KbxCat().ApplicVersion();
+    for (const char* letter : {"v", "V"})
+        if (auto at = v.find(letter); at != std::string::npos) v.erase(at, 1);
+    return v;
+}
+
+void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_t width, int32_t height) {
+    c.Container = ui::Ref<ui::Control>(frame);
+    c.Move(left, top, width, height);
+}
+
+}  // namespace
+
+frmErrorReport::frmErrorReport() : FormClass("frmErrorReport") {
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmErrorReport::Design() {
+    Caption = "Send Error Report";
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+
+    Frames[1].Caption = "";
+    Frames[1].Move(0, -45, 7815, 975);
+    Labels[0].Caption = "You chose to end the program while having error reporting enabled.";
+    Labels[0].FontName = "Arial";
+    Labels[0].FontBold = true;
+    Labels[0].WordWrap = true;
+    PlaceIn(Labels[0], Frames[1], 360, 240, 6495, 495);
+    Line1->Container = ui::Ref<ui::Control>(Frames[1]);
+    Line1->X1 = 0;
+    Line1->Y1 = 960;
+    Line1->X2 = 7815;
+    Line1->Y2 = 960;
+
+    Frames[0].Caption = "";
+    Frames[0].Move(0, 915, 7815, 3750);
+    Labels[1].Caption = "The Vorlane Management Console has encountered internal errors or problems.";
+    PlaceIn(Labels[1], Frames[0], 360, 240, 6735, 255);
+    Labels[2].Caption = "Please tell Tamsel about this problem.";
+    Labels[2].FontName = "Arial";
+    Labels[2].FontBold = true;
+    PlaceIn(Labels[2], Frames[0], 360, 720, 6735, 255);
+    Labels[3].Caption =
+        "We have created a logfile that you can send to us by email. We will treat this information as "
+        "confidential.";
+    Labels[3].WordWrap = true;
+    PlaceIn(Labels[3], Frames[0], 360, 960, 6735, 495);
+    Checks[0].Caption = "&Turn off error reporting.";
+    PlaceIn(Checks[0], Frames[0], 360, 2520, 4095, 255);
+    Commands[CommandSend].Caption = "&Send Logfile";
+    Commands[CommandSend].Default = true;
+    PlaceIn(Commands[CommandSend], Frames[0], 4680, 3120, 1455, 375);
+    Commands[CommandDontSend].Caption = "&Don't Send";
+    Commands[CommandDontSend].Cancel = true;
+    PlaceIn(Commands[CommandDontSend], Frames[0], 6240, 3120, 1455, 375);
+    Checks[0].TabIndex = 0;
+    Commands[CommandSend].TabIndex = 1;
+    Commands[CommandDontSend].TabIndex = 2;
+
+    MAPISession = std::make_unique<os::MailSession>();
+    MAPIMessages = std::make_unique<os::MailMessageControl>();
+}
+
+void frmErrorReport::Form_Load() {
+    sent_ = false;
+    complete_ = true;
+}
+
+void frmErrorReport::Form_Resize() {
+    try {
+        // The size is fixed by the two bands.
+        Move(Left, Top, Frames[0].Width + 100, Frames[0].Height + Frames[1].Height + 200);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        Trace("Form_Resize");
+        rt::Err().Clear();
+    }
+}
+
+void frmErrorReport::Form_Unload(bool&) {
+    try {
+        if (Checks[0].Value == ui::vbChecked) App().Settings()->ErrorReporting(false);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        Trace("Form_Unload");
+        rt::Err().Clear();
+    }
+    // The mail session goes with the dialog's controls.
+    MAPIMessages.reset();
+    MAPISession.reset();
+}
+
+void frmErrorReport::Commands_Click(int Index) {
+    try {
+        switch (Index) {
+            case CommandSend:
+                if (!ProcessOpenEmailClient())
+                    rt::Raise(os::mailerr::Failure, "frmErrorReport", "The mail client could not be opened.");
+                MAPILogOff();
+                Unload();
+                break;
+            case CommandDontSend:
+                Unload();
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        Trace("Commands_Click");
+        try {
+            ShowReportFallback();
+        } catch (...) {
+        }
+        rt::Err().Clear();
+        Unload();
+    }
+}
+
+bool frmErrorReport::ProcessOpenEmailClient() {
+    try {
+        if (!MAPILogOn()) return false;
+        Commands[CommandSend].Enabled = false;
+        ComposeEmailMessage();
+        Commands[CommandSend].Enabled = true;
+        return true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        Trace("ProcessOpenEmailClient");
+        rt::Err().Reraise();
+    }
+}
+
+bool frmErrorReport::MAPILogOn() {
+    try {
+        EnsureLoaded();
+        if (!MAPISession || !MAPIMessages) rt::Raise(rt::errc::ObjectNotSet);
+        if (MAPISession->NewSession) return false;
+        MAPISession->DownloadMail = false;
+        MAPISession->LogonUI = true;
+        MAPISession->SignOn();
+        MAPISession->NewSession = true;
+        MAPIMessages->SessionID = MAPISession->SessionID();
+        return true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        Trace("MAPILogOn");
+        rt::Err().Clear();
+        return false;
+    }
+}
+
+void frmErrorReport::MAPILogOff() {
+    EnsureLoaded();
+    if (!MAPISession) rt::Raise(rt::errc::ObjectNotSet);
+    MAPISession->SignOff();
+    MAPISession->NewSession = false;
+}
+
+bool frmErrorReport::ComposeEmailMessage() {
+    EnsureLoaded();
+    if (!MAPIMessages) rt::Raise(rt::errc::ObjectNotSet);
+    auto& m = *MAPIMessages;
+    // A field that cannot be set does not stop the send; the message is then incomplete.
+    auto step = [this](const std::function<void()>& set) {
+        try {
+            set();
+        } catch (...) {
+            rt::CaptureCurrentException();
+            Trace(ComposeTraceName());
+            rt::Err().Clear();
+            complete_ = false;
+        }
+    };
+    step([&] { m.Compose(); });
+    step([&] {
+        std::string address = ErrorFeedback::SupportMailAddress();
+        m.RecipDisplayName = address;
+        m.RecipAddress = address;
+    });
+    step([&] { m.MsgSubject = "Error Report " + std::string(kApplicationTitle) + " v" + VersionNumber(); });
+    step([&] {
+        m.MsgNoteText = "Build: " + GetBuildText() + std::string(kCrLf) + "BuildDate: " + GetBuildDateText() +
+                        std::string(kCrLf);
+    });
+    step([&] { m.AttachmentPathName = LogFilePath(); });
+    try {
+        m.Send(true);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        Trace(ComposeTraceName());
+        frmMain::instance().CancelHourglass();
+        rt::Err().Reraise();
+    }
+    sent_ = true;
+    return true;
+}
+
+std::string frmErrorReport::GetBuildText() {
+    auto engine = App().EngineCat();
+    if (!engine) rt::Raise(rt::errc::ObjectNotSet);
+    KbxCat console;
+    return std::to_string(engine->CategoryId()) + "-" + engine->CategoryVersion() + ", " +
+           std::to_string(console.CategoryId()) + "-" + console.CategoryVersion();
+}
+
+std::string frmErrorReport::GetBuildDateText() {
+    KbxCat console;
+    std::string stamp = console.BuildDate();
+    rt::Date day = rt::CDate(rt::Variant(rt::Left(stamp, 10)));
+    rt::Date time = rt::CDate(rt::Variant(rt::Right(stamp, 5)));
+    rt::Date at{day.serial + time.serial};
+    return rt::FormatDate(at, "Short Date") + " @ " + rt::FormatDate(at, "Long Time");
+}
+
+void frmErrorReport::ShowReportFallback() {
+    std::string dir = ui::App().Path;
+    std::string address = ErrorFeedback::SupportMailAddress();
+    std::string crlf(kCrLf);
+    std::string text;
+    if (!sent_) {
+        text = "The " + std::string(kApplicationTitle) +
+               " could not automatically open your default email client." + crlf +
+               "Please send Tamsel the 'console.log' file from the '" + dir + "'" + crlf + "directory to " +
+               address + ".";
+    } else if (!complete_) {
+        text = "There were errors while the " + std::string(kApplicationTitle) +
+               " created the email message;" + crlf + "some settings may be incomplete." + crlf + crlf +
+               "Please check the settings before sending the email:" + crlf + "The To: address should be '" +
+               address + "'." + crlf + "The attachment should contain '" + dir + "\\console.log'.";
+    }
+    if (PublicsVrdgui::IsUnitTestMode() || (sent_ && complete_)) return;
+    ui::MsgBox(text, ui::vbInformation, "Send Error Report");
+}

@@ -1,0 +1,139 @@
+#include "core/frmFind.h"
+
+#include "core/ErrorFeedback.h"
+#include "frame/ChildWindows.h"
+#include "frame/frmMain.h"
+#include "rt/Strings.h"
+
+namespace {
+
+constexpr frame::ActionId kFindNext = 6;
+constexpr int32_t kHelpContext = 36000;
+
+void ReportFailure() {
+    rt::CaptureCurrentException();
+    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+}
+
+}  // namespace
+
+frmFind::frmFind() : FormClass("frmFind") {
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+    Checks.on.Click = [this](int i) { Checks_Click(i); };
+    Texts.on.Change = [this](int i) { Texts_Change(i); };
+}
+
+void frmFind::Design() {
+    Caption = "Find";
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    HelpContextID = kHelpContext;
+    Width = 5415 + (Width.Raw() - ScaleWidth());
+    Height = 1575 + (Height.Raw() - ScaleHeight());
+
+    Labels[0].Caption = "&Find:";
+    Labels[0].Move(120, 180, 615, 255);
+    Texts[0].Move(840, 135, 3135, 315);
+    Checks[CheckMatchCase].Caption = "Match &case";
+    Checks[CheckMatchCase].Move(120, 600, 2055, 255);
+    Checks[CheckWholeWord].Caption = "&Whole word only";
+    Checks[CheckWholeWord].Move(120, 960, 2055, 255);
+
+    Commands[CommandFindNext].Caption = "Find &Next";
+    Commands[CommandFindNext].Default = true;
+    Commands[CommandFindNext].Move(4200, 120, 1095, 375);
+    Commands[CommandHelp].Caption = "&Help";
+    Commands[CommandHelp].Move(4200, 600, 1095, 375);
+    Commands[CommandCancel].Caption = "Cancel";
+    Commands[CommandCancel].Cancel = true;
+    Commands[CommandCancel].Move(4200, 1080, 1095, 375);
+
+    int tab = 0;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Labels[0], &Texts[0], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
+             &Commands[CommandFindNext], &Commands[CommandHelp], &Commands[CommandCancel]})
+        c->TabIndex = tab++;
+}
+
+void frmFind::Applicable(bool value) {
+    applicable_ = value;
+    if (FindLoaded) Commands[CommandFindNext].Enabled = value;
+}
+
+void frmFind::Form_Load() {
+    try {
+        FindLoaded = true;
+        auto& box = Texts[0];
+        box.Text = FindText;
+        box.SelStart = 0;
+        box.SelLength = rt::Len(FindText);
+        if (FindMatchCase) Checks[CheckMatchCase].Value = ui::vbChecked;
+        if (FindWholeWord) Checks[CheckWholeWord].Value = ui::vbChecked;
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmFind::Form_Unload(bool&) {
+    try {
+        FindLoaded = false;
+        FindMatchCase = Checks[CheckMatchCase].Value == ui::vbChecked;
+        FindWholeWord = Checks[CheckWholeWord].Value == ui::vbChecked;
+        FindText = Texts[0].Text;
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmFind::Texts_Change(int Index) {
+    try {
+        if (Index == 0) FindChanged = true;
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmFind::Checks_Click(int Index) {
+    try {
+        if (Index == CheckMatchCase || Index == CheckWholeWord) FindChanged = true;
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmFind::FindNext() {
+    if (!FindChanged) {
+        // Continue the search: the frame routes find-next to the active policy editor.
+        frmMain::instance().MenuClick(kFindNext);
+        return;
+    }
+    ui::Form* active = frmMain::instance().ActiveForm();
+    if (!active || active->ClassName() != frame::wnd::GroupingPolicy) return;
+    auto* editor = dynamic_cast<frame::IGroupingPolicyWindow*>(active);
+    if (!editor) return;
+    editor->FindFirst(Texts[0].Text, Checks[CheckMatchCase].Value == ui::vbChecked,
+                      Checks[CheckWholeWord].Value == ui::vbChecked);
+    FindChanged = false;
+}
+
+void frmFind::Commands_Click(int Index) {
+    try {
+        switch (Index) {
+            case CommandFindNext:
+                FindNext();
+                break;
+            case CommandHelp:
+                UserHelp();
+                break;
+            case CommandCancel:
+                Unload();
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        ReportFailure();
+    }
+}

@@ -1,0 +1,123 @@
+#include "core/frmLog.h"
+
+#include "core/ErrorFeedback.h"
+
+namespace {
+
+constexpr int kCancel = 0, kClose = 1;
+
+void ReportFailure() {
+    rt::CaptureCurrentException();
+    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+}
+
+}  // namespace
+
+frmLog::frmLog() : FormClass("frmLog") {
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmLog::Design() {
+    Caption = "Log";
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    // Client area 5535 x 3345.
+    Width = 5535 + (Width.Raw() - ScaleWidth());
+    Height = 3345 + (Height.Raw() - ScaleHeight());
+
+    auto& text = Texts[0];
+    text.MultiLine = true;
+    text.ScrollBars = 2;
+    text.Locked = true;
+    text.Move(120, 120, 5295, 2655);
+    text.TabIndex = 0;
+
+    auto& bar = ProgressBars[0];
+    bar.Min = 0.0;
+    bar.Max = 100.0;
+    bar.Move(120, 2940, 3135, 255);
+
+    Commands[kCancel].Caption = "Cancel";
+    Commands[kCancel].Move(3360, 2880, 975, 375);
+    Commands[kCancel].TabIndex = 1;
+    Commands[kClose].Caption = "Close";
+    Commands[kClose].Move(4440, 2880, 975, 375);
+    Commands[kClose].Enabled = false;
+    Commands[kClose].TabIndex = 2;
+}
+
+void frmLog::Form_Load() {
+    try {
+        Cancelled = false;
+        closed_ = false;
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmLog::AddText(const std::string& text) {
+    auto& box = Texts[0];
+    box.Text = box.Text() + text;
+    box.SelStart = static_cast<int32_t>(box.Text().size());
+    box.Refresh();
+}
+
+void frmLog::SetProgress(int32_t value) { ProgressBars[0].Value = static_cast<double>(value); }
+
+void frmLog::Commands_Click(int Index) {
+    try {
+        switch (Index) {
+            case kCancel:
+                Commands[kCancel].Enabled = false;
+                Commands[kCancel].Refresh();
+                Cancelled = true;
+                break;
+            case kClose:
+                Unload();
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmLog::Finished() {
+    try {
+        Commands[kCancel].Enabled = false;
+        Commands[kClose].Enabled = true;
+        MousePointer = ui::vbDefault;
+        // Wait for the user to close the log: the view delivers input until the
+        // window is no longer shown (headless, a test's script closes it). A log
+        // hidden by code can no longer be closed by the user: stop waiting then.
+        auto self = shared_from_this();
+        for (int round = 0; !closed_ && IsLoaded() && Visible.Raw(); ++round) {
+            if (round > 100000) ui::headless().Fail("The log window was never closed");
+            if (!ui::CurrentView().RunModal(*this))
+                ui::headless().Fail("The log window waits with nobody to close it");
+            ui::DoEvents();
+        }
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmLog::Form_QueryUnload(bool& Cancel, int UnloadMode) {
+    try {
+        // The close box does nothing while the operation runs.
+        if (UnloadMode == ui::vbFormControlMenu && !Commands[kClose].Enabled) Cancel = true;
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmLog::Form_Unload(bool&) {
+    try {
+        if (ui::MDIForm* frame = ui::MDIFrame()) frame->Enabled = true;
+        closed_ = true;
+    } catch (...) {
+        ReportFailure();
+    }
+}

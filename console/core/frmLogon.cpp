@@ -1,0 +1,270 @@
+#include "core/frmLogon.h"
+
+#include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
+#include "core/frmPasswordChange.h"
+#include "engine/Engine.h"
+#include "frame/frmMain.h"
+
+namespace {
+
+constexpr const char* kConsoleRole = "QORMNCON";
+
+vrdeng50::clsApplication& App() {
+    if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
+    return *PublicsVrdgui::Application;
+}
+
+void ReportFailure(const char* procedure) {
+    ErrorFeedback::TraceError("frmLogon", procedure);
+    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+}
+
+// Focus changes of the dialog may fail (a hidden or disabled box): ignored.
+void TryFocus(ui::Control& c) {
+    try {
+        c.SetFocus();
+    } catch (const rt::Error&) {
+    }
+}
+
+bool HoldsConsoleRole(vrdeng50::clsApplication& app) {
+    auto user = app.CurrentUser();
+    return user && user->HasRole(kConsoleRole);
+}
+
+}  // namespace
+
+frmLogon::frmLogon() : FormClass("frmLogon") {
+    Texts.on.Change = [this](int i) { Texts_Change(i); };
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmLogon::Design() {
+    Caption = "Vorlane Logon";
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    Width = 4455 + (Width.Raw() - ScaleWidth());
+    Height = 1635 + (Height.Raw() - ScaleHeight());
+
+    Labels[TextUserName].Caption = "&Username:";
+    Labels[TextUserName].Move(120, 180, 1095, 255);
+    Texts[TextUserName].Move(1320, 135, 3015, 315);
+    Labels[TextPassword].Caption = "&Password:";
+    Labels[TextPassword].Move(120, 600, 1095, 255);
+    Texts[TextPassword].PasswordChar = "*";
+    Texts[TextPassword].Move(1320, 555, 3015, 315);
+
+    Commands[CommandChangePassword].Caption = "&Change Password";
+    Commands[CommandChangePassword].Enabled = false;
+    Commands[CommandChangePassword].Move(120, 1140, 1575, 375);
+    Commands[CommandOK].Caption = "OK";
+    Commands[CommandOK].Default = true;
+    Commands[CommandOK].Move(2040, 1140, 1095, 375);
+    Commands[CommandCancel].Caption = "Cancel";
+    Commands[CommandCancel].Cancel = true;
+    Commands[CommandCancel].Move(3240, 1140, 1095, 375);
+
+    int tab = 0;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Labels[TextUserName], &Texts[TextUserName], &Labels[TextPassword], &Texts[TextPassword],
+             &Commands[CommandChangePassword], &Commands[CommandOK], &Commands[CommandCancel]})
+        c->TabIndex = tab++;
+}
+
+void frmLogon::Form_Load() { firstActivation_ = true; }
+
+void frmLogon::Form_Activate() {
+    try {
+        if (!firstActivation_) return;
+        firstActivation_ = false;
+        Texts[TextUserName].Text = rememberedName_;
+        if (!rememberedName_.empty()) TryFocus(Texts[TextPassword]);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ReportFailure("Form_Activate");
+    }
+}
+
+void frmLogon::Form_Unload(bool&) {
+    try {
+        rememberedName_ = Texts[TextUserName].Text;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ReportFailure("Form_Unload");
+    }
+}
+
+void frmLogon::Texts_Change(int) {
+    try {
+        Commands[CommandChangePassword].Enabled = ChangePassword(true);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ReportFailure("Texts_Change");
+    }
+}
+
+void frmLogon::Commands_Click(int Index) {
+    switch (Index) {
+        case CommandOK:
+            LogOn();
+            break;
+        case CommandCancel:
+            try {
+                // A session opened by the change-password flow ends here.
+                if (App().LoggedOn()) App().Logoff();
+                Unload();
+            } catch (...) {
+                rt::CaptureCurrentException();
+                ReportFailure("Commands_Click");
+            }
+            break;
+        case CommandChangePassword:
+            try {
+                ChangePassword(false);
+            } catch (...) {
+                rt::CaptureCurrentException();
+                ReportFailure("Commands_Click");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void frmLogon::LogOn() {
+    try {
+        frmMain::instance().Hourglass("Logging on...");
+        std::string user = Texts[TextUserName].Text;
+        App().Logon(user, Texts[TextPassword].Text, false);
+        auto settings = App().Settings();
+        settings->LastUserName(user);
+        settings->Save();
+        frmMain::instance().EndHourglass();
+        if (!App().LoggedOn()) return;
+        if (!HoldsConsoleRole(App())) {
+            RefuseUserWithoutRole();
+            return;
+        }
+        TryFocus(Texts[TextUserName]);
+        Texts[TextUserName].Text = "";
+        Texts[TextPassword].Text = "";
+        Unload();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        bool noRole = ErrorFeedback::EngineErrorCode(rt::Err().Number) == vrdeng50::code::NoConsolePermission;
+        if (noRole) {
+            // The server itself refused a user without the console-use role.
+            ErrorFeedback::TraceError("frmLogon", "Commands_Click");
+            rt::Err().Clear();
+            try {
+                frmMain::instance().CancelHourglass();
+                RefuseUserWithoutRole();
+            } catch (...) {
+                rt::CaptureCurrentException();
+                ReportFailure("Commands_Click");
+            }
+            return;
+        }
+        ReportFailure("Commands_Click");
+        frmMain::instance().CancelHourglass();
+        Texts[TextPassword].Text = "";
+        TryFocus(Texts[TextPassword]);
+    }
+}
+
+void frmLogon::RefuseUserWithoutRole() {
+    if (App().LoggedOn()) App().Logoff();
+    int32_t answer = ui::vbYes;
+    if (!PublicsVrdgui::IsUnitTestMode()) {
+        std::string par = "(par)" + std::string(ErrorFeedback::kApplicationTitle);
+        int32_t style = ui::vbYesNo;
+        std::string title = "Vorlane User Management";
+        answer = ErrorFeedback::ShowFeedback(35, par, style, title);
+    }
+    if (answer == ui::vbNo) {
+        Texts[TextPassword].Text = "";
+        Unload();
+    } else {
+        ClearForAnotherUser();
+    }
+}
+
+void frmLogon::ClearForAnotherUser() {
+    TryFocus(Texts[TextUserName]);
+    Texts[TextUserName].Text = "";
+    Texts[TextPassword].Text = "";
+}
+
+bool frmLogon::ChangePassword(bool checkOnly) {
+    std::string user = Texts[TextUserName].Text;
+    std::string oldPassword = Texts[TextPassword].Text;
+    if (user.empty() || oldPassword.empty()) return false;
+    if (checkOnly) return true;
+
+    // Log on with the old password: it proves the user knows it.
+    int32_t code = 0;
+    try {
+        App().Logon(user, oldPassword, false);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
+    }
+    oldPassword.clear();
+
+    if (code == vrdeng50::code::LogonRefused) {
+        rt::Err().Clear();
+        if (!PublicsVrdgui::IsUnitTestMode()) {
+            int32_t style = ui::vbOKOnly;
+            std::string title = "Change User Password";
+            ErrorFeedback::ShowFeedback(33, "", style, title);
+        }
+        TryFocus(Texts[TextPassword]);
+        Texts[TextPassword].Text = "";
+        return true;
+    }
+    try {
+        if (code == vrdeng50::code::NoConsolePermission) {
+            // The server opens no session for a user without the console-use role.
+            rt::Err().Clear();
+            RefuseUserWithoutRole();
+            return true;
+        }
+        // Any other failure of the logon that left no session is the one to report.
+        if (code != 0 && !App().LoggedOn()) rt::Err().Reraise();
+        rt::Err().Clear();
+
+        auto found = App().Users()->ItemByName(user);
+        if (!found) {
+            if (App().LoggedOn()) App().Logoff();
+            int32_t style = ui::vbOKOnly;
+            std::string title = "Vorlane User Management";
+            ErrorFeedback::ShowFeedback(34, "", style, title);
+            return true;
+        }
+
+        auto& dialog = frmPasswordChange::instance();
+        dialog.User(found);
+        dialog.Show(ui::vbModal, this);
+        // Cancelled: the session stays open (Cancel of this dialog ends it).
+        if (dialog.Canseled()) return false;
+
+        if (HoldsConsoleRole(App())) {
+            Texts[TextPassword].Text = "";
+            Unload();
+            return true;
+        }
+        RefuseUserWithoutRole();
+        return true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ReportFailure("ChangePassword");
+        frmMain::instance().CancelHourglass();
+        try {
+            if (App().LoggedOn()) App().Logoff();
+        } catch (const rt::Error&) {
+        }
+        return false;
+    }
+}

@@ -1,0 +1,261 @@
+#include "core/frmOptions.h"
+
+#include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "rt/Convert.h"
+#include "rt/Strings.h"
+
+namespace {
+
+constexpr int kOK = 0, kCancel = 1, kHelp = 2;
+constexpr int32_t kHelpContext = 30000;
+
+void ReportFailure(const char* procedure) {
+    rt::CaptureCurrentException();
+    ErrorFeedback::TraceError("frmOptions", procedure);
+    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+}
+
+void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_t width, int32_t height) {
+    c.Container = ui::Ref<ui::Control>(frame);
+    c.Move(left, top, width, height);
+}
+
+}  // namespace
+
+frmOptions::frmOptions() : FormClass("frmOptions") {
+    Texts.on.Change = [this](int i) { Texts_Change(i); };
+    Texts.on.GotFocus = [this](int i) { Texts_GotFocus(i); };
+    Checks.on.Click = [this](int i) { Checks_Click(i); };
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmOptions::Design() {
+    Caption = "Options";
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    HelpContextID = kHelpContext;
+    Width = 4815 + (Width.Raw() - ScaleWidth());
+    Height = 3915 + (Height.Raw() - ScaleHeight());
+
+    Frames[0].Caption = "View Settings";
+    Frames[0].Move(120, 120, 4575, 1095);
+    Frames[1].Caption = "Logging";
+    Frames[1].Move(120, 1320, 4575, 1095);
+    Frames[2].Caption = "Preferences";
+    Frames[2].Move(120, 2520, 4575, 735);
+
+    Labels[0].Caption = "&Automatic updates every:";
+    PlaceIn(Labels[0], Frames[0], 240, 360, 2055, 255);
+    PlaceIn(Texts[TextUpdateInterval], Frames[0], 2400, 315, 495, 285);
+    Labels[1].Caption = "minute(s)";
+    PlaceIn(Labels[1], Frames[0], 3000, 360, 1215, 255);
+    Checks[CheckThreshold].Caption = "&Threshold Load Schedule frequency ";
+    PlaceIn(Checks[CheckThreshold], Frames[0], 240, 720, 4095, 255);
+
+    Labels[2].Caption = "&Keep:";
+    PlaceIn(Labels[2], Frames[1], 240, 360, 2055, 255);
+    PlaceIn(Texts[TextKeepSessionFiles], Frames[1], 2400, 315, 495, 285);
+    Labels[3].Caption = "session file(s)";
+    PlaceIn(Labels[3], Frames[1], 3000, 360, 1455, 255);
+    Checks[CheckErrorReporting].Caption = "&Enable error reporting";
+    PlaceIn(Checks[CheckErrorReporting], Frames[1], 240, 720, 4095, 255);
+
+    Labels[4].Caption = "&Logon timeout:";
+    PlaceIn(Labels[4], Frames[2], 240, 360, 2055, 255);
+    PlaceIn(Texts[TextLogonTimeout], Frames[2], 2400, 315, 495, 285);
+    Labels[5].Caption = "second(s)";
+    PlaceIn(Labels[5], Frames[2], 3000, 360, 1215, 255);
+
+    Commands[kOK].Caption = "OK";
+    Commands[kOK].Default = true;
+    Commands[kOK].Move(1200, 3420, 1095, 375);
+    Commands[kCancel].Caption = "Cancel";
+    Commands[kCancel].Cancel = true;
+    Commands[kCancel].Move(2400, 3420, 1095, 375);
+    Commands[kHelp].Caption = "&Help";
+    Commands[kHelp].Move(3600, 3420, 1095, 375);
+
+    // Tab order: each label before its box, the boxes in the order shown.
+    int tab = 0;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Labels[0], &Texts[0], &Labels[1], &Checks[0], &Labels[2], &Texts[1], &Labels[3], &Checks[1],
+             &Labels[4], &Texts[2], &Labels[5], &Commands[kOK], &Commands[kCancel], &Commands[kHelp]})
+        c->TabIndex = tab++;
+}
+
+int32_t frmOptions::Minimum(int index) { return index == TextLogonTimeout ? 1 : 0; }
+
+int32_t frmOptions::Maximum(int index) {
+    switch (index) {
+        case TextUpdateInterval:
+            return 60;
+        case TextKeepSessionFiles:
+            return 20;
+        default:
+            return 999;
+    }
+}
+
+int32_t frmOptions::Limit(int index) { return index == TextLogonTimeout ? 3 : 2; }
+
+vrdeng50::clsSettings& frmOptions::Settings() const {
+    if (!settings_) rt::Raise(rt::errc::ObjectNotSet);
+    return *settings_;
+}
+
+int32_t frmOptions::StoredValue(int index) const {
+    switch (index) {
+        case TextUpdateInterval:
+            return Settings().AutomaticUpdateInterval();
+        case TextKeepSessionFiles:
+            return Settings().KeepSessionFiles();
+        default:
+            return Settings().LogonTimeout();
+    }
+}
+
+bool frmOptions::IsDigit(const std::string& ch) { return ch >= "0" && ch <= "9"; }
+
+void frmOptions::Form_Load() {
+    try {
+        settings_ = PublicsVrdgui::Application->Settings();
+        firstActivation_ = true;
+    } catch (...) {
+        ReportFailure("Form_Load");
+    }
+}
+
+void frmOptions::Form_Activate() {
+    try {
+        if (!firstActivation_) return;
+        firstActivation_ = false;
+        auto& settings = Settings();
+        Texts[TextKeepSessionFiles].Text = std::to_string(settings.KeepSessionFiles());
+        Checks[CheckErrorReporting].Value = settings.ErrorReporting() ? ui::vbChecked : ui::vbUnchecked;
+        Texts[TextUpdateInterval].Text = std::to_string(settings.AutomaticUpdateInterval());
+        // Ticked when the threshold applies: set grey, which the click turns into ticked.
+        Checks[CheckThreshold].Value =
+            settings.ThresholdLoadScheduleFrequency() ? ui::vbUnchecked : ui::vbGrayed;
+        Texts[TextLogonTimeout].Text = std::to_string(settings.LogonTimeout());
+    } catch (...) {
+        ReportFailure("Form_Activate");
+    }
+}
+
+void frmOptions::Form_Unload(bool&) {
+    try {
+        settings_.reset();
+    } catch (...) {
+        ReportFailure("Form_Unload");
+    }
+}
+
+void frmOptions::Texts_Change(int Index) {
+    try {
+        auto& box = Texts[Index];
+        std::string text = box.Text;
+        int32_t length = rt::Len(text);
+        if (length > Limit(Index)) {
+            box.Text = rt::Left(text, length - 1);
+            text = box.Text;
+            length = rt::Len(text);
+        }
+        for (int32_t i = 1; i <= length; ++i) {
+            if (!IsDigit(rt::Mid(text, i, 1))) {
+                box.Text = rt::Left(text, length - 1);
+                box.SelStart = rt::Len(box.Text());
+                break;
+            }
+        }
+    } catch (...) {
+        ReportFailure("Texts_Change");
+    }
+}
+
+void frmOptions::Texts_GotFocus(int Index) {
+    try {
+        auto& box = Texts[Index];
+        box.SelStart = rt::Len(box.Text());
+    } catch (...) {
+        ReportFailure("Texts_GotFocus");
+    }
+}
+
+void frmOptions::Checks_Click(int Index) {
+    try {
+        if (Index == CheckThreshold && Checks[CheckThreshold].Value == ui::vbGrayed)
+            Checks[CheckThreshold].Value = ui::vbChecked;
+    } catch (...) {
+        ReportFailure("Checks_Click");
+    }
+}
+
+void frmOptions::ShowInvalidValue(int Index) {
+    if (!PublicsVrdgui::IsUnitTestMode()) {
+        int32_t style = ui::vbOKOnly;
+        std::string par = "(par)" + std::to_string(Minimum(Index)) + "(par)" + std::to_string(Maximum(Index));
+        std::string title = "Invalid Value";
+        ErrorFeedback::ShowFeedback(57, par, style, title);
+    }
+    auto& box = Texts[Index];
+    try {
+        box.SetFocus();
+    } catch (const rt::Error&) {
+    }
+    box.Text = std::to_string(StoredValue(Index));
+    box.SelStart = rt::Len(box.Text());
+}
+
+bool frmOptions::Save() {
+    auto& s = Settings();
+    auto valueOf = [this](int index, int32_t& value) {
+        double v = rt::Val(Texts[index].Text());
+        if (v < Minimum(index) || v > Maximum(index)) {
+            ShowInvalidValue(index);
+            return false;
+        }
+        value = static_cast<int32_t>(v);
+        return true;
+    };
+    int32_t value = 0;
+
+    if (!valueOf(TextKeepSessionFiles, value)) return false;
+    if (value != s.KeepSessionFiles()) s.KeepSessionFiles(value);
+
+    bool reporting = Checks[CheckErrorReporting].Value == ui::vbChecked;
+    if (reporting != s.ErrorReporting()) s.ErrorReporting(reporting);
+
+    if (!valueOf(TextUpdateInterval, value)) return false;
+    if (value != s.AutomaticUpdateInterval()) s.AutomaticUpdateInterval(value);
+
+    bool threshold = Checks[CheckThreshold].Value == ui::vbUnchecked;
+    if (threshold != s.ThresholdLoadScheduleFrequency()) s.ThresholdLoadScheduleFrequency(threshold);
+
+    if (!valueOf(TextLogonTimeout, value)) return false;
+    if (value != s.LogonTimeout()) s.LogonTimeout(value);
+    return true;
+}
+
+void frmOptions::Commands_Click(int Index) {
+    try {
+        switch (Index) {
+            case kOK:
+                if (Save()) Unload();
+                break;
+            case kCancel:
+                Unload();
+                break;
+            case kHelp:
+                UserHelp();
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        ReportFailure("Commands_Click");
+    }
+}

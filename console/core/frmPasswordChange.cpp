@@ -1,0 +1,138 @@
+#include "core/frmPasswordChange.h"
+
+#include "core/ErrorFeedback.h"
+#include "engine/Engine.h"
+#include "frame/frmMain.h"
+#include "rt/Strings.h"
+
+namespace {
+
+constexpr int32_t kHelpContext = 34000;
+
+void ReportFailure(const char* procedure) {
+    ErrorFeedback::TraceError("frmPasswordChange", procedure);
+    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+}
+
+}  // namespace
+
+frmPasswordChange::frmPasswordChange() : FormClass("frmPasswordChange") {
+    cmdAction.on.Click = [this](int i) { cmdAction_Click(i); };
+}
+
+void frmPasswordChange::Design() {
+    Caption = "Change Password";
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    HelpContextID = kHelpContext;
+    Width = 4575 + (Width.Raw() - ScaleWidth());
+    Height = 2055 + (Height.Raw() - ScaleHeight());
+
+    lblUserName->Caption = "Username:";
+    lblUserName->Move(120, 180, 1335, 255);
+    lblNewPassword->Caption = "New password:";
+    lblNewPassword->Move(120, 600, 1335, 255);
+    lblVerification->Caption = "Verification:";
+    lblVerification->Move(120, 1020, 1335, 255);
+
+    txtEdit[EditUserName].Locked = true;
+    txtEdit[EditUserName].TabStop = false;
+    txtEdit[EditUserName].Move(1560, 135, 1695, 315);
+    for (int i : {EditNewPassword, EditVerification}) {
+        txtEdit[i].PasswordChar = "*";
+        txtEdit[i].Move(1560, 135 + 420 * i, 1695, 315);
+    }
+
+    static const char* const captions[] = {"Change", "Cancel", "Help"};
+    for (int i = 0; i < 3; ++i) {
+        cmdAction[i].Caption = captions[i];
+        cmdAction[i].Move(3360, 120 + 480 * i, 1095, 375);
+    }
+    cmdAction[ActionChange].Default = true;
+    cmdAction[ActionCancel].Cancel = true;
+
+    int tab = 0;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&*lblUserName, &txtEdit[0], &*lblNewPassword,
+                                                              &txtEdit[1], &*lblVerification, &txtEdit[2],
+                                                              &cmdAction[0], &cmdAction[1], &cmdAction[2]})
+        c->TabIndex = tab++;
+}
+
+void frmPasswordChange::Form_Load() { firstActivation_ = true; }
+
+void frmPasswordChange::Form_Activate() {
+    try {
+        // Only the first activation of a showing: coming back from the error
+        // dialog keeps what the user typed.
+        if (!firstActivation_) return;
+        firstActivation_ = false;
+        txtEdit[EditUserName].Text = user_ ? user_->Name() : std::string();
+        txtEdit[EditNewPassword].Text = "";
+        txtEdit[EditVerification].Text = "";
+        canseled_ = false;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ReportFailure("Form_Activate");
+    }
+}
+
+void frmPasswordChange::Form_Unload(bool&) {
+    // The dialog keeps no password and no user once it is closed.
+    user_.reset();
+}
+
+void frmPasswordChange::Change() {
+    frmMain::instance().Hourglass("Changing password...");
+    try {
+        if (!user_) rt::Raise(rt::errc::ObjectNotSet);
+        user_->ChangePassword(txtEdit[EditNewPassword].Text, txtEdit[EditVerification].Text);
+        ui::MsgBox("User password successfully changed.", ui::vbInformation, "Notification");
+        frmMain::instance().EndHourglass();
+        Unload();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        if (ErrorFeedback::EngineErrorCode(rt::Err().Number) == vrdeng50::code::RootPasswordChanged) {
+            // The root account's password was changed: the note on the other servers.
+            int32_t style = ui::vbInformation;
+            std::string title = "Vorlane User Management";
+            ErrorFeedback::ShowFeedback(36, "", style, title);
+            frmMain::instance().CancelHourglass();
+            Unload();
+            return;
+        }
+        ReportFailure("cmdAction_Click");
+        frmMain::instance().CancelHourglass();
+        txtEdit[EditVerification].Text = "";
+        auto& box = txtEdit[EditNewPassword];
+        try {
+            box.SetFocus();
+        } catch (const rt::Error&) {
+        }
+        box.SelStart = 0;
+        box.SelLength = rt::Len(box.Text());
+    }
+}
+
+void frmPasswordChange::cmdAction_Click(int Index) {
+    try {
+        switch (Index) {
+            case ActionChange:
+                Change();
+                break;
+            case ActionCancel:
+                canseled_ = true;
+                Unload();
+                break;
+            case ActionHelp:
+                UserHelp();
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ReportFailure("cmdAction_Click");
+    }
+}

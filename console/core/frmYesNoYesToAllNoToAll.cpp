@@ -1,0 +1,37 @@
+#include "core/frmYesNoYesToAllNoToAll.h"
+
+frmYesNoYesToAllNoToAll::frmYesNoYesToAllNoToAll() : FormClass("frmYesNoYesToAllNoToAll") {
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmYesNoYesToAllNoToAll::Design() {
+    Caption = "Warning";
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    // Client area 3960 x 1545.
+    Width = 3960 + (Width.Raw() - ScaleWidth());
+    Height = 1545 + (Height.Raw() - ScaleHeight());
+
+    Image1->Picture = ui::Picture{"Warning", 0, 480, 480};
+    Image1->Move(120, 120, 480, 480);
+    Label1->Move(720, 120, 3120, 855);
+    Label1->WordWrap = true;
+
+    static const char* const captions[] = {"Yes", "No", "Yes to All", "No to All"};
+    for (int i = 0; i < 4; ++i) {
+        auto& b = Commands[i];
+        b.Caption = captions[i];
+        b.Move(120 + 960 * i, 1080, 855, 375);
+        b.TabIndex = i;
+    }
+    Commands[0].Default = true;
+}
+
+void frmYesNoYesToAllNoToAll::SetLabel(const std::string& text) { Label1->Caption = text; }
+
+void frmYesNoYesToAllNoToAll::Commands_Click(int Index) {
+    key_ = static_cast<int16_t>(Index);
+    Hide();
+}

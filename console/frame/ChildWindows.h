@@ -1,0 +1,165 @@
+// What the frame and the shared procedures need of the windows of later
+// subsystems, as small interfaces, and the registry through which such a
+// window makes itself known.
+//
+// A window class implements its interface next to ui::FormClass and registers
+// a factory under its class name from its own source file:
+//
+//   class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame::IAuditSystemWindow {...};
+//   static frame::WindowRegistration reg{"frmMDIAuditSystem",
+//       [] { return frmMDIAuditSystem::instancePtr(); }};
+//
+// Callers find loaded windows by interface (FirstLoaded<IAuditSystemWindow>())
+// and make one through MakeWindow("frmMDIAuditSystem"); while a window is not
+// part of the build, MakeWindow answers nullptr and the command tells the user
+// so with TellNotAvailable.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/Form.h"
+
+namespace vrdeng50 {
+class clsPolicy;
+class clsVexilData;
+}  // namespace vrdeng50
+
+namespace ui {
+class ToolBarManager;
+}
+
+namespace frame {
+
+// Class names of the frame's child windows and of the dialogs it opens.
+namespace wnd {
+inline constexpr std::string_view AuditSystem = "frmMDIAuditSystem";
+inline constexpr std::string_view PolicyExplorer = "frmMDIPolicyExplorer";
+inline constexpr std::string_view GroupingPolicy = "frmMDIGroupingPolicy";
+inline constexpr std::string_view UserManagement = "frmMDIUserManagement";
+inline constexpr std::string_view RealTimeAlert = "frmMDIRealTimeAlert";
+inline constexpr std::string_view MailExcerpts = "frmMDIMailExcerpts";
+inline constexpr std::string_view EditAlertRecipients = "frmEditAlertRecipients";
+inline constexpr std::string_view PlatformProperties = "frmPlatformProperties";
+inline constexpr std::string_view ExportSchedule = "frmExportSchedule";
+inline constexpr std::string_view ImportLogs = "frmImportLogs";
+inline constexpr std::string_view Upgrade = "frmUpgrade";
+inline constexpr std::string_view GetUrl = "frmGetUrl";
+inline constexpr std::string_view NewPolicy = "frmNewPolicy";
+inline constexpr std::string_view SelectAutoPolicy = "frmSelectAutoPolicy";
+}  // namespace wnd
+
+// Every child window of the frame.
+class IChildWindow {
+public:
+    virtual ~IChildWindow() = default;
+    // The window itself.
+    virtual ui::Form& Window() = 0;
+    // Sets the frame's commands for this window (DisableAllMenus, then SetMenuState).
+    virtual void UpdateMenus() {}
+    // Around the frame's placing and showing of the window.
+    virtual void PrepareRedraw() {}
+    virtual void CompleteRedraw() {}
+    bool IsLoaded() { return Window().IsLoaded(); }
+};
+
+// The System Audit window (one instance).
+class IAuditSystemWindow : public IChildWindow {
+public:
+    // Takes the engine's databases collection and its events again, when it holds one.
+    virtual void RebindDatabaseEvents() = 0;
+    // Reloads the system (1) and/or audit (2) data from the server; 3 both.
+    virtual void ViewRefresh(uint8_t flags) = 0;
+    // The grid view shown: 0 machines, 1 event sources, 2 databases, -1 none yet.
+    virtual int32_t View() = 0;
+    virtual void SetView(int32_t view) = 0;
+    virtual int32_t SortCol() = 0;
+    virtual void SetSortCol(int32_t col) = 0;
+    virtual int16_t SortOrder() = 0;
+    virtual void SetSortOrder(int16_t order) = 0;
+    virtual int32_t Sortdirection() = 0;
+    virtual void SetSortdirection(int32_t direction) = 0;
+    virtual void SetRegCall(bool on) = 0;
+    virtual void RedrawGridView() = 0;
+    virtual void ResizeControls() = 0;
+    // The window's own toolbar control.
+    virtual ui::ToolBarManager& ToolBars() = 0;
+};
+
+// The Policy Explorer (one instance).
+class IPolicyExplorerWindow : public IChildWindow {
+public:
+    virtual int32_t SelectedNodeIndex() = 0;
+    virtual void SetSelectedNodeIndex(int32_t index) = 0;
+};
+
+// A policy editor (one window per open policy).
+class IGroupingPolicyWindow : public IChildWindow {
+public:
+    virtual std::shared_ptr<vrdeng50::clsPolicy> Policy() = 0;
+    virtual void SetPolicy(std::shared_ptr<vrdeng50::clsPolicy> policy) = 0;
+    // Shows or hides its own toolbar band "Grouping" or "Rules".
+    virtual void GroupingPolicyToolBarModified(const std::string& toolbarName, bool visible) = 0;
+    virtual void FindFirst(const std::string& text, bool matchCase, bool wholeWord) = 0;
+    virtual ui::ToolBarManager& ToolBars() = 0;
+};
+
+// User management (one instance).
+class IUserManagementWindow : public IChildWindow {};
+
+// Alert Maintenance (one instance).
+class IRealTimeAlertWindow : public IChildWindow {};
+
+// Mail and excerpt settings (one instance).
+class IMailExcerptsWindow : public IChildWindow {
+public:
+    virtual void SetVexilData(std::shared_ptr<vrdeng50::clsVexilData> data) = 0;
+};
+
+// ---- registry -----------------------------------------------------------------
+
+// Makes the window: its default instance for a kind with one instance, a new
+// window for the policy editor.
+using WindowFactory = std::function<std::shared_ptr<ui::Form>()>;
+
+void RegisterWindow(std::string_view className, WindowFactory factory);
+// Removes a registration (tests).
+void UnregisterWindow(std::string_view className);
+bool IsWindowAvailable(std::string_view className);
+// The window made by the registered factory; nullptr when the class is not in this build.
+std::shared_ptr<ui::Form> MakeWindow(std::string_view className);
+
+// Registers at static initialisation.
+struct WindowRegistration {
+    WindowRegistration(std::string_view className, WindowFactory factory) {
+        RegisterWindow(className, std::move(factory));
+    }
+};
+
+// What a person calls the window: "The System Audit window", "The Policy Explorer", ...
+std::string WindowDisplayName(std::string_view className);
+// "<display name> is not available in this build."
+std::string NotAvailableText(std::string_view className);
+// Tells the user, in an information box, that the window is not available in this build.
+void TellNotAvailable(std::string_view className);
+
+// The loaded windows implementing an interface, in load order.
+template <class I>
+std::vector<I*> LoadedWindows() {
+    std::vector<I*> out;
+    for (auto& f : ui::Forms())
+        if (auto* w = dynamic_cast<I*>(f.get())) out.push_back(w);
+    return out;
+}
+template <class I>
+I* FirstLoaded() {
+    for (auto& f : ui::Forms())
+        if (auto* w = dynamic_cast<I*>(f.get())) return w;
+    return nullptr;
+}
+
+}  // namespace frame

@@ -1,0 +1,169 @@
+// The frame window: controls, design, and the small members the child windows call.
+#include "frame/frmMain.h"
+
+#include "frame/ToolTableLayout.h"
+
+// ---- MenuClickEvent --------------------------------------------------------------
+
+namespace frame {
+
+int MenuClickEvent::Bind(Handler h) {
+    int token = ++last_;
+    handlers_.emplace(token, std::make_shared<Handler>(std::move(h)));
+    return token;
+}
+
+void MenuClickEvent::Unbind(int token) { handlers_.erase(token); }
+
+void MenuClickEvent::Raise(int32_t& actionId) const {
+    std::vector<std::pair<int, std::shared_ptr<Handler>>> snapshot(handlers_.begin(), handlers_.end());
+    for (auto& [token, h] : snapshot)
+        if (handlers_.count(token)) (*h)(actionId);
+}
+
+}  // namespace frame
+
+// ---- construction and design ---------------------------------------------------------
+
+frmMain::frmMain() : MDIFormClass("frmMain") {
+    for (const auto& menu : frame::PlainMenuBar()) {
+        menus_.emplace(std::string(menu.Name), std::make_unique<ui::Ctl<ui::Menu>>(this, std::string(menu.Name)));
+        for (const auto& item : menu.Items)
+            menus_.emplace(std::string(item.Name), std::make_unique<ui::Ctl<ui::Menu>>(this, std::string(item.Name)));
+    }
+}
+
+frmMain::~frmMain() = default;
+
+ui::Menu& frmMain::Menu(std::string_view name) {
+    auto it = menus_.find(name);
+    if (it == menus_.end()) rt::Raise(35601, "frmMain", "Element not found");
+    return it->second->get();
+}
+
+bool frmMain::HasMenu(std::string_view name) const { return menus_.find(name) != menus_.end(); }
+
+void frmMain::Design() {
+    Caption.StoreQuiet(std::string(frame::kFrameCaption));
+
+    // The panes and the status bar area.
+    Pictures[0].Align = 3;
+    Pictures[1].Align = 3;
+    Pictures[2].Align = 2;
+    for (int i = 0; i < 2; ++i) {
+        Frames[i].Container = &Pictures[i];
+        TreeViews[i].Container = &Pictures[i];
+        Labels[i].Container = &Pictures[i];
+    }
+    Labels[0].Caption = "Navigate";
+    Labels[1].Caption = "Policy Explorer";
+    Pictures[1].Visible = false;
+
+    StatusBar->Container = &Pictures[2];
+    auto& panels = StatusBar->Panels;
+    panels(1).AutoSize = 1;
+    panels.Add(-1, {}, "Vorlane Server");
+    panels.Add(-1, {}, "Vorlane User");
+    panels.Add(-1, {}, {}, ui::sbrDate);
+    panels.Add(-1, {}, {}, ui::sbrTime);
+    panels.Add(-1, {}, {});
+
+    Toolbar->Visible = false;
+    DesignToolBars();
+
+    // The plain menu bar of the classic layout.
+    for (const auto& menu : frame::PlainMenuBar()) {
+        ui::Menu& top = Menu(menu.Name);
+        top.Caption = std::string(menu.Caption);
+        top.WindowList = menu.WindowList;
+        ui::Menu* parent = nullptr;
+        for (const auto& item : menu.Items) {
+            ui::Menu& m = Menu(item.Name);
+            m.Caption = std::string(item.Caption);
+            m.Checked = item.Checked;
+            m.Enabled = !item.OutOfUse;
+            if (item.Depth == 0) {
+                m.Container = &top;
+                parent = &m;
+            } else {
+                m.Container = parent ? parent : &top;
+            }
+        }
+    }
+}
+
+// ---- counters and marks ------------------------------------------------------------------
+
+void frmMain::IncreaseMenuEventEnableCount() { ++menuEventEnableCount_; }
+
+void frmMain::DecreaseMenuEventEnableCount() {
+    --menuEventEnableCount_;
+    UpdateMenusUnlessSystemAudit();
+}
+
+void frmMain::SystemAuditIsLoaded(bool loaded) {
+    systemAuditIsLoaded_ = loaded;
+    if (!loaded) UpdateMenusUnlessSystemAudit();
+}
+
+void frmMain::UpdateMenusUnlessSystemAudit() {
+    if (!systemAuditIsLoaded_) UpdateMenus();
+}
+
+void frmMain::SuspendRepaint() {
+    if (repaintSuspendCount_++ == 0) SSActiveToolBars->Redraw = false;
+}
+
+void frmMain::ResumeRepaint() {
+    if (repaintSuspendCount_ <= 0) return;
+    if (--repaintSuspendCount_ == 0) SSActiveToolBars->Redraw = true;
+}
+
+void frmMain::GroupingPolicyOpen() {
+    if (openGroupingPolicyCount_ == 0) {
+        if (auto* t = SSActiveToolBars->Tools.Find("ID_VIEW_TOOLBARS_mnuGROUPINGPOLICY")) t->Enabled = true;
+    }
+    ++openGroupingPolicyCount_;
+}
+
+void frmMain::GroupingPolicyClose() {
+    --openGroupingPolicyCount_;
+    if (openGroupingPolicyCount_ == 0) {
+        if (auto* t = SSActiveToolBars->Tools.Find("ID_VIEW_TOOLBARS_mnuGROUPINGPOLICY")) t->Enabled = false;
+    }
+}
+
+void frmMain::GroupingPolicyToolBarModified(const std::string& toolbarName, bool visible) {
+    for (auto* w : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
+        w->GroupingPolicyToolBarModified(toolbarName, visible);
+}
+
+frame::IGroupingPolicyWindow* frmMain::GetGroupingPolicy(const std::shared_ptr<vrdeng50::clsPolicy>& policy) {
+    for (auto* w : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
+        if (w->Window().Name() == frame::wnd::GroupingPolicy && w->Policy() == policy) return w;
+    return nullptr;
+}
+
+void frmMain::OpenGroupingPolicy(const std::shared_ptr<vrdeng50::clsPolicy>& policy) {
+    if (auto* w = GetGroupingPolicy(policy)) {
+        w->Window().Show();
+        return;
+    }
+    auto f = frame::MakeWindow(frame::wnd::GroupingPolicy);
+    auto* w = dynamic_cast<frame::IGroupingPolicyWindow*>(f.get());
+    if (!w) {
+        frame::TellNotAvailable(frame::wnd::GroupingPolicy);
+        return;
+    }
+    w->SetPolicy(policy);
+    f->Show();
+}
+
+bool frmMain::AnyFormNamed(std::string_view name) { return ui::AnyFormNamed(name); }
+
+void frmMain::NavigateActive(bool active) {
+    // System colours: active caption 2 / caption text 9; inactive caption 3 / its text 19.
+    Labels[0].BackColor = static_cast<int32_t>(0x80000000u | (active ? 2u : 3u));
+    Labels[0].ForeColor = static_cast<int32_t>(0x80000000u | (active ? 9u : 19u));
+    navigateActive_ = active;
+}

@@ -1,0 +1,215 @@
+// The console's MDI frame window: its life cycle, the busy stack and status
+// bar, the session commands, and the public surface the child windows and the
+// shared procedures call (menus and tools by action id, the MenuClick event,
+// window states, the Window menu, the policy editors).
+//
+//   frmMain::Hourglass("Loading...");   // callable before the frame exists
+//   ...
+//   frmMain::EndHourglass();
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/ChildWindows.h"
+#include "frame/ToolTable.h"
+#include "ui/UI.h"
+
+class clsTreeEx;
+
+namespace frame {
+
+// The frame's event MenuClick: every subscribed window's handler gets the action id.
+class MenuClickEvent {
+public:
+    using Handler = std::function<void(int32_t& actionId)>;
+    // A token for Unbind.
+    int Bind(Handler h);
+    void Unbind(int token);
+    size_t BoundCount() const { return handlers_.size(); }
+    // Runs the handlers in the order bound; a handler may unbind while it runs.
+    void Raise(int32_t& actionId) const;
+
+private:
+    std::map<int, std::shared_ptr<Handler>> handlers_;
+    int last_ = 0;
+};
+
+// Status bar panels (1-based).
+namespace panel {
+inline constexpr int32_t Busy = 1, Server = 2, User = 3, Date = 4, Time = 5, Spare = 6;
+}
+
+inline constexpr std::string_view kReady = "Ready";
+
+// One window kind's remembered state and place (twips).
+struct WindowStateRecord {
+    int32_t State = 0, Left = 0, Top = 0, Width = 0, Height = 0, Visible = 0, Active = 0;
+    friend bool operator==(const WindowStateRecord&, const WindowStateRecord&) = default;
+};
+inline constexpr int32_t kWindowStateCount = 8;  // 0 to 6 used
+inline constexpr std::string_view kWindowStatesApp = "Qor/Management Console\\WindowStates";
+// The section of a record index ("frmMain", "frmMDIAuditSystem", ...); empty outside 0 to 6.
+std::string GetWindowStateName(int32_t index);
+inline constexpr std::string_view kFrameCaption = "Vorlane Management Console";
+
+}  // namespace frame
+
+class frmMain : public ui::MDIFormClass<frmMain> {
+public:
+    frmMain();
+    ~frmMain() override;
+
+    // ---- controls ------------------------------------------------------------
+    // 0 navigation pane, 1 policy pane, 2 status bar area.
+    ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1, 2}};
+    ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1}};
+    ui::ControlArray<ui::TreeView> TreeViews{this, "TreeViews", {0, 1}};
+    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1}};
+    ui::Ctl<ui::StatusBar> StatusBar{this, "StatusBar"};
+    ui::Ctl<ui::ToolBarManager> SSActiveToolBars{this, "SSActiveToolBars"};
+    ui::Ctl<ui::Toolbar> Toolbar{this, "Toolbar"};
+    ui::ControlArray<ui::CommonDialog> CommonDialogs{this, "CommonDialogs", {0}};
+
+    // A plain menu entry of the classic layout, by name ("mnuFileLogon"); 35601 for none.
+    ui::Menu& Menu(std::string_view name);
+    bool HasMenu(std::string_view name) const;
+
+    // ---- busy stack and status bar ----------------------------------------
+    // Pushes a status text: panel 1 shows it; the first push shows the
+    // hourglass and disables the visible windows. Yields to the loop once.
+    static void Hourglass(const std::string& text);
+    // Pops the top text: panel 1 shows the one below, or "Ready" after the
+    // last, which re-enables the windows the first push disabled.
+    static void EndHourglass();
+    // Empties the stack at once and ends the busy state.
+    static void CancelHourglass();
+    // The texts pushed, oldest first.
+    static const std::vector<std::string>& HourglassStack();
+    // A status bar panel's text, written directly (panel 1 by the session
+    // recovery). Nothing happens while the frame is not loaded.
+    static void SetStatusText(int32_t panel, const std::string& text);
+    static std::string StatusText(int32_t panel);
+    // Forgets the stack and the disabled windows (a new frame, a test's reset).
+    static void ResetBusyStack();
+
+    // ---- session commands (check-only: only answer whether the command applies) ----
+    bool Logon(bool checkOnly);
+    bool Logoff(bool checkOnly);
+    bool Options(bool checkOnly);
+    // Some loaded window has exactly this name.
+    static bool AnyFormNamed(std::string_view name);
+
+    // ---- command routing and menu state -----------------------------------
+    // Carries out an action id: the frame's own commands, else the event.
+    void MenuClick(frame::ActionId id);
+    frame::MenuClickEvent MenuClickHandlers;
+    void IncreaseMenuEventEnableCount();
+    void DecreaseMenuEventEnableCount();
+    int32_t MenuEventEnableCount() const { return menuEventEnableCount_; }
+
+    void UpdateMenus();
+    void DisableAllMenus();
+    void SetMenuState(frame::ActionId id, bool enabled, bool checked);
+    bool MenuIsChecked(frame::ActionId id);
+    void SuspendRepaint();
+    void ResumeRepaint();
+    int32_t RepaintSuspendCount() const { return repaintSuspendCount_; }
+
+    // ---- main toolbar ------------------------------------------------------
+    void UpdateMainToolbar(const std::string& toolId, int32_t state);
+    void UpdateMainToolBarAccess();
+    bool UpdatingToolbar() const { return updatingToolbar_; }
+
+    // ---- window states -----------------------------------------------------
+    // Record index 0 frame, 1 System Audit, 2 Policy Explorer, 3 policy editor,
+    // 4 user management, 5 alert maintenance, 6 mail settings; -1 for a mark leaves it.
+    void SaveWindowState(int32_t index, int32_t state, int32_t left, int32_t top, int32_t width, int32_t height,
+                         int32_t visible, int32_t active);
+    void StoreGridViewSettings();
+    void LoadGridViewSettings();
+    bool SkipSettingsInTest = true;
+    // The record of an index; 9 outside 0 to 7.
+    const frame::WindowStateRecord& WindowStateRecord(int32_t index) const;
+    // Reads every record from the settings store over the built-in defaults; a
+    // value that is not a usable number keeps its default.
+    void LoadWindowStates();
+    void SaveWindowStates();
+    void ApplyWindowState(ui::Form& window, int32_t index, bool force);
+    void ClearWindowFlags();
+    bool AnyChildActive() const;
+    void StoreViewSettings(ui::Form& window, bool isActive);
+    void RestoreWindows();
+    // Some window other than the frame is visible and maximised.
+    bool IsChildWindowShown() const;
+
+    // ---- child windows -----------------------------------------------------
+    void SystemAuditIsLoaded(bool loaded);
+    bool SystemAuditIsLoaded() const { return systemAuditIsLoaded_; }
+    // Window-menu entries of the policy editors.
+    void RegisterNewMDI(const std::string& name, ui::Form& window);
+    void UnregisterMDI(const std::string& name);
+    bool IsRegisteredMDI(const std::string& name) const;
+    void GroupingPolicyOpen();
+    void GroupingPolicyClose();
+    bool OpenedGroupingPolicy() const { return openGroupingPolicyCount_ != 0; }
+    void GroupingPolicyToolBarModified(const std::string& toolbarName, bool visible);
+    // The open policy editor showing this very policy object, or nullptr.
+    frame::IGroupingPolicyWindow* GetGroupingPolicy(const std::shared_ptr<vrdeng50::clsPolicy>& policy);
+    void OpenGroupingPolicy(const std::shared_ptr<vrdeng50::clsPolicy>& policy);
+
+    // ---- navigation pane ---------------------------------------------------
+    bool NavigateActive() const { return navigateActive_; }
+    void NavigateActive(bool active);
+    bool PolicyTreeActive = false;
+    void ResizeNavigate();
+
+    // ---- frame events --------------------------------------------------------
+    void MDIForm_Initialize() override;
+    void MDIForm_Load() override;
+    void MDIForm_Activate() override;
+    void MDIForm_QueryUnload(bool& Cancel, int UnloadMode) override;
+    void MDIForm_Unload(bool& Cancel) override;
+    void MDIForm_Resize() override;
+    void MDIForm_Terminate() override;
+
+    // Set at the load; the first activation does its work while it is set.
+    bool FirstActivation = false;
+
+protected:
+    void Design() override;
+
+private:
+    void LoadToolbarLayout();
+    void DesignToolBars();
+    void RestoreViewSettings(int32_t index);
+    // Opens (or brings forward) a child window of a kind, applying its record.
+    void OpenChildWindow(std::string_view className, int32_t index);
+    void SyncMenusWithTools();
+    void RegisterPolicyClipboardFormat();
+    void RedrawNavigatePane();
+    void RefreshPoliciesNavigate();
+    void RefreshPoliciesExplorer();
+    void InitClassicToolbar();
+    void SetMenuIcons();
+    bool ClassicMode();
+    bool LoggedOn();
+    void AfterLogon();
+    void UpdateMenusUnlessSystemAudit();
+
+    std::map<std::string, std::unique_ptr<ui::Ctl<ui::Menu>>, std::less<>> menus_;
+    std::map<std::string, std::weak_ptr<rt::Object>> registeredMDIs_;
+    std::shared_ptr<clsTreeEx> navigateTreeEx_, policyTreeEx_;
+    bool systemAuditIsLoaded_ = false;
+    bool navigateActive_ = false;
+    bool updatingToolbar_ = false;
+    int32_t menuEventEnableCount_ = 0;
+    int32_t repaintSuspendCount_ = 0;
+    int32_t openGroupingPolicyCount_ = 0;
+    frame::WindowStateRecord windowStates_[frame::kWindowStateCount];
+    bool applyFrameRecordAtLoad_ = false;
+};

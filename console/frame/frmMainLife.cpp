@@ -1,0 +1,381 @@
+// The frame's life cycle and its session commands.
+#include <cmath>
+
+#include "core/ErrorFeedback.h"
+#include "engine/Engine.h"
+#include "frame/FrameServices.h"
+#include "frame/Globals.h"
+#include "frame/Main.h"
+#include "frame/SubclassHooks.h"
+#include "frame/ToolTableLayout.h"
+#include "frame/frmDragOverScroll.h"
+#include "frame/frmMain.h"
+#include "frame/frmResources.h"
+#include "frame/frmSplash.h"
+#include "rt/Strings.h"
+
+using PublicsVrdgui::Application;
+
+namespace {
+
+constexpr const char* kName = "frmMain";
+constexpr const char* kLayoutFile = "SSActiveToolBarsLayout.cfg";
+
+// The six kinds of child window, by class name.
+constexpr std::string_view kChildKinds[] = {frame::wnd::AuditSystem,    frame::wnd::PolicyExplorer,
+                                            frame::wnd::GroupingPolicy, frame::wnd::UserManagement,
+                                            frame::wnd::RealTimeAlert,  frame::wnd::MailExcerpts};
+
+bool IsChildKind(std::string_view name) {
+    for (auto k : kChildKinds)
+        if (k == name) return true;
+    return false;
+}
+
+// Runs one step of an event; a failure is reported and the event goes on.
+template <class F>
+void Step(const char* procedure, F&& f, bool cancelBusy = true) {
+    try {
+        f();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, procedure);
+        if (cancelBusy) frmMain::CancelHourglass();
+    }
+}
+
+// Runs one step of the unload; a failure is traced and the next step runs.
+template <class F>
+void UnloadStep(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::TraceOnly(kName, "MDIForm_Unload");
+        rt::Err().Clear();
+    }
+}
+
+std::string ErrorText(std::string_view procedure) {
+    return std::string(procedure) + ": " + std::to_string(rt::Err().Number) + ": " + rt::Err().Description;
+}
+
+void UnloadNamed(std::string_view name) {
+    for (auto& f : ui::Forms())
+        if (f->Name() == name) f->Unload();
+}
+
+}  // namespace
+
+// ---- engine shortcuts ----------------------------------------------------------------
+
+bool frmMain::ClassicMode() {
+    if (!Application) rt::Raise(rt::errc::ObjectNotSet);
+    return Application->Settings()->ClassicMode();
+}
+
+bool frmMain::LoggedOn() { return Application && Application->LoggedOn(); }
+
+// ---- initialisation and load -------------------------------------------------------
+
+void frmMain::MDIForm_Initialize() {
+    ui::UseMDIFrame<frmMain>();
+    ResetBusyStack();
+    try {
+        LoadWindowStates();
+        // The form's properties start afresh at its load, so record 0 is applied there.
+        if (IsLoaded())
+            ApplyWindowState(*this, 0, true);
+        else
+            applyFrameRecordAtLoad_ = true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "MDIForm_Initialize");
+    }
+}
+
+void frmMain::MDIForm_Load() {
+    if (applyFrameRecordAtLoad_) {
+        applyFrameRecordAtLoad_ = false;
+        Step("MDIForm_Initialize", [&] { ApplyWindowState(*this, 0, true); });
+    }
+
+    if (!Application) {
+        try {
+            Application = frame::CreateEngine();
+        } catch (...) {
+            rt::Err().Clear();
+        }
+    }
+    if (!Application) {
+        try {
+            frame::Feedback(25, "((par)'VRDENG50.dll')", ui::vbCritical, ErrorFeedback::kApplicationTitle);
+        } catch (...) {
+            rt::Err().Clear();
+        }
+        if (frmSplash::hasInstance()) frmSplash::instance().Unload();
+        Unload();
+        frame::EndProgram();
+        return;
+    }
+
+    Step("MDIForm_Load", [&] {
+        if (frame::CommandLineHas("/TRACEON")) Application->Settings()->Trace(true);
+        if (frame::CommandLineHas("/TRACEOFF")) Application->Settings()->Trace(false);
+    });
+    Step("MDIForm_Load", [&] { Application->StartupMode(0); });
+    Step("MDIForm_Load", [&] { Application->ApplicationFolder(ui::App().Path); });
+    Step("MDIForm_Load", [&] { PublicsVrdgui::gDemoMode = frame::CommandLineHas("/DEMO"); });
+    Step("MDIForm_Load", [&] {
+        std::string help = ui::App().Path + "/nadrix.hlp";
+        ui::App().HelpFile = help;
+        Application->HelpFile(help);
+        CommonDialogs[0].HelpFile = help;
+    });
+    Step("MDIForm_Load", [&] { Application->TransferFolder(ui::App().Path + "/transfer"); });
+    ui::Ref<ui::ImageList> images;
+    Step("MDIForm_Load", [&] { images = frmResources::instance().CurrentImageList(); });
+    Step("MDIForm_Load", [&] {
+        if (!ClassicMode()) {
+            LoadToolbarLayout();
+            TreeViews[1].ImageList = images;
+        }
+    });
+    Step("MDIForm_Load", [&] { TreeViews[0].ImageList = images; });
+    Step("MDIForm_Load", [&] { Toolbar->ImageList = ui::Ref<ui::ImageList>(&frmResources::instance().ImageListToolbar.get()); });
+    Step("MDIForm_Load", [&] { frame::HookFocus(TreeViews[0]); });
+    Step("MDIForm_Load", [&] { frame::HookSize(*this); });
+    Step("MDIForm_Load", [&] { navigateActive_ = ClassicMode(); });
+    Step("MDIForm_Load", [&] {
+        if (ClassicMode()) return;
+        int32_t w = ui::Screen().Width(), h = ui::Screen().Height();
+        Move(w / 3, h / 3, (2 * w) / 3, (2 * h) / 3);
+    });
+    systemAuditIsLoaded_ = false;
+    menuEventEnableCount_ = 0;
+    Step("MDIForm_Load", [&] { SyncMenusWithTools(); });
+    FirstActivation = true;
+    repaintSuspendCount_ = 0;
+    SkipSettingsInTest = true;
+}
+
+void frmMain::LoadToolbarLayout() {
+    try {
+        SSActiveToolBars->LoadLayout(kLayoutFile);
+    } catch (const rt::Error& e) {
+        rt::Err().Set(e);
+        if (e.Number() != 58 && e.Number() != 432) {
+            frame::HandleCurrentError();
+            return;
+        }
+        rt::Err().Clear();
+        SSActiveToolBars->SaveLayout(kLayoutFile);
+        SSActiveToolBars->LoadLayout(kLayoutFile);
+    }
+}
+
+// ---- first activation --------------------------------------------------------------
+
+void frmMain::MDIForm_Activate() {
+    if (frame::UnitTestMode()) return;
+    if (!FirstActivation) return;
+    FirstActivation = false;
+    const char* p = "MDIForm_Activate";
+
+    Step(p, [&] {
+        bool classic = ClassicMode();
+        SSActiveToolBars->Visible = !classic;
+        Toolbar->Visible = classic;
+    });
+    Step(p, [&] {
+        std::string caption(frame::kFrameCaption);
+        int32_t n = Application->MdiNumber();
+        if (n > 1) caption += " (MDI - " + std::to_string(n) + ")";
+        Caption = caption;
+    });
+    Step(p, [&] { RegisterPolicyClipboardFormat(); });
+    Step(p, [&] {
+        if (ClassicMode()) {
+            InitClassicToolbar();
+            return;
+        }
+        const std::pair<const char*, const char*> bars[] = {{"Main", "ID_VIEW_TOOLBARS_MAIN"},
+                                                            {"EditSimple", "ID_VIEW_TOOLBARS_EDIT"},
+                                                            {"EditExtensions", "ID_VIEW_TOOLBARS_EDITEXTENSIONS"}};
+        for (auto& [bar, tool] : bars)
+            if (!SSActiveToolBars->Bars(bar).Visible) UpdateMainToolbar(tool, 0);
+    });
+    Step(p, [&] { Pictures[0].Visible = ClassicMode(); });
+    Step(p, [&] { RedrawNavigatePane(); });
+    Step(p, [&] {
+        if (frmSplash::hasInstance()) frmSplash::instance().Unload();
+    });
+    Step(p, [&] { Logon(false); });
+    if (frame::ProgramEnded()) return;
+
+    bool loggedOn = false;
+    Step(p, [&] { loggedOn = LoggedOn(); });
+    if (loggedOn) {
+        Step(p, [&] {
+            if (ClassicMode()) {
+                Menu("mnuFileLogon").Enabled = false;
+                SetMenuIcons();
+                UpdateMenus();
+                RefreshPoliciesNavigate();
+            } else {
+                UpdateMainToolBarAccess();
+                RestoreWindows();
+            }
+        });
+    } else {
+        Step(p, [&] { Unload(); });
+        frame::EndProgram();
+    }
+}
+
+// ---- closing ----------------------------------------------------------------------------
+
+void frmMain::MDIForm_QueryUnload(bool&, int) {
+    try {
+        if (frame::UnitTestMode() || !LoggedOn()) return;
+        ClearWindowFlags();
+        ui::Form* active = ActiveForm();
+        if (!active) return;
+        std::string activeName = rt::LCase(active->Name());
+        for (auto& f : ui::Forms()) {
+            if (!f->IsLoaded() || !IsChildKind(f->Name())) continue;
+            StoreViewSettings(*f, rt::LCase(f->Name()) == activeName);
+        }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::TraceOnly(kName, ErrorText("MDIForm_QueryUnload"));
+        rt::Err().Clear();
+    }
+}
+
+void frmMain::MDIForm_Unload(bool&) {
+    UnloadStep([&] {
+        if (frame::UnitTestMode() || !frame::InternalErrorsOccurred()) return;
+        auto settings = Application->Settings();
+        if (!settings->ErrorReportingAsked()) {
+            settings->ErrorReportingAsked(true);
+            int answer = ui::MsgBox(
+                "The Vorlane Management Console has encountered internal errors.\r\nWould you like to turn on "
+                "Error Reporting?",
+                ui::vbYesNo + ui::vbQuestion, "Error Reporting");
+            if (answer == ui::vbYes) {
+                settings->ErrorReporting(true);
+                frame::ShowErrorReport(this);
+            }
+        } else if (settings->ErrorReporting()) {
+            frame::ShowErrorReport(this);
+        }
+    });
+    UnloadStep([&] {
+        if (Application && Application->LoggedOn()) Logoff(false);
+    });
+    UnloadStep([&] {
+        if (frame::UnitTestMode()) return;
+        if (WindowState.Raw() != ui::vbMinimized)
+            SaveWindowState(0, WindowState.Raw(), Left.Raw(), Top.Raw(), Width.Raw(), Height.Raw(), -1, -1);
+        SaveWindowStates();
+    });
+    UnloadStep([&] {
+        navigateTreeEx_.reset();
+        policyTreeEx_.reset();
+        registeredMDIs_.clear();
+    });
+    UnloadStep([&] {
+        if (frmDragOverScroll::hasInstance()) frmDragOverScroll::instance().Unload();
+        UnloadNamed("frmPopup");
+        if (frmResources::hasInstance()) frmResources::instance().Unload();
+        UnloadNamed("frmFind");
+    });
+    UnloadStep([&] {
+        frame::UnhookSize(*this);
+        frame::UnhookFocus();
+    });
+}
+
+void frmMain::MDIForm_Resize() {
+    try {
+        ui::PictureBox& box = Pictures[2];
+        StatusBar->Move(box.ScaleLeft(), box.ScaleTop(), box.ScaleWidth(), box.ScaleHeight());
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::TraceOnly(kName, ErrorText("MDIForm_Resize"));
+        rt::Err().Clear();
+    }
+    try {
+        frame::SizeWindowProc(frame::WM_SIZE);
+    } catch (...) {
+        rt::Err().Clear();
+    }
+}
+
+void frmMain::MDIForm_Terminate() {}
+
+// ---- session commands -------------------------------------------------------------------
+
+bool frmMain::Logon(bool checkOnly) {
+    if (LoggedOn()) return false;
+    if (checkOnly) return true;
+    // A user without the console-use role keeps no session: logged off and
+    // asked whether another user logs on.
+    for (;;) {
+        auto dialog = frame::MakeWindow("frmLogon");
+        if (!dialog) {
+            frame::TellNotAvailable("frmLogon");
+            return true;
+        }
+        dialog->Show(ui::vbModal, this);
+        if (!LoggedOn()) return true;
+        if (Application->CurrentUser()->HasRole("QORMNCON")) break;
+        Application->Logoff();
+        int answer = frame::Feedback(35, "((par)" + std::string(ErrorFeedback::kApplicationTitle) + ")",
+                                     ui::vbYesNo, "Vorlane User Management");
+        if (answer != ui::vbYes) return true;
+    }
+    if (ClassicMode()) {
+        Menu("mnuFileLogon").Enabled = false;
+        Menu("mnuFileLogoff").Enabled = true;
+    } else {
+        SSActiveToolBars->Tools("ID_FILE_LOGON").Enabled = false;
+        SSActiveToolBars->Tools("ID_FILE_LOGOFF").Enabled = true;
+    }
+    RefreshPoliciesNavigate();
+    if (!ClassicMode()) RefreshPoliciesExplorer();
+    UpdateMenus();
+    SetStatusText(frame::panel::Server, Application->ServerName());
+    SetStatusText(frame::panel::User, Application->CurrentUser()->Name());
+    return true;
+}
+
+bool frmMain::Logoff(bool checkOnly) {
+    if (!LoggedOn()) return false;
+    if (checkOnly) return true;
+    for (auto& f : ui::Forms())
+        if (f->IsLoaded() && IsChildKind(f->Name())) f->Unload();
+    if (AnyFormNamed(frame::wnd::GroupingPolicy)) return false;
+    Hourglass("Logging off...");
+    Menu("mnuFileLogon").Enabled = true;
+    Application->Logoff();
+    Menu("mnuFileLogoff").Enabled = false;
+    SetStatusText(frame::panel::Server, "");
+    SetStatusText(frame::panel::User, "");
+    UpdateMenus();
+    EndHourglass();
+    return true;
+}
+
+bool frmMain::Options(bool checkOnly) {
+    if (!LoggedOn()) return false;
+    if (checkOnly) return true;
+    auto dialog = frame::MakeWindow("frmOptions");
+    if (!dialog) {
+        frame::TellNotAvailable("frmOptions");
+        return true;
+    }
+    dialog->Show(ui::vbModal, this);
+    return true;
+}

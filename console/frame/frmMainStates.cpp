@@ -1,0 +1,226 @@
+// The frame's window-state records and the view settings it keeps in the
+// per-user settings store.
+#include "engine/Engine.h"
+#include "frame/FrameServices.h"
+#include "frame/Globals.h"
+#include "frame/frmMain.h"
+#include "os/Diagnostics.h"
+#include "os/Settings.h"
+#include "rt/Convert.h"
+#include "rt/Strings.h"
+
+using PublicsVrdgui::Application;
+
+namespace frame {
+
+std::string GetWindowStateName(int32_t index) {
+    static constexpr std::string_view names[] = {"frmMain",          wnd::AuditSystem,    wnd::PolicyExplorer,
+                                                 wnd::GroupingPolicy, wnd::UserManagement, wnd::RealTimeAlert,
+                                                 wnd::MailExcerpts};
+    if (index < 0 || index > 6) return {};
+    return std::string(names[index]);
+}
+
+}  // namespace frame
+
+namespace {
+
+using frame::kWindowStatesApp;
+
+void CheckIndex(int32_t index) {
+    if (index < 0 || index >= frame::kWindowStateCount) rt::Raise(rt::errc::SubscriptOutOfRange);
+}
+
+std::string Num(int32_t v) { return std::to_string(v); }
+
+// A stored number; a value that is not one (or not in range) keeps the default.
+int32_t ReadNumber(const std::string& section, const char* key, int32_t def, int32_t min, int32_t max) {
+    std::string text = os::GetSetting(kWindowStatesApp, section, key, Num(def));
+    try {
+        int32_t v = rt::CLng(rt::Variant(text));
+        if (v >= min && v <= max) return v;
+    } catch (const rt::Error&) {
+        rt::Err().Clear();
+    }
+    os::Diagnostic("WindowStates\\" + section + "\\" + key + ": unusable value \"" + text + "\", default kept");
+    return def;
+}
+
+void Write(const std::string& section, const char* key, const std::string& value) {
+    os::SaveSetting(kWindowStatesApp, section, key, value);
+}
+
+}  // namespace
+
+const frame::WindowStateRecord& frmMain::WindowStateRecord(int32_t index) const {
+    CheckIndex(index);
+    return windowStates_[index];
+}
+
+void frmMain::SaveWindowState(int32_t index, int32_t state, int32_t left, int32_t top, int32_t width, int32_t height,
+                              int32_t visible, int32_t active) {
+    CheckIndex(index);
+    auto& r = windowStates_[index];
+    r.State = state;
+    if (visible != -1) r.Visible = visible;
+    if (active != -1) r.Active = active;
+    if (state != ui::vbMinimized && state != ui::vbMaximized) {
+        r.Left = left;
+        r.Top = top;
+        r.Width = width;
+        r.Height = height;
+    }
+}
+
+void frmMain::LoadWindowStates() {
+    struct Default {
+        int32_t index, state, left, top, width, height, visible, active;
+    };
+    static constexpr Default defaults[] = {
+        {0, 0, 5715, 1785, 12015, 8925, 1, 1}, {1, 2, 0, 0, 0, 0, 1, 1},       {6, 0, 0, 0, 7755, 5910, 0, 0},
+        {4, 0, 0, 0, 8265, 5865, 0, 0},        {2, 0, 0, 0, 3570, 6900, 0, 0}, {3, 0, 0, 0, 3570, 6900, 0, 0},
+        {5, 0, 0, 0, 6975, 4275, 0, 0}};
+    for (const auto& d : defaults)
+        SaveWindowState(d.index, d.state, d.left, d.top, d.width, d.height, d.visible, d.active);
+
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    for (int32_t i = 0; i <= 6; ++i) {
+        auto& r = windowStates_[i];
+        std::string section = frame::GetWindowStateName(i);
+        r.State = ReadNumber(section, "State", r.State, 0, 2);
+        r.Visible = ReadNumber(section, "Visible", r.Visible, kMin, kMax);
+        r.Active = ReadNumber(section, "Active", r.Active, kMin, kMax);
+        if (r.State != ui::vbMinimized && r.State != ui::vbMaximized) {
+            r.Left = ReadNumber(section, "Left", r.Left, kMin, kMax);
+            r.Top = ReadNumber(section, "Top", r.Top, kMin, kMax);
+            r.Width = ReadNumber(section, "Width", r.Width, kMin, kMax);
+            r.Height = ReadNumber(section, "Height", r.Height, kMin, kMax);
+        }
+    }
+}
+
+void frmMain::SaveWindowStates() {
+    for (int32_t i = 0; i <= 6; ++i) {
+        const auto& r = windowStates_[i];
+        std::string section = frame::GetWindowStateName(i);
+        Write(section, "State", Num(r.State));
+        Write(section, "Visible", Num(r.Visible));
+        Write(section, "Active", Num(r.Active));
+        if (r.State != ui::vbMinimized && r.State != ui::vbMaximized) {
+            Write(section, "Left", Num(r.Left));
+            Write(section, "Top", Num(r.Top));
+            Write(section, "Width", Num(r.Width));
+            Write(section, "Height", Num(r.Height));
+        }
+    }
+}
+
+bool frmMain::IsChildWindowShown() const {
+    for (auto& f : ui::Forms()) {
+        if (f.get() == this || f->Name() == "frmMain") continue;
+        if (f->IsLoaded() && f->Visible.Raw() && f->WindowState.Raw() == ui::vbMaximized) return true;
+    }
+    return false;
+}
+
+void frmMain::ApplyWindowState(ui::Form& window, int32_t index, bool force) {
+    CheckIndex(index);
+    if (!force) {
+        if (IsChildWindowShown()) return;
+        if (window.Name() != frame::wnd::AuditSystem) {
+            window.WindowState = ui::vbNormal;
+            return;
+        }
+        for (auto& f : ui::Forms()) {
+            if (f.get() == this || f->Name() == "frmMain") continue;
+            if (f->IsLoaded() && f->Visible.Raw()) {
+                window.WindowState = ui::vbNormal;
+                return;
+            }
+        }
+    }
+    const auto& r = windowStates_[index];
+    if (r.State != ui::vbMaximized && r.State != ui::vbMinimized) {
+        window.Top = r.Top;
+        window.Left = r.Left;
+        window.Height = r.Height;
+        window.Width = r.Width;
+    }
+    window.WindowState = r.State;
+}
+
+void frmMain::ClearWindowFlags() {
+    for (int32_t i = 1; i <= 6; ++i) {
+        windowStates_[i].Visible = 0;
+        windowStates_[i].Active = 0;
+    }
+}
+
+bool frmMain::AnyChildActive() const {
+    for (int32_t i = 1; i <= 6; ++i)
+        if (windowStates_[i].Active == 1) return true;
+    return false;
+}
+
+void frmMain::StoreViewSettings(ui::Form& window, bool isActive) {
+    int32_t index = 0;
+    const std::string& name = window.Name();
+    if (name == frame::wnd::AuditSystem) {
+        index = 1;
+        if (auto* w = dynamic_cast<frame::IAuditSystemWindow*>(&window)) {
+            std::string section(frame::wnd::AuditSystem);
+            Write(section, "GridView", Num(w->View()));
+            Write(section, "SortCol", Num(w->SortCol()));
+            Write(section, "SortOrder", Num(w->SortOrder()));
+            Write(section, "SortDirection", Num(w->Sortdirection()));
+        }
+    } else if (name == frame::wnd::PolicyExplorer) {
+        index = 2;
+        if (auto* w = dynamic_cast<frame::IPolicyExplorerWindow*>(&window))
+            Write(std::string(frame::wnd::PolicyExplorer), "NodeIndex", Num(w->SelectedNodeIndex()));
+    } else if (name == frame::wnd::GroupingPolicy) {
+        index = 3;
+        if (auto* w = dynamic_cast<frame::IGroupingPolicyWindow*>(&window)) {
+            if (auto policy = w->Policy())
+                Write(std::string(frame::wnd::GroupingPolicy), "PolicyName", policy->Name());
+        }
+    } else if (name == frame::wnd::UserManagement) {
+        index = 4;
+    } else if (name == frame::wnd::RealTimeAlert) {
+        index = 5;
+    } else if (name == frame::wnd::MailExcerpts) {
+        index = 6;
+    }
+    auto& r = windowStates_[index];
+    r.Visible = window.Visible.Raw() ? 1 : 0;
+    r.Active = isActive && !AnyChildActive() ? 1 : 0;
+}
+
+void frmMain::RestoreWindows() {
+    int32_t active = -1;
+    for (int32_t i = 1; i <= 6; ++i) {
+        if (windowStates_[i].Active == 1) {
+            active = i;
+            continue;
+        }
+        if (windowStates_[i].Visible == 1) RestoreViewSettings(i);
+    }
+    if (active != -1) RestoreViewSettings(active);
+}
+
+void frmMain::RestoreViewSettings(int32_t index) {
+    // The child windows reopen through the openers of their subsystems; a
+    // window that is not part of this build has nothing to reopen.
+    if (index < 1 || index > 6) return;
+    std::string_view kind;
+    switch (index) {
+        case 1: kind = frame::wnd::AuditSystem; break;
+        case 2: kind = frame::wnd::PolicyExplorer; break;
+        case 3: kind = frame::wnd::GroupingPolicy; break;
+        case 4: kind = frame::wnd::UserManagement; break;
+        case 5: kind = frame::wnd::RealTimeAlert; break;
+        default: kind = frame::wnd::MailExcerpts; break;
+    }
+    if (!frame::IsWindowAvailable(kind)) return;
+    OpenChildWindow(kind, index);
+}

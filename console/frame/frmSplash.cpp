@@ -1,0 +1,129 @@
+#include "frame/frmSplash.h"
+
+#include "core/ErrorFeedback.h"
+#include "core/KbxCat.h"
+#include "frame/FrameServices.h"
+#include "frame/Main.h"
+#include "frame/frmMain.h"
+
+namespace {
+
+constexpr const char* kName = "frmSplash";
+
+void RemoveFirst(std::string& s, char c) {
+    auto pos = s.find(c);
+    if (pos != std::string::npos) s.erase(pos, 1);
+}
+
+}  // namespace
+
+frmSplash::frmSplash() : FormClass("frmSplash") {
+    Timers.on.Timer = [this](int i) { Timers_Timer(i); };
+}
+
+void frmSplash::Design() {
+    BorderStyle = 3;
+    ControlBox = false;
+    ShowInTaskbar = false;
+    Width = 7380;
+    Height = 4245;
+    Frames[0].Move(150, 60, 7080, 4000);
+    Images[0].Container = &Frames[0];
+    Images[0].Move(240, 240, 2400, 3300);
+    Images[0].Picture = ui::Picture{"splash", 0, 2400, 3300};
+    for (int i : {0, 2}) {
+        Labels[i].Container = &Frames[0];
+        Labels[i].AutoSize = true;
+        Labels[i].Alignment = 1;
+    }
+    Labels[0].Caption = "version ";
+    Labels[0].Move(3000, 2700);
+    Labels[2].Caption = "\xC2\xA9 ";
+    Labels[2].Move(3000, 3100);
+    Timers[0].Interval = kInterval;
+}
+
+std::string frmSplash::VersionText() {
+    std::string v = KbxCat().ApplicVersion();
+    RemoveFirst(v, 'v');
+    RemoveFirst(v, 'V');
+    return v;
+}
+
+void frmSplash::Form_Load() {
+    try {
+        if (frame::CommandLineHas("/H") || frame::CommandLineHas("?")) {
+            frame::Feedback(66, {}, ui::vbInformation,
+                            std::string(frame::kFrameCaption) + " Command Line Options");
+            Unload();
+            frame::EndProgram();
+            return;
+        }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "Form_Load");
+    }
+    FirstActivation = true;
+    try {
+        Labels[0].Caption = "";
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "Form_Load");
+    }
+    try {
+        frmMain::instance().Load();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        if (!frame::ProgramEnded()) frame::ReportError(kName, "Form_Load");
+    }
+}
+
+void frmSplash::Form_Activate() {
+    if (!FirstActivation) return;
+    FirstActivation = false;
+    try {
+        KbxCat cat;
+        Labels[0].Caption = "version " + VersionText();
+        Labels[2].Caption = Labels[2].Caption() + cat.BuildDate().substr(0, 4);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "Form_Activate");
+    }
+}
+
+void frmSplash::Form_Click() {
+    try {
+        CloseSplash();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "Form_Click");
+    }
+}
+
+void frmSplash::Form_KeyPress(int&) {
+    try {
+        CloseSplash();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "Form_KeyPress");
+    }
+}
+
+void frmSplash::Timers_Timer(int Index) {
+    try {
+        if (Index == 0) CloseSplash();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "Timers_Timer");
+    }
+}
+
+void frmSplash::CloseSplash() {
+    try {
+        Timers[0].Enabled = false;
+        if (frame::ProgramEnded()) return;
+        frmMain::instance().Show();
+    } catch (...) {
+        rt::Err().Clear();
+    }
+}

@@ -1,0 +1,37 @@
+// The splash: shown by Main, it loads the frame before it is painted, shows
+// the version and build year, and hands over to the frame at its timer's
+// tick (3500 ms), a click or a key press. The frame's first activation
+// unloads it.
+#pragma once
+
+#include "ui/UI.h"
+
+class frmSplash : public ui::FormClass<frmSplash> {
+public:
+    static constexpr int32_t kInterval = 3500;
+
+    frmSplash();
+
+    ui::ControlArray<ui::Frame> Frames{this, "Frames", {0}};
+    ui::ControlArray<ui::Image> Images{this, "Images", {0}};
+    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 2}};
+    ui::ControlArray<ui::Timer> Timers{this, "Timers", {0}};
+
+    // Set by the load, cleared by the first activation.
+    bool FirstActivation = false;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Click() override;
+    void Form_KeyPress(int& KeyAscii) override;
+    void Timers_Timer(int Index);
+
+    // The console's version without its first "v" and first "V".
+    static std::string VersionText();
+
+protected:
+    void Design() override;
+
+private:
+    void CloseSplash();
+};

@@ -1,0 +1,116 @@
+// A headless console for the frame's tests: a fresh temporary folder as the
+// current directory and program folder, an engine of normal mode on a store
+// in it, window settings in memory, and every window, the clock and the
+// scripts reset.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/Engine.h"
+#include "frame/Globals.h"
+#include "frame/Main.h"
+#include "frame/SubclassHooks.h"
+#include "frame/frmMain.h"
+#include "os/Registry.h"
+#include "ui/UI.h"
+
+namespace frametest {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui50-frame-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+        path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Stands for the logon dialog in these tests; the scripts drive it.
+class StandInLogon : public ui::FormClass<StandInLogon> {
+public:
+    StandInLogon() : FormClass("frmLogon") {}
+};
+
+inline void ResetConsole() {
+    ui::ResetAll();
+    frame::ResetProgram();
+    frmMain::ResetBusyStack();
+    frame::UnhookFocus();
+    PublicsVrdgui::Application.reset();
+    PublicsVrdgui::gDemoMode = false;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldCwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.path());
+        storePath_ = dir_.path() + "/server.db";
+        os::SetDefaultStore(std::make_shared<os::KeyStore>());
+        ResetConsole();
+        ui::App().Command.clear();
+        ui::App().Path = dir_.path();
+        std::string store = storePath_;
+        frame::SetEngineFactory([store] { return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store}); });
+        if (!frame::IsWindowAvailable("frmLogon")) {
+            frame::RegisterWindow("frmLogon", [] { return StandInLogon::instancePtr(); });
+            standInLogon_ = true;
+        }
+    }
+    void TearDown() override {
+        ResetConsole();
+        frame::SetEngineFactory({});
+        if (standInLogon_) frame::UnregisterWindow("frmLogon");
+        ui::App().Command.clear();
+        std::filesystem::current_path(oldCwd_);
+    }
+
+    // The initial password of qorroot in the test store (made at its first use).
+    std::string RootPassword() {
+        std::ifstream f(storePath_ + ".initial-password");
+        std::string user, password;
+        f >> user >> password;
+        return password;
+    }
+
+    // The next logon dialog logs qorroot on (or, with cancel, closes without a session).
+    void ScriptLogon(bool cancel = false) {
+        ui::headless().ScriptModal("frmLogon", [this, cancel](ui::Form& f) {
+            if (!cancel) PublicsVrdgui::Application->Logon("qorroot", RootPassword());
+            f.Unload();
+        });
+    }
+
+    // The frame loaded and shown, its start-up work skipped.
+    frmMain& ShownFrameWithoutStartUp() {
+        frmMain& f = frmMain::instance();
+        f.Load();
+        f.FirstActivation = false;
+        f.Show();
+        ui::DoEvents();
+        return f;
+    }
+
+    bool standInLogon_ = false;
+    TempDir dir_;
+    std::string storePath_;
+    std::filesystem::path oldCwd_;
+};
+
+}  // namespace frametest
