@@ -6,6 +6,7 @@
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
+#include "frame/ChildWindows.h"
 #include "frame/frmMain.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
@@ -53,6 +54,9 @@ void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_
 }
 
 }  // namespace
+
+// The frame opens this dialog by its class name.
+static const frame::WindowRegistration registration{"frmErrorReport", [] { return std::shared_ptr<ui::Form>(frmErrorReport::instancePtr()); }};
 
 frmErrorReport::frmErrorReport() : FormClass("frmErrorReport") {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
