@@ -8,13 +8,13 @@
 
 namespace ui {
 
-rt::Variant PropertyOwner::GetProperty(std::string_view name) const {
+rt::Variant PropertyOwner::PropertyValue(std::string_view name) const {
     PropBase* p = FindProperty(name);
     if (!p) rt::Raise(rt::errc::NotSupported, "ui");
     return p->GetVariant();
 }
 
-void PropertyOwner::SetProperty(std::string_view name, const rt::Variant& value) {
+void PropertyOwner::SetPropertyValue(std::string_view name, const rt::Variant& value) {
     PropBase* p = FindProperty(name);
     if (!p) rt::Raise(rt::errc::NotSupported, "ui");
     p->SetVariant(value);
@@ -26,7 +26,8 @@ PropBase* PropertyOwner::FindProperty(std::string_view name) const {
         if (n.size() != name.size()) continue;
         bool same = true;
         for (size_t i = 0; i < n.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+            same = std::tolower(static_cast<unsigned char>(n[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
         if (same) return p;
     }
     return nullptr;
@@ -64,7 +65,7 @@ void Control::ItemsChanged() {
 
 void Control::SetContainer(const Ref<Control>& c) {
     if (c) {
-        if (c.get() == this || c->Parent() != form_ || !c->IsContainer())
+        if (c.get() == this || c->Parent() != form_ || !c->AcceptsChild(*this))
             rt::Raise(rt::errc::InvalidPropertyValue, "ui");
         for (Control* p = c.get(); p; p = p->Container.Raw().get())
             if (p == this) rt::Raise(rt::errc::InvalidPropertyValue, "ui");
@@ -164,6 +165,23 @@ void Control::UserMouseUp(int button, int shift, float x, float y) {
 void Control::UserMouseMove(int button, int shift, float x, float y) {
     if (!Interactive()) return;
     Fire(&CommonHandlers::MouseMove, button, shift, x, y);
+}
+
+int32_t Control::UserDragDrop(Control& source, Control& target, float x, float y, int button, int shift) {
+    if (!source.Interactive() || !target.IsAlive()) return vbDropEffectNone;
+    DataObject data;
+    int32_t allowed = vbDropEffectNone;
+    source.Fire(&CommonHandlers::OLEStartDrag, data, allowed);
+    if (allowed == vbDropEffectNone) return vbDropEffectNone;
+    int32_t effect = allowed;
+    if (target.IsAlive())
+        target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbEnter);
+    if (effect != vbDropEffectNone && target.IsAlive())
+        target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbOver);
+    if (effect != vbDropEffectNone && target.IsAlive())
+        target.Fire(&CommonHandlers::OLEDragDrop, data, effect, button, shift, x, y);
+    if (source.IsAlive()) source.Fire(&CommonHandlers::OLECompleteDrag, effect);
+    return effect;
 }
 
 bool Control::RaiseValidate() {

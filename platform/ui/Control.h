@@ -31,15 +31,50 @@ class SlotBase;
 constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
 constexpr int vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
 
+// The data of a drag and drop: bytes per clipboard format number.
+constexpr int32_t vbCFText = 1;
+constexpr int32_t vbDropEffectNone = 0, vbDropEffectCopy = 1, vbDropEffectMove = 2;
+constexpr int vbEnter = 0, vbLeave = 1, vbOver = 2;
+
+class DataObject {
+  public:
+    void Clear() { data_.clear(); }
+    bool GetFormat(int32_t format) const { return data_.count(format) != 0; }
+    // Empty when the format is not there.
+    std::vector<uint8_t> GetData(int32_t format) const {
+        auto it = data_.find(format);
+        return it == data_.end() ? std::vector<uint8_t>() : it->second;
+    }
+    void SetData(std::vector<uint8_t> data, int32_t format) { data_[format] = std::move(data); }
+    // Plain text (format 1), UTF-8.
+    std::string GetText() const {
+        auto d = GetData(vbCFText);
+        return std::string(d.begin(), d.end());
+    }
+    void SetText(const std::string& text) {
+        SetData(std::vector<uint8_t>(text.begin(), text.end()), vbCFText);
+    }
+
+  private:
+    std::map<int32_t, std::vector<uint8_t>> data_;
+};
+
 // Handlers every control can have. Every handler gets the control's index
 // first (-1 for a control that is not in an array); arguments passed by
 // reference may be changed by the handler.
 struct CommonHandlers {
     std::function<void(int)> Click, DblClick, GotFocus, LostFocus;
-    std::function<void(int, int& KeyCode, int Shift)> KeyDown, KeyUp;
+    std::function<void(int, int&KeyCode, int Shift)> KeyDown, KeyUp;
     std::function<void(int, int& KeyAscii)> KeyPress;
     std::function<void(int, int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
     std::function<void(int, bool& Cancel)> Validate;
+    std::function<void(int, DataObject& Data, int32_t& AllowedEffects)> OLEStartDrag;
+    std::function<void(int, DataObject& Data, int32_t& Effect, int Button, int Shift, float X, float Y,
+                       int State)>
+        OLEDragOver;
+    std::function<void(int, DataObject& Data, int32_t& Effect, int Button, int Shift, float X, float Y)>
+        OLEDragDrop;
+    std::function<void(int, int32_t& Effect)> OLECompleteDrag;
 };
 
 namespace detail {
@@ -59,13 +94,14 @@ struct ControlInit {
 };
 
 class Control : public rt::Object, public PropertyOwner {
-public:
+  public:
     using Handlers = CommonHandlers;
 
     Control(const ControlInit& init, const char* typeName);
     ~Control() override;
 
     std::string ClassName() const override { return typeName_; }
+    UI_PROPERTIES_BY_NAME
     const char* TypeName() const { return typeName_; }
     const std::string& Name() const { return name_; }
     int32_t Index() const { return index_; }
@@ -117,6 +153,10 @@ public:
     bool EffectiveEnabled() const;
     virtual bool CanFocus() const { return true; }
     virtual bool IsContainer() const { return false; }
+    // Whether child may have this control as its Container.
+    virtual bool AcceptsChild(const Control& child) const {
+        return IsContainer() && std::string_view(child.TypeName()) != "Menu";
+    }
     // 0 none, 1 top, 2 bottom, 3 left, 4 right: laid out by the form.
     virtual int32_t AlignMode() const { return 0; }
 
@@ -131,6 +171,12 @@ public:
     void UserMouseDown(int button, int shift, float x, float y);
     void UserMouseUp(int button, int shift, float x, float y);
     void UserMouseMove(int button, int shift, float x, float y);
+    // A drag from source to a point of target (which may be on another form):
+    // OLEStartDrag at the source (no allowed effect: no drag), OLEDragOver
+    // (enter, then over) and, unless the effect became none, OLEDragDrop at
+    // the target, OLECompleteDrag at the source. Answers the final effect.
+    static int32_t UserDragDrop(Control& source, Control& target, float x, float y, int button = vbLeftButton,
+                                int shift = 0);
 
     void TouchProperty() override;
     void PropertyChanged(std::string_view name) override;
@@ -150,7 +196,7 @@ public:
     void CopyDesignFrom(const Control& model);
     int32_t CreationOrder() const { return order_; }
 
-protected:
+  protected:
     // Runs the handler the form bound for this event, if any (none while the
     // form applies its design-time values).
     template <class H, class F, class... A>
@@ -162,13 +208,17 @@ protected:
             copy(index_, std::forward<A>(args)...);
         }
     }
+
+  public:
     // Tells the views that the items (nodes, list entries, panels...) changed.
     void ItemsChanged();
+
+  protected:
     // After a change of position or size (once for a Move).
     virtual void Moved(bool sizeChanged) {}
     bool Interactive() const { return IsAlive() && EffectiveVisible() && EffectiveEnabled(); }
 
-private:
+  private:
     void SetContainer(const Ref<Control>& c);
 
     Form* form_;
@@ -185,7 +235,7 @@ private:
 
 // What a form holds its controls through.
 class SlotBase {
-public:
+  public:
     SlotBase(Form* form, std::string name) : form_(form), name_(std::move(name)) {
         detail::RegisterSlot(form, this);
     }
@@ -200,14 +250,14 @@ public:
     virtual std::vector<Control*> Items() const = 0;
     virtual void KillAll() = 0;
 
-protected:
+  protected:
     Form* form_;
     std::string name_;
 };
 
 template <class T>
 class Ctl final : public SlotBase {
-public:
+  public:
     Ctl(Form* form, std::string name) : SlotBase(form, std::move(name)) {}
     ~Ctl() override {
         if (item_) item_->Detach();
@@ -245,13 +295,13 @@ public:
         if (item_) item_->Kill();
     }
 
-private:
+  private:
     std::shared_ptr<T> item_;
 };
 
 template <class T>
 class ControlArray final : public SlotBase {
-public:
+  public:
     // The indexes given are the design-time elements, made at every load.
     ControlArray(Form* form, std::string name, std::initializer_list<int32_t> designIndexes = {})
         : SlotBase(form, std::move(name)), design_(designIndexes) {}
@@ -338,7 +388,7 @@ public:
 
     // The elements in index order: for (auto& t : Texts) ...
     class iterator {
-    public:
+      public:
         using Inner = typename std::map<int32_t, std::shared_ptr<T>>::iterator;
         explicit iterator(Inner it) : it_(it) {}
         T& operator*() const { return *it_->second; }
@@ -350,7 +400,7 @@ public:
         bool operator!=(const iterator& o) const { return it_ != o.it_; }
         bool operator==(const iterator& o) const { return it_ == o.it_; }
 
-    private:
+      private:
         Inner it_;
     };
     iterator begin() {
@@ -378,7 +428,7 @@ public:
         for (auto& [i, c] : items_) c->Kill();
     }
 
-private:
+  private:
     bool isDesign(int32_t index) const {
         for (int32_t i : designMade_)
             if (i == index) return true;

@@ -427,7 +427,9 @@ int32_t PictureBox::TextWidth(std::string_view text) const {
     return MeasureTextWidth(text, FontSize.Raw(), FontBold.Raw());
 }
 
-int32_t PictureBox::TextHeight(std::string_view text) const { return MeasureTextHeight(text, FontSize.Raw()); }
+int32_t PictureBox::TextHeight(std::string_view text) const {
+    return MeasureTextHeight(text, FontSize.Raw());
+}
 
 void PictureBox::PaintPicture(const ui::Picture& p, int32_t x, int32_t y) {
     drawn_.push_back({p, x, y});
@@ -524,6 +526,8 @@ void CommonDialog::ShowFile(int kind) {
     if (res.filterIndex > 0) FilterIndex = res.filterIndex;
 }
 
-void CommonDialog::ShowHelp() { ui::ShowHelp(HelpRequest{HelpFile.Raw(), HelpCommand.Raw(), HelpContext.Raw()}); }
+void CommonDialog::ShowHelp() {
+    ui::ShowHelp(HelpRequest{HelpFile.Raw(), HelpCommand.Raw(), HelpContext.Raw()});
+}
 
 }  // namespace ui

@@ -36,7 +36,7 @@ struct TextBoxHandlers : CommonHandlers {
 };
 
 class TextBox : public Control {
-public:
+  public:
     using Handlers = TextBoxHandlers;
     explicit TextBox(const ControlInit& init) : Control(init, "TextBox") {}
 
@@ -64,7 +64,7 @@ public:
     // form's first with KeyPreview; KeyAscii 0 swallows it), 8 deletes back.
     void UserType(std::string_view chars);
 
-private:
+  private:
     void SetText(const std::string& v);
     void SetSelStart(const int32_t& v);
     void SetSelLength(const int32_t& v);
@@ -74,7 +74,7 @@ private:
 
 // ---------------------------------------------------------------- Label
 class Label : public Control {
-public:
+  public:
     explicit Label(const ControlInit& init) : Control(init, "Label") {}
     Prop<std::string> Caption{this, "Caption", "", &Label::SetCaption};
     // With AutoSize, Width and Height follow the caption at once.
@@ -85,7 +85,7 @@ public:
     Prop<int32_t> BorderStyle{this, "BorderStyle", 0};
     bool CanFocus() const override { return false; }
 
-private:
+  private:
     void SetCaption(const std::string& v);
     void SetAutoSize(const bool& v);
     void Fit();
@@ -93,7 +93,7 @@ private:
 
 // ---------------------------------------------------------------- CommandButton
 class CommandButton : public Control {
-public:
+  public:
     explicit CommandButton(const ControlInit& init) : Control(init, "CommandButton") {}
     Prop<std::string> Caption{this, "Caption"};
     // One default and one cancel button per form: setting one clears the others.
@@ -106,7 +106,7 @@ public:
     // The user's click: moves the focus here (Validate may refuse), then Click.
     void UserClick() override;
 
-private:
+  private:
     void SetDefault(const bool& v);
     void SetCancel(const bool& v);
     void SetValue(const bool& v);
@@ -116,7 +116,7 @@ private:
 constexpr int32_t vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;
 
 class CheckBox : public Control {
-public:
+  public:
     explicit CheckBox(const ControlInit& init) : Control(init, "CheckBox") {}
     Prop<std::string> Caption{this, "Caption"};
     // 0 unchecked, 1 checked, 2 grey; other values raise 380.
@@ -125,13 +125,13 @@ public:
     // The user's click: checked becomes unchecked, anything else checked.
     void UserClick() override;
 
-private:
+  private:
     void SetValue(const int32_t& v);
 };
 
 // ---------------------------------------------------------------- OptionButton
 class OptionButton : public Control {
-public:
+  public:
     explicit OptionButton(const ControlInit& init) : Control(init, "OptionButton") {}
     Prop<std::string> Caption{this, "Caption"};
     Prop<bool> Value{this, "Value", false, &OptionButton::SetValue};
@@ -139,7 +139,7 @@ public:
     // The user's click: selects the option; Click runs even when it was selected.
     void UserClick() override;
 
-private:
+  private:
     void SetValue(const bool& v);
     void ClearSiblings();
 };
@@ -152,7 +152,7 @@ struct ListHandlers : CommonHandlers {
 
 // What combo and list boxes share: the entries with their data words.
 class ListControl : public Control {
-public:
+  public:
     using Handlers = ListHandlers;
     ListControl(const ControlInit& init, const char* typeName) : Control(init, typeName) {}
 
@@ -180,7 +180,7 @@ public:
     // The user picked an entry (Click runs).
     virtual void UserSelect(int32_t index);
 
-protected:
+  protected:
     struct Item {
         std::string text;
         int32_t data = 0;
@@ -196,7 +196,7 @@ protected:
 };
 
 class ComboBox : public ListControl {
-public:
+  public:
     explicit ComboBox(const ControlInit& init) : ListControl(init, "ComboBox") {}
     // 0 drop-down combo (editable), 1 simple combo, 2 drop-down list.
     Prop<int32_t> Style{this, "Style", 0};
@@ -211,14 +211,14 @@ public:
     void UserDropDown();
     void UserSelect(int32_t index) override;
 
-private:
+  private:
     void SetText(const std::string& v);
     void SelectionMoved(int32_t from, int32_t to) override;
     bool droppedDown_ = false;
 };
 
 class ListBox : public ListControl {
-public:
+  public:
     explicit ListBox(const ControlInit& init) : ListControl(init, "ListBox") {}
     // 0 standard, 1 a check box per entry (Selected is the tick).
     Prop<int32_t> Style{this, "Style", 0};
@@ -237,7 +237,7 @@ public:
     void UserCheck(int32_t index, bool on);
     void UserSelect(int32_t index) override;
 
-private:
+  private:
     void SelectionMoved(int32_t from, int32_t to) override;
 };
 
@@ -247,7 +247,7 @@ struct ContainerHandlers : CommonHandlers {
 };
 
 class Frame : public Control {
-public:
+  public:
     using Handlers = ContainerHandlers;
     explicit Frame(const ControlInit& init) : Control(init, "Frame") {}
     Prop<std::string> Caption{this, "Caption"};
@@ -257,7 +257,7 @@ public:
 };
 
 class PictureBox : public Control {
-public:
+  public:
     using Handlers = ContainerHandlers;
     explicit PictureBox(const ControlInit& init) : Control(init, "PictureBox") {}
     Prop<ui::Picture> Picture{this, "Picture"};
@@ -286,15 +286,15 @@ public:
     // Runs Paint (what the view asks when the box needs drawing).
     void UserPaint();
 
-protected:
+  protected:
     void Moved(bool sizeChanged) override;
 
-private:
+  private:
     std::vector<Drawn> drawn_;
 };
 
 class Image : public Control {
-public:
+  public:
     explicit Image(const ControlInit& init) : Control(init, "Image") {}
     Prop<ui::Picture> Picture{this, "Picture"};
     Prop<bool> Stretch{this, "Stretch", false};
@@ -303,7 +303,7 @@ public:
 };
 
 class Line : public Control {
-public:
+  public:
     explicit Line(const ControlInit& init) : Control(init, "Line") {}
     Prop<int32_t> X1{this, "X1", 0}, Y1{this, "Y1", 0}, X2{this, "X2", 0}, Y2{this, "Y2", 0};
     Prop<int32_t> BorderColor{this, "BorderColor", 0};
@@ -318,7 +318,7 @@ struct TimerHandlers : CommonHandlers {
 
 // Ticks every Interval ms of the virtual clock while Enabled (and its form loaded).
 class Timer : public Control {
-public:
+  public:
     using Handlers = TimerHandlers;
     explicit Timer(const ControlInit& init) : Control(init, "Timer") {}
     ~Timer() override;
@@ -339,7 +339,7 @@ public:
 // ---------------------------------------------------------------- Menu
 // A menu entry. Its Container is the menu it belongs to (none for the menu bar).
 class Menu : public Control {
-public:
+  public:
     explicit Menu(const ControlInit& init) : Control(init, "Menu") {}
     // Kept as given, leading blanks and "&" included.
     Prop<std::string> Caption{this, "Caption"};
@@ -350,6 +350,10 @@ public:
     // A picture shown beside the entry.
     Prop<ui::Picture> Bitmap{this, "Bitmap"};
     bool CanFocus() const override { return false; }
+    // Menus hold menu entries only.
+    bool AcceptsChild(const Control& child) const override {
+        return std::string_view(child.TypeName()) == "Menu";
+    }
 
     // The entries of this menu, in order.
     std::vector<Menu*> Items() const;
@@ -364,7 +368,7 @@ constexpr int32_t cdlOFNReadOnly = 0x1, cdlOFNOverwritePrompt = 0x2, cdlOFNHideR
                   cdlOFNPathMustExist = 0x800, cdlOFNFileMustExist = 0x1000;
 
 class CommonDialog : public Control {
-public:
+  public:
     explicit CommonDialog(const ControlInit& init) : Control(init, "CommonDialog") {}
     Prop<std::string> FileName{this, "FileName"};
     Prop<std::string> FileTitle{this, "FileTitle"};
@@ -385,7 +389,7 @@ public:
     void ShowSave();
     void ShowHelp();
 
-private:
+  private:
     void ShowFile(int kind);
 };
 

@@ -92,7 +92,7 @@ void AdvanceTime(int64_t ms) {
     const int64_t target = l.now + ms;
     RunPosted();
     for (int64_t steps = 0;; ++steps) {
-        if (steps > 1000000) rt::Raise(28, "ui", "Too many timer ticks in one AdvanceTime");
+        if (steps > 100000) rt::Raise(28, "ui", "Too many timer ticks in one AdvanceTime");
         auto t = NextDue(target);
         if (!t) break;
         l.now = std::max(l.now, t->due);

@@ -21,7 +21,7 @@ size_t PendingEvents();
 int64_t Now();
 // Moves the clock forward; every timer due on the way fires at its due time, in
 // order (equal times: the timer enabled first), with posted events run after
-// each tick. Raises 28 when more than a million ticks would be needed.
+// each tick. Raises 28 when more than 100000 ticks would be needed.
 void AdvanceTime(int64_t ms);
 
 namespace detail {

@@ -387,6 +387,13 @@ void Form::UserPressEscape() {
         }
 }
 
+void Form::UserHelp() {
+    if (!IsLoaded()) return;
+    int32_t context = HelpContextID.Raw();
+    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0) context = activeControl_->HelpContextID.Raw();
+    ShowHelp(HelpRequest{App().HelpFile, 1, context});
+}
+
 void Form::SetWindowState(const int32_t& v) {
     if (v < 0 || v > 2) rt::Raise(rt::errc::InvalidPropertyValue, "ui");
     if (WindowState.Store(v) && !designing_) SizeChanged();
@@ -428,10 +435,16 @@ void Form::Move(int32_t left, std::optional<int32_t> top, std::optional<int32_t>
 int32_t Form::BorderTwips() const {
     int px = 0;
     switch (BorderStyle.Raw()) {
-        case 0: px = 0; break;
+        case 0:
+            px = 0;
+            break;
         case 2:
-        case 5: px = 4; break;
-        default: px = 3; break;
+        case 5:
+            px = 4;
+            break;
+        default:
+            px = 3;
+            break;
     }
     return px * Screen().TwipsPerPixelX();
 }
@@ -471,7 +484,8 @@ int32_t Form::ScaleHeight() {
 
 void Form::LayoutAligned() {
     if (!IsLoaded()) return;
-    int32_t l = 0, t = 0, w = Width.Raw() - 2 * BorderTwips(), h = Height.Raw() - 2 * BorderTwips() - CaptionTwips();
+    int32_t l = 0, t = 0, w = Width.Raw() - 2 * BorderTwips(),
+            h = Height.Raw() - 2 * BorderTwips() - CaptionTwips();
     if (WindowState.Raw() == vbMaximized) {
         inMove_ = true;
         w = ScaleWidth();
@@ -501,7 +515,8 @@ void Form::LayoutAligned() {
                 c->Move(l + w - c->Width.Raw(), t, c->Width.Raw(), h);
                 w = std::max(0, w - c->Width.Raw());
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -513,7 +528,8 @@ void Form::Refresh() {
 
 void Form::ZOrder(int position) {
     EnsureLoaded();
-    detail::Notify([&](Observer& o) { o.FormPropertyChanged(*this, position == 0 ? "ZOrderFront" : "ZOrderBack"); });
+    detail::Notify(
+        [&](Observer& o) { o.FormPropertyChanged(*this, position == 0 ? "ZOrderFront" : "ZOrderBack"); });
 }
 
 int32_t Form::TextWidth(std::string_view text) {
@@ -576,7 +592,8 @@ void Form::GiveInitialFocus() {
     if (best) MoveFocus(best, false);
 }
 
-void Form::PopupMenu(Menu& menu, int flags, std::optional<float> x, std::optional<float> y, Menu* defaultMenu) {
+void Form::PopupMenu(Menu& menu, int flags, std::optional<float> x, std::optional<float> y,
+                     Menu* defaultMenu) {
     EnsureLoaded();
     std::function<std::vector<PopupEntry>(Menu&)> build = [&](Menu& m) {
         std::vector<PopupEntry> r;

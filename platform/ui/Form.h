@@ -38,19 +38,19 @@ class MDIForm;
 
 constexpr int vbModeless = 0, vbModal = 1;
 // Why a form closes (QueryUnload's UnloadMode).
-constexpr int vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3, vbFormMDIForm = 4,
-              vbFormOwner = 5;
+constexpr int vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3,
+              vbFormMDIForm = 4, vbFormOwner = 5;
 constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
 // Key codes the console handles.
-constexpr int vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeySpace = 32, vbKeyPageUp = 33,
-              vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36, vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39,
-              vbKeyDown = 40, vbKeyInsert = 45, vbKeyDelete = 46, vbKeyF1 = 112, vbKeyF2 = 113, vbKeyF3 = 114,
-              vbKeyF5 = 116, vbKeyApps = 93;
+constexpr int vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeySpace = 32,
+              vbKeyPageUp = 33, vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36, vbKeyLeft = 37,
+              vbKeyUp = 38, vbKeyRight = 39, vbKeyDown = 40, vbKeyInsert = 45, vbKeyDelete = 46,
+              vbKeyF1 = 112, vbKeyF2 = 113, vbKeyF3 = 114, vbKeyF5 = 116, vbKeyApps = 93;
 // Popup menu flags.
 constexpr int vbPopupMenuLeftButton = 0, vbPopupMenuRightButton = 2;
 
 class Form : public rt::Object, public PropertyOwner {
-public:
+  public:
     enum class State { Unloaded, Loading, Loaded, Unloading };
 
     explicit Form(std::string name);
@@ -58,6 +58,7 @@ public:
 
     // The class name and the form name (the same for every instance of a window class).
     std::string ClassName() const override { return name_; }
+    UI_PROPERTIES_BY_NAME
     const std::string& Name() const { return name_; }
 
     // --- Life cycle -----------------------------------------------------
@@ -142,6 +143,8 @@ public:
     // Enter presses the default button, Esc the cancel button (after KeyPreview's KeyPress).
     void UserPressEnter();
     void UserPressEscape();
+    // F1: the help topic of the focused control's HelpContextID, else the form's.
+    void UserHelp();
 
     // --- Events (public, because self-tests call them directly) ------------
     virtual void Form_Initialize() {}
@@ -175,14 +178,14 @@ public:
     static void RunInitialize(Form& f);
     static void RunTerminate(Form& f);
 
-protected:
+  protected:
     // The design-time state: every control's values, array elements made with
     // Add, the form's own properties. Runs at every load, before Form_Load.
     virtual void Design() {}
     // Only in the constructor of a child window of the MDI frame.
     void SetMDIChild(bool on = true) { mdiChild_ = on; }
 
-private:
+  private:
     void SetWindowState(const int32_t& v);
     void SetVisible(const bool& v);
     void RunModalLoop();
@@ -228,7 +231,7 @@ void RegisterDefaultInstance(std::function<void()> release);
 // A window class with a shared default instance: frmLogon::instance().
 template <class D>
 class FormClass : public Form {
-public:
+  public:
     using Form::Form;
 
     // The shared instance, created (Form_Initialize) on first use and again
@@ -253,7 +256,7 @@ public:
         if (keep->IsLoaded()) keep->Unload();
     }
 
-private:
+  private:
     static std::shared_ptr<D>& holder() {
         static auto* p = new std::shared_ptr<D>();  // never destroyed: no Terminate at exit
         return *p;
@@ -263,7 +266,7 @@ private:
 // The MDI frame. Its events are the MDIForm_ handlers; children declare
 // SetMDIChild() and live inside it.
 class MDIForm : public Form {
-public:
+  public:
     explicit MDIForm(std::string name);
     ~MDIForm() override;
     bool IsMDIForm() const override { return true; }
@@ -299,7 +302,7 @@ public:
     void ChildGone(Form& child, bool hidden);
     void ChildLoaded(Form& child);
 
-private:
+  private:
     Ref<Form> activeChild_;
     std::vector<std::weak_ptr<rt::Object>> zorder_;  // children, most recent first
     int lastArrange_ = -1;
@@ -308,7 +311,7 @@ private:
 
 template <class D>
 class MDIFormClass : public MDIForm {
-public:
+  public:
     using MDIForm::MDIForm;
     static D& instance() { return *instancePtr(); }
     static std::shared_ptr<D> instancePtr() {
@@ -328,7 +331,7 @@ public:
         if (keep->IsLoaded()) keep->Unload();
     }
 
-private:
+  private:
     static std::shared_ptr<D>& holder() {
         static auto* p = new std::shared_ptr<D>();
         return *p;

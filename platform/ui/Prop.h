@@ -25,7 +25,7 @@ class PropBase;
 
 // Anything with properties: forms, controls, items of the common controls.
 class PropertyOwner {
-public:
+  public:
     PropertyOwner() = default;
     PropertyOwner(const PropertyOwner&) = delete;
     PropertyOwner& operator=(const PropertyOwner&) = delete;
@@ -40,16 +40,16 @@ public:
     // By name, case-insensitive; nullptr when there is none.
     PropBase* FindProperty(std::string_view name) const;
     // By name as a Variant; 438 for an unknown name.
-    rt::Variant GetProperty(std::string_view name) const;
-    void SetProperty(std::string_view name, const rt::Variant& value);
+    rt::Variant PropertyValue(std::string_view name) const;
+    void SetPropertyValue(std::string_view name, const rt::Variant& value);
 
-private:
+  private:
     friend class PropBase;
     std::vector<PropBase*> props_;
 };
 
 class PropBase {
-public:
+  public:
     PropBase(PropertyOwner& owner, const char* name) : owner_(&owner), name_(name) {
         owner.props_.push_back(this);
     }
@@ -68,7 +68,7 @@ public:
     // Back to the value given at construction, without events.
     virtual void ResetToInitial() = 0;
 
-protected:
+  protected:
     PropertyOwner* owner_;
     const char* name_;
 };
@@ -77,7 +77,7 @@ protected:
 // Container and ImageList. Built from a reference, a pointer or a shared_ptr.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : p_(p ? std::static_pointer_cast<T>(p->shared_from_this()) : nullptr) {}
@@ -98,9 +98,15 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.p_.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a.p_; }
 
-private:
+  private:
     std::shared_ptr<T> p_;
 };
+
+// For classes that are both an rt::Object and a PropertyOwner: reading a
+// property by name on the object reads the property.
+#define UI_PROPERTIES_BY_NAME                                                                     \
+    rt::Variant GetProperty(std::string_view name) const override { return PropertyValue(name); } \
+    void SetProperty(std::string_view name, const rt::Variant& v) { SetPropertyValue(name, v); }
 
 namespace detail {
 template <class T>
@@ -158,12 +164,14 @@ T FromVariant(const rt::Variant& v) {
 }
 
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
+concept Streamable = requires(std::ostream& os, const T& v) {
+    os << v;
+};
 }  // namespace detail
 
 template <class T>
 class Prop final : public PropBase {
-public:
+  public:
     using Setter = void (PropertyOwner::*)(const T&);
 
     template <class C>
@@ -234,7 +242,7 @@ public:
         return os;
     }
 
-private:
+  private:
     T v_;
     T init_;
     Setter setter_ = nullptr;

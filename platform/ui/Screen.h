@@ -15,7 +15,7 @@ class Control;
 constexpr int vbDefault = 0, vbArrow = 1, vbHourglass = 11, vbSizeNS = 7, vbSizeWE = 9;
 
 class ScreenObject : public PropertyOwner {
-public:
+  public:
     Prop<int32_t> MousePointer{this, "MousePointer", 0};
 
     int32_t Width() const { return widthPx_ * tppX_; }
@@ -36,7 +36,7 @@ public:
 
     void PropertyChanged(std::string_view name) override;
 
-private:
+  private:
     int32_t widthPx_ = 1280, heightPx_ = 1024, tppX_ = 15, tppY_ = 15, colorDepth_ = 32;
 };
 

@@ -85,12 +85,18 @@ void Notify(const std::function<void(Observer&)>& fn) {
 
 std::vector<int32_t> MsgBoxButtons(int32_t buttons) {
     switch (buttons & 7) {
-        case vbOKCancel: return {vbOK, vbCancel};
-        case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-        case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-        case vbYesNo: return {vbYes, vbNo};
-        case vbRetryCancel: return {vbRetry, vbCancel};
-        default: return {vbOK};
+        case vbOKCancel:
+            return {vbOK, vbCancel};
+        case vbAbortRetryIgnore:
+            return {vbAbort, vbRetry, vbIgnore};
+        case vbYesNoCancel:
+            return {vbYes, vbNo, vbCancel};
+        case vbYesNo:
+            return {vbYes, vbNo};
+        case vbRetryCancel:
+            return {vbRetry, vbCancel};
+        default:
+            return {vbOK};
     }
 }
 
@@ -100,8 +106,8 @@ int32_t MsgBoxDefault(int32_t buttons) {
     return which < b.size() ? b[which] : b[0];
 }
 
-int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title, const std::string& helpFile,
-               int32_t context) {
+int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title,
+               const std::string& helpFile, int32_t context) {
     MsgBoxRequest req;
     req.prompt = prompt;
     req.buttons = buttons;
@@ -131,7 +137,9 @@ void Headless::ScriptMsgBox(int32_t answer, std::string promptContains) {
 
 void Headless::ScriptPopup(std::string entry) { popupScripts_.push_back(std::move(entry)); }
 
-void Headless::ScriptFileDialog(std::string fileName) { fileScripts_.push_back({false, std::move(fileName)}); }
+void Headless::ScriptFileDialog(std::string fileName) {
+    fileScripts_.push_back({false, std::move(fileName)});
+}
 
 void Headless::ScriptFileDialogCancel() { fileScripts_.push_back({true, {}}); }
 
@@ -167,7 +175,8 @@ int32_t Headless::ShowMsgBox(const MsgBoxRequest& request) {
         msgScripts_.pop_front();
         if (!s.contains.empty() && request.prompt.find(s.contains) == std::string::npos) {
             msgBoxes_.push_back(rec);
-            Fail("Message box \"" + request.prompt + "\" does not contain the scripted \"" + s.contains + "\"");
+            Fail("Message box \"" + request.prompt + "\" does not contain the scripted \"" + s.contains +
+                 "\"");
         }
         auto b = MsgBoxButtons(request.buttons);
         if (std::find(b.begin(), b.end(), s.answer) == b.end()) {

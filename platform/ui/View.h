@@ -34,14 +34,14 @@ class Form;
 class Control;
 
 class Observer {
-public:
+  public:
     virtual ~Observer() = default;
-    virtual void FormLoaded(Form&) {}    // controls made, before Form_Load
+    virtual void FormLoaded(Form&) {}  // controls made, before Form_Load
     virtual void FormShown(Form&, bool modal) {}
     virtual void FormHidden(Form&) {}
     virtual void FormUnloaded(Form&) {}
     virtual void FormActivated(Form&) {}
-    virtual void FormMoved(Form&) {}     // Left, Top, Width, Height or WindowState
+    virtual void FormMoved(Form&) {}  // Left, Top, Width, Height or WindowState
     virtual void FormPropertyChanged(Form&, std::string_view name) {}
     virtual void ControlCreated(Control&) {}
     virtual void ControlRemoved(Control&) {}
@@ -52,7 +52,7 @@ public:
 };
 
 class View : public Observer {
-public:
+  public:
     virtual int32_t ShowMsgBox(const MsgBoxRequest& request) = 0;
     // The picked entry, or nullptr.
     virtual Menu* ShowPopup(const PopupRequest& request) = 0;
@@ -74,7 +74,7 @@ void RemoveObserver(Observer* o);
 
 // The headless driver: records every request and answers from scripts.
 class Headless final : public View {
-public:
+  public:
     struct MsgBoxRecord {
         MsgBoxRequest request;
         int32_t result = 0;
@@ -126,7 +126,7 @@ public:
     // Records the failure and raises it (errNoModalDriver).
     [[noreturn]] void Fail(const std::string& what);
 
-private:
+  private:
     struct MsgScript {
         int32_t answer;
         std::string contains;

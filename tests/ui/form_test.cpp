@@ -15,7 +15,7 @@ void Log(const std::string& who, const std::string& what) { gLog.push_back(who +
 // A window that logs its life cycle under its own tag.
 template <class D>
 class Logged : public ui::FormClass<D> {
-public:
+  public:
     explicit Logged(std::string name) : ui::FormClass<D>(name), tag(std::move(name)) {}
     std::string tag;
     bool cancelQuery = false, cancelUnload = false;
@@ -38,7 +38,7 @@ public:
 };
 
 class frmA : public Logged<frmA> {
-public:
+  public:
     frmA() : Logged("frmA") {
         Texts.on.Change = [](int i) { Log("frmA", "Texts_Change" + std::to_string(i)); };
     }
@@ -51,7 +51,7 @@ public:
         if (unloadInLoad) Unload();
     }
 
-protected:
+  protected:
     void Design() override {
         Caption = "Designed";
         Texts[0].Text = "design";
@@ -60,13 +60,13 @@ protected:
 };
 
 class frmB : public Logged<frmB> {
-public:
+  public:
     frmB() : Logged("frmB") {}
 };
 
 // A dialog with a result property, shown modally.
 class frmDialog : public Logged<frmDialog> {
-public:
+  public:
     frmDialog() : Logged("frmDialog") {
         Commands.on.Click = [this](int i) {
             Cancelled = (i == 1);
@@ -84,7 +84,7 @@ public:
     bool hideOnly = false;
     std::string Result;
 
-protected:
+  protected:
     void Design() override {
         Commands[0].Default = true;
         Commands[1].Cancel = true;
@@ -92,7 +92,7 @@ protected:
 };
 
 class frmFrame : public ui::MDIFormClass<frmFrame> {
-public:
+  public:
     frmFrame() : MDIFormClass("frmFrame") {}
     void MDIForm_Load() override { Log("frmFrame", "Load"); }
     void MDIForm_Activate() override { Log("frmFrame", "Activate"); }
@@ -103,18 +103,18 @@ public:
 };
 
 class frmChild1 : public Logged<frmChild1> {
-public:
+  public:
     frmChild1() : Logged("frmChild1") { SetMDIChild(); }
 };
 class frmChild2 : public Logged<frmChild2> {
-public:
+  public:
     frmChild2() : Logged("frmChild2") { SetMDIChild(); }
 };
 
 using Log_t = std::vector<std::string>;
 
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ui::UseMDIFrame<frmFrame>();
         ui::ResetAll();
@@ -149,7 +149,8 @@ TEST_F(FormTest, LifeCycleOrder) {
              ui::DoEvents();
              frmA::instance().UserClose();
          },
-         {"frmA.Initialize", "frmA.Load", "frmA.Resize", "frmA.Activate", "frmA.QueryUnload0", "frmA.Unload"}},
+         {"frmA.Initialize", "frmA.Load", "frmA.Resize", "frmA.Activate", "frmA.QueryUnload0",
+          "frmA.Unload"}},
         {"query unload cancels",
          [] {
              frmA::instance().Load();
@@ -184,8 +185,8 @@ TEST_F(FormTest, LifeCycleOrder) {
              gLog.push_back("-- released");
              ui::Forms().front()->Unload();
          },
-         {"frmA.Initialize", "other.Load", "frmA.Initialize", "frmA.Load", "-- released", "other.QueryUnload1",
-          "other.Unload", "other.Terminate"}},
+         {"frmA.Initialize", "other.Load", "frmA.Initialize", "frmA.Load", "-- released",
+          "other.QueryUnload1", "other.Unload", "other.Terminate"}},
     };
     for (const auto& c : cases) {
         ui::ResetAll();

@@ -1,0 +1,477 @@
+#include "ui/TreeView.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "ui/Form.h"
+#include "ui/Screen.h"
+
+namespace ui {
+
+// ---------------------------------------------------------------- Node
+
+Node::Node(TreeView* tree, int64_t handle) : tree_(tree), handle_(handle) {}
+
+void Node::PropertyChanged(std::string_view name) {
+    if (tree_) tree_->NodeChanged(*this, name);
+}
+
+const std::vector<Node*>& Node::Siblings() const {
+    return parent_ ? parent_->children_ : tree_->Nodes.roots_;
+}
+
+Node* Node::Next() const {
+    if (!tree_) return nullptr;
+    const auto& s = Siblings();
+    auto it = std::find(s.begin(), s.end(), this);
+    return it == s.end() || it + 1 == s.end() ? nullptr : *(it + 1);
+}
+
+Node* Node::Previous() const {
+    if (!tree_) return nullptr;
+    const auto& s = Siblings();
+    auto it = std::find(s.begin(), s.end(), this);
+    return it == s.end() || it == s.begin() ? nullptr : *(it - 1);
+}
+
+Node* Node::FirstSibling() const { return tree_ ? Siblings().front() : nullptr; }
+Node* Node::LastSibling() const { return tree_ ? Siblings().back() : nullptr; }
+
+Node* Node::Root() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return const_cast<Node*>(n);
+}
+
+std::string Node::FullPath() const {
+    std::string path = Text.Raw();
+    std::string sep = tree_ ? tree_->PathSeparator.Raw() : std::string("\\");
+    for (Node* p = parent_; p; p = p->parent_) path = p->Text.Raw() + sep + path;
+    return path;
+}
+
+void Node::SetParent(Node* parent) {
+    if (!tree_) rt::Raise(rt::errc::ObjectUnloaded, "ui");
+    if (parent && parent->tree_ != tree_) rt::Raise(rt::errc::ElementNotFound, "ui");
+    for (Node* p = parent; p; p = p->parent_)
+        if (p == this) rt::Raise(35614, "ui", "Setting the parent would create a circular reference");
+    auto& from = parent_ ? parent_->children_ : tree_->Nodes.roots_;
+    from.erase(std::remove(from.begin(), from.end(), this), from.end());
+    parent_ = parent;
+    (parent ? parent->children_ : tree_->Nodes.roots_).push_back(this);
+    tree_->ItemsChanged();
+}
+
+void Node::EnsureVisible() {
+    if (!tree_) return;
+    std::vector<Node*> up;
+    for (Node* p = parent_; p; p = p->parent_) up.push_back(p);
+    for (auto it = up.rbegin(); it != up.rend(); ++it) (*it)->Expanded = true;
+    if (!tree_) return;
+    auto shown = tree_->ShownNodes();
+    auto pos = std::find(shown.begin(), shown.end(), this);
+    if (pos == shown.end()) return;
+    int32_t row = static_cast<int32_t>(pos - shown.begin());
+    int32_t top = tree_->TopIndex(), visible = tree_->VisibleCount();
+    if (row < top) {
+        tree_->SetTopIndex(row);
+    } else if (row >= top + visible) {
+        tree_->SetTopIndex(row - visible + 1);
+    }
+}
+
+void Node::SetImage(const rt::Variant& v) {
+    Image.Store(v);
+    shownImage_ = tree_ ? tree_->ResolveImage(v) : 0;
+}
+
+void Node::SetExpanded(const bool& v) {
+    if (!Expanded.Store(v) || !tree_) return;
+    if (!v) {
+        // A selection hidden by the collapse moves to the collapsed node.
+        Node* sel = tree_->SelectedItem.Raw().get();
+        for (Node* p = sel ? sel->parent_ : nullptr; p; p = p->parent_)
+            if (p == this) {
+                tree_->SelectedItem = Ref<Node>(this);
+                break;
+            }
+    }
+    tree_->RaiseExpand(*this, v);
+}
+
+void Node::SetSelected(const bool& v) {
+    if (!tree_) return;
+    if (v) {
+        tree_->SelectedItem = Ref<Node>(this);
+    } else if (tree_->SelectedItem.Raw().get() == this) {
+        tree_->SelectedItem = nullptr;
+    }
+}
+
+void Node::SetKey(const std::string& v) {
+    if (v == Key.Raw()) return;
+    if (!v.empty()) {
+        detail::CheckKey(v);
+        if (tree_ && tree_->Nodes.Find(v)) detail::RaiseKeyNotUnique();
+    }
+    Key.Store(v);
+}
+
+// ---------------------------------------------------------------- Nodes
+
+Nodes::~Nodes() {
+    for (auto& n : order_) n->tree_ = nullptr;
+}
+
+Node& Nodes::Resolve(const rt::Variant& v) const {
+    if (v.IsObject()) {
+        auto n = v.As<Node>();
+        if (!n) rt::Raise(v.ToObject() ? rt::errc::TypeMismatch : rt::errc::ObjectNotSet, "ui");
+        if (n->tree_ != tree_) detail::RaiseElementNotFound();
+        return *n;
+    }
+    if (v.IsString()) return (*this)(std::string_view(v.ToString()));
+    return (*this)(v.ToLong());
+}
+
+Node& Nodes::Add(Node& relative, int relationship, const std::string& key, const std::string& text,
+                 const rt::Variant& image, const rt::Variant& selectedImage) {
+    return Add(rt::Variant(Shared(relative)), relationship, key, text, image, selectedImage);
+}
+
+Node& Nodes::Add(Node* relative, std::optional<int> relationship, const std::string& key,
+                 const std::string& text, const rt::Variant& image, const rt::Variant& selectedImage) {
+    if (!relative) return Add(rt::Variant(), relationship, key, text, image, selectedImage);
+    return Add(*relative, relationship.value_or(tvwNext), key, text, image, selectedImage);
+}
+
+Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, const std::string& key,
+                 const std::string& text, const rt::Variant& image, const rt::Variant& selectedImage) {
+    if (!key.empty()) {
+        detail::CheckKey(key);
+        if (Find(key)) detail::RaiseKeyNotUnique();
+    }
+    Node* rel = relative.IsEmpty() ? nullptr : &Resolve(relative);
+    int how = relationship.value_or(rel ? tvwNext : tvwLast);
+    if (how < tvwFirst || how > tvwChild) rt::Raise(rt::errc::InvalidProcedureCall, "ui");
+    auto n = std::make_shared<Node>(tree_, ++nextHandle_);
+    n->Key.StoreQuiet(key);
+    n->Text.StoreQuiet(text);
+    n->Image.StoreQuiet(image);
+    n->shownImage_ = tree_->ResolveImage(image);
+    n->SelectedImage.StoreQuiet(selectedImage);
+    if (!rel) {
+        if (how == tvwFirst) {
+            roots_.insert(roots_.begin(), n.get());
+        } else {
+            roots_.push_back(n.get());
+        }
+    } else if (how == tvwChild) {
+        n->parent_ = rel;
+        rel->children_.push_back(n.get());
+    } else {
+        n->parent_ = rel->parent_;
+        auto& sib = rel->parent_ ? rel->parent_->children_ : roots_;
+        auto at = std::find(sib.begin(), sib.end(), rel);
+        switch (how) {
+            case tvwFirst:
+                sib.insert(sib.begin(), n.get());
+                break;
+            case tvwLast:
+                sib.push_back(n.get());
+                break;
+            case tvwNext:
+                sib.insert(at + 1, n.get());
+                break;
+            default:
+                sib.insert(at, n.get());
+                break;
+        }
+    }
+    order_.push_back(n);
+    n->index_ = Count();
+    byHandle_[n->handle_] = n.get();
+    tree_->ItemsChanged();
+    return *n;
+}
+
+Node& Nodes::operator()(int32_t index) const {
+    if (index < 1 || index > Count()) detail::RaiseIndexOutOfBounds();
+    return *order_[index - 1];
+}
+
+Node& Nodes::operator()(std::string_view key) const {
+    Node* n = Find(key);
+    if (!n) detail::RaiseElementNotFound();
+    return *n;
+}
+
+Node& Nodes::Item(const rt::Variant& indexOrKey) const { return Resolve(indexOrKey); }
+
+Node* Nodes::Find(std::string_view key) const {
+    if (key.empty()) return nullptr;
+    for (auto& n : order_)
+        if (n->Key.Raw() == key) return n.get();
+    return nullptr;
+}
+
+std::shared_ptr<Node> Nodes::Shared(const Node& n) const {
+    if (n.tree_ != tree_ || n.index_ < 1) detail::RaiseElementNotFound();
+    return order_[n.index_ - 1];
+}
+
+void Nodes::Remove(int32_t index) { RemoveNode((*this)(index)); }
+void Nodes::Remove(std::string_view key) { RemoveNode((*this)(key)); }
+
+void Nodes::RemoveNode(Node& n) {
+    std::vector<Node*> doomed;
+    std::function<void(Node*)> collect = [&](Node* x) {
+        doomed.push_back(x);
+        for (Node* c : x->children_) collect(c);
+    };
+    collect(&n);
+    auto& sib = n.parent_ ? n.parent_->children_ : roots_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &n), sib.end());
+    for (Node* d : doomed) {
+        tree_->DropFromSelection(*d);
+        byHandle_.erase(d->handle_);
+    }
+    std::vector<std::shared_ptr<Node>> keep;  // alive until the bookkeeping is done
+    order_.erase(std::remove_if(order_.begin(), order_.end(),
+                                [&](const std::shared_ptr<Node>& x) {
+                                    if (std::find(doomed.begin(), doomed.end(), x.get()) == doomed.end())
+                                        return false;
+                                    keep.push_back(x);
+                                    return true;
+                                }),
+                 order_.end());
+    for (auto& d : keep) {
+        d->tree_ = nullptr;
+        d->index_ = 0;
+        d->parent_ = nullptr;
+        d->children_.clear();
+    }
+    Renumber();
+    tree_->SetTopIndex(tree_->TopIndex());
+    tree_->ItemsChanged();
+}
+
+void Nodes::Clear() {
+    for (auto& n : order_) tree_->DropFromSelection(*n);
+    for (auto& n : order_) {
+        n->tree_ = nullptr;
+        n->index_ = 0;
+        n->parent_ = nullptr;
+        n->children_.clear();
+    }
+    order_.clear();
+    roots_.clear();
+    byHandle_.clear();
+    tree_->SetTopIndex(0);
+    tree_->ItemsChanged();
+}
+
+void Nodes::Renumber() {
+    for (size_t i = 0; i < order_.size(); ++i) order_[i]->index_ = static_cast<int32_t>(i + 1);
+}
+
+// ---------------------------------------------------------------- TreeView
+
+TreeView::TreeView(const ControlInit& init) : Control(init, "TreeView") {
+    Width.StoreQuiet(2400);
+    Height.StoreQuiet(2400);
+}
+
+TreeView::~TreeView() = default;
+
+void TreeView::NodeChanged(Node&, std::string_view) { ItemsChanged(); }
+
+void TreeView::RaiseExpand(Node& n, bool expanded) {
+    ItemsChanged();
+    if (expanded) {
+        Fire(&TreeViewHandlers::Expand, n);
+    } else {
+        Fire(&TreeViewHandlers::Collapse, n);
+    }
+}
+
+void TreeView::DropFromSelection(Node& n) {
+    if (SelectedItem.Raw().get() == &n) SelectedItem.Store(nullptr);
+    if (DropHighlight.Raw().get() == &n) DropHighlight.Store(nullptr);
+    if (editing_ == &n) editing_ = nullptr;
+}
+
+int32_t TreeView::ResolveImage(const rt::Variant& v) const {
+    if (auto il = ImageList.Raw()) return il->IndexOf(v);
+    if (v.IsNumber()) return v.ToLong();
+    return 0;
+}
+
+void TreeView::SetSelectedItem(const Ref<Node>& n) {
+    if (n && n->Tree() != this) detail::RaiseElementNotFound();
+    Ref<Node> old = SelectedItem.Raw();
+    if (old == n) return;
+    if (old && old->IsAlive()) old->Selected.StoreQuiet(false);
+    SelectedItem.Store(n);
+    if (n) n->Selected.StoreQuiet(true);
+}
+
+void TreeView::SetImageList(const Ref<ui::ImageList>& il) {
+    ImageList.Store(il);
+    for (auto& n : Nodes.order_) n->shownImage_ = ResolveImage(n->Image.Raw());
+    ItemsChanged();
+}
+
+int32_t TreeView::Depth(const Node& n) const {
+    int32_t d = 0;
+    for (Node* p = n.Parent(); p; p = p->Parent()) ++d;
+    return d;
+}
+
+std::vector<Node*> TreeView::ShownNodes() const {
+    std::vector<Node*> out;
+    std::function<void(const std::vector<Node*>&)> walk = [&](const std::vector<Node*>& level) {
+        for (Node* n : level) {
+            out.push_back(n);
+            if (n->Expanded.Raw()) walk(n->children_);
+        }
+    };
+    walk(Nodes.roots_);
+    return out;
+}
+
+int32_t TreeView::RowTwips() const { return kRowPixels * Screen().TwipsPerPixelY(); }
+
+int32_t TreeView::VisibleCount() const { return std::max(1, Height.Raw() / RowTwips()); }
+
+void TreeView::ClampTop() {
+    int32_t rows = static_cast<int32_t>(ShownNodes().size());
+    topIndex_ = std::clamp(topIndex_, 0, std::max(0, rows - VisibleCount()));
+}
+
+void TreeView::SetTopIndex(int32_t row) {
+    int32_t before = topIndex_;
+    topIndex_ = row;
+    ClampTop();
+    if (topIndex_ != before) PropertyChanged("TopIndex");
+}
+
+void TreeView::ScrollLines(int32_t lines) { SetTopIndex(topIndex_ + lines); }
+
+Node* TreeView::HitTest(float x, float y) const {
+    if (x < 0 || y < 0 || x >= static_cast<float>(Width.Raw()) || y >= static_cast<float>(Height.Raw()))
+        return nullptr;
+    auto shown = ShownNodes();
+    int32_t row = static_cast<int32_t>(y) / RowTwips() + topIndex_;
+    return row < static_cast<int32_t>(shown.size()) ? shown[row] : nullptr;
+}
+
+std::optional<Rect> TreeView::LabelRect(const Node& n) const {
+    if (n.Tree() != this) return std::nullopt;
+    auto shown = ShownNodes();
+    auto it = std::find(shown.begin(), shown.end(), &n);
+    if (it == shown.end()) return std::nullopt;
+    int32_t row = static_cast<int32_t>(it - shown.begin());
+    if (row < topIndex_ || row >= topIndex_ + VisibleCount()) return std::nullopt;
+    int32_t tpp = Screen().TwipsPerPixelX();
+    Rect r;
+    r.left = (Depth(n) + 1) * Indentation.Raw() + (ImageList.Raw() ? 19 * tpp : 0);
+    r.top = (row - topIndex_) * RowTwips();
+    r.width = MeasureTextWidth(n.Text.Raw(), FontSize.Raw(), n.Bold.Raw() || FontBold.Raw()) + 4 * tpp;
+    r.height = RowTwips();
+    return r;
+}
+
+void TreeView::StartLabelEdit() {
+    Node* n = SelectedItem.Raw().get();
+    if (!n) return;
+    bool cancel = false;
+    Fire(&TreeViewHandlers::BeforeLabelEdit, cancel);
+    if (!cancel && n->IsAlive()) editing_ = n;
+}
+
+Node* TreeView::NodeFromHandle(int64_t handle) const {
+    auto it = Nodes.byHandle_.find(handle);
+    return it == Nodes.byHandle_.end() ? nullptr : it->second;
+}
+
+namespace {
+int64_t H(const Node* n) { return n ? n->Handle() : 0; }
+}  // namespace
+
+int64_t TreeView::RootItem() const { return Nodes.roots_.empty() ? 0 : H(Nodes.roots_.front()); }
+
+int64_t TreeView::FirstChildItem(int64_t h) const {
+    Node* n = NodeFromHandle(h);
+    return n ? H(n->Child()) : 0;
+}
+
+int64_t TreeView::NextSiblingItem(int64_t h) const {
+    Node* n = NodeFromHandle(h);
+    return n ? H(n->Next()) : 0;
+}
+
+int64_t TreeView::PreviousSiblingItem(int64_t h) const {
+    Node* n = NodeFromHandle(h);
+    return n ? H(n->Previous()) : 0;
+}
+
+int64_t TreeView::ParentItem(int64_t h) const {
+    Node* n = NodeFromHandle(h);
+    return n ? H(n->Parent()) : 0;
+}
+
+int64_t TreeView::CaretItem() const { return H(SelectedItem.Raw().get()); }
+
+int32_t TreeView::ItemImage(int64_t h) const {
+    Node* n = NodeFromHandle(h);
+    return n ? n->shownImage_ : 0;
+}
+
+void TreeView::SetItemImage(int64_t h, int32_t image) {
+    if (Node* n = NodeFromHandle(h)) {
+        n->shownImage_ = image;
+        ItemsChanged();
+    }
+}
+
+void TreeView::UserClickNode(Node& n) {
+    if (!Interactive() || n.Tree() != this) return;
+    if (!UserFocus()) return;
+    SelectedItem = Ref<Node>(Nodes.Shared(n));
+    Fire(&TreeViewHandlers::NodeClick, n);
+    if (IsAlive()) Fire(&CommonHandlers::Click);
+}
+
+void TreeView::UserDblClickNode(Node& n) {
+    UserClickNode(n);
+    if (IsAlive() && n.IsAlive()) Fire(&CommonHandlers::DblClick);
+}
+
+void TreeView::UserExpand(Node& n, bool expanded) {
+    if (!Interactive() || n.Tree() != this) return;
+    n.Expanded = expanded;
+}
+
+void TreeView::UserCheckNode(Node& n, bool checked) {
+    if (!Interactive() || n.Tree() != this || !CheckBoxes.Raw()) return;
+    n.Checked.Store(checked);
+    Fire(&TreeViewHandlers::NodeCheck, n);
+}
+
+void TreeView::UserStartLabelEdit() {
+    if (Interactive()) StartLabelEdit();
+}
+
+void TreeView::UserEndLabelEdit(std::optional<std::string> typed) {
+    Node* n = editing_;
+    editing_ = nullptr;
+    if (!n || !n->IsAlive()) return;
+    bool cancel = false;
+    std::string text = typed.value_or(std::string());
+    auto keep = Nodes.Shared(*n);
+    Fire(&TreeViewHandlers::AfterLabelEdit, cancel, text);
+    if (typed && !cancel && keep->IsAlive()) keep->Text = *typed;
+}
+
+}  // namespace ui
