@@ -91,7 +91,7 @@ void FormHost::BuildWindow() {
         connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
             if (!w || Syncing() || dead_) return;
             for (FormHost* h : view_.Hosts())
-                if (h->sub_ == w && !h->dead_) h->WindowActivatedByUser();
+                if (h->sub_ == w && !h->dead_) h->WindowActivatedByUser(false);
         });
         window_ = main_;
     } else if (form_->IsMDIChild()) {
@@ -260,7 +260,7 @@ void FormHost::ApplyFormColors() {
 }
 
 void FormHost::Moved() {
-    if (!window_) return;
+    if (!window_ || pushing_) return;
     const QSize cs = ClientSizePx();
     const int mh = MenuBarHeight();
     const bool normal = form_->WindowState.Raw() == ui::vbNormal;
@@ -304,9 +304,7 @@ void FormHost::PlaceInitially() {
 
 void FormHost::SyncGeometryBack() {
     if (dead_ || !window_ || !window_->isVisible() || !form_->IsLoaded()) return;
-    if (StateOf(window_->windowState()) != ui::vbNormal || form_->WindowState.Raw() != ui::vbNormal) return;
-    WindowMovedByUser();
-    ClientResized();
+    PushGeometry(true, true);
 }
 
 // ---------------------------------------------------------------- model to window
@@ -568,36 +566,59 @@ void FormHost::UserPressEscape() {
 
 void FormHost::ClientResized() {
     LayoutMdiArea();
-    if (dead_ || Syncing() || !window_ || !window_->isVisible() || !form_->IsLoaded()) return;
-    if (StateOf(window_->windowState()) != ui::vbNormal || form_->WindowState.Raw() != ui::vbNormal) return;
-    // The model's client area is the window less its menu bar (the inverse of Moved).
-    QSize s = window_->size();
-    if (sub_) s = s.shrunkBy(sub_->contentsMargins());
-    s.setHeight(s.height() - MenuBarHeight());
-    const int32_t w = Twips(std::max(0, s.width())) + 2 * BorderTwips();
-    const int32_t h = Twips(std::max(0, s.height())) + 2 * BorderTwips() + CaptionTwips();
-    if (std::abs(w - form_->Width.Raw()) < Tpp() && std::abs(h - form_->Height.Raw()) < Tpp()) return;
-    Guarded("Resize", [&] { form_->UserResize(w, h); });
+    PushGeometry(false, true);
 }
 
-void FormHost::WindowMovedByUser() {
-    if (dead_ || Syncing() || !window_ || !window_->isVisible() || !form_->IsLoaded()) return;
-    if (StateOf(window_->windowState()) != ui::vbNormal) return;
-    const QPoint p = window_->pos();
-    const int32_t l = Twips(p.x()), t = Twips(p.y());
-    if (std::abs(l - form_->Left.Raw()) < Tpp() && std::abs(t - form_->Top.Raw()) < Tpp()) return;
-    Guarded("Move", [&] { form_->UserMove(l, t); });
+void FormHost::WindowMovedByUser() { PushGeometry(true, false); }
+
+// The window's place or size as the person (or the window manager) left it
+// goes to the model in one move; the window then shows what the model kept.
+void FormHost::PushGeometry(bool place, bool size) {
+    if (dead_ || Syncing() || pushing_ || statePending_ || !window_ || !window_->isVisible() || !form_->IsLoaded())
+        return;
+    if (StateOf(window_->windowState()) != ui::vbNormal || form_->WindowState.Raw() != ui::vbNormal) return;
+    int32_t l = form_->Left.Raw(), t = form_->Top.Raw(), w = form_->Width.Raw(), h = form_->Height.Raw();
+    if (place) {
+        const QPoint p = window_->pos();
+        if (std::abs(Twips(p.x()) - l) >= Tpp()) l = Twips(p.x());
+        if (std::abs(Twips(p.y()) - t) >= Tpp()) t = Twips(p.y());
+    }
+    if (size) {
+        // The model's client area is the window less its menu bar (the inverse of Moved).
+        QSize s = window_->size();
+        if (sub_) s = s.shrunkBy(sub_->contentsMargins());
+        s.setHeight(s.height() - MenuBarHeight());
+        const int32_t nw = Twips(std::max(0, s.width())) + 2 * BorderTwips();
+        const int32_t nh = Twips(std::max(0, s.height())) + 2 * BorderTwips() + CaptionTwips();
+        if (std::abs(nw - w) >= Tpp()) w = nw;
+        if (std::abs(nh - h) >= Tpp()) h = nh;
+    }
+    if (l == form_->Left.Raw() && t == form_->Top.Raw() && w == form_->Width.Raw() && h == form_->Height.Raw()) return;
+    pushing_ = true;
+    Guarded("Resize", [&] { form_->Move(l, t, w, h); });
+    pushing_ = false;
+    if (dead_) return;
+    SyncGuard guard;
+    Moved();
 }
 
 void FormHost::WindowStateByUser() {
     if (dead_ || Syncing() || !window_ || !form_->IsLoaded()) return;
-    const int s = StateOf(window_->windowState());
-    if (s != form_->WindowState.Raw()) Guarded("WindowState", [&] { form_->UserSetWindowState(s); });
+    // Qt is still moving the window between its states: tell the model once it is done.
+    if (statePending_) return;
+    statePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        statePending_ = false;
+        if (dead_ || !window_ || !form_->IsLoaded()) return;
+        const int s = StateOf(window_->windowState());
+        if (s != form_->WindowState.Raw()) Guarded("WindowState", [&] { form_->UserSetWindowState(s); });
+        SyncGeometryBack();
+    });
 }
 
-void FormHost::WindowActivatedByUser() {
+void FormHost::WindowActivatedByUser(bool mayBeStale) {
     if (dead_ || Syncing() || !form_->IsLoaded() || !form_->Visible.Raw()) return;
-    if (view_.IsStaleActivation(form_)) return;
+    if (mayBeStale && view_.IsStaleActivation(form_)) return;
     if (ui::Screen().ActiveForm() == form_) return;
     Guarded("Activate", [&] { form_->UserActivate(); });
 }
@@ -632,7 +653,7 @@ bool FormHost::eventFilter(QObject* watched, QEvent* e) {
             if (!Syncing()) WindowStateByUser();
             return false;
         case QEvent::WindowActivate:
-            if (!sub_ && !Syncing()) WindowActivatedByUser();
+            if (!sub_ && !Syncing()) WindowActivatedByUser(true);
             return false;
         case QEvent::KeyPress: {
             // Keys no control took: Enter, Esc and F1 still act for the form.

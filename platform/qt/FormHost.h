@@ -97,8 +97,9 @@ private:
     void ClientResized();
     void ClientClicked();
     void WindowMovedByUser();
+    void PushGeometry(bool place, bool size);
     void WindowStateByUser();
-    void WindowActivatedByUser();
+    void WindowActivatedByUser(bool mayBeStale);
     void CloseByUser();
 
     void ApplyTabOrder();
@@ -132,6 +133,8 @@ private:
     bool tabPending_ = false;
     bool placed_ = false;
     bool closing_ = false;
+    bool statePending_ = false;
+    bool pushing_ = false;
 };
 
 }  // namespace qtview::detail
