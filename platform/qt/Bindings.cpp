@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -26,15 +29,22 @@
 namespace qtview::detail {
 
 namespace {
+// Drags between controls of this program carry the source in the process.
+const QString kDragMime = QStringLiteral("application/x-vorlane-drag");
+QPointer<ControlBinding> gDragSource;
+
 bool Is(std::string_view a, const char* b) { return a == b; }
 bool IsGeometry(std::string_view n) { return n == "Left" || n == "Top" || n == "Width" || n == "Height"; }
 bool IsFont(std::string_view n) { return n.substr(0, 4) == "Font"; }
 
 Qt::Alignment HAlign(int32_t alignment) {
     switch (alignment) {
-        case 1: return Qt::AlignRight;
-        case 2: return Qt::AlignHCenter;
-        default: return Qt::AlignLeft;
+        case 1:
+            return Qt::AlignRight;
+        case 2:
+            return Qt::AlignHCenter;
+        default:
+            return Qt::AlignLeft;
     }
 }
 }  // namespace
@@ -58,6 +68,30 @@ void ControlBinding::Kill() {
         widget_->hide();
     }
     deleteLater();
+}
+
+void ControlBinding::ScheduleRefresh() {
+    if (refreshPending_ || dead_) return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (dead_ || !c_->IsAlive()) return;
+        SyncGuard guard;
+        FlushRefresh();
+    });
+}
+
+void ControlBinding::FlushRefresh() {
+    if (!refreshPending_ || dead_ || !c_->IsAlive()) return;
+    refreshPending_ = false;
+    Refresh();
+}
+
+QPoint ControlBinding::ModelPoint(QObject* watched, QPoint pos) const {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !widget_) return pos;
+    QPoint p = w == widget_ ? pos : w->mapTo(widget_, pos);
+    if (auto* f = qobject_cast<QFrame*>(widget_.data())) p -= f->contentsRect().topLeft();
+    return p;
 }
 
 void ControlBinding::Adopt(QWidget* w, std::initializer_list<QObject*> extra) {
@@ -112,7 +146,91 @@ void ControlBinding::Apply(std::string_view name) {
         host_.TabOrderChanged();
     } else if (Is(name, "Refresh")) {
         widget_->update();
+    } else if (Is(name, "OLEDropMode")) {
+        ApplyDropMode();
+    } else if (Is(name, "OLEDragMode")) {
+        EnableDrag(Mode("OLEDragMode") == 1);
     }
+}
+
+int32_t ControlBinding::Mode(const char* property) const {
+    ui::PropBase* p = c_->FindProperty(property);
+    return p ? p->GetVariant().ToLong() : 0;
+}
+
+void ControlBinding::ApplyDropMode() {
+    const bool on = Mode("OLEDropMode") == 1;
+    for (auto& o : filtered_)
+        if (auto* w = qobject_cast<QWidget*>(o.data())) w->setAcceptDrops(on);
+}
+
+void ControlBinding::StartDrag() {
+    if (dead_ || !c_->IsAlive() || !widget_) return;
+    auto* data = new QMimeData();
+    data->setData(kDragMime, QByteArray(c_->FullName().c_str()));
+    auto* drag = new QDrag(widget_);
+    drag->setMimeData(data);
+    drag->setPixmap(IconPixmap("drag", 0, 16));
+    gDragSource = this;
+    // What the drop does is the model's (OLEStartDrag to OLECompleteDrag run at the drop).
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    gDragSource = nullptr;
+}
+
+Qt::DropAction ControlBinding::DeliverDrop(ControlBinding& source, QPoint pos, Qt::KeyboardModifiers mods) {
+    QWidget* target = widget_;
+    if (!target) return Qt::IgnoreAction;
+    // Item views take drops on their viewport.
+    for (auto& o : filtered_)
+        if (auto* w = qobject_cast<QWidget*>(o.data()); w && w != widget_ && w->parentWidget() == widget_)
+            target = w;
+    const QPoint at = target == widget_ ? pos : target->mapFrom(widget_, pos);
+    QMimeData data;
+    data.setData(kDragMime, QByteArray(source.c_->FullName().c_str()));
+    gDragSource = &source;
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(target, &enter);
+    Qt::DropAction result = Qt::IgnoreAction;
+    if (enter.isAccepted()) {
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(target, &drop);
+        if (drop.isAccepted()) result = drop.dropAction();
+    }
+    gDragSource = nullptr;
+    return result;
+}
+
+bool ControlBinding::Drop(QObject* watched, QEvent* e) {
+    auto* de = static_cast<QDropEvent*>(e);
+    if (!de->mimeData() || !de->mimeData()->hasFormat(kDragMime)) return false;
+    ControlBinding* src = gDragSource.data();
+    if (!src || src->dead_ || !src->c_->IsAlive() || Mode("OLEDropMode") != 1) {
+        de->ignore();
+        return true;
+    }
+    const int shift = ShiftOf(de->modifiers());
+    if (e->type() != QEvent::Drop) {
+        de->setDropAction((shift & ui::vbCtrlMask) ? Qt::CopyAction : Qt::MoveAction);
+        de->accept();
+        return true;
+    }
+    const QPoint pos = ModelPoint(watched, de->position().toPoint());
+    int32_t effect = ui::vbDropEffectNone;
+    Input("OLEDragDrop", [&] {
+        effect = ui::Control::UserDragDrop(
+            *src->c_, *c_, static_cast<float>(Twips(pos.x())), static_cast<float>(Twips(pos.y())),
+            ButtonsOf(de->buttons()) ? ButtonsOf(de->buttons()) : ui::vbLeftButton, shift);
+    });
+    if (effect & ui::vbDropEffectMove) {
+        de->setDropAction(Qt::MoveAction);
+        de->accept();
+    } else if (effect & ui::vbDropEffectCopy) {
+        de->setDropAction(Qt::CopyAction);
+        de->accept();
+    } else {
+        de->ignore();
+    }
+    return true;
 }
 
 void ControlBinding::ApplyGeometry() {
@@ -144,7 +262,8 @@ void ControlBinding::ApplyColors() {
         any = true;
     }
     widget_->setPalette(pal);
-    widget_->setAutoFillBackground(c_->BackColor.Raw() != c_->BackColor.Initial() || widget_->autoFillBackground());
+    widget_->setAutoFillBackground(c_->BackColor.Raw() != c_->BackColor.Initial() ||
+                                   widget_->autoFillBackground());
     (void)any;
 }
 
@@ -173,12 +292,19 @@ bool ControlBinding::eventFilter(QObject* watched, QEvent* e) {
             if (Input("focus", [&] { moved = c_->UserFocus(); }) && !moved) host_.RestoreFocus();
             return false;
         }
-        case QEvent::KeyPress: return KeyPress(watched, static_cast<QKeyEvent*>(e));
+        case QEvent::KeyPress:
+            return KeyPress(watched, static_cast<QKeyEvent*>(e));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: return Mouse(watched, e);
-        default: return false;
+        case QEvent::MouseMove:
+            return Mouse(watched, e);
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return Syncing() ? false : Drop(watched, e);
+        default:
+            return false;
     }
 }
 
@@ -223,11 +349,9 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
     if (Syncing()) return false;
     auto* m = static_cast<QMouseEvent*>(e);
     QWidget* w = qobject_cast<QWidget*>(watched);
+    const QPoint local = m->position().toPoint();
     // Positions in twips from the control's (inner) top left.
-    QPoint pos = m->position().toPoint();
-    if (w && widget_ && w != widget_ && !filtered_.empty()) {
-        // A viewport or inner area: the model's coordinates are the inner ones.
-    }
+    const QPoint pos = ModelPoint(watched, local);
     const float x = static_cast<float>(Twips(pos.x())), y = static_cast<float>(Twips(pos.y()));
     const int shift = ShiftOf(m->modifiers());
     bool alive = true;
@@ -236,21 +360,24 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
             alive = Input("MouseDown", [&] { c_->UserMouseDown(ButtonOf(m->button()), shift, x, y); });
             break;
         case QEvent::MouseButtonDblClick:
-            alive = Input("MouseDown", [&] { c_->UserMouseDown(ButtonOf(m->button()), shift, x, y); }) &&
-                    Input("DblClick", [&] { c_->UserDblClick(); });
+            alive = Input("MouseDown", [&] { c_->UserMouseDown(ButtonOf(m->button()), shift, x, y); });
+            if (alive && !NativeClick() && m->button() == Qt::LeftButton && !ClickAt(pos, true))
+                alive = Input("DblClick", [&] { c_->UserDblClick(); });
             break;
         case QEvent::MouseButtonRelease:
             alive = Input("MouseUp", [&] { c_->UserMouseUp(ButtonOf(m->button()), shift, x, y); });
-            if (alive && !NativeClick() && m->button() == Qt::LeftButton && w && w->rect().contains(pos))
+            if (alive && !NativeClick() && m->button() == Qt::LeftButton && w && w->rect().contains(local) &&
+                !ClickAt(pos, false))
                 alive = Input("Click", [&] { c_->UserClick(); });
             break;
         case QEvent::MouseMove:
             if (m->buttons() == Qt::NoButton) return false;
             alive = Input("MouseMove", [&] { c_->UserMouseMove(ButtonsOf(m->buttons()), shift, x, y); });
             break;
-        default: break;
+        default:
+            break;
     }
-    if (!alive) return true;
+    if (!alive || dead_) return true;
     // Widgets without a click of their own keep the mouse, so that it does
     // not reach the container under them as well.
     if (!NativeClick()) {
@@ -265,7 +392,7 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
 namespace {
 
 class TextBinding final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::TextBox& T() const { return static_cast<ui::TextBox&>(*c_); }
 
@@ -301,7 +428,8 @@ public:
         } else if (Is(name, "SelStart") || Is(name, "SelLength")) {
             ApplySelection();
         } else if (Is(name, "PasswordChar")) {
-            if (line_) line_->setEchoMode(T().PasswordChar.Raw().empty() ? QLineEdit::Normal : QLineEdit::Password);
+            if (line_)
+                line_->setEchoMode(T().PasswordChar.Raw().empty() ? QLineEdit::Normal : QLineEdit::Password);
         } else if (Is(name, "Locked")) {
             if (line_) line_->setReadOnly(T().Locked.Raw());
             if (multi_) multi_->setReadOnly(T().Locked.Raw());
@@ -315,18 +443,20 @@ public:
                 multi_->setVerticalScrollBarPolicy(T().VScrollVisible.Raw() ? Qt::ScrollBarAlwaysOn
                                                    : (bars & 2)             ? Qt::ScrollBarAsNeeded
                                                                             : Qt::ScrollBarAlwaysOff);
-                multi_->setHorizontalScrollBarPolicy((bars & 1) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+                multi_->setHorizontalScrollBarPolicy((bars & 1) ? Qt::ScrollBarAsNeeded
+                                                                : Qt::ScrollBarAlwaysOff);
                 multi_->setLineWrapMode((bars & 1) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
             }
         } else if (Is(name, "BorderStyle")) {
             if (line_) line_->setFrame(T().BorderStyle.Raw() != 0);
-            if (multi_) multi_->setFrameShape(T().BorderStyle.Raw() != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
+            if (multi_)
+                multi_->setFrameShape(T().BorderStyle.Raw() != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
         } else {
             ControlBinding::Apply(name);
         }
     }
 
-protected:
+  protected:
     bool WantsReturn() const override { return multi_ != nullptr; }
 
     bool Typed(const QString& text) override {
@@ -342,7 +472,7 @@ protected:
         if (widget_ && c_->BackColor.Raw() == c_->BackColor.Initial()) widget_->setAutoFillBackground(false);
     }
 
-private:
+  private:
     QString WidgetText() const { return line_ ? line_->text() : multi_->toPlainText(); }
 
     void ApplySelection() {
@@ -426,7 +556,7 @@ private:
 // ================================================================ Label
 
 class LabelImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::Label& L() const { return static_cast<ui::Label&>(*c_); }
 
@@ -459,13 +589,15 @@ public:
         ApplyCaption();
     }
 
-protected:
+  protected:
     void ApplyColors() override {
         ControlBinding::ApplyColors();
-        if (widget_) widget_->setAutoFillBackground(L().BackStyle.Raw() == 1 && c_->BackColor.Raw() != c_->BackColor.Initial());
+        if (widget_)
+            widget_->setAutoFillBackground(L().BackStyle.Raw() == 1 &&
+                                           c_->BackColor.Raw() != c_->BackColor.Initial());
     }
 
-private:
+  private:
     void ApplyCaption() {
         const QString cap = Q(L().Caption.Raw());
         // With a buddy the "&" key focuses it; without, the "&" is not shown.
@@ -486,7 +618,7 @@ private:
 // ================================================================ buttons
 
 class ButtonImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::CommandButton& B() const { return static_cast<ui::CommandButton&>(*c_); }
 
@@ -512,26 +644,26 @@ public:
         }
     }
 
-protected:
+  protected:
     bool NativeClick() const override { return true; }
     bool FocusByClick() const override { return true; }
 
-private:
+  private:
     QPushButton* button_ = nullptr;
 };
 
 // A person's click anywhere on the box's rectangle counts, not only on its text.
 template <class B>
 class WholeRect final : public B {
-public:
+  public:
     using B::B;
 
-protected:
+  protected:
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
 class CheckImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::CheckBox& C() const { return static_cast<ui::CheckBox&>(*c_); }
 
@@ -552,8 +684,9 @@ public:
             box_->setText(Q(C().Caption.Raw()));
         } else if (Is(name, "Value")) {
             const int v = C().Value.Raw();
-            box_->setCheckState(v == ui::vbChecked ? Qt::Checked : v == ui::vbGrayed ? Qt::PartiallyChecked
-                                                                                     : Qt::Unchecked);
+            box_->setCheckState(v == ui::vbChecked  ? Qt::Checked
+                                : v == ui::vbGrayed ? Qt::PartiallyChecked
+                                                    : Qt::Unchecked);
         } else if (Is(name, "Alignment")) {
             box_->setLayoutDirection(C().Alignment.Raw() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
         } else {
@@ -561,16 +694,16 @@ public:
         }
     }
 
-protected:
+  protected:
     bool NativeClick() const override { return true; }
     bool FocusByClick() const override { return true; }
 
-private:
+  private:
     QCheckBox* box_ = nullptr;
 };
 
 class OptionImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::OptionButton& O() const { return static_cast<ui::OptionButton&>(*c_); }
 
@@ -598,18 +731,18 @@ public:
         }
     }
 
-protected:
+  protected:
     bool NativeClick() const override { return true; }
     bool FocusByClick() const override { return true; }
 
-private:
+  private:
     QRadioButton* radio_ = nullptr;
 };
 
 // ================================================================ ComboBox
 
 class ComboWidget final : public QComboBox {
-public:
+  public:
     using QComboBox::QComboBox;
     std::function<void()> onDropDown;
     void showPopup() override {
@@ -619,7 +752,7 @@ public:
 };
 
 class ComboImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::ComboBox& C() const { return static_cast<ui::ComboBox&>(*c_); }
 
@@ -643,7 +776,8 @@ public:
         if (!widget_) return;
         if (Is(name, "ListIndex") || Is(name, "Text")) {
             if (combo_->currentIndex() != C().ListIndex.Raw()) combo_->setCurrentIndex(C().ListIndex.Raw());
-            if (combo_->isEditable() && combo_->currentText() != Q(C().Text.Raw())) combo_->setEditText(Q(C().Text.Raw()));
+            if (combo_->isEditable() && combo_->currentText() != Q(C().Text.Raw()))
+                combo_->setEditText(Q(C().Text.Raw()));
         } else if (Is(name, "Style")) {
             ApplyStyle();
         } else {
@@ -663,10 +797,10 @@ public:
         Apply("ListIndex");
     }
 
-protected:
+  protected:
     bool NativeClick() const override { return true; }
 
-private:
+  private:
     void ApplyStyle() {
         const bool editable = C().Style.Raw() != 2;
         if (combo_->isEditable() == editable) return;
@@ -690,10 +824,10 @@ private:
 
 // A list that does not pick its first entry when it gets the focus: the model owns the selection.
 class ListWidget final : public QListWidget {
-public:
+  public:
     using QListWidget::QListWidget;
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* e) override {
         QAbstractScrollArea::focusInEvent(e);
         viewport()->update();
@@ -701,7 +835,7 @@ protected:
 };
 
 class ListImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::ListBox& L() const { return static_cast<ui::ListBox&>(*c_); }
 
@@ -750,7 +884,8 @@ public:
             list_->clear();
             Items();
         } else if (Is(name, "TopIndex")) {
-            if (auto* it = list_->item(L().TopIndex.Raw())) list_->scrollToItem(it, QAbstractItemView::PositionAtTop);
+            if (auto* it = list_->item(L().TopIndex.Raw()))
+                list_->scrollToItem(it, QAbstractItemView::PositionAtTop);
         } else {
             ControlBinding::Apply(name);
         }
@@ -780,10 +915,10 @@ public:
         Apply("ListIndex");
     }
 
-protected:
+  protected:
     bool NativeClick() const override { return true; }
 
-private:
+  private:
     bool MultiSelect() const { return L().MultiSelect.Raw() != 0 && L().Style.Raw() == 0; }
 
     void SelectionFromWidget() {
@@ -810,12 +945,12 @@ private:
 
 // A frame: an etched rectangle with the caption set into its top edge.
 class FrameWidget final : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     QString caption;
     int border = 1;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         if (border == 0) return;
         QPainter p(this);
@@ -830,14 +965,15 @@ protected:
         if (!text.isEmpty()) {
             const QRect tr(6, 0, fm.horizontalAdvance(text) + 6, fm.height());
             p.fillRect(tr, palette().color(QPalette::Window));
-            p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+            p.setPen(
+                palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
             p.drawText(tr, Qt::AlignCenter, text);
         }
     }
 };
 
 class FrameImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::Frame& F() const { return static_cast<ui::Frame&>(*c_); }
 
@@ -860,19 +996,19 @@ public:
         }
     }
 
-private:
+  private:
     FrameWidget* frame_ = nullptr;
 };
 
 // A picture box: a sunken panel, its picture and what was drawn on it; the
 // controls it holds sit in its inner area, as the model's coordinates do.
 class PictureWidget final : public QFrame {
-public:
+  public:
     explicit PictureWidget(QWidget* parent) : QFrame(parent), inner(new QWidget(this)) {}
     QWidget* inner;
     std::function<void(QPainter&)> paintContent;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override {
         QFrame::resizeEvent(e);
         inner->setGeometry(contentsRect());
@@ -887,7 +1023,7 @@ protected:
 };
 
 class PictureImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::PictureBox& P() const { return static_cast<ui::PictureBox&>(*c_); }
 
@@ -902,7 +1038,8 @@ public:
     void Apply(std::string_view name) override {
         if (!widget_) return;
         if (Is(name, "BorderStyle")) {
-            pic_->setFrameStyle(P().BorderStyle.Raw() == 1 ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+            pic_->setFrameStyle(P().BorderStyle.Raw() == 1 ? (QFrame::Panel | QFrame::Sunken)
+                                                           : QFrame::NoFrame);
             pic_->setLineWidth(2);
             pic_->inner->setGeometry(pic_->contentsRect());
         } else if (Is(name, "Picture")) {
@@ -916,13 +1053,13 @@ public:
         if (pic_ && !painting_) pic_->update();
     }
 
-protected:
+  protected:
     void ApplyColors() override {
         ControlBinding::ApplyColors();
         if (widget_) widget_->setAutoFillBackground(true);
     }
 
-private:
+  private:
     void Paint(QPainter& p) {
         if (dead_ || !c_->IsAlive()) return;
         painting_ = true;
@@ -947,7 +1084,7 @@ private:
 // ================================================================ Image, Line
 
 class ImageImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::Image& I() const { return static_cast<ui::Image&>(*c_); }
 
@@ -969,18 +1106,18 @@ public:
         }
     }
 
-private:
+  private:
     QLabel* label_ = nullptr;
 };
 
 class LineWidget final : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     QPoint a, b;
     QColor color = Qt::black;
     int width = 1;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QPen(color, width));
@@ -989,7 +1126,7 @@ protected:
 };
 
 class LineImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     ui::Line& L() const { return static_cast<ui::Line&>(*c_); }
 
@@ -1011,7 +1148,7 @@ public:
         }
     }
 
-protected:
+  protected:
     // A line's place is its two end points.
     void ApplyGeometry() override {
         const int w = std::max(1, L().BorderWidth.Raw());
@@ -1024,7 +1161,7 @@ protected:
         line_->update();
     }
 
-private:
+  private:
     LineWidget* line_ = nullptr;
 };
 
@@ -1033,7 +1170,7 @@ private:
 // Controls with nothing to show: timers, menus (the form's menu bar shows
 // them), the common-dialog control.
 class NoWidget final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     void Create(QWidget*) override {}
     void Apply(std::string_view) override {}
@@ -1042,11 +1179,11 @@ public:
 // A control type the view has no widget for yet: an outlined box with its
 // type name, at its place, so the window still shows where it is.
 class PlaceholderWidget final : public QFrame {
-public:
+  public:
     using QFrame::QFrame;
     QString type;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override {
         QFrame::paintEvent(e);
         QPainter p(this);
@@ -1056,7 +1193,7 @@ protected:
 };
 
 class PlaceholderImpl final : public ControlBinding {
-public:
+  public:
     using ControlBinding::ControlBinding;
     void Create(QWidget* parent) override {
         auto* w = new PlaceholderWidget(parent);
@@ -1075,6 +1212,7 @@ void SetLabelBuddy(ControlBinding& label, QWidget* buddy) {
 bool IsLabelBinding(const ControlBinding& b) { return dynamic_cast<const LabelImpl*>(&b) != nullptr; }
 
 std::unique_ptr<ControlBinding> MakeBinding(FormHost& host, ui::Control& c) {
+    if (auto b = MakeCommonBinding(host, c)) return b;
     ui::Control* p = &c;
     if (dynamic_cast<ui::TextBox*>(p)) return std::make_unique<TextBinding>(host, c);
     if (dynamic_cast<ui::Label*>(p)) return std::make_unique<LabelImpl>(host, c);

@@ -20,7 +20,7 @@ namespace qtview::detail {
 class FormHost;
 
 class ControlBinding : public QObject {
-public:
+  public:
     ControlBinding(FormHost& host, ui::Control& c) : host_(host), c_(&c) {}
     ~ControlBinding() override;
 
@@ -40,10 +40,15 @@ public:
     // The control is gone: no further call reaches it; widget and binding are
     // deleted once Qt is back in its loop (this may run inside the widget's own signal).
     void Kill();
+    // Controls with many entries rebuild them once per turn of the loop; this does it now.
+    void FlushRefresh();
 
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Delivers a drag from source over and onto this control at pos (its
+    // widget's pixels), as Qt's drag loop does; the drop action Qt would get.
+    Qt::DropAction DeliverDrop(ControlBinding& source, QPoint pos, Qt::KeyboardModifiers mods);
 
-protected:
+  protected:
     // Takes the widget: name, focus policy, input filters (also on the extra objects).
     void Adopt(QWidget* w, std::initializer_list<QObject*> extra = {});
     virtual void ApplyGeometry();
@@ -58,6 +63,21 @@ protected:
     virtual bool Typed(const QString& text) { return false; }
     // Enter is a character of this widget (multi-line text), not the default button.
     virtual bool WantsReturn() const { return false; }
+    // A click (or double click) the control maps to one of its parts (a panel);
+    // true when handled, so the plain Click is not raised.
+    virtual bool ClickAt(QPoint pos, bool dbl) { return false; }
+    // The point of a mouse event on watched, in the model's pixels of this
+    // control: from the top left inside its border (headers included).
+    QPoint ModelPoint(QObject* watched, QPoint pos) const;
+    // For controls with many entries: Items() schedules this once per turn.
+    virtual void Refresh() {}
+    void ScheduleRefresh();
+
+    // Drag and drop: a control with OLEDragMode 1 starts drags (item views), one
+    // with OLEDropMode 1 takes drops of drags started in this program.
+    virtual void EnableDrag(bool on) {}
+    void StartDrag();
+    void ApplyDropMode();
 
     // Feeds input to the model unless the view is writing widgets; false when
     // the binding is dead afterwards (the handler removed the control or its form).
@@ -73,10 +93,13 @@ protected:
     QPointer<QWidget> widget_;
     std::vector<QPointer<QObject>> filtered_;
     bool dead_ = false;
+    bool refreshPending_ = false;
 
-private:
+  private:
     bool KeyPress(QObject* watched, QKeyEvent* k);
     bool Mouse(QObject* watched, QEvent* e);
+    bool Drop(QObject* watched, QEvent* e);
+    int32_t Mode(const char* property) const;
 };
 
 // Labels name a buddy (the next control in tab order) for their "&" key.
@@ -85,5 +108,9 @@ void SetLabelBuddy(ControlBinding& label, QWidget* buddy);
 bool IsLabelBinding(const ControlBinding& b);
 
 std::unique_ptr<ControlBinding> MakeBinding(FormHost& host, ui::Control& c);
+// Opens the label editor a tree or list view's code asked for (StartLabelEdit tells no view).
+void PollEditing(ControlBinding& b);
+// The common controls (trees, list views, bars); nullptr for other types.
+std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c);
 
 }  // namespace qtview::detail

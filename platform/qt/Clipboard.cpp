@@ -12,7 +12,7 @@ namespace {
 bool IsText(const std::string& format) { return format == kTextFormat || format == "text/plain"; }
 
 class SystemClipboard final : public ClipboardBackend {
-public:
+  public:
     void Clear() override {
         if (QClipboard* cb = Board()) cb->clear();
     }
@@ -28,7 +28,8 @@ public:
         if (IsText(format)) {
             data->setText(detail::Q(bytes));
         } else {
-            data->setData(detail::Q(MimeTypeFor(format)), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            data->setData(detail::Q(MimeTypeFor(format)),
+                          QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
         }
         cb->setMimeData(data);
     }
@@ -54,8 +55,11 @@ public:
         return IsText(format) ? cur->hasText() : cur->hasFormat(detail::Q(MimeTypeFor(format)));
     }
 
-private:
-    static QClipboard* Board() { return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::clipboard() : nullptr; }
+  private:
+    static QClipboard* Board() {
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::clipboard()
+                                                                         : nullptr;
+    }
 };
 }  // namespace
 

@@ -99,13 +99,15 @@ QString FamilyFor(const std::string& name) {
     if (it != cache.end()) return *it;
     QString result = q;
     if (!QFontDatabase::hasFamily(q)) {
-        static const char* const sans[] = {"arial", "ms sans serif", "microsoft sans serif", "tahoma", "verdana",
-                                           "helvetica", "ms shell dlg", "ms shell dlg 2", "segoe ui"};
+        static const char* const sans[] = {"arial",        "ms sans serif",  "microsoft sans serif",
+                                           "tahoma",       "verdana",        "helvetica",
+                                           "ms shell dlg", "ms shell dlg 2", "segoe ui"};
         bool isSans = q.isEmpty();
         for (const char* s : sans)
             if (q.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) isSans = true;
         if (isSans) {
-            for (const char* f : {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans Condensed", "DejaVu Sans"})
+            for (const char* f :
+                 {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans Condensed", "DejaVu Sans"})
                 if (QFontDatabase::hasFamily(QLatin1String(f))) {
                     result = QLatin1String(f);
                     break;
@@ -131,55 +133,98 @@ QColor ColorFor(int32_t value, const QWidget* context) {
     if (v & 0x80000000u) {
         QPalette pal = context ? context->palette() : QGuiApplication::palette();
         switch (v & 0xFF) {
-            case 0: return pal.color(QPalette::Button);             // scroll bar
-            case 1: return pal.color(QPalette::Dark);               // desktop
-            case 2: return pal.color(QPalette::Highlight);          // active caption
-            case 3: return pal.color(QPalette::Mid);                // inactive caption
-            case 4: return pal.color(QPalette::Window);             // menu
-            case 5: return pal.color(QPalette::Base);               // window
-            case 6: return pal.color(QPalette::Shadow);             // window frame
-            case 7: return pal.color(QPalette::WindowText);         // menu text
-            case 8: return pal.color(QPalette::Text);               // window text
-            case 9: return pal.color(QPalette::HighlightedText);    // caption text
-            case 10: return pal.color(QPalette::Mid);               // active border
-            case 11: return pal.color(QPalette::Midlight);          // inactive border
-            case 12: return pal.color(QPalette::Dark);              // application workspace
-            case 13: return pal.color(QPalette::Highlight);         // highlight
-            case 14: return pal.color(QPalette::HighlightedText);   // highlight text
-            case 15: return pal.color(QPalette::Button);            // button face
-            case 16: return pal.color(QPalette::Dark);              // button shadow
-            case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // grey text
-            case 18: return pal.color(QPalette::ButtonText);        // button text
-            case 19: return pal.color(QPalette::Inactive, QPalette::WindowText);  // inactive caption text
-            case 20: return pal.color(QPalette::Light);             // button highlight
-            case 21: return pal.color(QPalette::Shadow);            // 3-D dark shadow
-            case 22: return pal.color(QPalette::Midlight);          // 3-D light
-            case 23: return pal.color(QPalette::ToolTipText);       // info text
-            case 24: return pal.color(QPalette::ToolTipBase);       // info background
-            default: return pal.color(QPalette::Window);
+            case 0:
+                return pal.color(QPalette::Button);  // scroll bar
+            case 1:
+                return pal.color(QPalette::Dark);  // desktop
+            case 2:
+                return pal.color(QPalette::Highlight);  // active caption
+            case 3:
+                return pal.color(QPalette::Mid);  // inactive caption
+            case 4:
+                return pal.color(QPalette::Window);  // menu
+            case 5:
+                return pal.color(QPalette::Base);  // window
+            case 6:
+                return pal.color(QPalette::Shadow);  // window frame
+            case 7:
+                return pal.color(QPalette::WindowText);  // menu text
+            case 8:
+                return pal.color(QPalette::Text);  // window text
+            case 9:
+                return pal.color(QPalette::HighlightedText);  // caption text
+            case 10:
+                return pal.color(QPalette::Mid);  // active border
+            case 11:
+                return pal.color(QPalette::Midlight);  // inactive border
+            case 12:
+                return pal.color(QPalette::Dark);  // application workspace
+            case 13:
+                return pal.color(QPalette::Highlight);  // highlight
+            case 14:
+                return pal.color(QPalette::HighlightedText);  // highlight text
+            case 15:
+                return pal.color(QPalette::Button);  // button face
+            case 16:
+                return pal.color(QPalette::Dark);  // button shadow
+            case 17:
+                return pal.color(QPalette::Disabled, QPalette::Text);  // grey text
+            case 18:
+                return pal.color(QPalette::ButtonText);  // button text
+            case 19:
+                return pal.color(QPalette::Inactive, QPalette::WindowText);  // inactive caption text
+            case 20:
+                return pal.color(QPalette::Light);  // button highlight
+            case 21:
+                return pal.color(QPalette::Shadow);  // 3-D dark shadow
+            case 22:
+                return pal.color(QPalette::Midlight);  // 3-D light
+            case 23:
+                return pal.color(QPalette::ToolTipText);  // info text
+            case 24:
+                return pal.color(QPalette::ToolTipBase);  // info background
+            default:
+                return pal.color(QPalette::Window);
         }
     }
-    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
 }
 
 Qt::CursorShape CursorFor(int32_t pointer) {
     switch (pointer) {
-        case 1: return Qt::ArrowCursor;
-        case 2: return Qt::CrossCursor;
-        case 3: return Qt::IBeamCursor;
-        case 5: return Qt::SizeAllCursor;
-        case 6: return Qt::SizeBDiagCursor;
-        case 7: return Qt::SizeVerCursor;
-        case 8: return Qt::SizeFDiagCursor;
-        case 9: return Qt::SizeHorCursor;
-        case 10: return Qt::UpArrowCursor;
-        case 11: return Qt::WaitCursor;
-        case 12: return Qt::ForbiddenCursor;
-        case 13: return Qt::BusyCursor;
-        case 15: return Qt::SizeAllCursor;
-        case 16: return Qt::WhatsThisCursor;
-        case 99: return Qt::PointingHandCursor;
-        default: return Qt::ArrowCursor;
+        case 1:
+            return Qt::ArrowCursor;
+        case 2:
+            return Qt::CrossCursor;
+        case 3:
+            return Qt::IBeamCursor;
+        case 5:
+            return Qt::SizeAllCursor;
+        case 6:
+            return Qt::SizeBDiagCursor;
+        case 7:
+            return Qt::SizeVerCursor;
+        case 8:
+            return Qt::SizeFDiagCursor;
+        case 9:
+            return Qt::SizeHorCursor;
+        case 10:
+            return Qt::UpArrowCursor;
+        case 11:
+            return Qt::WaitCursor;
+        case 12:
+            return Qt::ForbiddenCursor;
+        case 13:
+            return Qt::BusyCursor;
+        case 15:
+            return Qt::SizeAllCursor;
+        case 16:
+            return Qt::WhatsThisCursor;
+        case 99:
+            return Qt::PointingHandCursor;
+        default:
+            return Qt::ArrowCursor;
     }
 }
 
@@ -194,36 +239,64 @@ int KeyCodeOf(const QKeyEvent* e) {
     }
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
     switch (k) {
-        case Qt::Key_Backspace: return ui::vbKeyBack;
+        case Qt::Key_Backspace:
+            return ui::vbKeyBack;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return ui::vbKeyTab;
+        case Qt::Key_Backtab:
+            return ui::vbKeyTab;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return ui::vbKeyReturn;
-        case Qt::Key_Shift: return 16;
-        case Qt::Key_Control: return 17;
-        case Qt::Key_Alt: return 18;
-        case Qt::Key_Pause: return 19;
-        case Qt::Key_CapsLock: return 20;
-        case Qt::Key_Escape: return ui::vbKeyEscape;
-        case Qt::Key_Space: return ui::vbKeySpace;
-        case Qt::Key_PageUp: return ui::vbKeyPageUp;
-        case Qt::Key_PageDown: return ui::vbKeyPageDown;
-        case Qt::Key_End: return ui::vbKeyEnd;
-        case Qt::Key_Home: return ui::vbKeyHome;
-        case Qt::Key_Left: return ui::vbKeyLeft;
-        case Qt::Key_Up: return ui::vbKeyUp;
-        case Qt::Key_Right: return ui::vbKeyRight;
-        case Qt::Key_Down: return ui::vbKeyDown;
-        case Qt::Key_Insert: return ui::vbKeyInsert;
-        case Qt::Key_Delete: return ui::vbKeyDelete;
-        case Qt::Key_Menu: return ui::vbKeyApps;
-        case Qt::Key_Asterisk: return 106;
-        case Qt::Key_Plus: return 107;
-        case Qt::Key_Minus: return 109;
-        case Qt::Key_Period: return 190;
-        case Qt::Key_Comma: return 188;
-        case Qt::Key_Slash: return 191;
-        default: return 0;
+        case Qt::Key_Enter:
+            return ui::vbKeyReturn;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return ui::vbKeyEscape;
+        case Qt::Key_Space:
+            return ui::vbKeySpace;
+        case Qt::Key_PageUp:
+            return ui::vbKeyPageUp;
+        case Qt::Key_PageDown:
+            return ui::vbKeyPageDown;
+        case Qt::Key_End:
+            return ui::vbKeyEnd;
+        case Qt::Key_Home:
+            return ui::vbKeyHome;
+        case Qt::Key_Left:
+            return ui::vbKeyLeft;
+        case Qt::Key_Up:
+            return ui::vbKeyUp;
+        case Qt::Key_Right:
+            return ui::vbKeyRight;
+        case Qt::Key_Down:
+            return ui::vbKeyDown;
+        case Qt::Key_Insert:
+            return ui::vbKeyInsert;
+        case Qt::Key_Delete:
+            return ui::vbKeyDelete;
+        case Qt::Key_Menu:
+            return ui::vbKeyApps;
+        case Qt::Key_Asterisk:
+            return 106;
+        case Qt::Key_Plus:
+            return 107;
+        case Qt::Key_Minus:
+            return 109;
+        case Qt::Key_Period:
+            return 190;
+        case Qt::Key_Comma:
+            return 188;
+        case Qt::Key_Slash:
+            return 191;
+        default:
+            return 0;
     }
 }
 
@@ -237,10 +310,14 @@ int ShiftOf(Qt::KeyboardModifiers m) {
 
 int ButtonOf(Qt::MouseButton b) {
     switch (b) {
-        case Qt::LeftButton: return ui::vbLeftButton;
-        case Qt::RightButton: return ui::vbRightButton;
-        case Qt::MiddleButton: return ui::vbMiddleButton;
-        default: return 0;
+        case Qt::LeftButton:
+            return ui::vbLeftButton;
+        case Qt::RightButton:
+            return ui::vbRightButton;
+        case Qt::MiddleButton:
+            return ui::vbMiddleButton;
+        default:
+            return 0;
     }
 }
 
@@ -263,14 +340,29 @@ int QtKeyOf(int32_t shortcut) {
         key = Qt::Key_F1 + (code - 112);
     } else {
         switch (code) {
-            case ui::vbKeyDelete: key = Qt::Key_Delete; break;
-            case ui::vbKeyInsert: key = Qt::Key_Insert; break;
-            case ui::vbKeyBack: key = Qt::Key_Backspace; break;
-            case ui::vbKeyReturn: key = Qt::Key_Return; break;
-            case ui::vbKeyEscape: key = Qt::Key_Escape; break;
-            case ui::vbKeyHome: key = Qt::Key_Home; break;
-            case ui::vbKeyEnd: key = Qt::Key_End; break;
-            default: return 0;
+            case ui::vbKeyDelete:
+                key = Qt::Key_Delete;
+                break;
+            case ui::vbKeyInsert:
+                key = Qt::Key_Insert;
+                break;
+            case ui::vbKeyBack:
+                key = Qt::Key_Backspace;
+                break;
+            case ui::vbKeyReturn:
+                key = Qt::Key_Return;
+                break;
+            case ui::vbKeyEscape:
+                key = Qt::Key_Escape;
+                break;
+            case ui::vbKeyHome:
+                key = Qt::Key_Home;
+                break;
+            case ui::vbKeyEnd:
+                key = Qt::Key_End;
+                break;
+            default:
+                return 0;
         }
     }
     int mods = 0;
@@ -304,8 +396,12 @@ QPixmap IconPixmap(const std::string& source, int32_t index, int sizePx) {
     p.setBrush(fill);
     const QRectF r(1.0, 1.0, sizePx - 2.0, sizePx - 2.0);
     switch (((index % 4) + 4) % 4) {
-        case 0: p.drawRoundedRect(r, sizePx / 6.0, sizePx / 6.0); break;
-        case 1: p.drawEllipse(r); break;
+        case 0:
+            p.drawRoundedRect(r, sizePx / 6.0, sizePx / 6.0);
+            break;
+        case 1:
+            p.drawEllipse(r);
+            break;
         case 2: {
             QPainterPath d;
             d.moveTo(r.center().x(), r.top());

@@ -25,7 +25,9 @@ int Px(int32_t twips);
 int32_t Twips(int px);
 
 // ---- text
-inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString Q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 inline std::string S(const QString& s) { return s.toStdString(); }
 // "&&" becomes "&", a single "&" goes.
 QString StripMnemonic(const QString& s);
@@ -37,7 +39,8 @@ int Utf16Pos(const QString& s, int32_t chars);
 int32_t CharPos(const QString& s, int utf16);
 
 // ---- fonts and colours
-QFont FontFor(const std::string& family, double points, bool bold, bool italic = false, bool underline = false);
+QFont FontFor(const std::string& family, double points, bool bold, bool italic = false,
+              bool underline = false);
 // A colour of the model: 0x80000000 | n is system colour n, else 0x00BBGGRR.
 QColor ColorFor(int32_t value, const QWidget* context = nullptr);
 // The cursor shape of a MousePointer value.
@@ -60,7 +63,7 @@ QPixmap PicturePixmap(const ui::Picture& p, int defaultPx = 16);
 // Held while the view writes model state into widgets: the widgets' own
 // signals are then not input and must not go back to the model.
 class SyncGuard {
-public:
+  public:
     SyncGuard();
     ~SyncGuard();
     SyncGuard(const SyncGuard&) = delete;

@@ -39,20 +39,21 @@ int StateOf(Qt::WindowStates s) {
 
 // The area the controls live in: tells the host when it is resized or clicked.
 class FormHost::ClientArea final : public QWidget {
-public:
+  public:
     ClientArea(FormHost* host, QWidget* parent) : QWidget(parent), host_(host) {}
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
         if (host_) host_->ClientResized();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         QWidget::mouseReleaseEvent(e);
-        if (host_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) host_->ClientClicked();
+        if (host_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            host_->ClientClicked();
     }
 
-private:
+  private:
     QPointer<FormHost> host_;
 };
 
@@ -78,6 +79,17 @@ QAction* FormHost::ActionOf(const ui::Menu* m) const {
 
 // ---------------------------------------------------------------- building
 
+void FormHost::AddBarAreas() {
+    topArea_ = new QVBoxLayout();
+    topArea_->setSpacing(0);
+    layout_->addLayout(topArea_);
+    client_ = new ClientArea(this, content_);
+    layout_->addWidget(client_, 1);
+    bottomArea_ = new QVBoxLayout();
+    bottomArea_->setSpacing(0);
+    layout_->addLayout(bottomArea_);
+}
+
 void FormHost::BuildWindow() {
     const QString name = Q(form_->Name());
     if (form_->IsMDIForm()) {
@@ -100,8 +112,7 @@ void FormHost::BuildWindow() {
         layout_ = new QVBoxLayout(content_);
         layout_->setContentsMargins(0, 0, 0, 0);
         layout_->setSpacing(0);
-        client_ = new ClientArea(this, content_);
-        layout_->addWidget(client_, 1);
+        AddBarAreas();
         sub_ = new QMdiSubWindow();
         sub_->setWidget(content_);
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -113,8 +124,7 @@ void FormHost::BuildWindow() {
         layout_ = new QVBoxLayout(content_);
         layout_->setContentsMargins(0, 0, 0, 0);
         layout_->setSpacing(0);
-        client_ = new ClientArea(this, content_);
-        layout_->addWidget(client_, 1);
+        AddBarAreas();
         window_ = content_;
     }
     window_->setObjectName(name);
@@ -170,10 +180,13 @@ void FormHost::ReleaseParent(QWidget* going) {
 
 int32_t FormHost::BorderTwips() const {
     switch (form_->BorderStyle.Raw()) {
-        case 0: return 0;
+        case 0:
+            return 0;
         case 2:
-        case 5: return 4 * ui::Screen().TwipsPerPixelX();
-        default: return 3 * ui::Screen().TwipsPerPixelX();
+        case 5:
+            return 4 * ui::Screen().TwipsPerPixelX();
+        default:
+            return 3 * ui::Screen().TwipsPerPixelX();
     }
 }
 
@@ -188,9 +201,65 @@ QSize FormHost::ClientSizePx() const {
                  std::max(0, Px(form_->Height.Raw() - 2 * BorderTwips() - CaptionTwips())));
 }
 
-int FormHost::MenuBarHeight() const {
-    if (!bar_ || bar_->isHidden()) return 0;
-    return bar_->sizeHint().height();
+QSize FormHost::ChromeSize() const {
+    QSize extra(0, 0);
+    if (bar_ && !bar_->isHidden()) extra.rheight() += bar_->sizeHint().height();
+    for (const auto& [bar, area] : bars_) {
+        if (!bar || bar->isHidden() || bar->isFloating()) continue;
+        if (area == 2 || area == 3) {
+            if (main_) extra.rwidth() += bar->sizeHint().width();
+        } else {
+            extra.rheight() += bar->sizeHint().height();
+        }
+    }
+    return extra;
+}
+
+void FormHost::AddBar(QToolBar* bar, int area) {
+    if (!bar) return;
+    bars_.push_back({bar, area});
+    if (main_) {
+        const Qt::ToolBarArea a = area == 1   ? Qt::BottomToolBarArea
+                                  : area == 2 ? Qt::LeftToolBarArea
+                                  : area == 3 ? Qt::RightToolBarArea
+                                              : Qt::TopToolBarArea;
+        // One bar a line, so that the window's extra size is the sum of the bars'.
+        bool first = true;
+        for (const auto& [b, ar] : bars_)
+            if (b && b != bar && ar == area) first = false;
+        if (!first) main_->addToolBarBreak(a);
+        main_->addToolBar(a, bar);
+    } else if (area == 1 && bottomArea_) {
+        bottomArea_->addWidget(bar);
+    } else if (topArea_) {
+        topArea_->addWidget(bar);
+    }
+    BarsChanged();
+}
+
+void FormHost::RemoveBar(QToolBar* bar) {
+    bars_.erase(
+        std::remove_if(bars_.begin(), bars_.end(), [&](const auto& b) { return !b.first || b.first == bar; }),
+        bars_.end());
+    if (bar && main_) main_->removeToolBar(bar);
+    BarsChanged();
+}
+
+void FormHost::BarsChanged() {
+    if (dead_) return;
+    SyncGuard guard;
+    Moved();
+}
+
+void FormHost::PollEditing() {
+    if (dead_) return;
+    SyncGuard guard;
+    for (auto& [c, b] : bindings_) detail::PollEditing(*b);
+}
+
+void FormHost::FlushRefreshes() {
+    SyncGuard guard;
+    for (auto& [c, b] : bindings_) b->FlushRefresh();
 }
 
 void FormHost::ApplyWindowFlags() {
@@ -243,9 +312,15 @@ void FormHost::ApplyWindowState() {
     const int want = form_->WindowState.Raw();
     if (StateOf(window_->windowState()) == want) return;
     switch (want) {
-        case ui::vbMinimized: window_->showMinimized(); break;
-        case ui::vbMaximized: window_->showMaximized(); break;
-        default: window_->showNormal(); break;
+        case ui::vbMinimized:
+            window_->showMinimized();
+            break;
+        case ui::vbMaximized:
+            window_->showMaximized();
+            break;
+        default:
+            window_->showNormal();
+            break;
     }
 }
 
@@ -262,7 +337,8 @@ void FormHost::ApplyFormColors() {
 void FormHost::Moved() {
     if (!window_ || pushing_) return;
     const QSize cs = ClientSizePx();
-    const int mh = MenuBarHeight();
+    const QSize chrome = ChromeSize();
+    const int mh = chrome.height();
     const bool normal = form_->WindowState.Raw() == ui::vbNormal;
     if (sub_) {
         if (normal && StateOf(sub_->windowState()) == ui::vbNormal) {
@@ -273,7 +349,7 @@ void FormHost::Moved() {
     } else if (normal) {
         const bool autoPlaced = placed_ && form_->Left.Raw() == 0 && form_->Top.Raw() == 0;
         if (!autoPlaced) window_->move(Px(form_->Left.Raw()), Px(form_->Top.Raw()));
-        const QSize full(cs.width(), cs.height() + mh);
+        const QSize full(cs.width() + chrome.width(), cs.height() + mh);
         const int bs = form_->BorderStyle.Raw();
         if (bs == 2 || bs == 5) {
             window_->setMinimumSize(0, 0);
@@ -295,10 +371,13 @@ void FormHost::PlaceInitially() {
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     QRect over = area;
-    if (QWidget* p = window_->parentWidget(); p && p->window()->isVisible()) over = p->window()->frameGeometry();
+    if (QWidget* p = window_->parentWidget(); p && p->window()->isVisible())
+        over = p->window()->frameGeometry();
     QPoint topLeft = over.center() - QPoint(window_->width() / 2, window_->height() / 2);
-    topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - window_->width())));
-    topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - window_->height())));
+    topLeft.setX(
+        std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - window_->width())));
+    topLeft.setY(
+        std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - window_->height())));
     window_->move(topLeft);
 }
 
@@ -323,9 +402,15 @@ void FormHost::Shown(bool modal) {
         PlaceInitially();
         window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
         switch (form_->WindowState.Raw()) {
-            case ui::vbMinimized: window_->showMinimized(); break;
-            case ui::vbMaximized: window_->showMaximized(); break;
-            default: window_->show(); break;
+            case ui::vbMinimized:
+                window_->showMinimized();
+                break;
+            case ui::vbMaximized:
+                window_->showMaximized();
+                break;
+            default:
+                window_->show();
+                break;
         }
         Raise(window_);
         window_->activateWindow();
@@ -344,7 +429,8 @@ void FormHost::Hidden() {
 void FormHost::Activated() {
     if (!window_ || !window_->isVisible()) return;
     if (sub_) {
-        if (QMdiArea* area = sub_->mdiArea(); area && area->activeSubWindow() != sub_) area->setActiveSubWindow(sub_);
+        if (QMdiArea* area = sub_->mdiArea(); area && area->activeSubWindow() != sub_)
+            area->setActiveSubWindow(sub_);
         return;
     }
     if (QApplication::activeWindow() != window_) {
@@ -487,11 +573,20 @@ void FormHost::LayoutMdiArea() {
         if (!w || !c->Visible.Raw() || w->parentWidget() != client_) continue;
         const QRect g = w->geometry();
         switch (c->AlignMode()) {
-            case 1: r.setTop(std::max(r.top(), g.bottom() + 1)); break;
-            case 2: r.setBottom(std::min(r.bottom(), g.top() - 1)); break;
-            case 3: r.setLeft(std::max(r.left(), g.right() + 1)); break;
-            case 4: r.setRight(std::min(r.right(), g.left() - 1)); break;
-            default: break;
+            case 1:
+                r.setTop(std::max(r.top(), g.bottom() + 1));
+                break;
+            case 2:
+                r.setBottom(std::min(r.bottom(), g.top() - 1));
+                break;
+            case 3:
+                r.setLeft(std::max(r.left(), g.right() + 1));
+                break;
+            case 4:
+                r.setRight(std::min(r.right(), g.left() - 1));
+                break;
+            default:
+                break;
         }
     }
     if (r.width() < 0) r.setWidth(0);
@@ -574,7 +669,8 @@ void FormHost::WindowMovedByUser() { PushGeometry(true, false); }
 // The window's place or size as the person (or the window manager) left it
 // goes to the model in one move; the window then shows what the model kept.
 void FormHost::PushGeometry(bool place, bool size) {
-    if (dead_ || Syncing() || pushing_ || statePending_ || !window_ || !window_->isVisible() || !form_->IsLoaded())
+    if (dead_ || Syncing() || pushing_ || statePending_ || !window_ || !window_->isVisible() ||
+        !form_->IsLoaded())
         return;
     if (StateOf(window_->windowState()) != ui::vbNormal || form_->WindowState.Raw() != ui::vbNormal) return;
     int32_t l = form_->Left.Raw(), t = form_->Top.Raw(), w = form_->Width.Raw(), h = form_->Height.Raw();
@@ -587,13 +683,15 @@ void FormHost::PushGeometry(bool place, bool size) {
         // The model's client area is the window less its menu bar (the inverse of Moved).
         QSize s = window_->size();
         if (sub_) s = s.shrunkBy(sub_->contentsMargins());
-        s.setHeight(s.height() - MenuBarHeight());
+        s -= ChromeSize();
         const int32_t nw = Twips(std::max(0, s.width())) + 2 * BorderTwips();
         const int32_t nh = Twips(std::max(0, s.height())) + 2 * BorderTwips() + CaptionTwips();
         if (std::abs(nw - w) >= Tpp()) w = nw;
         if (std::abs(nh - h) >= Tpp()) h = nh;
     }
-    if (l == form_->Left.Raw() && t == form_->Top.Raw() && w == form_->Width.Raw() && h == form_->Height.Raw()) return;
+    if (l == form_->Left.Raw() && t == form_->Top.Raw() && w == form_->Width.Raw() &&
+        h == form_->Height.Raw())
+        return;
     pushing_ = true;
     Guarded("Resize", [&] { form_->Move(l, t, w, h); });
     pushing_ = false;
@@ -673,7 +771,8 @@ bool FormHost::eventFilter(QObject* watched, QEvent* e) {
             }
             return false;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -863,7 +962,8 @@ void FormHost::FillWindowList(QMenu* menu) {
         connect(a, &QAction::triggered, this, [weak] {
             if (Syncing()) return;
             if (auto o = weak.lock())
-                if (auto* f2 = dynamic_cast<ui::Form*>(o.get())) Guarded("window list", [&] { f2->UserActivate(); });
+                if (auto* f2 = dynamic_cast<ui::Form*>(o.get()))
+                    Guarded("window list", [&] { f2->UserActivate(); });
         });
         windowListActions_.push_back(a);
     }

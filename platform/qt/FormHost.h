@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QObject>
 #include <QPointer>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <map>
@@ -29,7 +30,7 @@ namespace qtview::detail {
 class QtViewImpl;
 
 class FormHost : public QObject {
-public:
+  public:
     FormHost(QtViewImpl& view, ui::Form& form);
     ~FormHost() override;
 
@@ -70,12 +71,22 @@ public:
     void UserPressEnter();
     void UserPressEscape();
 
+    // Tool bars of the form (a tool-ID manager's): docked at 0 top, 1 bottom,
+    // 2 left, 3 right, outside the model's client area as the menu bar is.
+    void AddBar(QToolBar* bar, int area);
+    void RemoveBar(QToolBar* bar);
+    // A bar was shown, hidden or changed size: the window keeps its client area.
+    void BarsChanged();
+    // Refreshes that wait for the next turn of the loop, done now (before a screenshot).
+    void FlushRefreshes();
+    void PollEditing();
+
     // A window that an owned form's window hangs on is going: let go of it.
     void ReleaseParent(QWidget* going);
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     class ClientArea;
     struct MenuEntry {
         QPointer<QAction> action;
@@ -83,6 +94,7 @@ private:
     };
 
     void BuildWindow();
+    void AddBarAreas();
     void ApplyWindowFlags();
     void ApplyOwner();
     void ApplyWindowState();
@@ -90,7 +102,8 @@ private:
     void PlaceInitially();
     void SyncGeometryBack();
     QSize ClientSizePx() const;
-    int MenuBarHeight() const;
+    // What the window has besides the client area: menu bar and docked bars.
+    QSize ChromeSize() const;
     int32_t BorderTwips() const;
     int32_t CaptionTwips() const;
 
@@ -123,6 +136,8 @@ private:
     QPointer<QMdiSubWindow> sub_;
     QPointer<QWidget> content_;  // sub-windows and top-level forms: menu bar + client
     QPointer<QVBoxLayout> layout_;
+    QPointer<QVBoxLayout> topArea_, bottomArea_;
+    std::vector<std::pair<QPointer<QToolBar>, int>> bars_;
     QPointer<QWidget> client_;
     QPointer<QMdiArea> mdi_;
     QPointer<QMenuBar> bar_;

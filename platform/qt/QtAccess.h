@@ -29,6 +29,10 @@ QMdiArea* MdiAreaOf(ui::Form& form);
 QWidget* WidgetOf(ui::Control& control);
 // A menu entry's action in its form's menu bar.
 QAction* ActionOf(ui::Menu& menu);
+// A drag of this program's from source onto target at (x, y) pixels of the
+// target's widget, delivered as Qt's drag loop delivers it (the offscreen
+// platform has no drag loop); the resulting effect (0 none, 1 copy, 2 move).
+int DropOnto(ui::Control& source, ui::Control& target, int x, int y, bool ctrl = false);
 // The help window (created at the first help request).
 QWidget* HelpWindow();
 

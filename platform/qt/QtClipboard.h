@@ -13,7 +13,7 @@ namespace qtview {
 
 // What the OS layer's clipboard needs of a backend.
 class ClipboardBackend {
-public:
+  public:
     virtual ~ClipboardBackend() = default;
     // Empties the clipboard.
     virtual void Clear() = 0;

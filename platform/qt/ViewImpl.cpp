@@ -122,6 +122,8 @@ void QtViewImpl::Tick() {
     const int64_t passed = std::clamp<int64_t>(now - lastTick_, 0, 1000);
     lastTick_ = now;
     Guarded("a timer", [&] { ui::AdvanceTime(passed); });
+    for (FormHost* h : Hosts())
+        if (!h->Dead()) h->PollEditing();
     --tickDepth_;
 }
 
@@ -267,11 +269,20 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     box.setTextFormat(Qt::PlainText);
     box.setText(Q(request.prompt));
     switch (request.buttons & 0x70) {
-        case ui::vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case ui::vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case ui::vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case ui::vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case ui::vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case ui::vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case ui::vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case ui::vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
     struct Choice {
         QAbstractButton* button;
@@ -282,13 +293,27 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     for (int32_t r : results) {
         QMessageBox::StandardButton sb = QMessageBox::Ok;
         switch (r) {
-            case ui::vbCancel: sb = QMessageBox::Cancel; break;
-            case ui::vbAbort: sb = QMessageBox::Abort; break;
-            case ui::vbRetry: sb = QMessageBox::Retry; break;
-            case ui::vbIgnore: sb = QMessageBox::Ignore; break;
-            case ui::vbYes: sb = QMessageBox::Yes; break;
-            case ui::vbNo: sb = QMessageBox::No; break;
-            default: sb = QMessageBox::Ok; break;
+            case ui::vbCancel:
+                sb = QMessageBox::Cancel;
+                break;
+            case ui::vbAbort:
+                sb = QMessageBox::Abort;
+                break;
+            case ui::vbRetry:
+                sb = QMessageBox::Retry;
+                break;
+            case ui::vbIgnore:
+                sb = QMessageBox::Ignore;
+                break;
+            case ui::vbYes:
+                sb = QMessageBox::Yes;
+                break;
+            case ui::vbNo:
+                sb = QMessageBox::No;
+                break;
+            default:
+                sb = QMessageBox::Ok;
+                break;
         }
         choices.push_back({box.addButton(sb), r});
     }
@@ -325,7 +350,8 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
 // ---------------------------------------------------------------- popup menus
 
 namespace {
-void AddPopupEntries(QMenu& menu, const std::vector<ui::PopupEntry>& entries, std::map<QAction*, ui::Menu*>& map) {
+void AddPopupEntries(QMenu& menu, const std::vector<ui::PopupEntry>& entries,
+                     std::map<QAction*, ui::Menu*>& map) {
     for (const auto& e : entries) {
         const QString caption = Q(e.caption);
         if (caption.trimmed() == QStringLiteral("-")) {
@@ -360,7 +386,8 @@ ui::Menu* QtViewImpl::ShowPopup(const ui::PopupRequest& request) {
     QPoint at = QCursor::pos();
     if (request.x != 0 || request.y != 0) {
         if (FormHost* h = Host(request.form); h && h->Client())
-            at = h->Client()->mapToGlobal(QPoint(Px(static_cast<int32_t>(request.x)), Px(static_cast<int32_t>(request.y))));
+            at = h->Client()->mapToGlobal(
+                QPoint(Px(static_cast<int32_t>(request.x)), Px(static_cast<int32_t>(request.y))));
     }
     QAction* chosen = menu.exec(at);
     auto it = map.find(chosen);
@@ -398,13 +425,15 @@ ui::FileDialogResult QtViewImpl::ShowFileDialog(const ui::FileDialogRequest& req
                                              : Q(request.title));
     dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(open && (request.flags & ui::cdlOFNFileMustExist) ? QFileDialog::ExistingFile
-                                                                       : QFileDialog::AnyFile);
-    if (!open && !(request.flags & ui::cdlOFNOverwritePrompt)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+                                                                      : QFileDialog::AnyFile);
+    if (!open && !(request.flags & ui::cdlOFNOverwritePrompt))
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultExt.empty()) dlg.setDefaultSuffix(Q(request.defaultExt));
     const QStringList filters = NameFilters(request.filter);
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
-        const int i = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
+        const int i =
+            request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
         dlg.selectNameFilter(filters[i]);
     }
     if (!request.initDir.empty()) dlg.setDirectory(Q(request.initDir));
@@ -445,7 +474,8 @@ void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
         }
     }
     if (text.empty()) {
-        text = request.context != 0 ? "Help topic " + std::to_string(request.context) : std::string("Help contents");
+        text = request.context != 0 ? "Help topic " + std::to_string(request.context)
+                                    : std::string("Help contents");
         if (!request.helpFile.empty()) text += "\n\nHelp file: " + request.helpFile;
     }
     helpText_->setText(Q(text));
@@ -491,7 +521,8 @@ bool Start(int& argc, char** argv) {
     if (!QApplication::instance()) gApp = new QApplication(argc, argv);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QCoreApplication::applicationName().isEmpty()) QCoreApplication::setApplicationName(detail::Q(ui::App().EXEName));
+    if (QCoreApplication::applicationName().isEmpty())
+        QCoreApplication::setApplicationName(detail::Q(ui::App().EXEName));
     QApplication::setWindowIcon(QIcon(detail::IconPixmap("vrdgui50", 0, 32)));
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const double dpi = s->logicalDotsPerInchX() > 0 ? s->logicalDotsPerInchX() : 96.0;
@@ -530,6 +561,7 @@ bool SaveScreenshot(ui::Form& form, const std::string& path) {
     if (!gView) return false;
     detail::FormHost* h = gView->Host(&form);
     if (!h || !h->Window()) return false;
+    h->FlushRefreshes();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QPixmap pm = h->Window()->grab();
     return !pm.isNull() && pm.save(detail::Q(path), "PNG");
@@ -570,6 +602,16 @@ QWidget* WidgetOf(ui::Control& control) {
 QAction* ActionOf(ui::Menu& menu) {
     detail::FormHost* h = gView ? gView->Host(menu.Parent()) : nullptr;
     return h ? h->ActionOf(&menu) : nullptr;
+}
+
+int DropOnto(ui::Control& source, ui::Control& target, int x, int y, bool ctrl) {
+    detail::FormHost* hs = gView ? gView->Host(source.Parent()) : nullptr;
+    detail::FormHost* ht = gView ? gView->Host(target.Parent()) : nullptr;
+    detail::ControlBinding* s = hs ? hs->Binding(&source) : nullptr;
+    detail::ControlBinding* t = ht ? ht->Binding(&target) : nullptr;
+    if (!s || !t) return 0;
+    const Qt::DropAction a = t->DeliverDrop(*s, QPoint(x, y), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    return a == Qt::MoveAction ? 2 : a == Qt::CopyAction ? 1 : 0;
 }
 
 QWidget* HelpWindow() { return gView ? gView->HelpWindow() : nullptr; }

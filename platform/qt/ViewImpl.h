@@ -21,7 +21,7 @@ class QEventLoop;
 namespace qtview::detail {
 
 class QtViewImpl final : public QObject, public ui::View {
-public:
+  public:
     QtViewImpl();
     ~QtViewImpl() override;
 
@@ -61,11 +61,13 @@ public:
     void SetClock(std::function<int64_t()> nowMs);
     void Tick();
     void SetExecuting(bool on) { executing_ = on; }
-    void SetHelpResolver(std::function<std::string(const ui::HelpRequest&)> r) { helpResolver_ = std::move(r); }
+    void SetHelpResolver(std::function<std::string(const ui::HelpRequest&)> r) {
+        helpResolver_ = std::move(r);
+    }
     QWidget* HelpWindow() const { return helpWindow_; }
     void CloseAll();
 
-private:
+  private:
     void ForgetHost(const ui::Form* f);
     void QuitModalLoops(const ui::Form* f);
     void MaybeQuit();

@@ -50,7 +50,7 @@ W* WidgetAs(ui::Control& c) {
 // running. Should fn leave the loop open, a fail-safe closes every modal
 // window and unloads every form after a few seconds, failing the test.
 class Driver {
-public:
+  public:
     explicit Driver(std::function<void()> fn) {
         QTimer::singleShot(0, qApp, std::move(fn));
         failsafe_.setSingleShot(true);
@@ -67,7 +67,7 @@ public:
     }
     ~Driver() { failsafe_.stop(); }
 
-private:
+  private:
     QTimer failsafe_;
 };
 
@@ -82,7 +82,7 @@ inline std::string ScreenshotPath(const std::string& name) {
 }
 
 class ViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FakeNow() = 0;
         InstallClock();

@@ -17,7 +17,7 @@ inline std::vector<std::string>& Events() {
 inline void Log(std::string e) { Events().push_back(std::move(e)); }
 
 class frmSampleDialog : public ui::FormClass<frmSampleDialog> {
-public:
+  public:
     frmSampleDialog() : FormClass("frmSampleDialog") {
         txtName.on.Change = [](int) { Log("txtName_Change"); };
         txtName.on.KeyPress = [this](int, int& key) {
@@ -76,7 +76,7 @@ public:
     }
     void Form_Resize() override { Log("Form_Resize"); }
 
-protected:
+  protected:
     void Design() override {
         Caption = "Sample Logon";
         BorderStyle = 3;
@@ -118,7 +118,7 @@ protected:
 };
 
 class frmSampleFrame : public ui::MDIFormClass<frmSampleFrame> {
-public:
+  public:
     frmSampleFrame() : MDIFormClass("frmSampleFrame") {
         mnuFileNew.on.Click = [](int) { Log("mnuFileNew_Click"); };
         mnuFileExit.on.Click = [this](int) {
@@ -146,7 +146,7 @@ public:
     void MDIForm_Load() override { Log("MDIForm_Load"); }
     void MDIForm_Resize() override { Log("MDIForm_Resize"); }
 
-protected:
+  protected:
     void Design() override {
         Caption = "Sample Console";
         Move(600, 400, 9600, 7200);
@@ -175,7 +175,7 @@ protected:
 };
 
 class frmSampleChild : public ui::FormClass<frmSampleChild> {
-public:
+  public:
     frmSampleChild() : FormClass("frmSampleChild") {
         SetMDIChild();
         txtNotes.on.Change = [](int) { Log("txtNotes_Change"); };
@@ -192,7 +192,7 @@ public:
         lstItems->Move(120, 1200, std::max(0, ScaleWidth() - 240), std::max(0, ScaleHeight() - 1320));
     }
 
-protected:
+  protected:
     void Design() override {
         Caption = "Notes";
         Move(0, 0, 6000, 4500);
@@ -209,7 +209,7 @@ protected:
 
 // A hidden window holding the context menus, as the console keeps them.
 class frmSamplePopup : public ui::FormClass<frmSamplePopup> {
-public:
+  public:
     frmSamplePopup() : FormClass("frmSamplePopup") {
         mnuOpen.on.Click = [](int) { Log("mnuOpen_Click"); };
         mnuDelete.on.Click = [](int) { Log("mnuDelete_Click"); };
@@ -219,7 +219,7 @@ public:
     ui::Ctl<ui::Menu> mnuDelete{this, "mnuDelete"};
     ui::Ctl<ui::Menu> mnuHidden{this, "mnuHidden"};
 
-protected:
+  protected:
     void Design() override {
         mnuContext->Caption = "Context";
         mnuContext->Visible = false;

@@ -17,7 +17,7 @@ namespace qttest {
 namespace {
 
 class DialogTest : public ViewTest {
-protected:
+  protected:
     void SetUp() override {
         ViewTest::SetUp();
         Events().clear();
@@ -50,8 +50,8 @@ TEST_F(DialogTest, WidgetsShowTheDesignAtTwipsGeometry) {
 
     auto* label = WidgetAs<QLabel>(*f.lblName);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "&Name:");   // with a buddy, "&" marks the key
-    EXPECT_EQ(label->buddy(), name);       // the next control in tab order
+    EXPECT_EQ(label->text(), "&Name:");  // with a buddy, "&" marks the key
+    EXPECT_EQ(label->buddy(), name);     // the next control in tab order
 
     auto* combo = WidgetAs<QComboBox>(*f.cboServer);
     ASSERT_NE(combo, nullptr);
@@ -243,7 +243,7 @@ TEST_F(DialogTest, ModelFocusMovesQtFocus) {
 
 TEST_F(DialogTest, UserResizeReachesTheModel) {
     class frmSizable : public ui::FormClass<frmSizable> {
-    public:
+      public:
         frmSizable() : FormClass("frmSizable") {}
         ui::Ctl<ui::TextBox> txtAll{this, "txtAll"};
         int resized = 0;
@@ -267,12 +267,12 @@ TEST_F(DialogTest, UserResizeReachesTheModel) {
 
 TEST_F(DialogTest, ControlsMadeAndRemovedAtRunTime) {
     class frmArray : public ui::FormClass<frmArray> {
-    public:
+      public:
         frmArray() : FormClass("frmArray") {}
         ui::ControlArray<ui::Label> Labels{this, "Labels", {0}};
         ui::Ctl<ui::Frame> fraBox{this, "fraBox"};
 
-    protected:
+      protected:
         void Design() override {
             Labels[0].Caption = "first";
             fraBox->Move(1500, 1500, 2000, 1000);
@@ -300,7 +300,7 @@ TEST_F(DialogTest, ControlsMadeAndRemovedAtRunTime) {
 
 TEST_F(DialogTest, ListBoxEntriesAndPicks) {
     class frmList : public ui::FormClass<frmList> {
-    public:
+      public:
         frmList() : FormClass("frmList") {
             lstPlain.on.Click = [this](int) { ++clicks; };
             lstTicks.on.ItemCheck = [this](int, int item) { checked.push_back(item); };
@@ -310,7 +310,7 @@ TEST_F(DialogTest, ListBoxEntriesAndPicks) {
         int clicks = 0;
         std::vector<int> checked;
 
-    protected:
+      protected:
         void Design() override {
             lstPlain->Move(0, 0, 2000, 1500);
             lstTicks->Move(2200, 0, 2000, 1500);

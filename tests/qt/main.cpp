@@ -9,7 +9,7 @@
 
 namespace {
 class QtEnvironment final : public ::testing::Environment {
-public:
+  public:
     QtEnvironment(int& argc, char** argv) : argc_(argc), argv_(argv) {}
     void SetUp() override {
         ASSERT_TRUE(qtview::Start(argc_, argv_));
@@ -17,7 +17,7 @@ public:
     }
     void TearDown() override { qtview::Stop(); }
 
-private:
+  private:
     int& argc_;
     char** argv_;
 };

@@ -19,7 +19,7 @@ namespace qttest {
 namespace {
 
 class MdiTest : public ViewTest {
-protected:
+  protected:
     void SetUp() override {
         ViewTest::SetUp();
         Events().clear();

@@ -2,15 +2,18 @@
 // message boxes, popup menus, file dialogs, help; the model's clock driven
 // from the view's; the system clipboard backend.
 #include <QClipboard>
+#include <QCursor>
 #include <QFileDialog>
-#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "QtTestSupport.h"
 #include "SampleForms.h"
@@ -20,7 +23,7 @@ namespace qttest {
 namespace {
 
 class ServicesTest : public ViewTest {
-protected:
+  protected:
     void SetUp() override {
         ViewTest::SetUp();
         Events().clear();
@@ -53,7 +56,7 @@ TEST_F(ServicesTest, ModalDialogDrivenByAPerson) {
 
 TEST_F(ServicesTest, TimersTickInsideAModalLoop) {
     class frmTicking : public ui::FormClass<frmTicking> {
-    public:
+      public:
         frmTicking() : FormClass("frmTicking") {
             tmrPoll.on.Timer = [this](int) {
                 if (++ticks == 3) Hide();
@@ -62,7 +65,7 @@ TEST_F(ServicesTest, TimersTickInsideAModalLoop) {
         ui::Ctl<ui::Timer> tmrPoll{this, "tmrPoll"};
         int ticks = 0;
 
-    protected:
+      protected:
         void Design() override { tmrPoll->Interval = 1000; }
     };
     auto& f = frmTicking::instance();
@@ -81,12 +84,14 @@ TEST_F(ServicesTest, TimersTickInsideAModalLoop) {
 
 TEST_F(ServicesTest, ViewClockAdvancesVirtualTime) {
     class frmClock : public ui::FormClass<frmClock> {
-    public:
-        frmClock() : FormClass("frmClock") { tmr.on.Timer = [this](int) { ++ticks; }; }
+      public:
+        frmClock() : FormClass("frmClock") {
+            tmr.on.Timer = [this](int) { ++ticks; };
+        }
         ui::Ctl<ui::Timer> tmr{this, "tmr"};
         int ticks = 0;
 
-    protected:
+      protected:
         void Design() override { tmr->Interval = 1000; }
     };
     auto& f = frmClock::instance();
@@ -175,7 +180,8 @@ TEST_F(ServicesTest, MessageBoxHelpButtonShowsTheTopicAndStaysOpen) {
             }
         });
     });
-    const int32_t answer = ui::MsgBox("Reconnect?", ui::vbYesNo + ui::vbMsgBoxHelpButton, "", "console.hlp", 38012);
+    const int32_t answer =
+        ui::MsgBox("Reconnect?", ui::vbYesNo + ui::vbMsgBoxHelpButton, "", "console.hlp", 38012);
     EXPECT_EQ(answer, ui::vbYes);
     EXPECT_EQ(rounds, 2);
     EXPECT_TRUE(helpText.contains("38012")) << helpText.toStdString();
@@ -197,7 +203,8 @@ TEST_F(ServicesTest, F1ShowsTheHelpOfTheFocusedControlOrTheForm) {
     QTest::keyClick(qtview::WidgetOf(*f.txtPassword), Qt::Key_F1);
     EXPECT_TRUE(text->text().contains("31005"));
     // The help service may name the topic.
-    qtview::SetHelpTopicResolver([](const ui::HelpRequest& r) { return "Logging on (" + std::to_string(r.context) + ")"; });
+    qtview::SetHelpTopicResolver(
+        [](const ui::HelpRequest& r) { return "Logging on (" + std::to_string(r.context) + ")"; });
     QTest::keyClick(qtview::WidgetOf(*f.txtPassword), Qt::Key_F1);
     EXPECT_EQ(text->text(), "Logging on (31005)");
     qtview::SetHelpTopicResolver(nullptr);
@@ -240,7 +247,7 @@ TEST_F(ServicesTest, PopupMenuPickRunsTheEntryClick) {
 
 TEST_F(ServicesTest, FileDialogsOpenSaveAndCancel) {
     class frmFiles : public ui::FormClass<frmFiles> {
-    public:
+      public:
         frmFiles() : FormClass("frmFiles") {}
         ui::Ctl<ui::CommonDialog> dlgFile{this, "dlgFile"};
     };
@@ -302,7 +309,7 @@ TEST_F(ServicesTest, FileDialogsOpenSaveAndCancel) {
 
 TEST_F(ServicesTest, ErrorEscapingAHandlerIsReportedNotThrownIntoQt) {
     class frmFaulty : public ui::FormClass<frmFaulty> {
-    public:
+      public:
         frmFaulty() : FormClass("frmFaulty") {
             cmdGo.on.Click = [](int) { rt::Raise(rt::errc::DivisionByZero, "frmFaulty"); };
         }
@@ -317,6 +324,48 @@ TEST_F(ServicesTest, ErrorEscapingAHandlerIsReportedNotThrownIntoQt) {
     EXPECT_EQ(reported, std::vector<int32_t>{rt::errc::DivisionByZero});
     qtview::SetErrorHandler(nullptr);
     frmFaulty::releaseInstance();
+}
+
+TEST_F(ServicesTest, ExecRunsUntilTheLastFormUnloads) {
+    EXPECT_EQ(qtview::Exec(), 0);  // nothing loaded: at once
+    auto& f = frmSampleDialog::instance();
+    f.Show();
+    auto& popup = frmSamplePopup::instance();
+    popup.Load();  // loaded and hidden: it keeps the program running too
+    Driver closeAll([&] {
+        f.Unload();
+        QTimer::singleShot(0, [&] { popup.Unload(); });
+    });
+    EXPECT_EQ(qtview::Exec(), 0);
+    EXPECT_TRUE(ui::Forms().empty());
+}
+
+TEST_F(ServicesTest, HourglassWhileTheScreenSaysSo) {
+    ui::Screen().MousePointer = ui::vbHourglass;
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui::Screen().MousePointer = ui::vbDefault;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(HasDisplayTest, DisplayVariablesOrAQtPlatform) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        unsetenv(n);
+    }
+    EXPECT_FALSE(qtview::HasDisplay());
+    for (const char* n : names) {
+        setenv(n, "", 1);
+        EXPECT_FALSE(qtview::HasDisplay()) << n << " empty";
+        setenv(n, n[0] == 'Q' ? "offscreen" : ":0", 1);
+        EXPECT_TRUE(qtview::HasDisplay()) << n;
+        unsetenv(n);
+    }
+    for (size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
 }
 
 TEST_F(ServicesTest, ClipboardFormatsAsMimeTypes) {
