@@ -21,7 +21,7 @@ class frmTree : public ui::FormClass<frmTree> {
             gLog.push_back("BeforeLabelEdit");
             Cancel = refuseEdit;
         };
-        TreeViews.on.AfterLabelEdit = [this](int i, bool& Cancel, std::string& NewString) {
+        TreeViews.on.AfterLabelEdit = [](int i, bool& Cancel, std::string& NewString) {
             gLog.push_back("AfterLabelEdit '" + NewString + "'");
             Cancel = NewString == "bad";
         };

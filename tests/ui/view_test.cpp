@@ -19,7 +19,7 @@ class frmViewed : public ui::FormClass<frmViewed> {
             data.SetText(";k1;");
             allowed = ui::vbDropEffectCopy | ui::vbDropEffectMove;
         };
-        TreeViews.on.OLEDragOver = [this](int i, ui::DataObject&, int32_t& effect, int, int shift, float,
+        TreeViews.on.OLEDragOver = [](int i, ui::DataObject&, int32_t& effect, int, int shift, float,
                                           float, int) {
             // Ctrl chooses copy.
             if (effect == (ui::vbDropEffectCopy | ui::vbDropEffectMove))

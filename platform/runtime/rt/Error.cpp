@@ -29,6 +29,7 @@ std::string DefaultDescription(int32_t number) {
         case 75: return "Path/File access error";
         case 76: return "Path not found";
         case 91: return "Object variable or With block variable not set";
+        case 93: return "Invalid pattern string";
         case 94: return "Invalid use of Null";
         case 341: return "Invalid control array index";
         case 364: return "Object was unloaded";
@@ -70,6 +71,7 @@ void ErrObject::Set(const Error& e) {
 
 void ErrObject::Raise(int32_t number, std::string source, std::string description, std::string helpFile,
                       int32_t helpContext) {
+    if (number == 0) number = errc::InvalidProcedureCall;  // raising "no error" is itself an error
     Error e(number, std::move(source), std::move(description), std::move(helpFile), helpContext);
     Set(e);
     throw e;

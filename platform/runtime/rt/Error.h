@@ -26,6 +26,8 @@ constexpr int32_t FileAlreadyExists = 58;
 constexpr int32_t PermissionDenied = 70;
 constexpr int32_t PathNotFound = 76;
 constexpr int32_t ObjectNotSet = 91;
+constexpr int32_t InvalidPatternString = 93;
+constexpr int32_t InvalidUseOfNull = 94;
 constexpr int32_t InvalidPropertyValue = 380;
 constexpr int32_t InvalidControlArrayIndex = 341;
 constexpr int32_t ObjectUnloaded = 364;
@@ -70,7 +72,7 @@ struct ErrObject {
 
     void Clear();
     void Set(const Error& e);
-    // Raises an Error; an empty description takes the number's standard text.
+    // Raises an Error; an empty description takes the number's standard text; number 0 raises 5.
     [[noreturn]] void Raise(int32_t number, std::string source = {}, std::string description = {},
                             std::string helpFile = {}, int32_t helpContext = 0);
     // Raises the current error again (a handler passing it on to its caller).

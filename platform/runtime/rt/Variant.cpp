@@ -6,7 +6,9 @@
 #include <limits>
 #include <sstream>
 
+#include "rt/Convert.h"
 #include "rt/Error.h"
+#include "rt/Format.h"
 
 namespace rt {
 
@@ -39,47 +41,6 @@ bool Variant::IsNumber() const {
            std::holds_alternative<double>(v_);
 }
 
-namespace {
-
-// Parses the whole text (surrounding blanks allowed) as a number; "&H" hex too.
-bool ParseNumber(const std::string& s, double& out) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return false;
-    size_t e = s.find_last_not_of(" \t");
-    std::string t = s.substr(b, e - b + 1);
-    if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h')) {
-        char* end = nullptr;
-        errno = 0;
-        unsigned long long v = std::strtoull(t.c_str() + 2, &end, 16);
-        if (*end || errno) return false;
-        out = static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(v)));
-        return true;
-    }
-    for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' ||
-              c == 'E'))
-            return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(t.c_str(), &end);
-    return *end == '\0' && end != t.c_str() && errno == 0;
-}
-
-std::string FormatDouble(double d) {
-    if (d == std::floor(d) && std::fabs(d) < 1e15) {
-        std::ostringstream os;
-        os << static_cast<long long>(d);
-        return os.str();
-    }
-    std::ostringstream os;
-    os.precision(15);
-    os << d;
-    return os.str();
-}
-
-double RoundHalfEven(double d) { return std::nearbyint(d); }  // default rounding mode is to nearest even
-
-}  // namespace
 
 std::string Variant::ToString() const {
     struct V {
@@ -88,8 +49,8 @@ std::string Variant::ToString() const {
         std::string operator()(bool b) const { return b ? "True" : "False"; }
         std::string operator()(int16_t i) const { return std::to_string(i); }
         std::string operator()(int32_t i) const { return std::to_string(i); }
-        std::string operator()(double d) const { return FormatDouble(d); }
-        std::string operator()(Date d) const { return FormatDouble(d.serial); }
+        std::string operator()(double d) const { return NumberText(d); }
+        std::string operator()(Date d) const { return FormatDate(d, {}); }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(const ObjectPtr&) const { Raise(errc::TypeMismatch); }
         std::string operator()(const Array&) const { Raise(errc::TypeMismatch); }
@@ -108,7 +69,7 @@ double Variant::ToDouble() const {
         double operator()(Date d) const { return d.serial; }
         double operator()(const std::string& s) const {
             double d;
-            if (!ParseNumber(s, d)) Raise(errc::TypeMismatch);
+            if (!ParseNumberText(s, d)) Raise(errc::TypeMismatch);
             return d;
         }
         double operator()(const ObjectPtr&) const { Raise(errc::TypeMismatch); }
@@ -144,7 +105,12 @@ bool Variant::ToBool() const {
 
 Date Variant::ToDate() const {
     if (auto p = std::get_if<Date>(&v_)) return *p;
-    if (IsNumber()) return Date{ToDouble()};
+    if (auto p = std::get_if<std::string>(&v_)) {
+        if (auto d = ParseDate(*p)) return *d;
+        Raise(errc::TypeMismatch);
+    }
+    if (IsNumber() || IsBoolean() || IsEmpty()) return Date{ToDouble()};
+    if (IsNull()) Raise(errc::InvalidUseOfNull);
     Raise(errc::TypeMismatch);
 }
 
@@ -212,7 +178,7 @@ bool IsNumeric(const Variant& v) {
     if (v.IsNumber() || v.IsBoolean() || v.IsEmpty()) return true;
     if (v.IsString()) {
         double d;
-        return ParseNumber(std::get<std::string>(v.storage()), d);
+        return ParseNumberText(std::get<std::string>(v.storage()), d);
     }
     return false;
 }

@@ -78,12 +78,12 @@ public:
 
     // Conversions with the language's rules; each raises 13 when the value does
     // not convert, 6 when it does not fit.
-    std::string ToString() const;   // CStr
+    std::string ToString() const;   // CStr (a date as the general date, "1/26/2004 12:00:00 PM")
     int32_t ToLong() const;         // CLng (rounds half to even)
     int16_t ToInteger() const;      // CInt
     double ToDouble() const;        // CDbl
     bool ToBool() const;            // CBool
-    Date ToDate() const;            // CDate (numbers and dates)
+    Date ToDate() const;            // CDate (numbers, dates and date texts)
     ObjectPtr ToObject() const;     // raises 13 for a non-object, answers nullptr for Nothing
     const Array& ToArray() const;   // raises 13 for a non-array
 

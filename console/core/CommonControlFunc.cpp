@@ -1,0 +1,82 @@
+#include "core/CommonControlFunc.h"
+
+#include "rt/Error.h"
+
+namespace CommonControlFunc {
+
+namespace {
+
+// Decodes one UTF-8 sequence at s[i], advancing i; a malformed byte reads as U+FFFD.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return U'\uFFFD';
+    }
+    size_t start = i;
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            i = start;
+            return U'\uFFFD';
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return U'\uFFFD';
+    return cp;
+}
+
+void PushUnit(std::vector<uint8_t>& out, char16_t unit) {
+    out.push_back(static_cast<uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
+}
+
+}  // namespace
+
+void ResolveDropEffect(int32_t& effect, int16_t shift) {
+    if ((effect & kDropEffectCopy) && (effect & kDropEffectMove))
+        effect = (shift & kShiftStateCtrl) ? (effect & kDropEffectCopy) : (effect & kDropEffectMove);
+}
+
+std::vector<uint8_t> DragDataBytes(std::string_view text) {
+    std::vector<uint8_t> out;
+    out.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = NextCodePoint(text, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            PushUnit(out, static_cast<char16_t>(0xD800 + (cp >> 10)));
+            PushUnit(out, static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            PushUnit(out, static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+int32_t ListBoxHorizontalExtent(int32_t listBoxWidth, int32_t widestEntry, int32_t twipsPerPixelX) {
+    if (listBoxWidth >= widestEntry) return 0;
+    if (twipsPerPixelX == 0) rt::Raise(rt::errc::DivisionByZero);
+    return widestEntry / twipsPerPixelX;
+}
+
+bool TextBoxNeedsVerticalScrollBar(int32_t boxWidth, int32_t boxHeight, int32_t textWidth,
+                                   int32_t textHeight) {
+    if (textHeight == 0) rt::Raise(rt::errc::DivisionByZero);
+    int32_t lines = boxHeight / textHeight;
+    if (lines == 0) lines = 1;
+    return textWidth / lines > boxWidth - 60;
+}
+
+}  // namespace CommonControlFunc

@@ -1,0 +1,96 @@
+// Input validators and array helpers.
+#include <regex>
+
+#include "core/PublicsVrdgui.h"
+#include "rt/Error.h"
+
+namespace PublicsVrdgui {
+
+namespace {
+
+bool IsLabelChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+bool IsValidLabel(std::string_view label) {
+    if (label.empty() || label.size() > 63) return false;
+    if (label.front() == '-' || label.back() == '-') return false;
+    for (char c : label)
+        if (!IsLabelChar(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+int32_t RegExTest(std::string_view pattern, std::string_view text) {
+    std::regex re;
+    try {
+        re.assign(pattern.begin(), pattern.end(), std::regex::ECMAScript | std::regex::icase);
+    } catch (const std::regex_error&) {
+        return 0;
+    }
+    return std::regex_search(text.begin(), text.end(), re) ? 1 : 0;
+}
+
+// The same test as kHostNamePattern, by scanning: the pattern's look-aheads make the
+// regular-expression engine recurse once per character, which long input overflows.
+bool IsValidHostName(std::string_view text) {
+    for (;;) {
+        size_t dot = text.find('.');
+        if (!IsValidLabel(text.substr(0, dot))) return false;
+        if (dot == std::string_view::npos) return true;
+        text.remove_prefix(dot + 1);
+    }
+}
+
+bool IsValidIPAddress(std::string_view text) { return RegExTest(kIPAddressPattern, text) == 1; }
+
+bool IsValidNetBiosName(std::string_view text) { return RegExTest(kNetBiosNamePattern, text) == 1; }
+
+bool IsValidPort(std::string_view text) {
+    if (RegExTest(kPortPattern, text) != 1) return false;
+    int32_t value = 0;
+    for (char c : text) value = value * 10 + (c - '0');  // at most 5 digits
+    return value >= 1 && value <= 65535;
+}
+
+std::vector<std::string> SplitString(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    if (separator.empty()) {  // would never advance
+        parts.emplace_back(text);
+        return parts;
+    }
+    size_t at;
+    while ((at = text.find(separator)) != std::string_view::npos) {
+        parts.emplace_back(text.substr(0, at));
+        text.remove_prefix(at + separator.size());
+    }
+    parts.emplace_back(text);
+    return parts;
+}
+
+int32_t ArrayCount(const rt::Variant& value) {
+    if (!value.IsArray()) return 1;
+    return static_cast<int32_t>(value.ToArray().size());
+}
+
+bool MatchArrayValues(const std::vector<std::string>& names, const std::vector<std::string>& values,
+                      const std::vector<std::string>& listed, const std::vector<int32_t>& flags,
+                      int32_t& position, int32_t& flag) {
+    if (ArrayCount(names) == 0 && ArrayCount(values) == 0) return true;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        for (size_t j = 0; j < names.size(); ++j) {
+            if (names[j] != listed[i]) continue;
+            if (i >= flags.size() || j >= values.size()) rt::Raise(rt::errc::SubscriptOutOfRange);
+            if (flags[i] == 0 && values[j].empty()) {
+                position = static_cast<int32_t>(j);
+                flag = flags[i];
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace PublicsVrdgui

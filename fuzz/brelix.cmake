@@ -1,0 +1,1 @@
+vorlane_fuzz_target(brelix brelix_core)

@@ -1,0 +1,423 @@
+#include "engine/Agents.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Platforms.h"
+#include "engine/detail/Script.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+namespace fs = std::filesystem;
+using detail::json;
+
+namespace {
+
+void CheckName(const std::string& name, int32_t maxLen) {
+    if (name.empty() || detail::HasControlChars(name) || static_cast<int32_t>(name.size()) > maxLen)
+        RaiseEngine(code::InvalidName, {name});
+}
+
+bool IsProtectedAgent(detail::Session& s, const std::string& id) {
+    auto rec = s.serverRecord();
+    return id == "12.1.1" || (rec && rec->data.value("consoleAgentId", "") == id);
+}
+
+detail::EntityPtr RootGroup(detail::Session& s) {
+    auto roots = s.server().Children(0, "group");
+    if (roots.empty()) RaiseEngine(code::NotFound, {"AgentsRoot"});
+    return roots.front();
+}
+
+// Tries a TCP connection (two seconds at most); something answering counts as success.
+Ptr<clsNetworkTestResult> Probe(detail::Session& s, const std::string& address, int32_t port) {
+    std::string where = address + ":" + std::to_string(port);
+    if (auto* sc = s.script()) {
+        bool ok = sc->PortAnswers(address, port);
+        return std::make_shared<clsNetworkTestResult>(
+            ok,
+            ok ? "Port " + std::to_string(port) + " on " + address + " answered."
+               : "No answer from " + where + ".",
+            where);
+    }
+    if (port < 1 || port > 65535 || address.empty() || detail::HasControlChars(address))
+        return std::make_shared<clsNetworkTestResult>(false, "Invalid address or port.", where);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
+        return std::make_shared<clsNetworkTestResult>(
+            false, "The address " + address + " cannot be resolved.", where);
+    bool ok = false;
+    for (addrinfo* ai = res; ai && !ok; ai = ai->ai_next) {
+        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0) continue;
+        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        if (rc == 0) {
+            ok = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 2000) == 1) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+            }
+        }
+        ::close(fd);
+    }
+    freeaddrinfo(res);
+    return std::make_shared<clsNetworkTestResult>(
+        ok,
+        ok ? "Port " + std::to_string(port) + " on " + address + " answered."
+           : "No answer from " + where + ".",
+        where);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- groups
+
+std::string clsAgentGroup::Name() const { return Str("name"); }
+
+void clsAgentGroup::Name(const std::string& name) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    CheckName(name, 64);
+    for (auto& g : s->server().All("group"))
+        if (g != entity_ && detail::IEquals(g->data.value("name", ""), name))
+            RaiseEngine(code::NameExists, {name});
+    s->OnCall("clsAgentGroup.Rename", Name());
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["name"] = name; });
+}
+
+Ptr<clsAgentGroup> clsAgentGroup::Parent() const {
+    if (!entity_ || entity_->parent == 0) return nullptr;
+    auto s = Live();
+    return s->Obj<clsAgentGroup>(s->server().Get(entity_->parent));
+}
+
+bool clsAgentGroup::IsRoot() const { return entity_ && entity_->parent == 0; }
+
+Ptr<clsAgents> clsAgentGroup::Agents() {
+    auto s = Online();
+    return s->Keyed<clsAgents>("agents:" + std::to_string(entity_->id),
+                               [&] { return std::make_shared<clsAgents>(s, entity_); });
+}
+
+Ptr<clsAgentGroups> clsAgentGroup::AgentGroups() {
+    auto s = Online();
+    return s->Keyed<clsAgentGroups>("groups:" + std::to_string(entity_->id),
+                                    [&] { return std::make_shared<clsAgentGroups>(s, entity_); });
+}
+
+std::vector<Ptr<clsAgentGroup>> clsAgentGroups::Items() const {
+    auto s = Online();
+    s->PruneHidden(hidden_, hiddenGen_, 0);
+    std::vector<Ptr<clsAgentGroup>> out;
+    for (auto& g : s->server().Children(entity_->id, "group"))
+        if (std::find(hidden_.begin(), hidden_.end(), g->id) == hidden_.end())
+            out.push_back(s->Obj<clsAgentGroup>(g));
+    return out;
+}
+
+int32_t clsAgentGroups::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsAgentGroup> clsAgentGroups::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+Ptr<clsAgentGroup> clsAgentGroups::Add(const std::string& name) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (entity_->parent != 0) return nullptr;  // groups live only directly below the root group
+    CheckName(name, 64);
+    for (auto& g : s->server().All("group"))
+        if (detail::IEquals(g->data.value("name", ""), name)) return nullptr;
+    s->OnCall("clsAgentGroups.Add", name);
+    detail::EntityPtr e;
+    s->server().Apply([&](detail::Change& c) { e = c.Create("group", entity_->id, json{{"name", name}}); });
+    return s->Obj<clsAgentGroup>(e);
+}
+
+void clsAgentGroups::Remove(const Ptr<clsAgentGroup>& group) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    detail::RequireOwn(s, group);
+    if (group->entity()->parent != entity_->id) RaiseEngine(code::NotFound, {group->Name()});
+    s->OnCall("clsAgentGroups.Remove", group->Name());
+    auto root = RootGroup(*s);
+    s->server().Apply([&](detail::Change& c) {
+        // The group's machines stay on the server, in the root group.
+        std::function<void(const detail::EntityPtr&)> rehome = [&](const detail::EntityPtr& g) {
+            for (auto& a : s->server().Children(g->id, "agent")) c.SetParent(a, root->id);
+            for (auto& sub : s->server().Children(g->id, "group")) rehome(sub);
+        };
+        rehome(group->entity());
+        c.Remove(group->entity());
+    });
+}
+
+void clsAgentGroups::RemoveItem(const Ptr<clsAgentGroup>& group) {
+    if (!group) return;
+    auto s = Live();
+    s->PruneHidden(hidden_, hiddenGen_, 0);
+    hidden_.push_back(group->EntityId());
+}
+
+// ---------------------------------------------------------------- system agent
+
+std::string clsSysAgent::Address() const { return Str("sysAgentAddress", Str("address")); }
+int32_t clsSysAgent::Port() const { return Int("sysAgentPort", Int("port")); }
+
+Ptr<clsAgent> clsSysAgent::Agent() const { return Live()->Obj<clsAgent>(entity_); }
+
+std::string clsSysAgent::ConfigurationName() const {
+    auto s = Live();
+    auto rec = s->serverRecord();
+    return (rec ? rec->data.value("name", "") : "") + "-" + Str("name") + ".cfg";
+}
+
+std::string clsSysAgent::SaveConfigurationFile(const std::string& path) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    s->OnCall("clsSysAgent.SaveConfigurationFile", Str("name"));
+    std::vector<std::string> roots;
+    if (!s->transferFolder.empty()) roots.push_back(s->transferFolder);
+    if (!s->applicationFolder.empty()) roots.push_back(s->applicationFolder);
+    std::string target = detail::ResolveInside(path.empty() ? ConfigurationName() : path, roots);
+    if (target.empty()) RaiseEngine(code::InvalidArgument, {path});
+    std::error_code ec;
+    fs::create_directories(fs::path(target).parent_path(), ec);
+    auto rec = s->serverRecord();
+    std::ofstream f(target, std::ios::trunc);
+    if (!f) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
+    f << "[Actuator]\n"
+      << "Server=" << (rec ? rec->data.value("name", "") : "") << "\n"
+      << "Machine=" << Str("name") << "\n"
+      << "AgentID=" << Str("id") << "\n"
+      << "Address=" << Address() << "\n"
+      << "Port=" << Port() << "\n";
+    if (!f) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
+    return target;
+}
+
+// ---------------------------------------------------------------- machines
+
+rt::Variant clsAgent::GetProperty(std::string_view name) const {
+    if (name == "HasSysAgent") return HasSysAgent();
+    if (name == "ID") return ID();
+    return EngineObject::GetProperty(name);
+}
+
+std::string clsAgent::ID() const { return Str("id"); }
+std::string clsAgent::Name() const { return Str("name"); }
+
+void clsAgent::Rename(const std::string& name) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    CheckName(name, s->Limit("MaxMachineNameLength", 31));
+    for (auto& a : s->server().All("agent"))
+        if (a != entity_ && detail::IEquals(a->data.value("name", ""), name))
+            RaiseEngine(code::NameExists, {name});
+    s->OnCall("clsAgent.Rename", Name());
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["name"] = name; });
+}
+
+Ptr<clsAgentGroup> clsAgent::Group() const {
+    auto s = Live();
+    auto g = s->server().Get(entity_->parent);
+    return g ? s->Obj<clsAgentGroup>(g) : nullptr;
+}
+
+std::string clsAgent::Address() const { return Str("address"); }
+int32_t clsAgent::Port() const { return Int("port"); }
+int32_t clsAgent::AgentType() const { return Int("agentType", agtActuator); }
+std::string clsAgent::Version() const { return Str("version"); }
+std::string clsAgent::DNSName() const { return Str("dnsName"); }
+
+Ptr<clsOSType> clsAgent::OSType() const {
+    auto s = Live();
+    std::string os = Str("os");
+    if (os.empty()) return nullptr;
+    for (auto& t : s->server().All("ostype"))
+        if (t->data.value("id", "") == os) return s->Obj<clsOSType>(t);
+    return nullptr;
+}
+
+int32_t clsAgent::Status() const { return Int("status"); }
+bool clsAgent::HasSysAgent() const { return Bool("sysAgent"); }
+
+Ptr<clsSysAgent> clsAgent::SysAgent() const {
+    if (!HasSysAgent()) return nullptr;
+    auto s = Live();
+    return s->Keyed<clsSysAgent>("sysagent:" + std::to_string(entity_->id),
+                                 [&] { return std::make_shared<clsSysAgent>(s, entity_); });
+}
+
+Ptr<clsLogPlatformInstances> clsAgent::LogPlatformInstances() {
+    auto s = Online();
+    return s->Keyed<clsLogPlatformInstances>("sources:" + std::to_string(entity_->id), [&] {
+        return std::make_shared<clsLogPlatformInstances>(s, entity_);
+    });
+}
+
+std::vector<std::string> clsAgent::PropertyNames() const {
+    std::vector<std::string> out;
+    if (entity_)
+        for (auto& p : entity_->data.value("properties", json::array())) out.push_back(p.value("name", ""));
+    if (out.empty()) out.push_back("DOMAIN");
+    return out;
+}
+
+std::vector<std::string> clsAgent::PropertyValues() const {
+    std::vector<std::string> out;
+    if (entity_)
+        for (auto& p : entity_->data.value("properties", json::array())) out.push_back(p.value("value", ""));
+    if (out.empty()) out.push_back(Str("domain"));
+    return out;
+}
+
+Ptr<clsNetworkTestResult> clsAgent::TestIPAndPort() {
+    auto s = Online();
+    s->OnCall("clsAgent.TestIPAndPort", Name());
+    return Probe(*s, Address(), Port());
+}
+
+void clsAgent::MoveToGroup(const Ptr<clsAgentGroup>& group) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    detail::RequireOwn(s, group);
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    if (entity_->parent == group->EntityId()) return;
+    s->OnCall("clsAgent.MoveToGroup", Name());
+    s->server().Apply([&](detail::Change& c) { c.SetParent(entity_, group->EntityId()); });
+}
+
+Ptr<clsSysAgent> clsAgent::AddSysAgent(const std::string& address, int32_t port,
+                                       const Ptr<clsOSType>& osType) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    if (address.empty() || detail::HasControlChars(address)) RaiseEngine(code::InvalidAddress, {address});
+    if (port < 1 || port > 65535) RaiseEngine(code::InvalidArgument, {std::to_string(port)});
+    s->OnCall("clsAgent.AddSysAgent", Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["sysAgent"] = true;
+        d["sysAgentAddress"] = address;
+        d["sysAgentPort"] = port;
+        if (osType) d["os"] = osType->ID();
+    });
+    return SysAgent();
+}
+
+void clsAgent::RemoveSysAgent() {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    if (IsProtectedAgent(*s, ID())) RaiseEngine(code::ProtectedObject, {Name()});
+    s->OnCall("clsAgent.RemoveSysAgent", Name());
+    auto root = RootGroup(*s);
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["sysAgent"] = false;
+        d.erase("sysAgentAddress");
+        d.erase("sysAgentPort");
+        if (entity_->parent != root->id) c.SetParent(entity_, root->id);
+    });
+}
+
+std::vector<Ptr<clsAgent>> clsAgents::Items() const {
+    auto s = Online();
+    s->PruneHidden(hidden_, hiddenGen_, 0);
+    std::vector<Ptr<clsAgent>> out;
+    for (auto& a : s->server().Children(entity_->id, "agent"))
+        if (std::find(hidden_.begin(), hidden_.end(), a->id) == hidden_.end())
+            out.push_back(s->Obj<clsAgent>(a));
+    return out;
+}
+
+int32_t clsAgents::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsAgent> clsAgents::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address, int32_t port,
+                             int32_t agentType, const Ptr<clsOSType>& osType, const std::string& dnsName) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    CheckName(name, s->Limit("MaxMachineNameLength", 31));
+    if (address.empty() || detail::HasControlChars(address)) RaiseEngine(code::InvalidAddress, {address});
+    if (port < 1 || port > 65535) RaiseEngine(code::InvalidArgument, {std::to_string(port)});
+    if (agentType != agtActuator && agentType != agtConsole)
+        RaiseEngine(code::InvalidArgument, {std::to_string(agentType)});
+    for (auto& a : s->server().All("agent"))
+        if (detail::IEquals(a->data.value("name", ""), name)) RaiseEngine(code::NameExists, {name});
+    if (osType) detail::RequireOwn(s, osType);
+    s->OnCall("clsAgents.Add", name);
+    json data = {{"id", "12.1." + std::to_string(s->nextAgentNumber())},
+                 {"name", name},
+                 {"address", address},
+                 {"port", port},
+                 {"agentType", agentType},
+                 {"os", osType ? osType->ID() : ""},
+                 {"dnsName", dnsName},
+                 {"sysAgent", true},
+                 {"status", 0},
+                 {"version", ""}};
+    detail::EntityPtr e;
+    s->server().Apply([&](detail::Change& c) { e = c.Create("agent", entity_->id, data); });
+    return s->Obj<clsAgent>(e);
+}
+
+bool clsAgents::Remove(const Ptr<clsAgent>& agent) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    detail::RequireOwn(s, agent);
+    if (IsProtectedAgent(*s, agent->ID())) RaiseEngine(code::ProtectedObject, {agent->Name()});
+    s->OnCall("clsAgents.Remove", agent->Name());
+    s->server().Apply([&](detail::Change& c) {
+        std::set<int64_t> ids;
+        for (auto& src : s->server().Children(agent->EntityId(), "source")) ids.insert(src->id);
+        s->DetachSources(c, ids);
+        c.Remove(agent->entity());
+    });
+    return true;
+}
+
+void clsAgents::RemoveItem(const Ptr<clsAgent>& agent) {
+    if (!agent) return;
+    auto s = Live();
+    s->PruneHidden(hidden_, hiddenGen_, 0);
+    hidden_.push_back(agent->EntityId());
+}
+
+Ptr<clsNetworkTestResult> clsAgents::TestConnection(const std::string& address, int32_t port,
+                                                    const Ptr<clsOSType>& osType) {
+    auto s = Online();
+    (void)osType;
+    s->OnCall("clsAgents.TestConnection", address);
+    return Probe(*s, address, port);
+}
+
+}  // namespace vrdeng50

@@ -1,0 +1,101 @@
+#include "engine/Alerts.h"
+
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+using detail::json;
+
+namespace {
+void Edit(const std::shared_ptr<detail::Session>& s, const detail::EntityPtr& e, const char* key, json v) {
+    s->RequireRole("QORADAUD");
+    if (!e->exists) RaiseEngine(code::ObjectRemoved, {"alert rule"});
+    s->server().Apply([&](detail::Change& c) { c.Touch(e).data[key] = std::move(v); });
+}
+}  // namespace
+
+Ptr<clsAlertRules> clsAlertRule::AlertRules() const {
+    auto s = Live();
+    return s->Keyed<clsAlertRules>("clsAlertRules",
+                                   [&] { return std::make_shared<clsAlertRules>(s, nullptr); });
+}
+
+int32_t clsAlertRule::Index() const {
+    auto s = Live();
+    auto all = s->server().Children(0, "alertrule");
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == entity_) return static_cast<int32_t>(i + 1);
+    return 0;
+}
+
+int32_t clsAlertRule::Protocol() const { return Int("protocol", altSMTP); }
+void clsAlertRule::Protocol(int32_t p) {
+    if (p != altSMTP && p != altSNMP && p != altCustom)
+        RaiseEngine(code::InvalidArgument, {std::to_string(p)});
+    Edit(Online(), entity_, "protocol", p);
+}
+std::string clsAlertRule::Recipient() const { return Str("recipient"); }
+void clsAlertRule::Recipient(const std::string& r) {
+    if (detail::HasControlChars(r)) RaiseEngine(code::InvalidArgument, {r});
+    Edit(Online(), entity_, "recipient", r);
+}
+int32_t clsAlertRule::Severity() const { return Int("severity", 50); }
+void clsAlertRule::Severity(int32_t v) {
+    if (v < 0 || v > 99) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
+    Edit(Online(), entity_, "severity", v);
+}
+std::vector<std::string> clsAlertRule::RuleIDs() const { return StrList("ruleIds"); }
+void clsAlertRule::RuleIDs(const std::vector<std::string>& ids) {
+    json a = json::array();
+    for (auto& id : ids) {
+        if (detail::HasControlChars(id)) RaiseEngine(code::InvalidArgument, {id});
+        a.push_back(id);
+    }
+    Edit(Online(), entity_, "ruleIds", a);
+}
+std::string clsAlertRule::RuleIDsText() const {
+    std::string out;
+    for (auto& id : RuleIDs()) out += (out.empty() ? "" : ", ") + id;
+    return out;
+}
+
+std::vector<Ptr<clsAlertRule>> clsAlertRules::Items() const {
+    auto s = Online();
+    std::vector<Ptr<clsAlertRule>> out;
+    for (auto& e : s->server().Children(0, "alertrule")) out.push_back(s->Obj<clsAlertRule>(e));
+    return out;
+}
+int32_t clsAlertRules::Count() const { return static_cast<int32_t>(Items().size()); }
+Ptr<clsAlertRule> clsAlertRules::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+Ptr<clsAlertRule> clsAlertRules::Add() {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    s->OnCall("clsAlertRules.Add", "");
+    detail::EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = c.Create(
+            "alertrule", 0,
+            json{{"protocol", altSMTP}, {"recipient", ""}, {"severity", 50}, {"ruleIds", json::array()}});
+    });
+    return s->Obj<clsAlertRule>(e);
+}
+void clsAlertRules::Remove(int32_t index) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    auto r = Item(index);
+    s->OnCall("clsAlertRules.Remove", "");
+    s->server().Apply([&](detail::Change& c) { c.Remove(r->entity()); });
+}
+void clsAlertRules::Save() {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    s->OnCall("clsAlertRules.Save", "");
+}
+
+}  // namespace vrdeng50

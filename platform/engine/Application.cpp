@@ -1,0 +1,503 @@
+#include "engine/Application.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/detail/Loader.h"
+#include "engine/detail/Script.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+namespace fs = std::filesystem;
+using detail::json;
+
+namespace {
+
+// The most recent root object that still lives: console-created helper objects
+// (clsInputCheck) read the server's limits through it.
+std::weak_ptr<detail::Session> gCurrentSession;
+
+std::string EnvOr(const char* name, const std::string& def) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : def;
+}
+
+// Writes the initial password once, readable only by its owner.
+void WritePasswordFile(const std::string& path, const std::string& password) {
+    std::string tmp = path + ".tmp";
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) RaiseEngine(code::StoreError, {"cannot write " + path});
+    std::string text = "qorroot " + password + "\n";
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        RaiseEngine(code::StoreError, {"cannot write " + path});
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<clsApplication> clsApplication::Create(EngineOptions options) {
+    std::shared_ptr<clsApplication> app(new clsApplication());
+    app->options_ = std::move(options);
+    app->errorInfo_ = std::make_shared<clsErrorInfo>();
+    app->engineCat_ = std::make_shared<clsEngineCat>();
+    return app;
+}
+
+clsApplication::~clsApplication() { DropSandbox(); }
+
+std::string clsApplication::DefaultStorePath() {
+    std::string data = EnvOr("XDG_DATA_HOME", "");
+    if (data.empty()) data = EnvOr("HOME", ".") + "/.local/share";
+    return data + "/vorlane/server.db";
+}
+
+std::string clsApplication::StorePath() const {
+    if (!options_.storePath.empty()) return options_.storePath;
+    return EnvOr("VORLANE_STORE", DefaultStorePath());
+}
+
+std::shared_ptr<detail::Session> clsApplication::session() {
+    if (!session_) {
+        if (unitTestMode_) {
+            // The unit-test mode before a scenario starts: an empty server of its own.
+            session_ = std::make_shared<detail::Session>(std::make_unique<detail::Server>(":memory:"), true);
+        } else {
+            OpenNormalStore();
+        }
+        session_->app = std::static_pointer_cast<clsApplication>(shared_from_this());
+        session_->applicationFolder = applicationFolder_;
+        session_->transferFolder = TransferFolder();
+        gCurrentSession = session_;
+    }
+    session_->Sync();
+    return session_;
+}
+
+void clsApplication::OpenNormalStore() {
+    std::string path = StorePath();
+    fs::path dir = fs::path(path).parent_path();
+    if (!dir.empty() && !fs::exists(dir)) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) RaiseEngine(code::StoreError, {"cannot create " + dir.string()});
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    auto server = std::make_unique<detail::Server>(path);
+    if (server->isNew()) {
+        std::string password = detail::RandomPassword(20);
+        std::string pwFile = path + ".initial-password";
+        WritePasswordFile(pwFile, password);
+        try {
+            server->Apply([&](detail::Change& c) {
+                detail::Populate(
+                    c, detail::DemoData(),
+                    [&](const std::string& user, const std::string&) {
+                        return user == "qorroot" ? password : "";
+                    },
+                    false);
+                c.SetCredential("qorroot", detail::HashPassword(password, false));
+            });
+        } catch (...) {
+            ::unlink(pwFile.c_str());
+            throw;
+        }
+        std::cerr << "vrdeng50: created the server store " << path
+                  << "; the initial password of qorroot is in " << pwFile << " (readable only by you)\n";
+    }
+    session_ = std::make_shared<detail::Session>(std::move(server), false);
+}
+
+std::shared_ptr<detail::Session> clsApplication::Online() {
+    auto s = session();
+    s->RequireLogon();
+    return s;
+}
+
+// ---------------------------------------------------------------- logon
+
+void clsApplication::Logon(const std::string& user, const std::string& password, bool reconnect) {
+    session()->Logon(user, password, reconnect);
+}
+
+void clsApplication::Logoff() {
+    if (session_) session_->Logoff();
+}
+
+bool clsApplication::LoggedOn() const { return session_ && session_->loggedOn(); }
+
+Ptr<clsUser> clsApplication::CurrentUser() {
+    auto s = session();
+    return s->user() ? s->Obj<clsUser>(s->user()) : nullptr;
+}
+
+bool clsApplication::ReestablishSession() { return session()->Reestablish(); }
+
+Ptr<clsUsers> clsApplication::Users() {
+    auto s = Online();
+    return s->Keyed<clsUsers>("clsUsers", [&] { return std::make_shared<clsUsers>(s, nullptr); });
+}
+
+Ptr<clsRoles> clsApplication::Roles() {
+    auto s = Online();
+    return s->Keyed<clsRoles>("clsRoles", [&] { return std::make_shared<clsRoles>(s, nullptr); });
+}
+
+Ptr<clsSettings> clsApplication::Settings() {
+    auto s = session();
+    return s->Keyed<clsSettings>("clsSettings", [&] { return std::make_shared<clsSettings>(s, nullptr); });
+}
+
+Ptr<clsErrorInfo> clsApplication::ErrorInfo() { return errorInfo_; }
+
+Ptr<clsInputCheck> clsApplication::InputCheck() {
+    auto s = session();
+    return s->Keyed<clsInputCheck>("clsInputCheck", [&] { return std::make_shared<clsInputCheck>(s); });
+}
+
+Ptr<clsEngineCat> clsApplication::EngineCat() { return engineCat_; }
+
+void clsApplication::Reconnect(int32_t& status) {
+    auto s = session();
+    s->OnCall("clsApplication.Reconnect", "");
+    if (auto* sc = s->script()) {
+        status = sc->ReconnectStatus(*s);
+        return;
+    }
+    // The embedded server is always reachable; a session that was dropped must be
+    // established again by a logon.
+    status = s->loggedOn() ? 4 : 3;
+}
+
+// ---------------------------------------------------------------- log
+
+void clsApplication::LogError(std::string message, int32_t code, int32_t icon, int32_t eventType,
+                              const std::string& categoryId, const std::string& categoryVersion) {
+    LogEntry e{
+        rt::Date{detail::NowLocal()}, std::move(message), code, icon, eventType, categoryId, categoryVersion};
+    if (!unitTestMode_ && !applicationFolder_.empty()) {
+        std::ofstream f(fs::path(applicationFolder_) / "console.log", std::ios::app);
+        if (f) {
+            std::string text = e.message;
+            for (auto& c : text)
+                if (c == '\r' || c == '\n') c = ' ';
+            f << e.time.serial << '\t' << code << '\t' << icon << '\t' << eventType << '\t' << categoryId
+              << '-' << categoryVersion << '\t' << text << '\n';
+        }
+    }
+    log_.push_back(std::move(e));
+}
+
+// ---------------------------------------------------------------- start-up
+
+std::string clsApplication::ApplicationFolder() const { return applicationFolder_; }
+
+void clsApplication::ApplicationFolder(const std::string& folder) {
+    applicationFolder_ = folder;
+    if (session_) session_->applicationFolder = folder;
+}
+
+std::string clsApplication::TransferFolder() const {
+    if (!transferFolder_.empty()) return transferFolder_;
+    if (!sandbox_.empty()) return (fs::path(sandbox_) / "transfer").string();
+    if (applicationFolder_.empty()) return {};
+    return (fs::path(applicationFolder_) / "transfer").string();
+}
+
+void clsApplication::TransferFolder(const std::string& folder) {
+    // In the unit-test mode the tests work in the run's own sandbox.
+    if (!unitTestMode_) transferFolder_ = folder;
+    if (session_) session_->transferFolder = TransferFolder();
+}
+
+namespace {
+json& ServerRecord(detail::Session& s) {
+    auto all = s.server().All("server");
+    if (all.empty()) {
+        static json empty = json::object();
+        return empty;
+    }
+    return all.front()->data;
+}
+}  // namespace
+
+std::string clsApplication::ServerName() { return ServerRecord(*session()).value("name", ""); }
+std::string clsApplication::ConsoleAgentID() { return ServerRecord(*session()).value("consoleAgentId", ""); }
+
+// ---------------------------------------------------------------- object graph
+
+Ptr<clsAgentGroup> clsApplication::AgentsRoot() {
+    auto s = Online();
+    for (auto& g : s->server().Children(0, "group")) return s->Obj<clsAgentGroup>(g);
+    RaiseEngine(code::NotFound, {"AgentsRoot"});
+}
+
+Ptr<clsAgent> clsApplication::GetAgentByID(const std::string& id) {
+    auto s = Online();
+    for (auto& a : s->server().All("agent"))
+        if (a->data.value("id", "") == id) return s->Obj<clsAgent>(a);
+    return nullptr;
+}
+
+Ptr<clsAgent> clsApplication::GetAgentByName(const std::string& name) {
+    auto s = Online();
+    for (auto& a : s->server().All("agent"))
+        if (detail::IEquals(a->data.value("name", ""), name)) return s->Obj<clsAgent>(a);
+    return nullptr;
+}
+
+Ptr<clsAgentGroup> clsApplication::GetAgentGroupByName(const std::string& name) {
+    auto s = Online();
+    for (auto& g : s->server().All("group"))
+        if (detail::IEquals(g->data.value("name", ""), name)) return s->Obj<clsAgentGroup>(g);
+    return nullptr;
+}
+
+Ptr<clsDatabases> clsApplication::Databases() {
+    auto s = Online();
+    return s->Keyed<clsDatabases>("clsDatabases", [&] { return std::make_shared<clsDatabases>(s, nullptr); });
+}
+
+Ptr<clsPolicySection> clsApplication::PolicySection(int32_t type) {
+    auto s = Online();
+    if (type < 1 || type > 3) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    return s->Keyed<clsPolicySection>("section:" + std::to_string(type),
+                                      [&] { return std::make_shared<clsPolicySection>(s, type); });
+}
+
+void clsApplication::RefreshPolicySection(int32_t type) {
+    auto s = Online();
+    if (type < 1 || type > 3) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    s->OnCall("clsApplication.RefreshPolicySection", std::to_string(type));
+}
+
+Ptr<clsStatusList> clsApplication::StatusList(int32_t kind) {
+    auto s = Online();
+    kind = kind == 0 ? 0 : 1;
+    return s->Keyed<clsStatusList>("status:" + std::to_string(kind),
+                                   [&] { return std::make_shared<clsStatusList>(s, kind); });
+}
+
+void clsApplication::RefreshSystemData() {
+    auto s = Online();
+    s->OnCall("clsApplication.RefreshSystemData", "");
+    s->Reload(0);
+}
+
+void clsApplication::RefreshAuditData() {
+    auto s = Online();
+    s->OnCall("clsApplication.RefreshAuditData", "");
+    s->Reload(1);
+    s->inPass = false;
+}
+
+Ptr<clsSchedule> clsApplication::ExportSchedule() {
+    auto s = Online();
+    auto all = s->server().All("server");
+    if (all.empty()) RaiseEngine(code::NotFound, {"ExportSchedule"});
+    return s->Keyed<clsSchedule>("schedule:export", [&] {
+        return std::make_shared<clsSchedule>(
+            clsSchedule::Owner{s, all.front(), "export", sptExport, "QORADAUD"});
+    });
+}
+
+Ptr<clsOSTypes> clsApplication::OSTypes() {
+    auto s = Online();
+    return s->Keyed<clsOSTypes>("clsOSTypes", [&] { return std::make_shared<clsOSTypes>(s, nullptr); });
+}
+
+Ptr<clsNetworkBrowse> clsApplication::NetworkBrowse() {
+    auto s = Online();
+    return std::make_shared<clsNetworkBrowse>(s, nullptr);
+}
+
+Ptr<clsBatchDefine> clsApplication::BatchDefine() {
+    auto s = Online();
+    return s->Keyed<clsBatchDefine>("clsBatchDefine",
+                                    [&] { return std::make_shared<clsBatchDefine>(s, nullptr); });
+}
+
+Ptr<clsAlertRules> clsApplication::AlertRules() {
+    auto s = Online();
+    return s->Keyed<clsAlertRules>("clsAlertRules",
+                                   [&] { return std::make_shared<clsAlertRules>(s, nullptr); });
+}
+
+namespace {
+// The rules of an "Alert.ini": one section per rule with Protocol, Recipient,
+// Severity and RuleIDs (comma-separated); ";" starts a comment line.
+json ReadAlertIni(const std::string& text) {
+    json rules = json::array();
+    std::istringstream in(text);
+    std::string line;
+    json* rule = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line[0] == '[') {
+            rules.push_back(
+                {{"protocol", 0}, {"recipient", ""}, {"severity", 50}, {"ruleIds", json::array()}});
+            rule = &rules.back();
+            continue;
+        }
+        auto eq = line.find('=');
+        if (!rule || eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        try {
+            if (key == "Protocol") (*rule)["protocol"] = std::stoi(value);
+            if (key == "Severity") (*rule)["severity"] = std::stoi(value);
+        } catch (...) {
+            RaiseEngine(code::InvalidArgument, {line});
+        }
+        if (key == "Recipient") (*rule)["recipient"] = value;
+        if (key == "RuleIDs") {
+            std::istringstream ids(value);
+            std::string id;
+            while (std::getline(ids, id, ','))
+                if (!id.empty()) (*rule)["ruleIds"].push_back(id);
+        }
+    }
+    return rules;
+}
+}  // namespace
+
+void clsApplication::ReloadAlertRules() {
+    auto s = Online();
+    s->OnCall("clsApplication.ReloadAlertRules", "");
+    // In the unit-test mode the rules come from an "Alert.ini" a test put into
+    // the server transfer folder, read when it is new or changed.
+    if (!unitTestMode_ || s->serverTransferFolder.empty()) return;
+    std::ifstream f(fs::path(s->serverTransferFolder) / "Alert.ini");
+    if (!f) return;
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (text == s->alertIniRead) return;
+    json rules = ReadAlertIni(text);
+    s->server().Apply([&](detail::Change& c) {
+        for (auto& r : s->server().Children(0, "alertrule")) c.Remove(r);
+        for (auto& r : rules) c.Create("alertrule", 0, r);
+    });
+    s->alertIniRead = text;
+}
+
+Ptr<clsVexilData> clsApplication::VexilData() {
+    auto s = Online();
+    auto all = s->server().All("server");
+    if (all.empty()) RaiseEngine(code::NotFound, {"VexilData"});
+    return s->Keyed<clsVexilData>("clsVexilData",
+                                  [&] { return std::make_shared<clsVexilData>(s, all.front()); });
+}
+
+void clsApplication::ReleaseVexilData() {
+    if (session_) session_->Forget("clsVexilData");
+}
+
+std::vector<Ptr<clsUpgradeAction>> clsApplication::AnalyzeOrdaneDB() {
+    auto s = Online();
+    s->OnCall("clsApplication.AnalyzeOrdaneDB", "");
+    // The embedded store keeps its own schema current: nothing to suggest.
+    return {};
+}
+
+// ---------------------------------------------------------------- name services
+
+namespace {
+bool PlausibleHost(const std::string& host) {
+    if (host.empty() || host.size() > 253 || detail::HasControlChars(host)) return false;
+    for (unsigned char c : host)
+        if (!(std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == ':')) return false;
+    return true;
+}
+}  // namespace
+
+std::string clsApplication::GetIPAddress(const std::string& host) {
+    auto s = session();
+    if (auto* sc = s->script()) return sc->ResolveHost(host);
+    if (!PlausibleHost(host)) return "Not resolved";
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || !res) return "Not resolved";
+    char buf[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr, buf, sizeof buf);
+    freeaddrinfo(res);
+    return buf;
+}
+
+std::string clsApplication::GetDNSName(const std::string& address) {
+    auto s = session();
+    if (auto* sc = s->script()) return sc->ReverseName(address);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    if (inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) return {};
+    char host[NI_MAXHOST] = {};
+    if (getnameinfo(reinterpret_cast<sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0,
+                    NI_NAMEREQD) != 0)
+        return {};
+    return host;
+}
+
+std::string clsApplication::GetNetBiosName(const std::string& address) {
+    std::string dns = GetDNSName(address);
+    auto dot = dns.find('.');
+    if (dot != std::string::npos) dns = dns.substr(0, dot);
+    return detail::Upper(dns.substr(0, 15));
+}
+
+// ---------------------------------------------------------------- unit-test mode
+
+void clsApplication::UnitTestMode(bool v) {
+    if (!v || unitTestMode_) return;  // once set, the mode lasts as long as the root object
+    unitTestMode_ = true;
+    // A store opened in normal mode is left; the tests never touch it.
+    session_.reset();
+    transferFolder_.clear();
+}
+
+void clsApplication::ArmSimulatedError(int32_t number, int32_t second) {
+    simArmed_ = true;
+    simNumber_ = number;
+    simSuppressed_ = second;
+}
+
+void clsApplication::ClearSimulatedError() {
+    simArmed_ = false;
+    simNumber_ = 0;
+    simSuppressed_ = 0;
+}
+
+// ---------------------------------------------------------------- creation by class name
+
+rt::ObjectPtr CreateObject(std::string_view className) {
+    if (className == "clsApplication") return clsApplication::Create();
+    if (className == "clsSchedule") return std::make_shared<clsSchedule>();
+    if (className == "clsFieldTexts") return std::make_shared<clsFieldTexts>();
+    if (className == "clsNameCheck") return std::make_shared<clsNameCheck>();
+    if (className == "clsInputCheck") return std::make_shared<clsInputCheck>();
+    if (className == "clsDateFormat") return std::make_shared<clsDateFormat>();
+    throw rt::Error(rt::errc::CantCreateObject, "VRDENG50",
+                    rt::DefaultDescription(rt::errc::CantCreateObject));
+}
+
+// The session console-created helpers (clsInputCheck) read their limits from.
+std::weak_ptr<detail::Session> CurrentSessionForHelpers() { return gCurrentSession; }
+void RememberSession(const std::shared_ptr<detail::Session>& s) { gCurrentSession = s; }
+
+}  // namespace vrdeng50

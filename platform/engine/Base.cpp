@@ -1,0 +1,108 @@
+#include "engine/Base.h"
+
+#include "engine/ErrorInfo.h"
+#include "engine/detail/Session.h"
+
+namespace vrdeng50 {
+
+namespace {
+std::string CleanParameter(std::string p) {
+    // A parameter must not carry the marker itself, or the console would split it.
+    for (size_t pos; (pos = p.find("(par)")) != std::string::npos;) p.replace(pos, 5, "(par )");
+    return p;
+}
+}  // namespace
+
+std::string Par(std::initializer_list<std::string> params) {
+    if (params.size() == 0) return {};
+    std::string s = "(";
+    for (auto& p : params) s += "(par)" + CleanParameter(p);
+    return s + ")";
+}
+
+void RaiseEngine(int32_t engineCode, std::initializer_list<std::string> params) {
+    std::vector<std::string> ps(params.begin(), params.end());
+    clsErrorInfo info;
+    std::string text = info.GetMessage(engineCode, ps.size() > 0 ? ps[0] : "", ps.size() > 1 ? ps[1] : "",
+                                       ps.size() > 2 ? ps[2] : "")
+                           .Text;
+    std::string description = text;
+    if (params.size()) description += " " + Par(params);
+    throw rt::Error(rt::vbObjectError + engineCode, "VRDENG50", description);
+}
+
+EngineObject::EngineObject(std::weak_ptr<detail::Session> session, std::shared_ptr<detail::Entity> entity)
+    : session_(std::move(session)), entity_(std::move(entity)) {}
+
+EngineObject::~EngineObject() = default;
+
+rt::Variant EngineObject::GetProperty(std::string_view name) const {
+    if (entity_ && name == "Name") {
+        auto it = entity_->data.find("name");
+        if (it != entity_->data.end() && it->is_string()) return it->get<std::string>();
+    }
+    return rt::Object::GetProperty(name);
+}
+
+bool EngineObject::ExistsOnServer() const { return entity_ && entity_->exists; }
+int64_t EngineObject::EntityId() const { return entity_ ? entity_->id : 0; }
+
+std::shared_ptr<detail::Session> EngineObject::Live() const {
+    auto s = session_.lock();
+    if (!s) RaiseEngine(code::SessionEnded);
+    s->Sync();
+    return s;
+}
+
+std::shared_ptr<detail::Session> EngineObject::Online() const {
+    auto s = Live();
+    s->RequireLogon();
+    return s;
+}
+
+std::string EngineObject::Str(const char* key, const std::string& def) const {
+    if (!entity_) return def;
+    auto it = entity_->data.find(key);
+    if (it == entity_->data.end() || it->is_null()) return def;
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
+    if (it->is_boolean()) return it->get<bool>() ? "True" : "False";
+    return it->dump();
+}
+
+int32_t EngineObject::Int(const char* key, int32_t def) const {
+    if (!entity_) return def;
+    auto it = entity_->data.find(key);
+    if (it == entity_->data.end()) return def;
+    if (it->is_number()) return static_cast<int32_t>(it->get<double>());
+    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+    return def;
+}
+
+double EngineObject::Dbl(const char* key, double def) const {
+    if (!entity_) return def;
+    auto it = entity_->data.find(key);
+    if (it == entity_->data.end() || !it->is_number()) return def;
+    return it->get<double>();
+}
+
+bool EngineObject::Bool(const char* key, bool def) const {
+    if (!entity_) return def;
+    auto it = entity_->data.find(key);
+    if (it == entity_->data.end()) return def;
+    if (it->is_boolean()) return it->get<bool>();
+    if (it->is_number()) return it->get<double>() != 0;
+    return def;
+}
+
+std::vector<std::string> EngineObject::StrList(const char* key) const {
+    std::vector<std::string> out;
+    if (!entity_) return out;
+    auto it = entity_->data.find(key);
+    if (it == entity_->data.end() || !it->is_array()) return out;
+    for (auto& v : *it)
+        if (v.is_string()) out.push_back(v.get<std::string>());
+    return out;
+}
+
+}  // namespace vrdeng50

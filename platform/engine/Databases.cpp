@@ -1,0 +1,358 @@
+#include "engine/Databases.h"
+
+#include <algorithm>
+
+#include "engine/Platforms.h"
+#include "engine/Policy.h"
+#include "engine/Schedule.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+using detail::json;
+
+namespace {
+bool ValidDatabaseName(const std::string& n, int32_t maxLen) {
+    if (n.empty() || static_cast<int32_t>(n.size()) > maxLen) return false;
+    for (unsigned char c : n)
+        if (!(std::isalnum(c) || c == '_' || c == '-')) return false;
+    return true;
+}
+bool IsErrorStatus(int32_t st) { return st == 2 || (st >= 40 && st <= 60); }
+}  // namespace
+
+// ---------------------------------------------------------------- databases
+
+std::vector<Ptr<clsDatabase>> clsDatabases::Items() const {
+    auto s = Online();
+    std::vector<Ptr<clsDatabase>> out;
+    for (auto& d : s->server().Children(0, "database")) out.push_back(s->Obj<clsDatabase>(d));
+    return out;
+}
+
+int32_t clsDatabases::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsDatabase> clsDatabases::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+Ptr<clsDatabase> clsDatabases::Item(const std::string& name) const {
+    auto all = Items();
+    for (auto& d : all)
+        if (d->Name() == name) return d;
+    for (auto& d : all)
+        if (detail::IEquals(d->Name(), name)) return d;
+    return nullptr;
+}
+
+Ptr<clsDatabase> clsDatabases::Add(const std::string& name, const std::string& size,
+                                   const std::string& path) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    if (!ValidDatabaseName(name, s->Limit("MaxDatabaseNameLength", 30)))
+        RaiseEngine(code::InvalidName, {name});
+    if (Item(name)) RaiseEngine(code::NameExists, {name});
+    int32_t max = s->Limit("MaxDatabases", 32);
+    if (GemDbCount() >= max) RaiseEngine(code::DatabaseLimit, {std::to_string(max)});
+    if (size.empty() ||
+        !std::all_of(size.begin(), size.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+        size.size() > 9 || std::stoi(size) < 1)
+        RaiseEngine(code::InvalidArgument, {size});
+    if (detail::HasControlChars(path)) RaiseEngine(code::InvalidArgument, {path});
+    s->OnCall("clsDatabases.Add", name);
+    json data = {{"name", name},
+                 {"displayName", name},
+                 {"type", dbtGem},
+                 {"status", dbsNotLoaded},
+                 {"processData", 0},
+                 {"sizeMB", std::stoi(size)},
+                 {"path", path.empty() ? DefaultPath() : path},
+                 {"sources", json::array()},
+                 {"load", {{"kind", "never"}}}};
+    detail::EntityPtr e;
+    s->server().Apply([&](detail::Change& c) { e = c.Create("database", 0, data); });
+    return s->Obj<clsDatabase>(e);
+}
+
+void clsDatabases::Remove(const std::string& name) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    auto db = Item(name);
+    if (!db) RaiseEngine(code::NotFound, {name});
+    int32_t st = db->Status();
+    if (st == dbsLoading || st == dbsClearing) RaiseEngine(code::DatabaseBusy, {db->Name()});
+    s->OnCall("clsDatabases.Remove", db->Name());
+    s->CancelQueued(db->entity());
+    s->server().Apply([&](detail::Change& c) {
+        for (auto& u : s->server().All("user")) {
+            auto list = u->data.value("databases", json::array());
+            json kept = json::array();
+            for (auto& id : list)
+                if (id.get<int64_t>() != db->EntityId()) kept.push_back(id);
+            if (kept.size() != list.size()) c.Touch(u).data["databases"] = kept;
+        }
+        c.Remove(db->entity());
+    });
+}
+
+std::string clsDatabases::DefaultPath() const {
+    auto s = Online();
+    auto rec = s->serverRecord();
+    return rec ? rec->data.value("defaultDatabasePath", "databases") : "databases";
+}
+
+int32_t clsDatabases::GemDbCount() const {
+    int32_t n = 0;
+    for (auto& d : Items())
+        if (d->DatabaseType() == dbtGem) ++n;
+    return n;
+}
+
+void clsDatabases::Refresh() {
+    auto s = Online();
+    s->OnCall("clsDatabases.Refresh", "");
+}
+
+void clsDatabases::RefreshSchedules() {
+    auto s = Online();
+    s->OnCall("clsDatabases.RefreshSchedules", "");
+    for (auto& d : Items()) {
+        if (auto l = d->LoadSchedule()) l->Refresh();
+    }
+}
+
+// ---------------------------------------------------------------- database
+
+std::string clsDatabase::Name() const { return Str("name"); }
+std::string clsDatabase::DisplayName() const { return Str("displayName", Name()); }
+int32_t clsDatabase::DatabaseType() const { return Int("type", dbtGem); }
+int32_t clsDatabase::Status() const { return Int("status", dbsNotLoaded); }
+
+Ptr<clsDatabaseLogPlatformInstances> clsDatabase::LogPlatformInstances() {
+    auto s = Online();
+    return s->Keyed<clsDatabaseLogPlatformInstances>("dbsources:" + std::to_string(entity_->id), [&] {
+        return std::make_shared<clsDatabaseLogPlatformInstances>(s, entity_);
+    });
+}
+
+Ptr<clsSchedule> clsDatabase::LoadSchedule() {
+    auto s = Live();
+    return s->Keyed<clsSchedule>("load:" + std::to_string(entity_->id), [&] {
+        return std::make_shared<clsSchedule>(clsSchedule::Owner{s, entity_, "load", sptLoad, "QORADAUD"});
+    });
+}
+
+Ptr<clsSchedule> clsDatabase::FlushSchedule() {
+    auto s = Live();
+    return s->Keyed<clsSchedule>("flush:" + std::to_string(entity_->id), [&] {
+        return std::make_shared<clsSchedule>(clsSchedule::Owner{s, entity_, "flush", sptFlush, "QORADAUD"});
+    });
+}
+
+std::string clsDatabase::SlidingDays() const { return Str("slidingDays", "0"); }
+
+void clsDatabase::SlidingDays(const std::string& days) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    if (days.empty() || days.size() > 5 ||
+        !std::all_of(days.begin(), days.end(), [](unsigned char c) { return std::isdigit(c); }))
+        RaiseEngine(code::InvalidArgument, {days});
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    s->OnCall("clsDatabase.SlidingDays", Name());
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["slidingDays"] = days; });
+}
+
+int32_t clsDatabase::ProcessData() const { return Int("processData"); }
+
+void clsDatabase::ProcessData(int32_t v) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    if (v != 0 && v != 1) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    s->OnCall("clsDatabase.ProcessData", Name());
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["processData"] = v; });
+}
+
+rt::Date clsDatabase::LoadedTime() const { return rt::Date{Dbl("loadedTime")}; }
+
+Ptr<clsPolicy> clsDatabase::Policy() const {
+    auto s = Live();
+    std::string name = LoadPolicyName();
+    if (name.empty()) return nullptr;
+    for (auto& p : s->server().All("policy"))
+        if (p->data.value("name", "") == name) return s->Obj<clsPolicy>(p);
+    return nullptr;
+}
+
+std::string clsDatabase::LoadPolicyName() const { return Str("loadPolicy"); }
+
+void clsDatabase::LoadPolicyName(const std::string& name) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {name});
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loadPolicy"] = name; });
+}
+
+int32_t clsDatabase::LoadPolicyMode() const { return Int("loadPolicyMode"); }
+
+void clsDatabase::LoadPolicyMode(int32_t mode) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loadPolicyMode"] = mode; });
+}
+
+void clsDatabase::Load(rt::Date from, rt::Date until, bool collectFirst) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    if (until.serial < from.serial) RaiseEngine(code::InvalidArgument, {"period"});
+    (void)collectFirst;
+    s->OnCall("clsDatabase.Load", Name());
+    // The server starts loading at its next pass and has loaded at the one after.
+    s->CancelQueued(entity_);
+    s->QueueStatus(entity_, dbsLoading, 1);
+    s->QueueStatus(entity_, dbsLoaded, 2);
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["loadFrom"] = from.serial;
+        d["loadUntil"] = until.serial;
+        d["loadedTime"] = detail::NowUtc();
+    });
+}
+
+void clsDatabase::Clear() {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    s->OnCall("clsDatabase.Clear", Name());
+    s->CancelQueued(entity_);
+    s->SetDatabaseStatus(entity_, dbsClearing);
+    s->QueueStatus(entity_, dbsNotLoaded, 1, true);
+}
+
+void clsDatabase::RefreshStatus(bool& loaded, bool& loadedViaSchedule, bool& scheduledForLoading, bool& busy,
+                                bool& inError) {
+    auto s = Online();
+    s->OnCall("clsDatabase.RefreshStatus", Name());
+    int32_t st = Status();
+    auto sched = LoadSchedule();
+    bool scheduled = sched->kind() != clsSchedule::Kind::None && sched->kind() != clsSchedule::Kind::Never;
+    loaded = st == dbsLoaded;
+    loadedViaSchedule = loaded && scheduled;
+    scheduledForLoading = scheduled;
+    busy = st == dbsLoading || st == dbsClearing;
+    inError = IsErrorStatus(st);
+}
+
+std::string clsDatabase::GetErrorText(int32_t status) const {
+    if (status == 55) return "Error during activate of load.";
+    if (IsErrorStatus(status)) return "Database error " + std::to_string(status) + ".";
+    return {};
+}
+
+void clsDatabase::GrantAllUsers() {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    s->OnCall("clsDatabase.GrantAllUsers", Name());
+    s->server().Apply([&](detail::Change& c) {
+        for (auto& u : s->server().All("user")) {
+            auto list = u->data.value("databases", json::array());
+            if (std::find(list.begin(), list.end(), json(entity_->id)) == list.end()) {
+                list.push_back(entity_->id);
+                c.Touch(u).data["databases"] = list;
+            }
+        }
+    });
+}
+
+void clsDatabase::RevokeAllUsers() {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    s->OnCall("clsDatabase.RevokeAllUsers", Name());
+    s->server().Apply([&](detail::Change& c) {
+        for (auto& u : s->server().All("user")) {
+            auto list = u->data.value("databases", json::array());
+            json kept = json::array();
+            for (auto& id : list)
+                if (id.get<int64_t>() != entity_->id) kept.push_back(id);
+            if (kept.size() != list.size()) c.Touch(u).data["databases"] = kept;
+        }
+    });
+}
+
+void clsDatabase::SetRealTimeDatabase(int32_t mode) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    if (mode != 0 && mode != 1) RaiseEngine(code::InvalidArgument, {std::to_string(mode)});
+    s->OnCall("clsDatabase.SetRealTimeDatabase", Name());
+    s->server().Apply([&](detail::Change& c) {
+        if (mode == 0) {
+            // One Real-time Database at a time.
+            for (auto& d : s->server().All("database"))
+                if (d != entity_ && d->data.value("type", 1) == dbtRealTime) c.Touch(d).data["type"] = dbtGem;
+            c.Touch(entity_).data["type"] = dbtRealTime;
+        } else {
+            c.Touch(entity_).data["type"] = dbtGem;
+        }
+    });
+}
+
+// ---------------------------------------------------------------- sources of a database
+
+std::vector<Ptr<clsLogPlatformInstance>> clsDatabaseLogPlatformInstances::Items() const {
+    auto s = Online();
+    std::vector<Ptr<clsLogPlatformInstance>> out;
+    for (auto& id : entity_->data.value("sources", json::array())) {
+        auto e = s->server().Get(id.get<int64_t>());
+        if (e && e->exists) out.push_back(s->Obj<clsLogPlatformInstance>(e));
+    }
+    return out;
+}
+
+int32_t clsDatabaseLogPlatformInstances::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsLogPlatformInstance> clsDatabaseLogPlatformInstances::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+bool clsDatabaseLogPlatformInstances::Contains(const Ptr<clsLogPlatformInstance>& source) const {
+    auto all = Items();
+    return std::find(all.begin(), all.end(), source) != all.end();
+}
+
+void clsDatabaseLogPlatformInstances::Add(const Ptr<clsLogPlatformInstance>& source) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    detail::RequireOwn(s, source);
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
+    if (Contains(source)) return;
+    s->OnCall("clsDatabaseLogPlatformInstances.Add", source->Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        if (!d.contains("sources") || !d["sources"].is_array()) d["sources"] = json::array();
+        d["sources"].push_back(source->EntityId());
+    });
+}
+
+void clsDatabaseLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& source) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    detail::RequireOwn(s, source);
+    s->OnCall("clsDatabaseLogPlatformInstances.Remove", source->Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        json kept = json::array();
+        for (auto& id : d.value("sources", json::array()))
+            if (id.get<int64_t>() != source->EntityId()) kept.push_back(id);
+        d["sources"] = kept;
+    });
+}
+
+}  // namespace vrdeng50

@@ -1,0 +1,205 @@
+#include "engine/Helpers.h"
+
+#include <ctime>
+
+#include "engine/Agents.h"
+#include "engine/Platforms.h"
+#include "engine/Policy.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+std::weak_ptr<detail::Session> CurrentSessionForHelpers();
+
+using detail::json;
+
+// ---------------------------------------------------------------- input limits
+
+clsInputCheck::clsInputCheck() : session_(CurrentSessionForHelpers()) {}
+clsInputCheck::clsInputCheck(std::weak_ptr<detail::Session> s) : session_(std::move(s)) {}
+
+int32_t clsInputCheck::Limit(const char* key, int32_t def) const {
+    auto s = session_.lock();
+    return s ? s->Limit(key, def) : def;
+}
+
+int32_t clsInputCheck::MaxMachineNameLength() const { return Limit("MaxMachineNameLength", 31); }
+int32_t clsInputCheck::MaxEventSourceNameLength() const { return Limit("MaxEventSourceNameLength", 64); }
+int32_t clsInputCheck::MaxNameNumber() const { return Limit("MaxNameNumber", 99); }
+int32_t clsInputCheck::MaxDatabases() const { return Limit("MaxDatabases", 32); }
+int32_t clsInputCheck::MaxDatabaseNameLength() const { return Limit("MaxDatabaseNameLength", 30); }
+
+rt::Date clsInputCheck::EarliestDate() const {
+    if (auto s = session_.lock())
+        if (auto rec = s->serverRecord()) {
+            auto limits = rec->data.value("limits", json::object());
+            if (limits.contains("EarliestDate")) return rt::Date{detail::ParseDate(limits["EarliestDate"])};
+        }
+    return rt::Date{detail::SerialOf(1970, 1, 1)};
+}
+
+// ---------------------------------------------------------------- names
+
+bool clsNameCheck::IsValidLength(const std::string& name) const {
+    clsInputCheck limits;
+    return !name.empty() && static_cast<int32_t>(name.size()) <= limits.MaxEventSourceNameLength();
+}
+
+bool clsNameCheck::IsNameInUse(const Ptr<clsAgent>& agent, const std::string& name,
+                               const std::string& machineName) const {
+    (void)machineName;
+    if (!agent) return false;
+    for (auto& src : agent->LogPlatformInstances()->Items())
+        if (detail::IEquals(src->ActivePlatformName(), name)) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- dates
+
+namespace {
+// The offset of local time from UTC, in days, at a moment given as a UTC serial.
+double LocalOffsetAt(double utcSerial) {
+    std::time_t t = static_cast<std::time_t>((utcSerial - 25569.0) * 86400.0);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm.tm_gmtoff / 86400.0;
+}
+}  // namespace
+
+rt::Date clsDateFormat::ToLocalTime(rt::Date serverTime) const {
+    if (serverTime.serial == 0) return serverTime;
+    return rt::Date{serverTime.serial + LocalOffsetAt(serverTime.serial)};
+}
+
+rt::Date clsDateFormat::ToServerTime(rt::Date localTime) const {
+    if (localTime.serial == 0) return localTime;
+    double guess = localTime.serial - LocalOffsetAt(localTime.serial);
+    return rt::Date{localTime.serial - LocalOffsetAt(guess)};
+}
+
+// ---------------------------------------------------------------- vocabulary
+
+namespace {
+const char* kFields[] = {"",       "Object name", "Object type", "Object path", "Logon name", "Action",
+                         "Object", "Event type",  "Machine",     "Domain",      "Event ID",   "User ID"};
+const char* kOperators[] = {"",     "is",    "is not",  "contains", "begins with", "in group", "not in group",
+                            "from", "until", "between", "matches",  "ends with"};
+const char* kDays[] = {"", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char* kEventTypes[] = {"", "Success", "Failure", "Warning", "Info", "Any"};
+const char* kRuleFields[] = {"", "Who", "What", "When", "Where", "OnWhat", "WhereFrom", "WhereTo"};
+
+template <size_t N>
+int32_t CodeOf(const char* (&table)[N], const std::string& text, int32_t unknown) {
+    for (size_t i = 1; i < N; ++i)
+        if (text == table[i]) return static_cast<int32_t>(i);
+    return unknown;
+}
+template <size_t N>
+std::string TextOf(const char* (&table)[N], int32_t code) {
+    return code >= 1 && code < static_cast<int32_t>(N) ? table[code] : "";
+}
+
+std::string TimeText(int32_t day, int32_t hhmm) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s %02d:%02d", TextOf(kDays, day).c_str(), hhmm / 100, hhmm % 100);
+    return buf;
+}
+}  // namespace
+
+std::string clsFieldTexts::FieldText(int32_t field) const { return TextOf(kFields, field); }
+int32_t clsFieldTexts::FieldCode(int32_t category, const std::string& text) const {
+    (void)category;
+    return CodeOf(kFields, text, 12);
+}
+std::string clsFieldTexts::OperatorText(int32_t type) const { return TextOf(kOperators, type); }
+int32_t clsFieldTexts::OperatorCode(const std::string& text) const { return CodeOf(kOperators, text, 0); }
+std::string clsFieldTexts::DayText(int32_t day) const { return TextOf(kDays, day); }
+int32_t clsFieldTexts::DayCode(const std::string& text) const { return CodeOf(kDays, text, 0); }
+std::string clsFieldTexts::EventTypeText(int32_t index) const { return TextOf(kEventTypes, index); }
+int32_t clsFieldTexts::EventTypeCode(const std::string& text) const { return CodeOf(kEventTypes, text, 0); }
+std::string clsFieldTexts::RuleFieldText(int32_t field) const { return TextOf(kRuleFields, field); }
+
+std::string clsFieldTexts::RequirementText(const Ptr<clsRequirement>& r) const {
+    if (!r) return {};
+    int32_t type = r->RequirementType();
+    std::string field = r->Field() == 12 ? r->FieldName() : FieldText(r->Field());
+    switch (type) {
+        case 5:
+        case 6:
+            return OperatorText(type) + " '" + r->Value() + "'";
+        case 7:
+        case 8:
+            return OperatorText(type) + " " + TimeText(r->FromDay(), r->FromTime());
+        case 9:
+            return OperatorText(type) + " " + TimeText(r->FromDay(), r->FromTime()) + " and " +
+                   TimeText(r->ToDay(), r->ToTime());
+        default:
+            if (type < 1 || type > 11) return {};
+            return field + " " + OperatorText(type) + " '" + r->Value() + "'";
+    }
+}
+
+std::string clsFieldTexts::ConditionText(const Ptr<clsCondition>& c) const {
+    if (!c) return {};
+    if (!c->Description().empty()) return c->Description();
+    std::string out;
+    for (auto& r : c->Items()) out += (out.empty() ? "" : " and ") + RequirementText(r);
+    return out;
+}
+
+// ---------------------------------------------------------------- reporting product settings
+
+std::string clsVexilData::Value(const char* key) const {
+    auto it = edits_.find(key);
+    if (it != edits_.end()) return it->second;
+    if (!entity_) return {};
+    auto v = entity_->data.value("vexil", json::object());
+    return v.value(key, "");
+}
+
+void clsVexilData::Edit(const char* key, const std::string& v) {
+    if (detail::HasControlChars(v)) RaiseEngine(code::InvalidArgument, {key});
+    edits_[key] = v;
+}
+
+std::string clsVexilData::MailHost() const { return Value("mailHost"); }
+void clsVexilData::MailHost(const std::string& v) { Edit("mailHost", v); }
+std::string clsVexilData::MailFrom() const { return Value("mailFrom"); }
+void clsVexilData::MailFrom(const std::string& v) { Edit("mailFrom", v); }
+std::string clsVexilData::ReplyTo() const { return Value("replyTo"); }
+void clsVexilData::ReplyTo(const std::string& v) { Edit("replyTo", v); }
+std::string clsVexilData::UserName() const { return Value("userName"); }
+void clsVexilData::UserName(const std::string& v) { Edit("userName", v); }
+std::string clsVexilData::ServerBase() const { return Value("serverBase"); }
+void clsVexilData::ServerBase(const std::string& v) { Edit("serverBase", v); }
+
+std::string clsVexilData::Password() const {
+    if (edits_.count("password")) return kMask;
+    return Value("passwordSealed").empty() ? std::string() : kMask;
+}
+
+void clsVexilData::Password(const std::string& v) {
+    if (v == kMask) return;  // the mask shown back leaves the stored secret alone
+    Edit("password", v);
+}
+
+void clsVexilData::Save() {
+    auto s = Online();
+    s->RequireRole("QOREXRPT");
+    s->OnCall("clsVexilData.Save", "");
+    auto edits = edits_;
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        if (!d.contains("vexil") || !d["vexil"].is_object()) d["vexil"] = json::object();
+        for (auto& [k, v] : edits) {
+            if (k == "password")
+                d["vexil"]["passwordSealed"] = v.empty() ? std::string() : s->Seal(v);
+            else
+                d["vexil"][k] = v;
+        }
+    });
+    edits_.clear();
+}
+
+}  // namespace vrdeng50

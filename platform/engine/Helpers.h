@@ -1,0 +1,134 @@
+// Engine classes the console creates itself (input limits, name checks, date
+// conversion, the policy vocabulary) and small result classes.
+#pragma once
+
+#include "engine/Base.h"
+
+namespace vrdeng50 {
+
+class clsAgent;
+class clsCondition;
+class clsRequirement;
+
+// The server's input limits. Created by the console (it then reads the limits of
+// the most recent root object that is still alive) or through clsApplication.InputCheck.
+class clsInputCheck : public rt::Object {
+  public:
+    clsInputCheck();
+    explicit clsInputCheck(std::weak_ptr<detail::Session> s);
+    std::string ClassName() const override { return "clsInputCheck"; }
+    int32_t MaxMachineNameLength() const;
+    int32_t MaxEventSourceNameLength() const;
+    int32_t MaxNameNumber() const;
+    int32_t MaxDatabases() const;
+    int32_t MaxDatabaseNameLength() const;
+    rt::Date EarliestDate() const;
+
+  private:
+    int32_t Limit(const char* key, int32_t def) const;
+    std::weak_ptr<detail::Session> session_;
+};
+
+class clsNameCheck : public rt::Object {
+  public:
+    std::string ClassName() const override { return "clsNameCheck"; }
+    bool IsValidLength(const std::string& name) const;
+    // True when another event source of the machine already has the name.
+    bool IsNameInUse(const Ptr<clsAgent>& agent, const std::string& name,
+                     const std::string& machineName) const;
+    bool IsNameUsed(const Ptr<clsAgent>& agent, const std::string& name,
+                    const std::string& machineName) const {
+        return IsNameInUse(agent, name, machineName);
+    }
+};
+
+// Server time is UTC; local time is the workstation's zone.
+class clsDateFormat : public rt::Object {
+  public:
+    std::string ClassName() const override { return "clsDateFormat"; }
+    rt::Date ToLocalTime(rt::Date serverTime) const;
+    rt::Date ToServerTime(rt::Date localTime) const;
+};
+
+// The policy vocabulary: each text/code pair is inverse, texts of one kind distinct.
+class clsFieldTexts : public rt::Object {
+  public:
+    std::string ClassName() const override { return "clsFieldTexts"; }
+    std::string FieldText(int32_t field) const;
+    std::string FieldText(int32_t category, int32_t field) const {
+        (void)category;
+        return FieldText(field);
+    }
+    int32_t FieldCode(int32_t category, const std::string& text) const;  // 12 for an unknown text
+    std::string OperatorText(int32_t type) const;
+    int32_t OperatorCode(const std::string& text) const;  // 0 when unknown
+    std::string DayText(int32_t day) const;               // 1 .. 7
+    int32_t DayCode(const std::string& text) const;
+    std::string EventTypeText(int32_t index) const;  // 1 .. 5
+    int32_t EventTypeCode(const std::string& text) const;
+    std::string RuleFieldText(int32_t field) const;  // 1 .. 7
+    std::string ConditionText(const Ptr<clsCondition>& condition) const;
+    std::string RequirementText(const Ptr<clsRequirement>& requirement) const;
+};
+
+// The product catalogue identity of the engine.
+class clsEngineCat : public rt::Object {
+  public:
+    std::string ClassName() const override { return "clsEngineCat"; }
+    std::string CategoryName() const { return "ordane.product.engine.bin"; }
+    int16_t CategoryId() const { return 660; }
+    std::string CategoryVersion() const { return "0.5.0.1"; }
+    std::string ApplicName() const { return "ordane.product.engine.lib"; }
+    int16_t ApplicId() const { return 659; }
+    std::string ApplicVersion() const { return "5.0"; }
+    std::string BuildDate() const { return "2008/09/02/16:48"; }
+};
+
+// A suggested modification of the server's database.
+class clsUpgradeAction : public rt::Object {
+  public:
+    clsUpgradeAction(int32_t type, std::string description, bool recommended)
+        : type_(type), description_(std::move(description)), recommended_(recommended) {}
+    std::string ClassName() const override { return "clsUpgradeAction"; }
+    int32_t ActionType() const { return type_; }
+    std::string Description() const { return description_; }
+    bool Recommended() const { return recommended_; }
+    void Execute() { executed_ = true; }
+    bool Executed() const { return executed_; }
+
+  private:
+    int32_t type_;
+    std::string description_;
+    bool recommended_;
+    bool executed_ = false;
+};
+
+// The reporting product's mail, logon and excerpt settings. The password is
+// write-only: reading it answers a mask when one is stored.
+class clsVexilData : public EngineObject {
+  public:
+    using EngineObject::EngineObject;
+    std::string ClassName() const override { return "clsVexilData"; }
+    std::string MailHost() const;
+    void MailHost(const std::string& v);
+    std::string MailFrom() const;
+    void MailFrom(const std::string& v);
+    std::string ReplyTo() const;
+    void ReplyTo(const std::string& v);
+    std::string UserName() const;
+    void UserName(const std::string& v);
+    std::string Password() const;
+    void Password(const std::string& v);  // the mask leaves the stored secret unchanged
+    std::string ServerBase() const;
+    void ServerBase(const std::string& v);
+    void Save();  // needs QOREXRPT
+
+    static constexpr const char* kMask = "********";
+
+  private:
+    std::map<std::string, std::string> edits_;
+    std::string Value(const char* key) const;
+    void Edit(const char* key, const std::string& v);
+};
+
+}  // namespace vrdeng50

@@ -1,0 +1,330 @@
+#include "engine/Platforms.h"
+
+#include <algorithm>
+
+#include "engine/Agents.h"
+#include "engine/Schedule.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+using detail::json;
+
+// ---------------------------------------------------------------- OS types
+
+std::string clsOSType::ID() const { return Str("id"); }
+std::string clsOSType::Name() const { return Str("name"); }
+
+Ptr<clsPlatformTypes> clsOSType::PlatformTypes() {
+    auto s = Live();
+    return s->Keyed<clsPlatformTypes>("ptypes:" + std::to_string(entity_->id),
+                                      [&] { return std::make_shared<clsPlatformTypes>(s, entity_); });
+}
+
+std::vector<Ptr<clsOSType>> clsOSTypes::Items() const {
+    auto s = Online();
+    std::vector<Ptr<clsOSType>> out;
+    for (auto& t : s->server().Children(0, "ostype")) out.push_back(s->Obj<clsOSType>(t));
+    return out;
+}
+
+int32_t clsOSTypes::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsOSType> clsOSTypes::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+bool clsOSTypes::GetOSName(const std::string& id, std::string& name) const {
+    for (auto& t : Items())
+        if (t->ID() == id) {
+            name = t->Name();
+            return true;
+        }
+    name.clear();
+    return false;
+}
+
+std::string clsOSTypes::GetOSID(const std::string& name) const {
+    auto t = ItemByName(name);
+    return t ? t->ID() : std::string();
+}
+
+Ptr<clsOSType> clsOSTypes::ItemByName(const std::string& name) const {
+    for (auto& t : Items())
+        if (detail::IEquals(t->Name(), name)) return t;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- platform types
+
+std::string clsPlatformType::Name() const { return Str("name"); }
+int32_t clsPlatformType::Kind() const { return Int("kind"); }
+
+Ptr<clsOSType> clsPlatformType::OSType() const {
+    auto s = Live();
+    return s->Obj<clsOSType>(s->server().Get(entity_->parent));
+}
+
+int32_t clsPlatformType::SecurityLogKind() const { return Int("securityLogKind"); }
+bool clsPlatformType::HasAuditProfile() const { return Bool("hasAuditProfile"); }
+std::vector<std::string> clsPlatformType::AuditProfileNames() const { return StrList("auditProfileNames"); }
+int32_t clsPlatformType::RealTimeAlertMode() const { return Int("realTimeAlertMode"); }
+bool clsPlatformType::RealTimeAlertCapable() const { return Bool("realTimeAlertCapable"); }
+
+std::vector<Ptr<clsPlatformType>> clsPlatformTypes::Items() const {
+    auto s = Live();
+    std::vector<Ptr<clsPlatformType>> out;
+    for (auto& t : s->server().Children(entity_->id, "platformtype"))
+        out.push_back(s->Obj<clsPlatformType>(t));
+    return out;
+}
+
+int32_t clsPlatformTypes::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsPlatformType> clsPlatformTypes::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+Ptr<clsPlatformType> clsPlatformTypes::ItemByName(const std::string& name) const {
+    for (auto& t : Items())
+        if (t->Name() == name) return t;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- system platform instance
+
+Ptr<clsAgent> clsSysPlatformInstance::Agent() const {
+    auto s = Live();
+    return s->Obj<clsAgent>(s->server().Get(entity_->parent));
+}
+
+std::string clsSysPlatformInstance::Value() const { return std::to_string(entity_->id); }
+
+// ---------------------------------------------------------------- event sources
+
+rt::Variant clsLogPlatformInstance::GetProperty(std::string_view name) const {
+    if (name == "IsRemote") return IsRemote();
+    if (name == "ActivePlatformName") return ActivePlatformName();
+    if (name == "Name") return Name();
+    return EngineObject::GetProperty(name);
+}
+
+clsLogPlatformInstance::clsLogPlatformInstance(std::weak_ptr<detail::Session> s,
+                                               std::shared_ptr<detail::Entity> e)
+    : EngineObject(std::move(s), std::move(e)) {
+    Name();
+}
+
+std::string clsLogPlatformInstance::Name() const {
+    if (auto s = session_.lock())
+        if (auto a = s->server().Get(entity_->parent)) machineName_ = a->data.value("name", machineName_);
+    return machineName_ + " " + ActivePlatformName();
+}
+
+std::string clsLogPlatformInstance::ActivePlatformName() const { return Str("platform"); }
+
+void clsLogPlatformInstance::Rename(const std::string& name) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
+    if (name.empty() || detail::HasControlChars(name) ||
+        static_cast<int32_t>(name.size()) > s->Limit("MaxEventSourceNameLength", 64))
+        RaiseEngine(code::InvalidName, {name});
+    for (auto& x : s->server().Children(entity_->parent, "source"))
+        if (x != entity_ && detail::IEquals(x->data.value("platform", ""), name))
+            RaiseEngine(code::NameExists, {name});
+    s->OnCall("clsLogPlatformInstance.Rename", Name());
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["platform"] = name; });
+}
+
+Ptr<clsAgent> clsLogPlatformInstance::Agent() const {
+    auto s = Live();
+    return s->Obj<clsAgent>(s->server().Get(entity_->parent));
+}
+
+Ptr<clsSysPlatformInstance> clsLogPlatformInstance::ParentObject() const {
+    auto s = Live();
+    return s->Keyed<clsSysPlatformInstance>("sysplat:" + std::to_string(entity_->id), [&] {
+        return std::make_shared<clsSysPlatformInstance>(s, entity_);
+    });
+}
+
+Ptr<clsPlatformType> clsLogPlatformInstance::PlatformType() const {
+    auto s = Live();
+    std::string type = Str("type", ActivePlatformName());
+    // The type offered by the machine's OS first, then any type of that name.
+    std::string os;
+    if (auto a = s->server().Get(entity_->parent)) os = a->data.value("os", "");
+    detail::EntityPtr found;
+    for (auto& t : s->server().All("platformtype")) {
+        if (t->data.value("name", "") != type) continue;
+        auto owner = s->server().Get(t->parent);
+        if (owner && owner->data.value("id", "") == os) return s->Obj<clsPlatformType>(t);
+        if (!found) found = t;
+    }
+    return found ? s->Obj<clsPlatformType>(found) : nullptr;
+}
+
+bool clsLogPlatformInstance::IsRemote() const { return Bool("remote"); }
+std::string clsLogPlatformInstance::RemoteMachineName() const { return Str("remoteMachine"); }
+
+bool clsLogPlatformInstance::IsUserInformationSource() const {
+    auto t = PlatformType();
+    return t && t->Kind() == pkUserInformation;
+}
+
+bool clsLogPlatformInstance::Active() const { return Bool("active", true); }
+
+void clsLogPlatformInstance::Active(bool v) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
+    if (Active() == v) return;
+    s->OnCall("clsLogPlatformInstance.Active", Name());
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["active"] = v; });
+}
+
+int32_t clsLogPlatformInstance::CollectedEventCount() const { return Int("events"); }
+
+int32_t clsLogPlatformInstance::DatabaseCount() const {
+    auto s = Live();
+    int32_t n = 0;
+    for (auto& db : s->server().All("database"))
+        for (auto& id : db->data.value("sources", json::array()))
+            if (id.get<int64_t>() == entity_->id) ++n;
+    return n;
+}
+
+bool clsLogPlatformInstance::SysPlatformInstance() const { return Bool("sysPlatform"); }
+std::string clsLogPlatformInstance::LastCollect() const { return Str("lastCollect"); }
+std::string clsLogPlatformInstance::LastCollectValue() const { return Str("lastCollectValue"); }
+
+Ptr<clsSchedule> clsLogPlatformInstance::CollectSchedule() {
+    auto s = Live();
+    std::string key = "collect:" + std::to_string(entity_->id);
+    auto it = entity_->data.find("collect");
+    bool stored = it != entity_->data.end() && it->is_object();
+    if (!stored && !s->Has(key)) return nullptr;
+    return s->Keyed<clsSchedule>(key, [&] {
+        return std::make_shared<clsSchedule>(
+            clsSchedule::Owner{s, entity_, "collect", sptCollect, "QORADSYS"});
+    });
+}
+
+void clsLogPlatformInstance::LoadCollectSchedule() {
+    auto s = Online();
+    s->OnCall("clsLogPlatformInstance.LoadCollectSchedule", Name());
+    std::string key = "collect:" + std::to_string(entity_->id);
+    s->Keyed<clsSchedule>(key, [&] {
+        return std::make_shared<clsSchedule>(
+            clsSchedule::Owner{s, entity_, "collect", sptCollect, "QORADSYS"});
+    });
+}
+
+void clsLogPlatformInstance::SaveCollectSchedule() {
+    auto sched = CollectSchedule();
+    if (!sched) RaiseEngine(code::NotFound, {"CollectSchedule"});
+    sched->Save();
+}
+
+std::vector<std::string> clsLogPlatformInstance::PropertyNames() const {
+    std::vector<std::string> out;
+    for (auto& p : entity_->data.value("properties", json::array())) out.push_back(p.value("name", ""));
+    return out;
+}
+
+std::vector<std::string> clsLogPlatformInstance::PropertyValues() const {
+    std::vector<std::string> out;
+    for (auto& p : entity_->data.value("properties", json::array())) {
+        // A secret is never handed out: a stored one reads as a mask.
+        if (p.value("password", false))
+            out.push_back(p.value("value", "").empty() ? "" : "********");
+        else
+            out.push_back(p.value("value", ""));
+    }
+    return out;
+}
+
+int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditProfileSupport"); }
+int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
+std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
+
+std::vector<Ptr<clsLogPlatformInstance>> clsLogPlatformInstances::Items() const {
+    auto s = Online();
+    s->PruneHidden(hidden_, hiddenGen_, 0);
+    std::vector<Ptr<clsLogPlatformInstance>> out;
+    for (auto& x : s->server().Children(entity_->id, "source"))
+        if (std::find(hidden_.begin(), hidden_.end(), x->id) == hidden_.end())
+            out.push_back(s->Obj<clsLogPlatformInstance>(x));
+    return out;
+}
+
+int32_t clsLogPlatformInstances::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformType>& type,
+                                                         const std::string& name,
+                                                         const std::string& machineOrAddress, bool remote,
+                                                         const std::string& osId) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    detail::RequireOwn(s, type);
+    if (type->Kind() == pkRealTime) s->RequireRole("QORADAUD");
+    if (type->Kind() == pkUserInformation) s->RequireRole("QOREDPOL");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
+    std::string platform = name.empty() ? type->Name() : name;
+    if (detail::HasControlChars(platform) ||
+        static_cast<int32_t>(platform.size()) > s->Limit("MaxEventSourceNameLength", 64))
+        RaiseEngine(code::InvalidName, {platform});
+    for (auto& x : s->server().Children(entity_->id, "source"))
+        if (detail::IEquals(x->data.value("platform", ""), platform))
+            RaiseEngine(code::NameExists, {platform});
+    if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});
+    s->OnCall("clsLogPlatformInstances.Add", platform);
+    json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
+    if (remote) data["remoteMachine"] = machineOrAddress;
+    if (!osId.empty()) data["os"] = osId;
+    detail::EntityPtr e;
+    s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });
+    return s->Obj<clsLogPlatformInstance>(e);
+}
+
+void clsLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& source) {
+    auto s = Online();
+    s->RequireRole("QORDLLOG");
+    detail::RequireOwn(s, source);
+    if (source->entity()->parent != entity_->id) RaiseEngine(code::NotFound, {source->Name()});
+    s->OnCall("clsLogPlatformInstances.Remove", source->Name());
+    s->server().Apply([&](detail::Change& c) {
+        s->DetachSources(c, {source->EntityId()});
+        c.Remove(source->entity());
+    });
+}
+
+void clsLogPlatformInstances::RemoveItem(const Ptr<clsLogPlatformInstance>& source) {
+    if (!source) return;
+    auto s = Live();
+    s->PruneHidden(hidden_, hiddenGen_, 0);
+    hidden_.push_back(source->EntityId());
+}
+
+void clsLogPlatformInstances::Refresh() {
+    auto s = Online();
+    s->OnCall("clsLogPlatformInstances.Refresh", Str("name"));
+    hidden_.clear();
+}
+
+}  // namespace vrdeng50

@@ -1,0 +1,130 @@
+// Operating-system types, the event-source types each offers, and event sources.
+#pragma once
+
+#include "engine/Base.h"
+
+namespace vrdeng50 {
+
+class clsAgent;
+class clsPlatformType;
+class clsPlatformTypes;
+class clsSchedule;
+
+// Event-source kinds.
+enum PlatformKind : int32_t { pkEventSource = 0, pkRealTime = 1, pkUserInformation = 2 };
+
+class clsOSType : public EngineObject {
+  public:
+    using EngineObject::EngineObject;
+    std::string ClassName() const override { return "clsOSType"; }
+    std::string ID() const;  // "29.1.13"
+    std::string Name() const;
+    Ptr<clsPlatformTypes> PlatformTypes();
+};
+
+class clsOSTypes : public EngineObject {
+  public:
+    using EngineObject::EngineObject;
+    std::string ClassName() const override { return "clsOSTypes"; }
+    int32_t Count() const;
+    Ptr<clsOSType> Item(int32_t index) const;
+    std::vector<Ptr<clsOSType>> Items() const;
+    // The name of an OS id; False (name empty) when the id is unknown.
+    bool GetOSName(const std::string& id, std::string& name) const;
+    std::string GetOSID(const std::string& name) const;  // "" when unknown
+    Ptr<clsOSType> ItemByName(const std::string& name) const;
+};
+
+class clsPlatformType : public EngineObject {
+  public:
+    using EngineObject::EngineObject;
+    std::string ClassName() const override { return "clsPlatformType"; }
+    std::string Name() const;
+    int32_t Kind() const;
+    Ptr<clsOSType> OSType() const;
+    int32_t SecurityLogKind() const;
+    bool HasAuditProfile() const;
+    std::vector<std::string> AuditProfileNames() const;
+    int32_t RealTimeAlertMode() const;
+    bool RealTimeAlertCapable() const;
+};
+
+class clsPlatformTypes : public EngineObject {
+  public:
+    using EngineObject::EngineObject;  // entity: the OS type
+    std::string ClassName() const override { return "clsPlatformTypes"; }
+    int32_t Count() const;
+    Ptr<clsPlatformType> Item(int32_t index) const;
+    Ptr<clsPlatformType> ItemByName(const std::string& name) const;
+    std::vector<Ptr<clsPlatformType>> Items() const;
+};
+
+// The server-side instance of an event source, as the change lists report it
+// (the source's ParentObject); two instances compare by Value, the default member.
+class clsSysPlatformInstance : public EngineObject {
+  public:
+    using EngineObject::EngineObject;  // entity: the event source
+    std::string ClassName() const override { return "clsSysPlatformInstance"; }
+    Ptr<clsAgent> Agent() const;
+    std::string Value() const;
+};
+
+class clsLogPlatformInstance : public EngineObject {
+  public:
+    clsLogPlatformInstance(std::weak_ptr<detail::Session> s, std::shared_ptr<detail::Entity> e);
+    std::string ClassName() const override { return "clsLogPlatformInstance"; }
+    rt::Variant GetProperty(std::string_view name) const override;
+
+    std::string Name() const;                // machine name + " " + platform name
+    std::string ActivePlatformName() const;  // the source's own name
+    void Rename(const std::string& name);
+    Ptr<clsAgent> Agent() const;
+    Ptr<clsSysPlatformInstance> ParentObject() const;
+    Ptr<clsPlatformType> PlatformType() const;
+    bool IsRemote() const;
+    std::string RemoteMachineName() const;
+    bool IsUserInformationSource() const;
+    bool Active() const;
+    void Active(bool v);
+    bool Exists() const { return ExistsOnServer(); }
+    int32_t CollectedEventCount() const;
+    bool HasCollectedEvents() const { return CollectedEventCount() > 0; }
+    int32_t DatabaseCount() const;
+    bool SysPlatformInstance() const;
+    std::string LastCollect() const;
+    std::string LastCollectValue() const;
+    // Nothing until loaded (LoadCollectSchedule) when the source has none.
+    Ptr<clsSchedule> CollectSchedule();
+    void LoadCollectSchedule();
+    void SaveCollectSchedule();
+    std::vector<std::string> PropertyNames() const;
+    std::vector<std::string> PropertyValues() const;  // password values read as "********"
+    int32_t AuditProfileSupport() const;
+    int32_t AuditProfile() const;
+    std::string AuditProfileName() const;
+
+  private:
+    mutable std::string machineName_;  // the machine's name when last seen (for a held object)
+};
+
+class clsLogPlatformInstances : public EngineObject {
+  public:
+    using EngineObject::EngineObject;  // entity: the machine
+    std::string ClassName() const override { return "clsLogPlatformInstances"; }
+    int32_t Count() const;
+    Ptr<clsLogPlatformInstance> Item(int32_t index) const;
+    std::vector<Ptr<clsLogPlatformInstance>> Items() const;
+    // A new event source on this machine (needs QORADSYS).
+    Ptr<clsLogPlatformInstance> Add(const Ptr<clsPlatformType>& type, const std::string& name,
+                                    const std::string& machineOrAddress, bool remote,
+                                    const std::string& osId);
+    void Remove(const Ptr<clsLogPlatformInstance>& source);  // server delete (needs QORDLLOG)
+    void RemoveItem(const Ptr<clsLogPlatformInstance>& source);
+    void Refresh();
+
+  private:
+    mutable std::vector<int64_t> hidden_;  // client-only removals, until the next full reload
+    mutable int64_t hiddenGen_ = 0;
+};
+
+}  // namespace vrdeng50

@@ -1,0 +1,776 @@
+#include "engine/Policy.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+namespace fs = std::filesystem;
+using detail::EntityPtr;
+using detail::json;
+using detail::Session;
+using SessionPtr = std::shared_ptr<Session>;
+
+namespace {
+
+EntityPtr PolicyOf(Session& s, EntityPtr e) {
+    while (e && e->kind != "policy") e = s.server().Get(e->parent);
+    return e;
+}
+
+bool ValidPolicyName(const std::string& n) {
+    if (n.empty() || n.size() > 64) return false;
+    for (unsigned char c : n)
+        if (!(std::isalnum(c) || c == '-' || c == '_' || c == '$' || c == '#' || c == ' ')) return false;
+    return true;
+}
+
+bool ValidItemName(const std::string& n) {
+    return !n.empty() && n.size() <= 64 && !detail::HasControlChars(n);
+}
+
+// A change below a policy needs QOREDPOL and a work policy that is not read-only.
+void RequireEdit(const SessionPtr& s, const EntityPtr& e) {
+    s->RequireRole("QOREDPOL");
+    if (!e || !e->exists) RaiseEngine(code::ObjectRemoved, {e ? e->data.value("name", "") : ""});
+    auto p = PolicyOf(*s, e);
+    if (!p) RaiseEngine(code::NotFound, {"policy"});
+    if (p->data.value("section", 3) != pstWork || p->data.value("readOnly", false))
+        RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
+}
+
+void SetField(const SessionPtr& s, const EntityPtr& e, const char* key, json value, const char* member) {
+    RequireEdit(s, e);
+    s->OnCall(member, e->data.value("name", ""));
+    s->server().Apply([&](detail::Change& c) { c.Touch(e).data[key] = std::move(value); });
+}
+
+std::vector<EntityPtr> Kids(Session& s, int64_t parent, const char* kind,
+                            const std::function<bool(const detail::Entity&)>& keep = {}) {
+    auto all = s.server().Children(parent, kind);
+    if (keep)
+        all.erase(std::remove_if(all.begin(), all.end(), [&](const EntityPtr& x) { return !keep(*x); }),
+                  all.end());
+    return all;
+}
+
+int32_t PositionOf(Session& s, const EntityPtr& e,
+                   const std::function<bool(const detail::Entity&)>& keep = {}) {
+    auto sibs = Kids(s, e->parent, e->kind.c_str(), keep);
+    auto it = std::find(sibs.begin(), sibs.end(), e);
+    return it == sibs.end() ? 0 : static_cast<int32_t>(it - sibs.begin()) + 1;
+}
+
+EntityPtr At(const std::vector<EntityPtr>& list, int32_t index) {
+    if (index < 1 || index > static_cast<int32_t>(list.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return list[index - 1];
+}
+
+template <class T>
+std::vector<Ptr<T>> Wrap(const SessionPtr& s, const std::vector<EntityPtr>& list) {
+    std::vector<Ptr<T>> out;
+    for (auto& e : list) out.push_back(s->Obj<T>(e));
+    return out;
+}
+
+EntityPtr CopyTree(detail::Change& c, Session& s, const EntityPtr& from, int64_t toParent) {
+    auto copy = c.Create(from->kind, toParent, from->data);
+    // Children of every kind, each list in its own order.
+    std::vector<EntityPtr> kids;
+    for (const char* kind : {"gplatform", "groupdefset", "groupdef", "condition", "requirement", "eventrule"})
+        for (auto& k : s.server().Children(from->id, kind)) kids.push_back(k);
+    for (auto& k : kids) CopyTree(c, s, k, copy->id);
+    return copy;
+}
+
+json TreeToJson(Session& s, const EntityPtr& e) {
+    json j = e->data;
+    j["kind"] = e->kind;
+    json kids = json::array();
+    for (const char* kind : {"gplatform", "groupdefset", "groupdef", "condition", "requirement", "eventrule"})
+        for (auto& k : s.server().Children(e->id, kind)) kids.push_back(TreeToJson(s, k));
+    if (!kids.empty()) j["children"] = kids;
+    return j;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sections
+
+clsPolicySection::clsPolicySection(std::weak_ptr<detail::Session> s, int32_t type)
+    : EngineObject(std::move(s), nullptr), type_(type) {}
+
+std::vector<Ptr<clsPolicy>> clsPolicySection::Items() const {
+    auto s = Online();
+    return Wrap<clsPolicy>(s, Kids(*s, 0, "policy", [&](const detail::Entity& e) {
+                               return e.data.value("section", 3) == type_;
+                           }));
+}
+
+int32_t clsPolicySection::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsPolicy> clsPolicySection::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+Ptr<clsPolicy> clsPolicySection::ItemByName(const std::string& name) const {
+    for (auto& p : Items())
+        if (detail::IEquals(p->Name(), name)) return p;
+    return nullptr;
+}
+
+Ptr<clsPolicy> clsPolicySection::Add(const std::string& name, const Ptr<clsPolicy>& source) {
+    auto s = Online();
+    s->RequireRole("QOREDPOL");
+    if (type_ != pstWork) RaiseEngine(code::NotSupported, {"Add"});
+    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (ItemByName(name)) RaiseEngine(code::NameExists, {name});
+    if (source) detail::RequireOwn(s, source);
+    s->OnCall("clsPolicySection.Add", name);
+    EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        if (source) {
+            e = CopyTree(c, *s, source->entity(), 0);
+            auto& d = c.Touch(e).data;
+            d["name"] = name;
+            d["section"] = pstWork;
+            d["type"] = pstWork;
+            d["date"] = 0;
+            d["readOnly"] = false;
+        } else {
+            e = c.Create("policy", 0,
+                         json{{"name", name},
+                              {"section", pstWork},
+                              {"type", pstWork},
+                              {"date", 0},
+                              {"readOnly", false}});
+        }
+    });
+    return s->Obj<clsPolicy>(e);
+}
+
+void clsPolicySection::Remove(int32_t policyId) {
+    auto s = Online();
+    s->RequireRole("QORDLPOL");
+    auto e = s->server().Get(policyId);
+    if (!e || e->kind != "policy" || e->data.value("section", 3) != type_)
+        RaiseEngine(code::NotFound, {std::to_string(policyId)});
+    if (type_ == pstAutomatic) RaiseEngine(code::ReadOnlyPolicy, {e->data.value("name", "")});
+    s->OnCall("clsPolicySection.Remove", e->data.value("name", ""));
+    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+}
+
+// ---------------------------------------------------------------- policy
+
+std::string clsPolicy::Name() const { return Str("name"); }
+
+void clsPolicy::Name(const std::string& name) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    for (auto& p :
+         Kids(*s, 0, "policy", [](const detail::Entity& e) { return e.data.value("section", 3) == pstWork; }))
+        if (p != entity_ && detail::IEquals(p->data.value("name", ""), name))
+            RaiseEngine(code::NameExists, {name});
+    s->OnCall("clsPolicy.Rename", Name());
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["name"] = name; });
+}
+
+int32_t clsPolicy::ID() const { return static_cast<int32_t>(entity_->id); }
+
+Ptr<clsPolicySection> clsPolicy::Section() const {
+    auto s = Live();
+    int32_t type = Int("section", pstWork);
+    return s->Keyed<clsPolicySection>("section:" + std::to_string(type),
+                                      [&] { return std::make_shared<clsPolicySection>(s, type); });
+}
+
+int32_t clsPolicy::PolicyType() const { return Int("type", pstWork); }
+bool clsPolicy::ReadOnly() const { return Bool("readOnly") || Int("section", pstWork) != pstWork; }
+rt::Date clsPolicy::PolicyDate() const { return rt::Date{Dbl("date")}; }
+
+Ptr<clsGroupDefSets> clsPolicy::GroupDefSets() {
+    auto s = Online();
+    return s->Keyed<clsGroupDefSets>("sets:" + std::to_string(entity_->id),
+                                     [&] { return std::make_shared<clsGroupDefSets>(s, entity_); });
+}
+
+Ptr<clsGPlatforms> clsPolicy::Platforms() {
+    auto s = Online();
+    return s->Keyed<clsGPlatforms>("gplatforms:" + std::to_string(entity_->id),
+                                   [&] { return std::make_shared<clsGPlatforms>(s, entity_); });
+}
+
+Ptr<clsEventRuleSet> clsPolicy::EventRuleSet() {
+    auto s = Online();
+    return s->Keyed<clsEventRuleSet>("ruleset:" + std::to_string(entity_->id),
+                                     [&] { return std::make_shared<clsEventRuleSet>(s, entity_); });
+}
+
+std::vector<std::string> clsPolicy::AvailablePlatformTypes() const {
+    auto s = Online();
+    static const char* kAll[] = {"nt", "aix", "hpux", "solaris", "os400", "zos"};
+    std::vector<std::string> out;
+    auto used = Kids(*s, entity_->id, "gplatform");
+    for (auto name : kAll) {
+        bool taken = std::any_of(used.begin(), used.end(),
+                                 [&](const EntityPtr& e) { return e->data.value("name", "") == name; });
+        if (!taken) out.push_back(name);
+    }
+    return out;
+}
+
+void clsPolicy::Commit() {
+    auto s = Online();
+    s->RequireRole("QORDLPOL");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    if (Int("section", pstWork) != pstWork) RaiseEngine(code::ReadOnlyPolicy, {Name()});
+    s->OnCall("clsPolicy.Commit", Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["section"] = pstCommitted;
+        d["type"] = pstCommitted;
+        d["date"] = detail::NowUtc();
+        d["readOnly"] = true;
+        c.SetParent(entity_, 0);  // last in the engine's order
+    });
+}
+
+std::string clsPolicy::Export(const std::string& path) {
+    auto s = Online();
+    s->RequireRole("QOREDPOL");
+    s->OnCall("clsPolicy.Export", Name());
+    std::vector<std::string> roots;
+    if (!s->transferFolder.empty()) roots.push_back(s->transferFolder);
+    std::string target = detail::ResolveInside(path.empty() ? Name() + ".pol" : path, roots);
+    if (target.empty()) RaiseEngine(code::InvalidArgument, {path});
+    std::error_code ec;
+    fs::create_directories(fs::path(target).parent_path(), ec);
+    std::ofstream f(target, std::ios::trunc);
+    f << TreeToJson(*s, entity_).dump(2) << "\n";
+    if (!f) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
+    return target;
+}
+
+// ---------------------------------------------------------------- platforms
+
+std::string clsGPlatform::Name() const { return Str("name"); }
+void clsGPlatform::Name(const std::string& name) {
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    SetField(Online(), entity_, "name", name, "clsGPlatform.Rename");
+}
+Ptr<clsPolicy> clsGPlatform::Parent() const {
+    auto s = Live();
+    return s->Obj<clsPolicy>(s->server().Get(entity_->parent));
+}
+int32_t clsGPlatform::Index() const { return PositionOf(*Live(), entity_); }
+Ptr<clsGroupDefSets> clsGPlatform::GroupDefSets() {
+    auto s = Online();
+    return s->Keyed<clsGroupDefSets>("sets:" + std::to_string(entity_->id),
+                                     [&] { return std::make_shared<clsGroupDefSets>(s, entity_); });
+}
+
+std::vector<Ptr<clsGPlatform>> clsGPlatforms::Items() const {
+    auto s = Online();
+    return Wrap<clsGPlatform>(s, Kids(*s, entity_->id, "gplatform"));
+}
+int32_t clsGPlatforms::Count() const { return static_cast<int32_t>(Items().size()); }
+Ptr<clsGPlatform> clsGPlatforms::Item(int32_t index) const {
+    auto s = Online();
+    return s->Obj<clsGPlatform>(At(Kids(*s, entity_->id, "gplatform"), index));
+}
+Ptr<clsGPlatform> clsGPlatforms::Add(const std::string& name) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    for (auto& p : Kids(*s, entity_->id, "gplatform"))
+        if (detail::IEquals(p->data.value("name", ""), name)) RaiseEngine(code::NameExists, {name});
+    s->OnCall("clsGPlatforms.Add", name);
+    EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = c.Create("gplatform", entity_->id, json{{"name", name}});
+    });
+    return s->Obj<clsGPlatform>(e);
+}
+void clsGPlatforms::Remove(int32_t index) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    auto e = At(Kids(*s, entity_->id, "gplatform"), index);
+    s->OnCall("clsGPlatforms.Remove", e->data.value("name", ""));
+    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+}
+
+// ---------------------------------------------------------------- group definition sets
+
+std::string clsGroupDefSet::Name() const { return Str("name"); }
+void clsGroupDefSet::Name(const std::string& name) {
+    auto s = Online();
+    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    for (auto& x : Kids(*s, entity_->parent, "groupdefset"))
+        if (x != entity_ && detail::IEquals(x->data.value("name", ""), name))
+            RaiseEngine(code::NameExists, {name});
+    SetField(s, entity_, "name", name, "clsGroupDefSet.Rename");
+}
+std::string clsGroupDefSet::Index() const { return std::to_string(PositionOf(*Live(), entity_)); }
+Ptr<clsGPlatform> clsGroupDefSet::Platform() const {
+    auto s = Live();
+    auto p = s->server().Get(entity_->parent);
+    return p && p->kind == "gplatform" ? s->Obj<clsGPlatform>(p) : nullptr;
+}
+Ptr<clsPolicy> clsGroupDefSet::Policy() const {
+    auto s = Live();
+    return s->Obj<clsPolicy>(PolicyOf(*s, entity_));
+}
+Ptr<clsGroupDefs> clsGroupDefSet::GroupDefs(int32_t category) {
+    if (category < gcWho || category > gcOnWhat)
+        RaiseEngine(code::InvalidArgument, {std::to_string(category)});
+    auto s = Online();
+    return s->Keyed<clsGroupDefs>("groupdefs:" + std::to_string(entity_->id) + ":" + std::to_string(category),
+                                  [&] { return std::make_shared<clsGroupDefs>(s, entity_, category); });
+}
+void clsGroupDefSet::Open() { Online()->OnCall("clsGroupDefSet.Open", Name()); }
+void clsGroupDefSet::Save() {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    s->OnCall("clsGroupDefSet.Save", Name());
+}
+
+void clsGroupDefSet::CheckReferences(bool flag) {
+    auto s = Online();
+    (void)flag;
+    s->OnCall("clsGroupDefSet.CheckReferences", Name());
+    std::set<std::string> groups;
+    auto defs = Kids(*s, entity_->id, "groupdef");
+    for (auto& g : defs) groups.insert(g->data.value("name", ""));
+    for (auto& g : defs)
+        for (auto& cond : Kids(*s, g->id, "condition"))
+            for (auto& r : Kids(*s, cond->id, "requirement")) {
+                int type = r->data.value("type", 0);
+                std::string ref =
+                    (type == 5 || type == 6) ? r->data.value("value", "") : r->data.value("groupRef", "");
+                if (ref.empty() || groups.count(ref)) continue;
+                bool cancel = false;
+                ReferenceError.Raise(1, s->Obj<clsRequirement>(r), cancel);
+                if (cancel) return;
+            }
+}
+
+std::vector<Ptr<clsGroupDefSet>> clsGroupDefSets::Items() const {
+    auto s = Online();
+    return Wrap<clsGroupDefSet>(s, Kids(*s, entity_->id, "groupdefset"));
+}
+int32_t clsGroupDefSets::Count() const { return static_cast<int32_t>(Items().size()); }
+Ptr<clsGroupDefSet> clsGroupDefSets::Item(int32_t index) const {
+    auto s = Online();
+    return s->Obj<clsGroupDefSet>(At(Kids(*s, entity_->id, "groupdefset"), index));
+}
+Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    for (auto& x : Kids(*s, entity_->id, "groupdefset"))
+        if (detail::IEquals(x->data.value("name", ""), name)) RaiseEngine(code::NameExists, {name});
+    s->OnCall("clsGroupDefSets.Add", name);
+    EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = c.Create("groupdefset", entity_->id, json{{"name", name}});
+    });
+    return s->Obj<clsGroupDefSet>(e);
+}
+void clsGroupDefSets::Remove(int32_t index) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    auto e = At(Kids(*s, entity_->id, "groupdefset"), index);
+    s->OnCall("clsGroupDefSets.Remove", e->data.value("name", ""));
+    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+}
+
+// ---------------------------------------------------------------- groups
+
+clsGroupDefs::clsGroupDefs(std::weak_ptr<detail::Session> s, std::shared_ptr<detail::Entity> set,
+                           int32_t category)
+    : EngineObject(std::move(s), std::move(set)), category_(category) {}
+
+std::vector<Ptr<clsGroupDef>> clsGroupDefs::Items() const {
+    auto s = Online();
+    return Wrap<clsGroupDef>(s, Kids(*s, entity_->id, "groupdef", [&](const detail::Entity& e) {
+                                 return e.data.value("category", 1) == category_;
+                             }));
+}
+int32_t clsGroupDefs::Count() const { return static_cast<int32_t>(Items().size()); }
+Ptr<clsGroupDef> clsGroupDefs::Item(const std::string& name) const {
+    auto all = Items();
+    for (auto& g : all)
+        if (g->Name() == name) return g;
+    RaiseEngine(code::NotFound, {name});
+}
+Ptr<clsGroupDef> clsGroupDefs::ItemByIndex(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+Ptr<clsGroupDefSet> clsGroupDefs::Parent() const { return Live()->Obj<clsGroupDefSet>(entity_); }
+
+Ptr<clsGroupDef> clsGroupDefs::Add(const std::string& name, int32_t second) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    for (auto& g : Items())
+        if (g->Name() == name) RaiseEngine(code::NameExists, {name});
+    int32_t significance = second >= 10 && second <= 99 ? second : 50;
+    s->OnCall("clsGroupDefs.Add", name);
+    EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = c.Create("groupdef", entity_->id,
+                     json{{"name", name}, {"category", category_}, {"significance", significance}});
+    });
+    return s->Obj<clsGroupDef>(e);
+}
+
+void clsGroupDefs::Remove(const std::string& name) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    auto g = Item(name);
+    s->OnCall("clsGroupDefs.Remove", name);
+    s->server().Apply([&](detail::Change& c) { c.Remove(g->entity()); });
+}
+
+std::string clsGroupDef::Name() const { return Str("name"); }
+void clsGroupDef::Name(const std::string& name) {
+    auto s = Online();
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    int cat = Int("category", 1);
+    for (auto& g : Kids(*s, entity_->parent, "groupdef"))
+        if (g != entity_ && g->data.value("category", 1) == cat && g->data.value("name", "") == name)
+            RaiseEngine(code::NameExists, {name});
+    SetField(s, entity_, "name", name, "clsGroupDef.Rename");
+}
+int32_t clsGroupDef::Significance() const { return Int("significance", 50); }
+void clsGroupDef::Significance(int32_t v) {
+    if (v < 10 || v > 99) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
+    SetField(Online(), entity_, "significance", v, "clsGroupDef.Significance");
+}
+int32_t clsGroupDef::SignificanceForName(const std::string& name) const {
+    auto s = Live();
+    for (auto& g : Kids(*s, entity_->parent, "groupdef"))
+        if (g->data.value("name", "") == name) return g->data.value("significance", 50);
+    return 0;
+}
+Ptr<clsGroupDefs> clsGroupDef::Parent() const {
+    auto s = Live();
+    int32_t cat = Int("category", 1);
+    auto set = s->server().Get(entity_->parent);
+    return s->Keyed<clsGroupDefs>("groupdefs:" + std::to_string(entity_->parent) + ":" + std::to_string(cat),
+                                  [&] { return std::make_shared<clsGroupDefs>(s, set, cat); });
+}
+int32_t clsGroupDef::Index() const {
+    int cat = Int("category", 1);
+    return PositionOf(*Live(), entity_,
+                      [&](const detail::Entity& e) { return e.data.value("category", 1) == cat; });
+}
+Ptr<clsConditions> clsGroupDef::Conditions() {
+    auto s = Online();
+    return s->Keyed<clsConditions>("conds:" + std::to_string(entity_->id),
+                                   [&] { return std::make_shared<clsConditions>(s, entity_); });
+}
+void clsGroupDef::MoveTo(int32_t position) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    int cat = Int("category", 1);
+    s->OnCall("clsGroupDef.MoveTo", Name());
+    s->server().Apply([&](detail::Change& c) {
+        c.MoveTo(entity_, position,
+                 [&](const detail::Entity& e) { return e.data.value("category", 1) == cat; });
+    });
+}
+
+// ---------------------------------------------------------------- conditions
+
+std::vector<Ptr<clsCondition>> clsConditions::Items() const {
+    auto s = Online();
+    return Wrap<clsCondition>(s, Kids(*s, entity_->id, "condition"));
+}
+int32_t clsConditions::Count() const { return static_cast<int32_t>(Items().size()); }
+Ptr<clsCondition> clsConditions::Item(int32_t position) const {
+    auto s = Online();
+    return s->Obj<clsCondition>(At(Kids(*s, entity_->id, "condition"), position));
+}
+void clsConditions::Remove(int32_t position) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    auto e = At(Kids(*s, entity_->id, "condition"), position);
+    s->OnCall("clsConditions.Remove", Str("name"));
+    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+}
+Ptr<clsCondition> clsConditions::NewCondition() {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    s->OnCall("clsConditions.NewCondition", Str("name"));
+    EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = c.Create("condition", entity_->id, json{{"description", ""}});
+    });
+    return s->Obj<clsCondition>(e);
+}
+
+Ptr<clsGroupDef> clsCondition::Parent() const {
+    auto s = Live();
+    return s->Obj<clsGroupDef>(s->server().Get(entity_->parent));
+}
+int32_t clsCondition::Index() const { return PositionOf(*Live(), entity_); }
+std::vector<Ptr<clsRequirement>> clsCondition::Items() const {
+    auto s = Online();
+    return Wrap<clsRequirement>(s, Kids(*s, entity_->id, "requirement"));
+}
+int32_t clsCondition::Count() const { return static_cast<int32_t>(Items().size()); }
+Ptr<clsRequirement> clsCondition::Item(int32_t position) const {
+    auto s = Online();
+    return s->Obj<clsRequirement>(At(Kids(*s, entity_->id, "requirement"), position));
+}
+std::string clsCondition::Description() const { return Str("description"); }
+void clsCondition::Description(const std::string& text) {
+    if (detail::HasControlChars(text)) RaiseEngine(code::InvalidArgument, {text});
+    SetField(Online(), entity_, "description", text, "clsCondition.Description");
+}
+Ptr<clsRequirement> clsCondition::AddRequirement() {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    s->OnCall("clsCondition.AddRequirement", "");
+    EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = c.Create("requirement", entity_->id, json{{"type", 0}, {"field", 0}, {"value", ""}});
+    });
+    return s->Obj<clsRequirement>(e);
+}
+void clsCondition::RemoveRequirement(int32_t position) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    auto e = At(Kids(*s, entity_->id, "requirement"), position);
+    s->OnCall("clsCondition.RemoveRequirement", "");
+    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+}
+void clsCondition::Move(int32_t position) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    s->OnCall("clsCondition.Move", "");
+    s->server().Apply([&](detail::Change& c) { c.MoveTo(entity_, position); });
+}
+
+// ---------------------------------------------------------------- requirements
+
+Ptr<clsCondition> clsRequirement::Parent() const {
+    auto s = Live();
+    return s->Obj<clsCondition>(s->server().Get(entity_->parent));
+}
+int32_t clsRequirement::Index() const { return PositionOf(*Live(), entity_); }
+int32_t clsRequirement::RequirementType() const { return Int("type"); }
+void clsRequirement::RequirementType(int32_t t) {
+    if (t < 1 || t > 11) RaiseEngine(code::InvalidArgument, {std::to_string(t)});
+    SetField(Online(), entity_, "type", t, "clsRequirement.RequirementType");
+}
+int32_t clsRequirement::Field() const { return Int("field"); }
+void clsRequirement::Field(int32_t f) {
+    if (f < 0 || f > 12) RaiseEngine(code::InvalidArgument, {std::to_string(f)});
+    SetField(Online(), entity_, "field", f, "clsRequirement.Field");
+}
+std::string clsRequirement::FieldName() const { return Str("fieldName"); }
+void clsRequirement::FieldName(const std::string& name) {
+    if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {name});
+    SetField(Online(), entity_, "fieldName", name, "clsRequirement.FieldName");
+}
+std::string clsRequirement::GroupRef() const { return Str("groupRef"); }
+void clsRequirement::GroupRef(const std::string& ref) {
+    if (detail::HasControlChars(ref)) RaiseEngine(code::InvalidArgument, {ref});
+    SetField(Online(), entity_, "groupRef", ref, "clsRequirement.GroupRef");
+}
+std::string clsRequirement::Value() const { return Str("value"); }
+void clsRequirement::Value(const std::string& v) {
+    if (detail::HasControlChars(v)) RaiseEngine(code::InvalidArgument, {v});
+    SetField(Online(), entity_, "value", v, "clsRequirement.Value");
+}
+int32_t clsRequirement::FromDate() const { return Int("fromDate"); }
+int32_t clsRequirement::FromDay() const { return Int("fromDay"); }
+int32_t clsRequirement::FromTime() const { return Int("fromTime"); }
+int32_t clsRequirement::ToDate() const { return Int("toDate"); }
+int32_t clsRequirement::ToDay() const { return Int("toDay"); }
+int32_t clsRequirement::ToTime() const { return Int("toTime"); }
+
+void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::string& value) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    if (type < 1 || type > 11) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    if (field < 0 || field > 12) RaiseEngine(code::InvalidArgument, {std::to_string(field)});
+    if (detail::HasControlChars(value)) RaiseEngine(code::InvalidArgument, {value});
+    s->OnCall("clsRequirement.ChangeByField", "");
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["type"] = type;
+        d["field"] = field;
+        d["value"] = value;
+    });
+}
+
+void clsRequirement::ChangeByInOut(int32_t type, const std::string& value) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    if (type < 1 || type > 11) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    if (detail::HasControlChars(value)) RaiseEngine(code::InvalidArgument, {value});
+    s->OnCall("clsRequirement.ChangeByInOut", "");
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["type"] = type;
+        d["field"] = 0;
+        d["value"] = value;
+    });
+}
+
+void clsRequirement::ChangeByTime(int32_t type, int32_t fromDate, int16_t fromDay, int16_t fromTime,
+                                  int32_t toDate, int16_t toTime, int16_t toDay) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    if (type < 1 || type > 11) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    s->OnCall("clsRequirement.ChangeByTime", "");
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["type"] = type;
+        d["fromDate"] = fromDate;
+        d["fromDay"] = fromDay;
+        d["fromTime"] = fromTime;
+        d["toDate"] = toDate;
+        d["toTime"] = toTime;
+        d["toDay"] = toDay;
+    });
+}
+
+void clsRequirement::MoveTo(int32_t position) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    s->OnCall("clsRequirement.MoveTo", "");
+    s->server().Apply([&](detail::Change& c) { c.MoveTo(entity_, position); });
+}
+
+// ---------------------------------------------------------------- rules
+
+int32_t clsEventRuleSet::Policy() const { return static_cast<int32_t>(entity_->id); }
+Ptr<clsEventRules> clsEventRuleSet::PolicyRules() {
+    auto s = Online();
+    return s->Keyed<clsEventRules>("rules:" + std::to_string(entity_->id) + ":1",
+                                   [&] { return std::make_shared<clsEventRules>(s, entity_, 1); });
+}
+Ptr<clsEventRules> clsEventRuleSet::AttentionRules() {
+    auto s = Online();
+    return s->Keyed<clsEventRules>("rules:" + std::to_string(entity_->id) + ":2",
+                                   [&] { return std::make_shared<clsEventRules>(s, entity_, 2); });
+}
+void clsEventRuleSet::Load() { Online()->OnCall("clsEventRuleSet.Load", Str("name")); }
+void clsEventRuleSet::Save() {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    s->OnCall("clsEventRuleSet.Save", Str("name"));
+}
+
+clsEventRules::clsEventRules(std::weak_ptr<detail::Session> s, std::shared_ptr<detail::Entity> policy,
+                             int32_t type)
+    : EngineObject(std::move(s), std::move(policy)), type_(type) {}
+
+std::vector<Ptr<clsEventRule>> clsEventRules::Items() const {
+    auto s = Online();
+    return Wrap<clsEventRule>(s, Kids(*s, entity_->id, "eventrule", [&](const detail::Entity& e) {
+                                  return e.data.value("list", 1) == type_;
+                              }));
+}
+int32_t clsEventRules::Count() const { return static_cast<int32_t>(Items().size()); }
+Ptr<clsEventRule> clsEventRules::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+Ptr<clsEventRule> clsEventRules::Add() {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    s->OnCall("clsEventRules.Add", "");
+    EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = c.Create("eventrule", entity_->id,
+                     json{{"list", type_},
+                          {"hidden", false},
+                          {"ruleId", ""},
+                          {"description", ""},
+                          {"severity", 50},
+                          {"fields", json::array({"*", "*", "*", "*", "*", "*", "*"})}});
+    });
+    return s->Obj<clsEventRule>(e);
+}
+void clsEventRules::Remove(int32_t index) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    auto r = Item(index);
+    s->OnCall("clsEventRules.Remove", "");
+    s->server().Apply([&](detail::Change& c) { c.Remove(r->entity()); });
+}
+
+Ptr<clsEventRules> clsEventRule::Parent() const {
+    auto s = Live();
+    int32_t type = Int("list", 1);
+    auto policy = s->server().Get(entity_->parent);
+    return s->Keyed<clsEventRules>("rules:" + std::to_string(entity_->parent) + ":" + std::to_string(type),
+                                   [&] { return std::make_shared<clsEventRules>(s, policy, type); });
+}
+int32_t clsEventRule::Index() const {
+    int type = Int("list", 1);
+    return PositionOf(*Live(), entity_,
+                      [&](const detail::Entity& e) { return e.data.value("list", 1) == type; });
+}
+void clsEventRule::MoveTo(int32_t position) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    int type = Int("list", 1);
+    s->OnCall("clsEventRule.MoveTo", "");
+    s->server().Apply([&](detail::Change& c) {
+        c.MoveTo(entity_, position, [&](const detail::Entity& e) { return e.data.value("list", 1) == type; });
+    });
+}
+std::string clsEventRule::Field(int32_t index) const {
+    if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    auto f = entity_->data.value("fields", json::array());
+    return index <= static_cast<int32_t>(f.size()) && f[index - 1].is_string()
+               ? f[index - 1].get<std::string>()
+               : std::string("*");
+}
+void clsEventRule::Field(int32_t index, const std::string& text) {
+    if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    if (detail::HasControlChars(text)) RaiseEngine(code::InvalidArgument, {text});
+    auto f = entity_->data.value("fields", json::array());
+    while (f.size() < 7) f.push_back("*");
+    f[index - 1] = text;
+    SetField(Online(), entity_, "fields", f, "clsEventRule.Field");
+}
+bool clsEventRule::Hidden() const { return Bool("hidden"); }
+void clsEventRule::Hidden(bool v) { SetField(Online(), entity_, "hidden", v, "clsEventRule.Hidden"); }
+std::string clsEventRule::ID() const { return Str("ruleId"); }
+void clsEventRule::ID(const std::string& id) {
+    if (detail::HasControlChars(id)) RaiseEngine(code::InvalidArgument, {id});
+    SetField(Online(), entity_, "ruleId", id, "clsEventRule.ID");
+}
+std::string clsEventRule::Description() const { return Str("description"); }
+void clsEventRule::Description(const std::string& text) {
+    if (detail::HasControlChars(text)) RaiseEngine(code::InvalidArgument, {text});
+    SetField(Online(), entity_, "description", text, "clsEventRule.Description");
+}
+int32_t clsEventRule::Severity() const { return Int("severity", 50); }
+void clsEventRule::Severity(int32_t v) {
+    if (v < 0 || v > 99) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
+    SetField(Online(), entity_, "severity", v, "clsEventRule.Severity");
+}
+
+}  // namespace vrdeng50

@@ -1,0 +1,94 @@
+#include "engine/Settings.h"
+
+#include "engine/detail/Session.h"
+
+namespace vrdeng50 {
+
+const std::map<std::string, std::string>& clsSettings::Defaults() {
+    static const std::map<std::string, std::string> d = {
+        {"ClassicMode", "False"},
+        {"DetectOS", "False"},
+        {"Trace", "False"},
+        {"AutomaticUpdateInterval", "5"},
+        {"ThresholdLoadScheduleFrequency", "True"},
+        {"KeepSessionFiles", "5"},
+        {"LogonTimeout", "60"},
+        {"ErrorReporting", "False"},
+        {"ErrorReportingAsked", "False"},
+        {"LastUserName", ""},
+    };
+    return d;
+}
+
+namespace {
+bool ToBool(const std::string& s) { return s == "True" || s == "1" || s == "true"; }
+int32_t ToInt(const std::string& s, int32_t def) {
+    try {
+        return std::stoi(s);
+    } catch (...) {
+        return def;
+    }
+}
+std::string FromBool(bool v) { return v ? "True" : "False"; }
+}  // namespace
+
+std::string clsSettings::Get(const char* key) const {
+    auto s = Live();
+    auto& stored = s->server().settings();
+    auto it = stored.find(key);
+    if (it != stored.end()) return it->second;
+    auto d = Defaults().find(key);
+    return d == Defaults().end() ? std::string() : d->second;
+}
+
+void clsSettings::Put(const char* key, const std::string& value) {
+    auto s = Live();
+    if (Get(key) == value) return;
+    s->server().Apply([&](detail::Change& c) { c.SetSetting(key, value); });
+}
+
+bool clsSettings::ClassicMode() const { return ToBool(Get("ClassicMode")); }
+void clsSettings::ClassicMode(bool v) { Put("ClassicMode", FromBool(v)); }
+bool clsSettings::DetectOS() const { return ToBool(Get("DetectOS")); }
+void clsSettings::DetectOS(bool v) { Put("DetectOS", FromBool(v)); }
+bool clsSettings::Trace() const { return ToBool(Get("Trace")); }
+void clsSettings::Trace(bool v) { Put("Trace", FromBool(v)); }
+
+int32_t clsSettings::AutomaticUpdateInterval() const { return ToInt(Get("AutomaticUpdateInterval"), 5); }
+void clsSettings::AutomaticUpdateInterval(int32_t minutes) {
+    if (minutes < 0 || minutes > 1440) RaiseEngine(code::InvalidArgument, {std::to_string(minutes)});
+    Put("AutomaticUpdateInterval", std::to_string(minutes));
+}
+
+bool clsSettings::ThresholdLoadScheduleFrequency() const {
+    return ToBool(Get("ThresholdLoadScheduleFrequency"));
+}
+void clsSettings::ThresholdLoadScheduleFrequency(bool v) {
+    Put("ThresholdLoadScheduleFrequency", FromBool(v));
+}
+
+int32_t clsSettings::KeepSessionFiles() const { return ToInt(Get("KeepSessionFiles"), 5); }
+void clsSettings::KeepSessionFiles(int32_t n) {
+    if (n < 0 || n > 20) RaiseEngine(code::InvalidArgument, {std::to_string(n)});
+    Put("KeepSessionFiles", std::to_string(n));
+}
+
+int32_t clsSettings::LogonTimeout() const { return ToInt(Get("LogonTimeout"), 60); }
+void clsSettings::LogonTimeout(int32_t seconds) {
+    if (seconds < 1 || seconds > 999) RaiseEngine(code::InvalidArgument, {std::to_string(seconds)});
+    Put("LogonTimeout", std::to_string(seconds));
+}
+
+bool clsSettings::ErrorReporting() const { return ToBool(Get("ErrorReporting")); }
+void clsSettings::ErrorReporting(bool v) { Put("ErrorReporting", FromBool(v)); }
+bool clsSettings::ErrorReportingAsked() const { return ToBool(Get("ErrorReportingAsked")); }
+void clsSettings::ErrorReportingAsked(bool v) { Put("ErrorReportingAsked", FromBool(v)); }
+std::string clsSettings::LastUserName() const { return Get("LastUserName"); }
+void clsSettings::LastUserName(const std::string& name) { Put("LastUserName", name); }
+
+void clsSettings::Save() {
+    // Every write is already stored; a Save of an ended session still fails clearly.
+    Live();
+}
+
+}  // namespace vrdeng50

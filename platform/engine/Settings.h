@@ -1,0 +1,45 @@
+// clsSettings: the console settings the engine keeps for the console. Every
+// write is stored at once (one transaction); Save is kept for callers that
+// call it after a series of writes.
+#pragma once
+
+#include "engine/Base.h"
+
+namespace vrdeng50 {
+
+class clsSettings : public EngineObject {
+  public:
+    using EngineObject::EngineObject;
+    std::string ClassName() const override { return "clsSettings"; }
+
+    bool ClassicMode() const;
+    void ClassicMode(bool v);
+    bool DetectOS() const;
+    void DetectOS(bool v);
+    bool Trace() const;
+    void Trace(bool v);
+    int32_t AutomaticUpdateInterval() const;  // minutes, 0 off
+    void AutomaticUpdateInterval(int32_t minutes);
+    bool ThresholdLoadScheduleFrequency() const;
+    void ThresholdLoadScheduleFrequency(bool v);
+    int32_t KeepSessionFiles() const;  // 0 .. 20
+    void KeepSessionFiles(int32_t n);
+    int32_t LogonTimeout() const;  // 1 .. 999 seconds
+    void LogonTimeout(int32_t seconds);
+    bool ErrorReporting() const;
+    void ErrorReporting(bool v);
+    bool ErrorReportingAsked() const;
+    void ErrorReportingAsked(bool v);
+    std::string LastUserName() const;
+    void LastUserName(const std::string& name);
+    void Save();
+
+    // Defaults of a new store.
+    static const std::map<std::string, std::string>& Defaults();
+
+  private:
+    std::string Get(const char* key) const;
+    void Put(const char* key, const std::string& value);
+};
+
+}  // namespace vrdeng50

@@ -1,0 +1,234 @@
+#include "engine/Users.h"
+
+#include <algorithm>
+
+#include "engine/Databases.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+using detail::json;
+
+namespace {
+bool IsRoot(const std::string& name) { return detail::IEquals(name, "qorroot"); }
+
+bool ValidUserName(const std::string& name) {
+    if (name.empty() || name.size() > 30) return false;
+    if (!(name[0] >= 'a' && name[0] <= 'z')) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- roles
+
+clsRole::clsRole(std::weak_ptr<detail::Session> s, std::string code, std::string description)
+    : EngineObject(std::move(s), nullptr), code_(std::move(code)), description_(std::move(description)) {}
+
+int32_t clsRoles::Count() const { return static_cast<int32_t>(detail::RoleCatalogue().size()); }
+
+Ptr<clsRole> clsRoles::Item(int32_t index) const {
+    auto& cat = detail::RoleCatalogue();
+    if (index < 1 || index > static_cast<int32_t>(cat.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    auto s = Live();
+    auto& r = cat[index - 1];
+    return s->Keyed<clsRole>(std::string("role:") + r.code,
+                             [&] { return std::make_shared<clsRole>(s, r.code, r.description); });
+}
+
+Ptr<clsRole> clsRoles::ItemByName(const std::string& code) const {
+    auto& cat = detail::RoleCatalogue();
+    for (size_t i = 0; i < cat.size(); ++i)
+        if (detail::Upper(code) == cat[i].code) return Item(static_cast<int32_t>(i + 1));
+    return nullptr;
+}
+
+std::vector<Ptr<clsRole>> clsRoles::Items() const {
+    std::vector<Ptr<clsRole>> out;
+    for (int32_t i = 1; i <= Count(); ++i) out.push_back(Item(i));
+    return out;
+}
+
+// ---------------------------------------------------------------- user
+
+std::string clsUser::Name() const { return Str("name"); }
+
+bool clsUser::HasRole(const std::string& code) const { return Live()->HasRole(entity_, code); }
+
+std::vector<std::string> clsUser::RoleNames() const {
+    auto s = Live();
+    std::vector<std::string> out;
+    for (auto& r : detail::RoleCatalogue())
+        if (s->HasRole(entity_, r.code)) out.push_back(r.code);
+    return out;
+}
+
+void clsUser::ChangePassword(const std::string& newPassword, const std::string& verification) {
+    auto s = Online();
+    bool self = s->user() == entity_;
+    if (!self) s->RequireRole("QORUSRMN");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    if (newPassword != verification) RaiseEngine(code::PasswordMismatch);
+    if (newPassword.empty()) RaiseEngine(code::InvalidPassword);
+    s->OnCall("clsUser.ChangePassword", Name());
+    std::string hash = s->HashPassword(newPassword);
+    s->server().Apply([&](detail::Change& c) { c.SetCredential(detail::Lower(Name()), hash); });
+    if (IsRoot(Name())) RaiseEngine(code::RootPasswordChanged);
+}
+
+void clsUser::AddRole(const Ptr<clsRole>& role) {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    if (!role) RaiseEngine(code::InvalidArgument, {"Nothing"});
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    if (s->HasRole(entity_, role->Name())) return;
+    s->OnCall("clsUser.AddRole", Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        if (!d.contains("roles") || !d["roles"].is_array()) d["roles"] = json::array();
+        d["roles"].push_back(role->Name());
+    });
+}
+
+void clsUser::RemoveRole(const Ptr<clsRole>& role) {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    if (!role) RaiseEngine(code::InvalidArgument, {"Nothing"});
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    std::string code = role->Name();
+    // Nobody is locked out: the root account keeps every role, and no user takes
+    // the console or user-management role from himself.
+    if (IsRoot(Name()) || (s->user() == entity_ && (code == "QORMNCON" || code == "QORUSRMN")))
+        RaiseEngine(code::RoleCannotBeRevoked, {code});
+    if (!s->HasRole(entity_, code)) return;
+    s->OnCall("clsUser.RemoveRole", Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        json kept = json::array();
+        for (auto& r : d["roles"])
+            if (!(r.is_string() && detail::Upper(r.get<std::string>()) == code)) kept.push_back(r);
+        d["roles"] = kept;
+    });
+}
+
+Ptr<clsUserDatabases> clsUser::Databases() {
+    auto s = Online();
+    return s->Keyed<clsUserDatabases>("userdbs:" + std::to_string(entity_->id),
+                                      [&] { return std::make_shared<clsUserDatabases>(s, entity_); });
+}
+
+void clsUser::Refresh() { Online(); }
+void clsUser::ReloadDatabases() { Online(); }
+
+// ---------------------------------------------------------------- users
+
+std::vector<Ptr<clsUser>> clsUsers::Items() const {
+    auto s = Online();
+    std::vector<Ptr<clsUser>> out;
+    for (auto& u : s->server().Children(0, "user")) out.push_back(s->Obj<clsUser>(u));
+    return out;
+}
+
+int32_t clsUsers::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsUser> clsUsers::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+Ptr<clsUser> clsUsers::ItemByName(const std::string& name) const {
+    auto s = Online();
+    auto u = s->FindUser(name);
+    return u ? s->Obj<clsUser>(u) : nullptr;
+}
+
+Ptr<clsUser> clsUsers::Add(const std::string& name, const std::string& password,
+                           const std::string& verification) {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    if (!ValidUserName(name)) RaiseEngine(code::InvalidUserName, {name});
+    if (password != verification) RaiseEngine(code::PasswordMismatch);
+    if (password.empty()) RaiseEngine(code::InvalidPassword);
+    if (s->FindUser(name)) RaiseEngine(code::UserExists, {name});
+    s->OnCall("clsUsers.Add", name);
+    std::string hash = s->HashPassword(password);
+    detail::EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = c.Create("user", 0, json{{"name", name}, {"roles", json::array()}, {"databases", json::array()}});
+        c.SetCredential(name, hash);
+    });
+    return s->Obj<clsUser>(e);
+}
+
+void clsUsers::Remove(const std::string& name) {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    auto u = s->FindUser(name);
+    if (!u) RaiseEngine(code::NotFound, {name});
+    if (IsRoot(name) || u == s->user()) RaiseEngine(code::UserProtected, {name});
+    s->OnCall("clsUsers.Remove", name);
+    s->server().Apply([&](detail::Change& c) {
+        c.Remove(u);
+        c.RemoveCredential(detail::Lower(u->data.value("name", "")));
+    });
+}
+
+// ---------------------------------------------------------------- database access
+
+std::vector<Ptr<clsDatabase>> clsUserDatabases::Items() const {
+    auto s = Online();
+    std::vector<Ptr<clsDatabase>> out;
+    for (auto& id : entity_->data.value("databases", json::array())) {
+        auto db = s->server().Get(id.get<int64_t>());
+        if (db && db->exists) out.push_back(s->Obj<clsDatabase>(db));
+    }
+    return out;
+}
+
+int32_t clsUserDatabases::Count() const { return static_cast<int32_t>(Items().size()); }
+
+Ptr<clsDatabase> clsUserDatabases::Item(int32_t index) const {
+    auto all = Items();
+    if (index < 1 || index > static_cast<int32_t>(all.size()))
+        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return all[index - 1];
+}
+
+bool clsUserDatabases::Contains(const Ptr<clsDatabase>& db) const {
+    auto all = Items();
+    return std::find(all.begin(), all.end(), db) != all.end();
+}
+
+void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    detail::RequireOwn(s, db);
+    if (Contains(db)) return;
+    s->OnCall("clsUserDatabases.Add", db->Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        if (!d.contains("databases") || !d["databases"].is_array()) d["databases"] = json::array();
+        d["databases"].push_back(db->EntityId());
+    });
+}
+
+void clsUserDatabases::Remove(const Ptr<clsDatabase>& db) {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    detail::RequireOwn(s, db);
+    s->OnCall("clsUserDatabases.Remove", db->Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        json kept = json::array();
+        for (auto& id : d.value("databases", json::array()))
+            if (id.get<int64_t>() != db->EntityId()) kept.push_back(id);
+        d["databases"] = kept;
+    });
+}
+
+}  // namespace vrdeng50

@@ -1,0 +1,80 @@
+// The demo data set of a new store: a few machine groups, machines with and
+// without a system agent, event sources of the three kinds, GEM databases in
+// several states, the Real-time Database, committed and work policies.
+#include "engine/detail/Loader.h"
+
+namespace vrdeng50::detail {
+
+namespace {
+const char* kDemo = R"json(
+{
+  "server": {"name": "VORLANE01", "consoleAgentId": "12.1.2", "defaultDatabasePath": "databases"},
+  "settings": {"ClassicMode": false, "AutomaticUpdateInterval": 5, "LogonTimeout": 60, "KeepSessionFiles": 5},
+  "users": [{"name": "qorroot", "roles": "*"}],
+  "ostypes": [
+    {"id": "29.1.13", "name": "Microsoft Windows", "browsable": true, "platformTypes": [
+      {"name": "Microsoft Windows", "kind": 0, "securityLogKind": 1, "hasAuditProfile": true,
+       "auditProfileNames": ["None", "Minimal", "Standard", "Extended", "Custom"]},
+      {"name": "RealTime Windows", "kind": 1, "realTimeAlertCapable": true, "realTimeAlertMode": 1},
+      {"name": "Grouping Windows", "kind": 2},
+      {"name": "Oracle", "kind": 0}]},
+    {"id": "29.1.3", "name": "SUN Solaris", "platformTypes": [{"name": "Solaris", "kind": 0}]},
+    {"id": "29.1.5", "name": "HP-UX", "platformTypes": [{"name": "HP-UX", "kind": 0}]},
+    {"id": "29.1.12", "name": "IBM AIX", "platformTypes": [
+      {"name": "AIX", "kind": 0}, {"name": "RealTime AIX", "kind": 1, "realTimeAlertCapable": true}]}
+  ],
+  "machines": {"name": "Machines", "agents": [
+      {"id": "12.1.1", "name": "VORLANE01", "address": "127.0.0.1", "port": 5400, "agentType": 0,
+       "os": "29.1.13", "sysAgent": true, "status": 1, "version": "5.0",
+       "sources": [
+         {"platform": "Microsoft Windows", "collect": {"kind": "hourly", "hours": 1, "start": "00:00"},
+          "lastCollect": "2008-09-01 12:00", "lastCollectValue": "1220270400.000000", "events": 1250},
+         {"platform": "Oracle", "remote": true, "remoteMachine": "DBHOST01", "collect": {"kind": "daily", "type": 1, "time": "02:00"}}]},
+      {"id": "12.1.2", "name": "ADMINPC", "address": "127.0.0.1", "port": 5401, "agentType": 2,
+       "os": "29.1.13", "sysAgent": true, "status": 1, "version": "5.0"}],
+    "groups": [
+      {"name": "Finance", "agents": [
+        {"id": "12.1.3", "name": "FINSRV01", "address": "10.1.0.11", "port": 5400, "agentType": 1,
+         "os": "29.1.13", "sysAgent": true, "status": 1, "version": "5.0",
+         "sources": [
+           {"platform": "Microsoft Windows", "collect": {"kind": "daily", "type": 1, "time": "01:00"}, "events": 310},
+           {"platform": "RealTime Windows", "type": "RealTime Windows"},
+           {"platform": "Grouping Windows", "type": "Grouping Windows"}]},
+        {"id": "12.1.4", "name": "FINWS07", "address": "10.1.0.57", "port": 5400, "agentType": 1,
+         "os": "29.1.13", "sysAgent": false, "status": 0,
+         "sources": [{"platform": "Microsoft Windows", "collect": {"kind": "never"}}]}]},
+      {"name": "Unix", "agents": [
+        {"id": "12.1.5", "name": "AIXPROD", "address": "10.2.0.5", "port": 5400, "agentType": 1,
+         "os": "29.1.12", "sysAgent": true, "status": 1, "version": "5.0",
+         "sources": [{"platform": "AIX", "collect": {"kind": "weekly", "weekday": 1, "time": "03:00"}}]}]}]},
+  "databases": [
+    {"name": "GEM1", "displayName": "GEM1 (Windows servers)", "type": 1, "status": 4, "processData": 0,
+     "load": {"kind": "daily", "type": 1, "time": "04:00"}, "slidingDays": "7",
+     "sources": ["VORLANE01/Microsoft Windows", "FINSRV01/Microsoft Windows"]},
+    {"name": "GEM2", "displayName": "GEM2 (Unix)", "type": 1, "status": 1, "load": {"kind": "never"},
+     "sources": ["AIXPROD/AIX"]},
+    {"name": "GEM3", "displayName": "GEM3 (archive)", "type": 1, "status": 55, "load": {"kind": "never"}},
+    {"name": "RealTime", "displayName": "Real-time Database", "type": 2, "status": 4,
+     "flush": {"kind": "daily", "type": 1, "time": "23:00"}, "sources": ["FINSRV01/RealTime Windows"]}],
+  "exportSchedule": {"kind": "never", "exportPath": "export", "exportAge": 30},
+  "policies": [
+    {"name": "20080901120000", "section": 2, "date": "2008-09-01 12:00",
+     "sets": [{"name": "Default", "groups": [
+       {"category": 1, "name": "Administrators", "significance": 80,
+        "conditions": [{"description": "", "requirements": [{"type": 1, "field": 4, "value": "Administrator"}]}]}]}],
+     "policyRules": [{"ruleId": "R1", "description": "Administrator activity", "severity": 50,
+                      "fields": ["Administrators", "*", "*", "*", "*", "*", "*"]}]},
+    {"name": "Draft", "section": 3,
+     "platforms": [{"name": "nt", "sets": [{"name": "Windows"}]}],
+     "sets": [{"name": "Default"}]}],
+  "alertRules": [{"protocol": 0, "recipient": "security@localhost", "severity": 50, "ruleIds": ["R1"]}]
+}
+)json";
+}  // namespace
+
+const json& DemoData() {
+    static const json demo = json::parse(kDemo);
+    return demo;
+}
+
+}  // namespace vrdeng50::detail

@@ -1,0 +1,26 @@
+// Turns a data set (the demo data of a new store, or a scenario file) into
+// server objects inside one change.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/detail/Server.h"
+
+namespace vrdeng50::detail {
+
+// Resolves a user's "password" field to the password to hash (a scenario names
+// entries of the test configuration, "@root"; the demo data has none).
+using PasswordSource = std::function<std::string(const std::string& user, const std::string& field)>;
+
+void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool fastHashes);
+
+// Merges an overlay onto a base data set: objects take the overlay's values;
+// arrays of named items are merged by name (an item with "remove": true is
+// dropped); any other value is replaced.
+json MergeData(const json& base, const json& overlay);
+
+// The demo data of a new normal-mode store.
+const json& DemoData();
+
+}  // namespace vrdeng50::detail

@@ -1,0 +1,333 @@
+#include "engine/detail/Session.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "engine/Agents.h"
+#include "engine/Databases.h"
+#include "engine/detail/Script.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50::detail {
+
+std::string Upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IEquals(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+const std::vector<RoleInfo>& RoleCatalogue() {
+    static const std::vector<RoleInfo> roles = {
+        {"QORMNCON", "Use the Management Console"},
+        {"QORADSYS", "Administer machine groups, machines and event sources"},
+        {"QORADAUD", "Administer GEM databases, loading and real-time alerting"},
+        {"QORDLLOG", "Delete event sources"},
+        {"QOREDPOL", "Edit policies"},
+        {"QORDLPOL", "Delete and commit policies"},
+        {"QORUSRMN", "Manage users and their database access"},
+        {"QOREXRPT", "Define mail, logon and excerpt settings of the reporting product"},
+    };
+    return roles;
+}
+
+namespace {
+void InitSodium() {
+    static const bool ok = sodium_init() >= 0;
+    if (!ok) throw std::runtime_error("libsodium cannot be initialised");
+}
+
+std::string RandomToken() {
+    InitSodium();
+    unsigned char buf[24];
+    randombytes_buf(buf, sizeof buf);
+    char hex[sizeof buf * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, buf, sizeof buf);
+    return hex;
+}
+}  // namespace
+
+Session::Session(std::unique_ptr<Server> server, bool unitTest)
+    : server_(std::move(server)), unitTest_(unitTest) {
+    InitSodium();
+}
+
+Session::~Session() = default;
+
+const std::string& Session::Key() {
+    if (!key_.empty()) return key_;
+    std::string key(crypto_secretbox_KEYBYTES, '\0');
+    std::string path = server_->store().path();
+    if (unitTest_ || path == ":memory:") {
+        randombytes_buf(key.data(), key.size());
+        return key_ = key;
+    }
+    std::string file = path + ".key";
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        bool ok = ::read(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+        ::close(fd);
+        if (!ok) RaiseEngine(code::StoreError, {"bad key file " + file});
+        return key_ = key;
+    }
+    randombytes_buf(key.data(), key.size());
+    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) RaiseEngine(code::StoreError, {"cannot write " + file});
+    bool ok = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) RaiseEngine(code::StoreError, {"cannot write " + file});
+    return key_ = key;
+}
+
+std::string Session::Seal(const std::string& plain) {
+    const std::string& key = Key();
+    std::string nonce(crypto_secretbox_NONCEBYTES, '\0');
+    randombytes_buf(nonce.data(), nonce.size());
+    std::string box(plain.size() + crypto_secretbox_MACBYTES, '\0');
+    crypto_secretbox_easy(reinterpret_cast<unsigned char*>(box.data()),
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                          reinterpret_cast<const unsigned char*>(nonce.data()),
+                          reinterpret_cast<const unsigned char*>(key.data()));
+    std::string raw = nonce + box;
+    std::string hex(raw.size() * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+    hex.pop_back();
+    return hex;
+}
+
+std::string Session::Unseal(const std::string& sealed) {
+    const std::string& key = Key();
+    std::string raw(sealed.size() / 2, '\0');
+    size_t len = 0;
+    if (sodium_hex2bin(reinterpret_cast<unsigned char*>(raw.data()), raw.size(), sealed.c_str(),
+                       sealed.size(), nullptr, &len, nullptr) != 0 ||
+        len < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
+        return {};
+    raw.resize(len);
+    std::string plain(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(plain.data()),
+            reinterpret_cast<const unsigned char*>(raw.data()) + crypto_secretbox_NONCEBYTES,
+            len - crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(raw.data()),
+            reinterpret_cast<const unsigned char*>(key.data())) != 0)
+        return {};
+    return plain;
+}
+
+void Session::SetScript(std::unique_ptr<Script> s) { script_ = std::move(s); }
+
+void Session::OnCall(const char* member, const std::string& object) {
+    if (script_) script_->OnCall(*this, member, object);
+}
+
+EntityPtr Session::FindUser(const std::string& name) const {
+    for (auto& u : server_->All("user"))
+        if (IEquals(u->data.value("name", ""), name)) return u;
+    return nullptr;
+}
+
+std::string Session::HashPassword(const std::string& password) const {
+    // The in-memory stores of the unit-test mode live for one test and are
+    // never written anywhere, so they use the cheapest parameters.
+    return detail::HashPassword(password, unitTest_);
+}
+
+bool Session::VerifyPassword(const std::string& name, const std::string& password) const {
+    auto hash = server_->Credential(Lower(name));
+    if (!hash) return false;
+    return crypto_pwhash_str_verify(hash->c_str(), password.data(), password.size()) == 0;
+}
+
+void Session::Logon(const std::string& name, const std::string& password, bool reconnect) {
+    bool tokenValid = reconnect && password.empty() && !token_.empty() && IEquals(tokenUser_, name);
+    // A logon ends any earlier one first, also when it is refused.
+    if (loggedOn_) Logoff();
+    if (script_) script_->OnLogon(*this, name, password, reconnect);
+    auto user = FindUser(name);
+    bool ok = false;
+    if (user) {
+        if (reconnect && password.empty())
+            ok = tokenValid;
+        else
+            ok = VerifyPassword(user->data.value("name", ""), password);
+    }
+    if (!ok) {
+        token_.clear();
+        tokenUser_.clear();
+        user_ = nullptr;
+        RaiseEngine(code::LogonRefused);
+    }
+    if (!HasRole(user, "QORMNCON")) RaiseEngine(code::NoConsolePermission, {user->data.value("name", "")});
+    user_ = user;
+    loggedOn_ = true;
+    token_ = RandomToken();
+    tokenUser_ = user->data.value("name", "");
+}
+
+void Session::Logoff() {
+    loggedOn_ = false;
+    user_ = nullptr;
+    token_.clear();
+    tokenUser_.clear();
+}
+
+void Session::LoseSession() { loggedOn_ = false; }
+
+void Session::Sync() {
+    if (unitTest_ || server_->changing() || !server_->ChangedElsewhere()) return;
+    if (server_->Reload()) stale_[0] = stale_[1] = true;
+}
+
+bool Session::TakeStale(int kind) {
+    bool was = stale_[kind == 0 ? 0 : 1];
+    stale_[kind == 0 ? 0 : 1] = false;
+    return was;
+}
+
+bool Session::Reestablish() {
+    if (loggedOn_) return true;
+    if (token_.empty()) return false;
+    try {
+        Logon(tokenUser_, "", true);
+    } catch (const rt::Error&) {
+        return false;
+    }
+    return loggedOn_;
+}
+
+void Session::RequireLogon() const {
+    if (!loggedOn_ || !user_ || !user_->exists) RaiseEngine(code::NotLoggedOn);
+}
+
+bool Session::HasRole(const EntityPtr& user, const std::string& role) const {
+    if (!user || !user->exists) return false;
+    std::string want = Upper(role);
+    if (IEquals(user->data.value("name", ""), "qorroot")) {
+        for (auto& r : RoleCatalogue())
+            if (want == r.code) return true;
+        return false;
+    }
+    auto it = user->data.find("roles");
+    if (it == user->data.end() || !it->is_array()) return false;
+    for (auto& r : *it)
+        if (r.is_string() && Upper(r.get<std::string>()) == want) return true;
+    return false;
+}
+
+void Session::RequireRole(const char* role) const {
+    RequireLogon();
+    if (!HasRole(user_, role)) RaiseEngine(code::InsufficientRights, {role});
+}
+
+int32_t Session::nextAgentNumber() {
+    int32_t n = 2;
+    for (auto& a : server_->All("agent")) {
+        std::string id = a->data.value("id", "");
+        if (id.rfind("12.1.", 0) == 0) {
+            try {
+                n = std::max(n, std::stoi(id.substr(5)) + 1);
+            } catch (...) {
+            }
+        }
+    }
+    return n;
+}
+
+EntityPtr Session::serverRecord() const {
+    auto all = server_->All("server");
+    return all.empty() ? nullptr : all.front();
+}
+
+int32_t Session::Limit(const char* key, int32_t def) const {
+    auto rec = serverRecord();
+    if (!rec) return def;
+    auto limits = rec->data.value("limits", json::object());
+    auto it = limits.find(key);
+    return it != limits.end() && it->is_number() ? it->get<int32_t>() : def;
+}
+
+void Session::DetachSources(Change& c, const std::set<int64_t>& sourceIds) {
+    for (auto& db : server_->All("database")) {
+        auto list = db->data.value("sources", json::array());
+        json kept = json::array();
+        for (auto& id : list)
+            if (!sourceIds.count(id.get<int64_t>())) kept.push_back(id);
+        if (kept.size() != list.size()) c.Touch(db).data["sources"] = kept;
+    }
+}
+
+void Session::QueueStatus(const EntityPtr& database, int32_t status, int passes, bool completesOnReload) {
+    queued_.push_back({database, status, std::max(passes, 1), completesOnReload});
+}
+
+void Session::CancelQueued(const EntityPtr& database) {
+    queued_.erase(std::remove_if(queued_.begin(), queued_.end(),
+                                 [&](const Queued& q) { return q.database == database; }),
+                  queued_.end());
+}
+
+void Session::SetDatabaseStatus(const EntityPtr& database, int32_t status) {
+    if (!database || !database->exists) return;
+    if (database->data.value("status", 0) != status) {
+        server_->Apply([&](Change& c) { c.Touch(database).data["status"] = status; });
+    }
+    auto dbs = Keyed<clsDatabases>("clsDatabases",
+                                   [&] { return std::make_shared<clsDatabases>(weak_from_this(), nullptr); });
+    dbs->ChangeStatus.Raise(Obj<clsDatabase>(database));
+}
+
+void Session::SetAgentStatus(const EntityPtr& agent, int32_t status) {
+    if (!agent || !agent->exists) return;
+    if (agent->data.value("status", 0) != status) {
+        server_->Apply([&](Change& c) { c.Touch(agent).data["status"] = status; });
+    }
+    auto roots = server_->Children(0, "group");
+    if (roots.empty()) return;
+    Obj<clsAgentGroup>(roots.front())->ChangeAgentStatus.Raise(Obj<clsAgent>(agent));
+}
+
+void Session::Pass() {
+    ++passes_;
+    auto due = queued_;
+    queued_.clear();
+    std::vector<Queued> later;
+    for (auto& q : due) {
+        if (--q.passes <= 0)
+            SetDatabaseStatus(q.database, q.status);
+        else
+            later.push_back(q);
+    }
+    queued_.insert(queued_.begin(), later.begin(), later.end());
+    if (script_) script_->OnPass(*this, passes_);
+}
+
+void Session::Reload(int kind) {
+    if (!unitTest_) server_->Reload();
+    stale_[kind == 0 ? 0 : 1] = false;
+    ++generation_[kind == 0 ? 0 : 1];
+    pending_[kind == 0 ? 0 : 1].clear();
+    if (kind != 0) {
+        // A full reload of the audit side shows the server's present state:
+        // what the server has finished meanwhile is seen now.
+        auto due = queued_;
+        queued_.clear();
+        for (auto& q : due) {
+            if (q.completesOnReload)
+                SetDatabaseStatus(q.database, q.status);
+            else
+                queued_.push_back(q);
+        }
+    }
+}
+
+}  // namespace vrdeng50::detail

@@ -1,0 +1,192 @@
+// One root object's view of the server: the open store, the logged-on user,
+// the one client object per server object, and (in the unit-test mode) the
+// scenario's scripted answers.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Base.h"
+#include "engine/detail/Server.h"
+
+namespace vrdeng50 {
+class clsApplication;
+class clsStatusChange;
+}  // namespace vrdeng50
+
+namespace vrdeng50::detail {
+
+class Script;
+
+// A pending change record of a change list (system 0, audit 1).
+struct ChangeRecord {
+    int32_t code = 0;
+    EntityPtr object;
+    std::string name;
+    EntityPtr database;
+    std::string value;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(std::unique_ptr<Server> server, bool unitTest);
+    ~Session();
+
+    Server& server() { return *server_; }
+    bool unitTest() const { return unitTest_; }
+
+    // The one client object of an entity (created on first use).
+    template <class T>
+    std::shared_ptr<T> Obj(const EntityPtr& e) {
+        if (!e) return nullptr;
+        auto key = "#" + std::to_string(e->id);
+        auto it = registry_.find(key);
+        if (it != registry_.end()) {
+            if (auto t = std::dynamic_pointer_cast<T>(it->second)) return t;
+        }
+        auto t = std::make_shared<T>(weak_from_this(), e);
+        registry_[key] = t;
+        return t;
+    }
+    // A client object that has no entity of its own (a collection, a settings
+    // object), kept under a key.
+    template <class T>
+    std::shared_ptr<T> Keyed(const std::string& key, const std::function<std::shared_ptr<T>()>& make) {
+        auto it = registry_.find(key);
+        if (it != registry_.end()) {
+            if (auto t = std::dynamic_pointer_cast<T>(it->second)) return t;
+        }
+        auto t = make();
+        registry_[key] = t;
+        return t;
+    }
+    void Forget(const std::string& key) { registry_.erase(key); }
+    bool Has(const std::string& key) const { return registry_.count(key) > 0; }
+
+    // Logon state.
+    EntityPtr user() const { return user_; }
+    bool loggedOn() const { return loggedOn_; }
+    void Logon(const std::string& name, const std::string& password, bool reconnect);
+    void Logoff();
+    // Logs the current user on again with the session's token (no password).
+    bool Reestablish();
+    // The server dropped the session (scripted): LoggedOn turns False, the token stays.
+    void LoseSession();
+    // Takes up what other connections committed to the store (updating objects in
+    // place); remembers for each side that its views are stale.
+    void Sync();
+    bool TakeStale(int kind);
+    void RequireLogon() const;
+    bool HasRole(const EntityPtr& user, const std::string& role) const;
+    void RequireRole(const char* role) const;
+    EntityPtr FindUser(const std::string& name) const;
+
+    // Password hashing (salted, slow): the strength is lower for the in-memory
+    // stores of the unit-test mode.
+    std::string HashPassword(const std::string& password) const;
+    bool VerifyPassword(const std::string& name, const std::string& password) const;
+
+    // Secrets the server must use again (mail passwords) are kept sealed with a
+    // key of the store (a file beside it readable only by its owner).
+    std::string Seal(const std::string& plain);
+    std::string Unseal(const std::string& sealed);
+
+    // Scripted answers of the unit-test mode (none in normal mode).
+    Script* script() { return script_.get(); }
+    void SetScript(std::unique_ptr<Script> s);
+    // Called at the start of every member that a scenario can script; raises
+    // what the script says for this call.
+    void OnCall(const char* member, const std::string& object);
+
+    // Change lists.
+    std::vector<ChangeRecord>& pending(int kind) { return pending_[kind == 0 ? 0 : 1]; }
+    // One automatic-update pass: scripted and queued status changes take effect.
+    void Pass();
+    // A full reload of one side (0 system, 1 audit).
+    void Reload(int kind);
+
+    // Database status changes that complete at the next pass.
+    // A completion (completesOnReload) is also seen at the next full audit reload.
+    void QueueStatus(const EntityPtr& database, int32_t status, int passes = 1,
+                     bool completesOnReload = false);
+    void SetDatabaseStatus(const EntityPtr& database, int32_t status);
+    void CancelQueued(const EntityPtr& database);
+    // A machine's status; the root group raises ChangeAgentStatus.
+    void SetAgentStatus(const EntityPtr& agent, int32_t status);
+
+    // The root object raising events for this session.
+    std::weak_ptr<clsApplication> app;
+
+    int32_t nextAgentNumber();
+    // The server record (name, console agent id, limits, export schedule ...).
+    EntityPtr serverRecord() const;
+    int32_t Limit(const char* key, int32_t def) const;
+    // Removes sources from every database that holds them (inside a change).
+    void DetachSources(Change& c, const std::set<int64_t>& sourceIds);
+    // Drops ids of hidden client-side entries once the side was reloaded.
+    void PruneHidden(std::vector<int64_t>& hidden, int64_t& gen, int kind) const {
+        if (gen != generation(kind)) {
+            hidden.clear();
+            gen = generation(kind);
+        }
+    }
+    int passes() const { return passes_; }
+    // Counts full reloads of a side; client-only removals last until the next one.
+    int64_t generation(int kind) const { return generation_[kind == 0 ? 0 : 1]; }
+    // Pass bookkeeping of the change lists.
+    bool inPass = false;
+
+    // Paths and names handed over by the console.
+    std::string applicationFolder, transferFolder, serverTransferFolder, helpFile;
+    std::string alertIniRead;  // the "Alert.ini" last taken up (unit-test mode)
+
+  private:
+    std::unique_ptr<Server> server_;
+    bool unitTest_ = false;
+    std::map<std::string, std::shared_ptr<rt::Object>> registry_;
+    EntityPtr user_;
+    bool loggedOn_ = false;
+    std::string token_;  // token of the current logon, kept in memory only
+    std::string tokenUser_;
+    std::unique_ptr<Script> script_;
+    std::vector<ChangeRecord> pending_[2];
+    std::string key_;
+    const std::string& Key();
+    struct Queued {
+        EntityPtr database;
+        int32_t status;
+        int passes;
+        bool completesOnReload;
+    };
+    int passes_ = 0;
+    bool stale_[2] = {false, false};
+    int64_t generation_[2] = {0, 0};
+    std::vector<Queued> queued_;
+};
+
+// An object handed to a member must belong to the same root object.
+template <class T>
+void RequireOwn(const std::shared_ptr<Session>& s, const std::shared_ptr<T>& o) {
+    if (!o) RaiseEngine(code::InvalidArgument, {"Nothing"});
+    if (o->session() != s) RaiseEngine(code::ForeignObject);
+    if (o->entity() && !o->entity()->exists)
+        RaiseEngine(code::ObjectRemoved, {o->entity()->data.value("name", "")});
+}
+
+// Helpers shared by the implementation files.
+std::string Upper(std::string s);
+std::string Lower(std::string s);
+bool IEquals(const std::string& a, const std::string& b);
+
+// The well-known role codes in the server's order, with their descriptions.
+struct RoleInfo {
+    const char* code;
+    const char* description;
+};
+const std::vector<RoleInfo>& RoleCatalogue();
+
+}  // namespace vrdeng50::detail

@@ -1,0 +1,151 @@
+#include "engine/detail/Util.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/Base.h"
+
+namespace vrdeng50::detail {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+constexpr int64_t kSerialOfEpoch = 25569;  // 1970-01-01 as a serial
+}  // namespace
+
+double SerialOf(int year, int month, int day, int hour, int minute, int second) {
+    double days = static_cast<double>(DaysFromCivil(year, month, day) + kSerialOfEpoch);
+    return days + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+double ParseDate(const json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (!v.is_string()) RaiseEngine(code::InvalidArgument, {v.dump()});
+    std::string s = v.get<std::string>();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    char sep = 0;
+    if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &y, &mo, &d, &sep, &h, &mi, &se) >= 3 && s.size() >= 8 &&
+        s[4] == '-') {
+        if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59)
+            RaiseEngine(code::InvalidArgument, {s});
+        return SerialOf(y, mo, d, h, mi, se);
+    }
+    if (std::sscanf(s.c_str(), "%d:%d:%d", &h, &mi, &se) >= 2) {
+        if (h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59)
+            RaiseEngine(code::InvalidArgument, {s});
+        return (h * 3600 + mi * 60 + se) / 86400.0;
+    }
+    RaiseEngine(code::InvalidArgument, {s});
+}
+
+double NowUtc() {
+    using namespace std::chrono;
+    auto secs = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return kSerialOfEpoch + secs / 86400.0;
+}
+
+double NowLocal() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return SerialOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+json ScheduleFromScenario(const json& v) {
+    if (v.is_null()) return nullptr;
+    if (v.contains("n1") || v.contains("t")) return v;  // already the stored form
+    json out = json::object();
+    std::string kind = v.value("kind", "none");
+    out["kind"] = kind;
+    auto num = [&](const char* k, int def = 0) { return v.contains(k) ? v[k].get<int>() : def; };
+    auto date = [&](const char* k) { return v.contains(k) ? ParseDate(v[k]) : 0.0; };
+    if (kind == "frequently") {
+        out["n1"] = num("minutes", 5);
+    } else if (kind == "hourly") {
+        out["n1"] = num("hours", 1);
+        out["t"] = date("start");
+    } else if (kind == "daily") {
+        out["n1"] = num("type", 1);
+        out["n2"] = num("days", 1);
+        out["t"] = date("time");
+    } else if (kind == "weekly") {
+        out["n1"] = num("weekday", 0);
+        out["n2"] = num("interval", 7);
+        out["t"] = date("time");
+    } else if (kind == "monthly") {
+        out["n1"] = num("day", 1);
+        out["t"] = date("time");
+    } else if (kind == "monthlyinterval") {
+        out["n1"] = num("days", 1);
+        out["n3"] = num("ordinal", 1);
+        out["t"] = date("time");
+    } else if (kind == "annually" || kind == "once") {
+        out["t"] = date("date");
+    } else if (kind != "never" && kind != "none") {
+        RaiseEngine(code::InvalidArgument, {kind});
+    }
+    if (v.contains("sliding")) out["sliding"] = v["sliding"].get<bool>();
+    if (v.contains("exportPath")) out["exportPath"] = v["exportPath"];
+    if (v.contains("exportAge")) out["exportAge"] = v["exportAge"];
+    return out;
+}
+
+std::string HashPassword(const std::string& password, bool fast) {
+    if (sodium_init() < 0) RaiseEngine(code::StoreError, {"libsodium"});
+    char out[crypto_pwhash_STRBYTES];
+    auto ops = fast ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    auto mem = fast ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(out, password.data(), password.size(), ops, mem) != 0)
+        RaiseEngine(code::StoreError, {"password hashing"});
+    return out;
+}
+
+std::string RandomPassword(size_t length) {
+    if (sodium_init() < 0) RaiseEngine(code::StoreError, {"libsodium"});
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    std::string out;
+    for (size_t i = 0; i < length; ++i) out += alphabet[randombytes_uniform(sizeof alphabet - 1)];
+    return out;
+}
+
+bool HasControlChars(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+bool IsSafeFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || HasControlChars(name)) return false;
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+std::string ResolveInside(const std::string& path, const std::vector<std::string>& roots) {
+    if (path.empty() || HasControlChars(path) || roots.empty()) return {};
+    std::string p = path;
+    for (auto& c : p)
+        if (c == '\\') c = '/';
+    if (IsSafeFileName(p)) return (fs::path(roots.front()) / p).string();
+    fs::path target = fs::weakly_canonical(fs::path(p));
+    for (auto& r : roots) {
+        if (r.empty()) continue;
+        fs::path root = fs::weakly_canonical(fs::path(r));
+        auto rel = target.lexically_relative(root);
+        if (!rel.empty() && *rel.begin() != ".." && rel.is_relative()) return target.string();
+    }
+    return {};
+}
+
+}  // namespace vrdeng50::detail

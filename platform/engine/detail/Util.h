@@ -1,0 +1,38 @@
+// Small helpers of the engine's implementation: dates, schedules as data,
+// safe paths, password hashing, secrets.
+#pragma once
+
+#include <string>
+
+#include "engine/detail/Server.h"
+
+namespace vrdeng50::detail {
+
+// Serial days since 30 December 1899 of a civil date and time.
+double SerialOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS]" (or with a "T"), "HH:MM[:SS]" (time of day only),
+// or a number (a serial). Raises InvalidArgument for anything else.
+double ParseDate(const json& v);
+// The present moment as a serial, in UTC (server time) or in local time.
+double NowUtc();
+double NowLocal();
+
+// A schedule as data. The stored form: {"kind", "n1", "n2", "n3", "t", "sliding",
+// "exportPath", "exportAge"}; the scenario form names the values ("minutes",
+// "hours", "start", "type", "time", "days", "weekday", "interval", "day",
+// "ordinal", "date").
+json ScheduleFromScenario(const json& v);
+
+// Password hashing (libsodium's crypto_pwhash_str); fast parameters only for
+// stores that live in memory.
+std::string HashPassword(const std::string& password, bool fast);
+std::string RandomPassword(size_t length);
+
+// True when a name is safe as one file name (no separators, no "..", no control characters).
+bool IsSafeFileName(const std::string& name);
+// Resolves a path given by the console below one of the allowed roots; "" when it
+// leaves them. A plain file name resolves into the first root.
+std::string ResolveInside(const std::string& path, const std::vector<std::string>& roots);
+bool HasControlChars(const std::string& s);
+
+}  // namespace vrdeng50::detail

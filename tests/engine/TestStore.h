@@ -1,0 +1,65 @@
+// A normal-mode store in a fresh temporary folder, and a root object logged on to it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace enginetest {
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdeng50-test-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+        path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The initial root password written beside a new store ("qorroot <password>").
+inline std::string InitialPassword(const std::string& storePath) {
+    std::ifstream f(storePath + ".initial-password");
+    std::string user, password;
+    f >> user >> password;
+    return password;
+}
+
+inline std::shared_ptr<vrdeng50::clsApplication> OpenStore(const std::string& storePath) {
+    return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath});
+}
+
+// Opens (and on first use creates) the store and logs on as qorroot.
+inline std::shared_ptr<vrdeng50::clsApplication> LogOnRoot(const std::string& storePath) {
+    auto app = OpenStore(storePath);
+    app->Settings();  // creates the store on first use
+    app->Logon("qorroot", InitialPassword(storePath));
+    return app;
+}
+
+// The engine code of an rt::Error raised by f (0 when nothing is raised).
+template <class F>
+int32_t EngineCodeOf(F&& f) {
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return vrdeng50::EngineCode(e.Number());
+    }
+    return 0;
+}
+
+}  // namespace enginetest

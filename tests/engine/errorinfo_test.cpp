@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "TestStore.h"
+#include "engine/Engine.h"
+
+using namespace vrdeng50;
+
+TEST(ErrorInfo, EveryCatalogueCodeHasAKindAndAText) {
+    clsErrorInfo info;
+    for (int32_t c : clsErrorInfo::CatalogueCodes()) {
+        SCOPED_TRACE(c);
+        auto m = info.GetMessage(c);
+        EXPECT_GE(m.Kind, 1);
+        EXPECT_LE(m.Kind, 5);
+        EXPECT_FALSE(m.Text.empty());
+        EXPECT_NE(m.HelpContextID, 0);
+        EXPECT_FALSE(info.GetDescription(c).empty());
+    }
+}
+
+TEST(ErrorInfo, ConsoleAndRuntimeCodesAreClassifiedToo) {
+    struct Case {
+        int32_t code;
+        int32_t kind;
+        bool known;
+    };
+    // The console's own numbers reach GetMessage through its error path as well.
+    const Case cases[] = {
+        {5, 2, false},     {6, 2, false},    {9, 2, false},   {13, 2, false},   {91, 2, false},
+        {7, 4, false},     {53, 1, true},    {76, 1, true},   {8016, 1, false}, {1001, 1, true},
+        {1604, 1, true},   {13004, 1, true}, {1905, 1, true}, {8019, 4, false}, {8020, 4, false},
+        {60000, 3, false}, {20, 3, true},    {8009, 1, true}, {8211, 1, true},  {424242, 1, false},
+        {-5, 1, false},
+    };
+    clsErrorInfo info;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto m = info.GetMessage(c.code, "", "", "");
+        EXPECT_EQ(m.Kind, c.kind);
+        EXPECT_EQ(info.IsKnownError(c.code), c.known);
+    }
+}
+
+TEST(ErrorInfo, ParametersArePutIntoTheText) {
+    clsErrorInfo info;
+    EXPECT_EQ(info.GetMessage(code::NameExists, "GEM7").Text, "The name 'GEM7' is already in use.");
+    EXPECT_EQ(info.GetMessage(code::AddressInUse, "10.0.0.1", "5400").Text,
+              "Address '10.0.0.1' port 5400 is already in use.");
+    EXPECT_EQ(info.GetMessage(code::NameExists).Text, "The name '' is already in use.");
+    // A code outside the catalogue keeps an empty text: the error's own description shows.
+    EXPECT_EQ(info.GetMessage(8016).Text, "");
+    EXPECT_EQ(info.GetDescription(8016), "");
+}
+
+TEST(ErrorInfo, LossTests) {
+    clsErrorInfo info;
+    EXPECT_TRUE(info.IsConnectionLost(8019));
+    EXPECT_TRUE(info.IsConnectionLost(rt::vbObjectError + 8019));
+    EXPECT_TRUE(info.IsConnectionLost(8021));
+    EXPECT_FALSE(info.IsConnectionLost(8020));
+    EXPECT_FALSE(info.IsConnectionLost(60000));
+    EXPECT_TRUE(info.IsSessionLost(8020));
+    EXPECT_FALSE(info.IsSessionLost(8019));
+    EXPECT_FALSE(info.IsSessionLost(13004));
+    EXPECT_TRUE(info.IsCredentialError(rt::vbObjectError + 13004));
+    EXPECT_TRUE(info.IsCredentialError(13004));
+    EXPECT_FALSE(info.IsCredentialError(8019));
+}
+
+TEST(ErrorInfo, EngineCodeTakesTheBaseOut) {
+    EXPECT_EQ(EngineCode(rt::vbObjectError + 13004), 13004);
+    EXPECT_EQ(EngineCode(rt::vbObjectError + 60000), 60000);
+    EXPECT_EQ(EngineCode(91), 91);
+    EXPECT_EQ(EngineCode(8019), 8019);
+    EXPECT_EQ(EngineCode(rt::vbObjectError), rt::vbObjectError);
+}
+
+TEST(ErrorInfo, RaisedErrorsCarryBaseCodeSourceAndParameters) {
+    try {
+        RaiseEngine(code::AddressInUse, {"10.0.0.1", "5400"});
+        FAIL() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.Number(), rt::vbObjectError + code::AddressInUse);
+        EXPECT_EQ(e.Source(), "VRDENG50");
+        EXPECT_EQ(e.Description(),
+                  "Address '10.0.0.1' port 5400 is already in use. ((par)10.0.0.1(par)5400)");
+    }
+    try {
+        RaiseEngine(code::LogonRefused);
+        FAIL() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.Description(), "Incorrect username or password.");
+    }
+    // A parameter carrying the marker cannot add parameters.
+    EXPECT_EQ(Par({"a(par)b"}), "((par)a(par )b)");
+    EXPECT_EQ(Par({}), "");
+}
