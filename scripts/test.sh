@@ -9,7 +9,7 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 if [ "${VORLANE_SKIP_FUZZ:-0}" != 1 ]; then
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
+  cmake --build --preset fuzz -j "$jobs" --target fuzzers
   for f in build/fuzz/fuzz/*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
     name=$(basename "$f")
