@@ -17,6 +17,7 @@
 #include "frame/Main.h"
 #include "frame/SubclassHooks.h"
 #include "frame/frmMain.h"
+#include "frame/frmSplash.h"
 #include "os/Registry.h"
 #include "ui/UI.h"
 
@@ -86,6 +87,17 @@ protected:
         });
     }
 
+    // Starts the program and logs qorroot on through the frame's first activation.
+    frmMain& StartAndLogOn() {
+        ScriptLogon();
+        frame::Main();
+        ui::DoEvents();
+        frmMain::instance();
+        frmSplash_Click();
+        ui::DoEvents();
+        return frmMain::instance();
+    }
+
     // The frame loaded and shown, its start-up work skipped.
     frmMain& ShownFrameWithoutStartUp() {
         frmMain& f = frmMain::instance();
@@ -94,6 +106,10 @@ protected:
         f.Show();
         ui::DoEvents();
         return f;
+    }
+
+    static void frmSplash_Click() {
+        if (frmSplash::hasInstance() && frmSplash::instance().IsLoaded()) frmSplash::instance().Form_Click();
     }
 
     TempDir dir_;

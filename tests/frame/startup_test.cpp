@@ -1,0 +1,234 @@
+#include <filesystem>
+#include <fstream>
+
+#include "FrameFixture.h"
+#include "core/ErrorFeedback.h"
+#include "frame/frmSplash.h"
+
+namespace {
+
+using frametest::FrameTest;
+
+// Records when each window is shown (virtual milliseconds).
+struct ShowRecorder final : ui::Observer {
+    std::vector<std::pair<std::string, int64_t>> shown;
+    ShowRecorder() { ui::AddObserver(this); }
+    ~ShowRecorder() override { ui::RemoveObserver(this); }
+    void FormShown(ui::Form& f, bool) override { shown.emplace_back(f.Name(), ui::Now()); }
+    int64_t When(const std::string& name) const {
+        for (auto& [n, t] : shown)
+            if (n == name) return t;
+        return -1;
+    }
+};
+
+class StartUp : public FrameTest {};
+
+// ---- command line -----------------------------------------------------------------
+
+class HelpSwitch : public FrameTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HelpSwitch, ShowsMessage66AndEndsBeforeAnythingIsCreated) {
+    ui::App().Command = GetParam();
+    frame::Main();
+
+    const auto& boxes = ui::headless().MsgBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].request.prompt, ErrorFeedback::GetFeedbackMessage(66, "").Text);
+    EXPECT_EQ(boxes[0].request.title, "Vorlane Management Console Command Line Options");
+    EXPECT_EQ(boxes[0].request.buttons & 0x70, ui::vbInformation);
+    EXPECT_TRUE(frame::ProgramEnded());
+    EXPECT_TRUE(ui::Forms().empty());
+    EXPECT_FALSE(frmMain::hasInstance());
+    EXPECT_FALSE(PublicsVrdgui::Application);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyCaseAnywhere, HelpSwitch,
+                         ::testing::Values("/H", "/h", "/help", "/DEMO /H", "x?y", "/traceon/Hx", "?"));
+
+TEST_F(StartUp, MissingEngineShowsMessage25AndEnds) {
+    frame::SetEngineFactory([] { return std::shared_ptr<vrdeng50::clsApplication>(); });
+    ShowRecorder rec;
+    frame::Main();
+
+    const auto& boxes = ui::headless().MsgBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].request.prompt, "Unable to create root object from 'VRDENG50.dll'.");
+    EXPECT_EQ(boxes[0].request.buttons & 0x70, ui::vbCritical);
+    EXPECT_TRUE(frame::ProgramEnded());
+    EXPECT_TRUE(ui::Forms().empty());
+    EXPECT_EQ(rec.When("frmMain"), -1);
+    EXPECT_EQ(rec.When("frmSplash"), -1);
+}
+
+TEST_F(StartUp, AFailingEngineCreationCountsAsMissing) {
+    frame::SetEngineFactory([]() -> std::shared_ptr<vrdeng50::clsApplication> { rt::Raise(429); });
+    frame::Main();
+    ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
+    EXPECT_NE(ui::headless().MsgBoxes()[0].request.prompt.find("'VRDENG50.dll'"), std::string::npos);
+    EXPECT_TRUE(frame::ProgramEnded());
+}
+
+TEST_F(StartUp, TraceSwitches) {
+    struct Case {
+        const char* command;
+        bool initial, expected;
+    };
+    for (const Case& c : {Case{"/TRACEON /TRACEOFF", true, false}, Case{"/traceoff /traceon", false, false},
+                          Case{"/TRACEON", false, true}, Case{"/TRACEOFF", true, false}, Case{"", true, true}}) {
+        SCOPED_TRACE(c.command);
+        frametest::ResetConsole();
+        vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->Trace(c.initial);
+        ui::App().Command = c.command;
+        frame::Main();
+        ASSERT_TRUE(PublicsVrdgui::Application);
+        EXPECT_EQ(PublicsVrdgui::Application->Settings()->Trace(), c.expected);
+        // The setting persists.
+        EXPECT_EQ(vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->Trace(),
+                  c.expected);
+    }
+}
+
+TEST_F(StartUp, DemoSwitch) {
+    ui::App().Command = "-x /demo";
+    frame::Main();
+    EXPECT_TRUE(PublicsVrdgui::gDemoMode);
+}
+
+// ---- splash ----------------------------------------------------------------------------
+
+TEST_F(StartUp, SplashLoadsTheFrameAndFillsItsLabelsAtTheFirstActivation) {
+    frame::Main();
+    frmSplash& s = frmSplash::instance();
+    ASSERT_TRUE(s.IsLoaded());
+    EXPECT_TRUE(frmMain::instance().IsLoaded());
+    EXPECT_FALSE(frmMain::instance().Visible.Raw());
+    EXPECT_EQ(s.Labels[0].Caption(), "");
+    ui::DoEvents();
+    EXPECT_EQ(s.Labels[0].Caption(), "version 7.0");
+    EXPECT_EQ(s.Labels[2].Caption(), "\xC2\xA9 2008");
+    s.Form_Activate();
+    EXPECT_EQ(s.Labels[2].Caption(), "\xC2\xA9 2008");
+}
+
+TEST_F(StartUp, SplashShowsTheFrameAt3500Ms) {
+    ShowRecorder rec;
+    ScriptLogon(true);
+    frame::Main();
+    ui::AdvanceTime(3499);
+    EXPECT_EQ(rec.When("frmMain"), -1);
+    EXPECT_TRUE(frmSplash::instance().IsLoaded());
+    ui::AdvanceTime(1);
+    EXPECT_EQ(rec.When("frmMain"), 3500);
+}
+
+TEST_F(StartUp, AClickOrAKeyShowsTheFrameAtOnce) {
+    for (int key : {0, 1}) {
+        SCOPED_TRACE(key);
+        frametest::ResetConsole();
+        ShowRecorder rec;
+        frame::Main();
+        ui::AdvanceTime(200);
+        if (key) {
+            int k = 'a';
+            frmSplash::instance().Form_KeyPress(k);
+        } else {
+            frmSplash::instance().Form_Click();
+        }
+        EXPECT_EQ(rec.When("frmMain"), 200);
+        // The splash stays until the frame's first activation.
+        EXPECT_TRUE(frmSplash::instance().IsLoaded());
+        EXPECT_FALSE(frmSplash::instance().Timers[0].Enabled());
+        ScriptLogon(true);
+        ui::DoEvents();
+        EXPECT_FALSE(frmSplash::hasInstance() && frmSplash::instance().IsLoaded());
+    }
+}
+
+TEST_F(StartUp, VersionTextLosesItsFirstLowerAndUpperV) {
+    EXPECT_EQ(frmSplash::VersionText(), "7.0");
+}
+
+// ---- first activation and logon -------------------------------------------------------
+
+TEST_F(StartUp, CancelAtLogonEndsTheProgram) {
+    ScriptLogon(true);
+    frame::Main();
+    frmSplash::instance().Form_Click();
+    ui::DoEvents();
+    EXPECT_TRUE(frame::ProgramEnded());
+    EXPECT_TRUE(ui::Forms().empty());
+    EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
+    EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+}
+
+TEST_F(StartUp, LogonPutsTheSessionOnScreen) {
+    ScriptLogon();
+    frame::Main();
+    frmSplash::instance().Form_Click();
+    ui::DoEvents();
+    ASSERT_FALSE(frame::ProgramEnded());
+    frmMain& f = frmMain::instance();
+    EXPECT_TRUE(PublicsVrdgui::Application->LoggedOn());
+    EXPECT_EQ(f.Caption(), "Vorlane Management Console");
+    EXPECT_EQ(frmMain::StatusText(frame::panel::Server), PublicsVrdgui::Application->ServerName());
+    EXPECT_EQ(frmMain::StatusText(frame::panel::User), "qorroot");
+    EXPECT_FALSE(f.SSActiveToolBars->Tools("ID_FILE_LOGON").Enabled());
+    EXPECT_TRUE(f.SSActiveToolBars->Tools("ID_FILE_LOGOFF").Enabled());
+    EXPECT_TRUE(f.SSActiveToolBars->Visible());
+    EXPECT_FALSE(f.Toolbar->Visible());
+    EXPECT_FALSE(frmSplash::instance().IsLoaded());
+    EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+    // A second logon does not apply while the session is open.
+    EXPECT_FALSE(f.Logon(true));
+    EXPECT_FALSE(f.Logon(false));
+}
+
+TEST_F(StartUp, TheFrameIsPlacedOnTheLowerRightTwoThirdsInTheToolIdLayout) {
+    ui::Screen().SetPixels(1001, 767);
+    frame::Main();
+    frmMain& f = frmMain::instance();
+    int32_t w = ui::Screen().Width(), h = ui::Screen().Height();
+    EXPECT_EQ(f.Left(), w / 3);
+    EXPECT_EQ(f.Top(), h / 3);
+    EXPECT_LE(w - (f.Left() + f.Width()), 1);
+    EXPECT_LE(h - (f.Top() + f.Height()), 1);
+}
+
+TEST_F(StartUp, TheClassicLayoutKeepsTheSavedPlace) {
+    vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->ClassicMode(true);
+    frame::Main();
+    frmMain& f = frmMain::instance();
+    EXPECT_EQ(f.Left(), 5715);
+    EXPECT_EQ(f.Top(), 1785);
+    EXPECT_EQ(f.Width(), 12015);
+    EXPECT_EQ(f.Height(), 8925);
+}
+
+TEST_F(StartUp, AMissingOrUnusableLayoutFileIsWrittenWithTheDesignedLayout) {
+    for (bool corrupt : {false, true}) {
+        SCOPED_TRACE(corrupt);
+        frametest::ResetConsole();
+        std::filesystem::remove("SSActiveToolBarsLayout.cfg");
+        if (corrupt) std::ofstream("SSActiveToolBarsLayout.cfg") << "not a layout";
+        frame::Main();
+        EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+        ASSERT_TRUE(std::filesystem::exists("SSActiveToolBarsLayout.cfg"));
+        std::ifstream in("SSActiveToolBarsLayout.cfg");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.substr(0, text.find_last_not_of("\n") + 1), frmMain::instance().SSActiveToolBars->LayoutText());
+        EXPECT_NE(text.find("ID_FILE_LOGON"), std::string::npos);
+    }
+}
+
+TEST_F(StartUp, ASavedLayoutIsLoaded) {
+    frame::Main();
+    frmMain::instance().SSActiveToolBars->Bars("EditSimple").Visible = false;
+    frmMain::instance().SSActiveToolBars->SaveLayout("SSActiveToolBarsLayout.cfg");
+    frametest::ResetConsole();
+    frame::Main();
+    EXPECT_FALSE(frmMain::instance().SSActiveToolBars->Bars("EditSimple").Visible());
+    EXPECT_TRUE(frmMain::instance().SSActiveToolBars->Bars("Main").Visible());
+}
+
+}  // namespace
