@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/detail/Loader.h"
@@ -339,9 +341,60 @@ Ptr<clsAlertRules> clsApplication::AlertRules() {
                                    [&] { return std::make_shared<clsAlertRules>(s, nullptr); });
 }
 
+namespace {
+// The rules of an "Alert.ini": one section per rule with Protocol, Recipient,
+// Severity and RuleIDs (comma-separated); ";" starts a comment line.
+json ReadAlertIni(const std::string& text) {
+    json rules = json::array();
+    std::istringstream in(text);
+    std::string line;
+    json* rule = nullptr;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line[0] == '[') {
+            rules.push_back(
+                {{"protocol", 0}, {"recipient", ""}, {"severity", 50}, {"ruleIds", json::array()}});
+            rule = &rules.back();
+            continue;
+        }
+        auto eq = line.find('=');
+        if (!rule || eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        try {
+            if (key == "Protocol") (*rule)["protocol"] = std::stoi(value);
+            if (key == "Severity") (*rule)["severity"] = std::stoi(value);
+        } catch (...) {
+            RaiseEngine(code::InvalidArgument, {line});
+        }
+        if (key == "Recipient") (*rule)["recipient"] = value;
+        if (key == "RuleIDs") {
+            std::istringstream ids(value);
+            std::string id;
+            while (std::getline(ids, id, ','))
+                if (!id.empty()) (*rule)["ruleIds"].push_back(id);
+        }
+    }
+    return rules;
+}
+}  // namespace
+
 void clsApplication::ReloadAlertRules() {
     auto s = Online();
     s->OnCall("clsApplication.ReloadAlertRules", "");
+    // In the unit-test mode the rules come from an "Alert.ini" a test put into
+    // the server transfer folder, read when it is new or changed.
+    if (!unitTestMode_ || s->serverTransferFolder.empty()) return;
+    std::ifstream f(fs::path(s->serverTransferFolder) / "Alert.ini");
+    if (!f) return;
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (text == s->alertIniRead) return;
+    json rules = ReadAlertIni(text);
+    s->server().Apply([&](detail::Change& c) {
+        for (auto& r : s->server().Children(0, "alertrule")) c.Remove(r);
+        for (auto& r : rules) c.Create("alertrule", 0, r);
+    });
+    s->alertIniRead = text;
 }
 
 Ptr<clsVexilData> clsApplication::VexilData() {
@@ -443,7 +496,8 @@ rt::ObjectPtr CreateObject(std::string_view className) {
                     rt::DefaultDescription(rt::errc::CantCreateObject));
 }
 
-// Test hook used by clsInputCheck created without a root object.
+// The session console-created helpers (clsInputCheck) read their limits from.
 std::weak_ptr<detail::Session> CurrentSessionForHelpers() { return gCurrentSession; }
+void RememberSession(const std::shared_ptr<detail::Session>& s) { gCurrentSession = s; }
 
 }  // namespace vrdeng50

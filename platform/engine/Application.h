@@ -134,6 +134,10 @@ class clsApplication : public rt::Object {
     // ---- name services
     // The address of a host, or "Not resolved".
     std::string GetIPAddress(const std::string& host);
+    std::string GetIPAddress(const std::string& host, std::string& address) {
+        address = GetIPAddress(host);
+        return address;
+    }
     std::string GetDNSName(const std::string& address);
     std::string GetNetBiosName(const std::string& address);
 
@@ -152,6 +156,11 @@ class clsApplication : public rt::Object {
     int32_t SimulatedErrorSuppressed() const { return simSuppressed_; }
     int32_t SimulatedErrorNumber() const { return simNumber_; }
     std::string ScenarioName() const { return scenario_; }
+    // A value of the test configuration ("root.password", "test.user",
+    // "test.password", "wrong.password", "lab.machine"); unit-test mode only.
+    std::string TestSetting(const std::string& key) const;
+    // The scenarios of the test-data folder.
+    static std::vector<std::string> ScenarioNames();
     // The engine's read-only fixture folder, and the per-run sandbox folders the
     // tests copy fixtures into (unit-test mode).
     std::string TestDataFolder() const;
@@ -177,7 +186,7 @@ class clsApplication : public rt::Object {
     int32_t startupMode_ = 0;
     bool simArmed_ = false;
     int32_t simNumber_ = 0, simSuppressed_ = 0;
-    std::string scenario_;
+    std::string scenario_, scenarioUser_, scenarioPassword_;
     std::string applicationFolder_, helpFile_, transferFolder_;
     std::string sandbox_;
     std::vector<LogEntry> log_;

@@ -1,9 +1,27 @@
-// The scripted later answers of a scenario (unit-test mode).
+// The scripted later answers of a scenario (unit-test mode), read from the
+// scenario file's "script" object:
+//
+//   "failures": [{"id", "member" (text or list), "object", "call" (n-th matching call, 1),
+//                 "after" (id of a failure that must have fired first), "times" (1),
+//                 "error" (engine code), "raw" (the number as it stands), "effect" ("loseSession")}]
+//   "passes":   [{"pass" (n-th update pass), action...}]
+//   "onCall":   [{"member", "object", "call", "actions": [action...]}]  run inside the call
+//   "reconnect": {"statuses": [answers of successive Reconnect rounds], "relogon": true}
+//   "refuseLogon": [user names]
+//   "hosts": {"name": "address"}, "network": [{"name", "address", "os"}],
+//   "ports": [{"address", "port"}] (the ones that answer)
+//
+// An action names its target ("database", or "machine" with an optional "source",
+// or "group") and says what happens: "set" (values changed in place), "status"
+// (a database's or machine's status, with its event), "record" (a change-list
+// record of that code; "list" 0 system or 1 audit, "name", "value"), "error"
+// (the root object's Error event: {"number", "description"}).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/detail/Server.h"
 
@@ -27,10 +45,19 @@ class Script {
     bool PortAnswers(const std::string& address, int32_t port) const;
     // The machines a network browse finds: [{"name", "address", "os"}].
     json NetworkHosts() const;
+    // Starts the counting again (the scenario's reset).
+    void Reset();
 
   private:
+    void Run(Session& s, const json& action);
+    static bool Matches(const json& rule, const std::string& member, const std::string& object);
+
     json spec_;
-    std::map<std::string, int> calls_;
+    std::vector<int> failureCalls_;      // matching calls seen, per failure rule
+    std::vector<int> failureFired_;      // times fired, per failure rule
+    std::vector<int> onCallCalls_;       // matching calls seen, per onCall rule
+    std::map<std::string, bool> fired_;  // failure ids that fired
+    size_t reconnects_ = 0;
 };
 
 }  // namespace vrdeng50::detail

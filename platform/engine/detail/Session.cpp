@@ -149,9 +149,10 @@ bool Session::VerifyPassword(const std::string& name, const std::string& passwor
 }
 
 void Session::Logon(const std::string& name, const std::string& password, bool reconnect) {
-    if (script_) script_->OnLogon(*this, name, password, reconnect);
     bool tokenValid = reconnect && password.empty() && !token_.empty() && IEquals(tokenUser_, name);
+    // A logon ends any earlier one first, also when it is refused.
     if (loggedOn_) Logoff();
+    if (script_) script_->OnLogon(*this, name, password, reconnect);
     auto user = FindUser(name);
     bool ok = false;
     if (user) {
@@ -283,6 +284,16 @@ void Session::SetDatabaseStatus(const EntityPtr& database, int32_t status) {
     auto dbs = Keyed<clsDatabases>("clsDatabases",
                                    [&] { return std::make_shared<clsDatabases>(weak_from_this(), nullptr); });
     dbs->ChangeStatus.Raise(Obj<clsDatabase>(database));
+}
+
+void Session::SetAgentStatus(const EntityPtr& agent, int32_t status) {
+    if (!agent || !agent->exists) return;
+    if (agent->data.value("status", 0) != status) {
+        server_->Apply([&](Change& c) { c.Touch(agent).data["status"] = status; });
+    }
+    auto roots = server_->Children(0, "group");
+    if (roots.empty()) return;
+    Obj<clsAgentGroup>(roots.front())->ChangeAgentStatus.Raise(Obj<clsAgent>(agent));
 }
 
 void Session::Pass() {

@@ -115,6 +115,8 @@ class Session : public std::enable_shared_from_this<Session> {
                      bool completesOnReload = false);
     void SetDatabaseStatus(const EntityPtr& database, int32_t status);
     void CancelQueued(const EntityPtr& database);
+    // A machine's status; the root group raises ChangeAgentStatus.
+    void SetAgentStatus(const EntityPtr& agent, int32_t status);
 
     // The root object raising events for this session.
     std::weak_ptr<clsApplication> app;
@@ -139,7 +141,8 @@ class Session : public std::enable_shared_from_this<Session> {
     bool inPass = false;
 
     // Paths and names handed over by the console.
-    std::string applicationFolder, transferFolder, helpFile;
+    std::string applicationFolder, transferFolder, serverTransferFolder, helpFile;
+    std::string alertIniRead;  // the "Alert.ini" last taken up (unit-test mode)
 
   private:
     std::unique_ptr<Server> server_;

@@ -1,0 +1,238 @@
+// The unit-test mode: scenario starts, the test members of the root object,
+// the sandbox folders and the scripted answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "TestStore.h"
+#include "engine/Engine.h"
+
+using namespace vrdeng50;
+using enginetest::EngineCodeOf;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<clsApplication> TestRoot() {
+    auto app = clsApplication::Create();
+    app->UnitTestMode(true);
+    return app;
+}
+
+std::shared_ptr<clsApplication> Start(const std::string& scenario) {
+    auto app = TestRoot();
+    app->StartUnitTestScenario("/opt/vorlane", scenario, "", "");
+    return app;
+}
+
+}  // namespace
+
+TEST(UnitTestMode, TheFlagLastsAsLongAsTheRootObject) {
+    auto app = clsApplication::Create();
+    EXPECT_FALSE(app->UnitTestMode());
+    app->UnitTestMode(true);
+    EXPECT_TRUE(app->UnitTestMode());
+    app->UnitTestMode(false);
+    EXPECT_TRUE(app->UnitTestMode());
+    EXPECT_FALSE(clsApplication::Create()->UnitTestMode());
+}
+
+TEST(UnitTestMode, TestMembersNeedTheMode) {
+    auto app = clsApplication::Create();
+    EXPECT_EQ(EngineCodeOf([&] { app->StartUnitTestScenario("", "scenario1", "", ""); }),
+              code::NotUnitTestMode);
+    EXPECT_EQ(EngineCodeOf([&] { app->TestSetting("root.password"); }), code::NotUnitTestMode);
+    EXPECT_EQ(EngineCodeOf([&] { app->ResetUnitTestScenario(); }), code::NotUnitTestMode);
+}
+
+TEST(UnitTestMode, SimulatedErrorMembers) {
+    auto app = TestRoot();
+    EXPECT_FALSE(app->SimulatedErrorArmed());
+    app->ArmSimulatedError(60000, 0);
+    EXPECT_TRUE(app->SimulatedErrorArmed());
+    EXPECT_EQ(app->SimulatedErrorSuppressed(), 0);
+    EXPECT_EQ(app->SimulatedErrorNumber(), 60000);
+    // Arming stays until cleared; a scenario start does not clear it.
+    app->StartUnitTestScenario("", "test", "", "");
+    EXPECT_TRUE(app->SimulatedErrorArmed());
+    app->ClearSimulatedError();
+    EXPECT_FALSE(app->SimulatedErrorArmed());
+    app->ArmSimulatedError(rt::vbObjectError + 8019, 3);
+    EXPECT_EQ(app->SimulatedErrorNumber(), rt::vbObjectError + 8019);
+    EXPECT_EQ(app->SimulatedErrorSuppressed(), 3);
+}
+
+TEST(UnitTestMode, SessionFlagsKeepTheLastValueWritten) {
+    auto app = Start("refresh");
+    EXPECT_FALSE(app->ReconnectInProgress());
+    EXPECT_FALSE(app->FullRefreshPending());
+    EXPECT_EQ(app->TryAgain(), 0);
+    app->ReconnectInProgress(true);
+    app->FullRefreshPending(true);
+    app->TryAgain(2);
+    app->StatusList(0)->Items();
+    app->StatusList(1)->Items();
+    EXPECT_TRUE(app->ReconnectInProgress());
+    EXPECT_TRUE(app->FullRefreshPending());
+    EXPECT_EQ(app->TryAgain(), 2);
+    app->TryAgain(0);
+    app->FullRefreshPending(false);
+    EXPECT_EQ(app->TryAgain(), 0);
+    EXPECT_FALSE(app->FullRefreshPending());
+}
+
+TEST(UnitTestMode, TwoStartsGiveIndependentStates) {
+    auto a = Start("scenario1");
+    auto b = Start("scenario1");
+    a->AgentsRoot()->AgentGroups()->Add("OnlyInA");
+    a->Databases()->Item("GEM1")->Clear();
+    EXPECT_EQ(b->GetAgentGroupByName("OnlyInA"), nullptr);
+    EXPECT_EQ(b->Databases()->Item("GEM1")->Status(), dbsLoaded);
+    // A second start on the same root object begins from the scenario again.
+    auto held = a->GetAgentGroupByName("OnlyInA");
+    a->StartUnitTestScenario("", "scenario1", "", "");
+    EXPECT_EQ(a->GetAgentGroupByName("OnlyInA"), nullptr);
+    EXPECT_EQ(a->Databases()->Item("GEM1")->Status(), dbsLoaded);
+    // What the earlier run handed out is left over from that run.
+    EXPECT_EQ(held->Name(), "OnlyInA");
+    EXPECT_EQ(EngineCodeOf([&] { held->Rename("Again"); }), code::SessionEnded);
+}
+
+TEST(UnitTestMode, UnknownOrMalformedScenarioNamesFailClearly) {
+    for (const char* bad : {"nosuchscenario", "../scenario1", "Scenario1", "scenario 1", "", "_catalogue"}) {
+        SCOPED_TRACE(bad);
+        auto app = TestRoot();
+        try {
+            app->StartUnitTestScenario("", bad, "", "");
+            ADD_FAILURE() << "started";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(EngineCode(e.Number()), code::UnknownScenario);
+            EXPECT_NE(e.Description().find(std::string("((par)") + bad + ")"), std::string::npos);
+        }
+        EXPECT_FALSE(app->LoggedOn());
+    }
+}
+
+TEST(UnitTestMode, CredentialsComeFromTheTestConfiguration) {
+    auto app = TestRoot();
+    std::string user = app->TestSetting("test.user");
+    std::string password = app->TestSetting("test.password");
+    EXPECT_EQ(user, "qortest");
+    EXPECT_FALSE(password.empty());
+    app->StartUnitTestScenario("", "nosysrole", user, password);
+    EXPECT_EQ(app->CurrentUser()->Name(), "qortest");
+    EXPECT_FALSE(app->CurrentUser()->HasRole("QORADSYS"));
+    // The wrong password of the set-up is refused; an empty one means the root password.
+    EXPECT_EQ(EngineCodeOf([&] {
+                  app->StartUnitTestScenario("", "scenario1", "qorroot", app->TestSetting("wrong.password"));
+              }),
+              code::LogonRefused);
+    app->StartUnitTestScenario("", "scenario1", "", "");
+    EXPECT_EQ(app->CurrentUser()->Name(), "qorroot");
+    EXPECT_EQ(EngineCodeOf([&] { app->TestSetting("no.such.key"); }), code::NotFound);
+}
+
+TEST(UnitTestMode, TheNormalStoreIsNeverTouched) {
+    enginetest::TempDir dir;
+    std::string path = dir.path() + "/server.db";
+    ::setenv("VORLANE_STORE", path.c_str(), 1);
+    {
+        auto app = TestRoot();
+        app->Settings()->ClassicMode(true);  // the mode's own settings, before any scenario
+        app->StartUnitTestScenario("", "scenario1", "", "");
+        app->Settings()->LogonTimeout(99);
+        app->TransferFolder("/opt/vorlane/transfer");  // the tests keep to their sandbox
+        EXPECT_NE(app->TransferFolder(), "/opt/vorlane/transfer");
+    }
+    ::unsetenv("VORLANE_STORE");
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(UnitTestMode, SandboxFoldersLiveWithTheirRun) {
+    auto app = Start("scenariobig");
+    std::string transfer = app->TransferFolder(), server = app->ServerTransferFolder();
+    ASSERT_FALSE(transfer.empty());
+    ASSERT_FALSE(server.empty());
+    EXPECT_NE(transfer, server);
+    EXPECT_TRUE(fs::is_directory(transfer));
+    EXPECT_TRUE(fs::exists(fs::path(server) / "policy.pcy"));
+    fs::path data = app->TestDataFolder();
+    EXPECT_TRUE(fs::exists(data / "2_G_AIX_group"));
+    EXPECT_TRUE(fs::exists(data / "3_S_TestPolicy"));
+    EXPECT_TRUE(fs::exists(data / "rtalertsort" / "Alert.ini"));
+    // The next start gets fresh folders; releasing the root removes them.
+    app->StartUnitTestScenario("", "scenario1", "", "");
+    EXPECT_FALSE(fs::exists(server));
+    std::string next = app->ServerTransferFolder();
+    EXPECT_TRUE(fs::is_directory(next));
+    app.reset();
+    EXPECT_FALSE(fs::exists(next));
+}
+
+TEST(UnitTestMode, AlertRulesAreReadFromAnAlertIniTheTestCopied) {
+    auto app = Start("scenario1");
+    EXPECT_EQ(app->AlertRules()->Count(), 1);
+    app->ReloadAlertRules();  // no file yet: the scenario's rules stay
+    EXPECT_EQ(app->AlertRules()->Count(), 1);
+    fs::copy_file(fs::path(app->TestDataFolder()) / "rtalertsort" / "Alert.ini",
+                  fs::path(app->ServerTransferFolder()) / "Alert.ini");
+    app->ReloadAlertRules();
+    auto rules = app->AlertRules();
+    ASSERT_EQ(rules->Count(), 3);
+    EXPECT_EQ(rules->Item(1)->Protocol(), altSMTP);
+    EXPECT_EQ(rules->Item(1)->RuleIDsText(), "First");
+    EXPECT_EQ(rules->Item(2)->Protocol(), altSNMP);
+    EXPECT_EQ(rules->Item(3)->Recipient(), "");
+    for (auto& r : rules->Items()) EXPECT_EQ(r->Severity(), 30);
+    // Read again only when it changed: the same rule objects.
+    auto first = rules->Item(1);
+    app->ReloadAlertRules();
+    EXPECT_EQ(rules->Item(1), first);
+}
+
+TEST(UnitTestMode, ResetStartsTheScenarioAgain) {
+    auto app = Start("scenario1");
+    app->AgentsRoot()->AgentGroups()->Add("Gone");
+    app->ResetUnitTestScenario();
+    EXPECT_TRUE(app->LoggedOn());
+    EXPECT_EQ(app->GetAgentGroupByName("Gone"), nullptr);
+    EXPECT_EQ(app->ScenarioName(), "scenario1");
+}
+
+TEST(UnitTestMode, ScriptedReconnectAndRelogon) {
+    auto app = Start("refresh");
+    int32_t status = 0;
+    app->Reconnect(status);
+    EXPECT_EQ(status, 4);
+    app->Reconnect(status);
+    EXPECT_EQ(status, 4);  // the last answer repeats
+    // The scenario without a script answers by the session's state.
+    auto plain = Start("scenario1");
+    plain->Reconnect(status);
+    EXPECT_EQ(status, 4);
+    plain->Logoff();
+    plain->Reconnect(status);
+    EXPECT_EQ(status, 3);
+}
+
+TEST(UnitTestMode, NameServicesAnswerFromTheScenarioNetwork) {
+    auto app = Start("scenariobig");
+    EXPECT_EQ(app->GetIPAddress("QORSERVER"), "10.10.0.1");
+    EXPECT_EQ(app->GetIPAddress("foobar"), "Not resolved");
+    EXPECT_EQ(app->GetDNSName("10.10.0.6"), "WINSRV02");
+    EXPECT_TRUE(app->AgentsRoot()->Agents()->TestConnection("10.10.0.21", 5400, nullptr)->Succeeded());
+    EXPECT_FALSE(app->AgentsRoot()->Agents()->TestConnection("foobar", 5400, nullptr)->Succeeded());
+    auto browse = app->NetworkBrowse();
+    std::vector<std::string> found;
+    browse->MachineDetect.Bind([&](std::string host, std::string, int32_t) { found.push_back(host); });
+    browse->StartBrowse();
+    DeliverPostedEvents();
+    EXPECT_EQ(found.size(), 5u);
+    std::vector<int32_t> detected;
+    browse->ItemDetect.Bind([&](int32_t os) { detected.push_back(os); });
+    browse->DetectOS("10.10.0.27");
+    DeliverPostedEvents();
+    EXPECT_EQ(detected, (std::vector<int32_t>{osAIX}));
+}
