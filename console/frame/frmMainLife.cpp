@@ -120,7 +120,7 @@ void frmMain::MDIForm_Load() {
         }
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
         Unload();
-        frame::EndProgram();
+        frame::EndProgram(1);
         return;
     }
 

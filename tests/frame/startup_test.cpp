@@ -3,6 +3,7 @@
 
 #include "FrameFixture.h"
 #include "core/ErrorFeedback.h"
+#include "core/frmLogon.h"
 #include "frame/frmSplash.h"
 
 namespace {
@@ -229,6 +230,63 @@ TEST_F(StartUp, ASavedLayoutIsLoaded) {
     frame::Main();
     EXPECT_FALSE(frmMain::instance().SSActiveToolBars->Bars("EditSimple").Visible());
     EXPECT_TRUE(frmMain::instance().SSActiveToolBars->Bars("Main").Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartOptions, StoreOptionAndSwitches) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string store, commandLine;
+        bool error;
+    };
+    const Case cases[] = {
+        {{"vrdgui50"}, "", "", false},
+        {{"vrdgui50", "/DEMO", "--store", "/home/h/s.db", "/traceon"}, "/home/h/s.db", "/DEMO /traceon", false},
+        {{"vrdgui50", "--store=/x/y.db"}, "/x/y.db", "", false},
+        {{"vrdgui50", "--store"}, "", "", true},
+        {{"vrdgui50", "--store="}, "", "", true},
+    };
+    for (const Case& c : cases) {
+        auto o = frame::ParseStartOptions(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(o.error.empty(), !c.error) << c.commandLine;
+        if (c.error) continue;
+        EXPECT_EQ(o.storePath, c.store);
+        // A store path is no switch: "/home" must not count as "/H".
+        EXPECT_EQ(o.commandLine, c.commandLine);
+    }
+}
+
+class Program : public frametest::FrameTest {};
+
+TEST_F(Program, APersonLogsOnAsTheRootAccountAndReachesTheEmptyFrame) {
+    frame::StartOptions options;
+    options.storePath = storePath_;
+    frame::PrepareProgram(options, dir_.path());
+    // The store exists before the logon dialog opens; read its initial password then.
+    ui::headless().ScriptModal("frmLogon", [this](ui::Form& f) {
+        auto& d = static_cast<frmLogon&>(f);
+        d.Texts[frmLogon::TextUserName].UserSetText("qorroot");
+        d.Texts[frmLogon::TextPassword].UserSetText(RootPassword());
+        d.UserPressEnter();
+    });
+    frame::Main();
+    // Ten seconds of the program: the splash hands over, the logon runs, the frame stays.
+    ASSERT_FALSE(frame::RunHeadless(100, 100));
+    frmMain& f = frmMain::instance();
+    ASSERT_FALSE(frame::ProgramEnded());
+    EXPECT_TRUE(f.Visible());
+    EXPECT_TRUE(PublicsVrdgui::Application->LoggedOn());
+    EXPECT_EQ(frmMain::StatusText(frame::panel::User), "qorroot");
+    EXPECT_EQ(f.Children().size(), 0u);
+    EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+    EXPECT_EQ(ui::headless().PendingScripts(), 0u);
+
+    f.UserClose();
+    EXPECT_TRUE(ui::Forms().empty());
+    EXPECT_EQ(frame::ExitCode(), 0);
 }
 
 }  // namespace
