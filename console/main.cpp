@@ -5,12 +5,13 @@
 //
 // The console runs on the engine's embedded server: the store file named by
 // --store, else $VORLANE_STORE, else the engine's default one.
+#include "frame/Main.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "frame/Main.h"
 #include "selftest/AutomationServer.h"
 #include "ui/UI.h"
 

@@ -6,7 +6,7 @@
 #include "ui/UI.h"
 
 class frmAbout : public ui::FormClass<frmAbout> {
-public:
+  public:
     static constexpr const char* kContactAddress = "info@tamsel.example";
     static constexpr const char* kContactText =
         "Tamsel\r\nSales and support offices\r\nPostbus 1180, Harlenveld\r\nTelephone +00 (0)20 555 0140\r\n"
@@ -32,6 +32,6 @@ public:
     // The console's build moment: the short date, " @ ", the long time.
     static std::string BuildDateText();
 
-protected:
+  protected:
     void Design() override;
 };

@@ -7,7 +7,7 @@
 namespace {
 
 class About : public frametest::FrameTest {
-protected:
+  protected:
     void SetUp() override {
         FrameTest::SetUp();
         runner_ = std::make_shared<os::RecordingProcessRunner>();
@@ -34,7 +34,8 @@ TEST_F(About, TheLabelsAreFilledAtTheFirstActivation) {
     EXPECT_EQ(a.Labels[6].Caption(), "660-0.5.0.1, 662-0.1.18.13");
     // 2 September 2008, 16:48.
     rt::Date at{39693.7};
-    EXPECT_EQ(a.Labels[7].Caption(), rt::FormatDate(at, "Short Date") + " @ " + rt::FormatDate(at, "Long Time"));
+    EXPECT_EQ(a.Labels[7].Caption(),
+              rt::FormatDate(at, "Short Date") + " @ " + rt::FormatDate(at, "Long Time"));
     EXPECT_NE(a.Labels[7].Caption().find("2008 @ "), std::string::npos);
     EXPECT_EQ(a.Texts[0].Text(), frmAbout::kContactText);
 

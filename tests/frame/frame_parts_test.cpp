@@ -9,11 +9,11 @@ using frametest::FrameTest;
 // ---- drag auto-scroll --------------------------------------------------------------
 
 class frmTreeHost : public ui::FormClass<frmTreeHost> {
-public:
+  public:
     frmTreeHost() : FormClass("frmTreeHost") {}
     ui::Ctl<ui::TreeView> Tree{this, "Tree"};
 
-protected:
+  protected:
     void Design() override {
         Tree->Move(0, 0, 3000, 3000);
         for (int i = 0; i < 400; ++i) Tree->Nodes.Add({}, {}, {}, "node " + std::to_string(i));
@@ -21,7 +21,7 @@ protected:
 };
 
 class DragScroll : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         frametest::ResetConsole();
         frmTreeHost::instance().Show();
@@ -38,9 +38,10 @@ TEST_F(DragScroll, ZonesAreStrictAndTheUpperOneWins) {
         float treeHeight, y;
         int expected;  // -1 none, 0 up, 1 down
     };
-    const Case cases[] = {{3000, 0, -1},    {3000, 1, 0},       {3000, 174, 0},  {3000, 175, -1},  {3000, 1500, -1},
-                          {3000, 2825, -1}, {3000, 2826, 1},    {3000, 2999, 1}, {3000, 3000, -1}, {3000, -5, -1},
-                          {300, 150, 0},    {300, 174.5f, 0},   {300, 200, 1}};
+    const Case cases[] = {{3000, 0, -1},    {3000, 1, 0},     {3000, 174, 0},  {3000, 175, -1},
+                          {3000, 1500, -1}, {3000, 2825, -1}, {3000, 2826, 1}, {3000, 2999, 1},
+                          {3000, 3000, -1}, {3000, -5, -1},   {300, 150, 0},   {300, 174.5f, 0},
+                          {300, 200, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.treeHeight << " " << c.y);
         tree().Height = static_cast<int32_t>(c.treeHeight);
@@ -105,7 +106,7 @@ TEST(Resources, ImageListsFollowTheColourDepth) {
         const char* small;
         const char* large;
     };
-    const Case cases[] = {{4, "ImageLists(0)", "ImageLists(2)"}, {8, "ImageLists(0)", "ImageLists(2)"},
+    const Case cases[] = {{4, "ImageLists(0)", "ImageLists(2)"},  {8, "ImageLists(0)", "ImageLists(2)"},
                           {16, "ImageLists(1)", "ImageLists(3)"}, {24, "ImageLists(1)", "ImageLists(3)"},
                           {32, "ImageLists(1)", "ImageLists(3)"}, {1, "ImageList16", "ImageList16"},
                           {15, "ImageList16", "ImageList16"}};
@@ -232,7 +233,8 @@ TEST_F(FrameMembers, AWindowNotInThisBuildIsSaidSoPlainly) {
     EXPECT_EQ(frame::MakeWindow(frame::wnd::GroupingPolicy), nullptr);
     f.OpenGroupingPolicy(nullptr);
     ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
-    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt, "The policy editor is not available in this build.");
+    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt,
+              "The policy editor is not available in this build.");
     EXPECT_EQ(frame::NotAvailableText(frame::wnd::AuditSystem),
               "The System Audit window is not available in this build.");
 

@@ -75,8 +75,9 @@ TEST_F(StartUp, TraceSwitches) {
         const char* command;
         bool initial, expected;
     };
-    for (const Case& c : {Case{"/TRACEON /TRACEOFF", true, false}, Case{"/traceoff /traceon", false, false},
-                          Case{"/TRACEON", false, true}, Case{"/TRACEOFF", true, false}, Case{"", true, true}}) {
+    for (const Case& c :
+         {Case{"/TRACEON /TRACEOFF", true, false}, Case{"/traceoff /traceon", false, false},
+          Case{"/TRACEON", false, true}, Case{"/TRACEOFF", true, false}, Case{"", true, true}}) {
         SCOPED_TRACE(c.command);
         frametest::ResetConsole();
         vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->Trace(c.initial);
@@ -146,9 +147,7 @@ TEST_F(StartUp, AClickOrAKeyShowsTheFrameAtOnce) {
     }
 }
 
-TEST_F(StartUp, VersionTextLosesItsFirstLowerAndUpperV) {
-    EXPECT_EQ(frmSplash::VersionText(), "7.0");
-}
+TEST_F(StartUp, VersionTextLosesItsFirstLowerAndUpperV) { EXPECT_EQ(frmSplash::VersionText(), "7.0"); }
 
 // ---- first activation and logon -------------------------------------------------------
 
@@ -217,7 +216,8 @@ TEST_F(StartUp, AMissingOrUnusableLayoutFileIsWrittenWithTheDesignedLayout) {
         ASSERT_TRUE(std::filesystem::exists("SSActiveToolBarsLayout.cfg"));
         std::ifstream in("SSActiveToolBarsLayout.cfg");
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(text.substr(0, text.find_last_not_of("\n") + 1), frmMain::instance().SSActiveToolBars->LayoutText());
+        EXPECT_EQ(text.substr(0, text.find_last_not_of("\n") + 1),
+                  frmMain::instance().SSActiveToolBars->LayoutText());
         EXPECT_NE(text.find("ID_FILE_LOGON"), std::string::npos);
     }
 }
@@ -244,7 +244,10 @@ TEST(StartOptions, StoreOptionAndSwitches) {
     };
     const Case cases[] = {
         {{"vrdgui50"}, "", "", false},
-        {{"vrdgui50", "/DEMO", "--store", "/home/h/s.db", "/traceon"}, "/home/h/s.db", "/DEMO /traceon", false},
+        {{"vrdgui50", "/DEMO", "--store", "/home/h/s.db", "/traceon"},
+         "/home/h/s.db",
+         "/DEMO /traceon",
+         false},
         {{"vrdgui50", "--store=/x/y.db"}, "/x/y.db", "", false},
         {{"vrdgui50", "--store"}, "", "", true},
         {{"vrdgui50", "--store="}, "", "", true},

@@ -8,7 +8,7 @@ using frame::WindowStateRecord;
 using frametest::FrameTest;
 
 class WindowStates : public FrameTest {
-protected:
+  protected:
     static void Store(const char* section, const char* key, const std::string& value) {
         os::SaveSetting(kWindowStatesApp, section, key, value);
     }
@@ -51,14 +51,18 @@ TEST_F(WindowStates, ACorruptValueFallsBackToItsDefaultKeyByKey) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"State", "abc", &WindowStateRecord::State, 0},        {"State", "7", &WindowStateRecord::State, 0},
-        {"Left", "12x", &WindowStateRecord::Left, 5715},       {"Top", "250", &WindowStateRecord::Top, 250},
-        {"Width", "99999999999", &WindowStateRecord::Width, 12015}, {"Height", "", &WindowStateRecord::Height, 8925},
+        {"State", "abc", &WindowStateRecord::State, 0},
+        {"State", "7", &WindowStateRecord::State, 0},
+        {"Left", "12x", &WindowStateRecord::Left, 5715},
+        {"Top", "250", &WindowStateRecord::Top, 250},
+        {"Width", "99999999999", &WindowStateRecord::Width, 12015},
+        {"Height", "", &WindowStateRecord::Height, 8925},
         {"Active", "0", &WindowStateRecord::Active, 0},
     };
     for (const Case& c : cases) Store("frmMain", c.key, c.stored);
     frmMain& f = FreshFrame();
-    for (const Case& c : cases) EXPECT_EQ(f.WindowStateRecord(0).*c.field, c.expected) << c.key << "=" << c.stored;
+    for (const Case& c : cases)
+        EXPECT_EQ(f.WindowStateRecord(0).*c.field, c.expected) << c.key << "=" << c.stored;
     // The other records are untouched by the bad ones.
     EXPECT_EQ(f.WindowStateRecord(1).State, 2);
 }
@@ -144,7 +148,7 @@ TEST_F(WindowStates, ApplyWindowState) {
 // ---- view settings of the child windows -------------------------------------------------
 
 class FakeExplorer : public ui::FormClass<FakeExplorer>, public frame::IPolicyExplorerWindow {
-public:
+  public:
     FakeExplorer() : FormClass("frmMDIPolicyExplorer") { SetMDIChild(); }
     ui::Form& Window() override { return *this; }
     int32_t SelectedNodeIndex() override { return node; }
@@ -153,7 +157,7 @@ public:
 };
 
 class FakeUsers : public ui::FormClass<FakeUsers>, public frame::IUserManagementWindow {
-public:
+  public:
     FakeUsers() : FormClass("frmMDIUserManagement") { SetMDIChild(); }
     ui::Form& Window() override { return *this; }
 };
