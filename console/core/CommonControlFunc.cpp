@@ -117,7 +117,8 @@ int32_t ListViewSubItemHitTest(ui::ListView& listView, float& x, float& y, int32
     const auto px = static_cast<int32_t>(std::lround(x / static_cast<float>(tx)));
     const auto py = static_cast<int32_t>(std::lround(y / static_cast<float>(ty)));
     int32_t row = 0, column = 0;
-    if (!listView.SubItemHitTest(static_cast<float>(px * tx), static_cast<float>(py * ty), row, column)) return 1;
+    if (!listView.SubItemHitTest(static_cast<float>(px * tx), static_cast<float>(py * ty), row, column))
+        return 1;
     item = row;
     subItem = column;
     return 0;

@@ -16,7 +16,8 @@ bool SetListViewColumnOrder(ui::ListView& listView, const std::vector<int32_t>& 
     for (int32_t i = 0; i < count; ++i)
         if (sorted[static_cast<size_t>(i)] != i) return false;
     // Placing the columns left to right leaves each placed one where it is.
-    for (int32_t p = 0; p < count; ++p) listView.ColumnHeaders(order[static_cast<size_t>(p)] + 1).Position = p + 1;
+    for (int32_t p = 0; p < count; ++p)
+        listView.ColumnHeaders(order[static_cast<size_t>(p)] + 1).Position = p + 1;
     listView.Refresh();
     return true;
 }

@@ -77,24 +77,37 @@ int32_t SendMailTo(std::string_view address, std::string_view subject, std::stri
 
 std::string ShellExecuteErrMsg(int32_t code) {
     switch (code) {
-        case 0: return "The operating system is out of memory or resources.";
-        case 2: return "The specified file was not found.";
-        case 3: return "The specified path was not found.";
-        case 5: return "The operating system denied access to the specified file.";
-        case 8: return "There was not enough memory to complete the operation.";
-        case 11: return "The .exe file is invalid (non-Win32\u00ae .exe or error in .exe image).";
-        case 26: return "A sharing violation occurred.";
-        case 27: return "The file name association is incomplete or invalid.";
-        case 28: return "The DDE transaction could not be completed because the request timed out.";
-        case 29: return "The DDE transaction failed.";
+        case 0:
+            return "The operating system is out of memory or resources.";
+        case 2:
+            return "The specified file was not found.";
+        case 3:
+            return "The specified path was not found.";
+        case 5:
+            return "The operating system denied access to the specified file.";
+        case 8:
+            return "There was not enough memory to complete the operation.";
+        case 11:
+            return "The .exe file is invalid (non-Win32\u00ae .exe or error in .exe image).";
+        case 26:
+            return "A sharing violation occurred.";
+        case 27:
+            return "The file name association is incomplete or invalid.";
+        case 28:
+            return "The DDE transaction could not be completed because the request timed out.";
+        case 29:
+            return "The DDE transaction failed.";
         case 30:
             return "The DDE transaction could not be completed because other DDE transactions were being "
                    "processed.";
         case 31:
-            return "There is no application associated with the given file name extension. This error will also "
+            return "There is no application associated with the given file name extension. This error will "
+                   "also "
                    "be returned if you attempt to print a file that is not printable.";
-        case 32: return "The specified dynamic-link library was not found.";
-        default: break;
+        case 32:
+            return "The specified dynamic-link library was not found.";
+        default:
+            break;
     }
     if (code > 32) return {};
     return "Function ShellExecute returns the unreference error.";
@@ -104,9 +117,12 @@ std::string GetVersionNumber() { return ReplaceFirst(ReplaceFirst(KbxCat().Appli
 
 std::string GetMailSubject(int32_t kind) {
     switch (kind) {
-        case 1: return "Request information Vorlane Security Manager v" + GetVersionNumber();
-        case 2: return "Error report Vorlane Management Console v" + GetVersionNumber();
-        default: return {};
+        case 1:
+            return "Request information Vorlane Security Manager v" + GetVersionNumber();
+        case 2:
+            return "Error report Vorlane Management Console v" + GetVersionNumber();
+        default:
+            return {};
     }
 }
 

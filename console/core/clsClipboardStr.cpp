@@ -20,7 +20,8 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // current error is left as it was.
 void TraceLongFailure() {
     const rt::ErrObject saved = rt::Err();
-    rt::Err().Set(rt::Error(rt::errc::TypeMismatch, "clsClipBoardStr", rt::DefaultDescription(rt::errc::TypeMismatch)));
+    rt::Err().Set(
+        rt::Error(rt::errc::TypeMismatch, "clsClipBoardStr", rt::DefaultDescription(rt::errc::TypeMismatch)));
     rt::Err() = saved;
 }
 

@@ -18,8 +18,9 @@ class clsListEx {
     void List(ui::ListView* list) { list_ = list; }
 
     // Adds an item (index -1 appends) and binds the object when one is given.
-    ui::ListItem& AddListItem(rt::ObjectPtr object = nullptr, int32_t index = -1, const std::string& text = {},
-                              const rt::Variant& icon = {}, const rt::Variant& smallIcon = {});
+    ui::ListItem& AddListItem(rt::ObjectPtr object = nullptr, int32_t index = -1,
+                              const std::string& text = {}, const rt::Variant& icon = {},
+                              const rt::Variant& smallIcon = {});
     // Unbinds the item, then removes it.
     void RemoveListItem(ui::ListItem& item);
     rt::ObjectPtr GetObject(const ui::ListItem& item) const;

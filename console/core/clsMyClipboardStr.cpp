@@ -57,7 +57,8 @@ bool ReadLong(clsClipboardStr& s, int32_t& out) { return s.TryGetLong(out); }
 
 bool ReadShort(clsClipboardStr& s, int32_t& out) {
     int32_t v = 0;
-    if (!s.TryGetLong(v) || v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+    if (!s.TryGetLong(v) || v < std::numeric_limits<int16_t>::min() ||
+        v > std::numeric_limits<int16_t>::max())
         return false;
     out = v;
     return true;
@@ -182,7 +183,8 @@ bool Read(clsClipboardStr& s, Requirement& out) {
         // From-date, from-day, from-time, then to-date, to-time, to-day: the days
         // and times are 16-bit values.
         if (!ReadLong(s, r.times[0]) || !ReadShort(s, r.times[1]) || !ReadShort(s, r.times[2])) return false;
-        if (r.type == 9 && (!ReadLong(s, r.times[3]) || !ReadShort(s, r.times[4]) || !ReadShort(s, r.times[5])))
+        if (r.type == 9 &&
+            (!ReadLong(s, r.times[3]) || !ReadShort(s, r.times[4]) || !ReadShort(s, r.times[5])))
             return false;
     }
     out = std::move(r);
@@ -347,8 +349,8 @@ void Apply(clsRequirement& target, const Requirement& r) {
     } else if (IsTimeType(r.type)) {
         const auto& t = r.times;
         const bool range = r.type == 9;
-        target.ChangeByTime(r.type, t[0], static_cast<int16_t>(t[1]), static_cast<int16_t>(t[2]), range ? t[3] : 0,
-                            range ? static_cast<int16_t>(t[4]) : int16_t{0},
+        target.ChangeByTime(r.type, t[0], static_cast<int16_t>(t[1]), static_cast<int16_t>(t[2]),
+                            range ? t[3] : 0, range ? static_cast<int16_t>(t[4]) : int16_t{0},
                             range ? static_cast<int16_t>(t[5]) : int16_t{0});
     }
 }
@@ -432,7 +434,9 @@ Ptr<clsGroupDef> clsMyClipboardStr::GetGroupDefLocation(clsGroupDefSet& set) {
     return set.GroupDefs(l.category)->Item(GroupNameFromDisplayText(l.displayText));
 }
 
-void clsMyClipboardStr::AddGroupDef(const Ptr<clsGroupDef>& group) { rec::Write(str_, rec::FromEngine(group)); }
+void clsMyClipboardStr::AddGroupDef(const Ptr<clsGroupDef>& group) {
+    rec::Write(str_, rec::FromEngine(group));
+}
 
 bool clsMyClipboardStr::GetGroupDef(clsGroupDef& group) {
     rec::GroupDef g;
@@ -492,7 +496,9 @@ bool clsMyClipboardStr::GetRequirement(clsRequirement& requirement) {
     return true;
 }
 
-void clsMyClipboardStr::AddEventRuleSetLocation(const clsEventRuleSet& ruleSet) { str_.AddLong(ruleSet.Policy()); }
+void clsMyClipboardStr::AddEventRuleSetLocation(const clsEventRuleSet& ruleSet) {
+    str_.AddLong(ruleSet.Policy());
+}
 
 std::string clsMyClipboardStr::GetEventRuleSetLocation() {
     int32_t policy = 0;
@@ -501,7 +507,9 @@ std::string clsMyClipboardStr::GetEventRuleSetLocation() {
     return str_.TryGetString(text) ? text : std::string();
 }
 
-void clsMyClipboardStr::AddEventRulesLocation(const clsEventRules& rules) { str_.AddLong(rules.RuleSetType()); }
+void clsMyClipboardStr::AddEventRulesLocation(const clsEventRules& rules) {
+    str_.AddLong(rules.RuleSetType());
+}
 
 Ptr<clsEventRules> clsMyClipboardStr::GetEventRulesLocation(clsEventRuleSet& ruleSet) {
     int32_t type = 0;
@@ -527,7 +535,9 @@ Ptr<clsEventRule> clsMyClipboardStr::GetEventRuleLocation(clsEventRuleSet& ruleS
     return rules->Item(l.index);
 }
 
-void clsMyClipboardStr::AddEventRule(const Ptr<clsEventRule>& rule) { rec::Write(str_, rec::FromEngine(rule)); }
+void clsMyClipboardStr::AddEventRule(const Ptr<clsEventRule>& rule) {
+    rec::Write(str_, rec::FromEngine(rule));
+}
 
 bool clsMyClipboardStr::GetEventRule(clsEventRule& rule) {
     rec::EventRule r;

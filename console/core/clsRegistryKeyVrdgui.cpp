@@ -40,14 +40,16 @@ void clsRegistryKeyVrdgui::Handle(os::RegKey key) {
     close_ = key != 0 && !os::IsPredefinedKey(key);
 }
 
-std::unique_ptr<clsRegistryKeyVrdgui> clsRegistryKeyVrdgui::CreateKey(std::string_view subKey, uint32_t access) {
+std::unique_ptr<clsRegistryKeyVrdgui> clsRegistryKeyVrdgui::CreateKey(std::string_view subKey,
+                                                                      uint32_t access) {
     auto key = std::make_unique<clsRegistryKeyVrdgui>();
     os::RegKey opened = 0;
     if (os::Reg().CreateKey(handle_, subKey, access, opened) == os::regerr::Success) key->Handle(opened);
     return key;
 }
 
-std::unique_ptr<clsRegistryKeyVrdgui> clsRegistryKeyVrdgui::OpenKey(std::string_view subKey, uint32_t access) {
+std::unique_ptr<clsRegistryKeyVrdgui> clsRegistryKeyVrdgui::OpenKey(std::string_view subKey,
+                                                                    uint32_t access) {
     auto key = std::make_unique<clsRegistryKeyVrdgui>();
     os::RegKey opened = 0;
     if (os::Reg().OpenKey(handle_, subKey, access, opened) == os::regerr::Success) {

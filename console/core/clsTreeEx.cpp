@@ -86,22 +86,24 @@ int64_t clsTreeEx::GetNodeHandle(const ui::Node& node) const {
     return item;
 }
 
-ui::Node& clsTreeEx::AddNode(const rt::Variant& relative, std::optional<int> relationship, rt::ObjectPtr object,
-                             const std::string& text, const rt::Variant& image,
+ui::Node& clsTreeEx::AddNode(const rt::Variant& relative, std::optional<int> relationship,
+                             rt::ObjectPtr object, const std::string& text, const rt::Variant& image,
                              const rt::Variant& selectedImage) {
     ui::Node& node = T().Nodes.Add(relative, relationship, {}, text, image, selectedImage);
     if (object) SetObject(node, std::move(object));
     return node;
 }
 
-ui::Node& clsTreeEx::AddNode(ui::Node& relative, int relationship, rt::ObjectPtr object, const std::string& text,
-                             const rt::Variant& image, const rt::Variant& selectedImage) {
-    return AddNode(rt::Variant(rt::ObjectPtr(T().Nodes.Shared(relative))), relationship, std::move(object), text,
-                   image, selectedImage);
+ui::Node& clsTreeEx::AddNode(ui::Node& relative, int relationship, rt::ObjectPtr object,
+                             const std::string& text, const rt::Variant& image,
+                             const rt::Variant& selectedImage) {
+    return AddNode(rt::Variant(rt::ObjectPtr(T().Nodes.Shared(relative))), relationship, std::move(object),
+                   text, image, selectedImage);
 }
 
-ui::Node& clsTreeEx::AddNodeChild(ui::Node& parent, int32_t position, rt::ObjectPtr object, const std::string& text,
-                                  const rt::Variant& image, const rt::Variant& selectedImage) {
+ui::Node& clsTreeEx::AddNodeChild(ui::Node& parent, int32_t position, rt::ObjectPtr object,
+                                  const std::string& text, const rt::Variant& image,
+                                  const rt::Variant& selectedImage) {
     if (position == parent.Children() + 1)
         return AddNode(parent, ui::tvwChild, std::move(object), text, image, selectedImage);
     ui::Node* before = GetNodeChild(parent, position);
@@ -155,7 +157,9 @@ ui::Node* clsTreeEx::GetNode(const rt::ObjectPtr& object) const {
     return &T().Nodes(BindingTable::IndexToKey(*n));
 }
 
-void clsTreeEx::MoveNode(ui::Node& node, ui::Node* newParent) { T().Nodes(node.Index()).SetParent(newParent); }
+void clsTreeEx::MoveNode(ui::Node& node, ui::Node* newParent) {
+    T().Nodes(node.Index()).SetParent(newParent);
+}
 
 void clsTreeEx::RenameNode(ui::Node& node, const std::string& text) { T().Nodes(node.Index()).Text = text; }
 
@@ -276,7 +280,8 @@ void clsTreeEx::RestoreTreeFromBackUp() {
         }
     }
     ui::Node* target = selectedObject_ ? GetNode(selectedObject_) : nullptr;
-    if (!target && selectedIndex_ >= 1 && selectedIndex_ <= o.Nodes.Count()) target = &o.Nodes(selectedIndex_);
+    if (!target && selectedIndex_ >= 1 && selectedIndex_ <= o.Nodes.Count())
+        target = &o.Nodes(selectedIndex_);
     if (target) o.SelectedItem = ui::Ref<ui::Node>(o.Nodes.Shared(*target));
 
     CopyScrollPosition(b, o);

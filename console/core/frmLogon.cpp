@@ -37,7 +37,8 @@ bool HoldsConsoleRole(vrdeng50::clsApplication& app) {
 }  // namespace
 
 // The frame opens this dialog by its class name.
-static const frame::WindowRegistration registration{"frmLogon", [] { return std::shared_ptr<ui::Form>(frmLogon::instancePtr()); }};
+static const frame::WindowRegistration registration{
+    "frmLogon", [] { return std::shared_ptr<ui::Form>(frmLogon::instancePtr()); }};
 
 frmLogon::frmLogon() : FormClass("frmLogon") {
     Texts.on.Change = [this](int i) { Texts_Change(i); };

@@ -26,7 +26,8 @@ void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_
 }  // namespace
 
 // The frame opens this dialog by its class name.
-static const frame::WindowRegistration registration{"frmOptions", [] { return std::shared_ptr<ui::Form>(frmOptions::instancePtr()); }};
+static const frame::WindowRegistration registration{
+    "frmOptions", [] { return std::shared_ptr<ui::Form>(frmOptions::instancePtr()); }};
 
 frmOptions::frmOptions() : FormClass("frmOptions") {
     Texts.on.Change = [this](int i) { Texts_Change(i); };

@@ -134,6 +134,10 @@ class clsApplication : public rt::Object {
     // ---- name services
     // The address of a host, or "Not resolved".
     std::string GetIPAddress(const std::string& host);
+    std::string GetIPAddress(const std::string& host, std::string& address) {
+        address = GetIPAddress(host);
+        return address;
+    }
     std::string GetDNSName(const std::string& address);
     std::string GetNetBiosName(const std::string& address);
 

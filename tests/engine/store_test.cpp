@@ -173,3 +173,34 @@ TEST(StorePath, OptionThenEnvironmentThenDataDirectory) {
     else
         ::unsetenv("VORLANE_STORE");
 }
+
+TEST(ServerChange, AFailedChangeLeavesMemoryAndStoreAsTheyWere) {
+    enginetest::TempDir dir;
+    std::string path = dir.path() + "/raw.db";
+    detail::EntityPtr kept, removed;
+    {
+        detail::Server server(path);
+        server.Apply([&](detail::Change& c) {
+            kept = c.Create("group", 0, {{"name", "Kept"}});
+            removed = c.Create("agent", kept->id, {{"name", "M1"}});
+            c.SetSetting("ClassicMode", "False");
+        });
+        EXPECT_THROW(server.Apply([&](detail::Change& c) {
+            c.Touch(kept).data["name"] = "Changed";
+            c.Create("group", 0, {{"name", "New"}});
+            c.Remove(removed);
+            c.SetSetting("ClassicMode", "True");
+            RaiseEngine(code::InvalidArgument, {"stop"});
+        }),
+                     rt::Error);
+        EXPECT_EQ(kept->data["name"], "Kept");
+        EXPECT_TRUE(removed->exists);
+        EXPECT_EQ(server.Get(removed->id), removed);
+        EXPECT_EQ(server.All("group").size(), 1u);
+        EXPECT_EQ(server.settings().at("ClassicMode"), "False");
+    }
+    detail::Server reopened(path);
+    EXPECT_EQ(reopened.All("group").size(), 1u);
+    EXPECT_EQ(reopened.All("agent").size(), 1u);
+    EXPECT_EQ(reopened.Get(kept->id)->data["name"], "Kept");
+}

@@ -81,7 +81,8 @@ class RecordsTest : public ::testing::Test {
         return c;
     }
     Ptr<clsEventRule> NewRule(int32_t list) {
-        auto rules = list == 1 ? draft->EventRuleSet()->PolicyRules() : draft->EventRuleSet()->AttentionRules();
+        auto rules =
+            list == 1 ? draft->EventRuleSet()->PolicyRules() : draft->EventRuleSet()->AttentionRules();
         auto r = rules->Add();
         r->ID("R-" + std::to_string(++counter));
         r->Description(kAwkward);
@@ -154,8 +155,8 @@ TEST_F(RecordsTest, GroupDefinitionSetLocations) {
         EXPECT_EQ(in.GetGroupDefSetLocation(), c.set);
     }
     // Names that match nothing, compared exactly.
-    for (const char* text : {"3:\"draft\"\"\"\"Default\"", "3:\"Draft\"\"NT\"\"Windows\"", "3:\"Draft\"\"\"\"Windows\"",
-                             "2:\"Draft\"\"\"\"Default\""}) {
+    for (const char* text : {"3:\"draft\"\"\"\"Default\"", "3:\"Draft\"\"NT\"\"Windows\"",
+                             "3:\"Draft\"\"\"\"Windows\"", "2:\"Draft\"\"\"\"Default\""}) {
         clsMyClipboardStr in(app);
         in.Str(text);
         EXPECT_EQ(in.GetGroupDefSetLocation(), nullptr) << text;
@@ -376,7 +377,8 @@ TEST_F(RecordsTest, TruncatedRecordsAreRefusedWithoutChanges) {
          [&](auto& s) { return s.GetCondition(*targetCondition); }},
         {"requirement", [&](auto& s) { s.AddRequirement(requirement); },
          [&](auto& s) { return s.GetRequirement(*targetCondition->Item(1)); }},
-        {"rule", [&](auto& s) { s.AddEventRule(rule); }, [&](auto& s) { return s.GetEventRule(*targetRule); }},
+        {"rule", [&](auto& s) { s.AddEventRule(rule); },
+         [&](auto& s) { return s.GetEventRule(*targetRule); }},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
@@ -403,17 +405,17 @@ TEST_F(RecordsTest, CorruptedAndForeignTextIsRefused) {
         "hello world",
         "{\"json\": 1}",
         "12345",
-        "-2:",                                    // a negative count
-        "2:0:\"a\"",                              // two conditions announced, one there
-        "1:1:\"d\"7:1:70000:1:",                  // a time beyond 16 bits
-        "1:1:\"d\"9:1:1:1:1:1:-40000:",           //
-        "1:0:\"bad \\q escape\"",                 // an escape the encoder never writes
-        "1:0:\"line\nbreak\"",                    // a control character
-        "1:-3:",                                  // a condition count below -1
-        "1:1:\"d\"1:4:\"g\"",                     // a requirement cut short
-        "1:1:\"d\"5:12:",                         // a long where a string belongs
-        "\"1\":",                                 //
-        "1:0:\"unterminated",                     //
+        "-2:",                           // a negative count
+        "2:0:\"a\"",                     // two conditions announced, one there
+        "1:1:\"d\"7:1:70000:1:",         // a time beyond 16 bits
+        "1:1:\"d\"9:1:1:1:1:1:-40000:",  //
+        "1:0:\"bad \\q escape\"",        // an escape the encoder never writes
+        "1:0:\"line\nbreak\"",           // a control character
+        "1:-3:",                         // a condition count below -1
+        "1:1:\"d\"1:4:\"g\"",            // a requirement cut short
+        "1:1:\"d\"5:12:",                // a long where a string belongs
+        "\"1\":",                        //
+        "1:0:\"unterminated",            //
     };
     for (const char* text : groups) {
         clsMyClipboardStr in(app);
@@ -424,8 +426,14 @@ TEST_F(RecordsTest, CorruptedAndForeignTextIsRefused) {
     }
     EXPECT_EQ(rec::FromEngine(target), before);
 
-    const char* locations[] = {"", "junk", "9:\"Admins (50)\"", "0:\"x (1)\"", "1:", "1:\"Admins (50)\"x:",
-                               "7:\"Draft\"\"\"\"Default\"", "3:\"Draft\"\"\""};
+    const char* locations[] = {"",
+                               "junk",
+                               "9:\"Admins (50)\"",
+                               "0:\"x (1)\"",
+                               "1:",
+                               "1:\"Admins (50)\"x:",
+                               "7:\"Draft\"\"\"\"Default\"",
+                               "3:\"Draft\"\"\""};
     for (const char* text : locations) {
         clsMyClipboardStr in(app);
         in.Str(text);

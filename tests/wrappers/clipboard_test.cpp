@@ -1,4 +1,6 @@
 // Clipboard access under the private format, and the field encoding of records.
+#include "os/Clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 
 #include "core/clsClipboard.h"
 #include "core/clsClipboardStr.h"
-#include "os/Clipboard.h"
 #include "rt/Error.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST(ClipboardStr, LongFieldsRoundTrip) {
     const struct {
         int32_t value;
         const char* written;
-    } cases[] = {{0, "0:"}, {42, "42:"}, {-7, "-7:"}, {INT32_MAX, "2147483647:"}, {INT32_MIN, "-2147483648:"}};
+    } cases[] = {
+        {0, "0:"}, {42, "42:"}, {-7, "-7:"}, {INT32_MAX, "2147483647:"}, {INT32_MIN, "-2147483648:"}};
     for (const auto& c : cases) {
         clsClipboardStr s;
         s.AddLong(c.value);
@@ -139,17 +141,17 @@ TEST(ClipboardStr, LenientReadersOnOtherText) {
         int32_t number;
         int32_t positionAfter;
     } cases[] = {
-        {"12:", true, "", 0, 1},          // a digit where a string was expected
-        {"abc:", false, "", 0, 5},        // not a number: 0, and past the colon
-        {"abc", false, "", 0, 1},         // no colon: nothing read
-        {" 12 :", false, "", 12, 6},      // blanks around a number
-        {"+5:", false, "", 5, 4},         //
-        {"1.5:", false, "", 0, 5},        // not a whole number
+        {"12:", true, "", 0, 1},      // a digit where a string was expected
+        {"abc:", false, "", 0, 5},    // not a number: 0, and past the colon
+        {"abc", false, "", 0, 1},     // no colon: nothing read
+        {" 12 :", false, "", 12, 6},  // blanks around a number
+        {"+5:", false, "", 5, 4},     //
+        {"1.5:", false, "", 0, 5},    // not a whole number
         {"99999999999:", false, "", 0, 13},
-        {":", false, "", 0, 2},           // empty
-        {"\"open", true, "", 0, 6},       // no closing quote: ends the reading
+        {":", false, "", 0, 2},      // empty
+        {"\"open", true, "", 0, 6},  // no closing quote: ends the reading
         {"\"a\\", true, "", 0, 4},
-        {"\"a\\x\"", true, "a\\x", 0, 6}, // an unknown escape stays as written
+        {"\"a\\x\"", true, "a\\x", 0, 6},  // an unknown escape stays as written
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
@@ -180,7 +182,8 @@ TEST(ClipboardStr, StrictReadersRefuseWithoutMoving) {
         EXPECT_EQ(v, "kept");
         EXPECT_EQ(s.ReadPosition(), 1);
     }
-    const char* badLongs[] = {"", "12", "abc:", ":", "-:", "1.5:", "2147483648:", "-2147483649:", "\"1\":", "1 2:"};
+    const char* badLongs[] = {
+        "", "12", "abc:", ":", "-:", "1.5:", "2147483648:", "-2147483649:", "\"1\":", "1 2:"};
     for (const char* text : badLongs) {
         clsClipboardStr s;
         s.Str(text);

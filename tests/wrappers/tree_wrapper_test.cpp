@@ -113,7 +113,8 @@ TEST_F(TreeWrapperTest, LookupIsByObjectIdentity) {
 }
 
 TEST_F(TreeWrapperTest, RemoveNodeFreesTheWholeSubtree) {
-    auto p = MakeThing("p"), c1 = MakeThing("c1"), c2 = MakeThing("c2"), g = MakeThing("g"), keep = MakeThing("k");
+    auto p = MakeThing("p"), c1 = MakeThing("c1"), c2 = MakeThing("c2"), g = MakeThing("g"),
+         keep = MakeThing("k");
     ui::Node& parent = Top("p", p);
     ui::Node& child1 = Child(parent, "c1", c1);
     Child(parent, "c2", c2);
@@ -181,7 +182,8 @@ TEST_F(TreeWrapperTest, NodeHandlesAndImages) {
     ui::Node& b2 = Child(b, "b2");
     ui::Node& b21 = Child(b2, "b21");
     wrapper.MoveNode(b1, &a);
-    for (ui::Node* n : {&a, &b, &b1, &b2, &b21}) EXPECT_EQ(wrapper.GetNodeHandle(*n), n->Handle()) << n->Text();
+    for (ui::Node* n : {&a, &b, &b1, &b2, &b21})
+        EXPECT_EQ(wrapper.GetNodeHandle(*n), n->Handle()) << n->Text();
     wrapper.SetNodeImage(b21.Handle(), 7);
     EXPECT_EQ(wrapper.GetNodeImage(b21.Handle()), 7);
     EXPECT_EQ(wrapper.GetNodeImage(b2.Handle()), 0);
@@ -268,7 +270,8 @@ TEST_F(TreeBackupTest, RestoreKeepsExpansionSelectionAndScroll) {
         const char* name;
         bool breadthFirst;
         bool reselectInBackup;
-    } cases[] = {{"depth first", false, false}, {"breadth first", true, false}, {"selection changed", true, true}};
+    } cases[] = {
+        {"depth first", false, false}, {"breadth first", true, false}, {"selection changed", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         wrapper.ClearNodes();

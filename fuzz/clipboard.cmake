@@ -1,0 +1,1 @@
+vorlane_fuzz_target(clipboard vorlane_console)
