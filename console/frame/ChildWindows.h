@@ -64,7 +64,8 @@ public:
     // Around the frame's placing and showing of the window.
     virtual void PrepareRedraw() {}
     virtual void CompleteRedraw() {}
-    bool IsLoaded() { return Window().IsLoaded(); }
+    // (Named apart from ui::Form::IsLoaded, which a window class also has.)
+    bool IsWindowLoaded() { return Window().IsLoaded(); }
 };
 
 // The System Audit window (one instance).
