@@ -236,7 +236,7 @@ bool frmErrorReport::ComposeEmailMessage() {
     } catch (...) {
         rt::CaptureCurrentException();
         Trace(ComposeTraceName());
-        frmMain::instance().CancelHourglass();
+        frmMain::CancelHourglass();
         rt::Err().Reraise();
     }
     sent_ = true;

@@ -140,13 +140,13 @@ void frmLogon::Commands_Click(int Index) {
 
 void frmLogon::LogOn() {
     try {
-        frmMain::instance().Hourglass("Logging on...");
+        frmMain::Hourglass("Logging on...");
         std::string user = Texts[TextUserName].Text;
         App().Logon(user, Texts[TextPassword].Text, false);
         auto settings = App().Settings();
         settings->LastUserName(user);
         settings->Save();
-        frmMain::instance().EndHourglass();
+        frmMain::EndHourglass();
         if (!App().LoggedOn()) return;
         if (!HoldsConsoleRole(App())) {
             RefuseUserWithoutRole();
@@ -164,7 +164,7 @@ void frmLogon::LogOn() {
             ErrorFeedback::TraceError("frmLogon", "Commands_Click");
             rt::Err().Clear();
             try {
-                frmMain::instance().CancelHourglass();
+                frmMain::CancelHourglass();
                 RefuseUserWithoutRole();
             } catch (...) {
                 rt::CaptureCurrentException();
@@ -173,7 +173,7 @@ void frmLogon::LogOn() {
             return;
         }
         ReportFailure("Commands_Click");
-        frmMain::instance().CancelHourglass();
+        frmMain::CancelHourglass();
         Texts[TextPassword].Text = "";
         TryFocus(Texts[TextPassword]);
     }
@@ -265,7 +265,7 @@ bool frmLogon::ChangePassword(bool checkOnly) {
     } catch (...) {
         rt::CaptureCurrentException();
         ReportFailure("ChangePassword");
-        frmMain::instance().CancelHourglass();
+        frmMain::CancelHourglass();
         try {
             if (App().LoggedOn()) App().Logoff();
         } catch (const rt::Error&) {

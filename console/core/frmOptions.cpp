@@ -127,6 +127,7 @@ bool frmOptions::IsDigit(const std::string& ch) { return ch >= "0" && ch <= "9";
 
 void frmOptions::Form_Load() {
     try {
+        if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
         settings_ = PublicsVrdgui::Application->Settings();
         firstActivation_ = true;
     } catch (...) {

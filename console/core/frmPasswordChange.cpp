@@ -84,12 +84,12 @@ void frmPasswordChange::Form_Unload(bool&) {
 }
 
 void frmPasswordChange::Change() {
-    frmMain::instance().Hourglass("Changing password...");
+    frmMain::Hourglass("Changing password...");
     try {
         if (!user_) rt::Raise(rt::errc::ObjectNotSet);
         user_->ChangePassword(txtEdit[EditNewPassword].Text, txtEdit[EditVerification].Text);
         ui::MsgBox("User password successfully changed.", ui::vbInformation, "Notification");
-        frmMain::instance().EndHourglass();
+        frmMain::EndHourglass();
         Unload();
     } catch (...) {
         rt::CaptureCurrentException();
@@ -98,12 +98,12 @@ void frmPasswordChange::Change() {
             int32_t style = ui::vbInformation;
             std::string title = "Vorlane User Management";
             ErrorFeedback::ShowFeedback(36, "", style, title);
-            frmMain::instance().CancelHourglass();
+            frmMain::CancelHourglass();
             Unload();
             return;
         }
         ReportFailure("cmdAction_Click");
-        frmMain::instance().CancelHourglass();
+        frmMain::CancelHourglass();
         txtEdit[EditVerification].Text = "";
         auto& box = txtEdit[EditNewPassword];
         try {
