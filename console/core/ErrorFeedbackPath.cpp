@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "frame/ChildWindows.h"
 #include "frame/frmMain.h"
+#include "frame/frmResources.h"
 #include "os/Settings.h"
 #include "rt/DateTime.h"
 #include "rt/Error.h"
@@ -126,7 +127,7 @@ class ConsoleFrame final : public ErrorPathFrame {
             audit->RebindDatabaseEvents();
     }
     ui::Picture ErrorPicture(int32_t index) override {
-        return ui::Picture{"frmResources.ImageListError", index};
+        return frmResources::instance().ImageListError->ListImages(index).Picture();
     }
 };
 

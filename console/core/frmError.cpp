@@ -3,20 +3,8 @@
 #include <algorithm>
 
 #include "core/ErrorFeedback.h"
-#include "core/KbxCat.h"
-#include "os/Shell.h"
+#include "core/Shell.h"
 #include "rt/Error.h"
-
-namespace {
-
-// The mail link's mail: subject "Request information" of the product suite and version.
-void SendSupportMail(const std::string& body) {
-    std::string version = KbxCat().ApplicVersion();
-    os::ShellOpen(os::MailtoLink(ErrorFeedback::SupportMailAddress(),
-                                 "Request information Vorlane Security Manager v" + version, body, ""));
-}
-
-}  // namespace
 
 frmError::frmError() : FormClass("frmError") {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
@@ -63,10 +51,14 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
     }
     message_ = text;
     Labels[1].Caption = text;
-    if (style == ui::vbCritical)
-        Images[0].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(2);
-    else if (style == ui::vbExclamation)
-        Images[0].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(1);
+    int32_t picture = style == ui::vbCritical ? 2 : style == ui::vbExclamation ? 1 : 0;
+    if (picture != 0) {
+        // Without its picture the dialog still shows the error.
+        try {
+            Images[0].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(picture);
+        } catch (...) {
+        }
+    }
     if (helpContext != 0) HelpContextID = helpContext;
     rt::Err().Clear();
     LayOut();
@@ -115,7 +107,8 @@ void frmError::Commands_Click(int index) {
 void frmError::Labels_Click(int index) {
     if (index != 0) return;
     try {
-        SendSupportMail(message_);
+        PublicsVrdgui::SendMailTo(ErrorFeedback::SupportMailAddress(), PublicsVrdgui::GetMailSubject(1),
+                                  message_, "");
     } catch (...) {
         rt::CaptureCurrentException();
         ErrorFeedback::TraceError("frmError", "Labels_Click");

@@ -12,6 +12,7 @@
 #include "engine/detail/Session.h"
 #include "frame/ChildWindows.h"
 #include "frame/frmMain.h"
+#include "frame/frmResources.h"
 #include "rt/Error.h"
 #include "ui/UI.h"
 
@@ -77,6 +78,8 @@ TEST_F(EnginePathTest, ALostSessionIsReportedAndTakenUpAgainWithoutPassword) {
     ui::headless().ScriptModal("frmError", [&](ui::Form& f) {
         auto& d = static_cast<frmError&>(f);
         shownText = d.Labels[1].Caption();
+        EXPECT_EQ(d.Images[0].Picture(), frmResources::instance().ImageListError->ListImages(1).Picture());
+        EXPECT_FALSE(d.Images[0].Picture().IsEmpty());
         EXPECT_TRUE(app->ErrorDialogOpen());
         d.Commands_Click(1);
     });
