@@ -5,7 +5,9 @@
 #include "core/ErrorFeedback.h"
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
+#include "core/Shell.h"
 #include "engine/Engine.h"
+#include "frame/ChildWindows.h"
 #include "frame/frmMain.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
@@ -39,20 +41,16 @@ std::string LogFilePath() {
     return dir + name;
 }
 
-// The console's version without its "v" or "V".
-std::string VersionNumber() {
-    std::string v = KbxCat().ApplicVersion();
-    for (const char* letter : {"v", "V"})
-        if (auto at = v.find(letter); at != std::string::npos) v.erase(at, 1);
-    return v;
-}
-
 void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_t width, int32_t height) {
     c.Container = ui::Ref<ui::Control>(frame);
     c.Move(left, top, width, height);
 }
 
 }  // namespace
+
+// The frame opens this dialog by its class name.
+static const frame::WindowRegistration registration{
+    "frmErrorReport", [] { return std::shared_ptr<ui::Form>(frmErrorReport::instancePtr()); }};
 
 frmErrorReport::frmErrorReport() : FormClass("frmErrorReport") {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
@@ -224,7 +222,10 @@ bool frmErrorReport::ComposeEmailMessage() {
         m.RecipDisplayName = address;
         m.RecipAddress = address;
     });
-    step([&] { m.MsgSubject = "Error Report " + std::string(kApplicationTitle) + " v" + VersionNumber(); });
+    step([&] {
+        m.MsgSubject =
+            "Error Report " + std::string(kApplicationTitle) + " v" + PublicsVrdgui::GetVersionNumber();
+    });
     step([&] {
         m.MsgNoteText = "Build: " + GetBuildText() + std::string(kCrLf) + "BuildDate: " + GetBuildDateText() +
                         std::string(kCrLf);

@@ -4,6 +4,7 @@
 #include "core/PublicsVrdgui.h"
 #include "core/frmPasswordChange.h"
 #include "engine/Engine.h"
+#include "frame/ChildWindows.h"
 #include "frame/frmMain.h"
 
 namespace {
@@ -34,6 +35,10 @@ bool HoldsConsoleRole(vrdeng50::clsApplication& app) {
 }
 
 }  // namespace
+
+// The frame opens this dialog by its class name.
+static const frame::WindowRegistration registration{
+    "frmLogon", [] { return std::shared_ptr<ui::Form>(frmLogon::instancePtr()); }};
 
 frmLogon::frmLogon() : FormClass("frmLogon") {
     Texts.on.Change = [this](int i) { Texts_Change(i); };

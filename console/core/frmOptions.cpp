@@ -3,6 +3,7 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
+#include "frame/ChildWindows.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"
 
@@ -23,6 +24,10 @@ void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_
 }
 
 }  // namespace
+
+// The frame opens this dialog by its class name.
+static const frame::WindowRegistration registration{
+    "frmOptions", [] { return std::shared_ptr<ui::Form>(frmOptions::instancePtr()); }};
 
 frmOptions::frmOptions() : FormClass("frmOptions") {
     Texts.on.Change = [this](int i) { Texts_Change(i); };

@@ -1,54 +1,30 @@
 #include "frame/FrameServices.h"
 
 #include "core/ErrorFeedback.h"
-#include "engine/Application.h"
-#include "frame/ChildWindows.h"
-#include "frame/Globals.h"
-#include "os/Diagnostics.h"
+#include "core/PublicsVrdgui.h"
+#include "core/frmErrorReport.h"
 #include "rt/Error.h"
-#include "ui/Services.h"
+#include "ui/UI.h"
 
 namespace frame {
 
 int32_t Feedback(int32_t number, std::string_view parameters, int32_t style, std::string_view title) {
-    ErrorFeedback::MessageRecord m = ErrorFeedback::GetFeedbackMessage(number, parameters);
-    return ui::MsgBox(m.Text, ErrorFeedback::GetFeedbackStyle(style), ErrorFeedback::GetFeedbackCaption(title), {},
-                      m.HelpContextID);
+    return ErrorFeedback::ShowFeedback(number, parameters, style, title);
 }
 
-void TraceOnly(std::string_view module, std::string_view procedure) {
-    os::Diagnostic(std::string(module) + "." + std::string(procedure) + ": " +
-                   std::to_string(rt::Err().Number) + " " + rt::Err().Description);
-}
+void TraceOnly(std::string_view module, std::string_view procedure) { ErrorFeedback::TraceError(module, procedure); }
 
 void ReportError(std::string_view module, std::string_view procedure) {
-    TraceOnly(module, procedure);
-    HandleCurrentError();
+    ErrorFeedback::TraceError(module, procedure);
+    ErrorFeedback::HandleError();
 }
 
-bool InternalErrorsOccurred() { return false; }
+void HandleCurrentError() { ErrorFeedback::HandleError(); }
 
-void ShowErrorReport(ui::Form* owner) {
-    auto dialog = MakeWindow("frmErrorReport");
-    if (!dialog) {
-        TellNotAvailable("frmErrorReport");
-        return;
-    }
-    dialog->Show(ui::vbModal, owner);
-}
+bool InternalErrorsOccurred() { return ErrorFeedback::gInternalErrors; }
 
-void HandleCurrentError() {
-    ui::MsgBox("Error " + std::to_string(ErrorFeedback::EngineErrorCode(rt::Err().Number)) + ": " +
-                   rt::Err().Description,
-               ui::vbExclamation);
-}
+void ShowErrorReport(ui::Form* owner) { frmErrorReport::instance().Show(ui::vbModal, owner); }
 
-bool UnitTestMode() {
-    try {
-        return PublicsVrdgui::Application && PublicsVrdgui::Application->UnitTestMode();
-    } catch (const rt::Error&) {
-        return false;
-    }
-}
+bool UnitTestMode() { return PublicsVrdgui::IsUnitTestMode(); }
 
 }  // namespace frame

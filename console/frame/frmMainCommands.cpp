@@ -1,5 +1,6 @@
 // Members of the frame that the command routing, the menu state, the
 // navigation pane and the child windows build on.
+#include "core/clsClipboard.h"
 #include "frame/ToolTableLayout.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
@@ -88,7 +89,10 @@ void frmMain::SetMenuIcons() {
     for (const auto& icon : frame::kMenuIcons) icons.SetMenuIcon(icon.MenuPosition, icon.ItemPosition, icon.Image);
 }
 
-void frmMain::RegisterPolicyClipboardFormat() {}
+void frmMain::RegisterPolicyClipboardFormat() {
+    if (!gClipboard) rt::Raise(rt::errc::ObjectNotSet);
+    gClipboardFormat = gClipboard->RegisterFormat(kPrivateClipboardFormatName);
+}
 
 // ---- navigation pane -------------------------------------------------------------------
 

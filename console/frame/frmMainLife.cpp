@@ -2,6 +2,9 @@
 #include <cmath>
 
 #include "core/ErrorFeedback.h"
+#include "core/clsClipboard.h"
+#include "core/frmLogon.h"
+#include "core/frmOptions.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
 #include "frame/Globals.h"
@@ -81,6 +84,8 @@ bool frmMain::LoggedOn() { return Application && Application->LoggedOn(); }
 void frmMain::MDIForm_Initialize() {
     ui::UseMDIFrame<frmMain>();
     ResetBusyStack();
+    // The shared clipboard object first: everything after it may fail.
+    gClipboard = std::make_shared<clsClipboard>();
     try {
         LoadWindowStates();
         // The form's properties start afresh at its load, so record 0 is applied there.
@@ -151,8 +156,9 @@ void frmMain::MDIForm_Load() {
         int32_t w = ui::Screen().Width(), h = ui::Screen().Height();
         Move(w / 3, h / 3, (2 * w) / 3, (2 * h) / 3);
     });
+    // The count of windows taking MenuClick starts at 0 with the frame object;
+    // windows counted in before the frame's load keep their count.
     systemAuditIsLoaded_ = false;
-    menuEventEnableCount_ = 0;
     Step("MDIForm_Load", [&] { SyncMenusWithTools(); });
     FirstActivation = true;
     repaintSuspendCount_ = 0;
@@ -320,22 +326,9 @@ void frmMain::MDIForm_Terminate() {}
 bool frmMain::Logon(bool checkOnly) {
     if (LoggedOn()) return false;
     if (checkOnly) return true;
-    // A user without the console-use role keeps no session: logged off and
-    // asked whether another user logs on.
-    for (;;) {
-        auto dialog = frame::MakeWindow("frmLogon");
-        if (!dialog) {
-            frame::TellNotAvailable("frmLogon");
-            return true;
-        }
-        dialog->Show(ui::vbModal, this);
-        if (!LoggedOn()) return true;
-        if (Application->CurrentUser()->HasRole("QORMNCON")) break;
-        Application->Logoff();
-        int answer = frame::Feedback(35, "((par)" + std::string(ErrorFeedback::kApplicationTitle) + ")",
-                                     ui::vbYesNo, "Vorlane User Management");
-        if (answer != ui::vbYes) return true;
-    }
+    // The dialog keeps no session for a user without the console-use role.
+    frmLogon::instance().Show(ui::vbModal, this);
+    if (!LoggedOn()) return true;
     if (ClassicMode()) {
         Menu("mnuFileLogon").Enabled = false;
         Menu("mnuFileLogoff").Enabled = true;
@@ -371,11 +364,6 @@ bool frmMain::Logoff(bool checkOnly) {
 bool frmMain::Options(bool checkOnly) {
     if (!LoggedOn()) return false;
     if (checkOnly) return true;
-    auto dialog = frame::MakeWindow("frmOptions");
-    if (!dialog) {
-        frame::TellNotAvailable("frmOptions");
-        return true;
-    }
-    dialog->Show(ui::vbModal, this);
+    frmOptions::instance().Show(ui::vbModal, this);
     return true;
 }

@@ -124,8 +124,7 @@ Ptr<clsAgentGroups> clsAgentGroup::AgentGroups() {
 
 std::vector<Ptr<clsAgentGroup>> clsAgentGroups::Items() const {
     auto s = Online();
-    auto self = const_cast<clsAgentGroups*>(this);
-    s->PruneHidden(self->hidden_, self->hiddenGen_, 0);
+    s->PruneHidden(hidden_, hiddenGen_, 0);
     std::vector<Ptr<clsAgentGroup>> out;
     for (auto& g : s->server().Children(entity_->id, "group"))
         if (std::find(hidden_.begin(), hidden_.end(), g->id) == hidden_.end())
@@ -346,8 +345,7 @@ void clsAgent::RemoveSysAgent() {
 
 std::vector<Ptr<clsAgent>> clsAgents::Items() const {
     auto s = Online();
-    auto self = const_cast<clsAgents*>(this);
-    s->PruneHidden(self->hidden_, self->hiddenGen_, 0);
+    s->PruneHidden(hidden_, hiddenGen_, 0);
     std::vector<Ptr<clsAgent>> out;
     for (auto& a : s->server().Children(entity_->id, "agent"))
         if (std::find(hidden_.begin(), hidden_.end(), a->id) == hidden_.end())

@@ -60,8 +60,8 @@ class clsAgentGroups : public EngineObject {
     void RemoveItem(const Ptr<clsAgentGroup>& group);
 
   private:
-    std::vector<int64_t> hidden_;  // client-only removals, until the next full reload
-    int64_t hiddenGen_ = 0;
+    mutable std::vector<int64_t> hidden_;  // client-only removals, until the next full reload
+    mutable int64_t hiddenGen_ = 0;
 };
 
 class clsSysAgent : public EngineObject {
@@ -126,8 +126,8 @@ class clsAgents : public EngineObject {
                                              const Ptr<clsOSType>& osType);
 
   private:
-    std::vector<int64_t> hidden_;  // client-only removals, until the next full reload
-    int64_t hiddenGen_ = 0;
+    mutable std::vector<int64_t> hidden_;  // client-only removals, until the next full reload
+    mutable int64_t hiddenGen_ = 0;
 };
 
 }  // namespace vrdeng50

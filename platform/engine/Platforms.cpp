@@ -258,8 +258,7 @@ std::string clsLogPlatformInstance::AuditProfileName() const { return Str("audit
 
 std::vector<Ptr<clsLogPlatformInstance>> clsLogPlatformInstances::Items() const {
     auto s = Online();
-    auto self = const_cast<clsLogPlatformInstances*>(this);
-    s->PruneHidden(self->hidden_, self->hiddenGen_, 0);
+    s->PruneHidden(hidden_, hiddenGen_, 0);
     std::vector<Ptr<clsLogPlatformInstance>> out;
     for (auto& x : s->server().Children(entity_->id, "source"))
         if (std::find(hidden_.begin(), hidden_.end(), x->id) == hidden_.end())

@@ -123,8 +123,8 @@ class clsLogPlatformInstances : public EngineObject {
     void Refresh();
 
   private:
-    std::vector<int64_t> hidden_;  // client-only removals, until the next full reload
-    int64_t hiddenGen_ = 0;
+    mutable std::vector<int64_t> hidden_;  // client-only removals, until the next full reload
+    mutable int64_t hiddenGen_ = 0;
 };
 
 }  // namespace vrdeng50

@@ -156,6 +156,11 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
     session->app = std::static_pointer_cast<clsApplication>(shared_from_this());
     session->SetScript(std::make_unique<detail::Script>(doc.value("script", json::object())));
 
+    std::string name = user.empty() ? "qorroot" : user;
+    std::string pw = password.empty() ? config["root.password"] : password;
+    session->Logon(name, pw, false);
+
+    // The run's own folders; an earlier run's go.
     DropSandbox();
     sandbox_ = MakeSandbox();
     try {
@@ -169,10 +174,6 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
     session->transferFolder = TransferFolder();
     session->serverTransferFolder = (fs::path(sandbox_) / "server").string();
     (void)programFolder;  // tests write only into the sandbox
-
-    std::string name = user.empty() ? "qorroot" : user;
-    std::string pw = password.empty() ? config["root.password"] : password;
-    session->Logon(name, pw, false);
 
     session_ = session;
     scenario_ = scenario;

@@ -40,9 +40,10 @@ class Find : public ::testing::Test {
   protected:
     void SetUp() override {
         ui::ResetAll();
+        ui::UseMDIFrame<frmMain>();
+        editor().Show();  // loads the frame
         frame().IncreaseMenuEventEnableCount();
         token = frame().MenuClickHandlers.Bind([this](int32_t& id) { menuClicks.push_back(id); });
-        editor().Show();
     }
     void TearDown() override {
         frame().MenuClickHandlers.Unbind(token);

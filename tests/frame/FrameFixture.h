@@ -17,6 +17,7 @@
 #include "frame/Main.h"
 #include "frame/SubclassHooks.h"
 #include "frame/frmMain.h"
+#include "frame/frmSplash.h"
 #include "os/Registry.h"
 #include "ui/UI.h"
 
@@ -41,12 +42,6 @@ private:
     std::string path_;
 };
 
-// Stands for the logon dialog in these tests; the scripts drive it.
-class StandInLogon : public ui::FormClass<StandInLogon> {
-public:
-    StandInLogon() : FormClass("frmLogon") {}
-};
-
 inline void ResetConsole() {
     ui::ResetAll();
     frame::ResetProgram();
@@ -68,15 +63,10 @@ protected:
         ui::App().Path = dir_.path();
         std::string store = storePath_;
         frame::SetEngineFactory([store] { return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store}); });
-        if (!frame::IsWindowAvailable("frmLogon")) {
-            frame::RegisterWindow("frmLogon", [] { return StandInLogon::instancePtr(); });
-            standInLogon_ = true;
-        }
     }
     void TearDown() override {
         ResetConsole();
         frame::SetEngineFactory({});
-        if (standInLogon_) frame::UnregisterWindow("frmLogon");
         ui::App().Command.clear();
         std::filesystem::current_path(oldCwd_);
     }
@@ -97,6 +87,17 @@ protected:
         });
     }
 
+    // Starts the program and logs qorroot on through the frame's first activation.
+    frmMain& StartAndLogOn() {
+        ScriptLogon();
+        frame::Main();
+        ui::DoEvents();
+        frmMain::instance();
+        frmSplash_Click();
+        ui::DoEvents();
+        return frmMain::instance();
+    }
+
     // The frame loaded and shown, its start-up work skipped.
     frmMain& ShownFrameWithoutStartUp() {
         frmMain& f = frmMain::instance();
@@ -107,7 +108,10 @@ protected:
         return f;
     }
 
-    bool standInLogon_ = false;
+    static void frmSplash_Click() {
+        if (frmSplash::hasInstance() && frmSplash::instance().IsLoaded()) frmSplash::instance().Form_Click();
+    }
+
     TempDir dir_;
     std::string storePath_;
     std::filesystem::path oldCwd_;

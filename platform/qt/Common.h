@@ -1,0 +1,86 @@
+// Shared helpers of the Qt view: units, text, fonts, colours, keys, icons,
+// and the guards between the model and the widgets.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QKeyEvent;
+class QWidget;
+
+namespace ui {
+struct Picture;
+}
+
+namespace qtview::detail {
+
+// ---- units: the model keeps twips, widgets pixels
+int Tpp();
+int Px(int32_t twips);
+int32_t Twips(int px);
+
+// ---- text
+inline QString Q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string S(const QString& s) { return s.toStdString(); }
+// "&&" becomes "&", a single "&" goes.
+QString StripMnemonic(const QString& s);
+// Multi-line texts: the model ends lines with CR LF, widgets with LF.
+QString ToWidgetLines(const std::string& s);
+std::string ToModelLines(const QString& s);
+// Character (code point) positions of the model against UTF-16 positions of Qt.
+int Utf16Pos(const QString& s, int32_t chars);
+int32_t CharPos(const QString& s, int utf16);
+
+// ---- fonts and colours
+QFont FontFor(const std::string& family, double points, bool bold, bool italic = false,
+              bool underline = false);
+// A colour of the model: 0x80000000 | n is system colour n, else 0x00BBGGRR.
+QColor ColorFor(int32_t value, const QWidget* context = nullptr);
+// The cursor shape of a MousePointer value.
+Qt::CursorShape CursorFor(int32_t pointer);
+
+// ---- keys
+// The model's key code of a key event (0 for keys it has none for).
+int KeyCodeOf(const QKeyEvent* e);
+int ShiftOf(Qt::KeyboardModifiers m);
+int ButtonOf(Qt::MouseButton b);
+int ButtonsOf(Qt::MouseButtons b);
+// A menu shortcut (key code with the shift bits in the high byte) as a key combination.
+int QtKeyOf(int32_t shortcut);
+
+// ---- images: our own small icons, one look per (source, index)
+QPixmap IconPixmap(const std::string& source, int32_t index, int sizePx);
+QPixmap PicturePixmap(const ui::Picture& p, int defaultPx = 16);
+
+// ---- guards
+// Held while the view writes model state into widgets: the widgets' own
+// signals are then not input and must not go back to the model.
+class SyncGuard {
+  public:
+    SyncGuard();
+    ~SyncGuard();
+    SyncGuard(const SyncGuard&) = delete;
+    SyncGuard& operator=(const SyncGuard&) = delete;
+};
+bool Syncing();
+
+// Runs model code for an input of Qt's; whatever escapes is reported, never
+// thrown into Qt.
+void ReportEscaped(const char* where);
+template <class F>
+void Guarded(const char* where, F&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        ReportEscaped(where);
+    }
+}
+
+}  // namespace qtview::detail

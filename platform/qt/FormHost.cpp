@@ -1,0 +1,972 @@
+#include "qt/FormHost.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+
+#include "qt/ViewImpl.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Screen.h"
+#include "ui/Services.h"
+
+namespace qtview::detail {
+
+namespace {
+bool Is(std::string_view a, const char* b) { return a == b; }
+
+// Brings a window to the front (the offscreen platform of the tests has no front).
+void Raise(QWidget* w) {
+    static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (!offscreen) w->raise();
+}
+
+int StateOf(Qt::WindowStates s) {
+    if (s & Qt::WindowMinimized) return ui::vbMinimized;
+    if (s & Qt::WindowMaximized) return ui::vbMaximized;
+    return ui::vbNormal;
+}
+}  // namespace
+
+// The area the controls live in: tells the host when it is resized or clicked.
+class FormHost::ClientArea final : public QWidget {
+  public:
+    ClientArea(FormHost* host, QWidget* parent) : QWidget(parent), host_(host) {}
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (host_) host_->ClientResized();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QWidget::mouseReleaseEvent(e);
+        if (host_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            host_->ClientClicked();
+    }
+
+  private:
+    QPointer<FormHost> host_;
+};
+
+FormHost::FormHost(QtViewImpl& view, ui::Form& form) : view_(view), form_(&form) {}
+
+FormHost::~FormHost() {
+    bindings_.clear();
+    if (window_) {
+        window_->hide();
+        window_->deleteLater();
+    }
+}
+
+ControlBinding* FormHost::Binding(const ui::Control* c) const {
+    auto it = bindings_.find(c);
+    return it == bindings_.end() ? nullptr : it->second.get();
+}
+
+QAction* FormHost::ActionOf(const ui::Menu* m) const {
+    auto it = menus_.find(m);
+    return it == menus_.end() ? nullptr : it->second.action.data();
+}
+
+// ---------------------------------------------------------------- building
+
+void FormHost::AddBarAreas() {
+    topArea_ = new QVBoxLayout();
+    topArea_->setSpacing(0);
+    layout_->addLayout(topArea_);
+    client_ = new ClientArea(this, content_);
+    layout_->addWidget(client_, 1);
+    bottomArea_ = new QVBoxLayout();
+    bottomArea_->setSpacing(0);
+    layout_->addLayout(bottomArea_);
+}
+
+void FormHost::BuildWindow() {
+    const QString name = Q(form_->Name());
+    if (form_->IsMDIForm()) {
+        main_ = new QMainWindow();
+        client_ = new ClientArea(this, main_);
+        main_->setCentralWidget(client_);
+        mdi_ = new QMdiArea(client_);
+        mdi_->setObjectName(name + QStringLiteral(".MDIClient"));
+        mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            if (!w || Syncing() || dead_) return;
+            for (FormHost* h : view_.Hosts())
+                if (h->sub_ == w && !h->dead_) h->WindowActivatedByUser(false);
+        });
+        window_ = main_;
+    } else if (form_->IsMDIChild()) {
+        FormHost* frame = view_.Host(form_->MDIParent());
+        content_ = new QWidget();
+        layout_ = new QVBoxLayout(content_);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->setSpacing(0);
+        AddBarAreas();
+        sub_ = new QMdiSubWindow();
+        sub_->setWidget(content_);
+        sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (frame && frame->mdi_) frame->mdi_->addSubWindow(sub_);
+        sub_->hide();
+        window_ = sub_;
+    } else {
+        content_ = new QWidget(nullptr, Qt::Window);
+        layout_ = new QVBoxLayout(content_);
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->setSpacing(0);
+        AddBarAreas();
+        window_ = content_;
+    }
+    window_->setObjectName(name);
+    client_->setObjectName(name + QStringLiteral(".Client"));
+    window_->installEventFilter(this);
+    ApplyWindowFlags();
+}
+
+void FormHost::Build() {
+    SyncGuard guard;
+    BuildWindow();
+    const auto controls = form_->Controls();
+    for (ui::Control* c : controls) {
+        auto b = MakeBinding(*this, *c);
+        b->Create(client_);
+        bindings_[c] = std::move(b);
+    }
+    for (ui::Control* c : controls) bindings_[c]->ApplyAll();
+    for (ui::PropBase* p : form_->Properties()) FormProperty(p->Name());
+    RebuildMenus();
+    ApplyTabOrder();
+    Moved();
+    LayoutMdiArea();
+}
+
+void FormHost::Kill() {
+    if (dead_) return;
+    dead_ = true;
+    for (auto& [c, b] : bindings_) b.release()->Kill();
+    bindings_.clear();
+    menus_.clear();
+    if (window_) {
+        window_->removeEventFilter(this);
+        for (FormHost* h : view_.Hosts())
+            if (h != this) h->ReleaseParent(window_);
+        window_->hide();
+        if (sub_ && sub_->mdiArea()) sub_->mdiArea()->removeSubWindow(sub_);
+        window_->deleteLater();
+    }
+    deleteLater();
+}
+
+void FormHost::ReleaseParent(QWidget* going) {
+    if (dead_ || sub_ || !window_ || !going) return;
+    QWidget* p = window_->parentWidget();
+    if (!p || (p != going && !going->isAncestorOf(p))) return;
+    const bool visible = window_->isVisible();
+    window_->setParent(nullptr, window_->windowFlags());
+    if (visible) window_->show();
+}
+
+// ---------------------------------------------------------------- window state
+
+int32_t FormHost::BorderTwips() const {
+    switch (form_->BorderStyle.Raw()) {
+        case 0:
+            return 0;
+        case 2:
+        case 5:
+            return 4 * ui::Screen().TwipsPerPixelX();
+        default:
+            return 3 * ui::Screen().TwipsPerPixelX();
+    }
+}
+
+int32_t FormHost::CaptionTwips() const {
+    const int b = form_->BorderStyle.Raw();
+    if (b == 0) return 0;
+    return (b >= 4 ? 16 : 22) * ui::Screen().TwipsPerPixelY();
+}
+
+QSize FormHost::ClientSizePx() const {
+    return QSize(std::max(0, Px(form_->Width.Raw() - 2 * BorderTwips())),
+                 std::max(0, Px(form_->Height.Raw() - 2 * BorderTwips() - CaptionTwips())));
+}
+
+QSize FormHost::ChromeSize() const {
+    QSize extra(0, 0);
+    if (bar_ && !bar_->isHidden()) extra.rheight() += bar_->sizeHint().height();
+    for (const auto& [bar, area] : bars_) {
+        if (!bar || bar->isHidden() || bar->isFloating()) continue;
+        if (area == 2 || area == 3) {
+            if (main_) extra.rwidth() += bar->sizeHint().width();
+        } else {
+            extra.rheight() += bar->sizeHint().height();
+        }
+    }
+    return extra;
+}
+
+void FormHost::AddBar(QToolBar* bar, int area) {
+    if (!bar) return;
+    bars_.push_back({bar, area});
+    if (main_) {
+        const Qt::ToolBarArea a = area == 1   ? Qt::BottomToolBarArea
+                                  : area == 2 ? Qt::LeftToolBarArea
+                                  : area == 3 ? Qt::RightToolBarArea
+                                              : Qt::TopToolBarArea;
+        // One bar a line, so that the window's extra size is the sum of the bars'.
+        bool first = true;
+        for (const auto& [b, ar] : bars_)
+            if (b && b != bar && ar == area) first = false;
+        if (!first) main_->addToolBarBreak(a);
+        main_->addToolBar(a, bar);
+    } else if (area == 1 && bottomArea_) {
+        bottomArea_->addWidget(bar);
+    } else if (topArea_) {
+        topArea_->addWidget(bar);
+    }
+    BarsChanged();
+}
+
+void FormHost::RemoveBar(QToolBar* bar) {
+    bars_.erase(
+        std::remove_if(bars_.begin(), bars_.end(), [&](const auto& b) { return !b.first || b.first == bar; }),
+        bars_.end());
+    if (bar && main_) main_->removeToolBar(bar);
+    BarsChanged();
+}
+
+void FormHost::BarsChanged() {
+    if (dead_) return;
+    SyncGuard guard;
+    Moved();
+}
+
+void FormHost::PollEditing() {
+    if (dead_) return;
+    SyncGuard guard;
+    for (auto& [c, b] : bindings_) detail::PollEditing(*b);
+}
+
+void FormHost::FlushRefreshes() {
+    SyncGuard guard;
+    for (auto& [c, b] : bindings_) b->FlushRefresh();
+}
+
+void FormHost::ApplyWindowFlags() {
+    if (!window_) return;
+    const int bs = form_->BorderStyle.Raw();
+    Qt::WindowFlags f;
+    if (sub_) {
+        f = Qt::SubWindow;
+    } else if (bs == 3) {
+        f = Qt::Dialog;
+    } else if (bs == 4 || bs == 5) {
+        f = Qt::Tool;
+    } else {
+        f = Qt::Window;
+    }
+    if (bs == 0) {
+        f |= Qt::FramelessWindowHint;
+    } else {
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form_->ControlBox.Raw()) {
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (bs == 1 || bs == 2) {
+                if (form_->MinButton.Raw()) f |= Qt::WindowMinimizeButtonHint;
+                if (form_->MaxButton.Raw()) f |= Qt::WindowMaximizeButtonHint;
+            }
+        }
+    }
+    if (window_->windowFlags() == f) return;
+    const bool visible = window_->isVisible();
+    window_->setWindowFlags(f);
+    if (visible) window_->show();
+}
+
+void FormHost::ApplyOwner() {
+    if (sub_ || main_ || !window_) return;
+    QWidget* parent = nullptr;
+    if (ui::Form* owner = form_->Owner()) parent = view_.DialogParent(owner);
+    if (!parent && form_->IsModal()) {
+        if (ui::MDIForm* frame = ui::MDIFrame(); frame && frame != form_) {
+            FormHost* fh = view_.Host(frame);
+            if (fh && fh->window_ && fh->window_->isVisible()) parent = fh->window_;
+        }
+    }
+    if (parent == window_ || (parent && window_->isAncestorOf(parent))) parent = nullptr;
+    if (window_->parentWidget() != parent) window_->setParent(parent, window_->windowFlags());
+}
+
+void FormHost::ApplyWindowState() {
+    if (!window_ || !window_->isVisible()) return;
+    const int want = form_->WindowState.Raw();
+    if (StateOf(window_->windowState()) == want) return;
+    switch (want) {
+        case ui::vbMinimized:
+            window_->showMinimized();
+            break;
+        case ui::vbMaximized:
+            window_->showMaximized();
+            break;
+        default:
+            window_->showNormal();
+            break;
+    }
+}
+
+void FormHost::ApplyFormColors() {
+    if (!client_) return;
+    client_->setPalette(QPalette());
+    if (form_->BackColor.Raw() == form_->BackColor.Initial()) return;
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, ColorFor(form_->BackColor.Raw(), client_));
+    client_->setPalette(pal);
+    client_->setAutoFillBackground(true);
+}
+
+void FormHost::Moved() {
+    if (!window_ || pushing_) return;
+    const QSize cs = ClientSizePx();
+    const QSize chrome = ChromeSize();
+    const int mh = chrome.height();
+    const bool normal = form_->WindowState.Raw() == ui::vbNormal;
+    if (sub_) {
+        if (normal && StateOf(sub_->windowState()) == ui::vbNormal) {
+            const QMargins m = sub_->contentsMargins();
+            sub_->setGeometry(Px(form_->Left.Raw()), Px(form_->Top.Raw()), cs.width() + m.left() + m.right(),
+                              cs.height() + mh + m.top() + m.bottom());
+        }
+    } else if (normal) {
+        const bool autoPlaced = placed_ && form_->Left.Raw() == 0 && form_->Top.Raw() == 0;
+        if (!autoPlaced) window_->move(Px(form_->Left.Raw()), Px(form_->Top.Raw()));
+        const QSize full(cs.width() + chrome.width(), cs.height() + mh);
+        const int bs = form_->BorderStyle.Raw();
+        if (bs == 2 || bs == 5) {
+            window_->setMinimumSize(0, 0);
+            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            window_->resize(full);
+        } else {
+            window_->setFixedSize(full);
+        }
+    }
+    ApplyWindowState();
+    LayoutMdiArea();
+}
+
+void FormHost::PlaceInitially() {
+    if (placed_ || sub_ || !window_) return;
+    placed_ = true;
+    if (form_->Left.Raw() != 0 || form_->Top.Raw() != 0) return;
+    // A form never placed by its code opens over its owner, or in the middle of the screen.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect over = area;
+    if (QWidget* p = window_->parentWidget(); p && p->window()->isVisible())
+        over = p->window()->frameGeometry();
+    QPoint topLeft = over.center() - QPoint(window_->width() / 2, window_->height() / 2);
+    topLeft.setX(
+        std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - window_->width())));
+    topLeft.setY(
+        std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - window_->height())));
+    window_->move(topLeft);
+}
+
+void FormHost::SyncGeometryBack() {
+    if (dead_ || !window_ || !window_->isVisible() || !form_->IsLoaded()) return;
+    PushGeometry(true, true);
+}
+
+// ---------------------------------------------------------------- model to window
+
+void FormHost::Shown(bool modal) {
+    if (!window_) return;
+    ApplyWindowFlags();
+    if (sub_) {
+        Moved();
+        sub_->show();
+        ApplyWindowState();
+        if (QMdiArea* area = sub_->mdiArea()) area->setActiveSubWindow(sub_);
+    } else {
+        ApplyOwner();
+        Moved();
+        PlaceInitially();
+        window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        switch (form_->WindowState.Raw()) {
+            case ui::vbMinimized:
+                window_->showMinimized();
+                break;
+            case ui::vbMaximized:
+                window_->showMaximized();
+                break;
+            default:
+                window_->show();
+                break;
+        }
+        Raise(window_);
+        window_->activateWindow();
+        view_.NoteActivationRequest(form_);
+        LayoutMdiArea();
+    }
+    ApplyTabOrder();
+    FocusChanged(form_->ActiveControl());
+    QTimer::singleShot(0, this, [this] { SyncGeometryBack(); });
+}
+
+void FormHost::Hidden() {
+    if (window_) window_->hide();
+}
+
+void FormHost::Activated() {
+    if (!window_ || !window_->isVisible()) return;
+    if (sub_) {
+        if (QMdiArea* area = sub_->mdiArea(); area && area->activeSubWindow() != sub_)
+            area->setActiveSubWindow(sub_);
+        return;
+    }
+    if (QApplication::activeWindow() != window_) {
+        Raise(window_);
+        window_->activateWindow();
+        view_.NoteActivationRequest(form_);
+    }
+}
+
+void FormHost::FormProperty(std::string_view name) {
+    if (!window_) return;
+    if (Is(name, "Caption")) {
+        window_->setWindowTitle(Q(form_->Caption.Raw()));
+    } else if (Is(name, "Enabled")) {
+        window_->setEnabled(form_->Enabled.Raw());
+    } else if (Is(name, "BorderStyle") || Is(name, "ControlBox") || Is(name, "MinButton") ||
+               Is(name, "MaxButton")) {
+        ApplyWindowFlags();
+        Moved();
+    } else if (Is(name, "WindowState")) {
+        ApplyWindowState();
+    } else if (Is(name, "BackColor")) {
+        ApplyFormColors();
+    } else if (name.substr(0, 4) == "Font") {
+        client_->setFont(FontFor(form_->FontName.Raw(), form_->FontSize.Raw(), form_->FontBold.Raw()));
+    } else if (Is(name, "MousePointer")) {
+        if (form_->MousePointer.Raw() == 0) {
+            client_->unsetCursor();
+        } else {
+            client_->setCursor(CursorFor(form_->MousePointer.Raw()));
+        }
+    } else if (Is(name, "Icon")) {
+        if (!form_->Icon.Raw().empty()) window_->setWindowIcon(QIcon(IconPixmap(form_->Icon.Raw(), 0, 32)));
+    } else if (Is(name, "Arrange")) {
+        if (form_->IsMDIForm()) Arrange(static_cast<ui::MDIForm*>(form_)->LastArrange());
+    } else if (Is(name, "Refresh")) {
+        window_->update();
+    } else if (Is(name, "ZOrderFront")) {
+        Raise(window_);
+    } else if (Is(name, "ZOrderBack")) {
+        window_->lower();
+    }
+}
+
+void FormHost::Arrange(int how) {
+    if (!mdi_) return;
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w->isVisible() && !w->isMinimized()) shown.push_back(w);
+    if (how == 0) {
+        mdi_->cascadeSubWindows();
+    } else if ((how == 1 || how == 2) && !shown.isEmpty()) {
+        // 1 stacks the windows top to bottom, 2 side by side.
+        const QRect area = mdi_->viewport()->rect();
+        const int n = static_cast<int>(shown.size());
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow* w = shown[i];
+            if (w->isMaximized()) w->showNormal();
+            if (how == 1) {
+                const int h = area.height() / n;
+                w->setGeometry(0, i * h, area.width(), h);
+            } else {
+                const int wd = area.width() / n;
+                w->setGeometry(i * wd, 0, wd, area.height());
+            }
+        }
+    }
+    // The new places go back to the children's forms once Qt has settled them.
+    for (FormHost* h : view_.Hosts())
+        if (h->sub_ && h->sub_->mdiArea() == mdi_) QTimer::singleShot(0, h, [h] { h->SyncGeometryBack(); });
+}
+
+// ---------------------------------------------------------------- controls
+
+void FormHost::ControlCreated(ui::Control& c) {
+    if (dead_ || bindings_.count(&c)) return;
+    auto b = MakeBinding(*this, c);
+    b->Create(client_);
+    ControlBinding* raw = b.get();
+    bindings_[&c] = std::move(b);
+    raw->ApplyAll();
+    if (dynamic_cast<ui::Menu*>(&c)) MenusChanged();
+    TabOrderChanged();
+}
+
+void FormHost::ControlRemoved(ui::Control& c) {
+    auto it = bindings_.find(&c);
+    if (it == bindings_.end()) return;
+    auto b = std::move(it->second);
+    bindings_.erase(it);
+    b.release()->Kill();
+    if (auto* m = dynamic_cast<ui::Menu*>(&c)) {
+        auto mi = menus_.find(m);
+        if (mi != menus_.end()) {
+            if (mi->second.action) mi->second.action->setVisible(false);
+            menus_.erase(mi);
+        }
+        MenusChanged();
+    }
+}
+
+void FormHost::ControlProperty(ui::Control& c, std::string_view name) {
+    if (auto* m = dynamic_cast<ui::Menu*>(&c)) {
+        ApplyMenu(*m, name);
+        return;
+    }
+    if (ControlBinding* b = Binding(&c)) b->Apply(name);
+}
+
+void FormHost::ControlItems(ui::Control& c) {
+    if (ControlBinding* b = Binding(&c)) b->Items();
+}
+
+void FormHost::FocusChanged(ui::Control* c) {
+    if (!c) return;
+    ControlBinding* b = Binding(c);
+    if (!b || !b->Widget()) return;
+    if (b->Widget()->hasFocus()) return;
+    b->Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void FormHost::Reparent(ControlBinding& b) {
+    QWidget* w = b.Widget();
+    if (!w || !client_) return;
+    QWidget* parent = client_;
+    if (ui::Control* ctr = b.Control().Container.Raw().get())
+        if (ControlBinding* cb = Binding(ctr); cb && cb->ChildArea()) parent = cb->ChildArea();
+    if (w->parentWidget() == parent) return;
+    w->setParent(parent);
+    b.Apply("Left");
+    b.Apply("Visible");
+    TabOrderChanged();
+}
+
+void FormHost::LayoutMdiArea() {
+    if (!mdi_ || !client_) return;
+    QRect r = client_->rect();
+    for (auto& [c, b] : bindings_) {
+        QWidget* w = b->Widget();
+        if (!w || !c->Visible.Raw() || w->parentWidget() != client_) continue;
+        const QRect g = w->geometry();
+        switch (c->AlignMode()) {
+            case 1:
+                r.setTop(std::max(r.top(), g.bottom() + 1));
+                break;
+            case 2:
+                r.setBottom(std::min(r.bottom(), g.top() - 1));
+                break;
+            case 3:
+                r.setLeft(std::max(r.left(), g.right() + 1));
+                break;
+            case 4:
+                r.setRight(std::min(r.right(), g.left() - 1));
+                break;
+            default:
+                break;
+        }
+    }
+    if (r.width() < 0) r.setWidth(0);
+    if (r.height() < 0) r.setHeight(0);
+    if (mdi_->geometry() != r) mdi_->setGeometry(r);
+    mdi_->lower();
+}
+
+void FormHost::TabOrderChanged() {
+    if (tabPending_ || dead_) return;
+    tabPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (dead_) return;
+        SyncGuard guard;
+        ApplyTabOrder();
+    });
+}
+
+void FormHost::ApplyTabOrder() {
+    tabPending_ = false;
+    std::vector<ControlBinding*> all;
+    for (auto& [c, b] : bindings_)
+        if (b->Widget() && !b->Dead()) all.push_back(b.get());
+    std::stable_sort(all.begin(), all.end(), [](ControlBinding* a, ControlBinding* b) {
+        return a->Control().TabIndex.Raw() < b->Control().TabIndex.Raw();
+    });
+    QWidget* prev = nullptr;
+    for (ControlBinding* b : all) {
+        QWidget* w = b->Widget();
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (prev && prev->window() == w->window()) QWidget::setTabOrder(prev, w);
+        prev = w;
+    }
+    // A label's "&" key goes to the next control in tab order that can take the focus.
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!IsLabelBinding(*all[i])) continue;
+        QWidget* buddy = nullptr;
+        for (size_t j = i + 1; j < all.size() && !buddy; ++j)
+            if (all[j]->Widget()->focusPolicy() != Qt::NoFocus) buddy = all[j]->Widget();
+        SetLabelBuddy(*all[i], buddy);
+    }
+}
+
+void FormHost::RestoreFocus() {
+    QTimer::singleShot(0, this, [this] {
+        if (dead_) return;
+        SyncGuard guard;
+        if (ui::Control* c = form_->ActiveControl()) {
+            if (ControlBinding* b = Binding(c); b && b->Widget()) b->Widget()->setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- person to model
+
+void FormHost::RequestHelp(ui::Control* c) {
+    if (dead_ || Syncing()) return;
+    int32_t ctx = c && c->IsAlive() ? c->HelpContextID.Raw() : 0;
+    if (ctx == 0) ctx = form_->HelpContextID.Raw();
+    if (ctx == 0 && ui::App().HelpFile.empty()) return;
+    // 1 shows the topic of the context id, 3 the contents.
+    Guarded("help", [&] { ui::ShowHelp(ui::HelpRequest{ui::App().HelpFile, ctx != 0 ? 1 : 3, ctx}); });
+}
+
+void FormHost::UserPressEnter() {
+    if (!dead_ && !Syncing()) Guarded("Enter", [&] { form_->UserPressEnter(); });
+}
+
+void FormHost::UserPressEscape() {
+    if (!dead_ && !Syncing()) Guarded("Escape", [&] { form_->UserPressEscape(); });
+}
+
+void FormHost::ClientResized() {
+    LayoutMdiArea();
+    PushGeometry(false, true);
+}
+
+void FormHost::WindowMovedByUser() { PushGeometry(true, false); }
+
+// The window's place or size as the person (or the window manager) left it
+// goes to the model in one move; the window then shows what the model kept.
+void FormHost::PushGeometry(bool place, bool size) {
+    if (dead_ || Syncing() || pushing_ || statePending_ || !window_ || !window_->isVisible() ||
+        !form_->IsLoaded())
+        return;
+    if (StateOf(window_->windowState()) != ui::vbNormal || form_->WindowState.Raw() != ui::vbNormal) return;
+    int32_t l = form_->Left.Raw(), t = form_->Top.Raw(), w = form_->Width.Raw(), h = form_->Height.Raw();
+    if (place) {
+        const QPoint p = window_->pos();
+        if (std::abs(Twips(p.x()) - l) >= Tpp()) l = Twips(p.x());
+        if (std::abs(Twips(p.y()) - t) >= Tpp()) t = Twips(p.y());
+    }
+    if (size) {
+        // The model's client area is the window less its menu bar (the inverse of Moved).
+        QSize s = window_->size();
+        if (sub_) s = s.shrunkBy(sub_->contentsMargins());
+        s -= ChromeSize();
+        const int32_t nw = Twips(std::max(0, s.width())) + 2 * BorderTwips();
+        const int32_t nh = Twips(std::max(0, s.height())) + 2 * BorderTwips() + CaptionTwips();
+        if (std::abs(nw - w) >= Tpp()) w = nw;
+        if (std::abs(nh - h) >= Tpp()) h = nh;
+    }
+    if (l == form_->Left.Raw() && t == form_->Top.Raw() && w == form_->Width.Raw() &&
+        h == form_->Height.Raw())
+        return;
+    pushing_ = true;
+    Guarded("Resize", [&] { form_->Move(l, t, w, h); });
+    pushing_ = false;
+    if (dead_) return;
+    SyncGuard guard;
+    Moved();
+}
+
+void FormHost::WindowStateByUser() {
+    if (dead_ || Syncing() || !window_ || !form_->IsLoaded()) return;
+    // Qt is still moving the window between its states: tell the model once it is done.
+    if (statePending_) return;
+    statePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        statePending_ = false;
+        if (dead_ || !window_ || !form_->IsLoaded()) return;
+        const int s = StateOf(window_->windowState());
+        if (s != form_->WindowState.Raw()) Guarded("WindowState", [&] { form_->UserSetWindowState(s); });
+        SyncGeometryBack();
+    });
+}
+
+void FormHost::WindowActivatedByUser(bool mayBeStale) {
+    if (dead_ || Syncing() || !form_->IsLoaded() || !form_->Visible.Raw()) return;
+    if (mayBeStale && view_.IsStaleActivation(form_)) return;
+    if (ui::Screen().ActiveForm() == form_) return;
+    Guarded("Activate", [&] { form_->UserActivate(); });
+}
+
+void FormHost::CloseByUser() {
+    if (dead_ || closing_) return;
+    closing_ = true;
+    QPointer<FormHost> self(this);
+    Guarded("close", [&] { form_->UserClose(); });
+    if (self) closing_ = false;
+}
+
+void FormHost::ClientClicked() {
+    if (dead_ || Syncing() || !form_->IsLoaded() || !form_->Enabled.Raw()) return;
+    Guarded("Click", [&] { form_->Form_Click(); });
+}
+
+bool FormHost::eventFilter(QObject* watched, QEvent* e) {
+    if (dead_ || watched != window_) return false;
+    switch (e->type()) {
+        case QEvent::Close:
+            e->ignore();  // the model decides: QueryUnload and Unload may refuse
+            if (!Syncing()) CloseByUser();
+            return true;
+        case QEvent::Resize:
+            if (!Syncing()) ClientResized();
+            return false;
+        case QEvent::Move:
+            if (!Syncing()) WindowMovedByUser();
+            return false;
+        case QEvent::WindowStateChange:
+            if (!Syncing()) WindowStateByUser();
+            return false;
+        case QEvent::WindowActivate:
+            if (!sub_ && !Syncing()) WindowActivatedByUser(true);
+            return false;
+        case QEvent::KeyPress: {
+            // Keys no control took: Enter, Esc and F1 still act for the form.
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                UserPressEnter();
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                UserPressEscape();
+                return true;
+            }
+            if (k->key() == Qt::Key_F1) {
+                RequestHelp(nullptr);
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------- menus
+
+void FormHost::MenusChanged() {
+    if (menusPending_ || dead_) return;
+    menusPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (dead_) return;
+        SyncGuard guard;
+        RebuildMenus();
+    });
+}
+
+void FormHost::RebuildMenus() {
+    menusPending_ = false;
+    std::vector<ui::Menu*> top;
+    bool any = false;
+    for (ui::Control* c : form_->Controls())
+        if (auto* m = dynamic_cast<ui::Menu*>(c)) {
+            any = true;
+            if (!m->Container.Raw()) top.push_back(m);
+        }
+    if (!any && !bar_) return;
+    if (!bar_) {
+        bar_ = new QMenuBar();
+        bar_->setObjectName(Q(form_->Name()) + QStringLiteral(".MenuBar"));
+        bar_->setNativeMenuBar(false);
+        if (main_) {
+            main_->setMenuBar(bar_);
+        } else if (layout_) {
+            layout_->setMenuBar(bar_);
+        }
+    }
+    for (auto& [m, e] : menus_) {
+        if (e.menu) {
+            e.menu->deleteLater();
+        } else if (e.action) {
+            e.action->deleteLater();
+        }
+    }
+    menus_.clear();
+    windowListActions_.clear();
+    bar_->clear();
+    for (ui::Menu* m : top) AddMenuEntry(bar_, *m);
+    UpdateMenuBarVisibility();
+}
+
+void FormHost::AddMenuEntry(QWidget* into, ui::Menu& m) {
+    const QString caption = Q(m.Caption.Raw());
+    const auto children = m.Items();
+    MenuEntry entry;
+    if (caption.trimmed() == QStringLiteral("-")) {
+        auto* sep = new QAction(into);
+        sep->setSeparator(true);
+        into->addAction(sep);
+        entry.action = sep;
+    } else if (!children.empty()) {
+        auto* sub = new QMenu(caption, into);
+        into->addAction(sub->menuAction());
+        entry.action = sub->menuAction();
+        entry.menu = sub;
+        QAction* a = sub->menuAction();
+        connect(sub, &QMenu::aboutToShow, this, [this, a] { MenuOpening(a); });
+        menus_[&m] = entry;
+        for (ui::Menu* k : children) AddMenuEntry(sub, *k);
+    } else {
+        auto* a = new QAction(caption, into);
+        into->addAction(a);
+        entry.action = a;
+        connect(a, &QAction::triggered, this, [this, a] { MenuTriggered(a); });
+    }
+    entry.action->setObjectName(Q(m.FullName()));
+    menus_[&m] = entry;
+    for (const char* p : {"Enabled", "Visible", "Checked", "Shortcut", "Bitmap"}) ApplyMenu(m, p);
+}
+
+void FormHost::ApplyMenu(ui::Menu& m, std::string_view name) {
+    if (Is(name, "Container") || Is(name, "Caption")) {
+        auto it = menus_.find(&m);
+        const bool wasSeparator = it != menus_.end() && it->second.action && it->second.action->isSeparator();
+        const bool isSeparator = Q(m.Caption.Raw()).trimmed() == QStringLiteral("-");
+        if (Is(name, "Container") || wasSeparator != isSeparator || it == menus_.end()) {
+            MenusChanged();
+            return;
+        }
+    }
+    QAction* a = ActionOf(&m);
+    if (!a) return;
+    if (Is(name, "Caption")) {
+        a->setText(Q(m.Caption.Raw()));
+    } else if (Is(name, "Enabled")) {
+        a->setEnabled(m.Enabled.Raw());
+    } else if (Is(name, "Visible")) {
+        a->setVisible(m.Visible.Raw());
+        if (!m.Container.Raw()) UpdateMenuBarVisibility();
+    } else if (Is(name, "Checked")) {
+        if (!menus_[&m].menu) {
+            a->setCheckable(m.Checked.Raw());
+            a->setChecked(m.Checked.Raw());
+        }
+    } else if (Is(name, "Shortcut")) {
+        const int key = QtKeyOf(m.Shortcut.Raw());
+        a->setShortcut(key ? QKeySequence(key) : QKeySequence());
+    } else if (Is(name, "Bitmap")) {
+        QPixmap pm = PicturePixmap(m.Bitmap.Raw());
+        a->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+    }
+}
+
+void FormHost::UpdateMenuBarVisibility() {
+    if (!bar_) return;
+    bool any = false;
+    for (auto& [m, e] : menus_)
+        if (!m->Container.Raw() && m->Visible.Raw()) any = true;
+    if (bar_->isHidden() == !any) return;
+    bar_->setVisible(any);
+    Moved();
+}
+
+ui::Menu* FormHost::MenuOfAction(const QAction* a) const {
+    for (auto& [m, e] : menus_)
+        if (e.action == a) return const_cast<ui::Menu*>(m);
+    return nullptr;
+}
+
+void FormHost::MenuTriggered(QAction* a) {
+    if (dead_ || Syncing()) return;
+    ui::Menu* m = MenuOfAction(a);
+    if (!m || !m->IsAlive()) return;
+    QPointer<FormHost> self(this);
+    Guarded("menu", [&] { m->UserClick(); });
+    // The model decides the check mark.
+    if (self && !dead_ && m->IsAlive()) {
+        SyncGuard guard;
+        ApplyMenu(*m, "Checked");
+    }
+}
+
+void FormHost::MenuOpening(QAction* a) {
+    if (dead_ || Syncing()) return;
+    ui::Menu* m = MenuOfAction(a);
+    if (!m || !m->IsAlive()) return;
+    // Opening a menu clicks its title, which lets the program set its entries.
+    QPointer<FormHost> self(this);
+    Guarded("menu", [&] { m->UserClick(); });
+    if (!self || dead_ || !m->IsAlive()) return;
+    if (m->WindowList.Raw()) {
+        auto it = menus_.find(m);
+        if (it != menus_.end() && it->second.menu) FillWindowList(it->second.menu);
+    }
+}
+
+void FormHost::FillWindowList(QMenu* menu) {
+    for (auto& a : windowListActions_)
+        if (a) a->deleteLater();
+    windowListActions_.clear();
+    ui::MDIForm* frame = ui::MDIFrame();
+    if (!frame) return;
+    std::vector<ui::Form*> children;
+    for (ui::Form* f : frame->Children())
+        if (f->Visible.Raw()) children.push_back(f);
+    std::sort(children.begin(), children.end(), [this](ui::Form* a, ui::Form* b) {
+        FormHost* ha = view_.Host(a);
+        FormHost* hb = view_.Host(b);
+        return ha && hb && ha->sub_ && hb->sub_ &&
+               ha->sub_->mdiArea()->subWindowList().indexOf(ha->sub_) <
+                   hb->sub_->mdiArea()->subWindowList().indexOf(hb->sub_);
+    });
+    if (children.empty()) return;
+    windowListActions_.push_back(menu->addSeparator());
+    int n = 0;
+    for (ui::Form* f : children) {
+        ++n;
+        QString text = n < 10 ? QStringLiteral("&%1 ").arg(n) : QString();
+        text += Q(f->Caption.Raw()).replace(u'&', QStringLiteral("&&"));
+        QAction* a = menu->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(frame->ActiveForm() == f);
+        std::weak_ptr<rt::Object> weak;
+        try {
+            weak = f->shared_from_this();
+        } catch (const std::bad_weak_ptr&) {
+            continue;
+        }
+        connect(a, &QAction::triggered, this, [weak] {
+            if (Syncing()) return;
+            if (auto o = weak.lock())
+                if (auto* f2 = dynamic_cast<ui::Form*>(o.get()))
+                    Guarded("window list", [&] { f2->UserActivate(); });
+        });
+        windowListActions_.push_back(a);
+    }
+}
+
+}  // namespace qtview::detail

@@ -1,0 +1,627 @@
+#include "qt/ViewImpl.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "qt/QtAccess.h"
+#include "qt/QtView.h"
+#include "ui/Controls.h"
+#include "ui/EventLoop.h"
+#include "ui/Form.h"
+#include "ui/Screen.h"
+
+namespace qtview {
+namespace detail {
+
+namespace {
+QtViewImpl* gView = nullptr;
+QApplication* gApp = nullptr;
+}  // namespace
+
+QtViewImpl* TheView() { return gView; }
+
+QtViewImpl::QtViewImpl() {
+    realClock_.start();
+    clock_ = [this] { return realClock_.elapsed(); };
+    lastTick_ = clock_();
+    // The timer only queues the turn: a handler that opens a modal loop inside
+    // a turn must not stop the clock (Qt does not re-enter a timer's own slot).
+    tickTimer_.setInterval(10);
+    connect(&tickTimer_, &QTimer::timeout, this, [this] {
+        if (tickQueued_) return;
+        tickQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                tickQueued_ = false;
+                Tick();
+            },
+            Qt::QueuedConnection);
+    });
+    tickTimer_.start();
+    if (auto* d = QAbstractEventDispatcher::instance())
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { IdleCheck(); });
+}
+
+QtViewImpl::~QtViewImpl() { CloseAll(); }
+
+void QtViewImpl::CloseAll() {
+    for (auto& m : modalLoops_) m.loop->quit();
+    auto hosts = hosts_;
+    hosts_.clear();
+    for (auto& [f, h] : hosts) h->Kill();
+    if (helpWindow_) helpWindow_->deleteLater();
+    while (overrideCursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --overrideCursors_;
+    }
+}
+
+FormHost* QtViewImpl::Host(const ui::Form* f) const {
+    auto it = hosts_.find(f);
+    return it == hosts_.end() ? nullptr : it->second;
+}
+
+std::vector<FormHost*> QtViewImpl::Hosts() const {
+    std::vector<FormHost*> r;
+    for (auto& [f, h] : hosts_) r.push_back(h);
+    return r;
+}
+
+QWidget* QtViewImpl::DialogParent(const ui::Form* f) const {
+    FormHost* h = Host(f);
+    if (!h || !h->Window()) return nullptr;
+    QWidget* top = h->Window()->window();
+    return top && top->isVisible() ? top : nullptr;
+}
+
+void QtViewImpl::ForgetHost(const ui::Form* f) {
+    auto it = hosts_.find(f);
+    if (it == hosts_.end()) return;
+    FormHost* h = it->second;
+    hosts_.erase(it);
+    h->Kill();
+}
+
+void QtViewImpl::NoteActivationRequest(const ui::Form* f) {
+    requestedActive_ = f;
+    requestedAt_ = realClock_.elapsed();
+}
+
+bool QtViewImpl::IsStaleActivation(const ui::Form* f) const {
+    return requestedActive_ && requestedActive_ != f && realClock_.elapsed() - requestedAt_ < 500;
+}
+
+// ---------------------------------------------------------------- time and input
+
+void QtViewImpl::SetClock(std::function<int64_t()> nowMs) {
+    clock_ = nowMs ? std::move(nowMs) : std::function<int64_t()>([this] { return realClock_.elapsed(); });
+    lastTick_ = clock_();
+}
+
+void QtViewImpl::Tick() {
+    if (tickDepth_ > 8) return;  // turns nested in modal loops, bounded
+    ++tickDepth_;
+    const int64_t now = clock_();
+    // Time lost to a long call is not caught up tick by tick, as no real timer does.
+    const int64_t passed = std::clamp<int64_t>(now - lastTick_, 0, 1000);
+    lastTick_ = now;
+    Guarded("a timer", [&] { ui::AdvanceTime(passed); });
+    for (FormHost* h : Hosts())
+        if (!h->Dead()) h->PollEditing();
+    --tickDepth_;
+}
+
+void QtViewImpl::IdleCheck() {
+    if (tickQueued_ || ui::PendingEvents() == 0) return;
+    tickQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tickQueued_ = false;
+            Tick();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtViewImpl::ProcessInput() {
+    if (inputDepth_ > 4) return;
+    ++inputDepth_;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --inputDepth_;
+}
+
+void QtViewImpl::QuitModalLoops(const ui::Form* f) {
+    for (auto& m : modalLoops_)
+        if (m.form == f) m.loop->quit();
+}
+
+void QtViewImpl::MaybeQuit() {
+    if (executing_ && ui::Forms().empty()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+// ---------------------------------------------------------------- observer
+
+void QtViewImpl::FormLoaded(ui::Form& f) {
+    ForgetHost(&f);
+    auto* h = new FormHost(*this, f);
+    hosts_[&f] = h;
+    h->Build();
+}
+
+void QtViewImpl::FormShown(ui::Form& f, bool modal) {
+    if (FormHost* h = Host(&f)) {
+        SyncGuard guard;
+        h->Shown(modal);
+    }
+}
+
+void QtViewImpl::FormHidden(ui::Form& f) {
+    if (FormHost* h = Host(&f)) {
+        SyncGuard guard;
+        h->Hidden();
+    }
+    QuitModalLoops(&f);
+}
+
+void QtViewImpl::FormUnloaded(ui::Form& f) {
+    QuitModalLoops(&f);
+    {
+        SyncGuard guard;
+        ForgetHost(&f);
+    }
+    if (requestedActive_ == &f) requestedActive_ = nullptr;
+    MaybeQuit();
+}
+
+void QtViewImpl::FormActivated(ui::Form& f) {
+    if (FormHost* h = Host(&f)) {
+        SyncGuard guard;
+        h->Activated();
+    }
+}
+
+void QtViewImpl::FormMoved(ui::Form& f) {
+    if (FormHost* h = Host(&f)) {
+        SyncGuard guard;
+        h->Moved();
+    }
+}
+
+void QtViewImpl::FormPropertyChanged(ui::Form& f, std::string_view name) {
+    if (FormHost* h = Host(&f)) {
+        SyncGuard guard;
+        h->FormProperty(name);
+    }
+}
+
+void QtViewImpl::ControlCreated(ui::Control& c) {
+    if (FormHost* h = Host(c.Parent())) {
+        SyncGuard guard;
+        h->ControlCreated(c);
+    }
+}
+
+void QtViewImpl::ControlRemoved(ui::Control& c) {
+    if (FormHost* h = Host(c.Parent())) {
+        SyncGuard guard;
+        h->ControlRemoved(c);
+    }
+}
+
+void QtViewImpl::PropertyChanged(ui::Control& c, std::string_view name) {
+    if (FormHost* h = Host(c.Parent())) {
+        SyncGuard guard;
+        h->ControlProperty(c, name);
+    }
+}
+
+void QtViewImpl::ItemsChanged(ui::Control& c) {
+    if (FormHost* h = Host(c.Parent())) {
+        SyncGuard guard;
+        h->ControlItems(c);
+    }
+}
+
+void QtViewImpl::FocusChanged(ui::Form& f, ui::Control* focused) {
+    if (FormHost* h = Host(&f)) {
+        SyncGuard guard;
+        h->FocusChanged(focused);
+    }
+}
+
+void QtViewImpl::ScreenChanged(std::string_view name) {
+    if (name != "MousePointer") return;
+    const int32_t p = ui::Screen().MousePointer.Raw();
+    while (overrideCursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --overrideCursors_;
+    }
+    if (p != 0) {
+        QApplication::setOverrideCursor(QCursor(CursorFor(p)));
+        ++overrideCursors_;
+    }
+}
+
+// ---------------------------------------------------------------- message boxes
+
+int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
+    QWidget* parent = DialogParent(request.owner);
+    if (!parent) parent = QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("MsgBox"));
+    box.setWindowTitle(Q(request.title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(Q(request.prompt));
+    switch (request.buttons & 0x70) {
+        case ui::vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case ui::vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case ui::vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case ui::vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+    }
+    struct Choice {
+        QAbstractButton* button;
+        int32_t result;
+    };
+    std::vector<Choice> choices;
+    const auto results = ui::MsgBoxButtons(request.buttons);
+    for (int32_t r : results) {
+        QMessageBox::StandardButton sb = QMessageBox::Ok;
+        switch (r) {
+            case ui::vbCancel:
+                sb = QMessageBox::Cancel;
+                break;
+            case ui::vbAbort:
+                sb = QMessageBox::Abort;
+                break;
+            case ui::vbRetry:
+                sb = QMessageBox::Retry;
+                break;
+            case ui::vbIgnore:
+                sb = QMessageBox::Ignore;
+                break;
+            case ui::vbYes:
+                sb = QMessageBox::Yes;
+                break;
+            case ui::vbNo:
+                sb = QMessageBox::No;
+                break;
+            default:
+                sb = QMessageBox::Ok;
+                break;
+        }
+        choices.push_back({box.addButton(sb), r});
+    }
+    const int32_t def = ui::MsgBoxDefault(request.buttons);
+    // Esc answers Cancel where there is one, OK when it is the only button, nothing otherwise.
+    int32_t escape = 0;
+    if (std::find(results.begin(), results.end(), ui::vbCancel) != results.end()) {
+        escape = ui::vbCancel;
+    } else if (results.size() == 1) {
+        escape = results[0];
+    }
+    for (auto& c : choices) {
+        if (c.result == def) box.setDefaultButton(static_cast<QPushButton*>(c.button));
+        if (c.result == escape) box.setEscapeButton(c.button);
+    }
+    QAbstractButton* help = nullptr;
+    if (request.buttons & ui::vbMsgBoxHelpButton) {
+        help = box.addButton(QMessageBox::Help);
+        const ui::HelpRequest hr{request.helpFile, 1, request.context};
+        connect(help, &QAbstractButton::clicked, this, [hr] { Guarded("help", [&] { ui::ShowHelp(hr); }); });
+    }
+    // The Help button shows the topic and leaves the question open.
+    QAbstractButton* clicked = nullptr;
+    for (int round = 0; round < 1000; ++round) {
+        box.exec();
+        clicked = box.clickedButton();
+        if (!help || clicked != help) break;
+    }
+    for (auto& c : choices)
+        if (c.button == clicked) return c.result;
+    return escape != 0 ? escape : def;
+}
+
+// ---------------------------------------------------------------- popup menus
+
+namespace {
+void AddPopupEntries(QMenu& menu, const std::vector<ui::PopupEntry>& entries,
+                     std::map<QAction*, ui::Menu*>& map) {
+    for (const auto& e : entries) {
+        const QString caption = Q(e.caption);
+        if (caption.trimmed() == QStringLiteral("-")) {
+            menu.addSeparator();
+            continue;
+        }
+        if (!e.children.empty()) {
+            QMenu* sub = menu.addMenu(caption);
+            sub->setEnabled(e.enabled);
+            AddPopupEntries(*sub, e.children, map);
+            continue;
+        }
+        QAction* a = menu.addAction(caption);
+        a->setObjectName(Q(e.name));
+        a->setEnabled(e.enabled);
+        if (e.checked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        if (e.isDefault) menu.setDefaultAction(a);
+        map[a] = e.menu;
+    }
+}
+}  // namespace
+
+ui::Menu* QtViewImpl::ShowPopup(const ui::PopupRequest& request) {
+    QMenu menu(DialogParent(request.form));
+    menu.setObjectName(Q(request.menuName));
+    std::map<QAction*, ui::Menu*> map;
+    AddPopupEntries(menu, request.entries, map);
+    if (menu.isEmpty()) return nullptr;
+    QPoint at = QCursor::pos();
+    if (request.x != 0 || request.y != 0) {
+        if (FormHost* h = Host(request.form); h && h->Client())
+            at = h->Client()->mapToGlobal(
+                QPoint(Px(static_cast<int32_t>(request.x)), Px(static_cast<int32_t>(request.y))));
+    }
+    QAction* chosen = menu.exec(at);
+    auto it = map.find(chosen);
+    return it == map.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------- file dialogs
+
+namespace {
+// "Text files (*.txt)|*.txt|All files (*.*)|*.*" as Qt's name filters.
+QStringList NameFilters(const std::string& filter) {
+    QStringList parts = Q(filter).split(u'|');
+    QStringList r;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            patterns << (t == QStringLiteral("*.*") ? QStringLiteral("*") : t);
+        }
+        const qsizetype paren = desc.lastIndexOf(u'(');
+        if (paren > 0 && desc.endsWith(u')')) desc = desc.left(paren).trimmed();
+        r << QStringLiteral("%1 (%2)").arg(desc, patterns.join(u' '));
+    }
+    return r;
+}
+}  // namespace
+
+ui::FileDialogResult QtViewImpl::ShowFileDialog(const ui::FileDialogRequest& request) {
+    const bool open = request.kind == ui::FileDialogKind::Open;
+    QFileDialog dlg(DialogParent(request.owner));
+    dlg.setObjectName(QStringLiteral("FileDialog"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setWindowTitle(request.title.empty() ? (open ? QStringLiteral("Open") : QStringLiteral("Save As"))
+                                             : Q(request.title));
+    dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg.setFileMode(open && (request.flags & ui::cdlOFNFileMustExist) ? QFileDialog::ExistingFile
+                                                                      : QFileDialog::AnyFile);
+    if (!open && !(request.flags & ui::cdlOFNOverwritePrompt))
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.defaultExt.empty()) dlg.setDefaultSuffix(Q(request.defaultExt));
+    const QStringList filters = NameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        const int i =
+            request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
+        dlg.selectNameFilter(filters[i]);
+    }
+    if (!request.initDir.empty()) dlg.setDirectory(Q(request.initDir));
+    if (!request.fileName.empty()) dlg.selectFile(Q(request.fileName));
+    ui::FileDialogResult res;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return res;
+    res.cancelled = false;
+    res.fileName = S(dlg.selectedFiles().front());
+    res.filterIndex = static_cast<int32_t>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    return res;
+}
+
+// ---------------------------------------------------------------- help
+
+void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
+    if (!helpWindow_) {
+        helpWindow_ = new QDialog(nullptr, Qt::Window);
+        helpWindow_->setObjectName(QStringLiteral("HelpWindow"));
+        helpWindow_->setWindowTitle(QStringLiteral("Help"));
+        auto* layout = new QVBoxLayout(helpWindow_);
+        helpText_ = new QLabel(helpWindow_);
+        helpText_->setObjectName(QStringLiteral("HelpText"));
+        helpText_->setTextFormat(Qt::PlainText);
+        helpText_->setWordWrap(true);
+        helpText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        helpText_->setMinimumWidth(320);
+        layout->addWidget(helpText_, 1);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, helpWindow_);
+        connect(buttons, &QDialogButtonBox::rejected, helpWindow_.data(), &QDialog::hide);
+        layout->addWidget(buttons);
+    }
+    std::string text;
+    if (helpResolver_) {
+        try {
+            text = helpResolver_(request);
+        } catch (...) {
+            text.clear();
+        }
+    }
+    if (text.empty()) {
+        text = request.context != 0 ? "Help topic " + std::to_string(request.context)
+                                    : std::string("Help contents");
+        if (!request.helpFile.empty()) text += "\n\nHelp file: " + request.helpFile;
+    }
+    helpText_->setText(Q(text));
+    helpWindow_->adjustSize();
+    helpWindow_->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) helpWindow_->raise();
+    helpWindow_->activateWindow();
+}
+
+// ---------------------------------------------------------------- modal forms
+
+bool QtViewImpl::RunModal(ui::Form& form) {
+    if (!Host(&form) || !form.IsLoaded() || !form.Visible.Raw()) return true;
+    QEventLoop loop;
+    modalLoops_.push_back({&form, &loop});
+    loop.exec(QEventLoop::DialogExec);
+    modalLoops_.erase(std::remove_if(modalLoops_.begin(), modalLoops_.end(),
+                                     [&](const ModalLoop& m) { return m.loop == &loop; }),
+                      modalLoops_.end());
+    return true;
+}
+
+}  // namespace detail
+
+// ================================================================ public API
+
+using detail::gApp;
+using detail::gView;
+
+bool HasDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* s = std::getenv(v);
+        if (s && *s) return true;
+    }
+    return false;
+}
+
+bool IsStarted() { return gView != nullptr; }
+
+bool Start(int& argc, char** argv) {
+    if (gView) return true;
+    if (!HasDisplay()) return false;
+    if (!QApplication::instance()) gApp = new QApplication(argc, argv);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QCoreApplication::applicationName().isEmpty())
+        QCoreApplication::setApplicationName(detail::Q(ui::App().EXEName));
+    QApplication::setWindowIcon(QIcon(detail::IconPixmap("vrdgui50", 0, 32)));
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const double dpi = s->logicalDotsPerInchX() > 0 ? s->logicalDotsPerInchX() : 96.0;
+        const int tpp = std::clamp(static_cast<int>(std::lround(1440.0 / dpi)), 6, 30);
+        ui::Screen().SetTwipsPerPixel(tpp, tpp);
+        ui::Screen().SetPixels(s->geometry().width(), s->geometry().height());
+        ui::Screen().SetColorDepth(s->depth());
+    }
+    gView = new detail::QtViewImpl();
+    ui::SetView(gView);
+    return true;
+}
+
+int Exec() {
+    if (!gView) return 1;
+    if (ui::Forms().empty()) return 0;
+    gView->SetExecuting(true);
+    const int rc = QApplication::exec();
+    gView->SetExecuting(false);
+    return rc;
+}
+
+void Stop() {
+    if (!gView) return;
+    ui::SetView(nullptr);
+    delete gView;
+    gView = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (gApp) {
+        delete gApp;
+        gApp = nullptr;
+    }
+}
+
+bool SaveScreenshot(ui::Form& form, const std::string& path) {
+    if (!gView) return false;
+    detail::FormHost* h = gView->Host(&form);
+    if (!h || !h->Window()) return false;
+    h->FlushRefreshes();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPixmap pm = h->Window()->grab();
+    return !pm.isNull() && pm.save(detail::Q(path), "PNG");
+}
+
+void SetHelpTopicResolver(std::function<std::string(const ui::HelpRequest&)> resolver) {
+    if (gView) gView->SetHelpResolver(std::move(resolver));
+}
+
+// ---------------------------------------------------------------- test access
+
+QWidget* WindowOf(ui::Form& form) {
+    detail::FormHost* h = gView ? gView->Host(&form) : nullptr;
+    return h ? h->Window() : nullptr;
+}
+
+QWidget* ClientOf(ui::Form& form) {
+    detail::FormHost* h = gView ? gView->Host(&form) : nullptr;
+    return h ? h->Client() : nullptr;
+}
+
+QMenuBar* MenuBarOf(ui::Form& form) {
+    detail::FormHost* h = gView ? gView->Host(&form) : nullptr;
+    return h ? h->MenuBar() : nullptr;
+}
+
+QMdiArea* MdiAreaOf(ui::Form& form) {
+    detail::FormHost* h = gView ? gView->Host(&form) : nullptr;
+    return h ? h->MdiArea() : nullptr;
+}
+
+QWidget* WidgetOf(ui::Control& control) {
+    detail::FormHost* h = gView ? gView->Host(control.Parent()) : nullptr;
+    detail::ControlBinding* b = h ? h->Binding(&control) : nullptr;
+    return b ? b->Widget() : nullptr;
+}
+
+QAction* ActionOf(ui::Menu& menu) {
+    detail::FormHost* h = gView ? gView->Host(menu.Parent()) : nullptr;
+    return h ? h->ActionOf(&menu) : nullptr;
+}
+
+int DropOnto(ui::Control& source, ui::Control& target, int x, int y, bool ctrl) {
+    detail::FormHost* hs = gView ? gView->Host(source.Parent()) : nullptr;
+    detail::FormHost* ht = gView ? gView->Host(target.Parent()) : nullptr;
+    detail::ControlBinding* s = hs ? hs->Binding(&source) : nullptr;
+    detail::ControlBinding* t = ht ? ht->Binding(&target) : nullptr;
+    if (!s || !t) return 0;
+    const Qt::DropAction a = t->DeliverDrop(*s, QPoint(x, y), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    return a == Qt::MoveAction ? 2 : a == Qt::CopyAction ? 1 : 0;
+}
+
+QWidget* HelpWindow() { return gView ? gView->HelpWindow() : nullptr; }
+
+void SetClock(std::function<int64_t()> nowMs) {
+    if (gView) gView->SetClock(std::move(nowMs));
+}
+
+void Tick() {
+    if (gView) gView->Tick();
+}
+
+}  // namespace qtview

@@ -1,0 +1,97 @@
+// Helpers of the view's tests: a clock that only moves when a test moves it,
+// a bounded pump, widget look-up, and drivers for modal loops that can never hang.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "qt/QtAccess.h"
+#include "qt/QtView.h"
+#include "ui/UI.h"
+
+namespace qttest {
+
+inline int64_t& FakeNow() {
+    static int64_t now = 0;
+    return now;
+}
+
+inline void InstallClock() {
+    qtview::SetClock([] { return FakeNow(); });
+}
+
+// Lets Qt deliver what is pending and turns the view's clock once (time stands still).
+inline void Pump() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    qtview::Tick();
+    QCoreApplication::processEvents();
+}
+
+// Moves the test clock and lets the view advance the model's virtual time.
+inline void PassTime(int64_t ms) {
+    FakeNow() += ms;
+    qtview::Tick();
+}
+
+template <class W>
+W* WidgetAs(ui::Control& c) {
+    return qobject_cast<W*>(qtview::WidgetOf(c));
+}
+
+// Runs fn once the next event loop (a modal form's, a message box's) is
+// running. Should fn leave the loop open, a fail-safe closes every modal
+// window and unloads every form after a few seconds, failing the test.
+class Driver {
+  public:
+    explicit Driver(std::function<void()> fn) {
+        QTimer::singleShot(0, qApp, std::move(fn));
+        failsafe_.setSingleShot(true);
+        failsafe_.setInterval(5000);
+        QObject::connect(&failsafe_, &QTimer::timeout, [] {
+            ADD_FAILURE() << "a modal loop was left open";
+            for (int i = 0; i < 10; ++i) {
+                if (QWidget* w = QApplication::activePopupWidget()) w->close();
+                if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+            }
+            for (auto& f : ui::Forms()) f->Hide();
+        });
+        failsafe_.start();
+    }
+    ~Driver() { failsafe_.stop(); }
+
+  private:
+    QTimer failsafe_;
+};
+
+// The top modal widget of the given type (a message box, a file dialog), or nullptr.
+template <class W>
+W* ActiveModal() {
+    return qobject_cast<W*>(QApplication::activeModalWidget());
+}
+
+inline std::string ScreenshotPath(const std::string& name) {
+    return std::string(VORLANE_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+class ViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FakeNow() = 0;
+        InstallClock();
+    }
+    void TearDown() override {
+        ui::ResetAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace qttest
