@@ -1,10 +1,72 @@
-// The console program.
+// The console program vrdgui50.
+//
+//   vrdgui50 [--store PATH] [/H] [/TRACEON] [/TRACEOFF] [/DEMO] [/DETECTOS]
+//   vrdgui50 /AUTOMATION      serves the self-tests on standard input and output
+//
+// The console runs on the engine's embedded server: the store file named by
+// --store, else $VORLANE_STORE, else the engine's default one.
+#include "frame/Main.h"
+
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "selftest/AutomationServer.h"
+#include "ui/UI.h"
+
+#ifdef VORLANE_HAS_QT
+#include "qt/QtView.h"
+#endif
+
+namespace {
+
+std::string ProgramFolder(const char* argv0) {
+    std::error_code ec;
+    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+    return exe.parent_path().string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (selftest::IsAutomationCommandLine(argc, argv)) return selftest::RunAutomationServer();
-    std::fputs("vrdgui50: the console's windows are not built yet.\n", stderr);
+
+#ifdef VORLANE_HAS_QT
+    if (!qtview::HasDisplay()) {
+        std::fputs(
+            "vrdgui50: there is no display to show the console's windows on (neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set).\n",
+            stderr);
+        return 1;
+    }
+    // Qt takes its own arguments out of argv first.
+    if (!qtview::Start(argc, argv)) {
+        std::fputs("vrdgui50: the display cannot be opened.\n", stderr);
+        return 1;
+    }
+    frame::StartOptions options = frame::ParseStartOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "vrdgui50: %s\n", options.error.c_str());
+        qtview::Stop();
+        return 2;
+    }
+    frame::PrepareProgram(options, ProgramFolder(argv[0]));
+    int rc = 0;
+    try {
+        frame::Main();
+        rc = qtview::Exec();
+    } catch (const rt::Error& e) {
+        std::fprintf(stderr, "vrdgui50: %s\n", e.what());
+        rc = 1;
+    }
+    qtview::Stop();
+    return frame::ProgramEnded() ? frame::ExitCode() : rc;
+#else
+    (void)argc;
+    (void)ProgramFolder;
+    std::fputs("vrdgui50: this build has no window view (Qt 6 was not found when it was built).\n", stderr);
     return 1;
+#endif
 }

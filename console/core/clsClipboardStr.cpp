@@ -1,5 +1,6 @@
 #include "core/clsClipboardStr.h"
 
+#include "core/ErrorFeedback.h"
 #include "rt/Error.h"
 
 namespace {
@@ -22,6 +23,7 @@ void TraceLongFailure() {
     const rt::ErrObject saved = rt::Err();
     rt::Err().Set(
         rt::Error(rt::errc::TypeMismatch, "clsClipBoardStr", rt::DefaultDescription(rt::errc::TypeMismatch)));
+    ErrorFeedback::TraceError("clsClipBoardStr", "GetLong");
     rt::Err() = saved;
 }
 

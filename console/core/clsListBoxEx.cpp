@@ -4,17 +4,9 @@
 
 #include "core/ErrorFeedback.h"
 #include "rt/Error.h"
-#include "ui/Screen.h"
 #include "ui/Services.h"
 
 namespace {
-
-// A catalogue message in a feedback box: the catalogue's text, help button and topic.
-void ShowCatalogueMessage(int32_t number, int32_t style) {
-    auto message = ErrorFeedback::GetFeedbackMessage(number, {});
-    ui::MsgBox(message.Text, ErrorFeedback::GetFeedbackStyle(style), ErrorFeedback::GetFeedbackCaption({}),
-               ui::App().HelpFile, message.HelpContextID);
-}
 
 int16_t ToInteger(int32_t value) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
@@ -39,7 +31,7 @@ void clsListBoxEx::AddItem(rt::ObjectPtr object, const std::string& text, std::o
         count_ = ToInteger(count_ + 1);
     } catch (const rt::Error& e) {
         if (e.Number() != rt::errc::Overflow) throw;
-        ShowCatalogueMessage(kMaxItemsMessage, ui::vbCritical);
+        ErrorFeedback::ShowFeedback(kMaxItemsMessage, {}, ui::vbCritical, {});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/PublicsVrdgui.h"
 #include "rt/Error.h"
 
 using namespace vrdeng50;
@@ -384,8 +385,9 @@ namespace rec = ClipboardRecords;
 clsMyClipboardStr::clsMyClipboardStr(std::shared_ptr<clsApplication> root) : root_(std::move(root)) {}
 
 clsApplication& clsMyClipboardStr::App() const {
-    if (!root_) rt::Raise(rt::errc::ObjectNotSet, "clsMyClipboardStr");
-    return *root_;
+    const auto& root = root_ ? root_ : PublicsVrdgui::Application;
+    if (!root) rt::Raise(rt::errc::ObjectNotSet, "clsMyClipboardStr");
+    return *root;
 }
 
 void clsMyClipboardStr::AddMachineLocation(const clsAgent& machine) { str_.AddString(machine.ID()); }

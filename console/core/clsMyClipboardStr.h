@@ -146,8 +146,8 @@ void Apply(vrdeng50::clsEventRule& target, const EventRule& r);
 
 class clsMyClipboardStr {
   public:
-    // root: the engine's root object, searched by the machine, event source and
-    // group definition set locations.
+    // root: the engine's root object searched by the machine, event source and
+    // group definition set locations; the console's Application when none is given.
     explicit clsMyClipboardStr(std::shared_ptr<vrdeng50::clsApplication> root = nullptr);
 
     const std::string& Str() const { return str_.Str(); }

@@ -1,18 +1,10 @@
 #include "core/clsRegistryKeyVrdgui.h"
 
 #include "core/ErrorFeedback.h"
-#include "ui/Screen.h"
-#include "ui/Services.h"
 
 namespace {
 
 constexpr size_t kDataBufferBytes = 1024;
-
-void ShowCatalogueMessage(int32_t number, const std::string& parameters) {
-    auto message = ErrorFeedback::GetFeedbackMessage(number, parameters);
-    ui::MsgBox(message.Text, ErrorFeedback::GetFeedbackStyle(0), clsRegistryKeyVrdgui::Caption(),
-               ui::App().HelpFile, message.HelpContextID);
-}
 
 std::string TrimBlanks(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -55,7 +47,7 @@ std::unique_ptr<clsRegistryKeyVrdgui> clsRegistryKeyVrdgui::OpenKey(std::string_
     if (os::Reg().OpenKey(handle_, subKey, access, opened) == os::regerr::Success) {
         key->Handle(opened);
     } else {
-        ShowCatalogueMessage(kOpenKeyMessage, "((par)'" + std::string(subKey) + "')");
+        ErrorFeedback::ShowFeedback(kOpenKeyMessage, "((par)'" + std::string(subKey) + "')", 0, Caption());
     }
     return key;
 }
@@ -112,6 +104,6 @@ std::optional<std::vector<std::string>> clsRegistryKeyVrdgui::Values() {
         if (rc == os::regerr::Success) names.push_back(std::move(name));
     }
     if (rc == os::regerr::NoMoreItems && !names.empty()) return names;
-    ShowCatalogueMessage(kValuesMessage, {});
+    ErrorFeedback::ShowFeedback(kValuesMessage, {}, 0, Caption());
     return std::nullopt;
 }

@@ -24,7 +24,9 @@ void UnregisterWindow(std::string_view className) {
     if (it != Factories().end()) Factories().erase(it);
 }
 
-bool IsWindowAvailable(std::string_view className) { return Factories().find(className) != Factories().end(); }
+bool IsWindowAvailable(std::string_view className) {
+    return Factories().find(className) != Factories().end();
+}
 
 std::shared_ptr<ui::Form> MakeWindow(std::string_view className) {
     auto it = Factories().find(className);

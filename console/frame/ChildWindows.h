@@ -5,8 +5,8 @@
 // A window class implements its interface next to ui::FormClass and registers
 // a factory under its class name from its own source file:
 //
-//   class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame::IAuditSystemWindow {...};
-//   static frame::WindowRegistration reg{"frmMDIAuditSystem",
+//   class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame::IAuditSystemWindow
+//   {...}; static frame::WindowRegistration reg{"frmMDIAuditSystem",
 //       [] { return frmMDIAuditSystem::instancePtr(); }};
 //
 // Callers find loaded windows by interface (FirstLoaded<IAuditSystemWindow>())
@@ -55,7 +55,7 @@ inline constexpr std::string_view SelectAutoPolicy = "frmSelectAutoPolicy";
 
 // Every child window of the frame.
 class IChildWindow {
-public:
+  public:
     virtual ~IChildWindow() = default;
     // The window itself.
     virtual ui::Form& Window() = 0;
@@ -64,12 +64,13 @@ public:
     // Around the frame's placing and showing of the window.
     virtual void PrepareRedraw() {}
     virtual void CompleteRedraw() {}
-    bool IsLoaded() { return Window().IsLoaded(); }
+    // (Named apart from ui::Form::IsLoaded, which a window class also has.)
+    bool IsWindowLoaded() { return Window().IsLoaded(); }
 };
 
 // The System Audit window (one instance).
 class IAuditSystemWindow : public IChildWindow {
-public:
+  public:
     // Takes the engine's databases collection and its events again, when it holds one.
     virtual void RebindDatabaseEvents() = 0;
     // Reloads the system (1) and/or audit (2) data from the server; 3 both.
@@ -92,14 +93,14 @@ public:
 
 // The Policy Explorer (one instance).
 class IPolicyExplorerWindow : public IChildWindow {
-public:
+  public:
     virtual int32_t SelectedNodeIndex() = 0;
     virtual void SetSelectedNodeIndex(int32_t index) = 0;
 };
 
 // A policy editor (one window per open policy).
 class IGroupingPolicyWindow : public IChildWindow {
-public:
+  public:
     virtual std::shared_ptr<vrdeng50::clsPolicy> Policy() = 0;
     virtual void SetPolicy(std::shared_ptr<vrdeng50::clsPolicy> policy) = 0;
     // Shows or hides its own toolbar band "Grouping" or "Rules".
@@ -116,7 +117,7 @@ class IRealTimeAlertWindow : public IChildWindow {};
 
 // Mail and excerpt settings (one instance).
 class IMailExcerptsWindow : public IChildWindow {
-public:
+  public:
     virtual void SetVexilData(std::shared_ptr<vrdeng50::clsVexilData> data) = 0;
 };
 

@@ -12,7 +12,9 @@ int32_t Feedback(int32_t number, std::string_view parameters, int32_t style, std
     return ErrorFeedback::ShowFeedback(number, parameters, style, title);
 }
 
-void TraceOnly(std::string_view module, std::string_view procedure) { ErrorFeedback::TraceError(module, procedure); }
+void TraceOnly(std::string_view module, std::string_view procedure) {
+    ErrorFeedback::TraceError(module, procedure);
+}
 
 void ReportError(std::string_view module, std::string_view procedure) {
     ErrorFeedback::TraceError(module, procedure);

@@ -13,7 +13,8 @@ namespace frame {
 
 // A catalogue message in a feedback box (parameter string "((par)a(par)b)");
 // answers the button pressed. An empty title gives the program title.
-int32_t Feedback(int32_t number, std::string_view parameters = {}, int32_t style = 0, std::string_view title = {});
+int32_t Feedback(int32_t number, std::string_view parameters = {}, int32_t style = 0,
+                 std::string_view title = {});
 
 // The usual handler of a window's event: traces the current error under the
 // window and procedure names, then reports it (empty caption, style 48, no

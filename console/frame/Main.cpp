@@ -1,6 +1,7 @@
 #include "frame/Main.h"
 
 #include "engine/Application.h"
+#include "frame/frmMain.h"
 #include "frame/frmSplash.h"
 #include "rt/Strings.h"
 #include "ui/UI.h"
@@ -12,6 +13,11 @@ namespace {
 bool& Ended() {
     static bool ended = false;
     return ended;
+}
+
+int& Exit() {
+    static int code = 0;
+    return code;
 }
 
 EngineFactory& Factory() {
@@ -35,7 +41,8 @@ bool CommandLineHas(std::string_view upperCaseSwitch) {
     return line.find(upperCaseSwitch) != std::string::npos;
 }
 
-void EndProgram() {
+void EndProgram(int exitCode) {
+    if (!Ended()) Exit() = exitCode;
     Ended() = true;
     for (auto& f : ui::Forms()) {
         try {
@@ -47,7 +54,47 @@ void EndProgram() {
 
 bool ProgramEnded() { return Ended(); }
 
-void ResetProgram() { Ended() = false; }
+int ExitCode() { return Exit(); }
+
+void ResetProgram() {
+    Ended() = false;
+    Exit() = 0;
+}
+
+StartOptions ParseStartOptions(int argc, const char* const* argv) {
+    StartOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i] ? argv[i] : "";
+        if (a == "--store") {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+                o.error = "--store needs the path of a store file";
+                return o;
+            }
+            o.storePath = argv[++i];
+            continue;
+        }
+        if (a.rfind("--store=", 0) == 0) {
+            o.storePath = std::string(a.substr(8));
+            if (o.storePath.empty()) {
+                o.error = "--store needs the path of a store file";
+                return o;
+            }
+            continue;
+        }
+        if (!o.commandLine.empty()) o.commandLine += ' ';
+        o.commandLine += a;
+    }
+    return o;
+}
+
+void PrepareProgram(const StartOptions& options, const std::string& programFolder) {
+    ui::App().Command = options.commandLine;
+    ui::App().Path = programFolder;
+    ui::App().Title = std::string(kFrameCaption);
+    ui::UseMDIFrame<frmMain>();
+    std::string store = options.storePath;
+    SetEngineFactory([store] { return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store}); });
+}
 
 void SetEngineFactory(EngineFactory factory) { Factory() = std::move(factory); }
 

@@ -22,8 +22,10 @@ bool CommandLineHas(std::string_view upperCaseSwitch);
 
 // Ends the program at once: every loaded window is unloaded and the program's
 // loop stops. Code that may run after it checks ProgramEnded().
-void EndProgram();
+void EndProgram(int exitCode = 0);
 bool ProgramEnded();
+// The program's exit status: what EndProgram was given, 0 otherwise.
+int ExitCode();
 // Running again (a test's reset).
 void ResetProgram();
 
@@ -32,6 +34,17 @@ using EngineFactory = std::function<std::shared_ptr<vrdeng50::clsApplication>()>
 // The factory the frame's load uses (default: the engine of normal mode on its usual store).
 void SetEngineFactory(EngineFactory factory);
 std::shared_ptr<vrdeng50::clsApplication> CreateEngine();
+
+// What the program is started with.
+struct StartOptions {
+    std::string storePath;    // "--store PATH" (empty: $VORLANE_STORE or the engine's default)
+    std::string commandLine;  // the other arguments, blank-separated: where the switches are looked for
+    std::string error;        // not empty when the arguments cannot be used
+};
+// Reads the arguments after the program name ("--store PATH" or "--store=PATH" anywhere).
+StartOptions ParseStartOptions(int argc, const char* const* argv);
+// Sets up the program object (command line, program folder) and the engine's store.
+void PrepareProgram(const StartOptions& options, const std::string& programFolder);
 
 // Runs the headless program's loop: pending events and due timers, the
 // virtual clock moved by tickMs at each turn, until the program ends or no

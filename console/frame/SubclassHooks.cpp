@@ -10,7 +10,7 @@ namespace frame {
 namespace {
 
 class FocusHook final : public ui::Observer {
-public:
+  public:
     std::weak_ptr<rt::Object> tree;
     bool hadFocus = false;
 

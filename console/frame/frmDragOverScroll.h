@@ -8,7 +8,7 @@
 #include "ui/UI.h"
 
 class frmDragOverScroll : public ui::FormClass<frmDragOverScroll> {
-public:
+  public:
     static constexpr int32_t kInterval = 100;
     static constexpr float kZone = 175.0f;  // twips
     static constexpr int32_t SB_LINEUP = 0, SB_LINEDOWN = 1;
@@ -25,10 +25,10 @@ public:
     int32_t ScrollDirection() const { return scrollDirection_; }
     bool ScrollPending() const { return scrollPending_; }
 
-protected:
+  protected:
     void Design() override;
 
-private:
+  private:
     void StartScrollUp(ui::TreeView& tree);
     void StartScrollDown(ui::TreeView& tree);
     void StopScroll();

@@ -27,9 +27,11 @@ void MenuClickEvent::Raise(int32_t& actionId) const {
 
 frmMain::frmMain() : MDIFormClass("frmMain") {
     for (const auto& menu : frame::PlainMenuBar()) {
-        menus_.emplace(std::string(menu.Name), std::make_unique<ui::Ctl<ui::Menu>>(this, std::string(menu.Name)));
+        menus_.emplace(std::string(menu.Name),
+                       std::make_unique<ui::Ctl<ui::Menu>>(this, std::string(menu.Name)));
         for (const auto& item : menu.Items)
-            menus_.emplace(std::string(item.Name), std::make_unique<ui::Ctl<ui::Menu>>(this, std::string(item.Name)));
+            menus_.emplace(std::string(item.Name),
+                           std::make_unique<ui::Ctl<ui::Menu>>(this, std::string(item.Name)));
     }
 }
 

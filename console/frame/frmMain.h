@@ -25,7 +25,7 @@ namespace frame {
 
 // The frame's event MenuClick: every subscribed window's handler gets the action id.
 class MenuClickEvent {
-public:
+  public:
     using Handler = std::function<void(int32_t& actionId)>;
     // A token for Unbind.
     int Bind(Handler h);
@@ -34,7 +34,7 @@ public:
     // Runs the handlers in the order bound; a handler may unbind while it runs.
     void Raise(int32_t& actionId) const;
 
-private:
+  private:
     std::map<int, std::shared_ptr<Handler>> handlers_;
     int last_ = 0;
 };
@@ -60,7 +60,7 @@ inline constexpr std::string_view kFrameCaption = "Vorlane Management Console";
 }  // namespace frame
 
 class frmMain : public ui::MDIFormClass<frmMain> {
-public:
+  public:
     frmMain();
     ~frmMain() override;
 
@@ -128,8 +128,8 @@ public:
     // ---- window states -----------------------------------------------------
     // Record index 0 frame, 1 System Audit, 2 Policy Explorer, 3 policy editor,
     // 4 user management, 5 alert maintenance, 6 mail settings; -1 for a mark leaves it.
-    void SaveWindowState(int32_t index, int32_t state, int32_t left, int32_t top, int32_t width, int32_t height,
-                         int32_t visible, int32_t active);
+    void SaveWindowState(int32_t index, int32_t state, int32_t left, int32_t top, int32_t width,
+                         int32_t height, int32_t visible, int32_t active);
     void StoreGridViewSettings();
     void LoadGridViewSettings();
     bool SkipSettingsInTest = true;
@@ -180,10 +180,10 @@ public:
     // Set at the load; the first activation does its work while it is set.
     bool FirstActivation = false;
 
-protected:
+  protected:
     void Design() override;
 
-private:
+  private:
     void LoadToolbarLayout();
     void DesignToolBars();
     void RestoreViewSettings(int32_t index);

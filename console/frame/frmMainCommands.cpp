@@ -86,7 +86,8 @@ void frmMain::SetMenuIcons() {
     clsMenuIcons icons;
     icons.Form(*this);
     icons.Imagelist(frmResources::instance().ImageListMenus);
-    for (const auto& icon : frame::kMenuIcons) icons.SetMenuIcon(icon.MenuPosition, icon.ItemPosition, icon.Image);
+    for (const auto& icon : frame::kMenuIcons)
+        icons.SetMenuIcon(icon.MenuPosition, icon.ItemPosition, icon.Image);
 }
 
 void frmMain::RegisterPolicyClipboardFormat() {

@@ -120,7 +120,7 @@ void frmMain::MDIForm_Load() {
         }
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
         Unload();
-        frame::EndProgram();
+        frame::EndProgram(1);
         return;
     }
 
@@ -147,7 +147,9 @@ void frmMain::MDIForm_Load() {
         }
     });
     Step("MDIForm_Load", [&] { TreeViews[0].ImageList = images; });
-    Step("MDIForm_Load", [&] { Toolbar->ImageList = ui::Ref<ui::ImageList>(&frmResources::instance().ImageListToolbar.get()); });
+    Step("MDIForm_Load", [&] {
+        Toolbar->ImageList = ui::Ref<ui::ImageList>(&frmResources::instance().ImageListToolbar.get());
+    });
     Step("MDIForm_Load", [&] { frame::HookFocus(TreeViews[0]); });
     Step("MDIForm_Load", [&] { frame::HookSize(*this); });
     Step("MDIForm_Load", [&] { navigateActive_ = ClassicMode(); });
@@ -205,9 +207,10 @@ void frmMain::MDIForm_Activate() {
             InitClassicToolbar();
             return;
         }
-        const std::pair<const char*, const char*> bars[] = {{"Main", "ID_VIEW_TOOLBARS_MAIN"},
-                                                            {"EditSimple", "ID_VIEW_TOOLBARS_EDIT"},
-                                                            {"EditExtensions", "ID_VIEW_TOOLBARS_EDITEXTENSIONS"}};
+        const std::pair<const char*, const char*> bars[] = {
+            {"Main", "ID_VIEW_TOOLBARS_MAIN"},
+            {"EditSimple", "ID_VIEW_TOOLBARS_EDIT"},
+            {"EditExtensions", "ID_VIEW_TOOLBARS_EDITEXTENSIONS"}};
         for (auto& [bar, tool] : bars)
             if (!SSActiveToolBars->Bars(bar).Visible) UpdateMainToolbar(tool, 0);
     });
@@ -266,7 +269,8 @@ void frmMain::MDIForm_Unload(bool&) {
         if (!settings->ErrorReportingAsked()) {
             settings->ErrorReportingAsked(true);
             int answer = ui::MsgBox(
-                "The Vorlane Management Console has encountered internal errors.\r\nWould you like to turn on "
+                "The Vorlane Management Console has encountered internal errors.\r\nWould you like to turn "
+                "on "
                 "Error Reporting?",
                 ui::vbYesNo + ui::vbQuestion, "Error Reporting");
             if (answer == ui::vbYes) {

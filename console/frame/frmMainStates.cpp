@@ -14,9 +14,9 @@ using PublicsVrdgui::Application;
 namespace frame {
 
 std::string GetWindowStateName(int32_t index) {
-    static constexpr std::string_view names[] = {"frmMain",          wnd::AuditSystem,    wnd::PolicyExplorer,
-                                                 wnd::GroupingPolicy, wnd::UserManagement, wnd::RealTimeAlert,
-                                                 wnd::MailExcerpts};
+    static constexpr std::string_view names[] = {
+        "frmMain",           wnd::AuditSystem,   wnd::PolicyExplorer, wnd::GroupingPolicy,
+        wnd::UserManagement, wnd::RealTimeAlert, wnd::MailExcerpts};
     if (index < 0 || index > 6) return {};
     return std::string(names[index]);
 }
@@ -42,7 +42,8 @@ int32_t ReadNumber(const std::string& section, const char* key, int32_t def, int
     } catch (const rt::Error&) {
         rt::Err().Clear();
     }
-    os::Diagnostic("WindowStates\\" + section + "\\" + key + ": unusable value \"" + text + "\", default kept");
+    os::Diagnostic("WindowStates\\" + section + "\\" + key + ": unusable value \"" + text +
+                   "\", default kept");
     return def;
 }
 
@@ -57,8 +58,8 @@ const frame::WindowStateRecord& frmMain::WindowStateRecord(int32_t index) const 
     return windowStates_[index];
 }
 
-void frmMain::SaveWindowState(int32_t index, int32_t state, int32_t left, int32_t top, int32_t width, int32_t height,
-                              int32_t visible, int32_t active) {
+void frmMain::SaveWindowState(int32_t index, int32_t state, int32_t left, int32_t top, int32_t width,
+                              int32_t height, int32_t visible, int32_t active) {
     CheckIndex(index);
     auto& r = windowStates_[index];
     r.State = state;
@@ -214,12 +215,24 @@ void frmMain::RestoreViewSettings(int32_t index) {
     if (index < 1 || index > 6) return;
     std::string_view kind;
     switch (index) {
-        case 1: kind = frame::wnd::AuditSystem; break;
-        case 2: kind = frame::wnd::PolicyExplorer; break;
-        case 3: kind = frame::wnd::GroupingPolicy; break;
-        case 4: kind = frame::wnd::UserManagement; break;
-        case 5: kind = frame::wnd::RealTimeAlert; break;
-        default: kind = frame::wnd::MailExcerpts; break;
+        case 1:
+            kind = frame::wnd::AuditSystem;
+            break;
+        case 2:
+            kind = frame::wnd::PolicyExplorer;
+            break;
+        case 3:
+            kind = frame::wnd::GroupingPolicy;
+            break;
+        case 4:
+            kind = frame::wnd::UserManagement;
+            break;
+        case 5:
+            kind = frame::wnd::RealTimeAlert;
+            break;
+        default:
+            kind = frame::wnd::MailExcerpts;
+            break;
     }
     if (!frame::IsWindowAvailable(kind)) return;
     OpenChildWindow(kind, index);

@@ -35,15 +35,21 @@ ui::Ref<ui::ImageList> frmResources::CurrentImageList() {
     try {
         switch (PublicsVrdgui::GetColorDepthIndexFromBits(ui::Screen().ColorDepth())) {
             case 1:
-            case 2: result = &ImageLists[0]; break;
+            case 2:
+                result = &ImageLists[0];
+                break;
             case 3:
-            case 4: result = &ImageLists[1]; break;
-            default: result = &ImageList16.get(); break;
+            case 4:
+                result = &ImageLists[1];
+                break;
+            default:
+                result = &ImageList16.get();
+                break;
         }
     } catch (...) {
         rt::CaptureCurrentException();
-        frame::TraceOnly("frmResources", "CurrentImageList Error: " + std::to_string(rt::Err().Number) + ": " +
-                                             rt::Err().Description);
+        frame::TraceOnly("frmResources", "CurrentImageList Error: " + std::to_string(rt::Err().Number) +
+                                             ": " + rt::Err().Description);
         rt::Err().Clear();
     }
     return result;
@@ -54,15 +60,21 @@ ui::Ref<ui::ImageList> frmResources::CurrentImage32List() {
     try {
         switch (PublicsVrdgui::GetColorDepthIndexFromBits(ui::Screen().ColorDepth())) {
             case 1:
-            case 2: result = &ImageLists[2]; break;
+            case 2:
+                result = &ImageLists[2];
+                break;
             case 3:
-            case 4: result = &ImageLists[3]; break;
-            default: result = &ImageList16.get(); break;
+            case 4:
+                result = &ImageLists[3];
+                break;
+            default:
+                result = &ImageList16.get();
+                break;
         }
     } catch (...) {
         rt::CaptureCurrentException();
-        frame::TraceOnly("frmResources", "CurrentImage32List Error: " + std::to_string(rt::Err().Number) + ": " +
-                                             rt::Err().Description);
+        frame::TraceOnly("frmResources", "CurrentImage32List Error: " + std::to_string(rt::Err().Number) +
+                                             ": " + rt::Err().Description);
         rt::Err().Clear();
     }
     return result;

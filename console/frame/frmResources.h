@@ -5,7 +5,7 @@
 #include "ui/UI.h"
 
 class frmResources : public ui::FormClass<frmResources> {
-public:
+  public:
     // Pictures in each small and large set, and in the plain toolbar and menu sets.
     static constexpr int32_t kSetImages = 80;
     static constexpr int32_t kToolbarImages = 24;
@@ -26,13 +26,13 @@ public:
     ui::Ref<ui::ImageList> CurrentImageList();
     ui::Ref<ui::ImageList> CurrentImage32List();
 
-protected:
+  protected:
     void Design() override;
 };
 
 // Puts pictures of an image list on the items of a window's plain menu bar.
 class clsMenuIcons {
-public:
+  public:
     void Form(ui::Form& form) { form_ = &form; }
     void Imagelist(ui::ImageList& list) { imagelist_ = ui::Ref<ui::ImageList>(&list); }
     // The picture at imageIndex (1-based) on the item at itemPosition (0-based,
@@ -41,7 +41,7 @@ public:
     // image index outside the list raises.
     int32_t SetMenuIcon(int32_t menuPosition, int32_t itemPosition, int32_t imageIndex);
 
-private:
+  private:
     ui::Form* form_ = nullptr;
     ui::Ref<ui::ImageList> imagelist_;
 };

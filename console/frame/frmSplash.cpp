@@ -19,6 +19,10 @@ void RemoveFirst(std::string& s, char c) {
 
 frmSplash::frmSplash() : FormClass("frmSplash") {
     Timers.on.Timer = [this](int i) { Timers_Timer(i); };
+    // The picture and the texts cover the window: a click on them is a click on the splash.
+    Frames.on.Click = [this](int) { Form_Click(); };
+    Images.on.Click = [this](int) { Form_Click(); };
+    Labels.on.Click = [this](int) { Form_Click(); };
 }
 
 void frmSplash::Design() {

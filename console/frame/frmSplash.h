@@ -7,7 +7,7 @@
 #include "ui/UI.h"
 
 class frmSplash : public ui::FormClass<frmSplash> {
-public:
+  public:
     static constexpr int32_t kInterval = 3500;
 
     frmSplash();
@@ -29,9 +29,9 @@ public:
     // The console's version without its first "v" and first "V".
     static std::string VersionText();
 
-protected:
+  protected:
     void Design() override;
 
-private:
+  private:
     void CloseSplash();
 };

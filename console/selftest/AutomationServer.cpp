@@ -10,6 +10,7 @@
 #include <streambuf>
 
 #include "rt/Error.h"
+#include "selftest/HostStartUp.h"
 #include "selftest/LineProtocol.h"
 #include "selftest/clsUnitTestall.h"
 
@@ -78,7 +79,16 @@ std::string AnswerOperation(const std::string& operation, clsUnitTestall& tests,
            (operation.size() > kShown ? "...\"" : "\"");
 }
 
+StartUp& InstalledStartUp() {
+    static auto* startUp = new StartUp();
+    return *startUp;
+}
+
 }  // namespace
+
+void SetHostStartUp(StartUp startUp) { InstalledStartUp() = std::move(startUp); }
+
+const StartUp& HostStartUp() { return InstalledStartUp(); }
 
 void ServeAutomation(std::istream& in, std::ostream& out, const ProcedureRegistry& registry) {
     clsUnitTestall tests(registry);
@@ -115,6 +125,7 @@ int RunAutomationServer() {
         std::perror("vrdgui50: automation");
         return 1;
     }
+    if (const auto& startUp = HostStartUp()) startUp();
     FdOutBuf buffer(protocol);
     std::ostream out(&buffer);
     ServeAutomation(std::cin, out, ProcedureRegistry::Global());

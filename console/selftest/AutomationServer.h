@@ -19,9 +19,9 @@ void ServeAutomation(std::istream& in, std::ostream& out,
 // True when an argument holds "/AUTOMATION" in any letter case.
 bool IsAutomationCommandLine(int argc, const char* const* argv);
 
-// Serves the global registry on standard input and output until the input
-// ends; whatever else the process prints to standard output goes to standard
-// error instead, so that it cannot break the protocol. Returns the exit status.
+// Runs the host's start-up (HostStartUp.h), then serves the global registry on
+// standard input and output until the input ends; whatever else the process prints to standard output goes to
+// standard error instead, so that it cannot break the protocol. Returns the exit status.
 int RunAutomationServer();
 
 }  // namespace selftest

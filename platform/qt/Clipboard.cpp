@@ -1,3 +1,5 @@
+#include "os/Clipboard.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -9,63 +11,61 @@
 namespace qtview {
 
 namespace {
-bool IsText(const std::string& format) { return format == kTextFormat || format == "text/plain"; }
+bool IsText(const os::ClipboardFormat& f) {
+    return f.id == os::CF_TEXT || f.id == os::CF_UNICODETEXT || f.name == "text/plain";
+}
 
-class SystemClipboard final : public ClipboardBackend {
+QClipboard* Board() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::clipboard() : nullptr;
+}
+
+class SystemClipboardBackend final : public os::ClipboardBackend {
   public:
-    void Clear() override {
-        if (QClipboard* cb = Board()) cb->clear();
-    }
-
-    void SetData(const std::string& format, const std::string& bytes) override {
+    bool Empty() override {
         QClipboard* cb = Board();
-        if (!cb) return;
-        // The clipboard keeps its other formats: copy them into the new data.
-        auto* data = new QMimeData();
-        if (const QMimeData* cur = cb->mimeData()) {
-            for (const QString& f : cur->formats()) data->setData(f, cur->data(f));
-        }
-        if (IsText(format)) {
-            data->setText(detail::Q(bytes));
-        } else {
-            data->setData(detail::Q(MimeTypeFor(format)),
-                          QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        }
-        cb->setMimeData(data);
+        if (!cb) return false;
+        cb->clear();
+        return true;
     }
 
-    std::optional<std::string> GetData(const std::string& format) override {
+    bool SetData(const os::ClipboardFormat& format, std::vector<uint8_t> data) override {
+        QClipboard* cb = Board();
+        if (!cb) return false;
+        // The clipboard keeps what it holds in other formats.
+        auto* md = new QMimeData();
+        if (const QMimeData* cur = cb->mimeData()) {
+            for (const QString& f : cur->formats()) md->setData(f, cur->data(f));
+        }
+        const QByteArray bytes(reinterpret_cast<const char*>(data.data()),
+                               static_cast<qsizetype>(data.size()));
+        if (IsText(format)) {
+            md->setText(QString::fromUtf8(bytes));
+        } else {
+            md->setData(detail::Q(MimeTypeFor(format.name)), bytes);
+        }
+        cb->setMimeData(md);
+        return true;
+    }
+
+    std::optional<std::vector<uint8_t>> GetData(const os::ClipboardFormat& format) override {
         QClipboard* cb = Board();
         const QMimeData* cur = cb ? cb->mimeData() : nullptr;
         if (!cur) return std::nullopt;
+        QByteArray bytes;
         if (IsText(format)) {
             if (!cur->hasText()) return std::nullopt;
-            return detail::S(cur->text());
+            bytes = cur->text().toUtf8();
+        } else {
+            const QString mime = detail::Q(MimeTypeFor(format.name));
+            if (!cur->hasFormat(mime)) return std::nullopt;
+            bytes = cur->data(mime);
         }
-        const QString mime = detail::Q(MimeTypeFor(format));
-        if (!cur->hasFormat(mime)) return std::nullopt;
-        const QByteArray b = cur->data(mime);
-        return std::string(b.constData(), static_cast<size_t>(b.size()));
-    }
-
-    bool HasFormat(const std::string& format) override {
-        QClipboard* cb = Board();
-        const QMimeData* cur = cb ? cb->mimeData() : nullptr;
-        if (!cur) return false;
-        return IsText(format) ? cur->hasText() : cur->hasFormat(detail::Q(MimeTypeFor(format)));
-    }
-
-  private:
-    static QClipboard* Board() {
-        return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::clipboard()
-                                                                         : nullptr;
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
 };
 }  // namespace
 
 std::string MimeTypeFor(std::string_view format) {
-    if (format == kTextFormat) return "text/plain";
-    // Already a MIME type: as it is.
     if (format.find('/') != std::string_view::npos) return std::string(format);
     std::string r = "application/x-";
     bool dash = false;
@@ -82,9 +82,9 @@ std::string MimeTypeFor(std::string_view format) {
     return r;
 }
 
-std::unique_ptr<ClipboardBackend> MakeSystemClipboard() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
-    return std::make_unique<SystemClipboard>();
+std::shared_ptr<os::ClipboardBackend> MakeSystemClipboard() {
+    if (!Board()) return nullptr;
+    return std::make_shared<SystemClipboardBackend>();
 }
 
 }  // namespace qtview

@@ -18,7 +18,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "os/Clipboard.h"
+#include "os/Help.h"
 #include "qt/QtAccess.h"
+#include "qt/QtClipboard.h"
 #include "qt/QtView.h"
 #include "ui/Controls.h"
 #include "ui/EventLoop.h"
@@ -533,6 +536,11 @@ bool Start(int& argc, char** argv) {
     }
     gView = new detail::QtViewImpl();
     ui::SetView(gView);
+    // The OS layer's clipboard becomes the system one; its help requests show here.
+    os::SystemClipboard().SetBackend(MakeSystemClipboard());
+    os::Help().SetViewer([](const os::HelpRequest& r) {
+        if (gView) gView->ShowHelp(ui::HelpRequest{r.helpFile, static_cast<int32_t>(r.command), r.context});
+    });
     return true;
 }
 
@@ -548,6 +556,8 @@ int Exec() {
 void Stop() {
     if (!gView) return;
     ui::SetView(nullptr);
+    os::SystemClipboard().SetBackend(nullptr);
+    os::Help().SetViewer(nullptr);
     delete gView;
     gView = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -24,7 +24,7 @@
 namespace frametest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui50-frame-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
@@ -38,7 +38,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -52,7 +52,7 @@ inline void ResetConsole() {
 }
 
 class FrameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
@@ -62,7 +62,8 @@ protected:
         ui::App().Command.clear();
         ui::App().Path = dir_.path();
         std::string store = storePath_;
-        frame::SetEngineFactory([store] { return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store}); });
+        frame::SetEngineFactory(
+            [store] { return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store}); });
     }
     void TearDown() override {
         ResetConsole();

@@ -5,12 +5,12 @@
 namespace {
 
 class frmDialog : public ui::FormClass<frmDialog> {
-public:
+  public:
     frmDialog() : FormClass("frmDialog") {}
 };
 
 class BusyStack : public frametest::FrameTest {
-protected:
+  protected:
     void SetUp() override {
         FrameTest::SetUp();
         ShownFrameWithoutStartUp();

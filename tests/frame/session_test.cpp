@@ -9,7 +9,7 @@ namespace {
 using frametest::FrameTest;
 
 class FrameSession : public FrameTest {
-protected:
+  protected:
     void TearDown() override {
         ErrorFeedback::gInternalErrors = false;
         os::SetMail(nullptr);
@@ -37,7 +37,8 @@ TEST_F(FrameSession, AUserWithoutTheConsoleRoleIsLoggedOffAndToldSo) {
     ui::DoEvents();
 
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].request.prompt, ErrorFeedback::GetFeedbackMessage(35, "((par)Vorlane Management Console)").Text);
+    EXPECT_EQ(Boxes()[0].request.prompt,
+              ErrorFeedback::GetFeedbackMessage(35, "((par)Vorlane Management Console)").Text);
     EXPECT_EQ(Boxes()[0].request.title, "Vorlane User Management");
     EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
     EXPECT_TRUE(frame::ProgramEnded());
@@ -109,9 +110,10 @@ TEST_F(FrameSession, TheExitQuestionIsAskedOnceAndTheReportFallsBackToItsTexts) 
     const std::string question =
         "The Vorlane Management Console has encountered internal errors.\r\nWould you like to turn on Error "
         "Reporting?";
-    const std::string fallback = "The Vorlane Management Console could not automatically open your default email "
-                                 "client.\r\nPlease send Tamsel the 'console.log' file from the '" +
-                                 ui::App().Path + "'\r\ndirectory to " + ErrorFeedback::SupportMailAddress() + ".";
+    const std::string fallback =
+        "The Vorlane Management Console could not automatically open your default email "
+        "client.\r\nPlease send Tamsel the 'console.log' file from the '" +
+        ui::App().Path + "'\r\ndirectory to " + ErrorFeedback::SupportMailAddress() + ".";
     int reports = 0;
     auto sendReport = [&](ui::Form& d) {
         ++reports;

@@ -3,6 +3,7 @@
 
 #include "FrameFixture.h"
 #include "core/ErrorFeedback.h"
+#include "core/frmLogon.h"
 #include "frame/frmSplash.h"
 
 namespace {
@@ -74,8 +75,9 @@ TEST_F(StartUp, TraceSwitches) {
         const char* command;
         bool initial, expected;
     };
-    for (const Case& c : {Case{"/TRACEON /TRACEOFF", true, false}, Case{"/traceoff /traceon", false, false},
-                          Case{"/TRACEON", false, true}, Case{"/TRACEOFF", true, false}, Case{"", true, true}}) {
+    for (const Case& c :
+         {Case{"/TRACEON /TRACEOFF", true, false}, Case{"/traceoff /traceon", false, false},
+          Case{"/TRACEON", false, true}, Case{"/TRACEOFF", true, false}, Case{"", true, true}}) {
         SCOPED_TRACE(c.command);
         frametest::ResetConsole();
         vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->Trace(c.initial);
@@ -145,9 +147,7 @@ TEST_F(StartUp, AClickOrAKeyShowsTheFrameAtOnce) {
     }
 }
 
-TEST_F(StartUp, VersionTextLosesItsFirstLowerAndUpperV) {
-    EXPECT_EQ(frmSplash::VersionText(), "7.0");
-}
+TEST_F(StartUp, VersionTextLosesItsFirstLowerAndUpperV) { EXPECT_EQ(frmSplash::VersionText(), "7.0"); }
 
 // ---- first activation and logon -------------------------------------------------------
 
@@ -216,7 +216,8 @@ TEST_F(StartUp, AMissingOrUnusableLayoutFileIsWrittenWithTheDesignedLayout) {
         ASSERT_TRUE(std::filesystem::exists("SSActiveToolBarsLayout.cfg"));
         std::ifstream in("SSActiveToolBarsLayout.cfg");
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(text.substr(0, text.find_last_not_of("\n") + 1), frmMain::instance().SSActiveToolBars->LayoutText());
+        EXPECT_EQ(text.substr(0, text.find_last_not_of("\n") + 1),
+                  frmMain::instance().SSActiveToolBars->LayoutText());
         EXPECT_NE(text.find("ID_FILE_LOGON"), std::string::npos);
     }
 }
@@ -229,6 +230,66 @@ TEST_F(StartUp, ASavedLayoutIsLoaded) {
     frame::Main();
     EXPECT_FALSE(frmMain::instance().SSActiveToolBars->Bars("EditSimple").Visible());
     EXPECT_TRUE(frmMain::instance().SSActiveToolBars->Bars("Main").Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartOptions, StoreOptionAndSwitches) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string store, commandLine;
+        bool error;
+    };
+    const Case cases[] = {
+        {{"vrdgui50"}, "", "", false},
+        {{"vrdgui50", "/DEMO", "--store", "/home/h/s.db", "/traceon"},
+         "/home/h/s.db",
+         "/DEMO /traceon",
+         false},
+        {{"vrdgui50", "--store=/x/y.db"}, "/x/y.db", "", false},
+        {{"vrdgui50", "--store"}, "", "", true},
+        {{"vrdgui50", "--store="}, "", "", true},
+    };
+    for (const Case& c : cases) {
+        auto o = frame::ParseStartOptions(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(o.error.empty(), !c.error) << c.commandLine;
+        if (c.error) continue;
+        EXPECT_EQ(o.storePath, c.store);
+        // A store path is no switch: "/home" must not count as "/H".
+        EXPECT_EQ(o.commandLine, c.commandLine);
+    }
+}
+
+class Program : public frametest::FrameTest {};
+
+TEST_F(Program, APersonLogsOnAsTheRootAccountAndReachesTheEmptyFrame) {
+    frame::StartOptions options;
+    options.storePath = storePath_;
+    frame::PrepareProgram(options, dir_.path());
+    // The store exists before the logon dialog opens; read its initial password then.
+    ui::headless().ScriptModal("frmLogon", [this](ui::Form& f) {
+        auto& d = static_cast<frmLogon&>(f);
+        d.Texts[frmLogon::TextUserName].UserSetText("qorroot");
+        d.Texts[frmLogon::TextPassword].UserSetText(RootPassword());
+        d.UserPressEnter();
+    });
+    frame::Main();
+    // Ten seconds of the program: the splash hands over, the logon runs, the frame stays.
+    ASSERT_FALSE(frame::RunHeadless(100, 100));
+    frmMain& f = frmMain::instance();
+    ASSERT_FALSE(frame::ProgramEnded());
+    EXPECT_TRUE(f.Visible());
+    EXPECT_TRUE(PublicsVrdgui::Application->LoggedOn());
+    EXPECT_EQ(frmMain::StatusText(frame::panel::User), "qorroot");
+    EXPECT_EQ(f.Children().size(), 0u);
+    EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+    EXPECT_EQ(ui::headless().PendingScripts(), 0u);
+
+    f.UserClose();
+    EXPECT_TRUE(ui::Forms().empty());
+    EXPECT_EQ(frame::ExitCode(), 0);
 }
 
 }  // namespace

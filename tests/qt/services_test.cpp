@@ -17,6 +17,8 @@
 
 #include "QtTestSupport.h"
 #include "SampleForms.h"
+#include "os/Clipboard.h"
+#include "os/Help.h"
 #include "qt/QtClipboard.h"
 
 namespace qttest {
@@ -368,25 +370,40 @@ TEST(HasDisplayTest, DisplayVariablesOrAQtPlatform) {
         if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
 }
 
-TEST_F(ServicesTest, ClipboardFormatsAsMimeTypes) {
+TEST_F(ServicesTest, OsClipboardIsTheSystemClipboard) {
     EXPECT_EQ(qtview::MimeTypeFor("Vorlane CF1"), "application/x-vorlane-cf1");
-    EXPECT_EQ(qtview::MimeTypeFor(qtview::kTextFormat), "text/plain");
-    auto cb = qtview::MakeSystemClipboard();
-    ASSERT_NE(cb, nullptr);
-    cb->Clear();
-    EXPECT_FALSE(cb->HasFormat("Vorlane CF1"));
-    EXPECT_EQ(cb->GetData("Vorlane CF1"), std::nullopt);
-    const std::string record("M\0a\0c\0h\0", 8);  // bytes, NULs included
-    cb->SetData("Vorlane CF1", record);
-    cb->SetData(qtview::kTextFormat, "machine list");  // keeps the private data
-    EXPECT_TRUE(cb->HasFormat("Vorlane CF1"));
-    EXPECT_EQ(cb->GetData("Vorlane CF1"), record);
-    EXPECT_EQ(cb->GetData(qtview::kTextFormat), "machine list");
-    EXPECT_EQ(QApplication::clipboard()->text(), "machine list");
-    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("application/x-vorlane-cf1"));
-    cb->Clear();
-    EXPECT_FALSE(cb->HasFormat("Vorlane CF1"));
-    EXPECT_FALSE(cb->HasFormat(qtview::kTextFormat));
+    EXPECT_EQ(qtview::MimeTypeFor("text/plain"), "text/plain");
+    os::Clipboard& cb = os::SystemClipboard();  // Start plugged the system clipboard in
+    const uint32_t cf = cb.RegisterFormat("Vorlane CF1");
+    cb.Clear();
+    EXPECT_FALSE(cb.GetFormat(cf));
+    EXPECT_EQ(cb.GetText(cf), "");
+    cb.SetText("M|ws-017|", cf);
+    cb.SetText("machine list", os::CF_UNICODETEXT);  // keeps the private data
+    EXPECT_TRUE(cb.GetFormat(cf));
+    EXPECT_EQ(cb.GetText(cf), "M|ws-017|");
+    EXPECT_EQ(cb.GetText(os::CF_TEXT), "machine list");
+    // Other programs see both.
+    const QMimeData* md = QApplication::clipboard()->mimeData();
+    EXPECT_EQ(md->text(), "machine list");
+    ASSERT_TRUE(md->hasFormat("application/x-vorlane-cf1"));
+    EXPECT_EQ(md->data("application/x-vorlane-cf1"), QByteArray("M\0|\0w\0s\0-\0\x30\0\x31\0\x37\0|\0", 18));
+    // And what another program puts there reads back.
+    auto* other = new QMimeData();
+    other->setData("application/x-vorlane-cf1", QByteArray("G\0|\0", 4));
+    QApplication::clipboard()->setMimeData(other);
+    EXPECT_EQ(cb.GetText(cf), "G|");
+    EXPECT_FALSE(cb.GetFormat(os::CF_TEXT));
+    cb.Clear();
+    EXPECT_FALSE(cb.GetFormat(cf));
+}
+
+TEST_F(ServicesTest, OsHelpRequestsShowInTheHelpWindow) {
+    os::Help().ShowContext("console.hlp", 30010);
+    ASSERT_NE(qtview::HelpWindow(), nullptr);
+    EXPECT_TRUE(qtview::HelpWindow()->isVisible());
+    EXPECT_TRUE(qtview::HelpWindow()->findChild<QLabel*>("HelpText")->text().contains("30010"));
+    os::Help().ClearRequests();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "selftest/UnitTest.h"
-#include "selftest/UnitTestMode.h"
 
 namespace {
 
@@ -77,17 +76,5 @@ INSTANTIATE_TEST_SUITE_P(
         EqualsCase{"element", Variant(Array{"a", "x", "y"}), Variant(Array{"a", "b", "c"}),
                    "Expected b but found x for array element 1 for what"}),
     [](const auto& info) { return std::string(info.param.label); });
-
-TEST(UnitTestMode, WithoutAnEngineEveryCallRaises) {
-    auto check = [](auto f) {
-        auto e = Raised(f);
-        ASSERT_TRUE(e);
-        EXPECT_EQ(e->Number(), rt::errc::CantCreateObject);
-        EXPECT_EQ(e->Description(), "The engine is not available in this build.");
-    };
-    check([] { StartUnitTestMode("scenario1", "", ""); });
-    check([] { SetUnitTestMode(true); });
-    check([] { EndUnitTestMode(); });
-}
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Small helpers the self-test procedures share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rt/Error.h"
+#include "rt/Variant.h"
+
+namespace selftest {
+
+// Element i of a result, or the subscript error 9 when the result is shorter.
+template <class T>
+const T& ElementAt(const std::vector<T>& values, int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(values.size())) rt::Raise(rt::errc::SubscriptOutOfRange);
+    return values[static_cast<size_t>(index)];
+}
+
+// A zero-based array value of the elements, for AssertEquals.
+template <class T>
+rt::Variant ArrayOf(const std::vector<T>& values) {
+    rt::Variant::Array array;
+    array.reserve(values.size());
+    for (const auto& v : values) array.emplace_back(v);
+    return rt::Variant(std::move(array));
+}
+
+}  // namespace selftest
+
+namespace selftest {
+
+// The object, or the error 91 when there is none (an engine lookup that found nothing).
+template <class P>
+const P& Must(const P& object) {
+    if (!object) rt::Raise(rt::errc::ObjectNotSet);
+    return object;
+}
+
+}  // namespace selftest
