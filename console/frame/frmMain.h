@@ -167,6 +167,29 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void NavigateActive(bool active);
     bool PolicyTreeActive = false;
     void ResizeNavigate();
+    // 0 navigation tree, 1 policy tree, -1 neither.
+    int16_t SelectedTreeIndex();
+    clsTreeEx* SelectedTree(int16_t index);
+    // The frame's policy commands on the policy selected in the active pane
+    // tree; with checkOnly they only answer whether they apply.
+    bool PolicyNew(bool checkOnly);
+    bool PolicyDuplicate(bool checkOnly);
+    bool PolicyRename(bool checkOnly);
+    bool PolicyCommit(bool checkOnly);
+    bool PolicyDelete(bool checkOnly);
+    bool ViewAutomaticPolicy(bool checkOnly);
+    bool PolicyExport(bool checkOnly);
+
+    // ---- opening the child windows and the frame's own dialogs -------------
+    bool OpenViewByToolId(ui::Tool& tool, bool checkOnly, bool force);
+    bool OpenSystemAuditView(int32_t view, bool checkOnly, bool force);
+    bool OpenNavigateNode(bool checkOnly);
+    bool SetExportSchedule(bool checkOnly);
+    bool ImportLogData(bool checkOnly);
+    // The mail, logon and excerpt settings window, for a user with QOREXRPT.
+    void MailExcerptSettings(bool checkOnly, bool restoring, bool& allowed);
+    // Gives the window the focus; a failure is ignored.
+    void TrySetFocus(ui::Form& window);
 
     // ---- frame events --------------------------------------------------------
     void MDIForm_Initialize() override;

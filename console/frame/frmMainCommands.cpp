@@ -95,27 +95,16 @@ void frmMain::RegisterPolicyClipboardFormat() {
     gClipboardFormat = gClipboard->RegisterFormat(kPrivateClipboardFormatName);
 }
 
-// ---- navigation pane -------------------------------------------------------------------
+// ---- the mail settings window and focus ---------------------------------------------
 
-void frmMain::RedrawNavigatePane() {}
+void frmMain::MailExcerptSettings(bool, bool, bool& allowed) { allowed = false; }
 
-void frmMain::RefreshPoliciesNavigate() {}
-
-void frmMain::RefreshPoliciesExplorer() {}
-
-void frmMain::ResizeNavigate() {}
-
-// ---- window states that need the other subsystems ------------------------------------
-
-void frmMain::StoreGridViewSettings() {}
-
-void frmMain::LoadGridViewSettings() {}
-
-void frmMain::OpenChildWindow(std::string_view className, int32_t index) {
-    auto window = frame::MakeWindow(className);
-    if (!window) return;
-    ApplyWindowState(*window, index, true);
-    window->Show();
+void frmMain::TrySetFocus(ui::Form& window) {
+    try {
+        window.ZOrder(0);
+    } catch (const rt::Error&) {
+        rt::Err().Clear();
+    }
 }
 
 // ---- the Window menu -----------------------------------------------------------------
