@@ -25,7 +25,8 @@
 //
 // A catalogue test with no registered procedure runs as a failure:
 // "0  frmMain(4559) testWindowSates  NOK: the window frmMain is not built yet\r\n"
-// ("the module ErrorFeedback ..." for a module). Only registered tests are
+// ("the module ErrorFeedback ..." for a module; "the test needs <windows>, ..."
+// for a test whose own unit is built but whose windows are not). Only registered tests are
 // listed to CTest (selftest.<N>); any can be run with selftest_driver <N>.
 #pragma once
 
