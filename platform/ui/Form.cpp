@@ -395,7 +395,8 @@ void Form::UserPressEscape() {
 void Form::UserHelp() {
     if (!IsLoaded()) return;
     int32_t context = HelpContextID.Raw();
-    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0) context = activeControl_->HelpContextID.Raw();
+    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0)
+        context = activeControl_->HelpContextID.Raw();
     ShowHelp(HelpRequest{App().HelpFile, 1, context});
 }
 
