@@ -37,7 +37,12 @@ rt::ObjectPtr ObjectOf(detail::Session& s, const detail::EntityPtr& e, int32_t c
 std::vector<Ptr<clsStatusChange>> clsStatusList::Items() {
     auto s = Online();
     BeginPass(*s);
-    s->OnCall("clsStatusList.Enumerate", std::to_string(kind_));
+    try {
+        s->OnCall("clsStatusList.Enumerate", std::to_string(kind_));
+    } catch (...) {
+        s->inPass = false;  // a failed read ends the pass: the next read begins the next one
+        throw;
+    }
     auto records = std::move(s->pending(kind_));
     s->pending(kind_).clear();
     std::vector<Ptr<clsStatusChange>> out;

@@ -84,7 +84,8 @@ void MakeActiveTop(Form& f) {
 }
 
 // A top-level form stopped being shown: the activation goes back to its owner
-// or to the form active before it.
+// or to the form active before it. While a modal form is still open, the forms
+// below it cannot be active: the innermost one gets it.
 void HandBackTop(Form& f, bool raiseDeactivate) {
     auto& s = Model();
     bool wasActive = AsForm(s.activeTop).get() == &f;
@@ -95,7 +96,11 @@ void HandBackTop(Form& f, bool raiseDeactivate) {
     if (!wasActive) return;
     s.activeTop.reset();
     std::shared_ptr<Form> target;
-    if (Showing(f.Owner()) && !f.Owner()->IsMDIChild()) target = SharedForm(*f.Owner());
+    for (auto it = s.history.rbegin(); !target && it != s.history.rend(); ++it) {
+        auto p = AsForm(*it);
+        if (Showing(p.get()) && p->IsModal()) target = p;
+    }
+    if (!target && Showing(f.Owner()) && !f.Owner()->IsMDIChild()) target = SharedForm(*f.Owner());
     for (auto it = s.history.rbegin(); !target && it != s.history.rend(); ++it) {
         auto p = AsForm(*it);
         if (Showing(p.get())) target = p;
@@ -390,7 +395,8 @@ void Form::UserPressEscape() {
 void Form::UserHelp() {
     if (!IsLoaded()) return;
     int32_t context = HelpContextID.Raw();
-    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0) context = activeControl_->HelpContextID.Raw();
+    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0)
+        context = activeControl_->HelpContextID.Raw();
     ShowHelp(HelpRequest{App().HelpFile, 1, context});
 }
 

@@ -433,6 +433,34 @@ TEST_F(FormTest, ModalShowReturnsOnHideOrUnload) {
     }
 }
 
+// A modal dialog that opens another one is activated again when that one closes,
+// whoever owns the inner one: the forms below an open modal dialog cannot be active.
+TEST_F(FormTest, ClosingANestedModalDialogActivatesTheDialogBelow) {
+    for (bool ownedByTheFrame : {false, true}) {
+        SCOPED_TRACE(ownedByTheFrame ? "inner dialog owned by the form below"
+                                     : "inner dialog owned by the outer");
+        ui::ResetAll();
+        frmA::instance().Show();
+        ui::DoEvents();
+        ui::headless().ScriptModal("frmB", [&](ui::Form& outer) {
+            ui::headless().ScriptModal(
+                "frmDialog", [](ui::Form& d) { static_cast<frmDialog&>(d).Commands[0].UserClick(); });
+            gLog.clear();
+            frmDialog::instance().Show(ui::vbModal, ownedByTheFrame ? &frmA::instance() : &outer);
+            gLog.push_back("-- inner returned");
+            EXPECT_EQ(ui::Screen().ActiveForm(), &outer);
+            outer.Unload();
+        });
+        frmB::instance().Show(ui::vbModal, &frmA::instance());
+        gLog.push_back("-- outer returned");
+        EXPECT_EQ(gLog, (Log_t{"frmDialog.Initialize", "frmDialog.Load", "frmDialog.Resize",
+                               "frmB.Deactivate", "frmDialog.Activate", "frmDialog.QueryUnload1",
+                               "frmDialog.Unload", "frmB.Activate", "-- inner returned", "frmB.QueryUnload1",
+                               "frmB.Unload", "frmA.Activate", "-- outer returned"}));
+        EXPECT_EQ(ui::Screen().ActiveForm(), &frmA::instance());
+    }
+}
+
 TEST_F(FormTest, EnterAndEscapePressDefaultAndCancel) {
     for (bool enter : {true, false}) {
         ui::ResetAll();
