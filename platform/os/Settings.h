@@ -1,7 +1,7 @@
 // The per-user application settings (GetSetting, SaveSetting, DeleteSetting,
 // GetAllSettings): text values by application, section and key, kept in the
 // registry of the current user at
-//   HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>
+//   HKEY_CURRENT_USER\Software\Program Settings\<application>\<section>
 // with the key as the value name. A backslash in the application or section
 // name separates subkeys ("Qor/Management Console\WindowStates" is two keys).
 #pragma once
@@ -14,7 +14,7 @@
 namespace os {
 
 // The fixed key of the application settings below HKEY_CURRENT_USER.
-inline constexpr std::string_view kAppSettingsKey = "Software\\VB and VBA Program Settings";
+inline constexpr std::string_view kAppSettingsKey = "Software\\Program Settings";
 
 // The text of the setting, or def when it is absent (a number value reads as its decimal text).
 std::string GetSetting(std::string_view app, std::string_view section, std::string_view key,

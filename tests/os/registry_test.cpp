@@ -242,12 +242,12 @@ TEST_F(SettingsTest, SavedSettingReadsBackThroughTheRegistryPath) {
     os::DeleteSetting(kApp, "Test");
     EXPECT_EQ(
         os::Reg().OpenKey(os::HKEY_CURRENT_USER,
-                          "Software\\VB and VBA Program Settings\\Qor/Management Console\\WindowStates\\Test",
+                          "Software\\Program Settings\\Qor/Management Console\\WindowStates\\Test",
                           os::KEY_READ, k),
         regerr::FileNotFound);
     // The application's own keys stay.
     EXPECT_EQ(os::Reg().OpenKey(os::HKEY_CURRENT_USER,
-                                "Software\\VB and VBA Program Settings\\Qor/Management Console\\WindowStates",
+                                "Software\\Program Settings\\Qor/Management Console\\WindowStates",
                                 os::KEY_READ, k),
               0);
     os::Reg().CloseKey(k);
