@@ -387,10 +387,17 @@ void Form::UserPressEscape() {
         }
 }
 
+void Form::UserKeyPress(int keyAscii) {
+    // With a control holding the focus the key is that control's.
+    if (!IsLoaded() || !Visible.Raw() || !Enabled.Raw() || activeControl_) return;
+    Form_KeyPress(keyAscii);
+}
+
 void Form::UserHelp() {
     if (!IsLoaded()) return;
     int32_t context = HelpContextID.Raw();
-    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0) context = activeControl_->HelpContextID.Raw();
+    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0)
+        context = activeControl_->HelpContextID.Raw();
     ShowHelp(HelpRequest{App().HelpFile, 1, context});
 }
 
