@@ -16,7 +16,7 @@ namespace MListViewEx {
 // and nothing changes, when it is empty, has another length than the columns
 // or is not an order of them.
 bool SetListViewColumnOrder(ui::ListView& listView, const std::vector<int32_t>& order);
-// The current display order; 9 for a list view without columns.
+// The current display order; a list view without columns raises 9 (subscript out of range).
 std::optional<std::vector<int32_t>> GetListViewColumnOrder(ui::ListView& listView);
 
 }  // namespace MListViewEx

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/Screen.h"
+
 namespace PublicsVrdgui {
 
 namespace {
@@ -217,6 +219,10 @@ int32_t GetColorDepthIndexFromBits(int32_t bitsPerPixel) {
         default:
             return 0;
     }
+}
+
+int32_t GetColorDepthIndex(const ui::ScreenObject& device) {
+    return GetColorDepthIndexFromBits(device.ColorDepth());
 }
 
 }  // namespace PublicsVrdgui

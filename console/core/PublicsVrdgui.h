@@ -21,6 +21,10 @@ class clsPlatformType;
 class clsSchedule;
 }  // namespace vrdeng50
 
+namespace ui {
+class ScreenObject;
+}
+
 namespace PublicsVrdgui {
 
 // The engine's root object (defined with the frame's globals); empty when none
@@ -124,6 +128,8 @@ int32_t GetDatabaseImageIndex(int32_t databaseType, int32_t status);
 
 // Image set for a display's bits per pixel: 4, 8, 16, 24, 32 give 1, 2, 3, 4, 4; other 0.
 int32_t GetColorDepthIndexFromBits(int32_t bitsPerPixel);
+// The image set for a display device, by its bits per pixel.
+int32_t GetColorDepthIndex(const ui::ScreenObject& device);
 
 // The image of an object of no fixed interface: a remote event source 60; an
 // event source otherwise as its machine, a machine as GetMachineImageIndex; any

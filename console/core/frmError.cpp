@@ -107,8 +107,10 @@ void frmError::Commands_Click(int index) {
 void frmError::Labels_Click(int index) {
     if (index != 0) return;
     try {
-        PublicsVrdgui::SendMailTo(ErrorFeedback::SupportMailAddress(), PublicsVrdgui::GetMailSubject(1),
-                                  message_, "");
+        int32_t code = PublicsVrdgui::SendMailTo(ErrorFeedback::SupportMailAddress(),
+                                                 PublicsVrdgui::GetMailSubject(1), message_, "");
+        // Nothing took the mail link: there is no mail program.
+        if (code <= 32) rt::Raise(code, "frmError", PublicsVrdgui::ShellExecuteErrMsg(code));
     } catch (...) {
         rt::CaptureCurrentException();
         ErrorFeedback::TraceError("frmError", "Labels_Click");

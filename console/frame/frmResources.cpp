@@ -33,7 +33,7 @@ void frmResources::Design() {
 ui::Ref<ui::ImageList> frmResources::CurrentImageList() {
     ui::Ref<ui::ImageList> result;
     try {
-        switch (PublicsVrdgui::GetColorDepthIndexFromBits(ui::Screen().ColorDepth())) {
+        switch (PublicsVrdgui::GetColorDepthIndex(ui::Screen())) {
             case 1:
             case 2:
                 result = &ImageLists[0];
@@ -58,7 +58,7 @@ ui::Ref<ui::ImageList> frmResources::CurrentImageList() {
 ui::Ref<ui::ImageList> frmResources::CurrentImage32List() {
     ui::Ref<ui::ImageList> result;
     try {
-        switch (PublicsVrdgui::GetColorDepthIndexFromBits(ui::Screen().ColorDepth())) {
+        switch (PublicsVrdgui::GetColorDepthIndex(ui::Screen())) {
             case 1:
             case 2:
                 result = &ImageLists[2];

@@ -29,6 +29,7 @@ void frmSplash::Design() {
     BorderStyle = 3;
     ControlBox = false;
     ShowInTaskbar = false;
+    KeyPreview = true;  // every key hands over, Enter and Esc included
     Width = 7380;
     Height = 4245;
     Frames[0].Move(150, 60, 7080, 4000);

@@ -769,7 +769,13 @@ bool FormHost::eventFilter(QObject* watched, QEvent* e) {
                 RequestHelp(nullptr);
                 return true;
             }
-            return false;
+            // A character typed while no control has the focus is the form's own key.
+            const QString text = k->text();
+            if (text.size() != 1 || Syncing() || form_->ActiveControl()) return false;
+            const int ascii = text[0].unicode();
+            if (ascii < 0x20 || ascii == 0x7F) return false;
+            Guarded("KeyPress", [&] { form_->UserKeyPress(ascii); });
+            return true;
         }
         default:
             return false;

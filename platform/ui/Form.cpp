@@ -392,6 +392,12 @@ void Form::UserPressEscape() {
         }
 }
 
+void Form::UserKeyPress(int keyAscii) {
+    // With a control holding the focus the key is that control's.
+    if (!IsLoaded() || !Visible.Raw() || !Enabled.Raw() || activeControl_) return;
+    Form_KeyPress(keyAscii);
+}
+
 void Form::UserHelp() {
     if (!IsLoaded()) return;
     int32_t context = HelpContextID.Raw();

@@ -143,6 +143,8 @@ class Form : public rt::Object, public PropertyOwner {
     // Enter presses the default button, Esc the cancel button (after KeyPreview's KeyPress).
     void UserPressEnter();
     void UserPressEscape();
+    // A character typed while no control of the form has the focus: the form's own KeyPress.
+    void UserKeyPress(int keyAscii);
     // F1: the help topic of the focused control's HelpContextID, else the form's.
     void UserHelp();
 

@@ -145,6 +145,29 @@ TEST(ResolveNetBiosName, Cases) {
     }
 }
 
+// The address check lets a text through that only holds an address somewhere; the
+// engine takes every text as data and looks up only a well-formed host or address.
+TEST_F(EngineObjectsTest, NameServicesTakeAddressTextAsData) {
+    const char* const addresses[] = {"at 10.0.0.1 now", "10.0.0.1; reboot", "10.0.0.1\n", "$(id) 10.0.0.1",
+                                     ""};
+    for (const char* text : addresses) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(app->GetDNSName(text), "");
+        EXPECT_EQ(app->GetNetBiosName(text), "");
+    }
+    const std::string hosts[] = {"host;reboot", "a b", "`id`", "$(id)", "a\nb", "", std::string(254, 'a')};
+    for (const std::string& host : hosts) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(app->GetIPAddress(host), "Not resolved");
+    }
+
+    PublicsVrdgui::Application = app;
+    EXPECT_TRUE(IsValidIPAddress("at 10.0.0.1 now"));
+    EXPECT_EQ(ResolveNetBiosName("at 10.0.0.1 now"), "Not resolved");
+    EXPECT_EQ(ResolveNetBiosName("host;reboot"), "Not resolved");
+    PublicsVrdgui::Application.reset();
+}
+
 TEST(ResolveNetBiosName, NeedsARootObject) {
     ASSERT_EQ(PublicsVrdgui::Application, nullptr);
     EXPECT_EQ(ErrorNumberOf([] { PublicsVrdgui::ResolveNetBiosName("10.0.0.1"); }), rt::errc::ObjectNotSet);

@@ -134,6 +134,15 @@ TEST_F(ErrorDialogTest, MailLinkWritesToSupportWithTheMessage) {
               std::string::npos);
     EXPECT_NE(link.find("Body=Error%2091%20%26%20more"), std::string::npos);
     EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+
+    // Without a mail program to take the link the user is told so.
+    processes->startResult = 2;
+    os::SetProcesses(processes);
+    d.Labels_Click(0);
+    os::SetProcesses(nullptr);
+    ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
+    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt, "No default email client available.");
+    EXPECT_EQ(d.Labels[1].Caption(), "Error 91 & more");  // the dialog stays as it was
 }
 
 }  // namespace

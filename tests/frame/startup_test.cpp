@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "FrameFixture.h"
 #include "core/ErrorFeedback.h"
@@ -144,6 +146,25 @@ TEST_F(StartUp, AClickOrAKeyShowsTheFrameAtOnce) {
         ScriptLogon(true);
         ui::DoEvents();
         EXPECT_FALSE(frmSplash::hasInstance() && frmSplash::instance().IsLoaded());
+    }
+}
+
+TEST_F(StartUp, AKeyTypedOnTheSplashReachesIt) {
+    const std::pair<const char*, std::function<void(frmSplash&)>> keys[] = {
+        {"a", [](frmSplash& s) { s.UserKeyPress('a'); }},
+        {"Enter", [](frmSplash& s) { s.UserPressEnter(); }},
+        {"Esc", [](frmSplash& s) { s.UserPressEscape(); }},
+    };
+    for (const auto& [name, press] : keys) {
+        SCOPED_TRACE(name);
+        frametest::ResetConsole();
+        ShowRecorder rec;
+        frame::Main();
+        ui::AdvanceTime(100);
+        press(frmSplash::instance());
+        EXPECT_EQ(rec.When("frmMain"), 100);
+        ScriptLogon(true);
+        ui::DoEvents();
     }
 }
 

@@ -16,6 +16,23 @@
 namespace qttest {
 namespace {
 
+// A window whose controls take no focus: keys typed on it are its own.
+class frmKeysOnly : public ui::FormClass<frmKeysOnly> {
+  public:
+    frmKeysOnly() : FormClass("frmKeysOnly") {}
+    ui::Ctl<ui::Label> lblText{this, "lblText"};
+    std::vector<int> keys;
+    void Form_KeyPress(int& KeyAscii) override { keys.push_back(KeyAscii); }
+
+  protected:
+    void Design() override {
+        Width = 3000;
+        Height = 2000;
+        lblText->Caption = "Press a key";
+        lblText->Move(120, 120, 2000, 255);
+    }
+};
+
 class DialogTest : public ViewTest {
   protected:
     void SetUp() override {
@@ -197,6 +214,21 @@ TEST_F(DialogTest, EnterAndEscapePressDefaultAndCancelButtons) {
     QTest::keyClick(WidgetAs<QLineEdit>(*f.txtName), Qt::Key_Return);
     EXPECT_TRUE(Logged("cmdOK_Click"));
     EXPECT_EQ(f.userName, "x");
+}
+
+TEST_F(DialogTest, KeysTypedOnAWindowWithoutFocusReachTheWindow) {
+    auto& f = frmKeysOnly::instance();
+    f.Show();
+    Pump();
+    ASSERT_EQ(f.ActiveControl(), nullptr);
+    QTest::keyClicks(qtview::WindowOf(f), "a1");
+    EXPECT_EQ(f.keys, (std::vector<int>{'a', '1'}));
+
+    // With a control holding the focus the keys are the control's alone.
+    auto& d = ShowDialog();
+    QTest::keyClicks(WidgetAs<QLineEdit>(*d.txtName), "x");
+    EXPECT_EQ(d.txtName->Text(), "x");
+    EXPECT_EQ(f.keys.size(), 2u);
 }
 
 TEST_F(DialogTest, CloseBoxAsksQueryUnloadWhichMayRefuse) {
