@@ -61,8 +61,15 @@ class FlagSet {
     bool old_;
 };
 
+// The engine's root object; 91 when there is none.
+vrdeng50::clsApplication& Engine() {
+    if (!Application) rt::Raise(rt::errc::ObjectNotSet);
+    return *Application;
+}
+
+// The current user holds the role (nobody logged on holds none).
 bool HasRole(const char* role) {
-    auto user = Application->CurrentUser();
+    auto user = Application ? Application->CurrentUser() : nullptr;
     return user && user->HasRole(role);
 }
 
@@ -414,7 +421,7 @@ void frmMain::RunFramePolicyCommand(frame::ActionId id) {
 void frmMain::AnalyzeOrdaneDB() {
     if (frame::Feedback(32, "", ui::vbYesNo, "Analyze OrdaneDB") != ui::vbYes) return;
     Hourglass("Analyzing OrdaneDB...");
-    auto actions = Application->AnalyzeOrdaneDB();
+    auto actions = Engine().AnalyzeOrdaneDB();
     auto window = frame::MakeWindow(frame::wnd::Upgrade);
     if (auto* upgrade = dynamic_cast<frame::IUpgradeWindow*>(window.get())) upgrade->SetActions(actions);
     EndHourglass();
@@ -458,7 +465,7 @@ void frmMain::UpdateMainToolBarAccess() {
     if (!IsLoaded()) return;
     ui::Tools& tools = SSActiveToolBars->Tools;
     auto enable = [&](const char* id, bool on) { tools(id).Enabled = on; };
-    if (!Application->CurrentUser()) {
+    if (!Application || !Application->CurrentUser()) {
         enable("ID_FILE_LOGON", true);
         for (const char* id :
              {"ID_FILE_LOGOFF", "ID_MAINAUDIT", "ID_MAINSYSTEM", "ID_MAINGEMDBS", "ID_MAINPOLICIES",
@@ -496,7 +503,7 @@ void frmMain::MailExcerptSettings(bool checkOnly, bool restoring, bool& allowed)
     allowed = HasRole("QOREXRPT");
     if (checkOnly || !allowed) return;
     Hourglass("Loading Mail, Logon and Excerpt settings from Vorlane Server...");
-    auto data = Application->VexilData();
+    auto data = Engine().VexilData();
     auto window = frame::MakeWindow(frame::wnd::MailExcerpts);
     auto* mail = dynamic_cast<frame::IMailExcerptsWindow*>(window.get());
     if (mail) mail->SetVexilData(data);

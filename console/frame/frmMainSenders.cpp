@@ -28,9 +28,15 @@ constexpr BarSwitch kFrameBars[] = {
 
 bool Checked(const ui::Tool& tool) { return tool.State.Raw() == 1; }
 
-template <class I>
-void FocusFirst(frmMain& frame) {
-    if (auto* w = frame::FirstLoaded<I>()) frame.TrySetFocus(w->Window());
+// The loaded window of a class, found by its name.
+ui::Form* LoadedForm(std::string_view className) {
+    for (auto& f : ui::Forms())
+        if (f->Name() == className && f->IsLoaded()) return f.get();
+    return nullptr;
+}
+
+void FocusLoaded(frmMain& frame, std::string_view className) {
+    if (ui::Form* w = LoadedForm(className)) frame.TrySetFocus(*w);
 }
 
 }  // namespace
@@ -215,28 +221,27 @@ void frmMain::RunToolStep(ui::Tool& tool) {
             audit->ToolBars().Bars(bar).Visible = Checked(tool);
         }
     } else if (id == "ID_WINDOW_MACHINES" || id == "ID_WINDOW_EVENTSOURCES" || id == "ID_WINDOW_DATABASES") {
-        FocusFirst<frame::IAuditSystemWindow>(*this);
+        FocusLoaded(*this, frame::wnd::AuditSystem);
     } else if (id == "ID_WINDOW_REALTIMEALERTMAINTENANCE") {
-        FocusFirst<frame::IRealTimeAlertWindow>(*this);
+        FocusLoaded(*this, frame::wnd::RealTimeAlert);
     } else if (id == "ID_WINDOW_POLICYEXPLORER") {
-        FocusFirst<frame::IPolicyExplorerWindow>(*this);
+        FocusLoaded(*this, frame::wnd::PolicyExplorer);
     } else if (id == "ID_WINDOW_USERMANAGEMENT") {
-        FocusFirst<frame::IUserManagementWindow>(*this);
+        FocusLoaded(*this, frame::wnd::UserManagement);
     } else if (id == "ID_WINDOW_EMAILEXCERPT") {
-        FocusFirst<frame::IMailExcerptsWindow>(*this);
+        FocusLoaded(*this, frame::wnd::MailExcerpts);
     } else if (!ActivateWindowByToolId(tool)) {
         OpenViewByToolId(tool, false, false);
     }
 }
 
 void frmMain::PolicyExplorerVisibility(ui::Tool& tool) {
-    auto* explorer = frame::FirstLoaded<frame::IPolicyExplorerWindow>();
-    if (explorer && !explorer->IsWindowLoaded()) explorer = nullptr;
+    ui::Form* explorer = LoadedForm(frame::wnd::PolicyExplorer);
     if (Checked(tool)) {
-        if (explorer && IsFormTypeLoaded(frame::wnd::PolicyExplorer)) explorer->Window().Show();
+        if (explorer) explorer->Show();
         return;
     }
-    if (explorer) explorer->Window().Hide();
+    if (explorer) explorer->Hide();
     if (ui::Form* active = ActiveForm())
         TrySetFocus(*active);
     else
@@ -259,11 +264,7 @@ bool frmMain::ActivateWindowByToolId(ui::Tool& tool) {
     return true;
 }
 
-bool frmMain::IsFormTypeLoaded(std::string_view typeName) {
-    for (auto& f : ui::Forms())
-        if (f->Name() == typeName && f->IsLoaded()) return true;
-    return false;
-}
+bool frmMain::IsFormTypeLoaded(std::string_view typeName) { return LoadedForm(typeName) != nullptr; }
 
 // ---- the policy pane's layout ------------------------------------------------------------
 
