@@ -36,7 +36,8 @@ class RepaintSuspended {
     explicit RepaintSuspended(frmMain& frame) : frame_(frame) { frame_.SuspendRepaint(); }
     ~RepaintSuspended() {
         try {
-            frame_.ResumeRepaint();
+            // A frame unloaded meanwhile starts its next load with repainting on.
+            if (frame_.IsLoaded()) frame_.ResumeRepaint();
         } catch (...) {
             rt::Err().Clear();
         }
