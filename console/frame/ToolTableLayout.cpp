@@ -244,6 +244,28 @@ constexpr DesignBar kMenus[] = {
     {"ID_mnuHELP", kHelpMenu},
 };
 
+constexpr DesignToolState kToolStates[] = {
+    {"ID_VIEW_STATUSBAR", true, 1, true, true},
+    {"ID_VIEW_POLICYEXPLORER", true, 0, true, true},
+    {"ID_VIEW_TOOLBARS_EDIT", true, 1, true, true},
+    {"ID_VIEW_TOOLBARS_EDITEXTENSIONS", true, 1, true, true},
+    {"ID_VIEW_TOOLBARS_MAIN", true, 1, true, true},
+    {"ID_VIEW_TOOLBARS_VIEW", true, 0, true, true},
+    {"ID_VIEW_TOOLBARS_mnuSYSTEMAUDIT", false, 0, false, true},
+    {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_GEMDATABASEPRIVILEGES", true, 1, true, true},
+    {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT", true, 1, true, true},
+    {"ID_VIEW_TOOLBARS_mnuGROUPINGPOLICY", false, 0, false, true},
+    {"ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING", true, 1, true, true},
+    {"ID_VIEW_TOOLBARS_GROUPINGPOLICY_RULES", true, 1, true, true},
+    {"ID_WINDOW_MACHINES", false, 0, true, false},
+    {"ID_WINDOW_EVENTSOURCES", false, 0, true, false},
+    {"ID_WINDOW_DATABASES", false, 0, true, false},
+    {"ID_WINDOW_REALTIMEALERTMAINTENANCE", false, 0, true, false},
+    {"ID_WINDOW_POLICYEXPLORER", false, 0, true, false},
+    {"ID_WINDOW_USERMANAGEMENT", false, 0, true, false},
+    {"ID_WINDOW_EMAILEXCERPT", false, 0, true, false},
+};
+
 // ---- Classic layout -------------------------------------------------------------
 
 constexpr PlainMenuItem Sep(std::string_view name) {
@@ -432,6 +454,13 @@ const DesignBar* FindDesignToolbar(std::string_view name) { return FindByName(kT
 
 std::span<const DesignBar> DesignMenus() { return kMenus; }
 const DesignBar* FindDesignMenu(std::string_view menuToolId) { return FindByName(kMenus, menuToolId); }
+
+std::span<const DesignToolState> DesignToolStates() { return kToolStates; }
+const DesignToolState* FindDesignToolState(std::string_view toolId) {
+    for (const DesignToolState& t : kToolStates)
+        if (t.Id == toolId) return &t;
+    return nullptr;
+}
 
 int32_t ArrangeCode(FrameStep step) {
     switch (step) {

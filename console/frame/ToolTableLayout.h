@@ -44,6 +44,20 @@ const DesignBar* FindDesignToolbar(std::string_view name);
 std::span<const DesignBar> DesignMenus();
 const DesignBar* FindDesignMenu(std::string_view menuToolId);
 
+// The tools whose design differs from a plain tool (enabled, visible, state 0,
+// normal behaviour): the check tools of the View menu toggle their state, the
+// toolbar submenus of the child windows start disabled, and the Window-menu
+// entries of the child windows start hidden.
+struct DesignToolState {
+    std::string_view Id;
+    bool Toggle;    // a click flips State
+    int32_t State;  // 1 checked at start
+    bool Enabled;
+    bool Visible;
+};
+std::span<const DesignToolState> DesignToolStates();
+const DesignToolState* FindDesignToolState(std::string_view toolId);
+
 // ---- Classic layout -------------------------------------------------------------
 
 // What a plain menu item runs when it sends no action id.

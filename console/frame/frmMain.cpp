@@ -3,26 +3,6 @@
 
 #include "frame/ToolTableLayout.h"
 
-// ---- MenuClickEvent --------------------------------------------------------------
-
-namespace frame {
-
-int MenuClickEvent::Bind(Handler h) {
-    int token = ++last_;
-    handlers_.emplace(token, std::make_shared<Handler>(std::move(h)));
-    return token;
-}
-
-void MenuClickEvent::Unbind(int token) { handlers_.erase(token); }
-
-void MenuClickEvent::Raise(int32_t& actionId) const {
-    std::vector<std::pair<int, std::shared_ptr<Handler>>> snapshot(handlers_.begin(), handlers_.end());
-    for (auto& [token, h] : snapshot)
-        if (handlers_.count(token)) (*h)(actionId);
-}
-
-}  // namespace frame
-
 // ---- construction and design ---------------------------------------------------------
 
 frmMain::frmMain() : MDIFormClass("frmMain") {
@@ -33,6 +13,7 @@ frmMain::frmMain() : MDIFormClass("frmMain") {
             menus_.emplace(std::string(item.Name),
                            std::make_unique<ui::Ctl<ui::Menu>>(this, std::string(item.Name)));
     }
+    BindSenders();
 }
 
 frmMain::~frmMain() = default;
@@ -92,6 +73,7 @@ void frmMain::Design() {
             }
         }
     }
+    DesignMenuShortcuts();
 }
 
 // ---- counters and marks ------------------------------------------------------------------

@@ -16,28 +16,13 @@
 #include <vector>
 
 #include "frame/ChildWindows.h"
+#include "frame/MenuClickEvent.h"
 #include "frame/ToolTable.h"
 #include "ui/UI.h"
 
 class clsTreeEx;
 
 namespace frame {
-
-// The frame's event MenuClick: every subscribed window's handler gets the action id.
-class MenuClickEvent {
-  public:
-    using Handler = std::function<void(int32_t& actionId)>;
-    // A token for Unbind.
-    int Bind(Handler h);
-    void Unbind(int token);
-    size_t BoundCount() const { return handlers_.size(); }
-    // Runs the handlers in the order bound; a handler may unbind while it runs.
-    void Raise(int32_t& actionId) const;
-
-  private:
-    std::map<int, std::shared_ptr<Handler>> handlers_;
-    int last_ = 0;
-};
 
 // Status bar panels (1-based).
 namespace panel {
@@ -202,6 +187,48 @@ class frmMain : public ui::MDIFormClass<frmMain> {
 
     // Set at the load; the first activation does its work while it is set.
     bool FirstActivation = false;
+
+    // ---- senders and action tables (frmMainCommands.cpp, frmMainSenders.cpp) ----
+    // A tool of the tool-ID layout clicked: its action id goes to MenuClick,
+    // any other tool runs the frame's own step for it.
+    void SSActiveToolBars_ToolClick(ui::Tool& tool);
+    // The toolbar control's notification about a bar (code 0: the user closed it).
+    void SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code);
+    // A button of the classic layout's toolbar clicked.
+    void Toolbar_ButtonClick(ui::Button& button);
+    // The lowest action id whose tool in ToolTable carries this ID exactly; 0 for none.
+    frame::ActionId ToolId2ActionId(const std::string& toolId);
+    // What the action table of the layout in use holds at an id; nullptr for none.
+    ui::Tool* ToolOfAction(frame::ActionId id);
+    ui::Menu* MenuItemOfAction(frame::ActionId id);
+    ui::Button* ButtonOfAction(frame::ActionId id);
+    // Lays the policy pane out inside its container.
+    void ResizePolicyExplorer();
+    // Self-tests of the tool click and of the layout file.
+    bool unit_testSSActiveToolBars_ToolClick(std::string& message);
+    bool unit_testToolbarConfigLoading(std::string& message);
+
+  private:
+    struct ActionTables;
+    std::shared_ptr<ActionTables> actionTables_;
+    void BindSenders();
+    void DesignMenuShortcuts();
+    void ShowMenuBarOfLayout(bool classic);
+    void PlainMenuItem_Click(std::string_view itemName);
+    void RunFrameStep(int step, ui::Menu& item);
+    void RunToolStep(ui::Tool& tool);
+    void PolicyExplorerVisibility(ui::Tool& tool);
+    void ShowHelpTopics();
+    void ShowAbout();
+    void AnalyzeOrdaneDB();
+    void DefineBrowserUrl();
+    void RunFrameCommand(frame::ActionId id);
+    void RunFramePolicyCommand(frame::ActionId id);
+    void SetToolState(frame::ActionId id, bool enabled, bool checked);
+    void InitToolTable();
+    void SetToolbarButtonImage(frame::ActionId id, int32_t button, int32_t image);
+    bool ActivateWindowByToolId(ui::Tool& tool);
+    bool IsFormTypeLoaded(std::string_view typeName);
 
   protected:
     void Design() override;

@@ -1,9 +1,85 @@
-// Members of the frame that the command routing, the menu state, the
-// navigation pane and the child windows build on.
+// The frame's command vocabulary at work: the action tables of the layout in
+// use, the routing of an action id, the enabled and checked states of the
+// menus and tools, the main toolbar's access by role, and the mail settings.
+#include <optional>
+#include <vector>
+
 #include "core/clsClipboard.h"
+#include "core/frmFind.h"
+#include "engine/Engine.h"
+#include "frame/FrameDialogs.h"
+#include "frame/FrameServices.h"
+#include "frame/Globals.h"
 #include "frame/ToolTableLayout.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
+
+using PublicsVrdgui::Application;
+
+// The tables of the layout in use; the other layout's stay empty. The objects
+// they refer to are kept alive with them.
+struct frmMain::ActionTables {
+    std::optional<frame::ToolTable<ui::Tool>> tools;
+    std::optional<frame::MenuTable<ui::Menu>> menus;
+    std::optional<frame::ButtonTable<ui::Button>> buttons;
+    std::vector<std::shared_ptr<rt::Object>> keep;
+};
+
+namespace {
+
+constexpr const char* kName = "frmMain";
+
+// The toolbar control's repainting off for a scope; back on when the scope
+// ends, also by a failure.
+class RepaintSuspended {
+  public:
+    explicit RepaintSuspended(frmMain& frame) : frame_(frame) { frame_.SuspendRepaint(); }
+    ~RepaintSuspended() {
+        try {
+            // A frame unloaded meanwhile starts its next load with repainting on.
+            if (frame_.IsLoaded()) frame_.ResumeRepaint();
+        } catch (...) {
+            rt::Err().Clear();
+        }
+    }
+    RepaintSuspended(const RepaintSuspended&) = delete;
+    RepaintSuspended& operator=(const RepaintSuspended&) = delete;
+
+  private:
+    frmMain& frame_;
+};
+
+// A flag set for a scope and given back its value when the scope ends.
+class FlagSet {
+  public:
+    explicit FlagSet(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~FlagSet() { flag_ = old_; }
+    FlagSet(const FlagSet&) = delete;
+    FlagSet& operator=(const FlagSet&) = delete;
+
+  private:
+    bool& flag_;
+    bool old_;
+};
+
+// The engine's root object; 91 when there is none.
+vrdeng50::clsApplication& Engine() {
+    if (!Application) rt::Raise(rt::errc::ObjectNotSet);
+    return *Application;
+}
+
+// The current user holds the role (nobody logged on holds none).
+bool HasRole(const char* role) {
+    auto user = Application ? Application->CurrentUser() : nullptr;
+    return user && user->HasRole(role);
+}
+
+template <class T>
+bool Alive(const T* item) {
+    return item != nullptr && item->IsAlive();
+}
+
+}  // namespace
 
 // ---- design of the toolbar control --------------------------------------------------
 
@@ -17,6 +93,13 @@ void frmMain::DesignToolBars() {
         ui::Tool& tool = ensure(t.Id);
         tool.Caption = std::string(t.Caption);
         tool.Description = std::string(t.Description);
+    }
+    for (const auto& s : frame::DesignToolStates()) {
+        ui::Tool& tool = ensure(s.Id);
+        tool.Behavior = s.Toggle ? ui::ssBehaviorToggle : ui::ssBehaviorNormal;
+        tool.State.StoreQuiet(s.State);
+        tool.Enabled = s.Enabled;
+        tool.Visible = s.Visible;
     }
     ui::Tool& separator = ensure(frame::kSeparator);
     separator.ControlType = ui::ssTypeSeparator;
@@ -36,50 +119,424 @@ void frmMain::DesignToolBars() {
             bar.Tools.Add(std::string(id));
         }
     }
+    // The plain toolbar of the classic layout: 30 buttons, their images bound
+    // with their action ids at the first activation.
+    ui::Toolbar& plain = Toolbar;
+    for (const auto& b : frame::PlainToolbar()) {
+        if (b.IsSeparator()) {
+            plain.Buttons.Add(-1, {}, {}, ui::tbrSeparator);
+            continue;
+        }
+        ui::Button& button = plain.Buttons.Add(-1, {}, {}, ui::tbrDefault);
+        button.ToolTipText = std::string(b.Text);
+        button.Description = std::string(b.Text);
+    }
 }
 
-// ---- routing and menu state -------------------------------------------------------------
+void frmMain::DesignMenuShortcuts() {
+    for (const auto& menu : frame::PlainMenuBar())
+        for (const auto& item : menu.Items) {
+            if (item.Shortcut.empty()) continue;
+            int32_t code = 0;
+            if (item.Shortcut.starts_with("Ctrl+") && item.Shortcut.size() == 6)
+                code = (ui::vbCtrlMask << 8) | item.Shortcut[5];
+            else if (item.Shortcut.starts_with("F") && item.Shortcut.size() == 2)
+                code = ui::vbKeyF1 + (item.Shortcut[1] - '1');
+            Menu(item.Name).Shortcut = code;
+        }
+}
 
-void frmMain::MenuClick(frame::ActionId id) {
-    int32_t actionId = id;
-    if (systemAuditIsLoaded_ || menuEventEnableCount_ >= 1) {
-        MenuClickHandlers.Raise(actionId);
+void frmMain::ShowMenuBarOfLayout(bool classic) {
+    // Switched on, the toolbar control takes the place of the plain menu bar.
+    for (const auto& menu : frame::PlainMenuBar()) Menu(menu.Name).Visible = classic;
+}
+
+// ---- the action tables --------------------------------------------------------------------
+
+void frmMain::SyncMenusWithTools() {
+    auto tables = std::make_shared<ActionTables>();
+    actionTables_ = tables;
+    if (ClassicMode()) {
+        tables->menus.emplace();
+        frame::InitMenuTable(*tables->menus, [&](std::string_view name) -> ui::Menu& {
+            auto it = menus_.find(name);
+            if (it == menus_.end()) rt::Raise(35601, kName, "Element not found: " + std::string(name));
+            tables->keep.push_back(it->second->shared());
+            return it->second->get();
+        });
         return;
     }
-    UpdateMenus();
+    InitToolTable();
 }
 
-void frmMain::SyncMenusWithTools() {}
+void frmMain::InitToolTable() {
+    auto tables = actionTables_;
+    tables->tools.emplace();
+    tables->keep.push_back(SSActiveToolBars.shared());
+    ui::ToolBarManager& bars = SSActiveToolBars;
+    frame::InitToolTable(*tables->tools, [&](std::string_view id) -> ui::Tool& {
+        ui::Tool& tool = bars.Tools(id);
+        tables->keep.push_back(tool.shared_from_this());
+        return tool;
+    });
+}
 
-void frmMain::UpdateMenus() {}
+void frmMain::InitClassicToolbar() {
+    if (!ClassicMode()) return;
+    if (!actionTables_) actionTables_ = std::make_shared<ActionTables>();
+    actionTables_->buttons.emplace();
+    actionTables_->keep.push_back(Toolbar.shared());
+    for (frame::ActionId id : frame::kButtonBindOrder) {
+        const frame::ActionRow& row = frame::Row(id);
+        SetToolbarButtonImage(id, row.Button, row.ButtonImage);
+    }
+}
 
-void frmMain::DisableAllMenus() {}
+void frmMain::SetToolbarButtonImage(frame::ActionId id, int32_t button, int32_t image) {
+    if (!ClassicMode()) return;
+    if (!actionTables_ || !actionTables_->buttons) return;
+    ui::Button& b = Toolbar->Buttons(button);
+    actionTables_->keep.push_back(b.shared_from_this());
+    (*actionTables_->buttons)[id] = &b;
+    b.Image = rt::Variant(image);
+}
 
-void frmMain::SetMenuState(frame::ActionId id, bool, bool) {
+ui::Tool* frmMain::ToolOfAction(frame::ActionId id) {
     if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
+    if (!actionTables_ || !actionTables_->tools) return nullptr;
+    ui::Tool* tool = (*actionTables_->tools)[id].Tool;
+    if (!Alive(tool) || !Alive(tool->Manager())) return nullptr;
+    return tool;
+}
+
+ui::Menu* frmMain::MenuItemOfAction(frame::ActionId id) {
+    if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
+    if (!actionTables_ || !actionTables_->menus) return nullptr;
+    ui::Menu* item = (*actionTables_->menus)[id];
+    return Alive(item) ? item : nullptr;
+}
+
+ui::Button* frmMain::ButtonOfAction(frame::ActionId id) {
+    if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
+    if (!actionTables_ || !actionTables_->buttons) return nullptr;
+    ui::Button* button = (*actionTables_->buttons)[id];
+    if (!Alive(button) || !Alive(button->OwnerControl())) return nullptr;
+    return button;
+}
+
+frame::ActionId frmMain::ToolId2ActionId(const std::string& toolId) {
+    if (!actionTables_ || !actionTables_->tools) return frame::kNoAction;
+    for (frame::ActionId id = 1; id <= frame::kActionCount; ++id)
+        if (ui::Tool* tool = ToolOfAction(id); tool && tool->ID() == toolId) return id;
+    return frame::kNoAction;
+}
+
+// ---- menu and tool state --------------------------------------------------------------
+
+void frmMain::SetMenuState(frame::ActionId id, bool enabled, bool checked) {
+    if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
+    if (!ClassicMode()) {
+        SetToolState(id, enabled, checked);
+        return;
+    }
+    if (ui::Menu* item = MenuItemOfAction(id)) {
+        item->Enabled = enabled;
+        item->Checked = checked;
+    }
+    if (ui::Button* button = ButtonOfAction(id)) {
+        button->Enabled = enabled;
+        button->Value = checked ? ui::tbrPressed : ui::tbrUnpressed;
+    }
+    if (id == frame::kFindId) frmFind::instance().Applicable(enabled);
+}
+
+void frmMain::SetToolState(frame::ActionId id, bool enabled, bool checked) {
+    if (ui::Tool* tool = ToolOfAction(id)) {
+        tool->Enabled = enabled;
+        (*actionTables_->tools)[id].Checked = checked ? 1 : 0;
+    }
+    if (id == frame::kFindId) frmFind::instance().Applicable(enabled);
 }
 
 bool frmMain::MenuIsChecked(frame::ActionId id) {
     if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
-    return false;
+    if (!ClassicMode()) return ToolOfAction(id) != nullptr && (*actionTables_->tools)[id].Checked == 1;
+    ui::Menu* item = MenuItemOfAction(id);
+    return item != nullptr && item->Checked.Raw();
 }
 
-void frmMain::UpdateMainToolbar(const std::string&, int32_t) {}
-
-void frmMain::UpdateMainToolBarAccess() {}
-
-void frmMain::InitClassicToolbar() {
-    ui::Toolbar& bar = Toolbar;
-    bar.Buttons.Clear();
-    for (const auto& b : frame::PlainToolbar()) {
-        if (b.IsSeparator()) {
-            bar.Buttons.Add(-1, {}, {}, ui::tbrSeparator);
-            continue;
-        }
-        ui::Button& button = bar.Buttons.Add(-1, {}, {}, ui::tbrDefault, rt::Variant(b.Image));
-        button.ToolTipText = std::string(b.Text);
-        button.Tag = std::string(b.Text);
+void frmMain::DisableAllMenus() {
+    for (frame::ActionId id = 1; id <= frame::kActionCount; ++id) {
+        if (id == 71 || id == 72) continue;
+        SetMenuState(id, false, MenuIsChecked(id));
     }
+}
+
+void frmMain::UpdateMenus() {
+    // An unloaded frame has no menus to update (touching its controls would load it again).
+    if (!IsLoaded()) return;
+    RepaintSuspended suspended(*this);
+    DisableAllMenus();
+    const bool loggedOn = LoggedOn();
+    if (loggedOn) {
+        SetMenuState(frame::act::ToolsMenu, true, false);
+        SetMenuState(frame::act::SystemMenu, HasRole("QORADSYS"), false);
+        SetMenuState(frame::act::ToolsBrowserUrl, true, false);
+        SetMenuState(frame::act::ToolsImportLogData, ImportLogData(true), false);
+        SetMenuState(frame::act::ToolsSetExportSchedule, SetExportSchedule(true), false);
+    }
+    if (!navigateActive_ && !PolicyTreeActive) {
+        // The active child window sets its own commands.
+        ui::Form* active = ActiveForm();
+        if (active == nullptr || !active->IsLoaded()) return;
+        const std::string& name = active->Name();
+        if (name != frame::wnd::AuditSystem && name != frame::wnd::GroupingPolicy &&
+            name != frame::wnd::UserManagement)
+            return;
+        if (auto* child = dynamic_cast<frame::IChildWindow*>(active)) child->UpdateMenus();
+        return;
+    }
+    namespace a = frame::act;
+    SetMenuState(a::PolicyMenu, true, false);
+    SetMenuState(a::PolicyNewPolicy, PolicyNew(true), false);
+    if (loggedOn) {
+        if (HasRole("QOREDPOL")) {
+            SetMenuState(a::PolicyNewPolicy, PolicyNew(true), false);
+            SetMenuState(a::PolicyDuplicate, PolicyDuplicate(true), false);
+            SetMenuState(a::PolicyRename, PolicyRename(true), false);
+            SetMenuState(a::PolicyExport, PolicyExport(true), false);
+        } else {
+            for (frame::ActionId id :
+                 {a::PolicyNewPolicy, a::PolicyDuplicate, a::PolicyRename, a::PolicyExport})
+                SetMenuState(id, false, false);
+        }
+        if (HasRole("QORDLPOL")) {
+            SetMenuState(a::PolicyDelete, PolicyDelete(true), false);
+            SetMenuState(a::PolicyCommit, PolicyCommit(true), false);
+        } else {
+            SetMenuState(a::PolicyDelete, false, false);
+            SetMenuState(a::PolicyCommit, false, false);
+        }
+    }
+    SetMenuState(a::PolicyViewAutoPolicy, true, false);
+    SetMenuState(a::ViewRefresh, true, false);
+}
+
+// ---- command routing ----------------------------------------------------------------------
+
+void frmMain::MenuClick(frame::ActionId id) {
+    try {
+        bool run = false;
+        if (frame::IsFrameCommand(id)) {
+            RunFrameCommand(id);
+            run = true;
+        }
+        const bool classic = ClassicMode();
+        if (run) {
+            UpdateMenus();
+            return;
+        }
+        if ((classic ? navigateActive_ : PolicyTreeActive) && frame::IsFramePolicyCommand(id, classic)) {
+            RunFramePolicyCommand(id);
+            run = true;
+        }
+        if (!run && navigateActive_ && id == frame::kNavigateRefreshId) {
+            RefreshPoliciesNavigate();
+            run = true;
+        }
+        // The windows that hear the event: the System Audit window, the windows
+        // counted in, and any other window bound to the event while it is loaded
+        // (the policy editors, the alert recipients and event source dialogs).
+        if (!run &&
+            (systemAuditIsLoaded_ || menuEventEnableCount_ >= 1 || MenuClickHandlers.HasReceivers())) {
+            int32_t actionId = id;
+            MenuClickHandlers.Raise(actionId);
+            return;
+        }
+        UpdateMenus();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "MenuClick");
+        CancelHourglass();
+    }
+}
+
+void frmMain::RunFrameCommand(frame::ActionId id) {
+    switch (id) {
+        case frame::act::AnalyzeOrdaneDB:
+            AnalyzeOrdaneDB();
+            break;
+        case frame::act::ToolsBrowserUrl:
+            DefineBrowserUrl();
+            break;
+        case frame::act::MailExcerptSettings: {
+            bool allowed = false;
+            MailExcerptSettings(false, false, allowed);
+            break;
+        }
+        case frame::act::ToolsImportLogData:
+            ImportLogData(false);
+            break;
+        case frame::act::ToolsSetExportSchedule:
+            SetExportSchedule(false);
+            break;
+        case frame::act::HelpTopics:
+            ShowHelpTopics();
+            break;
+        default:
+            break;
+    }
+}
+
+void frmMain::RunFramePolicyCommand(frame::ActionId id) {
+    switch (id) {
+        case frame::act::FileOpen:
+            OpenNavigateNode(false);
+            break;
+        case frame::act::PolicyNewPolicy:
+            PolicyNew(false);
+            break;
+        case frame::act::PolicyDuplicate:
+            PolicyDuplicate(false);
+            break;
+        case frame::act::PolicyRename:
+            PolicyRename(false);
+            break;
+        case frame::act::PolicyCommit:
+            PolicyCommit(false);
+            break;
+        case frame::act::PolicyDelete:
+            PolicyDelete(false);
+            break;
+        case frame::act::PolicyViewAutoPolicy:
+            ViewAutomaticPolicy(false);
+            break;
+        case frame::act::PolicyExport:
+            PolicyExport(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void frmMain::AnalyzeOrdaneDB() {
+    if (frame::Feedback(32, "", ui::vbYesNo, "Analyze OrdaneDB") != ui::vbYes) return;
+    Hourglass("Analyzing OrdaneDB...");
+    auto actions = Engine().AnalyzeOrdaneDB();
+    auto window = frame::MakeWindow(frame::wnd::Upgrade);
+    if (auto* upgrade = dynamic_cast<frame::IUpgradeWindow*>(window.get())) upgrade->SetActions(actions);
+    EndHourglass();
+    if (!window) {
+        frame::TellNotAvailable(frame::wnd::Upgrade);
+        return;
+    }
+    window->Show(ui::vbModal);
+}
+
+void frmMain::DefineBrowserUrl() {
+    auto window = frame::MakeWindow(frame::wnd::GetUrl);
+    if (!window) {
+        frame::TellNotAvailable(frame::wnd::GetUrl);
+        return;
+    }
+    window->Show(ui::vbModal);
+}
+
+void frmMain::ShowHelpTopics() {
+    ui::CommonDialog& help = CommonDialogs[0];
+    help.HelpCommand = 15;
+    help.ShowHelp();
+}
+
+// ---- main toolbar ------------------------------------------------------------------------
+
+void frmMain::UpdateMainToolbar(const std::string& toolId, int32_t state) {
+    // The windows that unload after the frame find no tools to set.
+    if (!IsLoaded()) return;
+    // A click that the state change raises is not taken for the user's.
+    FlagSet updating(updatingToolbar_);
+    SSActiveToolBars->Tools(toolId).State = state;
+    if (toolId == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING")
+        GroupingPolicyToolBarModified("Grouping", state == 1);
+    else if (toolId == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_RULES")
+        GroupingPolicyToolBarModified("Rules", state == 1);
+}
+
+void frmMain::UpdateMainToolBarAccess() {
+    if (!IsLoaded()) return;
+    ui::Tools& tools = SSActiveToolBars->Tools;
+    auto enable = [&](const char* id, bool on) { tools(id).Enabled = on; };
+    if (!Application || !Application->CurrentUser()) {
+        enable("ID_FILE_LOGON", true);
+        for (const char* id :
+             {"ID_FILE_LOGOFF", "ID_MAINAUDIT", "ID_MAINSYSTEM", "ID_MAINGEMDBS", "ID_MAINPOLICIES",
+              "ID_MAINREALTIMEALERT", "ID_MAINUSERS", "ID_MAINEMAILEXCERPT", "ID_VIEW_MACHINEVIEW",
+              "ID_VIEW_EVENTSOURCEVIEW", "ID_VIEW_DATABASEVIEW", "ID_VIEW_POLICYVIEW", "ID_VIEW_USERVIEW",
+              "ID_VIEW_RTAVIEW", "ID_VIEW_MAILVIEW"})
+            enable(id, false);
+        return;
+    }
+    enable("ID_FILE_LOGON", false);
+    for (const char* id : {"ID_FILE_LOGOFF", "ID_MAINAUDIT", "ID_MAINSYSTEM", "ID_MAINGEMDBS"})
+        enable(id, true);
+    const bool editPolicies = HasRole("QOREDPOL");
+    const bool deletePolicies = HasRole("QORDLPOL");
+    enable("ID_MAINPOLICIES", editPolicies || deletePolicies);
+    enable("ID_MAINREALTIMEALERT", HasRole("QORADAUD"));
+    enable("ID_MAINUSERS", HasRole("QORUSRMN"));
+    bool mail = false;
+    MailExcerptSettings(true, false, mail);
+    enable("ID_MAINEMAILEXCERPT", mail);
+    auto twin = [&](const char* id, const char* mainTool) { enable(id, tools(mainTool).Enabled()); };
+    twin("ID_VIEW_MACHINEVIEW", "ID_MAINSYSTEM");
+    twin("ID_VIEW_EVENTSOURCEVIEW", "ID_MAINAUDIT");
+    twin("ID_VIEW_DATABASEVIEW", "ID_MAINGEMDBS");
+    twin("ID_VIEW_POLICYVIEW", "ID_MAINPOLICIES");
+    enable("ID_VIEW_POLICYEXPLORER", IsFormTypeLoaded(frame::wnd::PolicyExplorer));
+    twin("ID_VIEW_USERVIEW", "ID_MAINUSERS");
+    twin("ID_VIEW_RTAVIEW", "ID_MAINREALTIMEALERT");
+    twin("ID_VIEW_MAILVIEW", "ID_MAINEMAILEXCERPT");
+}
+
+// ---- the mail settings window and focus ---------------------------------------------
+
+void frmMain::MailExcerptSettings(bool checkOnly, bool restoring, bool& allowed) {
+    allowed = HasRole("QOREXRPT");
+    if (checkOnly || !allowed) return;
+    Hourglass("Loading Mail, Logon and Excerpt settings from Vorlane Server...");
+    auto data = Engine().VexilData();
+    auto window = frame::MakeWindow(frame::wnd::MailExcerpts);
+    auto* mail = dynamic_cast<frame::IMailExcerptsWindow*>(window.get());
+    if (mail) mail->SetVexilData(data);
+    EndHourglass();
+    if (!mail) {
+        frame::TellNotAvailable(frame::wnd::MailExcerpts);
+        return;
+    }
+    ui::Form& form = mail->Window();
+    ApplyWindowState(form, 6, restoring);
+    mail->PrepareRedraw();
+    if (form.Visible.Raw())
+        form.ZOrder(0);
+    else
+        form.Show();
+    if (!restoring) TrySetFocus(form);
+    mail->CompleteRedraw();
+}
+
+void frmMain::TrySetFocus(ui::Form& window) {
+    try {
+        // A window that is not shown and enabled cannot take the focus.
+        if (!window.IsLoaded() || !window.Visible.Raw() || !window.Enabled.Raw()) return;
+        window.Show();
+    } catch (...) {
+        rt::Err().Clear();
+    }
+}
+
+void frmMain::RegisterPolicyClipboardFormat() {
+    if (!gClipboard) rt::Raise(rt::errc::ObjectNotSet);
+    gClipboardFormat = gClipboard->RegisterFormat(kPrivateClipboardFormatName);
 }
 
 void frmMain::SetMenuIcons() {
@@ -88,23 +545,6 @@ void frmMain::SetMenuIcons() {
     icons.Imagelist(frmResources::instance().ImageListMenus);
     for (const auto& icon : frame::kMenuIcons)
         icons.SetMenuIcon(icon.MenuPosition, icon.ItemPosition, icon.Image);
-}
-
-void frmMain::RegisterPolicyClipboardFormat() {
-    if (!gClipboard) rt::Raise(rt::errc::ObjectNotSet);
-    gClipboardFormat = gClipboard->RegisterFormat(kPrivateClipboardFormatName);
-}
-
-// ---- the mail settings window and focus ---------------------------------------------
-
-void frmMain::MailExcerptSettings(bool, bool, bool& allowed) { allowed = false; }
-
-void frmMain::TrySetFocus(ui::Form& window) {
-    try {
-        window.ZOrder(0);
-    } catch (const rt::Error&) {
-        rt::Err().Clear();
-    }
 }
 
 // ---- the Window menu -----------------------------------------------------------------

@@ -194,6 +194,7 @@ void frmMain::MDIForm_Activate() {
         bool classic = ClassicMode();
         SSActiveToolBars->Visible = !classic;
         Toolbar->Visible = classic;
+        ShowMenuBarOfLayout(classic);
     });
     Step(p, [&] {
         std::string caption(frame::kFrameCaption);

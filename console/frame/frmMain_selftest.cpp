@@ -1,12 +1,17 @@
 // Self-tests of the frame window (catalogue tests 57 to 62).
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/clsRegistryKeyVrdgui.h"
+#include "engine/Engine.h"
+#include "frame/Globals.h"
 #include "frame/frmMain.h"
 #include "os/Registry.h"
 #include "os/Settings.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"
+#include "selftest/UnitTestMode.h"
 
 namespace frmMainTests {
 
@@ -29,6 +34,36 @@ bool unit_testWindowSates(frmMain&, std::string&) {
 
 }  // namespace frmMainTests
 
+// A click on a main tool while the engine has a simulated error armed lets no error out.
+bool frmMain::unit_testSSActiveToolBars_ToolClick(std::string&) {
+    StartUnitTestMode("emailexcerptswithtegs", "", "");
+    ui::Tool& tool = SSActiveToolBars->Tools("ID_MAINEMAILEXCERPT");
+    PublicsVrdgui::Application->ArmSimulatedError(60000, 0);
+    SSActiveToolBars_ToolClick(tool);
+    PublicsVrdgui::Application->ClearSimulatedError();
+    EndUnitTestMode();
+    return true;
+}
+
+// A missing toolbar layout file is written again when the layout is loaded.
+bool frmMain::unit_testToolbarConfigLoading(std::string&) {
+    const std::filesystem::path file = "SSActiveToolBarsLayout.cfg";
+    std::error_code ec;
+    AssertTrue(std::filesystem::exists(file, ec), "unit_testToolbarConfigLoading: config file should exists");
+    AssertTrue(std::filesystem::remove(file, ec), "unit_testToolbarConfigLoading: config file not erased");
+    LoadToolbarLayout();
+    AssertTrue(std::filesystem::exists(file, ec), "unit_testToolbarConfigLoading: config file should exists");
+    return true;
+}
+
 SELFTEST_PROCEDURE("frmMain.unit_testWindowSates", [](std::string& message) {
     return frmMainTests::unit_testWindowSates(frmMain::instance(), message);
+});
+
+SELFTEST_PROCEDURE("frmMain.unit_testSSActiveToolBars_ToolClick", [](std::string& message) {
+    return frmMain::instance().unit_testSSActiveToolBars_ToolClick(message);
+});
+
+SELFTEST_PROCEDURE("frmMain.unit_testToolbarConfigLoading", [](std::string& message) {
+    return frmMain::instance().unit_testToolbarConfigLoading(message);
 });

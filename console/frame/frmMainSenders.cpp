@@ -1,0 +1,281 @@
+// The frame's senders: the plain menu items of the classic layout, the tools
+// of the toolbar control in the tool-ID layout and the buttons of the plain
+// toolbar. Each hands an action id to MenuClick or runs one of the frame's own
+// steps.
+#include <string>
+
+#include "frame/FrameServices.h"
+#include "frame/ToolTableLayout.h"
+#include "frame/frmAbout.h"
+#include "frame/frmMain.h"
+
+namespace {
+
+constexpr const char* kName = "frmMain";
+
+using frame::FrameStep;
+
+// The frame's toolbars and the View > Toolbars tools that show them.
+struct BarSwitch {
+    const char* Bar;
+    const char* Tool;
+};
+constexpr BarSwitch kFrameBars[] = {
+    {"Main", "ID_VIEW_TOOLBARS_MAIN"},
+    {"EditSimple", "ID_VIEW_TOOLBARS_EDIT"},
+    {"EditExtensions", "ID_VIEW_TOOLBARS_EDITEXTENSIONS"},
+};
+
+bool Checked(const ui::Tool& tool) { return tool.State.Raw() == 1; }
+
+// The loaded window of a class, found by its name.
+ui::Form* LoadedForm(std::string_view className) {
+    for (auto& f : ui::Forms())
+        if (f->Name() == className && f->IsLoaded()) return f.get();
+    return nullptr;
+}
+
+void FocusLoaded(frmMain& frame, std::string_view className) {
+    if (ui::Form* w = LoadedForm(className)) frame.TrySetFocus(*w);
+}
+
+}  // namespace
+
+void frmMain::BindSenders() {
+    for (const auto& menu : frame::PlainMenuBar())
+        for (const auto& item : menu.Items) {
+            if (item.IsSeparator() || (item.Sends == frame::kNoAction && item.Step == FrameStep::None))
+                continue;
+            std::string name(item.Name);
+            menus_.at(name)->on.Click = [this, name](int) { PlainMenuItem_Click(name); };
+        }
+    SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
+    SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) {
+        SSActiveToolBars_BarNotify(bar, code);
+    };
+    Toolbar.on.ButtonClick = [this](int, ui::Button& button) { Toolbar_ButtonClick(button); };
+}
+
+// ---- the plain menu bar ---------------------------------------------------------------
+
+void frmMain::PlainMenuItem_Click(std::string_view itemName) {
+    const frame::PlainMenuItem* item = frame::FindPlainMenuItem(itemName);
+    if (item == nullptr) return;
+    try {
+        if (item->Sends != frame::kNoAction) {
+            MenuClick(item->Sends);
+            return;
+        }
+        RunFrameStep(static_cast<int>(item->Step), Menu(item->Name));
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, std::string(item->Name) + "_Click");
+    }
+}
+
+void frmMain::RunFrameStep(int step, ui::Menu& item) {
+    switch (static_cast<FrameStep>(step)) {
+        case FrameStep::Logon:
+            Logon(false);
+            break;
+        case FrameStep::Logoff:
+            Logoff(false);
+            break;
+        case FrameStep::Options:
+            Options(false);
+            break;
+        case FrameStep::Exit:
+            Unload();
+            break;
+        case FrameStep::ViewToolbar:
+            item.Checked = !item.Checked();
+            Toolbar->Visible = item.Checked();
+            ResizeNavigate();
+            break;
+        case FrameStep::ViewStatusBar:
+            item.Checked = !item.Checked();
+            Pictures[2].Visible = item.Checked();
+            StatusBar->Visible = item.Checked();
+            ResizeNavigate();
+            break;
+        case FrameStep::ViewNavigate:
+            item.Checked = !item.Checked();
+            Pictures[0].Visible = item.Checked();
+            if (item.Checked()) {
+                TreeViews[0].SetFocus();
+            } else {
+                NavigateActive(false);
+                if (ui::Form* active = ActiveForm())
+                    TrySetFocus(*active);
+                else
+                    UpdateMenus();
+            }
+            break;
+        case FrameStep::ArrangeCascade:
+        case FrameStep::ArrangeTileHorizontally:
+        case FrameStep::ArrangeTileVertically:
+        case FrameStep::ArrangeIcons:
+            Arrange(frame::ArrangeCode(static_cast<FrameStep>(step)));
+            break;
+        case FrameStep::HelpTopics:
+            ShowHelpTopics();
+            break;
+        case FrameStep::About:
+            ShowAbout();
+            break;
+        case FrameStep::None:
+            break;
+    }
+}
+
+void frmMain::ShowAbout() { frmAbout::instance().Show(ui::vbModal, this); }
+
+// ---- the plain toolbar -----------------------------------------------------------------
+
+void frmMain::Toolbar_ButtonClick(ui::Button& button) {
+    try {
+        for (frame::ActionId id = 1; id <= frame::kActionCount; ++id)
+            if (ButtonOfAction(id) == &button) {
+                MenuClick(id);
+                return;
+            }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "Toolbar_ButtonClick");
+    }
+}
+
+// ---- the toolbar control ---------------------------------------------------------------
+
+void frmMain::SSActiveToolBars_ToolClick(ui::Tool& tool) {
+    try {
+        const std::string id = tool.ID();
+        if (frame::ActionId action = ToolId2ActionId(id); action > 0) {
+            MenuClick(action);
+            return;
+        }
+        if (id == "ID_FILE_EXIT") {
+            Unload();
+            return;
+        }
+        RunToolStep(tool);
+        UpdateMainToolBarAccess();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::ReportError(kName, "SSActiveToolBars_ToolClick");
+        CancelHourglass();
+    }
+}
+
+void frmMain::RunToolStep(ui::Tool& tool) {
+    const std::string& id = tool.ID();
+    if (id == "ID_FILE_LOGON") {
+        Logon(false);
+    } else if (id == "ID_FILE_LOGOFF") {
+        Logoff(false);
+    } else if (id == "ID_FILE_OPTIONS") {
+        Options(false);
+    } else if (id == "ID_HELP_ABOUT") {
+        ShowAbout();
+    } else if (id == "ID_TOOLS_IMPORTLOGDATA") {
+        MenuClick(frame::act::ToolsImportLogData);
+    } else if (id == "ID_TOOLS_DEFINEVEXILBROWSERURL") {
+        MenuClick(frame::act::ToolsBrowserUrl);
+    } else if (id == "ID_TOOLS_SETEXPORTSCHEDULE") {
+        MenuClick(frame::act::ToolsSetExportSchedule);
+    } else if (id == "ID_WINDOW_ARRANGEICONS") {
+        Arrange(3);
+    } else if (id == "ID_WINDOW_CASCADE") {
+        Arrange(0);
+    } else if (id == "ID_WINDOW_TILEVERTICALLY") {
+        Arrange(2);
+    } else if (id == "ID_WINDOW_TILEHORIZONTALLY") {
+        Arrange(1);
+    } else if (id == "ID_VIEW_POLICYEXPLORER") {
+        PolicyExplorerVisibility(tool);
+    } else if (id == "ID_VIEW_STATUSBAR") {
+        Pictures[2].Visible = Checked(tool);
+        StatusBar->Visible = Checked(tool);
+        if (Checked(tool)) {
+            ResizeNavigate();
+            ResizePolicyExplorer();
+        }
+    } else if (id == "ID_VIEW_TOOLBARS_EDIT" || id == "ID_VIEW_TOOLBARS_EDITEXTENSIONS" ||
+               id == "ID_VIEW_TOOLBARS_MAIN") {
+        if (updatingToolbar_) return;
+        for (const auto& s : kFrameBars)
+            if (id == s.Tool) SSActiveToolBars->Bars(s.Bar).Visible = Checked(tool);
+    } else if (id == "ID_VIEW_TOOLBARS_CUSTOMIZE" || id == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_CUSTOMIZE" ||
+               id == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_CUSTOMIZE") {
+        // The toolbar control of this build has no customizing dialog.
+    } else if (id == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING") {
+        if (!updatingToolbar_) GroupingPolicyToolBarModified("Grouping", Checked(tool));
+    } else if (id == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_RULES") {
+        if (!updatingToolbar_) GroupingPolicyToolBarModified("Rules", Checked(tool));
+    } else if (id == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_GEMDATABASEPRIVILEGES" ||
+               id == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT") {
+        if (updatingToolbar_) return;
+        if (auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) {
+            const char* bar =
+                id == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT" ? "System/Audit" : "GEM Database Privileges";
+            audit->ToolBars().Bars(bar).Visible = Checked(tool);
+        }
+    } else if (id == "ID_WINDOW_MACHINES" || id == "ID_WINDOW_EVENTSOURCES" || id == "ID_WINDOW_DATABASES") {
+        FocusLoaded(*this, frame::wnd::AuditSystem);
+    } else if (id == "ID_WINDOW_REALTIMEALERTMAINTENANCE") {
+        FocusLoaded(*this, frame::wnd::RealTimeAlert);
+    } else if (id == "ID_WINDOW_POLICYEXPLORER") {
+        FocusLoaded(*this, frame::wnd::PolicyExplorer);
+    } else if (id == "ID_WINDOW_USERMANAGEMENT") {
+        FocusLoaded(*this, frame::wnd::UserManagement);
+    } else if (id == "ID_WINDOW_EMAILEXCERPT") {
+        FocusLoaded(*this, frame::wnd::MailExcerpts);
+    } else if (!ActivateWindowByToolId(tool)) {
+        OpenViewByToolId(tool, false, false);
+    }
+}
+
+void frmMain::PolicyExplorerVisibility(ui::Tool& tool) {
+    ui::Form* explorer = LoadedForm(frame::wnd::PolicyExplorer);
+    if (Checked(tool)) {
+        if (explorer) explorer->Show();
+        return;
+    }
+    if (explorer) explorer->Hide();
+    if (ui::Form* active = ActiveForm())
+        TrySetFocus(*active);
+    else
+        UpdateMenus();
+}
+
+void frmMain::SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code) {
+    if (code != ui::ssBarClosed) return;
+    for (const auto& s : kFrameBars)
+        if (bar.Name() == s.Bar) UpdateMainToolbar(s.Tool, 0);
+}
+
+bool frmMain::ActivateWindowByToolId(ui::Tool& tool) {
+    auto it = registeredMDIs_.find(tool.ID());
+    if (it == registeredMDIs_.end()) return false;
+    auto object = it->second.lock();
+    auto* window = dynamic_cast<ui::Form*>(object.get());
+    if (window == nullptr) return false;
+    TrySetFocus(*window);
+    return true;
+}
+
+bool frmMain::IsFormTypeLoaded(std::string_view typeName) { return LoadedForm(typeName) != nullptr; }
+
+// ---- the policy pane's layout ------------------------------------------------------------
+
+void frmMain::ResizePolicyExplorer() {
+    ui::PictureBox& box = Pictures[1];
+    ui::Label& title = Labels[1];
+    ui::TreeView& tree = TreeViews[1];
+    ui::Frame& splitter = Frames[1];
+    title.Move(0, 0, box.ScaleWidth() - splitter.Width(), title.Height());
+    int32_t h = box.ScaleHeight() - title.Height();
+    if (h < 10) h = 10;
+    tree.Move(0, title.Height(), title.Width(), h);
+    splitter.Move(tree.Width(), 0, splitter.Width(), box.ScaleHeight());
+}
