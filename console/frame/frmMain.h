@@ -243,6 +243,9 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void Labels_Click(int Index);
     void Frames_MouseDown(int Index, int Button, int Shift, float X, float Y);
     void Frames_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    // A child window of the frame was activated: a pane tree holding the
+    // frame's focus loses it (LostFocus), as the keyboard focus leaves the frame.
+    void PaneTreesLoseFocus();
 
     // Brings a child window of a kind forward: its record (when forced or as
     // ApplyWindowState allows), PrepareRedraw, shown or repainted, the focus,

@@ -11,6 +11,7 @@
 #include "frame/frmMain.h"
 #include "policies/PolicyPublic.h"
 #include "rt/Strings.h"
+#include "ui/View.h"
 
 using PublicsVrdgui::Application;
 using vrdeng50::clsPolicy;
@@ -69,6 +70,16 @@ void SelectAndShow(ui::Node& node) {
     node.EnsureVisible();
 }
 
+// Activating a child window takes the focus from the frame's controls.
+class PaneFocus final : public ui::Observer {
+  public:
+    void FormActivated(ui::Form& form) override {
+        if (!form.IsMDIChild() || !frmMain::hasInstance()) return;
+        frmMain& frame = frmMain::instance();
+        if (frame.IsLoaded() && form.MDIParent() == &frame) frame.PaneTreesLoseFocus();
+    }
+};
+
 }  // namespace
 
 // ---- construction --------------------------------------------------------------------
@@ -93,6 +104,17 @@ void frmMain::BindPaneEvents() {
     Labels.on.Click = [this](int i) { Labels_Click(i); };
     Frames.on.MouseDown = [this](int i, int b, int s, float x, float y) { Frames_MouseDown(i, b, s, x, y); };
     Frames.on.MouseMove = [this](int i, int b, int s, float x, float y) { Frames_MouseMove(i, b, s, x, y); };
+    static PaneFocus* paneFocus = [] {
+        auto* o = new PaneFocus();
+        ui::AddObserver(o);
+        return o;
+    }();
+    (void)paneFocus;
+}
+
+void frmMain::PaneTreesLoseFocus() {
+    ui::Control* focused = ActiveControl();
+    if (focused && (focused == &TreeViews[0] || focused == &TreeViews[1])) MoveFocus(nullptr, false);
 }
 
 void frmMain::DesignPanes() {
