@@ -21,34 +21,44 @@ inline std::vector<std::string>& Journal() {
     return j;
 }
 
+// A child window of one instance; like the real ones it hands its state and
+// place to the frame when it unloads.
 template <class D, class I>
 class FakeChild : public ui::FormClass<D>, public I {
   public:
-    explicit FakeChild(const char* name, const char* label) : ui::FormClass<D>(name), label_(label) {
+    FakeChild(const char* name, const char* label, int32_t record)
+        : ui::FormClass<D>(name), label_(label), record_(record) {
         this->SetMDIChild();
     }
     ui::Form& Window() override { return *this; }
     void PrepareRedraw() override { Journal().push_back(label_ + ".PrepareRedraw"); }
     void CompleteRedraw() override { Journal().push_back(label_ + ".CompleteRedraw"); }
     void Form_Load() override { Journal().push_back(label_ + ".Load"); }
+    void Form_Unload(bool&) override {
+        Journal().push_back(label_ + ".Unload");
+        if (frmMain::hasInstance())
+            frmMain::instance().SaveWindowState(record_, this->WindowState(), this->Left(), this->Top(),
+                                                this->Width(), this->Height(), -1, -1);
+    }
 
   private:
     std::string label_;
+    int32_t record_;
 };
 
 class FakeUsers : public FakeChild<FakeUsers, frame::IUserManagementWindow> {
   public:
-    FakeUsers() : FakeChild("frmMDIUserManagement", "Users") {}
+    FakeUsers() : FakeChild("frmMDIUserManagement", "Users", 4) {}
 };
 
 class FakeAlerts : public FakeChild<FakeAlerts, frame::IRealTimeAlertWindow> {
   public:
-    FakeAlerts() : FakeChild("frmMDIRealTimeAlert", "Alerts") {}
+    FakeAlerts() : FakeChild("frmMDIRealTimeAlert", "Alerts", 5) {}
 };
 
 class FakeExplorer : public FakeChild<FakeExplorer, frame::IPolicyExplorerWindow> {
   public:
-    FakeExplorer() : FakeChild("frmMDIPolicyExplorer", "Explorer") {}
+    FakeExplorer() : FakeChild("frmMDIPolicyExplorer", "Explorer", 2) {}
     int32_t SelectedNodeIndex() override { return node; }
     void SetSelectedNodeIndex(int32_t i) override { node = i; }
     int32_t node = -1;
@@ -56,7 +66,7 @@ class FakeExplorer : public FakeChild<FakeExplorer, frame::IPolicyExplorerWindow
 
 class FakeAudit : public FakeChild<FakeAudit, frame::IAuditSystemWindow> {
   public:
-    FakeAudit() : FakeChild("frmMDIAuditSystem", "Audit") {}
+    FakeAudit() : FakeChild("frmMDIAuditSystem", "Audit", 1) {}
     void RebindDatabaseEvents() override {}
     void ViewRefresh(uint8_t flags) override {
         Journal().push_back("Audit.ViewRefresh " + std::to_string(flags));
@@ -76,7 +86,6 @@ class FakeAudit : public FakeChild<FakeAudit, frame::IAuditSystemWindow> {
     void RedrawGridView() override {}
     void ResizeControls() override { Journal().push_back("Audit.ResizeControls"); }
     ui::ToolBarManager& ToolBars() override { return *bars; }
-    void Form_Unload(bool&) override { Journal().push_back("Audit.Unload"); }
 
     ui::Ctl<ui::ToolBarManager> bars{this, "SSActiveToolBars"};
     int32_t view = -1, sortCol = 0, sortDirection = 0;
