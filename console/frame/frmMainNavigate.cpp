@@ -129,7 +129,6 @@ void frmMain::DesignPanes() {
         Frames[i].Width = 50;
         Frames[i].BorderStyle = 0;
         Frames[i].MousePointer = 9;  // west-east sizing
-        TreeViews[i].LabelEdit = ui::tvwManual;
         TreeViews[i].HideSelection = false;
     }
     Labels[0].BackColor = static_cast<int32_t>(0x80000003u);
