@@ -262,7 +262,13 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     class ScopedRepaintSuspension {
       public:
         explicit ScopedRepaintSuspension(frmMain& frame) : frame_(frame) { frame_.SuspendRepaint(); }
-        ~ScopedRepaintSuspension() { frame_.ResumeRepaint(); }
+        ~ScopedRepaintSuspension() {
+            try {
+                frame_.ResumeRepaint();
+            } catch (...) {
+                rt::Err().Clear();
+            }
+        }
         ScopedRepaintSuspension(const ScopedRepaintSuspension&) = delete;
         ScopedRepaintSuspension& operator=(const ScopedRepaintSuspension&) = delete;
 
@@ -274,7 +280,13 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     class ScopedGroupingPolicyOpen {
       public:
         explicit ScopedGroupingPolicyOpen(frmMain& frame) : frame_(&frame) { frame_->GroupingPolicyOpen(); }
-        ~ScopedGroupingPolicyOpen() { Close(); }
+        ~ScopedGroupingPolicyOpen() {
+            try {
+                Close();
+            } catch (...) {
+                rt::Err().Clear();
+            }
+        }
         ScopedGroupingPolicyOpen(const ScopedGroupingPolicyOpen&) = delete;
         ScopedGroupingPolicyOpen& operator=(const ScopedGroupingPolicyOpen&) = delete;
         // Counts the editor out now (once).
