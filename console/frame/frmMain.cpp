@@ -14,6 +14,7 @@ frmMain::frmMain() : MDIFormClass("frmMain") {
                            std::make_unique<ui::Ctl<ui::Menu>>(this, std::string(item.Name)));
     }
     BindSenders();
+    BindPaneEvents();
 }
 
 frmMain::~frmMain() = default;
@@ -41,6 +42,7 @@ void frmMain::Design() {
     Labels[0].Caption = "Navigate";
     Labels[1].Caption = "Policy Explorer";
     Pictures[1].Visible = false;
+    DesignPanes();
 
     StatusBar->Container = &Pictures[2];
     auto& panels = StatusBar->Panels;
@@ -92,55 +94,6 @@ void frmMain::SystemAuditIsLoaded(bool loaded) {
 
 void frmMain::UpdateMenusUnlessSystemAudit() {
     if (!systemAuditIsLoaded_) UpdateMenus();
-}
-
-void frmMain::SuspendRepaint() {
-    if (repaintSuspendCount_++ == 0) SSActiveToolBars->Redraw = false;
-}
-
-void frmMain::ResumeRepaint() {
-    if (repaintSuspendCount_ <= 0) return;
-    if (--repaintSuspendCount_ == 0) SSActiveToolBars->Redraw = true;
-}
-
-void frmMain::GroupingPolicyOpen() {
-    if (openGroupingPolicyCount_ == 0) {
-        if (auto* t = SSActiveToolBars->Tools.Find("ID_VIEW_TOOLBARS_mnuGROUPINGPOLICY")) t->Enabled = true;
-    }
-    ++openGroupingPolicyCount_;
-}
-
-void frmMain::GroupingPolicyClose() {
-    --openGroupingPolicyCount_;
-    if (openGroupingPolicyCount_ == 0) {
-        if (auto* t = SSActiveToolBars->Tools.Find("ID_VIEW_TOOLBARS_mnuGROUPINGPOLICY")) t->Enabled = false;
-    }
-}
-
-void frmMain::GroupingPolicyToolBarModified(const std::string& toolbarName, bool visible) {
-    for (auto* w : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
-        w->GroupingPolicyToolBarModified(toolbarName, visible);
-}
-
-frame::IGroupingPolicyWindow* frmMain::GetGroupingPolicy(const std::shared_ptr<vrdeng50::clsPolicy>& policy) {
-    for (auto* w : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
-        if (w->Window().Name() == frame::wnd::GroupingPolicy && w->Policy() == policy) return w;
-    return nullptr;
-}
-
-void frmMain::OpenGroupingPolicy(const std::shared_ptr<vrdeng50::clsPolicy>& policy) {
-    if (auto* w = GetGroupingPolicy(policy)) {
-        w->Window().Show();
-        return;
-    }
-    auto f = frame::MakeWindow(frame::wnd::GroupingPolicy);
-    auto* w = dynamic_cast<frame::IGroupingPolicyWindow*>(f.get());
-    if (!w) {
-        frame::TellNotAvailable(frame::wnd::GroupingPolicy);
-        return;
-    }
-    w->SetPolicy(policy);
-    f->Show();
 }
 
 bool frmMain::AnyFormNamed(std::string_view name) { return ui::AnyFormNamed(name); }

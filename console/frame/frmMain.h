@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/ChildWindows.h"
@@ -21,6 +22,10 @@
 #include "ui/UI.h"
 
 class clsTreeEx;
+
+namespace vrdeng50 {
+class clsPolicySection;
+}
 
 namespace frame {
 
@@ -101,6 +106,8 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void DisableAllMenus();
     void SetMenuState(frame::ActionId id, bool enabled, bool checked);
     bool MenuIsChecked(frame::ActionId id);
+    // Nested: the toolbar repaints again at the outermost ResumeRepaint (an
+    // unmatched one switches repainting on and leaves the count at 0).
     void SuspendRepaint();
     void ResumeRepaint();
     int32_t RepaintSuspendCount() const { return repaintSuspendCount_; }
@@ -115,9 +122,11 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     // 4 user management, 5 alert maintenance, 6 mail settings; -1 for a mark leaves it.
     void SaveWindowState(int32_t index, int32_t state, int32_t left, int32_t top, int32_t width,
                          int32_t height, int32_t visible, int32_t active);
+    // The System Audit window's sort and place, per grid view; nothing in the
+    // unit-test mode while SkipGridViewSettings is set.
     void StoreGridViewSettings();
     void LoadGridViewSettings();
-    bool SkipSettingsInTest = true;
+    bool SkipGridViewSettings = true;
     // The record of an index; 9 outside 0 to 7.
     const frame::WindowStateRecord& WindowStateRecord(int32_t index) const;
     // Reads every record from the settings store over the built-in defaults; a
@@ -139,9 +148,11 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void RegisterNewMDI(const std::string& name, ui::Form& window);
     void UnregisterMDI(const std::string& name);
     bool IsRegisteredMDI(const std::string& name) const;
+    // The count of open policy editors; it never goes below 0.
     void GroupingPolicyOpen();
     void GroupingPolicyClose();
     bool OpenedGroupingPolicy() const { return openGroupingPolicyCount_ != 0; }
+    int32_t OpenGroupingPolicyCount() const { return openGroupingPolicyCount_; }
     void GroupingPolicyToolBarModified(const std::string& toolbarName, bool visible);
     // The open policy editor showing this very policy object, or nullptr.
     frame::IGroupingPolicyWindow* GetGroupingPolicy(const std::shared_ptr<vrdeng50::clsPolicy>& policy);
@@ -176,6 +187,102 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     // Gives the window the focus; a failure is ignored.
     void TrySetFocus(ui::Form& window);
 
+    // ==== the panes, the policy commands and the child windows ================
+
+    // The pane trees' wrappers, made and bound to TreeViews(0) and (1) on first use.
+    clsTreeEx& NavigateTreeEx();
+    clsTreeEx& PolicyTreeEx();
+    // Rebuild a pane tree from the session ("Not logged on" without one).
+    void RedrawNavigatePane();
+    void RedrawPolicyExplorer();
+    // Reload both policy sections from the server (when logged on), then redraw.
+    void RefreshPoliciesNavigate();
+    void RefreshPoliciesExplorer();
+    void AddPolicyNodes(clsTreeEx& tree, ui::Node& parent,
+                        const std::shared_ptr<vrdeng50::clsPolicySection>& section);
+    void ResizePolicyExplorer();
+    // Mouse X (twips) inside a splitter when the left button went down there.
+    float SplitterStartX = 0;
+
+    // The policy bound to the selected node of pane tree 0 or 1, or nullptr.
+    std::shared_ptr<vrdeng50::clsPolicy> SelectedPolicy(int16_t index);
+    // base, base-2, base-3, ...: the first that no work policy is named (case ignored).
+    std::string UniqueWorkPolicyName(const std::string& base);
+    // Letters a-z and A-Z, digits, "-", "_", "$", "#" and the blank.
+    static bool IsValidPolicyName(std::string_view text);
+    static bool IsAllowedNameChar(char c);
+
+    // Events of the pane controls; Index 0 is the navigation pane, 1 the policy pane.
+    void TreeViews_GotFocus(int Index);
+    void TreeViews_LostFocus(int Index);
+    void TreeViews_NodeClick(int Index, ui::Node& Node);
+    void TreeViews_Click(int Index);
+    void TreeViews_DblClick(int Index);
+    void TreeViews_Expand(int Index, ui::Node& Node);
+    void TreeViews_Collapse(int Index, ui::Node& Node);
+    void TreeViews_KeyDown(int Index, int& KeyCode, int Shift);
+    void TreeViews_KeyPress(int Index, int& KeyAscii);
+    void TreeViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void TreeViews_BeforeLabelEdit(int Index, bool& Cancel);
+    void TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString);
+    void Labels_Click(int Index);
+    void Frames_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void Frames_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    // A child window of the frame was activated: a pane tree holding the
+    // frame's focus loses it (LostFocus), as the keyboard focus leaves the frame.
+    void PaneTreesLoseFocus();
+
+    // Brings a child window of a kind forward: its record (when forced or as
+    // ApplyWindowState allows), PrepareRedraw, shown or repainted, the focus,
+    // CompleteRedraw. nullptr (and the user told) when the kind is not in this build.
+    frame::IChildWindow* OpenChildWindow(std::string_view className, int32_t index, bool force);
+    // Reopens the window of a record index (1 to 6) with its view settings.
+    void RestoreViewSettings(int32_t index);
+    // The first policy of sections 1, 2, 3 with the name (case ignored), or nullptr.
+    std::shared_ptr<vrdeng50::clsPolicy> FindPolicyByName(const std::string& name);
+    std::shared_ptr<vrdeng50::clsPolicy> FindPolicyInSection(int32_t section, const std::string& name);
+    static int32_t Bool2State(bool value) { return value ? 1 : 0; }
+
+    // Repainting suspended for the guard's lifetime, resumed also when a step fails.
+    class ScopedRepaintSuspension {
+      public:
+        explicit ScopedRepaintSuspension(frmMain& frame) : frame_(frame) { frame_.SuspendRepaint(); }
+        ~ScopedRepaintSuspension() {
+            try {
+                frame_.ResumeRepaint();
+            } catch (...) {
+                rt::Err().Clear();
+            }
+        }
+        ScopedRepaintSuspension(const ScopedRepaintSuspension&) = delete;
+        ScopedRepaintSuspension& operator=(const ScopedRepaintSuspension&) = delete;
+
+      private:
+        frmMain& frame_;
+    };
+    // A policy editor's place in the count of open editors, from its load to
+    // its unload (or the failure of its load).
+    class ScopedGroupingPolicyOpen {
+      public:
+        explicit ScopedGroupingPolicyOpen(frmMain& frame) : frame_(&frame) { frame_->GroupingPolicyOpen(); }
+        ~ScopedGroupingPolicyOpen() {
+            try {
+                Close();
+            } catch (...) {
+                rt::Err().Clear();
+            }
+        }
+        ScopedGroupingPolicyOpen(const ScopedGroupingPolicyOpen&) = delete;
+        ScopedGroupingPolicyOpen& operator=(const ScopedGroupingPolicyOpen&) = delete;
+        // Counts the editor out now (once).
+        void Close() {
+            if (frame_) std::exchange(frame_, nullptr)->GroupingPolicyClose();
+        }
+
+      private:
+        frmMain* frame_;
+    };
+
     // ---- frame events --------------------------------------------------------
     void MDIForm_Initialize() override;
     void MDIForm_Load() override;
@@ -202,8 +309,6 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     ui::Tool* ToolOfAction(frame::ActionId id);
     ui::Menu* MenuItemOfAction(frame::ActionId id);
     ui::Button* ButtonOfAction(frame::ActionId id);
-    // Lays the policy pane out inside its container.
-    void ResizePolicyExplorer();
     // Self-tests of the tool click and of the layout file.
     bool unit_testSSActiveToolBars_ToolClick(std::string& message);
     bool unit_testToolbarConfigLoading(std::string& message);
@@ -236,20 +341,31 @@ class frmMain : public ui::MDIFormClass<frmMain> {
   private:
     void LoadToolbarLayout();
     void DesignToolBars();
-    void RestoreViewSettings(int32_t index);
-    // Opens (or brings forward) a child window of a kind, applying its record.
-    void OpenChildWindow(std::string_view className, int32_t index);
     void SyncMenusWithTools();
     void RegisterPolicyClipboardFormat();
-    void RedrawNavigatePane();
-    void RefreshPoliciesNavigate();
-    void RefreshPoliciesExplorer();
     void InitClassicToolbar();
     void SetMenuIcons();
     bool ClassicMode();
     bool LoggedOn();
     void AfterLogon();
     void UpdateMenusUnlessSystemAudit();
+
+    // ---- pane, policy commands and child windows (private part) ----
+    void BindPaneEvents();
+    void DesignPanes();
+    // The session's user holds the role.
+    bool UserHasRole(std::string_view role);
+    // The node of a policy section in a pane tree, or nullptr.
+    ui::Node* SectionNode(clsTreeEx& tree, int32_t sectionType);
+    // Adds a policy's node under a section node, selects and shows it.
+    ui::Node& AddSelectedPolicyNode(clsTreeEx& tree, ui::Node* parent,
+                                    const std::shared_ptr<vrdeng50::clsPolicy>& policy,
+                                    const std::string& text);
+    // The open editor of the policy is brought forward, else a new one opens.
+    void OpenPolicyEditor(const std::shared_ptr<vrdeng50::clsPolicy>& policy);
+    clsTreeEx& PaneTree(std::shared_ptr<clsTreeEx>& wrapper, int32_t index);
+    void ResizePane(int32_t index);
+    void PaneHelpContext(int Index, ui::Node* node);
 
     std::map<std::string, std::unique_ptr<ui::Ctl<ui::Menu>>, std::less<>> menus_;
     std::map<std::string, std::weak_ptr<rt::Object>> registeredMDIs_;

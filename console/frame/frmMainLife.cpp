@@ -164,7 +164,7 @@ void frmMain::MDIForm_Load() {
     Step("MDIForm_Load", [&] { SyncMenusWithTools(); });
     FirstActivation = true;
     repaintSuspendCount_ = 0;
-    SkipSettingsInTest = true;
+    SkipGridViewSettings = true;
 }
 
 void frmMain::LoadToolbarLayout() {

@@ -265,17 +265,3 @@ bool frmMain::ActivateWindowByToolId(ui::Tool& tool) {
 }
 
 bool frmMain::IsFormTypeLoaded(std::string_view typeName) { return LoadedForm(typeName) != nullptr; }
-
-// ---- the policy pane's layout ------------------------------------------------------------
-
-void frmMain::ResizePolicyExplorer() {
-    ui::PictureBox& box = Pictures[1];
-    ui::Label& title = Labels[1];
-    ui::TreeView& tree = TreeViews[1];
-    ui::Frame& splitter = Frames[1];
-    title.Move(0, 0, box.ScaleWidth() - splitter.Width(), title.Height());
-    int32_t h = box.ScaleHeight() - title.Height();
-    if (h < 10) h = 10;
-    tree.Move(0, title.Height(), title.Width(), h);
-    splitter.Move(tree.Width(), 0, splitter.Width(), box.ScaleHeight());
-}

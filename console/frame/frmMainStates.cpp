@@ -1,5 +1,8 @@
 // The frame's window-state records and the view settings it keeps in the
 // per-user settings store.
+#include <climits>
+#include <cstdint>
+
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
 #include "frame/Globals.h"
@@ -30,6 +33,8 @@ using frame::kWindowStatesApp;
 void CheckIndex(int32_t index) {
     if (index < 0 || index >= frame::kWindowStateCount) rt::Raise(rt::errc::SubscriptOutOfRange);
 }
+
+constexpr int32_t kInt32Min = INT32_MIN, kInt32Max = INT32_MAX;
 
 std::string Num(int32_t v) { return std::to_string(v); }
 
@@ -84,7 +89,7 @@ void frmMain::LoadWindowStates() {
     for (const auto& d : defaults)
         SaveWindowState(d.index, d.state, d.left, d.top, d.width, d.height, d.visible, d.active);
 
-    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    constexpr int32_t kMin = kInt32Min, kMax = kInt32Max;
     for (int32_t i = 0; i <= 6; ++i) {
         auto& r = windowStates_[i];
         std::string section = frame::GetWindowStateName(i);
@@ -210,30 +215,131 @@ void frmMain::RestoreWindows() {
 }
 
 void frmMain::RestoreViewSettings(int32_t index) {
-    // The child windows reopen through the openers of their subsystems; a
-    // window that is not part of this build has nothing to reopen.
+    // A window kind that is not part of this build has nothing to reopen.
+    static constexpr std::string_view kinds[] = {frame::wnd::AuditSystem,    frame::wnd::PolicyExplorer,
+                                                 frame::wnd::GroupingPolicy, frame::wnd::UserManagement,
+                                                 frame::wnd::RealTimeAlert,  frame::wnd::MailExcerpts};
     if (index < 1 || index > 6) return;
-    std::string_view kind;
+    if (!frame::IsWindowAvailable(kinds[index - 1])) return;
+    ui::ToolBarManager& bars = SSActiveToolBars;
     switch (index) {
-        case 1:
-            kind = frame::wnd::AuditSystem;
+        case 1: {
+            auto window = frame::MakeWindow(frame::wnd::AuditSystem);
+            auto* audit = dynamic_cast<frame::IAuditSystemWindow*>(window.get());
+            if (!audit) return;
+            std::string section(frame::wnd::AuditSystem);
+            int32_t view = ReadNumber(section, "GridView", 0, 0, 2);
+            audit->SetSortCol(ReadNumber(section, "SortCol", 0, kInt32Min, kInt32Max));
+            audit->SetSortOrder(
+                static_cast<int16_t>(ReadNumber(section, "SortOrder", 1, INT16_MIN, INT16_MAX)));
+            audit->SetSortdirection(ReadNumber(section, "SortDirection", 0, kInt32Min, kInt32Max));
+            audit->SetRegCall(true);
+            window->WindowState = windowStates_[1].State;
+            OpenSystemAuditView(view, false, true);
             break;
-        case 2:
-            kind = frame::wnd::PolicyExplorer;
+        }
+        case 2: {
+            ui::Tool& tool = bars.Tools("ID_MAINPOLICIES");
+            int32_t node =
+                ReadNumber(std::string(frame::wnd::PolicyExplorer), "NodeIndex", -1, kInt32Min, kInt32Max);
+            auto window = frame::MakeWindow(frame::wnd::PolicyExplorer);
+            if (auto* explorer = dynamic_cast<frame::IPolicyExplorerWindow*>(window.get()))
+                explorer->SetSelectedNodeIndex(node);
+            OpenViewByToolId(tool, false, true);
             break;
-        case 3:
-            kind = frame::wnd::GroupingPolicy;
+        }
+        case 3: {
+            std::string name =
+                os::GetSetting(kWindowStatesApp, std::string(frame::wnd::GroupingPolicy), "PolicyName", "");
+            if (name.empty()) return;
+            auto policy = FindPolicyByName(name);
+            if (!policy) return;
+            auto window = frame::MakeWindow(frame::wnd::GroupingPolicy);
+            auto* editor = dynamic_cast<frame::IGroupingPolicyWindow*>(window.get());
+            if (!editor) return;
+            editor->SetPolicy(policy);
+            ApplyWindowState(*window, 3, true);
+            window->Show();
+            TrySetFocus(*window);
             break;
+        }
         case 4:
-            kind = frame::wnd::UserManagement;
+            OpenViewByToolId(bars.Tools("ID_MAINUSERS"), false, true);
             break;
         case 5:
-            kind = frame::wnd::RealTimeAlert;
+            OpenViewByToolId(bars.Tools("ID_MAINREALTIMEALERT"), false, true);
             break;
         default:
-            kind = frame::wnd::MailExcerpts;
+            OpenViewByToolId(bars.Tools("ID_MAINEMAILEXCERPT"), false, true);
             break;
     }
-    if (!frame::IsWindowAvailable(kind)) return;
-    OpenChildWindow(kind, index);
+}
+
+std::shared_ptr<vrdeng50::clsPolicy> frmMain::FindPolicyByName(const std::string& name) {
+    for (int32_t section : {1, 2, 3})
+        if (auto policy = FindPolicyInSection(section, name)) return policy;
+    return nullptr;
+}
+
+std::shared_ptr<vrdeng50::clsPolicy> frmMain::FindPolicyInSection(int32_t section, const std::string& name) {
+    std::string wanted = rt::UCase(name);
+    for (const auto& policy : Application->PolicySection(section)->Items())
+        if (rt::UCase(policy->Name()) == wanted) return policy;
+    return nullptr;
+}
+
+// ---- the System Audit window's grid views ------------------------------------------------
+
+namespace {
+
+// The grid settings are kept per grid view of the single System Audit window.
+frame::IAuditSystemWindow* GridWindow(std::shared_ptr<ui::Form>& holder) {
+    holder = frame::MakeWindow(frame::wnd::AuditSystem);
+    return dynamic_cast<frame::IAuditSystemWindow*>(holder.get());
+}
+
+std::string GridSection(frame::IAuditSystemWindow& audit) {
+    return std::string(frame::wnd::AuditSystem) + std::to_string(audit.View());
+}
+
+}  // namespace
+
+void frmMain::StoreGridViewSettings() {
+    if (frame::UnitTestMode() && SkipGridViewSettings) return;
+    std::shared_ptr<ui::Form> holder;
+    auto* audit = GridWindow(holder);
+    if (!audit) return;
+    ui::Form& window = *holder;
+    Write(GridSection(*audit), "SortCol", Num(audit->SortCol()));
+    Write(GridSection(*audit), "SortOrder", Num(audit->SortOrder()));
+    Write(GridSection(*audit), "SortDirection", Num(audit->Sortdirection()));
+    int32_t state = window.WindowState();
+    Write(GridSection(*audit), "State", Num(state));
+    Write(GridSection(*audit), "Visible", Num(windowStates_[1].Visible));
+    Write(GridSection(*audit), "Active", Num(windowStates_[1].Active));
+    if (state != ui::vbMinimized && state != ui::vbMaximized) {
+        Write(GridSection(*audit), "Left", Num(window.Left()));
+        Write(GridSection(*audit), "Top", Num(window.Top()));
+        Write(GridSection(*audit), "Width", Num(window.Width()));
+        Write(GridSection(*audit), "Height", Num(window.Height()));
+    }
+}
+
+void frmMain::LoadGridViewSettings() {
+    if (frame::UnitTestMode() && SkipGridViewSettings) return;
+    std::shared_ptr<ui::Form> holder;
+    auto* audit = GridWindow(holder);
+    if (!audit) return;
+    ui::Form& window = *holder;
+    std::string section = GridSection(*audit);
+    audit->SetSortCol(ReadNumber(section, "SortCol", 0, kInt32Min, kInt32Max));
+    audit->SetSortOrder(static_cast<int16_t>(ReadNumber(section, "SortOrder", 1, INT16_MIN, INT16_MAX)));
+    audit->SetSortdirection(ReadNumber(section, "SortDirection", 0, kInt32Min, kInt32Max));
+    int32_t state = window.WindowState();
+    if (state != ui::vbMinimized && state != ui::vbMaximized) {
+        window.Left = ReadNumber(section, "Left", window.Left(), kInt32Min, kInt32Max);
+        window.Top = ReadNumber(section, "Top", window.Top(), kInt32Min, kInt32Max);
+        window.Width = ReadNumber(section, "Width", window.Width(), kInt32Min, kInt32Max);
+        window.Height = ReadNumber(section, "Height", window.Height(), kInt32Min, kInt32Max);
+    }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/PublicsVrdgui.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/Globals.h"
@@ -10,6 +11,7 @@
 #include "os/Registry.h"
 #include "os/Settings.h"
 #include "selftest/Registry.h"
+#include "selftest/TestSupport.h"
 #include "selftest/UnitTest.h"
 #include "selftest/UnitTestMode.h"
 
@@ -30,6 +32,44 @@ bool unit_testWindowSates(frmMain&, std::string&) {
     os::DeleteSetting(app, "Test");
     AssertEquals(value, app, "unit_testWindowSates: Assure v4.5-release key is retained");
     return true;
+}
+
+namespace {
+
+// A value of the self-tests' set-up (the test user and its password), read
+// before any scenario runs.
+std::string TestSetting(const char* key) {
+    auto probe = vrdeng50::clsApplication::Create();
+    probe->UnitTestMode(true);
+    return probe->TestSetting(key);
+}
+
+// A Tools command of the frame answers, asked check-only, that a user without
+// QORADAUD may not run it and one with every role may; no dialog opens.
+bool RoleGatedToolsCommand(frmMain& frame, bool (frmMain::*command)(bool), const std::string& name) {
+    StartUnitTestMode("noaudrole", TestSetting("test.user"), TestSetting("test.password"));
+    frame.Show();
+    AssertTrue(!(frame.*command)(true),
+               "Assure menu item tools, " + name + " is disabled without QORADAUD role");
+    frame.Unload();
+    EndUnitTestMode();
+
+    StartUnitTestMode("allroles", "", "");
+    frame.Show();
+    AssertTrue((frame.*command)(true), "Assure menu item tools, " + name + " is enabled with QORADAUD role");
+    frame.Unload();
+    EndUnitTestMode();
+    return true;
+}
+
+}  // namespace
+
+bool unit_testSetExportSchedule(frmMain& frame, std::string&) {
+    return RoleGatedToolsCommand(frame, &frmMain::SetExportSchedule, "Set Export Schedule");
+}
+
+bool unit_testImportLogData(frmMain& frame, std::string&) {
+    return RoleGatedToolsCommand(frame, &frmMain::ImportLogData, "Import Log Data");
 }
 
 }  // namespace frmMainTests
@@ -59,11 +99,15 @@ bool frmMain::unit_testToolbarConfigLoading(std::string&) {
 SELFTEST_PROCEDURE("frmMain.unit_testWindowSates", [](std::string& message) {
     return frmMainTests::unit_testWindowSates(frmMain::instance(), message);
 });
-
 SELFTEST_PROCEDURE("frmMain.unit_testSSActiveToolBars_ToolClick", [](std::string& message) {
     return frmMain::instance().unit_testSSActiveToolBars_ToolClick(message);
 });
-
+SELFTEST_PROCEDURE("frmMain.unit_testSetExportSchedule", [](std::string& message) {
+    return frmMainTests::unit_testSetExportSchedule(frmMain::instance(), message);
+});
+SELFTEST_PROCEDURE("frmMain.unit_testImportLogData", [](std::string& message) {
+    return frmMainTests::unit_testImportLogData(frmMain::instance(), message);
+});
 SELFTEST_PROCEDURE("frmMain.unit_testToolbarConfigLoading", [](std::string& message) {
     return frmMain::instance().unit_testToolbarConfigLoading(message);
 });

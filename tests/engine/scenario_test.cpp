@@ -203,6 +203,12 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLLOG"));
               RoleSetRows(app);
           }}},
+        {"nodlpolrole",
+         {true,
+          [](const App& app) {
+              EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLPOL"));
+              RoleSetRows(app);
+          }}},
         {"noedpolrole",
          {true,
           [](const App& app) {

@@ -85,12 +85,16 @@ TEST_F(Routing, MatrixOfIdLayoutFocusAndReceivers) {
                     SCOPED_TRACE(id);
                     editor.heard.clear();
                     ArmSentinel(f);
+                    const size_t boxes = ui::headless().MsgBoxes().size();
                     f.MenuClick(id);
                     const bool heard = receivers != Receivers::None && !keeps.count(id);
                     EXPECT_EQ(editor.heard, heard ? std::vector<int32_t>{id} : std::vector<int32_t>{});
                     EXPECT_EQ(MenusRecomputed(f), !heard);
+                    // Only the frame's own policy commands may ask something; the routing never does.
+                    if (!keeps.count(id)) {
+                        EXPECT_EQ(ui::headless().MsgBoxes().size(), boxes);
+                    }
                 }
-                EXPECT_TRUE(ui::headless().MsgBoxes().empty());
             }
 }
 

@@ -1,0 +1,19 @@
+// Shared procedures of the policy windows.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vrdeng50 {
+class clsPolicy;
+}
+
+namespace PolicyPublic {
+
+// The text a policy is shown under: its date as a long date (a committed
+// policy's followed by a blank and the long time) when it carries one, else its name.
+std::string PolicyDisplayText(const vrdeng50::clsPolicy& policy);
+
+}  // namespace PolicyPublic
+
+using PolicyPublic::PolicyDisplayText;

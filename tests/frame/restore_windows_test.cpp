@@ -1,0 +1,133 @@
+// Window layouts that survive a restart: the frame stores them when it closes
+// and reopens the windows after the next logon.
+#include "PaneFixture.h"
+#include "os/Settings.h"
+
+namespace {
+
+using frametest::FakeAudit;
+using frametest::FakeExplorer;
+using frametest::FakeUsers;
+using frametest::Journal;
+using frametest::PaneTest;
+
+class RestoreWindows : public PaneTest {
+  protected:
+    void SetUp() override {
+        PaneTest::SetUp();
+        RegisterFakes();
+    }
+    // Closes the frame as the user would, then starts the program again and logs on.
+    frmMain& Restart(frmMain& f) {
+        f.UserClose();
+        frametest::ResetConsole();
+        Journal().clear();
+        return StartAndLogOn();
+    }
+    static std::string Stored(const char* section, const char* key) {
+        return os::GetSetting(frame::kWindowStatesApp, section, key, "<none>");
+    }
+    static void Open(frmMain& f, const char* tool) {
+        f.OpenViewByToolId(f.SSActiveToolBars->Tools(tool), false, false);
+    }
+    static bool Loaded(const char* label) {
+        return std::find(Journal().begin(), Journal().end(), std::string(label) + ".Load") != Journal().end();
+    }
+};
+
+TEST_F(RestoreWindows, TheFirstLogonOpensTheSystemAuditWindowMaximisedInTheMachineView) {
+    frmMain& f = StartAndLogOn();
+    ASSERT_TRUE(FakeAudit::hasInstance());
+    FakeAudit& audit = FakeAudit::instance();
+    EXPECT_TRUE(audit.Visible());
+    EXPECT_EQ(audit.view, 0);
+    EXPECT_EQ(audit.WindowState(), ui::vbMaximized);
+    EXPECT_TRUE(audit.regCall);
+    EXPECT_EQ(f.ActiveForm(), &audit);
+}
+
+TEST_F(RestoreWindows, ARestartReopensTheWindowsLeftOpenTheActiveOneLast) {
+    frmMain& f = StartAndLogOn();
+    FakeAudit::instance().Unload();
+    Open(f, "ID_MAINUSERS");
+    FakeUsers::instance().Move(111, 222, 5000, 4000);
+    Open(f, "ID_MAINPOLICIES");
+    FakeExplorer::instance().node = 7;
+    ASSERT_EQ(f.ActiveForm(), &FakeExplorer::instance());
+
+    frmMain& g = Restart(f);
+    EXPECT_EQ(Stored("frmMDIPolicyExplorer", "Active"), "1");
+    EXPECT_EQ(Stored("frmMDIUserManagement", "Visible"), "1");
+    EXPECT_EQ(Stored("frmMDIAuditSystem", "Visible"), "0");
+    EXPECT_FALSE(Loaded("Audit"));
+    auto users = std::find(Journal().begin(), Journal().end(), "Users.Load");
+    auto explorer = std::find(Journal().begin(), Journal().end(), "Explorer.Load");
+    ASSERT_NE(users, Journal().end());
+    ASSERT_NE(explorer, Journal().end());
+    EXPECT_LT(users, explorer) << "the active window reopens last";
+    EXPECT_EQ(g.ActiveForm(), &FakeExplorer::instance());
+    EXPECT_EQ(FakeExplorer::instance().node, 7);
+    // Reopened windows get their saved place.
+    EXPECT_EQ(FakeUsers::instance().Left(), 111);
+    EXPECT_EQ(FakeUsers::instance().Top(), 222);
+    EXPECT_EQ(FakeUsers::instance().Width(), 5000);
+}
+
+TEST_F(RestoreWindows, AWindowClosedMaximisedKeepsItsLastNormalPlace) {
+    frmMain& f = StartAndLogOn();
+    FakeAudit::instance().Unload();
+    Open(f, "ID_MAINUSERS");
+    FakeUsers::instance().Move(111, 222, 5000, 4000);
+
+    frmMain& g = Restart(f);
+    ASSERT_TRUE(FakeUsers::instance().Visible());
+    FakeUsers::instance().WindowState = ui::vbMaximized;
+
+    Restart(g);
+    EXPECT_EQ(Stored("frmMDIUserManagement", "State"), "2");
+    EXPECT_EQ(Stored("frmMDIUserManagement", "Left"), "111");
+    EXPECT_EQ(Stored("frmMDIUserManagement", "Width"), "5000");
+    EXPECT_EQ(FakeUsers::instance().WindowState(), ui::vbMaximized);
+}
+
+TEST_F(RestoreWindows, ThePolicyEditorReopensWithThePolicyOfItsStoredName) {
+    struct Case {
+        const char* stored;
+        const char* opened;  // nullptr: nothing reopens
+    };
+    const Case cases[] = {
+        {"draft", "Draft"}, {"20080901120000", "20080901120000"}, {"Gone", nullptr}, {"", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        for (const char* section : {"frmMDIAuditSystem", "frmMDIGroupingPolicy"}) {
+            os::SaveSetting(frame::kWindowStatesApp, section, "Visible", "0");
+            os::SaveSetting(frame::kWindowStatesApp, section, "Active", "0");
+        }
+        os::SaveSetting(frame::kWindowStatesApp, "frmMDIGroupingPolicy", "Visible", "1");
+        os::SaveSetting(frame::kWindowStatesApp, "frmMDIGroupingPolicy", "PolicyName", c.stored);
+        Journal().clear();
+        frmMain& f = StartAndLogOn();
+        auto editors = frame::LoadedWindows<frame::IGroupingPolicyWindow>();
+        if (c.opened) {
+            ASSERT_EQ(editors.size(), 1u);
+            EXPECT_EQ(editors[0]->Policy()->Name(), c.opened);
+        } else {
+            EXPECT_TRUE(editors.empty());
+        }
+        f.UserClose();
+        frametest::ResetConsole();
+    }
+}
+
+TEST_F(RestoreWindows, TheUnitTestModeStoresNothingWhenTheFrameCloses) {
+    StartUnitTestMode("scenario1", "", "");
+    frmMain& f = ShownFrameWithoutStartUp();
+    Open(f, "ID_MAINUSERS");
+    f.Move(500, 600, 7000, 8000);
+    f.UserClose();
+    EXPECT_EQ(Stored("frmMain", "Left"), "<none>");
+    EXPECT_EQ(Stored("frmMDIUserManagement", "Visible"), "<none>");
+    EXPECT_EQ(Stored("frmMDIUserManagement", "State"), "<none>");
+}
+
+}  // namespace
