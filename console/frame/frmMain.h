@@ -249,7 +249,8 @@ class frmMain : public ui::MDIFormClass<frmMain> {
         explicit ScopedRepaintSuspension(frmMain& frame) : frame_(frame) { frame_.SuspendRepaint(); }
         ~ScopedRepaintSuspension() {
             try {
-                frame_.ResumeRepaint();
+                // A frame unloaded meanwhile starts its next load with repainting on.
+                if (frame_.IsLoaded()) frame_.ResumeRepaint();
             } catch (...) {
                 rt::Err().Clear();
             }

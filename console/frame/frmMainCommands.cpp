@@ -29,26 +29,6 @@ namespace {
 
 constexpr const char* kName = "frmMain";
 
-// The toolbar control's repainting off for a scope; back on when the scope
-// ends, also by a failure.
-class RepaintSuspended {
-  public:
-    explicit RepaintSuspended(frmMain& frame) : frame_(frame) { frame_.SuspendRepaint(); }
-    ~RepaintSuspended() {
-        try {
-            // A frame unloaded meanwhile starts its next load with repainting on.
-            if (frame_.IsLoaded()) frame_.ResumeRepaint();
-        } catch (...) {
-            rt::Err().Clear();
-        }
-    }
-    RepaintSuspended(const RepaintSuspended&) = delete;
-    RepaintSuspended& operator=(const RepaintSuspended&) = delete;
-
-  private:
-    frmMain& frame_;
-};
-
 // A flag set for a scope and given back its value when the scope ends.
 class FlagSet {
   public:
@@ -275,7 +255,7 @@ void frmMain::DisableAllMenus() {
 void frmMain::UpdateMenus() {
     // An unloaded frame has no menus to update (touching its controls would load it again).
     if (!IsLoaded()) return;
-    RepaintSuspended suspended(*this);
+    ScopedRepaintSuspension suspended(*this);
     DisableAllMenus();
     const bool loggedOn = LoggedOn();
     if (loggedOn) {

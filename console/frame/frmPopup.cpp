@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "frame/PaneContextMenu.h"
 #include "frame/frmMain.h"
 
 namespace {
@@ -19,6 +20,10 @@ constexpr frmPopup::Entry kEntries[] = {
 }  // namespace
 
 std::span<const frmPopup::Entry> frmPopup::Entries() { return kEntries; }
+
+// The panes pop their context menus up by this window's class name.
+static const frame::WindowRegistration registration{
+    frame::kPopupWindow, [] { return std::shared_ptr<ui::Form>(frmPopup::instancePtr()); }};
 
 frmPopup::frmPopup() : FormClass("frmPopup") {
 #define FRMPOPUP_MENU_BIND(name)

@@ -11,6 +11,7 @@
 #include "frame/ChildWindows.h"
 #include "frame/PaneContextMenu.h"
 #include "frame/PolicyDialogs.h"
+#include "frame/frmPopup.h"
 #include "selftest/UnitTestMode.h"
 
 namespace frametest {
@@ -192,6 +193,8 @@ class PaneTest : public FrameTest {
                           "frmMDIAuditSystem", "frmMDIGroupingPolicy", "frmNewPolicy", "frmSelectAutoPolicy",
                           "frmPopup", "frmExportSchedule", "frmImportLogs"})
             frame::UnregisterWindow(name);
+        // The build's own menu window comes back for the tests that follow.
+        frame::RegisterWindow("frmPopup", [] { return frmPopup::instancePtr(); });
         frame::SetContextMenuHandler({});
         FrameTest::TearDown();
     }

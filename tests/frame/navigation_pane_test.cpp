@@ -339,13 +339,19 @@ TEST_F(ContextMenus, ThePickedEntrySendsItsActionIdAndEmptySpaceShowsNothing) {
     EXPECT_EQ(ui::headless().Popups().size(), 1u);
 }
 
-TEST_F(ContextMenus, WithoutTheMenuWindowTheUserIsToldSo) {
+TEST_F(ContextMenus, TheBuildsMenuWindowPopsTheMenuAndItsEntrySendsTheId) {
     frmMain& f = Frame();
+    // In the classic layout the frame runs the policy commands of its focused pane.
+    PublicsVrdgui::Application->Settings()->ClassicMode(true);
     Pick(f, "Work policy");
-    RightClick(f, "Work policy");
-    ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
-    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt,
-              "The context menus are not available in this build.");
+    ui::headless().ScriptPopup("Duplicate");
+    const auto* popup = RightClick(f, "Work policy");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->menu, "mnuPolicy");
+    EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+    // Duplicate (44) ran in the pane: the copy is the selected node.
+    EXPECT_EQ(f.TreeViews[0].SelectedItem()->Text().rfind("Duplicate of", 0), 0u)
+        << f.TreeViews[0].SelectedItem()->Text();
 }
 
 }  // namespace
