@@ -206,6 +206,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
 
     // The policy bound to the selected node of pane tree 0 or 1, or nullptr.
     std::shared_ptr<vrdeng50::clsPolicy> SelectedPolicy(int16_t index);
+    std::shared_ptr<vrdeng50::clsPolicy> IdleWorkPolicy(const char* role, int16_t& index);
     // base, base-2, base-3, ...: the first that no work policy is named (case ignored).
     std::string UniqueWorkPolicyName(const std::string& base);
     // Letters a-z and A-Z, digits, "-", "_", "$", "#" and the blank.

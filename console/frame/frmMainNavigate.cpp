@@ -553,27 +553,31 @@ bool frmMain::PolicyDuplicate(bool checkOnly) {
     return true;
 }
 
-bool frmMain::PolicyRename(bool checkOnly) {
-    if (!UserHasRole("QOREDPOL")) return false;
-    int16_t i = SelectedTreeIndex();
-    auto policy = SelectedPolicy(i);
-    if (!policy) return false;
+// The selected policy of the active pane tree when the user has the role, it is
+// a work policy and no editor has it open; nullptr otherwise.
+std::shared_ptr<clsPolicy> frmMain::IdleWorkPolicy(const char* role, int16_t& index) {
+    if (!UserHasRole(role)) return nullptr;
+    index = SelectedTreeIndex();
+    auto policy = SelectedPolicy(index);
+    if (!policy) return nullptr;
     auto section = policy->Section();
-    if (!section || section->SectionType() != vrdeng50::pstWork) return false;
-    if (GetGroupingPolicy(policy)) return false;
+    if (!section || section->SectionType() != vrdeng50::pstWork) return nullptr;
+    if (GetGroupingPolicy(policy)) return nullptr;
+    return policy;
+}
+
+bool frmMain::PolicyRename(bool checkOnly) {
+    int16_t i = -1;
+    if (!IdleWorkPolicy("QOREDPOL", i)) return false;
     if (checkOnly) return true;
     TreeViews[i].StartLabelEdit();
     return true;
 }
 
 bool frmMain::PolicyCommit(bool checkOnly) {
-    if (!UserHasRole("QORDLPOL")) return false;
-    int16_t i = SelectedTreeIndex();
-    auto policy = SelectedPolicy(i);
+    int16_t i = -1;
+    auto policy = IdleWorkPolicy("QORDLPOL", i);
     if (!policy) return false;
-    auto section = policy->Section();
-    if (!section || section->SectionType() != vrdeng50::pstWork) return false;
-    if (GetGroupingPolicy(policy)) return false;
     if (checkOnly) return true;
     clsTreeEx& tree = *SelectedTree(i);
     ui::Node* node = tree.Tree()->SelectedItem.Raw().get();
