@@ -248,6 +248,7 @@ void FormHost::RemoveBar(QToolBar* bar) {
 void FormHost::BarsChanged() {
     if (dead_) return;
     SyncGuard guard;
+    UpdateMenuBarVisibility();
     Moved();
 }
 
@@ -521,7 +522,9 @@ void FormHost::ControlRemoved(ui::Control& c) {
     if (it == bindings_.end()) return;
     auto b = std::move(it->second);
     bindings_.erase(it);
+    const bool hadMenuBar = b->ReplacesMenuBar();
     b.release()->Kill();
+    if (hadMenuBar) UpdateMenuBarVisibility();
     if (auto* m = dynamic_cast<ui::Menu*>(&c)) {
         auto mi = menus_.find(m);
         if (mi != menus_.end()) {
@@ -889,6 +892,8 @@ void FormHost::UpdateMenuBarVisibility() {
     bool any = false;
     for (auto& [m, e] : menus_)
         if (!m->Container.Raw() && m->Visible.Raw()) any = true;
+    for (auto& [c, b] : bindings_)
+        if (b && b->ReplacesMenuBar()) any = false;
     if (bar_->isHidden() == !any) return;
     bar_->setVisible(any);
     Moved();

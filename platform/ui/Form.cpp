@@ -390,7 +390,8 @@ void Form::UserPressEscape() {
 void Form::UserHelp() {
     if (!IsLoaded()) return;
     int32_t context = HelpContextID.Raw();
-    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0) context = activeControl_->HelpContextID.Raw();
+    if (activeControl_ && activeControl_->HelpContextID.Raw() != 0)
+        context = activeControl_->HelpContextID.Raw();
     ShowHelp(HelpRequest{App().HelpFile, 1, context});
 }
 
@@ -475,15 +476,22 @@ int32_t Form::ScaleHeight() {
     }
     int32_t inner = h - 2 * BorderTwips() - CaptionTwips();
     if (IsMDIForm()) {
-        // The client area of a frame excludes its aligned bars.
+        // The client area of a frame excludes its aligned bars (those on the frame itself).
         for (Control* c : Controls())
-            if ((c->AlignMode() == 1 || c->AlignMode() == 2) && c->Visible.Raw()) inner -= c->Height.Raw();
+            if ((c->AlignMode() == 1 || c->AlignMode() == 2) && c->Visible.Raw() && !c->Container.Raw())
+                inner -= c->Height.Raw();
     }
     return std::max(0, inner);
 }
 
 void Form::LayoutAligned() {
-    if (!IsLoaded()) return;
+    if (!IsLoaded() || aligning_) return;
+    // Moving the aligned controls changes their sizes: that must not lay out again.
+    aligning_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{aligning_};
     int32_t l = 0, t = 0, w = Width.Raw() - 2 * BorderTwips(),
             h = Height.Raw() - 2 * BorderTwips() - CaptionTwips();
     if (WindowState.Raw() == vbMaximized) {
@@ -494,8 +502,9 @@ void Form::LayoutAligned() {
     w = std::max(0, w);
     h = std::max(0, h);
     for (Control* c : Controls()) {
+        // A control inside a container is placed by its window, not aligned to the form.
         int a = c->AlignMode();
-        if (a == 0 || !c->Visible.Raw()) continue;
+        if (a == 0 || !c->Visible.Raw() || c->Container.Raw()) continue;
         switch (a) {
             case 1:
                 c->Move(l, t, w, c->Height.Raw());

@@ -195,6 +195,7 @@ class Form : public rt::Object, public PropertyOwner {
     int32_t BorderTwips() const;
     int32_t CaptionTwips() const;
     bool inMove_ = false;
+    bool aligning_ = false;
 
     std::string name_;
     State state_ = State::Unloaded;

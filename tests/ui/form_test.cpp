@@ -481,4 +481,55 @@ TEST_F(FormTest, ResizeOnSizeChange) {
     EXPECT_EQ(f.ScaleHeight(), 5000 - 2 * 4 * 15 - 22 * 15);
 }
 
+// A frame with a pane on the left, a bar at the bottom and a status bar inside the bar.
+class frmPanes : public ui::MDIFormClass<frmPanes> {
+  public:
+    frmPanes() : MDIFormClass("frmPanes") {}
+    ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1}};
+    ui::Ctl<ui::StatusBar> Status{this, "Status"};
+
+  protected:
+    void Design() override {
+        Move(0, 0, 9000, 6000);
+        Pictures[0].Align = 3;
+        Pictures[0].Width = 1500;
+        Pictures[1].Align = 2;
+        Pictures[1].Height = 375;
+        Status->Container = &Pictures[1];
+        Status->Move(0, 0, 1200, 300);
+    }
+};
+
+TEST_F(FormTest, AlignedControlsTakeUpTheRoomOfOneShownHiddenOrResized) {
+    ui::UseMDIFrame<frmPanes>();
+    auto& f = frmPanes::instance();
+    f.Show();
+    const int32_t inner = f.Width() - 2 * 4 * 15;
+    EXPECT_EQ(f.Pictures[1].Left(), 1500);
+    EXPECT_EQ(f.Pictures[1].Width(), inner - 1500);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int32_t left, width;
+    };
+    const Case cases[] = {
+        {"pane hidden", [&] { f.Pictures[0].Visible = false; }, 0, inner},
+        {"pane shown", [&] { f.Pictures[0].Visible = true; }, 1500, inner - 1500},
+        {"pane widened", [&] { f.Pictures[0].Width = 2000; }, 2000, inner - 2000},
+        {"pane no longer aligned", [&] { f.Pictures[0].Align = 0; }, 0, inner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(f.Pictures[1].Left(), c.left);
+        EXPECT_EQ(f.Pictures[1].Width(), c.width);
+        // The status bar stays where its window put it, inside the bar.
+        EXPECT_EQ(f.Status->Left(), 0);
+        EXPECT_EQ(f.Status->Top(), 0);
+        EXPECT_EQ(f.Status->Width(), 1200);
+    }
+    ui::ResetAll();
+    ui::UseMDIFrame<frmFrame>();
+}
+
 }  // namespace
