@@ -450,10 +450,17 @@ int32_t Form::BorderTwips() const {
     return px * Screen().TwipsPerPixelX();
 }
 
+bool Form::HasTitleBar() const {
+    const int b = BorderStyle.Raw();
+    if (b == 0) return false;
+    // Fixed dialogs and tool windows have no minimise or maximise button whatever they say.
+    const bool buttons = (b == 1 || b == 2) && (MinButton.Raw() || MaxButton.Raw());
+    return !Caption.Raw().empty() || ControlBox.Raw() || buttons;
+}
+
 int32_t Form::CaptionTwips() const {
-    int b = BorderStyle.Raw();
-    if (b == 0) return 0;
-    return (b >= 4 ? 16 : 22) * Screen().TwipsPerPixelY();
+    if (!HasTitleBar()) return 0;
+    return (BorderStyle.Raw() >= 4 ? 16 : 22) * Screen().TwipsPerPixelY();
 }
 
 int32_t Form::ScaleWidth() {

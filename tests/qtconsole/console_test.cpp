@@ -41,7 +41,13 @@ class ConsoleTest : public ::testing::Test {
 TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
     console_.Start();
     ASSERT_TRUE(frmSplash::hasInstance());
-    EXPECT_TRUE(SaveScreenshot(frmSplash::instance(), "splash"));
+    // The splash has no title bar, and its picture frame fits inside it.
+    frmSplash& splash = frmSplash::instance();
+    EXPECT_FALSE(qtview::WindowOf(splash)->windowFlags().testFlag(Qt::WindowTitleHint));
+    const int tpp = ui::Screen().TwipsPerPixelX();
+    EXPECT_EQ(qtview::ClientOf(splash)->size(), QSize(splash.ScaleWidth() / tpp, splash.ScaleHeight() / tpp));
+    EXPECT_LE(splash.Frames[0].Top() + splash.Frames[0].Height(), splash.ScaleHeight());
+    EXPECT_TRUE(SaveScreenshot(splash, "splash"));
     ASSERT_FALSE(console_.RootPassword().empty()) << "the store writes the initial password beside it";
 
     bool refusedSeen = false;

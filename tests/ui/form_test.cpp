@@ -481,6 +481,32 @@ TEST_F(FormTest, ResizeOnSizeChange) {
     EXPECT_EQ(f.ScaleHeight(), 5000 - 2 * 4 * 15 - 22 * 15);
 }
 
+TEST_F(FormTest, AWindowWithoutCaptionControlBoxAndButtonsHasNoTitleBar) {
+    struct Case {
+        int border;
+        const char* caption;
+        bool controlBox, minButton;
+        bool titleBar;
+    };
+    const Case cases[] = {
+        {3, "", false, true, false},  // a fixed dialog has no minimise button anyway
+        {3, "Splash", false, false, true}, {3, "", true, false, true},           {2, "", false, true, true},
+        {2, "", false, false, false},      {0, "Borderless", true, true, false},
+    };
+    auto& f = frmA::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.border) + " '" + c.caption + "'");
+        f.BorderStyle = c.border;
+        f.Caption = c.caption;
+        f.ControlBox = c.controlBox;
+        f.MinButton = c.minButton;
+        f.MaxButton = false;
+        EXPECT_EQ(f.HasTitleBar(), c.titleBar);
+        const int32_t border = c.border == 0 ? 0 : (c.border == 2 ? 4 : 3) * 15;
+        EXPECT_EQ(f.ScaleHeight(), f.Height() - 2 * border - (c.titleBar ? 22 * 15 : 0));
+    }
+}
+
 // A frame with a pane on the left, a bar at the bottom and a status bar inside the bar.
 class frmPanes : public ui::MDIFormClass<frmPanes> {
   public:
