@@ -482,6 +482,11 @@ void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
         if (!request.helpFile.empty()) text += "\n\nHelp file: " + request.helpFile;
     }
     helpText_->setText(Q(text));
+    // Asked from a modal dialog, the window hangs on it: the dialog's modality
+    // would otherwise block it until the dialog closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == helpWindow_) modal = nullptr;
+    if (helpWindow_->parentWidget() != modal) helpWindow_->setParent(modal, helpWindow_->windowFlags());
     helpWindow_->adjustSize();
     helpWindow_->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) helpWindow_->raise();

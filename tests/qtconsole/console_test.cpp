@@ -3,6 +3,7 @@
 // the About box and the Options dialog opened from the menus. What the
 // widgets show follows the model, and what is typed and clicked reaches it.
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -310,6 +311,27 @@ TEST_F(ConsoleTest, TheOptionsDialog) {
         // The model changes a box: the widget follows.
         o.Texts[frmOptions::TextUpdateInterval].Text = "12";
         EXPECT_EQ(interval->text(), "12");
+
+        // Help opens the dialog's topic in a window the person can use and close
+        // while the dialog stays open.
+        Click(Button(o.Commands[2]));
+        QWidget* help = qtview::HelpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        auto* topic = help->findChild<QLabel*>("HelpText");
+        ASSERT_NE(topic, nullptr);
+        EXPECT_TRUE(topic->text().contains("30000"));
+        auto* close = help->findChild<QDialogButtonBox*>();
+        ASSERT_NE(close, nullptr);
+        // Through the window system, as a person's click comes (a window blocked by
+        // the modal dialog would not get it).
+        QPushButton* closeButton = close->button(QDialogButtonBox::Close);
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                          closeButton->mapTo(help, closeButton->rect().center()));
+        Pump();
+        EXPECT_FALSE(help->isVisible());
+        EXPECT_TRUE(IsModalUp(o));
+
         Click(Button(o.Commands[0]));
     });
     OpenFromMenu(frame, options, "ID_mnuFILE", "ID_FILE_OPTIONS", [&] { EXPECT_TRUE(frame.Options(false)); });
