@@ -9,6 +9,8 @@
 //   frmMain& frame = console.StartAndLogOn();   // the empty frame, shown and active
 //   qtconsole::SaveScreenshot(frame, "frame");  // build/.../tests/qtconsole/screenshots/frame.png
 //   qtconsole::PickMenuEntry(frame, "ID_mnuFILE", "ID_FILE_OPTIONS");   // tool-ID layout
+//   qtconsole::WithMenuOpen(frame, "ID_mnuFILE", [](QMenu& m) { qtconsole::SaveScreenshot(&m, "file_menu");
+//   });
 #pragma once
 
 #include <gtest/gtest.h>
@@ -195,30 +197,43 @@ inline QAction* MenuEntry(frmMain& frame, const QString& menuToolId, const QStri
     return nullptr;
 }
 
+// Opens the menu of a menu tool as a person does (a click on its title on
+// the menu bar) and runs inside(menu) while it is open; the menu is closed
+// afterwards unless inside picked an entry. Returns once the menu has closed
+// and what a picked entry runs has returned. False when the menu cannot be
+// found or is disabled.
+inline bool WithMenuOpen(frmMain& frame, const QString& menuToolId,
+                         const std::function<void(QMenu&)>& inside) {
+    QToolButton* button = MenuButton(frame, menuToolId);
+    if (!button || !button->isEnabled()) return false;
+    QMenu* menu = button->menu();
+    When open([menu] { return QApplication::activePopupWidget() == menu; },
+              [menu, &inside] {
+                  inside(*menu);
+                  if (menu->isVisible()) menu->close();
+              });
+    // The press opens the menu and runs its loop.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    PumpUntil([&] { return open.Done() && !QApplication::activePopupWidget(); });
+    return open.Done();
+}
+
 // What a person does to pick a menu entry: a click on the menu's title on the
 // menu bar opens it, a click on the entry picks it. Returns once the menu has
 // closed and what the entry runs has returned; inside runs whatever the
 // entry opens modally (set up a When for it). False when the menu or the
 // entry cannot be found or the entry is disabled.
 inline bool PickMenuEntry(frmMain& frame, const QString& menuToolId, const QString& toolId) {
-    QToolButton* button = MenuButton(frame, menuToolId);
-    if (!button || !button->isEnabled()) return false;
-    QMenu* menu = button->menu();
     bool picked = false;
-    When open([menu] { return QApplication::activePopupWidget() == menu; },
-              [menu, toolId, &picked] {
-                  for (QAction* a : menu->actions()) {
-                      if (a->objectName() != toolId) continue;
-                      if (!a->isEnabled() || !a->isVisible()) break;
-                      picked = true;
-                      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                      return;
-                  }
-                  menu->close();
-              });
-    // The press opens the menu and runs its loop.
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    PumpUntil([&] { return open.Done() && !QApplication::activePopupWidget(); });
+    WithMenuOpen(frame, menuToolId, [&](QMenu& menu) {
+        for (QAction* a : menu.actions()) {
+            if (a->objectName() != toolId) continue;
+            if (!a->isEnabled() || !a->isVisible()) return;
+            picked = true;
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(a).center());
+            return;
+        }
+    });
     return picked;
 }
 
@@ -229,6 +244,11 @@ inline bool PickMenuEntry(frmMain& frame, const QString& menuToolId, const QStri
 inline bool SaveScreenshot(ui::Form& form, const std::string& name) {
     for (int i = 0; i < 3; ++i) Pump();
     return qtview::SaveScreenshot(form, qttest::ScreenshotPath(name));
+}
+
+// The same of a widget that is no form's window (an open menu, a message box).
+inline bool SaveScreenshot(QWidget* widget, const std::string& name) {
+    return widget && widget->grab().save(QString::fromStdString(qttest::ScreenshotPath(name)), "PNG");
 }
 
 // ---- the program -----------------------------------------------------------------

@@ -77,7 +77,11 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
         TypeInto(user, "qorroot");
         EXPECT_EQ(d.Texts[frmLogon::TextUserName].Text(), "qorroot");
         EXPECT_FALSE(change->isEnabled());
-        TypeInto(password, "not-the-password");
+        // Tab goes on to the password box.
+        QTest::keyClick(user, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), password);
+        EXPECT_EQ(d.ActiveControl(), &d.Texts[frmLogon::TextPassword]);
+        QTest::keyClicks(QApplication::focusWidget(), "not-the-password");
         EXPECT_EQ(d.Texts[frmLogon::TextPassword].Text(), "not-the-password");
         EXPECT_TRUE(d.Commands[frmLogon::CommandChangePassword].Enabled());
         EXPECT_TRUE(change->isEnabled());
@@ -119,13 +123,22 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
     EXPECT_EQ(frmMain::StatusText(frame::panel::User), "qorroot");
 }
 
-TEST_F(ConsoleTest, CancelAtLogonEndsTheProgram) {
-    console_.Start();
-    console_.ClickSplashAndLogOn([](frmLogon& d) { Click(Button(d.Commands[frmLogon::CommandCancel])); });
-    EXPECT_TRUE(PumpUntil([] { return ui::Forms().empty(); }));
-    EXPECT_TRUE(frame::ProgramEnded());
-    EXPECT_EQ(frame::ExitCode(), 0);
-    EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
+TEST(ConsoleLogonTest, CancelOrEscapeAtLogonEndsTheProgram) {
+    const std::pair<const char*, std::function<void(frmLogon&)>> ways[] = {
+        {"Cancel clicked", [](frmLogon& d) { Click(Button(d.Commands[frmLogon::CommandCancel])); }},
+        {"Escape pressed",
+         [](frmLogon& d) { QTest::keyClick(Box(d.Texts[frmLogon::TextUserName]), Qt::Key_Escape); }},
+    };
+    for (const auto& [what, close] : ways) {
+        SCOPED_TRACE(what);
+        Console console;
+        console.Start();
+        console.ClickSplashAndLogOn(close);
+        EXPECT_TRUE(PumpUntil([] { return ui::Forms().empty(); }));
+        EXPECT_TRUE(frame::ProgramEnded());
+        EXPECT_EQ(frame::ExitCode(), 0);
+        EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
+    }
 }
 
 // ---- the empty frame --------------------------------------------------------------------
@@ -166,6 +179,11 @@ TEST_F(ConsoleTest, TheEmptyFrameAfterTheLogon) {
     EXPECT_EQ(frmMain::StatusText(frame::panel::User), "qorroot");
     EXPECT_EQ(frmMain::StatusText(frame::panel::Busy), frame::kReady);
     EXPECT_TRUE(SaveScreenshot(frame, "frame_empty"));
+    // The File menu as a person opens it.
+    EXPECT_TRUE(WithMenuOpen(frame, "ID_mnuFILE", [&](QMenu& menu) {
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_TRUE(SaveScreenshot(&menu, "frame_file_menu"));
+    }));
 
     // The model changes a tool: the menus follow at the next turn.
     frame.SSActiveToolBars->Tools("ID_FILE_LOGOFF").Enabled = false;
