@@ -9,8 +9,11 @@
 //   frmMain& frame = console.StartAndLogOn();   // the empty frame, shown and active
 //   qtconsole::SaveScreenshot(frame, "frame");  // build/.../tests/qtconsole/screenshots/frame.png
 //   qtconsole::PickMenuEntry(frame, "ID_mnuFILE", "ID_FILE_OPTIONS");   // tool-ID layout
-//   qtconsole::WithMenuOpen(frame, "ID_mnuFILE", [](QMenu& m) { qtconsole::SaveScreenshot(&m, "file_menu");
-//   });
+//   qtconsole::WithMenuOpen(frame, "ID_mnuFILE",
+//                           [](QMenu& m) { qtconsole::SaveScreenshot(&m, "file_menu"); });
+//
+// A modal window is driven by a When set up before what opens it:
+//   qtconsole::When about(qtconsole::ModalUp<frmAbout>, [] { ...; Click(ok); });
 #pragma once
 
 #include <gtest/gtest.h>
