@@ -42,6 +42,8 @@ class ControlBinding : public QObject {
     void Kill();
     // Controls with many entries rebuild them once per turn of the loop; this does it now.
     void FlushRefresh();
+    // The control shows a menu bar of its own in the place of the form's (a tool-ID manager's).
+    virtual bool ReplacesMenuBar() const { return false; }
 
     bool eventFilter(QObject* watched, QEvent* e) override;
     // Delivers a drag from source over and onto this control at pos (its

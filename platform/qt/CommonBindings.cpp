@@ -971,8 +971,13 @@ class ManagerBinding final : public ControlBinding {
         } else if (Is(name, "Enabled")) {
             for (auto& [n, bar] : bars_)
                 if (bar) bar->setEnabled(M().Enabled.Raw());
+        } else if (Is(name, "Visible")) {
+            ScheduleRefresh();
         }
     }
+
+    // A shown bar of menus is the form's menu bar: the plain one makes way for it.
+    bool ReplacesMenuBar() const override { return menuBarShown_; }
 
     void Items() override { ScheduleRefresh(); }
 
@@ -985,6 +990,7 @@ class ManagerBinding final : public ControlBinding {
     void Refresh() override {
         std::map<std::string, QPointer<QToolBar>> keep;
         bool changed = false;
+        bool menuBarShown = false;
         for (const auto& barPtr : M().Bars) {
             ui::Bar& bar = *barPtr;
             QPointer<QToolBar> tb;
@@ -1001,8 +1007,10 @@ class ManagerBinding final : public ControlBinding {
                         [this, name](bool on) { BarToggled(name, on); });
                 changed = true;
             }
-            Fill(tb, bar);
-            const bool visible = bar.Visible.Raw();
+            const bool allMenus = Fill(tb, bar);
+            // The bars show while the control itself is visible.
+            const bool visible = bar.Visible.Raw() && M().Visible.Raw();
+            menuBarShown |= visible && allMenus;
             if (tb->isHidden() == visible) {
                 tb->setVisible(visible);
                 changed = true;
@@ -1017,11 +1025,16 @@ class ManagerBinding final : public ControlBinding {
             changed = true;
         }
         bars_.swap(keep);
+        if (menuBarShown != menuBarShown_) {
+            menuBarShown_ = menuBarShown;
+            changed = true;
+        }
         if (changed) host_.BarsChanged();
     }
 
   private:
-    void Fill(QToolBar* tb, ui::Bar& bar) {
+    // Fills the bar with its tools; true when they are all menus (a menu bar).
+    bool Fill(QToolBar* tb, ui::Bar& bar) {
         ClearBar(tb);
         tb->setWindowTitle(Q(bar.Caption.Raw().empty() ? bar.Name() : bar.Caption.Raw()));
         bool allMenus = bar.Tools.Count() > 0;
@@ -1039,6 +1052,7 @@ class ManagerBinding final : public ControlBinding {
                 if (b->menu())
                     b->setStyleSheet(
                         QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+        return allMenus;
     }
 
     QAction* ToolAction(QWidget* owner, ui::Tool& t) {
@@ -1146,6 +1160,7 @@ class ManagerBinding final : public ControlBinding {
     }
 
     std::map<std::string, QPointer<QToolBar>> bars_;
+    bool menuBarShown_ = false;
 };
 
 // The image list shows nothing itself; its images appear in the controls that use it.

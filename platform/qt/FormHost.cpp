@@ -191,9 +191,8 @@ int32_t FormHost::BorderTwips() const {
 }
 
 int32_t FormHost::CaptionTwips() const {
-    const int b = form_->BorderStyle.Raw();
-    if (b == 0) return 0;
-    return (b >= 4 ? 16 : 22) * ui::Screen().TwipsPerPixelY();
+    if (!form_->HasTitleBar()) return 0;
+    return (form_->BorderStyle.Raw() >= 4 ? 16 : 22) * ui::Screen().TwipsPerPixelY();
 }
 
 QSize FormHost::ClientSizePx() const {
@@ -248,6 +247,7 @@ void FormHost::RemoveBar(QToolBar* bar) {
 void FormHost::BarsChanged() {
     if (dead_) return;
     SyncGuard guard;
+    UpdateMenuBarVisibility();
     Moved();
 }
 
@@ -277,6 +277,8 @@ void FormHost::ApplyWindowFlags() {
     }
     if (bs == 0) {
         f |= Qt::FramelessWindowHint;
+    } else if (!form_->HasTitleBar()) {
+        f |= Qt::CustomizeWindowHint;  // a border only
     } else {
         f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (form_->ControlBox.Raw()) {
@@ -444,6 +446,12 @@ void FormHost::FormProperty(std::string_view name) {
     if (!window_) return;
     if (Is(name, "Caption")) {
         window_->setWindowTitle(Q(form_->Caption.Raw()));
+        // A caption given or taken away may add or remove the title bar.
+        const bool titled = window_->windowFlags().testFlag(Qt::WindowTitleHint);
+        if (!sub_ && form_->BorderStyle.Raw() != 0 && titled != form_->HasTitleBar()) {
+            ApplyWindowFlags();
+            Moved();
+        }
     } else if (Is(name, "Enabled")) {
         window_->setEnabled(form_->Enabled.Raw());
     } else if (Is(name, "BorderStyle") || Is(name, "ControlBox") || Is(name, "MinButton") ||
@@ -521,7 +529,9 @@ void FormHost::ControlRemoved(ui::Control& c) {
     if (it == bindings_.end()) return;
     auto b = std::move(it->second);
     bindings_.erase(it);
+    const bool hadMenuBar = b->ReplacesMenuBar();
     b.release()->Kill();
+    if (hadMenuBar) UpdateMenuBarVisibility();
     if (auto* m = dynamic_cast<ui::Menu*>(&c)) {
         auto mi = menus_.find(m);
         if (mi != menus_.end()) {
@@ -895,6 +905,8 @@ void FormHost::UpdateMenuBarVisibility() {
     bool any = false;
     for (auto& [m, e] : menus_)
         if (!m->Container.Raw() && m->Visible.Raw()) any = true;
+    for (auto& [c, b] : bindings_)
+        if (b && b->ReplacesMenuBar()) any = false;
     if (bar_->isHidden() == !any) return;
     bar_->setVisible(any);
     Moved();

@@ -23,7 +23,8 @@ class Error;
 namespace qtview {
 
 // True when windows can be opened: DISPLAY or WAYLAND_DISPLAY is set, or
-// QT_QPA_PLATFORM names a platform (offscreen for tests).
+// QT_QPA_PLATFORM names a platform that needs neither (offscreen for tests);
+// "xcb" and "wayland" there still need their display variable.
 bool HasDisplay();
 
 // Creates the application object (once per process) and attaches the view to

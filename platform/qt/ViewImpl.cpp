@@ -482,6 +482,11 @@ void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
         if (!request.helpFile.empty()) text += "\n\nHelp file: " + request.helpFile;
     }
     helpText_->setText(Q(text));
+    // Asked from a modal dialog, the window hangs on it: the dialog's modality
+    // would otherwise block it until the dialog closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == helpWindow_) modal = nullptr;
+    if (helpWindow_->parentWidget() != modal) helpWindow_->setParent(modal, helpWindow_->windowFlags());
     helpWindow_->adjustSize();
     helpWindow_->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) helpWindow_->raise();
@@ -509,9 +514,24 @@ using detail::gApp;
 using detail::gView;
 
 bool HasDisplay() {
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* s = std::getenv(v);
-        if (s && *s) return true;
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const char* platforms = std::getenv("QT_QPA_PLATFORM");
+    if (!platforms || !*platforms) return set("DISPLAY") || set("WAYLAND_DISPLAY");
+    // Platforms Qt tries in turn ("wayland;xcb"), each with its options after ':'.
+    // The X and Wayland ones need their display; Qt gives up hard without one.
+    for (const QString& entry : QString::fromLocal8Bit(platforms).split(u';')) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (name.isEmpty()) continue;
+        if (name == QLatin1String("xcb")) {
+            if (set("DISPLAY")) return true;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (set("WAYLAND_DISPLAY")) return true;
+        } else {
+            return true;  // offscreen, minimal, vnc, linuxfb, eglfs: no display server
+        }
     }
     return false;
 }

@@ -56,6 +56,11 @@ void Control::PropertyChanged(std::string_view name) {
     detail::Notify([&](Observer& o) { o.PropertyChanged(*this, name); });
     if (!inMove_ && (name == "Left" || name == "Top" || name == "Width" || name == "Height"))
         Moved(name == "Width" || name == "Height");
+    // An aligned control of the form shown, hidden, resized or aligned anew:
+    // the others take up the room.
+    if (!Container.Raw() &&
+        (name == "Align" || (AlignMode() != 0 && (name == "Visible" || name == "Width" || name == "Height"))))
+        if (IsAlive() && form_->IsLoaded()) form_->LayoutAligned();
 }
 
 void Control::ItemsChanged() {

@@ -461,10 +461,17 @@ int32_t Form::BorderTwips() const {
     return px * Screen().TwipsPerPixelX();
 }
 
+bool Form::HasTitleBar() const {
+    const int b = BorderStyle.Raw();
+    if (b == 0) return false;
+    // Fixed dialogs and tool windows have no minimise or maximise button whatever they say.
+    const bool buttons = (b == 1 || b == 2) && (MinButton.Raw() || MaxButton.Raw());
+    return !Caption.Raw().empty() || ControlBox.Raw() || buttons;
+}
+
 int32_t Form::CaptionTwips() const {
-    int b = BorderStyle.Raw();
-    if (b == 0) return 0;
-    return (b >= 4 ? 16 : 22) * Screen().TwipsPerPixelY();
+    if (!HasTitleBar()) return 0;
+    return (BorderStyle.Raw() >= 4 ? 16 : 22) * Screen().TwipsPerPixelY();
 }
 
 int32_t Form::ScaleWidth() {
@@ -487,15 +494,22 @@ int32_t Form::ScaleHeight() {
     }
     int32_t inner = h - 2 * BorderTwips() - CaptionTwips();
     if (IsMDIForm()) {
-        // The client area of a frame excludes its aligned bars.
+        // The client area of a frame excludes its aligned bars (those on the frame itself).
         for (Control* c : Controls())
-            if ((c->AlignMode() == 1 || c->AlignMode() == 2) && c->Visible.Raw()) inner -= c->Height.Raw();
+            if ((c->AlignMode() == 1 || c->AlignMode() == 2) && c->Visible.Raw() && !c->Container.Raw())
+                inner -= c->Height.Raw();
     }
     return std::max(0, inner);
 }
 
 void Form::LayoutAligned() {
-    if (!IsLoaded()) return;
+    if (!IsLoaded() || aligning_) return;
+    // Moving the aligned controls changes their sizes: that must not lay out again.
+    aligning_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{aligning_};
     int32_t l = 0, t = 0, w = Width.Raw() - 2 * BorderTwips(),
             h = Height.Raw() - 2 * BorderTwips() - CaptionTwips();
     if (WindowState.Raw() == vbMaximized) {
@@ -506,8 +520,9 @@ void Form::LayoutAligned() {
     w = std::max(0, w);
     h = std::max(0, h);
     for (Control* c : Controls()) {
+        // A control inside a container is placed by its window, not aligned to the form.
         int a = c->AlignMode();
-        if (a == 0 || !c->Visible.Raw()) continue;
+        if (a == 0 || !c->Visible.Raw() || c->Container.Raw()) continue;
         switch (a) {
             case 1:
                 c->Move(l, t, w, c->Height.Raw());

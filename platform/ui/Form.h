@@ -172,6 +172,9 @@ class Form : public rt::Object, public PropertyOwner {
     bool Designing() const { return designing_; }
     // Lays out the controls with an Align (picture boxes, status bars, toolbars).
     void LayoutAligned();
+    // A bordered window without caption, control box and minimise or maximise
+    // button has no title bar (a splash).
+    bool HasTitleBar() const;
     // Moves the focus; byUser runs Validate of the control losing it first.
     bool MoveFocus(Control* to, bool byUser);
     bool IsActivated() const { return activated_; }
@@ -197,6 +200,7 @@ class Form : public rt::Object, public PropertyOwner {
     int32_t BorderTwips() const;
     int32_t CaptionTwips() const;
     bool inMove_ = false;
+    bool aligning_ = false;
 
     std::string name_;
     State state_ = State::Unloaded;

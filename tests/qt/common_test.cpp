@@ -5,12 +5,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 #include "QtTestSupport.h"
 #include "SampleForms.h"
@@ -359,6 +361,64 @@ TEST_F(CommonTest, ToolIdBarsDockOnTheFrame) {
     EXPECT_TRUE(Logged("BarNotify Menu Bar 0"));
     EXPECT_FALSE(f.Bars->Bars("Menu Bar").Visible());
     frmToolFrame::releaseInstance();
+}
+
+// A frame with both a plain menu bar and a tool-ID manager's menu bar.
+class frmTwoMenus : public ui::MDIFormClass<frmTwoMenus> {
+  public:
+    frmTwoMenus() : MDIFormClass("frmTwoMenus") {}
+    ui::Ctl<ui::ToolBarManager> Bars{this, "Bars"};
+    ui::Ctl<ui::Menu> mnuFile{this, "mnuFile"};
+    ui::Ctl<ui::Menu> mnuFileExit{this, "mnuFileExit"};
+
+  protected:
+    void Design() override {
+        Move(0, 0, 9000, 6000);
+        mnuFile->Caption = "&File";
+        mnuFileExit->Caption = "E&xit";
+        mnuFileExit->Container = &mnuFile.get();
+        auto& t = Bars->Tools;
+        t.Add("ID_mnuFILE", "&File", ui::ssTypeMenu);
+        t.Add("ID_FILE_EXIT", "E&xit");
+        t.Add("ID_REFRESH", "Refresh").PictureIndex = 7;
+        t("ID_mnuFILE").SubTools.Add("ID_FILE_EXIT");
+        Bars->Bars.Add("Menu Bar").Tools.Add("ID_mnuFILE");
+        Bars->Bars.Add("Main").Tools.Add("ID_REFRESH");
+    }
+};
+
+TEST_F(CommonTest, AShownToolIdMenuBarTakesThePlaceOfThePlainOne) {
+    auto& f = frmTwoMenus::instance();
+    f.Show();
+    Pump();
+    auto* main = qobject_cast<QMainWindow*>(qtview::WindowOf(f));
+    ASSERT_NE(main, nullptr);
+    QMenuBar* plain = qtview::MenuBarOf(f);
+    QToolBar* menuBar = main->findChild<QToolBar*>("Menu Bar");
+    QToolBar* tools = main->findChild<QToolBar*>("Main");
+    ASSERT_TRUE(plain && menuBar && tools);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool plainShown, barsShown;
+    };
+    const Case cases[] = {
+        {"as designed", [] {}, false, true},
+        {"manager hidden", [&] { f.Bars->Visible = false; }, true, false},
+        {"manager shown", [&] { f.Bars->Visible = true; }, false, true},
+        {"its menu bar hidden", [&] { f.Bars->Bars("Menu Bar").Visible = false; }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Pump();
+        EXPECT_EQ(plain->isVisible(), c.plainShown);
+        EXPECT_EQ(tools->isVisible(), c.barsShown);
+        // Whatever shows, the client area stays the model's.
+        EXPECT_EQ(qtview::ClientOf(f)->size(), QSize(f.ScaleWidth() / 15, f.ScaleHeight() / 15));
+    }
+    EXPECT_FALSE(menuBar->isVisible());
+    frmTwoMenus::releaseInstance();
 }
 
 }  // namespace

@@ -366,6 +366,32 @@ TEST(HasDisplayTest, DisplayVariablesOrAQtPlatform) {
         EXPECT_TRUE(qtview::HasDisplay()) << n;
         unsetenv(n);
     }
+    // A platform that needs a display server counts only with its display.
+    struct Case {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"xcb", nullptr, nullptr, false},
+        {"xcb", ":0", nullptr, true},
+        {"xcb:nomitshm", ":0", nullptr, true},
+        {"wayland", nullptr, nullptr, false},
+        {"wayland-egl", nullptr, "wayland-0", true},
+        {"wayland;xcb", ":0", nullptr, true},
+        {"wayland;xcb", nullptr, nullptr, false},
+        {"vnc", nullptr, nullptr, true},
+        {"offscreen", nullptr, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + (c.display ? " DISPLAY" : "") + (c.wayland ? " WAYLAND" : ""));
+        setenv("QT_QPA_PLATFORM", c.platform, 1);
+        if (c.display) setenv("DISPLAY", c.display, 1);
+        if (c.wayland) setenv("WAYLAND_DISPLAY", c.wayland, 1);
+        EXPECT_EQ(qtview::HasDisplay(), c.expected);
+        for (const char* n : names) unsetenv(n);
+    }
     for (size_t i = 0; i < saved.size(); ++i)
         if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
 }

@@ -509,4 +509,81 @@ TEST_F(FormTest, ResizeOnSizeChange) {
     EXPECT_EQ(f.ScaleHeight(), 5000 - 2 * 4 * 15 - 22 * 15);
 }
 
+TEST_F(FormTest, AWindowWithoutCaptionControlBoxAndButtonsHasNoTitleBar) {
+    struct Case {
+        int border;
+        const char* caption;
+        bool controlBox, minButton;
+        bool titleBar;
+    };
+    const Case cases[] = {
+        {3, "", false, true, false},  // a fixed dialog has no minimise button anyway
+        {3, "Splash", false, false, true}, {3, "", true, false, true},           {2, "", false, true, true},
+        {2, "", false, false, false},      {0, "Borderless", true, true, false},
+    };
+    auto& f = frmA::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.border) + " '" + c.caption + "'");
+        f.BorderStyle = c.border;
+        f.Caption = c.caption;
+        f.ControlBox = c.controlBox;
+        f.MinButton = c.minButton;
+        f.MaxButton = false;
+        EXPECT_EQ(f.HasTitleBar(), c.titleBar);
+        const int32_t border = c.border == 0 ? 0 : (c.border == 2 ? 4 : 3) * 15;
+        EXPECT_EQ(f.ScaleHeight(), f.Height() - 2 * border - (c.titleBar ? 22 * 15 : 0));
+    }
+}
+
+// A frame with a pane on the left, a bar at the bottom and a status bar inside the bar.
+class frmPanes : public ui::MDIFormClass<frmPanes> {
+  public:
+    frmPanes() : MDIFormClass("frmPanes") {}
+    ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1}};
+    ui::Ctl<ui::StatusBar> Status{this, "Status"};
+
+  protected:
+    void Design() override {
+        Move(0, 0, 9000, 6000);
+        Pictures[0].Align = 3;
+        Pictures[0].Width = 1500;
+        Pictures[1].Align = 2;
+        Pictures[1].Height = 375;
+        Status->Container = &Pictures[1];
+        Status->Move(0, 0, 1200, 300);
+    }
+};
+
+TEST_F(FormTest, AlignedControlsTakeUpTheRoomOfOneShownHiddenOrResized) {
+    ui::UseMDIFrame<frmPanes>();
+    auto& f = frmPanes::instance();
+    f.Show();
+    const int32_t inner = f.Width() - 2 * 4 * 15;
+    EXPECT_EQ(f.Pictures[1].Left(), 1500);
+    EXPECT_EQ(f.Pictures[1].Width(), inner - 1500);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int32_t left, width;
+    };
+    const Case cases[] = {
+        {"pane hidden", [&] { f.Pictures[0].Visible = false; }, 0, inner},
+        {"pane shown", [&] { f.Pictures[0].Visible = true; }, 1500, inner - 1500},
+        {"pane widened", [&] { f.Pictures[0].Width = 2000; }, 2000, inner - 2000},
+        {"pane no longer aligned", [&] { f.Pictures[0].Align = 0; }, 0, inner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(f.Pictures[1].Left(), c.left);
+        EXPECT_EQ(f.Pictures[1].Width(), c.width);
+        // The status bar stays where its window put it, inside the bar.
+        EXPECT_EQ(f.Status->Left(), 0);
+        EXPECT_EQ(f.Status->Top(), 0);
+        EXPECT_EQ(f.Status->Width(), 1200);
+    }
+    ui::ResetAll();
+    ui::UseMDIFrame<frmFrame>();
+}
+
 }  // namespace

@@ -1,0 +1,394 @@
+// The console program through the Qt view, for tests: started as main()
+// starts it, on a fresh store in a temporary folder, logged on through its
+// logon dialog's widgets; drivers for the loops its windows run (modal forms,
+// popup menus, message boxes) that can never hang; look-up of the frame's
+// menus and tools as a person finds them.
+//
+//   qtconsole::Console console;
+//   console.UseClassicLayout();                 // optional: the classic layout
+//   frmMain& frame = console.StartAndLogOn();   // the empty frame, shown and active
+//   qtconsole::SaveScreenshot(frame, "frame");  // build/.../tests/qtconsole/screenshots/frame.png
+//   qtconsole::PickMenuEntry(frame, "ID_mnuFILE", "ID_FILE_OPTIONS");   // tool-ID layout
+//   qtconsole::WithMenuOpen(frame, "ID_mnuFILE",
+//                           [](QMenu& m) { qtconsole::SaveScreenshot(&m, "file_menu"); });
+//
+// A modal window is driven by a When set up before what opens it:
+//   qtconsole::When about(qtconsole::ModalUp<frmAbout>, [] { ...; Click(ok); });
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QtTestSupport.h"
+#include "core/PublicsVrdgui.h"
+#include "core/frmLogon.h"
+#include "engine/Engine.h"
+#include "frame/Globals.h"
+#include "frame/Main.h"
+#include "frame/SubclassHooks.h"
+#include "frame/frmMain.h"
+#include "frame/frmSplash.h"
+#include "os/Registry.h"
+#include "qt/QtAccess.h"
+#include "qt/QtView.h"
+#include "ui/UI.h"
+
+namespace qtconsole {
+
+using qttest::Pump;
+using qttest::WidgetAs;
+
+// ---- drivers ---------------------------------------------------------------------
+
+// Every modal window and popup closed and the program ended (every window
+// unloaded, so every loop returns): what a fail-safe does.
+inline void CloseEverything() {
+    for (int i = 0; i < 10; ++i) {
+        if (QWidget* w = QApplication::activePopupWidget()) w->close();
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    }
+    frame::EndProgram(1);
+}
+
+// Runs fn once ready() holds, from inside whatever loop runs then (a modal
+// form's, a popup menu's, a message box's). Should ready() not hold within
+// the time, or fn leave a loop open, the test fails and the program is
+// ended: nothing waits.
+class When {
+  public:
+    When(std::function<bool()> ready, std::function<void()> fn, int timeoutMs = 5000)
+        : ready_(std::move(ready)), fn_(std::move(fn)), timeoutMs_(timeoutMs) {
+        clock_.start();
+        poll_.setInterval(5);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+        poll_.start();
+    }
+    ~When() { poll_.stop(); }
+    When(const When&) = delete;
+    When& operator=(const When&) = delete;
+
+    bool Ran() const { return ran_; }
+    bool Done() const { return done_; }
+
+  private:
+    void Poll() {
+        if (ran_) {
+            // fn returned and its loop is still open after the time: closed here.
+            if (!done_ && clock_.elapsed() > timeoutMs_) Fail("a loop was left open");
+            return;
+        }
+        if (ready_()) {
+            ran_ = true;
+            clock_.restart();
+            fn_();
+            done_ = true;
+            poll_.stop();
+            return;
+        }
+        if (clock_.elapsed() > timeoutMs_) Fail("what the test waited for did not come");
+    }
+    void Fail(const char* what) {
+        poll_.stop();
+        ADD_FAILURE() << what;
+        CloseEverything();
+    }
+
+    std::function<bool()> ready_;
+    std::function<void()> fn_;
+    int timeoutMs_;
+    QTimer poll_;
+    QElapsedTimer clock_;
+    bool ran_ = false;
+    bool done_ = false;
+};
+
+// The form's window is shown, is the modal window on top, and the form has
+// had its activation (what a person sees before typing into it).
+inline bool IsModalUp(ui::Form& f) {
+    if (!f.IsLoaded() || !f.IsActivated()) return false;
+    QWidget* w = qtview::WindowOf(f);
+    return w && w->isVisible() && QApplication::activeModalWidget() == w;
+}
+
+// The default instance of F exists and its window is the modal one on top.
+template <class F>
+bool ModalUp() {
+    return F::hasInstance() && IsModalUp(F::instance());
+}
+
+// The message box on top, when one is.
+inline QMessageBox* MessageBoxUp() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+// Pumps until done() holds (at most about two seconds of real time).
+inline bool PumpUntil(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 2000) return false;
+        Pump();
+    }
+    return true;
+}
+
+// ---- a person's input --------------------------------------------------------------
+
+// A click in the middle of the widget (a button, a box: it takes the focus as
+// a person's click does). On a window, the click goes to what lies there.
+inline void Click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    const QPoint p = w->rect().center();
+    if (QWidget* under = w->childAt(p)) {
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(w, p));
+        return;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+}
+
+// Clicks into the box, selects what it holds and types text over it.
+inline void TypeInto(QLineEdit* box, const QString& text) {
+    ASSERT_NE(box, nullptr);
+    Click(box);
+    box->selectAll();
+    if (box->hasSelectedText()) QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+// ---- the frame's menus and tools -----------------------------------------------------
+
+// The tool-ID layout's menu bar (the "Menu Bar" bar of the toolbar control).
+inline QToolBar* MenuBarOf(frmMain& frame) {
+    QWidget* w = qtview::WindowOf(frame);
+    return w ? w->findChild<QToolBar*>("Menu Bar") : nullptr;
+}
+
+// The button of a menu tool on the menu bar ("ID_mnuHELP").
+inline QToolButton* MenuButton(frmMain& frame, const QString& menuToolId) {
+    QToolBar* bar = MenuBarOf(frame);
+    if (!bar) return nullptr;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+        if (b->menu() && b->menu()->objectName() == menuToolId) return b;
+    return nullptr;
+}
+
+// The entry of a tool in the menu of a menu tool ("ID_mnuHELP", "ID_HELP_ABOUT").
+inline QAction* MenuEntry(frmMain& frame, const QString& menuToolId, const QString& toolId) {
+    QToolButton* b = MenuButton(frame, menuToolId);
+    if (!b) return nullptr;
+    for (QAction* a : b->menu()->actions())
+        if (a->objectName() == toolId) return a;
+    return nullptr;
+}
+
+// Opens the menu of a menu tool as a person does (a click on its title on
+// the menu bar) and runs inside(menu) while it is open; the menu is closed
+// afterwards unless inside picked an entry. Returns once the menu has closed
+// and what a picked entry runs has returned. False when the menu cannot be
+// found or is disabled.
+inline bool WithMenuOpen(frmMain& frame, const QString& menuToolId,
+                         const std::function<void(QMenu&)>& inside) {
+    QToolButton* button = MenuButton(frame, menuToolId);
+    if (!button || !button->isEnabled()) return false;
+    QMenu* menu = button->menu();
+    When open([menu] { return QApplication::activePopupWidget() == menu; },
+              [menu, &inside] {
+                  inside(*menu);
+                  if (menu->isVisible()) menu->close();
+              });
+    // The press opens the menu and runs its loop.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    PumpUntil([&] { return open.Done() && !QApplication::activePopupWidget(); });
+    return open.Done();
+}
+
+// What a person does to pick a menu entry: a click on the menu's title on the
+// menu bar opens it, a click on the entry picks it. Returns once the menu has
+// closed and what the entry runs has returned; inside runs whatever the
+// entry opens modally (set up a When for it). False when the menu or the
+// entry cannot be found or the entry is disabled.
+inline bool PickMenuEntry(frmMain& frame, const QString& menuToolId, const QString& toolId) {
+    bool picked = false;
+    WithMenuOpen(frame, menuToolId, [&](QMenu& menu) {
+        for (QAction* a : menu.actions()) {
+            if (a->objectName() != toolId) continue;
+            if (!a->isEnabled() || !a->isVisible()) return;
+            picked = true;
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(a).center());
+            return;
+        }
+    });
+    return picked;
+}
+
+// ---- screenshots ------------------------------------------------------------------
+
+// A PNG of the form's window under the build tree's screenshots folder. The
+// window settles first (Qt takes up size changes of windows at its next turns).
+inline bool SaveScreenshot(ui::Form& form, const std::string& name) {
+    for (int i = 0; i < 3; ++i) Pump();
+    return qtview::SaveScreenshot(form, qttest::ScreenshotPath(name));
+}
+
+// The same of a widget that is no form's window (an open menu, a message box).
+inline bool SaveScreenshot(QWidget* widget, const std::string& name) {
+    return widget && widget->grab().save(QString::fromStdString(qttest::ScreenshotPath(name)), "PNG");
+}
+
+// ---- the program -----------------------------------------------------------------
+
+// One run of the console program in a temporary folder: the current
+// directory, the program folder, the settings (XDG_CONFIG_HOME) and the store
+// all live there, so every run starts fresh and leaves nothing behind.
+class Console {
+  public:
+    Console() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui50-qt-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+        folder_ = tmpl;
+        storePath_ = folder_ + "/server.db";
+        oldCwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "VORLANE_STORE", "VORLANE_SETTINGS_FILE"}) {
+            const char* v = std::getenv(name);
+            savedEnv_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+            unsetenv(name);
+        }
+        setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+        // The settings store is made anew at its next use, under the folder.
+        os::SetDefaultStore(nullptr);
+        qttest::FakeNow() = 0;
+        qttest::InstallClock();
+        Reset();
+    }
+
+    ~Console() {
+        // A box the unload asks (it asks none here) is answered by its default, and fails the test.
+        When guard([] { return QApplication::activeModalWidget() != nullptr; },
+                   [] {
+                       ADD_FAILURE() << "a window opened while the console closed";
+                       CloseEverything();
+                   },
+                   60000);
+        Reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        frame::SetEngineFactory({});
+        os::SetDefaultStore(nullptr);
+        for (auto& [name, value] : savedEnv_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        std::error_code ec;
+        std::filesystem::current_path(oldCwd_, ec);
+        std::filesystem::remove_all(folder_, ec);
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+    const std::string& StorePath() const { return storePath_; }
+
+    // The password of qorroot written beside the store at its creation.
+    std::string RootPassword() const {
+        std::ifstream f(storePath_ + ".initial-password");
+        std::string user, password;
+        f >> user >> password;
+        return password;
+    }
+
+    // The frame's layout the store keeps (the classic one: plain menu bar and
+    // toolbar); before Start. Makes the store, as the program's first run does.
+    void UseClassicLayout(bool classic = true) {
+        vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})
+            ->Settings()
+            ->ClassicMode(classic);
+    }
+
+    // What main() does with `vrdgui50 --store <folder>/server.db <args...>`
+    // once the view has started: the program prepared, Main run. The splash is up.
+    void Start(const std::vector<std::string>& args = {}) {
+        std::vector<std::string> words{"vrdgui50", "--store", storePath_};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<const char*> argv;
+        for (auto& w : words) argv.push_back(w.c_str());
+        frame::StartOptions options = frame::ParseStartOptions(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(options.error.empty()) << options.error;
+        frame::PrepareProgram(options, folder_);
+        frame::Main();
+        Pump();
+    }
+
+    // A click on the splash hands over to the frame, whose first activation
+    // opens the logon dialog modally; atLogon runs inside the dialog's loop
+    // (it closes the dialog: OK or Cancel). Returns once the dialog is gone.
+    void ClickSplashAndLogOn(std::function<void(frmLogon&)> atLogon) {
+        ASSERT_TRUE(frmSplash::hasInstance() && frmSplash::instance().IsLoaded());
+        QWidget* splash = qtview::WindowOf(frmSplash::instance());
+        ASSERT_NE(splash, nullptr);
+        ASSERT_TRUE(splash->isVisible());
+        When logon(ModalUp<frmLogon>, [atLogon] { atLogon(frmLogon::instance()); });
+        Click(splash);
+        ASSERT_TRUE(PumpUntil([&] { return logon.Done() && !ModalUp<frmLogon>(); }))
+            << "the logon dialog did not come, or did not close";
+    }
+
+    // Types the user name and the password into the logon dialog's boxes and clicks OK.
+    static void TypeAndClickOK(frmLogon& d, const std::string& user, const std::string& password) {
+        TypeInto(WidgetAs<QLineEdit>(d.Texts[frmLogon::TextUserName]), QString::fromStdString(user));
+        TypeInto(WidgetAs<QLineEdit>(d.Texts[frmLogon::TextPassword]), QString::fromStdString(password));
+        Click(WidgetAs<QPushButton>(d.Commands[frmLogon::CommandOK]));
+    }
+
+    // Start, hand over, log on as qorroot with the store's initial password:
+    // the empty frame, shown and active.
+    frmMain& StartAndLogOn(const std::vector<std::string>& args = {}) {
+        Start(args);
+        ClickSplashAndLogOn([this](frmLogon& d) { TypeAndClickOK(d, "qorroot", RootPassword()); });
+        frmMain& frame = frmMain::instance();
+        PumpUntil([&] { return !frame.FirstActivation && ui::Screen().ActiveForm() == &frame; });
+        EXPECT_TRUE(PublicsVrdgui::Application && PublicsVrdgui::Application->LoggedOn());
+        return frame;
+    }
+
+  private:
+    static void Reset() {
+        ui::ResetAll();
+        frame::ResetProgram();
+        frmMain::ResetBusyStack();
+        frame::UnhookFocus();
+        PublicsVrdgui::Application.reset();
+        PublicsVrdgui::gDemoMode = false;
+        ui::App().Command.clear();
+    }
+
+    std::string folder_, storePath_;
+    std::filesystem::path oldCwd_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+};
+
+}  // namespace qtconsole
