@@ -139,6 +139,8 @@ TEST_F(PaneTest, TheSplitterWidensAPaneOnlyWithTheLeftButtonAndNotBelow500Twips)
 
 TEST_F(PaneTest, APaneLowerThanItsTitleStillGivesItsTreeTenTwips) {
     frmMain& f = Frame();
+    // An aligned pane takes the frame's height; unaligned, it can be made lower than its title.
+    f.Pictures[0].Align = 0;
     f.Pictures[0].Height = 200;
     f.ResizeNavigate();
     EXPECT_EQ(f.Labels[0].Top(), 0);
