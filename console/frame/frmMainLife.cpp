@@ -343,9 +343,11 @@ bool frmMain::Logon(bool checkOnly) {
     }
     RefreshPoliciesNavigate();
     if (!ClassicMode()) RefreshPoliciesExplorer();
+    // The refreshes yield to the event loop: the person may have closed the frame meanwhile.
+    if (!IsLoaded() || !LoggedOn()) return true;
     UpdateMenus();
     SetStatusText(frame::panel::Server, Application->ServerName());
-    SetStatusText(frame::panel::User, Application->CurrentUser()->Name());
+    if (auto user = Application->CurrentUser()) SetStatusText(frame::panel::User, user->Name());
     return true;
 }
 

@@ -238,16 +238,10 @@ TEST_F(ConsoleTest, TheEmptyFrameInTheClassicLayout) {
 
 // ---- the About box and the Options dialog -------------------------------------------------
 
-// Opens a dialog of the frame from its menu entry, as a person does; while
-// the frame's commands are not routed from the menus yet, the frame's own
-// way of opening it stands in, and the test says so.
-void OpenFromMenu(frmMain& frame, const When& dialog, const QString& menu, const QString& entry,
-                  const std::function<void()>& openDirectly) {
+// Opens a dialog of the frame from its menu entry, as a person does.
+void OpenFromMenu(frmMain& frame, const When& dialog, const QString& menu, const QString& entry) {
     EXPECT_TRUE(PickMenuEntry(frame, menu, entry)) << entry.toStdString() << " cannot be picked";
-    if (dialog.Ran()) return;
-    std::cout << "[ NOTE     ] " << entry.toStdString()
-              << " opened nothing from the menu (the frame's commands are not routed yet); opened directly\n";
-    openDirectly();
+    EXPECT_TRUE(dialog.Ran()) << entry.toStdString() << " opened nothing";
 }
 
 TEST_F(ConsoleTest, TheAboutBox) {
@@ -279,8 +273,7 @@ TEST_F(ConsoleTest, TheAboutBox) {
         EXPECT_TRUE(SaveScreenshot(a, "about_box"));
         Click(ok);
     });
-    OpenFromMenu(frame, about, "ID_mnuHELP", "ID_HELP_ABOUT",
-                 [&] { frmAbout::instance().Show(ui::vbModal, &frame); });
+    OpenFromMenu(frame, about, "ID_mnuHELP", "ID_HELP_ABOUT");
     EXPECT_TRUE(about.Done());
     EXPECT_FALSE(frmAbout::instance().IsLoaded());
     EXPECT_TRUE(PumpUntil([&] { return ui::Screen().ActiveForm() == &frame; }));
@@ -352,7 +345,7 @@ TEST_F(ConsoleTest, TheOptionsDialog) {
 
         Click(Button(o.Commands[0]));
     });
-    OpenFromMenu(frame, options, "ID_mnuFILE", "ID_FILE_OPTIONS", [&] { EXPECT_TRUE(frame.Options(false)); });
+    OpenFromMenu(frame, options, "ID_mnuFILE", "ID_FILE_OPTIONS");
     EXPECT_TRUE(options.Done());
     EXPECT_FALSE(frmOptions::instance().IsLoaded());
     // OK wrote the settings back to the engine.
