@@ -375,6 +375,16 @@ class Console {
         return frame;
     }
 
+    // The program ended and started afresh in the same folder, as a person's
+    // next run finds it: the store, the settings and the layout files stay.
+    void Restart(const std::vector<std::string>& args = {}) {
+        Reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        os::SetDefaultStore(nullptr);
+        Start(args);
+    }
+
   private:
     static void Reset() {
         ui::ResetAll();

@@ -203,6 +203,35 @@ TEST_F(ConsoleTest, TheEmptyFrameAfterTheLogon) {
     EXPECT_NEAR(frame.Width(), width - 40 * ui::Screen().TwipsPerPixelX(), ui::Screen().TwipsPerPixelX());
 }
 
+// The classic layout keeps the frame where the person left it; the next run
+// opens it there again.
+TEST_F(ConsoleTest, ARestartRestoresTheFramesPlaceThePersonLeft) {
+    console_.UseClassicLayout();
+    frmMain& frame = console_.StartAndLogOn();
+    QWidget* main = qtview::WindowOf(frame);
+    ASSERT_NE(main, nullptr);
+    main->move(main->x() + 37, main->y() + 23);
+    main->resize(main->width() - 61, main->height() - 45);
+    Pump();
+    const int32_t left = frame.Left(), top = frame.Top(), width = frame.Width(), height = frame.Height();
+    const QRect place = main->geometry();
+
+    main->close();
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoaded(); })) << "the frame did not close";
+
+    console_.Restart();
+    console_.ClickSplashAndLogOn(
+        [this](frmLogon& d) { Console::TypeAndClickOK(d, "qorroot", console_.RootPassword()); });
+    frmMain& again = frmMain::instance();
+    ASSERT_TRUE(PumpUntil([&] { return again.IsLoaded() && ui::Screen().ActiveForm() == &again; }));
+    EXPECT_EQ(again.Left(), left);
+    EXPECT_EQ(again.Top(), top);
+    EXPECT_EQ(again.Width(), width);
+    EXPECT_EQ(again.Height(), height);
+    EXPECT_EQ(qtview::WindowOf(again)->geometry(), place);
+    EXPECT_TRUE(SaveScreenshot(again, "frame_restarted"));
+}
+
 TEST_F(ConsoleTest, TheEmptyFrameInTheClassicLayout) {
     console_.UseClassicLayout();
     frmMain& frame = console_.StartAndLogOn();
