@@ -10,11 +10,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "qt/QtAccess.h"
 #include "qt/QtView.h"
+#include "rt/Error.h"
 #include "ui/UI.h"
 
 namespace qttest {
@@ -26,6 +28,36 @@ inline int64_t& FakeNow() {
 
 inline void InstallClock() {
     qtview::SetClock([] { return FakeNow(); });
+}
+
+// The main of a view test program: one application object on Qt's offscreen
+// platform, made when the tests run (listing them makes none, so discovery
+// needs no display either). With failOnEscape, an error escaping a handler the
+// view runs fails the test that runs.
+inline int RunViewTests(int argc, char** argv, bool failOnEscape) {
+    class Environment final : public ::testing::Environment {
+      public:
+        Environment(int& argc, char** argv, bool failOnEscape)
+            : argc_(argc), argv_(argv), failOnEscape_(failOnEscape) {}
+        void SetUp() override {
+            ASSERT_TRUE(qtview::Start(argc_, argv_));
+            InstallClock();
+            if (failOnEscape_)
+                qtview::SetErrorHandler(
+                    [](const rt::Error& e) { ADD_FAILURE() << "escaped a handler: " << e.what(); });
+        }
+        void TearDown() override { qtview::Stop(); }
+
+      private:
+        int& argc_;
+        char** argv_;
+        bool failOnEscape_;
+    };
+    ::testing::InitGoogleTest(&argc, argv);
+    // Windows never open on the desktop of whoever runs the tests.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::AddGlobalTestEnvironment(new Environment(argc, argv, failOnEscape));
+    return RUN_ALL_TESTS();
 }
 
 // Lets Qt deliver what is pending and turns the view's clock once (time stands still).
