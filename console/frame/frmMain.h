@@ -198,6 +198,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     // Reload both policy sections from the server (when logged on), then redraw.
     void RefreshPoliciesNavigate();
     void RefreshPoliciesExplorer();
+    void AddPolicySections(clsTreeEx& tree, ui::Node& policies);
     void AddPolicyNodes(clsTreeEx& tree, ui::Node& parent,
                         const std::shared_ptr<vrdeng50::clsPolicySection>& section);
     void ResizePolicyExplorer();

@@ -203,12 +203,7 @@ void frmMain::RedrawNavigatePane() {
         }
         AddTagged(tree, top, "Alert Maintenance", "R", img::AlertMaintenance);
         AddTagged(tree, top, "User Management", "UR", img::UserManagement);
-        ui::Node& policies = AddTagged(tree, top, "Policies", "P", img::ClosedFolder);
-        auto committed = Application->PolicySection(vrdeng50::pstCommitted);
-        AddPolicyNodes(tree, AddTagged(tree, policies, "Committed", "C", img::ClosedFolder, committed),
-                       committed);
-        auto work = Application->PolicySection(vrdeng50::pstWork);
-        AddPolicyNodes(tree, AddTagged(tree, policies, "Work", "W", img::ClosedFolder, work), work);
+        AddPolicySections(tree, AddTagged(tree, top, "Policies", "P", img::ClosedFolder));
         top.Expanded = true;
     } else {
         tree.AddNode({}, {}, nullptr, "Not logged on");
@@ -223,16 +218,21 @@ void frmMain::RedrawPolicyExplorer() {
     if (LoggedOn()) {
         ui::Node& policies = tree.AddNode({}, {}, nullptr, "Policies", rt::Variant(img::ClosedFolder));
         policies.Tag = rt::Variant(std::string("P"));
-        auto committed = Application->PolicySection(vrdeng50::pstCommitted);
-        AddPolicyNodes(tree, AddTagged(tree, policies, "Committed", "C", img::ClosedFolder, committed),
-                       committed);
-        auto work = Application->PolicySection(vrdeng50::pstWork);
-        AddPolicyNodes(tree, AddTagged(tree, policies, "Work", "W", img::ClosedFolder, work), work);
+        AddPolicySections(tree, policies);
         policies.Expanded = true;
     } else {
         tree.AddNode({}, {}, nullptr, "Not logged on");
     }
     EndHourglass();
+}
+
+// The committed and the work section below the "Policies" node, with their policies.
+void frmMain::AddPolicySections(clsTreeEx& tree, ui::Node& policies) {
+    auto committed = Application->PolicySection(vrdeng50::pstCommitted);
+    AddPolicyNodes(tree, AddTagged(tree, policies, "Committed", "C", img::ClosedFolder, committed),
+                   committed);
+    auto work = Application->PolicySection(vrdeng50::pstWork);
+    AddPolicyNodes(tree, AddTagged(tree, policies, "Work", "W", img::ClosedFolder, work), work);
 }
 
 void frmMain::AddPolicyNodes(clsTreeEx& tree, ui::Node& parent,
