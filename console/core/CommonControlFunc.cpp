@@ -50,8 +50,8 @@ void PushUnit(std::vector<uint8_t>& out, char16_t unit) {
 }  // namespace
 
 void ResolveDropEffect(int32_t& effect, int16_t shift) {
-    if ((effect & kDropEffectCopy) && (effect & kDropEffectMove))
-        effect = (shift & kShiftStateCtrl) ? (effect & kDropEffectCopy) : (effect & kDropEffectMove);
+    if ((effect & ui::vbDropEffectCopy) && (effect & ui::vbDropEffectMove))
+        effect = (shift & ui::vbCtrlMask) ? (effect & ui::vbDropEffectCopy) : (effect & ui::vbDropEffectMove);
 }
 
 std::vector<uint8_t> DragDataBytes(std::string_view text) {

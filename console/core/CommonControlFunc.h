@@ -16,10 +16,6 @@
 
 namespace CommonControlFunc {
 
-inline constexpr int32_t kDropEffectCopy = 1;
-inline constexpr int32_t kDropEffectMove = 2;
-inline constexpr int16_t kShiftStateCtrl = 2;
-
 // An effect that allows both copy and move is narrowed to copy while Ctrl is held,
 // else to move (other bits dropped); any other effect is left as it is.
 void ResolveDropEffect(int32_t& effect, int16_t shift);

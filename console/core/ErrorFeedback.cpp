@@ -4,6 +4,7 @@
 #include <array>
 
 #include "rt/Error.h"
+#include "ui/Services.h"
 
 namespace ErrorFeedback {
 
@@ -247,10 +248,8 @@ MessageRecord GetFeedbackMessage(int32_t number, std::string_view parameters) {
 }
 
 int32_t GetFeedbackStyle(int32_t style) {
-    constexpr int32_t kExclamation = 48;
-    constexpr int32_t kHelpButton = 16384;
-    if (style < 16) style += kExclamation;
-    return style | kHelpButton;
+    if (style < ui::vbCritical) style += ui::vbExclamation;
+    return style | ui::vbMsgBoxHelpButton;
 }
 
 std::string GetFeedbackCaption(std::string_view title) {

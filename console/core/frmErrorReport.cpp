@@ -34,11 +34,6 @@ std::string LogFilePath() {
     return dir + name;
 }
 
-void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_t width, int32_t height) {
-    c.Container = ui::Ref<ui::Control>(frame);
-    c.Move(left, top, width, height);
-}
-
 }  // namespace
 
 // The frame opens this dialog by its class name.
@@ -62,7 +57,7 @@ void frmErrorReport::Design() {
     Labels[0].FontName = "Arial";
     Labels[0].FontBold = true;
     Labels[0].WordWrap = true;
-    PlaceIn(Labels[0], Frames[1], 360, 240, 6495, 495);
+    Labels[0].MoveInto(Frames[1], 360, 240, 6495, 495);
     Line1->Container = ui::Ref<ui::Control>(Frames[1]);
     Line1->X1 = 0;
     Line1->Y1 = 960;
@@ -72,24 +67,24 @@ void frmErrorReport::Design() {
     Frames[0].Caption = "";
     Frames[0].Move(0, 915, 7815, 3750);
     Labels[1].Caption = "The Vorlane Management Console has encountered internal errors or problems.";
-    PlaceIn(Labels[1], Frames[0], 360, 240, 6735, 255);
+    Labels[1].MoveInto(Frames[0], 360, 240, 6735, 255);
     Labels[2].Caption = "Please tell Tamsel about this problem.";
     Labels[2].FontName = "Arial";
     Labels[2].FontBold = true;
-    PlaceIn(Labels[2], Frames[0], 360, 720, 6735, 255);
+    Labels[2].MoveInto(Frames[0], 360, 720, 6735, 255);
     Labels[3].Caption =
         "We have created a logfile that you can send to us by email. We will treat this information as "
         "confidential.";
     Labels[3].WordWrap = true;
-    PlaceIn(Labels[3], Frames[0], 360, 960, 6735, 495);
+    Labels[3].MoveInto(Frames[0], 360, 960, 6735, 495);
     Checks[0].Caption = "&Turn off error reporting.";
-    PlaceIn(Checks[0], Frames[0], 360, 2520, 4095, 255);
+    Checks[0].MoveInto(Frames[0], 360, 2520, 4095, 255);
     Commands[CommandSend].Caption = "&Send Logfile";
     Commands[CommandSend].Default = true;
-    PlaceIn(Commands[CommandSend], Frames[0], 4680, 3120, 1455, 375);
+    Commands[CommandSend].MoveInto(Frames[0], 4680, 3120, 1455, 375);
     Commands[CommandDontSend].Caption = "&Don't Send";
     Commands[CommandDontSend].Cancel = true;
-    PlaceIn(Commands[CommandDontSend], Frames[0], 6240, 3120, 1455, 375);
+    Commands[CommandDontSend].MoveInto(Frames[0], 6240, 3120, 1455, 375);
     Checks[0].TabIndex = 0;
     Commands[CommandSend].TabIndex = 1;
     Commands[CommandDontSend].TabIndex = 2;

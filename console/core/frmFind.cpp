@@ -24,8 +24,7 @@ void frmFind::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     HelpContextID = kHelpContext;
-    Width = 5415 + (Width.Raw() - ScaleWidth());
-    Height = 1575 + (Height.Raw() - ScaleHeight());
+    SetClientSize(5415, 1575);
 
     Labels[0].Caption = "&Find:";
     Labels[0].Move(120, 180, 615, 255);
@@ -44,11 +43,8 @@ void frmFind::Design() {
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(4200, 1080, 1095, 375);
 
-    int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0], &Texts[0], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
-             &Commands[CommandFindNext], &Commands[CommandHelp], &Commands[CommandCancel]})
-        c->TabIndex = tab++;
+    SetTabOrder({&Labels[0], &Texts[0], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
+                 &Commands[CommandFindNext], &Commands[CommandHelp], &Commands[CommandCancel]});
 }
 
 void frmFind::Applicable(bool value) {

@@ -16,8 +16,7 @@ void frmLog::Design() {
     MinButton = false;
     MaxButton = false;
     // Client area 5535 x 3345.
-    Width = 5535 + (Width.Raw() - ScaleWidth());
-    Height = 3345 + (Height.Raw() - ScaleHeight());
+    SetClientSize(5535, 3345);
 
     auto& text = Texts[0];
     text.MultiLine = true;

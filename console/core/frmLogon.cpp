@@ -40,8 +40,7 @@ void frmLogon::Design() {
     BorderStyle = 3;
     MinButton = false;
     MaxButton = false;
-    Width = 4455 + (Width.Raw() - ScaleWidth());
-    Height = 1635 + (Height.Raw() - ScaleHeight());
+    SetClientSize(4455, 1635);
 
     Labels[TextUserName].Caption = "&Username:";
     Labels[TextUserName].Move(120, 180, 1095, 255);
@@ -61,11 +60,8 @@ void frmLogon::Design() {
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(3240, 1140, 1095, 375);
 
-    int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[TextUserName], &Texts[TextUserName], &Labels[TextPassword], &Texts[TextPassword],
-             &Commands[CommandChangePassword], &Commands[CommandOK], &Commands[CommandCancel]})
-        c->TabIndex = tab++;
+    SetTabOrder({&Labels[TextUserName], &Texts[TextUserName], &Labels[TextPassword], &Texts[TextPassword],
+                 &Commands[CommandChangePassword], &Commands[CommandOK], &Commands[CommandCancel]});
 }
 
 void frmLogon::Form_Load() { firstActivation_ = true; }

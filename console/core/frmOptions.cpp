@@ -12,11 +12,6 @@ namespace {
 constexpr int kOK = 0, kCancel = 1, kHelp = 2;
 constexpr int32_t kHelpContext = 30000;
 
-void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_t width, int32_t height) {
-    c.Container = ui::Ref<ui::Control>(frame);
-    c.Move(left, top, width, height);
-}
-
 }  // namespace
 
 // The frame opens this dialog by its class name.
@@ -37,8 +32,7 @@ void frmOptions::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     HelpContextID = kHelpContext;
-    Width = 4815 + (Width.Raw() - ScaleWidth());
-    Height = 3915 + (Height.Raw() - ScaleHeight());
+    SetClientSize(4815, 3915);
 
     Frames[0].Caption = "View Settings";
     Frames[0].Move(120, 120, 4575, 1095);
@@ -48,26 +42,26 @@ void frmOptions::Design() {
     Frames[2].Move(120, 2520, 4575, 735);
 
     Labels[0].Caption = "&Automatic updates every:";
-    PlaceIn(Labels[0], Frames[0], 240, 360, 2055, 255);
-    PlaceIn(Texts[TextUpdateInterval], Frames[0], 2400, 315, 495, 285);
+    Labels[0].MoveInto(Frames[0], 240, 360, 2055, 255);
+    Texts[TextUpdateInterval].MoveInto(Frames[0], 2400, 315, 495, 285);
     Labels[1].Caption = "minute(s)";
-    PlaceIn(Labels[1], Frames[0], 3000, 360, 1215, 255);
+    Labels[1].MoveInto(Frames[0], 3000, 360, 1215, 255);
     Checks[CheckThreshold].Caption = "&Threshold Load Schedule frequency ";
-    PlaceIn(Checks[CheckThreshold], Frames[0], 240, 720, 4095, 255);
+    Checks[CheckThreshold].MoveInto(Frames[0], 240, 720, 4095, 255);
 
     Labels[2].Caption = "&Keep:";
-    PlaceIn(Labels[2], Frames[1], 240, 360, 2055, 255);
-    PlaceIn(Texts[TextKeepSessionFiles], Frames[1], 2400, 315, 495, 285);
+    Labels[2].MoveInto(Frames[1], 240, 360, 2055, 255);
+    Texts[TextKeepSessionFiles].MoveInto(Frames[1], 2400, 315, 495, 285);
     Labels[3].Caption = "session file(s)";
-    PlaceIn(Labels[3], Frames[1], 3000, 360, 1455, 255);
+    Labels[3].MoveInto(Frames[1], 3000, 360, 1455, 255);
     Checks[CheckErrorReporting].Caption = "&Enable error reporting";
-    PlaceIn(Checks[CheckErrorReporting], Frames[1], 240, 720, 4095, 255);
+    Checks[CheckErrorReporting].MoveInto(Frames[1], 240, 720, 4095, 255);
 
     Labels[4].Caption = "&Logon timeout:";
-    PlaceIn(Labels[4], Frames[2], 240, 360, 2055, 255);
-    PlaceIn(Texts[TextLogonTimeout], Frames[2], 2400, 315, 495, 285);
+    Labels[4].MoveInto(Frames[2], 240, 360, 2055, 255);
+    Texts[TextLogonTimeout].MoveInto(Frames[2], 2400, 315, 495, 285);
     Labels[5].Caption = "second(s)";
-    PlaceIn(Labels[5], Frames[2], 3000, 360, 1215, 255);
+    Labels[5].MoveInto(Frames[2], 3000, 360, 1215, 255);
 
     Commands[kOK].Caption = "OK";
     Commands[kOK].Default = true;
@@ -79,11 +73,8 @@ void frmOptions::Design() {
     Commands[kHelp].Move(3600, 3420, 1095, 375);
 
     // Tab order: each label before its box, the boxes in the order shown.
-    int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0], &Texts[0], &Labels[1], &Checks[0], &Labels[2], &Texts[1], &Labels[3], &Checks[1],
-             &Labels[4], &Texts[2], &Labels[5], &Commands[kOK], &Commands[kCancel], &Commands[kHelp]})
-        c->TabIndex = tab++;
+    SetTabOrder({&Labels[0], &Texts[0], &Labels[1], &Checks[0], &Labels[2], &Texts[1], &Labels[3], &Checks[1],
+                 &Labels[4], &Texts[2], &Labels[5], &Commands[kOK], &Commands[kCancel], &Commands[kHelp]});
 }
 
 int32_t frmOptions::Minimum(int index) { return index == TextLogonTimeout ? 1 : 0; }

@@ -22,8 +22,7 @@ void frmPasswordChange::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     HelpContextID = kHelpContext;
-    Width = 4575 + (Width.Raw() - ScaleWidth());
-    Height = 2055 + (Height.Raw() - ScaleHeight());
+    SetClientSize(4575, 2055);
 
     lblUserName->Caption = "Username:";
     lblUserName->Move(120, 180, 1335, 255);
@@ -48,11 +47,8 @@ void frmPasswordChange::Design() {
     cmdAction[ActionChange].Default = true;
     cmdAction[ActionCancel].Cancel = true;
 
-    int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&*lblUserName, &txtEdit[0], &*lblNewPassword,
-                                                              &txtEdit[1], &*lblVerification, &txtEdit[2],
-                                                              &cmdAction[0], &cmdAction[1], &cmdAction[2]})
-        c->TabIndex = tab++;
+    SetTabOrder({&*lblUserName, &txtEdit[0], &*lblNewPassword, &txtEdit[1], &*lblVerification, &txtEdit[2],
+                 &cmdAction[0], &cmdAction[1], &cmdAction[2]});
 }
 
 void frmPasswordChange::Form_Load() { firstActivation_ = true; }

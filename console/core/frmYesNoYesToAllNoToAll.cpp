@@ -11,8 +11,7 @@ void frmYesNoYesToAllNoToAll::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     // Client area 3960 x 1545.
-    Width = 3960 + (Width.Raw() - ScaleWidth());
-    Height = 1545 + (Height.Raw() - ScaleHeight());
+    SetClientSize(3960, 1545);
 
     Image1->Picture = ui::Picture{"Warning", 0, 480, 480};
     Image1->Move(120, 120, 480, 480);

@@ -15,7 +15,7 @@ ContextMenuHandler& Handler() {
 
 ui::Menu& MenuNamed(ui::Form& window, std::string_view name) {
     auto* menu = dynamic_cast<ui::Menu*>(window.FindControl(name));
-    if (!menu) rt::Raise(35601, std::string(kPopupWindow), "Element not found");
+    if (!menu) rt::Raise(rt::errc::ElementNotFound, std::string(kPopupWindow), "Element not found");
     return *menu;
 }
 

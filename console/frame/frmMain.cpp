@@ -21,7 +21,7 @@ frmMain::~frmMain() = default;
 
 ui::Menu& frmMain::Menu(std::string_view name) {
     auto it = menus_.find(name);
-    if (it == menus_.end()) rt::Raise(35601, "frmMain", "Element not found");
+    if (it == menus_.end()) rt::Raise(rt::errc::ElementNotFound, "frmMain", "Element not found");
     return it->second->get();
 }
 

@@ -134,7 +134,8 @@ void frmMain::SyncMenusWithTools() {
         tables->menus.emplace();
         frame::InitMenuTable(*tables->menus, [&](std::string_view name) -> ui::Menu& {
             auto it = menus_.find(name);
-            if (it == menus_.end()) rt::Raise(35601, kName, "Element not found: " + std::string(name));
+            if (it == menus_.end())
+                rt::Raise(rt::errc::ElementNotFound, kName, "Element not found: " + std::string(name));
             tables->keep.push_back(it->second->shared());
             return it->second->get();
         });

@@ -147,7 +147,7 @@ void frmMain::LoadToolbarLayout() {
         SSActiveToolBars->LoadLayout(kLayoutFile);
     } catch (const rt::Error& e) {
         rt::Err().Set(e);
-        if (e.Number() != 58 && e.Number() != 432) {
+        if (e.Number() != rt::errc::FileAlreadyExists && e.Number() != rt::errc::ClassNotFound) {
             frame::HandleCurrentError();
             return;
         }

@@ -31,7 +31,6 @@ constexpr int32_t General = 30000, Machines = 32000, UserManagement = 34000, Ale
                   Policies = 36000;
 }
 
-constexpr int kKeyReturn = 13, kKeyDelete = 46, kKeyF2 = 113, kKeyF5 = 116;
 constexpr int32_t kMinPaneWidth = 500;
 constexpr int32_t kMinTreeHeight = 10;
 
@@ -374,20 +373,20 @@ void frmMain::TreeViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("Main_TreeViews_KeyDown", [&] {
         if (Index != 0) return;
         switch (KeyCode) {
-            case kKeyF5:
+            case ui::vbKeyF5:
                 if (systemAuditIsLoaded_) {
                     auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>();
                     if (audit && audit->Window().Visible()) audit->ViewRefresh(3);
                 }
                 MenuClick(frame::act::ViewRefresh);
                 break;
-            case kKeyF2:
+            case ui::vbKeyF2:
                 TreeViews[0].StartLabelEdit();
                 break;
-            case kKeyDelete:
+            case ui::vbKeyDelete:
                 MenuClick(frame::act::PolicyDelete);
                 break;
-            case kKeyReturn:
+            case ui::vbKeyReturn:
                 MenuClick(frame::act::FileOpen);
                 break;
             default:
@@ -399,7 +398,7 @@ void frmMain::TreeViews_KeyDown(int Index, int& KeyCode, int) {
 void frmMain::TreeViews_KeyPress(int, int& KeyAscii) {
     // No beep on Enter.
     guard_("Main_TreeViews_KeyPress", [&] {
-        if (KeyAscii == kKeyReturn) KeyAscii = 0;
+        if (KeyAscii == ui::vbKeyReturn) KeyAscii = 0;
     });
 }
 

@@ -46,7 +46,8 @@ ui::Menu& frmPopup::Menu(std::string_view name) {
 #undef FRMPOPUP_ENTRY_MAP
     };
     auto it = members.find(name);
-    if (it == members.end()) rt::Raise(35601, "frmPopup", "Element not found: " + std::string(name));
+    if (it == members.end())
+        rt::Raise(rt::errc::ElementNotFound, "frmPopup", "Element not found: " + std::string(name));
     return (this->*(it->second)).get();
 }
 

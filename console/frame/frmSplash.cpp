@@ -31,8 +31,7 @@ void frmSplash::Design() {
     Width = 7380;
     Height = 4245;
     Frames[0].Move(150, 60, 7080, 4000);
-    Images[0].Container = &Frames[0];
-    Images[0].Move(240, 240, 2400, 3300);
+    Images[0].MoveInto(Frames[0], 240, 240, 2400, 3300);
     Images[0].Picture = ui::Picture{"splash", 0, 2400, 3300};
     for (int i : {0, 2}) {
         Labels[i].Container = &Frames[0];

@@ -83,7 +83,9 @@ std::string Expand(const char* text, const std::string& p1, const std::string& p
 int32_t RuntimeKind(int32_t n) {
     if (n == 7 || n == 28) return 4;   // out of memory, out of stack space
     if (n >= 52 && n <= 76) return 1;  // file and path errors
-    if (n == 380 || n == 35600 || n == 35601 || n == 35602) return 1;
+    if (n == rt::errc::InvalidPropertyValue || n == rt::errc::IndexOutOfBounds ||
+        n == rt::errc::ElementNotFound || n == rt::errc::KeyNotUniqueInCollection)
+        return 1;
     if (n > 0 && n < 1000) return 2;  // programming errors
     return 1;
 }

@@ -7,8 +7,6 @@ namespace os {
 
 namespace {
 
-constexpr int32_t kPathFileAccessError = 75;
-
 KeyPath SettingsPath(std::string_view app, std::string_view section = {}) {
     KeyPath p = SplitKeyPath(kAppSettingsKey);
     for (auto& part : SplitKeyPath(app)) p.push_back(std::move(part));
@@ -42,14 +40,14 @@ void SaveSetting(std::string_view app, std::string_view section, std::string_vie
     int32_t rc = store->CreateKey(Hive::CurrentUser, path);
     if (rc == regerr::Success)
         rc = store->SetValue(Hive::CurrentUser, path, key, RegValue::Text(std::string(value)));
-    if (rc == regerr::CantWrite) rt::Raise(kPathFileAccessError, "SaveSetting");
+    if (rc == regerr::CantWrite) rt::Raise(rt::errc::PathFileAccessError, "SaveSetting");
     if (rc != regerr::Success) rt::Raise(rt::errc::InvalidProcedureCall, "SaveSetting");
 }
 
 namespace {
 
 void DeleteOrRaise(int32_t rc) {
-    if (rc == regerr::CantWrite) rt::Raise(kPathFileAccessError, "DeleteSetting");
+    if (rc == regerr::CantWrite) rt::Raise(rt::errc::PathFileAccessError, "DeleteSetting");
     if (rc != regerr::Success) rt::Raise(rt::errc::InvalidProcedureCall, "DeleteSetting");
 }
 

@@ -5,7 +5,7 @@
 namespace ui {
 
 namespace detail {
-void RaiseIndexOutOfBounds() { rt::Raise(35600, "ui"); }
+void RaiseIndexOutOfBounds() { rt::Raise(rt::errc::IndexOutOfBounds, "ui"); }
 void RaiseElementNotFound() { rt::Raise(rt::errc::ElementNotFound, "ui"); }
 void RaiseKeyNotUnique() { rt::Raise(rt::errc::KeyNotUniqueInCollection, "ui"); }
 void CheckKey(const std::string& key) {

@@ -95,6 +95,12 @@ void Control::Move(int32_t left, std::optional<int32_t> top, std::optional<int32
     if ((moved || sized) && IsAlive() && !form_->Designing()) Moved(sized);
 }
 
+void Control::MoveInto(Control& container, int32_t left, std::optional<int32_t> top,
+                       std::optional<int32_t> width, std::optional<int32_t> height) {
+    Container = Ref<Control>(container);
+    Move(left, top, width, height);
+}
+
 bool Control::EffectiveVisible() const {
     for (const Control* c = this; c; c = c->Container.Raw().get())
         if (!c->Visible.Raw()) return false;

@@ -139,6 +139,10 @@ class Control : public rt::Object, public PropertyOwner {
 
     void Move(int32_t left, std::optional<int32_t> top = {}, std::optional<int32_t> width = {},
               std::optional<int32_t> height = {});
+    // Puts the control into a container (a frame, a picture box) and moves it
+    // there: Container, then Move.
+    void MoveInto(Control& container, int32_t left, std::optional<int32_t> top = {},
+                  std::optional<int32_t> width = {}, std::optional<int32_t> height = {});
     // Gives the control the focus of its form; 5 when it is hidden, disabled
     // or cannot take the focus.
     void SetFocus();
@@ -352,7 +356,7 @@ class ControlArray final : public SlotBase {
     // Design time (inside the form's Design): adds an element with default values.
     T& Add(int32_t index) {
         auto it = items_.find(index);
-        if (it != items_.end()) rt::Raise(360, {}, "Object already loaded");
+        if (it != items_.end()) rt::Raise(rt::errc::ObjectAlreadyLoaded, {}, "Object already loaded");
         auto c = std::make_shared<T>(ControlInit{form_, name_, index, &on});
         items_[index] = c;
         designMade_.push_back(index);
@@ -363,7 +367,7 @@ class ControlArray final : public SlotBase {
     // properties of the lowest element, hidden; 360 when the index exists.
     T& Load(int32_t index) {
         detail::EnsureLoaded(form_);
-        if (items_.count(index)) rt::Raise(360, {}, "Object already loaded");
+        if (items_.count(index)) rt::Raise(rt::errc::ObjectAlreadyLoaded, {}, "Object already loaded");
         if (items_.empty()) detail::RaiseBadIndex(name_, index);
         T& model = *items_.begin()->second;
         auto c = std::make_shared<T>(ControlInit{form_, name_, index, &on});
@@ -377,9 +381,10 @@ class ControlArray final : public SlotBase {
     void Unload(int32_t index) {
         detail::EnsureLoaded(form_);
         auto it = items_.find(index);
-        if (it == items_.end()) rt::Raise(340, {}, "Control array element does not exist");
+        if (it == items_.end())
+            rt::Raise(rt::errc::ControlArrayElementMissing, {}, "Control array element does not exist");
         if (isDesign(index) && !detail::FormIsDesigning(form_))
-            rt::Raise(362, {}, "Can't unload controls created at design time");
+            rt::Raise(rt::errc::DesignTimeControl, {}, "Can't unload controls created at design time");
         detail::ControlRemoved(form_, *it->second);
         it->second->Kill();
         it->second->Detach();

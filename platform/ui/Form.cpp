@@ -426,6 +426,16 @@ void Form::SizeChanged() {
     Form_Resize();
 }
 
+void Form::SetClientSize(int32_t width, int32_t height) {
+    Width = width + (Width.Raw() - ScaleWidth());
+    Height = height + (Height.Raw() - ScaleHeight());
+}
+
+void Form::SetTabOrder(std::initializer_list<Control*> controls) {
+    int32_t tab = 0;
+    for (Control* c : controls) c->TabIndex = tab++;
+}
+
 void Form::Move(int32_t left, std::optional<int32_t> top, std::optional<int32_t> width,
                 std::optional<int32_t> height) {
     EnsureLoaded();

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,11 @@ class Form : public rt::Object, public PropertyOwner {
     int32_t ScaleHeight();
     int32_t ScaleLeft() { return 0; }
     int32_t ScaleTop() { return 0; }
+    // Sizes the form so that its inner area is width x height twips (the
+    // client size the form was designed with).
+    void SetClientSize(int32_t width, int32_t height);
+    // Tab order in the order given: TabIndex 0, 1, 2, ...
+    static void SetTabOrder(std::initializer_list<Control*> controls);
     void Move(int32_t left, std::optional<int32_t> top = {}, std::optional<int32_t> width = {},
               std::optional<int32_t> height = {});
     void Refresh();

@@ -391,17 +391,17 @@ void ToolBarManager::SaveLayout(const std::string& fileName) const {
     const std::string tmp = fileName + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) rt::Raise(75, "ToolBarManager", "Cannot write " + fileName);
+        if (!out) rt::Raise(rt::errc::PathFileAccessError, "ToolBarManager", "Cannot write " + fileName);
         out << LayoutText() << '\n';
         out.flush();
         if (!out) {
             std::remove(tmp.c_str());
-            rt::Raise(75, "ToolBarManager", "Cannot write " + fileName);
+            rt::Raise(rt::errc::PathFileAccessError, "ToolBarManager", "Cannot write " + fileName);
         }
     }
     if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
         std::remove(tmp.c_str());
-        rt::Raise(75, "ToolBarManager", "Cannot write " + fileName);
+        rt::Raise(rt::errc::PathFileAccessError, "ToolBarManager", "Cannot write " + fileName);
     }
 }
 

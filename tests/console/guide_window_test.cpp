@@ -58,8 +58,7 @@ frmAddUser::frmAddUser() : FormClass("frmAddUser") {
 void frmAddUser::Design() {
     Caption = "Add User";
     BorderStyle = 3;
-    Width = 4455 + (Width.Raw() - ScaleWidth());
-    Height = 1635 + (Height.Raw() - ScaleHeight());
+    SetClientSize(4455, 1635);
     for (int i : {TextName, TextPassword, TextVerification}) Texts[i].Move(120, 135 + 420 * i, 3015, 315);
     Texts[TextPassword].PasswordChar = "*";
     Texts[TextVerification].PasswordChar = "*";
@@ -68,6 +67,8 @@ void frmAddUser::Design() {
     Commands[CommandOK].Enabled = false;
     Commands[CommandCancel].Caption = "Cancel";
     Commands[CommandCancel].Cancel = true;
+    SetTabOrder({&Texts[TextName], &Texts[TextPassword], &Texts[TextVerification], &Commands[CommandOK],
+                 &Commands[CommandCancel]});
 }
 
 void frmAddUser::Form_Load() {

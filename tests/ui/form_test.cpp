@@ -509,6 +509,44 @@ TEST_F(FormTest, ResizeOnSizeChange) {
     EXPECT_EQ(f.ScaleHeight(), 5000 - 2 * 4 * 15 - 22 * 15);
 }
 
+// A dialog laid out with the design helpers.
+class frmDesigned : public ui::FormClass<frmDesigned> {
+  public:
+    frmDesigned() : FormClass("frmDesigned") {}
+    ui::ControlArray<ui::Frame> Frames{this, "Frames", {0}};
+    ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1}};
+    ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0}};
+    int border = 3;
+
+  protected:
+    void Design() override {
+        BorderStyle = border;
+        SetClientSize(5000, 2000);
+        Frames[0].Move(120, 120, 3000, 1500);
+        Texts[1].MoveInto(Frames[0], 240, 360, 2000, 285);
+        SetTabOrder({&Commands[0], &Texts[1], &Texts[0]});
+    }
+};
+
+TEST_F(FormTest, DesignHelpersSizeTheInnerAreaOrderTheTabsAndPlaceInAFrame) {
+    for (int border : {3, 2}) {
+        SCOPED_TRACE(border);
+        ui::ResetAll();
+        auto& f = frmDesigned::instance();
+        f.border = border;
+        f.Load();
+        EXPECT_EQ(f.ScaleWidth(), 5000);
+        EXPECT_EQ(f.ScaleHeight(), 2000);
+        EXPECT_EQ(f.Commands[0].TabIndex(), 0);
+        EXPECT_EQ(f.Texts[1].TabIndex(), 1);
+        EXPECT_EQ(f.Texts[0].TabIndex(), 2);
+        EXPECT_EQ(f.Texts[1].Container().get(), &f.Frames[0]);
+        EXPECT_EQ(f.Texts[1].Left(), 240);
+        EXPECT_EQ(f.Texts[1].Width(), 2000);
+        EXPECT_EQ(f.Texts[0].Container().get(), nullptr);
+    }
+}
+
 TEST_F(FormTest, AWindowWithoutCaptionControlBoxAndButtonsHasNoTitleBar) {
     struct Case {
         int border;

@@ -24,17 +24,22 @@ constexpr int32_t BadFileNameOrNumber = 52;
 constexpr int32_t FileNotFound = 53;
 constexpr int32_t FileAlreadyExists = 58;
 constexpr int32_t PermissionDenied = 70;
+constexpr int32_t PathFileAccessError = 75;
 constexpr int32_t PathNotFound = 76;
 constexpr int32_t ObjectNotSet = 91;
 constexpr int32_t InvalidPatternString = 93;
 constexpr int32_t InvalidUseOfNull = 94;
-constexpr int32_t InvalidPropertyValue = 380;
+constexpr int32_t ControlArrayElementMissing = 340;
 constexpr int32_t InvalidControlArrayIndex = 341;
+constexpr int32_t ObjectAlreadyLoaded = 360;
+constexpr int32_t DesignTimeControl = 362;  // a control made at design time cannot be unloaded
 constexpr int32_t ObjectUnloaded = 364;
+constexpr int32_t InvalidPropertyValue = 380;
 constexpr int32_t CantCreateObject = 429;
 constexpr int32_t ClassNotFound = 432;
 constexpr int32_t NotSupported = 438;
 constexpr int32_t KeyNotUnique = 457;
+constexpr int32_t IndexOutOfBounds = 35600;
 constexpr int32_t ElementNotFound = 35601;
 constexpr int32_t KeyNotUniqueInCollection = 35602;
 }  // namespace errc
@@ -44,7 +49,7 @@ constexpr int32_t KeyNotUniqueInCollection = 35602;
 std::string DefaultDescription(int32_t number);
 
 class Error : public std::runtime_error {
-public:
+  public:
     Error(int32_t number, std::string source = {}, std::string description = {}, std::string helpFile = {},
           int32_t helpContext = 0);
 
@@ -54,7 +59,7 @@ public:
     const std::string& HelpFile() const { return helpFile_; }
     int32_t HelpContext() const { return helpContext_; }
 
-private:
+  private:
     int32_t number_;
     std::string source_;
     std::string description_;
