@@ -40,6 +40,8 @@ QHash<QString, QPixmap>& Cache() {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+}  // namespace
+
 QStringList DefaultSearchPaths() {
     QStringList paths;
     // The program's own prefix first (bin/../share/icons), then the XDG data folders.
@@ -53,6 +55,8 @@ QStringList DefaultSearchPaths() {
     paths.removeDuplicates();
     return paths;
 }
+
+namespace {
 
 bool ThemeIn(const QStringList& paths, const QString& theme) {
     return std::any_of(paths.begin(), paths.end(),
@@ -162,6 +166,9 @@ void DrawOverlay(QPainter& p, Overlay o, qreal s) {
         case Overlay::Inactive:
             fill = QColor(112, 125, 133);
             break;
+        case Overlay::Realtime:
+            fill = QColor(230, 126, 34);
+            break;
         default:
             fill = QColor(41, 128, 185);
             break;
@@ -215,6 +222,20 @@ void DrawOverlay(QPainter& p, Overlay o, qreal s) {
             p.drawLine(QPointF(c.x() - g * 0.8, c.y() - g * 0.8), QPointF(c.x() + g * 0.8, c.y() + g * 0.8));
             p.drawLine(QPointF(c.x() - g * 0.8, c.y() + g * 0.8), QPointF(c.x() + g * 0.8, c.y() - g * 0.8));
             break;
+        case Overlay::Realtime: {
+            QPainterPath bolt;
+            bolt.moveTo(c.x() + g * 0.25, c.y() - g * 1.05);
+            bolt.lineTo(c.x() - g * 0.6, c.y() + g * 0.15);
+            bolt.lineTo(c.x() + g * 0.05, c.y() + g * 0.15);
+            bolt.lineTo(c.x() - g * 0.25, c.y() + g * 1.05);
+            bolt.lineTo(c.x() + g * 0.6, c.y() - g * 0.15);
+            bolt.lineTo(c.x() - g * 0.05, c.y() - g * 0.15);
+            bolt.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawPath(bolt);
+            break;
+        }
         case Overlay::Inactive:
             p.drawLine(QPointF(c.x() - g * 0.45, c.y() - g * 0.8), QPointF(c.x() - g * 0.45, c.y() + g * 0.8));
             p.drawLine(QPointF(c.x() + g * 0.45, c.y() - g * 0.8), QPointF(c.x() + g * 0.45, c.y() + g * 0.8));

@@ -29,6 +29,7 @@ enum class Overlay {
     Inactive,   // grey disc, pause bars
     Add,        // green disc, plus
     Remove,     // red disc, minus
+    Realtime,   // amber disc, lightning
     Progress1,  // blue pie, one fifth full ... five fifths: the blink frames
     Progress2,
     Progress3,
@@ -70,6 +71,7 @@ const Meaning* ToolMeaning(std::string_view toolId);
 // share/icons, then the XDG data folders) and says on standard error, in one
 // line, when pictures stay neutral because no theme or no SVG plugin is there.
 void SetUp();
+QStringList DefaultSearchPaths();
 // Tests: the same from other folders (an empty list: no theme at all); the
 // cached pictures go.
 void SetUpFrom(const QStringList& searchPaths);
