@@ -237,8 +237,10 @@ void DrawOverlay(QPainter& p, Overlay o, qreal s) {
             break;
         }
         case Overlay::Inactive:
-            p.drawLine(QPointF(c.x() - g * 0.45, c.y() - g * 0.8), QPointF(c.x() - g * 0.45, c.y() + g * 0.8));
-            p.drawLine(QPointF(c.x() + g * 0.45, c.y() - g * 0.8), QPointF(c.x() + g * 0.45, c.y() + g * 0.8));
+            p.drawLine(QPointF(c.x() - g * 0.45, c.y() - g * 0.8),
+                       QPointF(c.x() - g * 0.45, c.y() + g * 0.8));
+            p.drawLine(QPointF(c.x() + g * 0.45, c.y() - g * 0.8),
+                       QPointF(c.x() + g * 0.45, c.y() + g * 0.8));
             break;
         default: {
             // A pie that fills by fifths from twelve o'clock, clockwise.
@@ -278,8 +280,8 @@ QPixmap Render(const Meaning* m, int sizePx) {
     EnsureSetUp();
     sizePx = std::clamp(sizePx, 8, 256);
     const qreal scale = Scale();
-    const QString key = (m ? Q(m->id) : QStringLiteral("-")) + '@' + QString::number(sizePx) + 'x' +
-                        QString::number(scale);
+    const QString key =
+        (m ? Q(m->id) : QStringLiteral("-")) + '@' + QString::number(sizePx) + 'x' + QString::number(scale);
     auto it = Cache().find(key);
     if (it != Cache().end()) return *it;
 
@@ -298,9 +300,9 @@ QPixmap Render(const Meaning* m, int sizePx) {
             DrawCheck(p, m->overlay, s);
         } else {
             const QIcon base = ThemeIcon(*m);
-            const QPixmap pm =
-                base.isNull() ? QPixmap()
-                              : base.pixmap(QSize(sizePx, sizePx), scale, m->dimmed ? QIcon::Disabled : QIcon::Normal);
+            const QPixmap pm = base.isNull() ? QPixmap()
+                                             : base.pixmap(QSize(sizePx, sizePx), scale,
+                                                           m->dimmed ? QIcon::Disabled : QIcon::Normal);
             if (pm.isNull())
                 DrawNeutral(p, s);
             else

@@ -41,11 +41,11 @@ enum class Overlay {
 };
 
 struct Meaning {
-    std::string_view id;    // unique key, "machine.running"
-    std::string_view text;  // what the picture means to the person reading it
+    std::string_view id;                    // unique key, "machine.running"
+    std::string_view text;                  // what the picture means to the person reading it
     std::array<std::string_view, 2> names;  // theme icon names, the first found wins; none: no base icon
     Overlay overlay = Overlay::None;
-    bool dimmed = false;  // the theme's disabled look (a switched-off node)
+    bool dimmed = false;   // the theme's disabled look (a switched-off node)
     bool program = false;  // our own program icon, not the theme's
 };
 

@@ -5,9 +5,9 @@
 // console still draws, plainly, and says so once.
 #include <QImage>
 #include <QMainWindow>
-#include <QPainter>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,7 +26,9 @@ namespace {
 
 namespace icons = qtview::icons;
 
-QImage ImageOf(const QPixmap& pm) { return pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+QImage ImageOf(const QPixmap& pm) {
+    return pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 bool SamePicture(const QPixmap& a, const QPixmap& b) { return ImageOf(a) == ImageOf(b); }
 
@@ -45,7 +47,8 @@ std::vector<std::pair<std::string, ui::ImageList*>> SharedLists() {
 class Pictures : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!icons::ThemeReadable()) GTEST_SKIP() << "no readable icon theme here (scripts/deps.sh installs one)";
+        if (!icons::ThemeReadable())
+            GTEST_SKIP() << "no readable icon theme here (scripts/deps.sh installs one)";
     }
     void TearDown() override { ui::ResetAll(); }
 };
@@ -59,7 +62,8 @@ TEST_F(Pictures, EveryIndexOfEverySharedListShowsItsMeaningOrTheNeutralPicture) 
         for (int32_t i = 1; i <= list->ListImages.Count(); ++i) {
             SCOPED_TRACE(i);
             const ui::Picture pic = list->ListImages(i).Picture();
-            ASSERT_FALSE(icons::SetOfSource(pic.source).empty()) << "a source the table does not know: " << pic.source;
+            ASSERT_FALSE(icons::SetOfSource(pic.source).empty())
+                << "a source the table does not know: " << pic.source;
             const icons::Meaning* m = icons::MeaningOf(pic.source, pic.index);
             // What the view draws for the list image.
             const QPixmap shown = qtview::detail::IconPixmap(pic.source, pic.index, px);
@@ -78,7 +82,8 @@ TEST_F(Pictures, EveryIndexOfEverySharedListShowsItsMeaningOrTheNeutralPicture) 
     for (int32_t i = 1; i <= r.ImageList16->ListImages.Count(); ++i) {
         const icons::Meaning* m = icons::MeaningOf(r.ImageList16->ListImages(i).Picture().source, i);
         for (int l = 0; l < 4; ++l)
-            EXPECT_EQ(icons::MeaningOf(r.ImageLists[l].ListImages(i).Picture().source, i), m) << l << " " << i;
+            EXPECT_EQ(icons::MeaningOf(r.ImageLists[l].ListImages(i).Picture().source, i), m)
+                << l << " " << i;
     }
 }
 
@@ -91,16 +96,36 @@ TEST_F(Pictures, TheIndexesTheWindowsChooseHaveTheirMeanings) {
         const char* meaning;
     };
     const Case cases[] = {
-        {"small", 22, "machine.running"},  {"small", 52, "machine.stopped"}, {"small", 42, "machine.noagent"},
-        {"small", 34, "machine.server"},   {"small", 60, "machine.remote"},  {"small", 61, "machinegroup"},
-        {"small", 23, "gemdb.loaded"},     {"small", 27, "gemdb.notloaded"}, {"small", 35, "gemdb.error"},
-        {"small", 28, "gemdb.frame1"},     {"small", 30, "gemdb.frame3"},    {"small", 32, "gemdb.frame5"},
-        {"small", 38, "rtdb"},             {"small", 44, "source.active"},   {"small", 45, "source.inactive"},
-        {"small", 48, "uis.active"},       {"small", 49, "uis.inactive"},    {"small", 12, "folder.closed"},
-        {"small", 13, "folder.open"},      {"small", 6, "section.closed"},   {"small", 7, "section.open"},
-        {"large", 22, "machine.running"},  {"toolbar", 1, "cmd.cut"},        {"toolbar", 6, "cmd.refresh"},
-        {"toolbar", 7, "cmd.properties"},  {"menus", 1, "cmd.delete"},       {"menus", 9, "cmd.refresh"},
-        {"error", 1, "dialog.warning"},    {"error", 2, "dialog.error"},     {"vrdgui50", 0, "program"},
+        {"small", 22, "machine.running"},
+        {"small", 52, "machine.stopped"},
+        {"small", 42, "machine.noagent"},
+        {"small", 34, "machine.server"},
+        {"small", 60, "machine.remote"},
+        {"small", 61, "machinegroup"},
+        {"small", 23, "gemdb.loaded"},
+        {"small", 27, "gemdb.notloaded"},
+        {"small", 35, "gemdb.error"},
+        {"small", 28, "gemdb.frame1"},
+        {"small", 30, "gemdb.frame3"},
+        {"small", 32, "gemdb.frame5"},
+        {"small", 38, "rtdb"},
+        {"small", 44, "source.active"},
+        {"small", 45, "source.inactive"},
+        {"small", 48, "uis.active"},
+        {"small", 49, "uis.inactive"},
+        {"small", 12, "folder.closed"},
+        {"small", 13, "folder.open"},
+        {"small", 6, "section.closed"},
+        {"small", 7, "section.open"},
+        {"large", 22, "machine.running"},
+        {"toolbar", 1, "cmd.cut"},
+        {"toolbar", 6, "cmd.refresh"},
+        {"toolbar", 7, "cmd.properties"},
+        {"menus", 1, "cmd.delete"},
+        {"menus", 9, "cmd.refresh"},
+        {"error", 1, "dialog.warning"},
+        {"error", 2, "dialog.error"},
+        {"vrdgui50", 0, "program"},
     };
     for (const Case& c : cases) {
         const icons::Meaning* m = icons::MeaningOf(c.source, c.index);
@@ -196,13 +221,13 @@ TEST_F(Pictures, ToolsGetTheirPicturesByCommand) {
         }
     }
     const std::pair<const char*, const char*> commands[] = {
-        {"ID_POLICY_OPEN", "cmd.open"},       {"ID_EDIT_CUT", "cmd.cut"},
-        {"ID_EDIT_COPY", "cmd.copy"},         {"ID_EDIT_PASTE", "cmd.paste"},
-        {"ID_EDIT_DELETE", "cmd.delete"},     {"ID_SYSTEM_PROPERTIES", "cmd.properties"},
-        {"ID_VIEW_REFRESH", "cmd.refresh"},   {"ID_EDIT_FIND", "cmd.find"},
-        {"ID_EDIT_UNDO", "cmd.undo"},         {"ID_EDIT_REDO", "cmd.redo"},
-        {"ID_MAINSYSTEM", "machines"},        {"ID_MAINGEMDBS", "gemdb.notloaded"},
-        {"ID_VIEW_MACHINEVIEW", "machines"},  {"ID_WINDOW_DATABASES", "gemdb.notloaded"},
+        {"ID_POLICY_OPEN", "cmd.open"},      {"ID_EDIT_CUT", "cmd.cut"},
+        {"ID_EDIT_COPY", "cmd.copy"},        {"ID_EDIT_PASTE", "cmd.paste"},
+        {"ID_EDIT_DELETE", "cmd.delete"},    {"ID_SYSTEM_PROPERTIES", "cmd.properties"},
+        {"ID_VIEW_REFRESH", "cmd.refresh"},  {"ID_EDIT_FIND", "cmd.find"},
+        {"ID_EDIT_UNDO", "cmd.undo"},        {"ID_EDIT_REDO", "cmd.redo"},
+        {"ID_MAINSYSTEM", "machines"},       {"ID_MAINGEMDBS", "gemdb.notloaded"},
+        {"ID_VIEW_MACHINEVIEW", "machines"}, {"ID_WINDOW_DATABASES", "gemdb.notloaded"},
     };
     for (const auto& [tool, meaning] : commands) {
         const icons::Meaning* m = icons::ToolMeaning(tool);
@@ -290,7 +315,8 @@ TEST_F(FramePictures, TheToolIdLayoutShowsPicturesByCommand) {
     for (QTreeWidgetItemIterator it(pane); *it; ++it)
         if (!(*it)->icon(0).isNull()) {
             ++withPicture;
-            EXPECT_NE(IconImage((*it)->icon(0), 16), ImageOf(icons::Neutral(16))) << (*it)->text(0).toStdString();
+            EXPECT_NE(IconImage((*it)->icon(0), 16), ImageOf(icons::Neutral(16)))
+                << (*it)->text(0).toStdString();
         }
     EXPECT_GT(withPicture, 0);
     EXPECT_TRUE(SaveScreenshot(frame, "pictures_frame"));
