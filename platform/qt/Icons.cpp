@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
@@ -179,68 +179,49 @@ void DrawOverlay(QPainter& p, Overlay o, qreal s) {
     const QPen glyph(Qt::white, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(glyph);
     p.setBrush(Qt::NoBrush);
-    const qreal g = r * 0.5;  // half the glyph's size
+    // Glyph points in halves of the disc's radius from its centre.
+    const qreal g = r * 0.5;
+    auto at = [&](qreal x, qreal y) { return QPointF(c.x() + g * x, c.y() + g * y); };
+    auto line = [&](qreal x1, qreal y1, qreal x2, qreal y2) { p.drawLine(at(x1, y1), at(x2, y2)); };
+    auto solid = [&](std::initializer_list<QPointF> points) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF(QList<QPointF>(points)));
+    };
     switch (o) {
-        case Overlay::Running: {
-            QPainterPath t;
-            t.moveTo(c.x() - g * 0.7, c.y() - g);
-            t.lineTo(c.x() + g, c.y());
-            t.lineTo(c.x() - g * 0.7, c.y() + g);
-            t.closeSubpath();
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            p.drawPath(t);
+        case Overlay::Running:
+            solid({at(-0.7, -1), at(1, 0), at(-0.7, 1)});
             break;
-        }
         case Overlay::Stopped:
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(c.x() - g * 0.8, c.y() - g * 0.8, g * 1.6, g * 1.6));
+            solid({at(-0.8, -0.8), at(0.8, -0.8), at(0.8, 0.8), at(-0.8, 0.8)});
             break;
         case Overlay::NoAgent:
         case Overlay::Remove:
-            p.drawLine(QPointF(c.x() - g, c.y()), QPointF(c.x() + g, c.y()));
+            line(-1, 0, 1, 0);
             break;
         case Overlay::Add:
-            p.drawLine(QPointF(c.x() - g, c.y()), QPointF(c.x() + g, c.y()));
-            p.drawLine(QPointF(c.x(), c.y() - g), QPointF(c.x(), c.y() + g));
+            line(-1, 0, 1, 0);
+            line(0, -1, 0, 1);
             break;
         case Overlay::Remote:
-            p.drawLine(QPointF(c.x() - g * 0.8, c.y() + g * 0.8), QPointF(c.x() + g * 0.8, c.y() - g * 0.8));
-            p.drawLine(QPointF(c.x() - g * 0.1, c.y() - g * 0.8), QPointF(c.x() + g * 0.8, c.y() - g * 0.8));
-            p.drawLine(QPointF(c.x() + g * 0.8, c.y() - g * 0.8), QPointF(c.x() + g * 0.8, c.y() + g * 0.1));
+            line(-0.8, 0.8, 0.8, -0.8);
+            line(-0.1, -0.8, 0.8, -0.8);
+            line(0.8, -0.8, 0.8, 0.1);
             break;
-        case Overlay::Loaded: {
-            QPainterPath k;
-            k.moveTo(c.x() - g, c.y());
-            k.lineTo(c.x() - g * 0.25, c.y() + g * 0.75);
-            k.lineTo(c.x() + g, c.y() - g * 0.7);
-            p.drawPath(k);
+        case Overlay::Loaded:
+            p.drawPolyline(QPolygonF(QList<QPointF>{at(-1, 0), at(-0.25, 0.75), at(1, -0.7)}));
             break;
-        }
         case Overlay::Error:
-            p.drawLine(QPointF(c.x() - g * 0.8, c.y() - g * 0.8), QPointF(c.x() + g * 0.8, c.y() + g * 0.8));
-            p.drawLine(QPointF(c.x() - g * 0.8, c.y() + g * 0.8), QPointF(c.x() + g * 0.8, c.y() - g * 0.8));
+            line(-0.8, -0.8, 0.8, 0.8);
+            line(-0.8, 0.8, 0.8, -0.8);
             break;
-        case Overlay::Realtime: {
-            QPainterPath bolt;
-            bolt.moveTo(c.x() + g * 0.25, c.y() - g * 1.05);
-            bolt.lineTo(c.x() - g * 0.6, c.y() + g * 0.15);
-            bolt.lineTo(c.x() + g * 0.05, c.y() + g * 0.15);
-            bolt.lineTo(c.x() - g * 0.25, c.y() + g * 1.05);
-            bolt.lineTo(c.x() + g * 0.6, c.y() - g * 0.15);
-            bolt.lineTo(c.x() - g * 0.05, c.y() - g * 0.15);
-            bolt.closeSubpath();
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
-            p.drawPath(bolt);
+        case Overlay::Realtime:
+            solid({at(0.25, -1.05), at(-0.6, 0.15), at(0.05, 0.15), at(-0.25, 1.05), at(0.6, -0.15),
+                   at(-0.05, -0.15)});
             break;
-        }
         case Overlay::Inactive:
-            p.drawLine(QPointF(c.x() - g * 0.45, c.y() - g * 0.8),
-                       QPointF(c.x() - g * 0.45, c.y() + g * 0.8));
-            p.drawLine(QPointF(c.x() + g * 0.45, c.y() - g * 0.8),
-                       QPointF(c.x() + g * 0.45, c.y() + g * 0.8));
+            line(-0.45, -0.8, -0.45, 0.8);
+            line(0.45, -0.8, 0.45, 0.8);
             break;
         default: {
             // A pie that fills by fifths from twelve o'clock, clockwise.
