@@ -257,10 +257,12 @@ QString ThemeName() {
     return Theme().name;
 }
 
-QPixmap Render(const Meaning* m, int sizePx) {
+QPixmap Render(const Meaning* m, int sizePx) { return Render(m, sizePx, Scale()); }
+
+QPixmap Render(const Meaning* m, int sizePx, qreal scale) {
     EnsureSetUp();
     sizePx = std::clamp(sizePx, 8, 256);
-    const qreal scale = Scale();
+    scale = std::clamp<qreal>(scale, 1.0, 4.0);
     const QString key =
         (m ? Q(m->id) : QStringLiteral("-")) + '@' + QString::number(sizePx) + 'x' + QString::number(scale);
     auto it = Cache().find(key);

@@ -82,6 +82,8 @@ QString ThemeName();
 // The picture of a meaning (nullptr: the neutral one), sizePx logical pixels
 // square at the display's scale; cached.
 QPixmap Render(const Meaning* meaning, int sizePx);
+// The same at a given display scale (device pixels per logical pixel).
+QPixmap Render(const Meaning* meaning, int sizePx, qreal scale);
 QPixmap Neutral(int sizePx);
 // The picture of a source and index, as the view shows it.
 QPixmap Pixmap(std::string_view source, int32_t index, int sizePx);

@@ -3,6 +3,8 @@
 // two meanings look alike, the frame's toolbars and menus carry pictures by
 // command, the main window carries the program's icon; without a theme the
 // console still draws, plainly, and says so once.
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -243,12 +245,18 @@ TEST_F(Pictures, ToolsGetTheirPicturesByCommand) {
 TEST_F(Pictures, TheDisplayScaleGivesSharperPicturesOfTheSameSize) {
     const icons::Meaning* m = icons::FindMeaning("gemdb.frame2");
     ASSERT_NE(m, nullptr);
+    const qreal display = qobject_cast<QGuiApplication*>(QCoreApplication::instance())->devicePixelRatio();
+    EXPECT_EQ(icons::Render(m, 16).devicePixelRatio(), std::max<qreal>(1.0, display));
     for (int px : {16, 32}) {
-        const QPixmap pm = icons::Render(m, px);
-        const qreal scale = qobject_cast<QGuiApplication*>(QCoreApplication::instance())->devicePixelRatio();
-        EXPECT_EQ(pm.devicePixelRatio(), std::max<qreal>(1.0, scale));
-        EXPECT_EQ(pm.deviceIndependentSize().toSize(), QSize(px, px));
-        EXPECT_EQ(pm.size(), QSize(px, px) * pm.devicePixelRatio());
+        SCOPED_TRACE(px);
+        const QPixmap plain = icons::Render(m, px, 1.0);
+        const QPixmap doubled = icons::Render(m, px, 2.0);
+        EXPECT_EQ(plain.size(), QSize(px, px));
+        EXPECT_EQ(doubled.deviceIndependentSize().toSize(), QSize(px, px));
+        EXPECT_EQ(doubled.size(), QSize(2 * px, 2 * px));
+        EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+        // Drawn at the finer size, not the plain picture blown up.
+        EXPECT_NE(ImageOf(doubled), ImageOf(plain).scaled(2 * px, 2 * px));
     }
 }
 
@@ -276,6 +284,25 @@ TEST(PicturesWithoutTheme, NeutralPicturesAndOneLineOnStandardError) {
     if (icons::ThemeReadable()) {
         EXPECT_EQ(again, "");
     }
+}
+
+// Where Breeze is missing, Adwaita serves: the names it has show, the rest
+// keep the neutral picture under their overlays.
+TEST(PicturesWithoutTheme, AdwaitaServesWhereBreezeIsMissing) {
+    if (!QFileInfo::exists("/usr/share/icons/Adwaita/index.theme")) GTEST_SKIP() << "no Adwaita here";
+    QTemporaryDir only;
+    ASSERT_TRUE(only.isValid());
+    ASSERT_TRUE(QFile::link("/usr/share/icons/Adwaita", only.path() + "/Adwaita"));
+    testing::internal::CaptureStderr();
+    icons::SetUpFrom({only.path()});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(icons::ThemeName(), "Adwaita");
+    if (icons::ThemeReadable()) {
+        EXPECT_EQ(said, "");
+        EXPECT_FALSE(SamePicture(icons::Pixmap("toolbar", 1, 16), icons::Neutral(16)));
+        EXPECT_FALSE(SamePicture(icons::Pixmap("error", 2, 32), icons::Neutral(32)));
+    }
+    icons::SetUpFrom(icons::DefaultSearchPaths());
 }
 
 // ---- the frame ---------------------------------------------------------------------
@@ -356,6 +383,15 @@ TEST_F(FramePictures, TheClassicLayoutShowsItsToolbarImagesAndMenuBitmaps) {
         ASSERT_NE(m, nullptr) << icon.Item;
         EXPECT_EQ(IconImage(a->icon(), 16), ImageOf(icons::Render(m, 16))) << icon.Item;
     }
+    // The navigation pane: the person opens the policies folder, which shows open.
+    auto* pane = qobject_cast<QTreeWidget*>(qtview::WidgetOf(frame.TreeViews[0]));
+    ASSERT_NE(pane, nullptr);
+    const auto found = pane->findItems("Policies", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    found[0]->setExpanded(true);
+    Pump();
+    EXPECT_EQ(IconImage(found[0]->icon(0), 16),
+              ImageOf(icons::Render(icons::FindMeaning("folder.open"), 16)));
     EXPECT_TRUE(SaveScreenshot(frame, "pictures_frame_classic"));
     for (const char* menu : {"mnuEdit", "mnuView", "mnuHelp"}) {
         QAction* title = qtview::ActionOf(frame.Menu(menu));
