@@ -4,8 +4,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QWidget>
 #include <cmath>
