@@ -374,12 +374,39 @@ int QtKeyOf(int32_t shortcut) {
 
 // ---------------------------------------------------------------- icons
 
+namespace {
+// The message pictures by name: a navy disc with a white "i", a yellow one with a black "!".
+QPixmap MessagePicture(bool information, int sizePx) {
+    QPixmap pm(sizePx, sizePx);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = information ? QColor(0, 0, 128) : QColor(255, 204, 0);
+    p.setPen(QPen(fill.darker(150), std::max(1.0, sizePx / 24.0)));
+    p.setBrush(fill);
+    p.drawEllipse(QRectF(1.0, 1.0, sizePx - 2.0, sizePx - 2.0));
+    QFont f = FontFor("Times New Roman", 1, true);
+    f.setPixelSize(std::max(6, sizePx * 3 / 4));
+    p.setFont(f);
+    p.setPen(information ? Qt::white : Qt::black);
+    p.drawText(QRectF(0, 0, sizePx, sizePx), Qt::AlignCenter,
+               information ? QStringLiteral("i") : QStringLiteral("!"));
+    p.end();
+    return pm;
+}
+}  // namespace
+
 QPixmap IconPixmap(const std::string& source, int32_t index, int sizePx) {
     static QHash<QString, QPixmap> cache;
     sizePx = std::clamp(sizePx, 8, 128);
     const QString key = Q(source) + u'#' + QString::number(index) + u'@' + QString::number(sizePx);
     auto it = cache.find(key);
     if (it != cache.end()) return *it;
+    if (source == "Information" || source == "Exclamation") {
+        QPixmap pm = MessagePicture(source == "Information", sizePx);
+        cache.insert(key, pm);
+        return pm;
+    }
 
     // One hue per index (spread round the colour wheel), shade per source.
     uint32_t h = 2166136261u;
