@@ -6,6 +6,13 @@
 
 namespace {
 
+// A box that shows a text on the dialog's face.
+void ShowOnFace(ui::TextBox& box) {
+    box.MultiLine = true;
+    box.Locked = true;
+    box.BackColor = static_cast<int32_t>(0x8000000F);
+}
+
 void ReportFailure() {
     rt::CaptureCurrentException();
     ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
@@ -32,10 +39,8 @@ void frmTestHost::Design() {
     for (int i : {ImageNoAnswer, ImageAnswered}) Images[i].Move(180, 180, 480, 480);
 
     auto& message = Texts[TextMessage];
-    message.MultiLine = true;
-    message.Locked = true;
+    ShowOnFace(message);
     message.BorderStyle = 0;
-    message.BackColor = static_cast<int32_t>(0x8000000F);
     message.Move(840, 180, 4500, 780);
     message.TabStop = false;
 
@@ -47,10 +52,8 @@ void frmTestHost::Design() {
     Commands[CommandOK].Move(4125, 1080, 1215, 375);
 
     auto& details = Texts[TextDetails];
-    details.MultiLine = true;
-    details.Locked = true;
+    ShowOnFace(details);
     details.ScrollBars = 2;
-    details.BackColor = static_cast<int32_t>(0x8000000F);
     details.Move(120, 1575, 5220, 1680);
 
     Commands[CommandOK].TabIndex = 0;

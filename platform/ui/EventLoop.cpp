@@ -177,7 +177,10 @@ void ResetLoop() {
         std::lock_guard<std::mutex> lock(l.postedMutex);
         l.posted.clear();
     }
-    l.waitDepth = 0;
+    if (l.waitDepth > 0) {
+        l.waitDepth = 0;
+        CurrentView().WaitEnded();  // the input kept goes back
+    }
     l.timers.clear();
     l.now = 0;
     l.seq = 0;

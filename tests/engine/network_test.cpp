@@ -144,6 +144,14 @@ class CountingConnector : public NetworkConnector {
     }
 };
 
+// A connection test and what its result says.
+struct ConnectionCase {
+    std::string host;
+    int port;
+    bool succeeded;
+    std::string message;
+};
+
 class Network : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -204,13 +212,7 @@ TEST_F(Network, AListeningLoopbackPortAnswersAndAClosedOneIsFree) {
     Socket listening(SOCK_STREAM, "127.0.0.1");
     ASSERT_TRUE(listening.Bound());
     int closed = ClosedPort();
-    struct Case {
-        std::string host;
-        int port;
-        bool succeeded;
-        std::string message;
-    };
-    const Case cases[] = {
+    const ConnectionCase cases[] = {
         {"127.0.0.1", listening.Port(), true,
          "Connected to '127.0.0.1' at port " + std::to_string(listening.Port())},
         {"loopback.test", listening.Port(), true, "Connected to 'loopback.test'"},
@@ -219,7 +221,7 @@ TEST_F(Network, AListeningLoopbackPortAnswersAndAClosedOneIsFree) {
         {"nohost.test", 5992, false, "Unknown machine 'nohost.test'."},
         {"bad host;x", 5992, false, "Unknown machine 'bad host;x'."},
     };
-    for (const Case& c : cases) {
+    for (const ConnectionCase& c : cases) {
         SCOPED_TRACE(c.host + ":" + std::to_string(c.port));
         steps.clear();
         auto r = Agents()->TestConnection(c.host, c.port, nullptr);
@@ -542,13 +544,7 @@ class ScenarioNetwork : public ::testing::Test {
 
 TEST_F(ScenarioNetwork, ConnectionTestsAnswerFromTheScript) {
     std::string lab = app->TestSetting("lab.machine");
-    struct Case {
-        std::string host;
-        int port;
-        bool succeeded;
-        std::string message;
-    };
-    const Case cases[] = {
+    const ConnectionCase cases[] = {
         {"10.10.0.21", 5400, true, "Connected to '10.10.0.21' at port 5400."},
         {lab, 5400, true, "Connected to '" + lab + "' at port 5400."},
         {"NEWHOST01", 5992, false, "Nothing answers at port 5992 of 'NEWHOST01'."},
@@ -556,7 +552,7 @@ TEST_F(ScenarioNetwork, ConnectionTestsAnswerFromTheScript) {
         {"10.10.0.99", 5400, false, "'10.10.0.99' could not be reached at port 5400."},  // nothing there
         {"foobar", 5400, false, "Unknown machine 'foobar'."},
     };
-    for (const Case& c : cases) {
+    for (const ConnectionCase& c : cases) {
         SCOPED_TRACE(c.host);
         auto r = app->AgentsRoot()->Agents()->TestConnection(c.host, c.port, nullptr);
         EXPECT_EQ(r->Succeeded(), c.succeeded);

@@ -16,6 +16,7 @@
 #include "frame/frmMain.h"
 #include "os/KeyStore.h"
 #include "os/Registry.h"
+#include "rt/Error.h"
 #include "ui/UI.h"
 
 namespace machinestest {
@@ -68,6 +69,17 @@ class MachinesTest : public ::testing::Test {
     std::shared_ptr<vrdeng50::clsApplication> app;
     std::vector<std::function<void()>> held;
 };
+
+// The number of the error f raises (0 when none).
+template <class F>
+int32_t ErrorNumberOf(F&& f) {
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return e.Number();
+    }
+    return 0;
+}
 
 // A window that opens the browse dialog, by the name it gives.
 class Opener : public ui::FormClass<Opener> {

@@ -205,14 +205,9 @@ TEST(BrowseNames, IPSortKey) {
     EXPECT_EQ(frmBrowseMachines::IPSortKey("10.1.2.3"), "010.001.002.003");
     EXPECT_EQ(frmBrowseMachines::IPSortKey("192.168.100.20"), "192.168.100.020");
     EXPECT_EQ(frmBrowseMachines::IPSortKey("1.2.3.4.5"), "001.002.003.004");
-    for (const char* bad : {"10.1.2", "", "10"}) {
-        try {
-            frmBrowseMachines::IPSortKey(bad);
-            ADD_FAILURE() << bad;
-        } catch (const rt::Error& e) {
-            EXPECT_EQ(e.Number(), rt::errc::SubscriptOutOfRange);
-        }
-    }
+    for (const char* bad : {"10.1.2", "", "10"})
+        EXPECT_EQ(ErrorNumberOf([&] { frmBrowseMachines::IPSortKey(bad); }), rt::errc::SubscriptOutOfRange)
+            << bad;
 }
 
 TEST_F(Browse, AdvancedAndRebrowseWriteTheNetworkAndTheDeepScan) {

@@ -115,12 +115,7 @@ TEST_F(Results, ADNSReportListsTheHostsInOrderWithTheMachineImage) {
 TEST_F(Results, ADNSReportWithoutHostsFailsToItsCaller) {
     auto& d = frmDNSReport::instance();
     d.Hosts(nullptr);
-    try {
-        d.Show(ui::vbModeless);
-        ADD_FAILURE() << "shown";
-    } catch (const rt::Error& e) {
-        EXPECT_EQ(e.Number(), rt::errc::ObjectNotSet);
-    }
+    EXPECT_EQ(ErrorNumberOf([&] { d.Show(ui::vbModeless); }), rt::errc::ObjectNotSet);
     EXPECT_FALSE(d.IsLoaded());
     // The next showing, with hosts, lists them.
     auto hosts = std::make_shared<clsHosts>();
@@ -175,12 +170,7 @@ TEST_F(Results, AFailedNetBiosLookUpReachesTheOpenerUnchanged) {
     // No host: the remembered failure is the last step's.
     app->StartUnitTestScenario("/opt/vorlane", "scenariobig", "", "");
     d.Host(nullptr);
-    try {
-        d.Show(ui::vbModeless);
-        ADD_FAILURE() << "shown";
-    } catch (const rt::Error& e) {
-        EXPECT_EQ(e.Number(), rt::errc::ObjectNotSet);
-    }
+    EXPECT_EQ(ErrorNumberOf([&] { d.Show(ui::vbModeless); }), rt::errc::ObjectNotSet);
     EXPECT_FALSE(d.IsLoaded());
 }
 

@@ -89,7 +89,7 @@ TEST_F(MachineDialogs, BrowseTheNetworkThenAnotherNetworkDeeply) {
         ui::ListView& list = browse.ListViews[0];
         QWidget* win = qtview::WindowOf(browse);
         EXPECT_EQ(win->windowTitle(), "Browse Network");
-        PassTime(65000);
+        for (int s = 0; s < 65; ++s) PassTime(1000);  // the view's clock takes a second a turn
         core::BindEngineToEventLoop();
         for (auto& f : held) ui::Post(std::move(f));
         held.clear();
