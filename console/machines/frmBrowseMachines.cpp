@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
-#include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "machines/frmSetNetworkMask.h"
 #include "rt/Strings.h"
@@ -164,8 +164,7 @@ void frmBrowseMachines::Failed(const char* procedure) {
 void frmBrowseMachines::Form_Load() {
     try {
         firstActivation_ = true;
-        if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-        browse_ = PublicsVrdgui::Application->NetworkBrowse();
+        browse_ = core::App().NetworkBrowse();
         detectToken_ = browse_->MachineDetect.Bind(
             [this](std::string host, std::string ip, int32_t code) { MachineDetect(host, ip, code); });
         resultToken_ = browse_->BrowseResult.Bind([this](int32_t result) { BrowseResult(result); });
@@ -288,20 +287,20 @@ void frmBrowseMachines::ListViews_ColumnClick(int, ui::ColumnHeader* header) {
         list.SortOrder = list.SortOrder() == ui::lvwAscending ? ui::lvwDescending : ui::lvwAscending;
         int column = header->Index();
         if (column == kHostColumn || column == kOSColumn) {
-            frmMain::Hourglass("Sorting...");
+            core::Hourglass("Sorting...");
             list.SortKey = column - 1;
             list.Sorted = true;
             list.Sort();
             list.Refresh();
-            frmMain::EndHourglass();
+            core::EndHourglass();
         } else if (column == kIPColumn) {
-            frmMain::Hourglass("Sorting...");
+            core::Hourglass("Sorting...");
             SortByIP();
-            frmMain::EndHourglass();
+            core::EndHourglass();
         }
     } catch (...) {
         Failed("ListViews_ColumnClick");
-        frmMain::CancelHourglass();
+        core::CancelHourglass();
     }
 }
 

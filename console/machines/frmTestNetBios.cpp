@@ -47,8 +47,8 @@ void frmTestNetBios::Form_Load() {
     bool found = false;
     step([&] { Images[ImageNotFound].Move(Images[ImageFound].Left(), Images[ImageFound].Top()); });
     step([&] {
-        if (!PublicsVrdgui::Application || !host_) rt::Raise(rt::errc::ObjectNotSet);
-        found = PublicsVrdgui::Application->TestNetBios(host_->NETBIOS());
+        if (!host_) rt::Raise(rt::errc::ObjectNotSet);
+        found = core::App().TestNetBios(host_->NETBIOS());
     });
     step([&] {
         if (!host_) rt::Raise(rt::errc::ObjectNotSet);

@@ -4,8 +4,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QWidget>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <iostream>
 #include <optional>
 
+#include "qt/Icons.h"
 #include "qt/QtView.h"
 #include "rt/Error.h"
 #include "ui/Controls.h"
@@ -374,90 +373,8 @@ int QtKeyOf(int32_t shortcut) {
 
 // ---------------------------------------------------------------- icons
 
-namespace {
-// The message pictures by name: a navy disc with a white "i", a yellow one with a black "!".
-QPixmap MessagePicture(bool information, int sizePx) {
-    QPixmap pm(sizePx, sizePx);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = information ? QColor(0, 0, 128) : QColor(255, 204, 0);
-    p.setPen(QPen(fill.darker(150), std::max(1.0, sizePx / 24.0)));
-    p.setBrush(fill);
-    p.drawEllipse(QRectF(1.0, 1.0, sizePx - 2.0, sizePx - 2.0));
-    QFont f = FontFor("Times New Roman", 1, true);
-    f.setPixelSize(std::max(6, sizePx * 3 / 4));
-    p.setFont(f);
-    p.setPen(information ? Qt::white : Qt::black);
-    p.drawText(QRectF(0, 0, sizePx, sizePx), Qt::AlignCenter,
-               information ? QStringLiteral("i") : QStringLiteral("!"));
-    p.end();
-    return pm;
-}
-}  // namespace
-
 QPixmap IconPixmap(const std::string& source, int32_t index, int sizePx) {
-    static QHash<QString, QPixmap> cache;
-    sizePx = std::clamp(sizePx, 8, 128);
-    const QString key = Q(source) + u'#' + QString::number(index) + u'@' + QString::number(sizePx);
-    auto it = cache.find(key);
-    if (it != cache.end()) return *it;
-    if (source == "Information" || source == "Exclamation") {
-        QPixmap pm = MessagePicture(source == "Information", sizePx);
-        cache.insert(key, pm);
-        return pm;
-    }
-
-    // One hue per index (spread round the colour wheel), shade per source.
-    uint32_t h = 2166136261u;
-    for (unsigned char c : source) h = (h ^ c) * 16777619u;
-    const int hue = static_cast<int>((static_cast<uint32_t>(index) * 47u + (h % 30u)) % 360u);
-    const QColor fill = QColor::fromHsv(hue, 150, 215);
-    const QColor edge = fill.darker(170);
-
-    QPixmap pm(sizePx, sizePx);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(edge, std::max(1.0, sizePx / 16.0)));
-    p.setBrush(fill);
-    const QRectF r(1.0, 1.0, sizePx - 2.0, sizePx - 2.0);
-    switch (((index % 4) + 4) % 4) {
-        case 0:
-            p.drawRoundedRect(r, sizePx / 6.0, sizePx / 6.0);
-            break;
-        case 1:
-            p.drawEllipse(r);
-            break;
-        case 2: {
-            QPainterPath d;
-            d.moveTo(r.center().x(), r.top());
-            d.lineTo(r.right(), r.center().y());
-            d.lineTo(r.center().x(), r.bottom());
-            d.lineTo(r.left(), r.center().y());
-            d.closeSubpath();
-            p.drawPath(d);
-            break;
-        }
-        default: {
-            QPainterPath t;
-            t.moveTo(r.center().x(), r.top());
-            t.lineTo(r.right(), r.bottom());
-            t.lineTo(r.left(), r.bottom());
-            t.closeSubpath();
-            p.drawPath(t);
-            break;
-        }
-    }
-    // The index as a number, so images tell apart at a glance.
-    QFont f = FontFor("Arial", 1, true);
-    f.setPixelSize(std::max(6, sizePx * (index >= 10 ? 9 : 11) / 20));
-    p.setFont(f);
-    p.setPen(QColor(20, 20, 20));
-    p.drawText(QRectF(0, sizePx * 0.08, sizePx, sizePx), Qt::AlignCenter, QString::number(index));
-    p.end();
-    cache.insert(key, pm);
-    return pm;
+    return icons::Pixmap(source, index, sizePx);
 }
 
 QPixmap PicturePixmap(const ui::Picture& pic, int defaultPx) {

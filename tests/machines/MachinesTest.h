@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/BusyStack.h"
 #include "core/EngineEvents.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
-#include "frame/frmMain.h"
 #include "os/KeyStore.h"
 #include "os/Registry.h"
 #include "rt/Error.h"
@@ -26,7 +26,7 @@ class MachinesTest : public ::testing::Test {
     void SetUp() override {
         ui::ResetAll();
         os::SetDefaultStore(std::make_shared<os::KeyStore>());
-        frmMain::ResetBusyStack();
+        core::ResetBusyStack();
         core::BindEngineToEventLoop();
         app = vrdeng50::clsApplication::Create();
         app->UnitTestMode(true);
@@ -39,7 +39,7 @@ class MachinesTest : public ::testing::Test {
         vrdeng50::SetEventPoster(nullptr);
         vrdeng50::SetNetworkWaitHook({});
         vrdeng50::DeliverPostedEvents();
-        frmMain::ResetBusyStack();
+        core::ResetBusyStack();
         os::SetDefaultStore(nullptr);
     }
     virtual std::string Scenario() const { return "scenariobig"; }

@@ -169,7 +169,7 @@ TEST_F(Browse, TheIPSortOrdersByAddressAndTheNextClickReverses) {
     List().UserClickColumn(ip);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"9.255.0.1", "10.1.2.3", "10.1.2.20"}));
     EXPECT_EQ(Column(0), (std::vector<std::string>{"b", "a", "c"}));  // whole rows move
-    EXPECT_TRUE(frmMain::HourglassStack().empty());
+    EXPECT_TRUE(core::HourglassStack().empty());
     // A host-name sort, then the IP sort again: the rows stay in address order.
     List().UserClickColumn(&List().ColumnHeaders(1));
     EXPECT_EQ(Column(0), (std::vector<std::string>{"c", "b", "a"}));
@@ -196,7 +196,7 @@ TEST_F(Browse, AnIPTextOfFewerThanFourPartsFailsTheSortAndIsReported) {
     List().UserClickColumn(&List().ColumnHeaders(2));
     EXPECT_EQ(Reported(), before + 1);
     EXPECT_EQ(app->ErrorLog().back().code, rt::errc::SubscriptOutOfRange);
-    EXPECT_TRUE(frmMain::HourglassStack().empty());
+    EXPECT_TRUE(core::HourglassStack().empty());
     EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(d.IsLoaded());
 }
