@@ -34,8 +34,7 @@ void frmBrowseMachines::Design() {
     MinButton = false;
     MaxButton = false;
     ShowInTaskbar = false;
-    Width = 7140 + (Width.Raw() - ScaleWidth());
-    Height = 4560 + (Height.Raw() - ScaleHeight());
+    SetClientSize(7140, 4560);
 
     Labels[0].Caption = "&Network machines:";
     Labels[0].Move(120, 120, 3000, 255);
@@ -64,11 +63,8 @@ void frmBrowseMachines::Design() {
 
     Timers[0].Interval = 1000;
 
-    int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0], &ListViews[0], &Commands[CommandOK], &Commands[CommandCancel],
-             &Commands[CommandHelp], &Commands[CommandAdvanced]})
-        c->TabIndex = tab++;
+    SetTabOrder({&Labels[0], &ListViews[0], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp], &Commands[CommandAdvanced]});
 }
 
 // ---------------------------------------------------------------- helpers

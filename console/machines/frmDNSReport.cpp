@@ -16,8 +16,7 @@ void frmDNSReport::Design() {
     MinButton = false;
     MaxButton = false;
     ShowInTaskbar = false;
-    Width = 5820 + (Width.Raw() - ScaleWidth());
-    Height = 3555 + (Height.Raw() - ScaleHeight());
+    SetClientSize(5820, 3555);
 
     auto& list = ListViews[0];
     list.View = ui::lvwReport;

@@ -1,6 +1,5 @@
 #include "machines/frmSetNetworkMask.h"
 
-#include "core/ErrorFeedback.h"
 #include "engine/Network.h"
 #include "machines/frmBrowseMachines.h"
 
@@ -22,8 +21,7 @@ void frmSetNetworkMask::Design() {
     MinButton = false;
     MaxButton = false;
     ShowInTaskbar = false;
-    Width = 4140 + (Width.Raw() - ScaleWidth());
-    Height = 3960 + (Height.Raw() - ScaleHeight());
+    SetClientSize(4140, 3960);
 
     Labels[0].Caption = "&Detected:";
     Labels[0].Move(120, 120, 2400, 255);
@@ -51,35 +49,24 @@ void frmSetNetworkMask::Design() {
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(2895, 3465, 1125, 375);
 
-    int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0], &ListViews[0], &Labels[1], &Texts[0], &Checks[0], &Commands[CommandRebrowse],
-             &Commands[CommandCancel], &Commands[CommandHelp]})
-        c->TabIndex = tab++;
-}
-
-void frmSetNetworkMask::Failed(const char* procedure) {
-    rt::CaptureCurrentException();
-    ErrorFeedback::TraceError(kName, procedure);
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+    SetTabOrder({&Labels[0], &ListViews[0], &Labels[1], &Texts[0], &Checks[0], &Commands[CommandRebrowse],
+                 &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmSetNetworkMask::Form_Load() {
-    try {
+    guard_("Form_Load", [&] {
         auto& list = ListViews[0];
         list.ColumnHeaders.Clear();
         list.ColumnHeaders.Add(-1, "", "", list.Width() - 80);
         Cancelled = false;
         copyFromList_ = true;
         firstActivation_ = true;
-    } catch (...) {
-        Failed("Form_Load");
-    }
+    });
 }
 
 void frmSetNetworkMask::Form_Activate() {
     if (!firstActivation_) return;
-    try {
+    guard_("Form_Activate", [&] {
         auto& browse = frmBrowseMachines::instance();
         std::vector<std::string> networks;
         try {
@@ -102,55 +89,37 @@ void frmSetNetworkMask::Form_Activate() {
         }
         if (DeepScan) Checks[0].Enabled = true;
         firstActivation_ = false;
-    } catch (...) {
-        Failed("Form_Activate");
-    }
+    });
 }
 
 void frmSetNetworkMask::Form_Unload(bool&) {
-    try {
+    guard_("Form_Unload", [&] {
         initialItem_ = nullptr;
         DeepScan = false;
-    } catch (...) {
-        Failed("Form_Unload");
-    }
+    });
 }
 
 void frmSetNetworkMask::ListViews_BeforeLabelEdit(int, bool& Cancel) {
-    try {
-        Cancel = true;
-    } catch (...) {
-        Failed("ListViews_BeforeLabelEdit");
-    }
+    guard_("ListViews_BeforeLabelEdit", [&] { Cancel = true; });
 }
 
 void frmSetNetworkMask::ListViews_ItemClick(int, ui::ListItem& item) {
-    try {
+    guard_("ListViews_ItemClick", [&] {
         if (&item != initialItem_.get()) Commands[CommandRebrowse].Enabled = true;
         if (copyFromList_) Texts[0].Text = item.Text();
-    } catch (...) {
-        Failed("ListViews_ItemClick");
-    }
+    });
 }
 
 void frmSetNetworkMask::Texts_Click(int) {
-    try {
-        copyFromList_ = false;
-    } catch (...) {
-        Failed("Texts_Click");
-    }
+    guard_("Texts_Click", [&] { copyFromList_ = false; });
 }
 
 void frmSetNetworkMask::Texts_Change(int) {
-    try {
-        Commands[CommandRebrowse].Enabled = !Texts[0].Text().empty();
-    } catch (...) {
-        Failed("Texts_Change");
-    }
+    guard_("Texts_Change", [&] { Commands[CommandRebrowse].Enabled = !Texts[0].Text().empty(); });
 }
 
 void frmSetNetworkMask::Commands_Click(int Index) {
-    try {
+    guard_("Commands_Click", [&] {
         switch (Index) {
             case CommandRebrowse: {
                 auto& browse = frmBrowseMachines::instance();
@@ -172,7 +141,5 @@ void frmSetNetworkMask::Commands_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        Failed("Commands_Click");
-    }
+    });
 }

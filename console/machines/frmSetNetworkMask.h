@@ -5,6 +5,7 @@
 // nothing and sets Cancelled.
 #pragma once
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 class frmSetNetworkMask : public ui::FormClass<frmSetNetworkMask> {
@@ -37,8 +38,7 @@ class frmSetNetworkMask : public ui::FormClass<frmSetNetworkMask> {
     void Design() override;
 
   private:
-    void Failed(const char* procedure);
-
+    core::EventGuard guard_{"frmSetNetworkMask"};
     ui::Ref<ui::ListItem> initialItem_;  // the row of the browse's network at the first activation
     bool copyFromList_ = true;
     bool firstActivation_ = false;

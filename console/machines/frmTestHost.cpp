@@ -1,6 +1,5 @@
 #include "machines/frmTestHost.h"
 
-#include "core/ErrorFeedback.h"
 #include "engine/Agents.h"
 #include "machines/CheckPictures.h"
 
@@ -11,11 +10,6 @@ void ShowOnFace(ui::TextBox& box) {
     box.MultiLine = true;
     box.Locked = true;
     box.BackColor = static_cast<int32_t>(0x8000000F);
-}
-
-void ReportFailure() {
-    rt::CaptureCurrentException();
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
 }
 
 }  // namespace
@@ -31,8 +25,7 @@ void frmTestHost::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     // The details box lies below the buttons, outside the first height.
-    Width = 5460 + (Width.Raw() - ScaleWidth());
-    Height = 1575 + (Height.Raw() - ScaleHeight());
+    SetClientSize(5460, 1575);
 
     Images[ImageNoAnswer].Picture = machines::InformationPicture();
     Images[ImageAnswered].Picture = machines::ExclamationPicture();
@@ -62,28 +55,22 @@ void frmTestHost::Design() {
 }
 
 void frmTestHost::Form_Activate() {
-    try {
+    guard_("Form_Activate", [&] {
         if (!result_) rt::Raise(rt::errc::ObjectNotSet);
         Texts[TextMessage].Text = result_->Message();
         Texts[TextDetails].Text = result_->Details();
         bool answered = result_->Succeeded();
         Images[ImageAnswered].Visible = answered;
         Images[ImageNoAnswer].Visible = !answered;
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmTestHost::Form_Unload(bool&) {
-    try {
-        result_.reset();
-    } catch (...) {
-        ReportFailure();
-    }
+    guard_("Form_Unload", [&] { result_.reset(); });
 }
 
 void frmTestHost::Commands_Click(int Index) {
-    try {
+    guard_("Commands_Click", [&] {
         switch (Index) {
             case CommandDetails: {
                 auto& details = Texts[TextDetails];
@@ -98,7 +85,5 @@ void frmTestHost::Commands_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }

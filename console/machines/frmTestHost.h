@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -38,5 +39,7 @@ class frmTestHost : public ui::FormClass<frmTestHost> {
     void Design() override;
 
   private:
+    // Reports a failure; it traces nothing.
+    core::EventGuard guard_{"frmTestHost", core::EventGuard::Trace::No};
     std::shared_ptr<vrdeng50::clsNetworkTestResult> result_;
 };

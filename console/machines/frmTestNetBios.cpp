@@ -17,8 +17,7 @@ void frmTestNetBios::Design() {
     MinButton = false;
     MaxButton = false;
     ShowInTaskbar = false;
-    Width = 4680 + (Width.Raw() - ScaleWidth());
-    Height = 1380 + (Height.Raw() - ScaleHeight());
+    SetClientSize(4680, 1380);
 
     Images[ImageFound].Picture = machines::InformationPicture();
     Images[ImageFound].Move(180, 180, 480, 480);
@@ -36,13 +35,7 @@ void frmTestNetBios::Form_Load() {
     // Every step runs; the last failure is raised again once they have.
     std::optional<ErrorFeedback::ErrorRecord> failure;
     auto step = [&](auto&& fn) {
-        try {
-            fn();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            failure = ErrorFeedback::GetErrInfo();
-            rt::Err().Clear();
-        }
+        if (auto failed = guard_.Quietly("Form_Load", fn)) failure = failed;
     };
     bool found = false;
     step([&] { Images[ImageNotFound].Move(Images[ImageFound].Left(), Images[ImageFound].Top()); });

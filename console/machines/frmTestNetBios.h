@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/EventGuard.h"
 #include "machines/clsHosts.h"
 #include "ui/UI.h"
 
@@ -30,5 +31,7 @@ class frmTestNetBios : public ui::FormClass<frmTestNetBios> {
     void Design() override;
 
   private:
+    // Passes a failed step of the load over, untraced.
+    core::EventGuard guard_{"frmTestNetBios", core::EventGuard::Trace::No};
     std::shared_ptr<clsHost> host_;
 };
