@@ -108,8 +108,8 @@ void frmExportSchedule::Form_Unload(bool&) { working_.reset(); }
 
 void frmExportSchedule::SetSchedule() {
     const bool classic = App().Settings()->ClassicMode();
-    frame::IScheduleEditor* editor = classic ? static_cast<frame::IScheduleEditor*>(&frmSchedule::instance())
-                                             : &frmRecurrence::instance();
+    frame::IScheduleEditor* editor =
+        classic ? static_cast<frame::IScheduleEditor*>(&frmSchedule::instance()) : &frmRecurrence::instance();
     editor->SetSchedule(working_);
     editor->SetOption(vrdeng50::sptExport);
     editor->Window().Caption = classic ? "Export Schedule" : "Set Export Schedule";

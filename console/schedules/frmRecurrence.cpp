@@ -35,7 +35,8 @@ void Place(ui::Control& c, ui::Frame& container, int32_t left, int32_t top, int3
     c.Move(left, top, width, height);
 }
 
-void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left, int32_t top, int32_t width) {
+void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left, int32_t top,
+           int32_t width) {
     l.Caption = caption;
     Place(l, container, left, top, width, 255);
 }
@@ -86,8 +87,8 @@ void frmRecurrence::Design() {
     auto& kinds = Frames[FramePattern];
     kinds.Caption = "Recurrence pattern";
     kinds.Move(120, 60, 1575, 3600);
-    const char* kindCaptions[] = {"&Frequently", "&Hourly", "&Daily", "&Weekly",
-                                  "&Monthly",    "&Annually", "On&ce", "Ne&ver"};
+    const char* kindCaptions[] = {"&Frequently", "&Hourly",   "&Daily", "&Weekly",
+                                  "&Monthly",    "&Annually", "On&ce",  "Ne&ver"};
     for (int k = KindFrequently; k <= KindNever; ++k) {
         Options[k].Caption = kindCaptions[k];
         Place(Options[k], kinds, 240, 400 + 400 * k, 1215, 255);
@@ -145,7 +146,8 @@ void frmRecurrence::Design() {
 
     auto& weekly = Frames[KindWeekly];
     Label(Labels[9], weekly, "Every", 240, 420, 615);
-    const char* days[] = {"&Sunday", "M&onday", "T&uesday", "W&ednesday", "T&hursday", "Fr&iday", "S&aturday"};
+    const char* days[] = {"&Sunday",   "M&onday", "T&uesday", "W&ednesday",
+                          "T&hursday", "Fr&iday", "S&aturday"};
     for (int d = 0; d <= 6; ++d) {
         WeekDays[d].Caption = days[d];
         Place(WeekDays[d], weekly, d < 4 ? 240 : 2280, 780 + 360 * (d % 4), 1815, 255);
@@ -189,14 +191,16 @@ void frmRecurrence::Design() {
     int tab = 0;
     for (int k = KindFrequently; k <= KindNever; ++k) Options[k].TabIndex = tab++;
     for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0],         &*ComboMinutely,    &Labels[2],         &DTPickers[0],      &Labels[4],
-             &Texts[0],          &OptionDaily[0],    &OptionDaily[1],    &Labels[6],         &DTPickers[1],
-             &OptionData[0],     &OptionData[1],     &Combos[0],         &WeekDays[0],       &WeekDays[1],
-             &WeekDays[2],       &WeekDays[3],       &WeekDays[4],       &WeekDays[5],       &WeekDays[6],
-             &Labels[10],        &DTPickers[2],      &Labels[11],        &*ComboMonthDays,   &Labels[13],
-             &DTPickers[3],      &Labels[14],        &DTPickers[4],      &Labels[15],        &DTPickers[5],
-             &Labels[16],        &DTPickers[6],      &Labels[17],        &DTPickers[7],      &Commands[CmdOK],
-             &Commands[CmdCancel], &Commands[CmdHelp]})
+             &Labels[0],        &*ComboMinutely, &Labels[2],       &DTPickers[0],
+             &Labels[4],        &Texts[0],       &OptionDaily[0],  &OptionDaily[1],
+             &Labels[6],        &DTPickers[1],   &OptionData[0],   &OptionData[1],
+             &Combos[0],        &WeekDays[0],    &WeekDays[1],     &WeekDays[2],
+             &WeekDays[3],      &WeekDays[4],    &WeekDays[5],     &WeekDays[6],
+             &Labels[10],       &DTPickers[2],   &Labels[11],      &*ComboMonthDays,
+             &Labels[13],       &DTPickers[3],   &Labels[14],      &DTPickers[4],
+             &Labels[15],       &DTPickers[5],   &Labels[16],      &DTPickers[6],
+             &Labels[17],       &DTPickers[7],   &Commands[CmdOK], &Commands[CmdCancel],
+             &Commands[CmdHelp]})
         c->TabIndex = tab++;
 }
 

@@ -36,7 +36,8 @@ class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence, frame:
     ui::ControlArray<ui::ComboBox> Combos{this, "Combos", {0}};
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0}};
     ui::ControlArray<ui::DTPicker> DTPickers{this, "DTPickers", {0, 1, 2, 3, 4, 5, 6, 7}};
-    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}};
+    ui::ControlArray<ui::Label> Labels{
+        this, "Labels", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1, 2}};
 
     void Form_Load() override;

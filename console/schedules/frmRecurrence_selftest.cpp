@@ -9,7 +9,8 @@
 namespace {
 
 const char* KindWord(int kind) {
-    static const char* words[] = {"Frequently", "Hourly", "Daily", "Weekly", "Monthly", "Annually", "Once", "Never"};
+    static const char* words[] = {"Frequently", "Hourly",   "Daily", "Weekly",
+                                  "Monthly",    "Annually", "Once",  "Never"};
     return words[kind];
 }
 
@@ -84,7 +85,8 @@ bool frmRecurrence::unit_testSetOptionToBorderTitle(std::string&) {
         {vrdeng50::sptFlush, "Flush", "unit_testSetOptionToBorderTitle: sptFlush"},
         {vrdeng50::sptNone, "", "unit_testSetOptionToBorderTitle: sptClear"},
     };
-    for (const auto& c : cases) AssertEquals(SetOptionToBorderTitle(c.purpose), std::string(c.title), c.message);
+    for (const auto& c : cases)
+        AssertEquals(SetOptionToBorderTitle(c.purpose), std::string(c.title), c.message);
     return true;
 }
 

@@ -14,8 +14,10 @@ using vrdeng50::sptLoad;
 
 namespace {
 
-constexpr const char* kKinds[] = {"Frequently", "Hourly", "Daily", "Weekly", "Monthly", "Annually", "Once", "Never"};
-constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* kKinds[] = {"Frequently", "Hourly",   "Daily", "Weekly",
+                                  "Monthly",    "Annually", "Once",  "Never"};
+constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
 
 void ReportFailure() {
     rt::CaptureCurrentException();
@@ -137,9 +139,10 @@ void frmSchedule::Design() {
 
     int tab = 0;
     for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0], &Combos[0], &Combos[1], &Combos[2], &DTPickers[0], &Combos[3], &DTPickers[1], &Checks[0],
-             &Combos[6], &DTPickers[2], &Combos[4], &DTPickers[3], &Combos[5], &DTPickers[4], &DTPickers[5],
-             &DTPickers[6], &DTPickers[7], &DTPickers[8], &Commands[0], &Commands[1], &Commands[2]})
+             &Labels[0],    &Combos[0],    &Combos[1],    &Combos[2],    &DTPickers[0], &Combos[3],
+             &DTPickers[1], &Checks[0],    &Combos[6],    &DTPickers[2], &Combos[4],    &DTPickers[3],
+             &Combos[5],    &DTPickers[4], &DTPickers[5], &DTPickers[6], &DTPickers[7], &DTPickers[8],
+             &Commands[0],  &Commands[1],  &Commands[2]})
         c->TabIndex = tab++;
 }
 
@@ -167,7 +170,8 @@ void frmSchedule::Form_Load() {
         extraHeight_ = loadSet_ ? kLoadDailyExtra : 0;
 
         auto& first = Frames[FrameFrequently];
-        for (int f : {FrameHourly, FrameDaily, FrameLoadDaily, FrameWeekly, FrameMonthly, FrameAnnually, FrameOnce}) {
+        for (int f :
+             {FrameHourly, FrameDaily, FrameLoadDaily, FrameWeekly, FrameMonthly, FrameAnnually, FrameOnce}) {
             if (f == FrameLoadDaily) {
                 Frames[f].Move(first.Left(), first.Top());  // keeps its greater height
             } else {
@@ -186,7 +190,8 @@ void frmSchedule::Form_Load() {
                 for (const char* k : {"Weekly", "Monthly", "Annually", "Never"}) kinds.AddItem(k);
                 break;
             case sptFlush:
-                for (const char* k : {"Daily", "Weekly", "Monthly", "Annually", "Once", "Never"}) kinds.AddItem(k);
+                for (const char* k : {"Daily", "Weekly", "Monthly", "Annually", "Once", "Never"})
+                    kinds.AddItem(k);
                 break;
             default:
                 break;
