@@ -47,6 +47,9 @@ class IScheduleEditor {
 // window's self-test runs on an editor whose schedule and purpose it set.
 class IRecurrenceEditor : public IScheduleEditor {
   public:
+    // A further editor of its own (the registry gives the shared one), for a
+    // self-test that prepares a fresh editor for each purpose.
+    virtual std::shared_ptr<IRecurrenceEditor> NewEditor() = 0;
     // Loads and shows the editor, checks the kinds it offers and the frame each
     // shows for its purpose, hides it; raises the assertion error on a failed check.
     virtual bool testSetSchedules(std::string& message) = 0;

@@ -58,6 +58,8 @@ class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence, frame:
     // The last text of the hours box that passed its filter.
     const std::string& LastAcceptedHours() const { return lastHours_; }
 
+    std::shared_ptr<frame::IRecurrenceEditor> NewEditor() override;
+
     // Self-tests.
     bool testSetSchedules(std::string& message) override;
     bool unit_testSetOptionToBorderTitle(std::string& message);

@@ -348,7 +348,6 @@ TEST_F(RecurrenceTest, ShowingAgainWithoutSetOptionIsForNoPurpose) {
     EXPECT_EQ(Chosen(d), frmRecurrence::KindFrequently);
     d.Commands[frmRecurrence::CmdCancel].UserClick();
     EXPECT_EQ(d.Purpose(), sptNone);
-    d.Caption = "";
     auto& again = Edit(schedule, sptNone);
     EXPECT_EQ(Chosen(again), -1);
     EXPECT_EQ(again.Caption(), "");
@@ -359,16 +358,20 @@ TEST_F(RecurrenceTest, TheSelfTestsRunOnEveryPurposeAndLeaveTheScheduleAlone) {
     Start();
     auto schedule = Gem1()->LoadSchedule();
     const auto before = CopyOf(*schedule);
+    // As the System Audit window's self-test reaches it: through the window registry.
+    auto shared = frame::MakeWindowAs<frame::IRecurrenceEditor>(frame::wnd::Recurrence);
+    ASSERT_NE(shared, nullptr);
     for (int32_t purpose : {sptLoad, sptCollect, sptFlush, sptExport, sptNone}) {
-        auto d = ui::New<frmRecurrence>();
+        auto d = shared->NewEditor();
+        EXPECT_NE(&d->Window(), &shared->Window());
         d->SetSchedule(schedule);
         d->SetOption(purpose);
-        d->Load();
+        d->Window().Load();
         std::string message = "unchanged";
         EXPECT_TRUE(d->testSetSchedules(message)) << purpose;
         EXPECT_EQ(message, "unchanged");
-        EXPECT_FALSE(d->Visible());
-        d->Unload();
+        EXPECT_FALSE(d->Window().Visible());
+        d->Window().Unload();
     }
     EXPECT_TRUE(schedule->IsEqual(*before));
     std::string message;
