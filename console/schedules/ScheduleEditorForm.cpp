@@ -43,4 +43,47 @@ void TrySetFocus(ui::Control& c) {
     }
 }
 
+void Place(ui::Control& c, ui::Frame& container, int32_t left, int32_t top, int32_t width, int32_t height) {
+    c.Container = ui::Ref<ui::Control>(container);
+    c.Move(left, top, width, height);
+}
+
+void PlacePicker(ui::DTPicker& p, ui::Frame& container, const char* format, int32_t left, int32_t top,
+                 int32_t width) {
+    p.Format = ui::dtpCustom;
+    p.CustomFormat = format;
+    Place(p, container, left, top, width, 315);
+}
+
+void PlaceButtons(ui::ControlArray<ui::CommandButton>& commands, ui::Frame& frame, const char* helpCaption,
+                  int32_t firstLeft) {
+    frame.BorderStyle = 0;
+    const char* captions[] = {"OK", "Cancel", helpCaption};
+    for (int c = 0; c <= 2; ++c) {
+        commands[c].Caption = captions[c];
+        Place(commands[c], frame, firstLeft + 1170 * c, 0, 1095, 375);
+    }
+    commands[0].Default = true;
+    commands[1].Cancel = true;
+}
+
+void TitleByPurpose(ui::Form& form, int32_t purpose, const std::string& prefix) {
+    int32_t help = 0;
+    switch (purpose) {
+        case vrdeng50::sptCollect:
+            help = 33060;
+            break;
+        case vrdeng50::sptLoad:
+            help = 33070;
+            break;
+        case vrdeng50::sptFlush:
+            help = 35100;
+            break;
+        default:
+            return;
+    }
+    form.Caption = prefix + PurposeName(purpose) + " Schedule";
+    form.HelpContextID = help;
+}
+
 }  // namespace schedules

@@ -30,6 +30,20 @@ int32_t WholeNumber(const std::string& text);
 // Gives the control the focus; a control that cannot take it is passed over.
 void TrySetFocus(ui::Control& c);
 
+// Puts the control into the frame at the place given.
+void Place(ui::Control& c, ui::Frame& container, int32_t left, int32_t top, int32_t width, int32_t height);
+// A picker in the frame showing the custom format ("HH:mm", "ddd, MMM dd", ...).
+void PlacePicker(ui::DTPicker& p, ui::Frame& container, const char* format, int32_t left, int32_t top,
+                 int32_t width = 975);
+// Buttons 0 OK (the default button), 1 Cancel (the cancel button) and 2 help, in
+// a row from firstLeft in the borderless button frame.
+void PlaceButtons(ui::ControlArray<ui::CommandButton>& commands, ui::Frame& frame, const char* helpCaption,
+                  int32_t firstLeft);
+// The caption and help context of the collect, load and flush purposes: prefix
+// followed by "Collect Schedule" (33060), "Load Schedule" (33070) or "Flush
+// Schedule" (35100). Any other purpose leaves the caller's caption, and no help context.
+void TitleByPurpose(ui::Form& form, int32_t purpose, const std::string& prefix);
+
 template <class Derived, class Interface = frame::IScheduleEditor>
 class ScheduleEditorForm : public ui::FormClass<Derived>, public Interface {
   public:

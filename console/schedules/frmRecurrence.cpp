@@ -9,6 +9,8 @@
 #include "rt/Convert.h"
 #include "rt/Strings.h"
 
+using schedules::Place;
+using schedules::PlacePicker;
 using vrdeng50::sptCollect;
 using vrdeng50::sptExport;
 using vrdeng50::sptFlush;
@@ -30,11 +32,6 @@ void Step(const char* procedure, bool report, const std::function<void()>& step)
     }
 }
 
-void Place(ui::Control& c, ui::Frame& container, int32_t left, int32_t top, int32_t width, int32_t height) {
-    c.Container = ui::Ref<ui::Control>(container);
-    c.Move(left, top, width, height);
-}
-
 void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left, int32_t top,
            int32_t width) {
     l.Caption = caption;
@@ -42,16 +39,7 @@ void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left
 }
 
 void TimePicker(ui::DTPicker& p, ui::Frame& container, int32_t left, int32_t top) {
-    p.Format = ui::dtpCustom;
-    p.CustomFormat = "HH:mm";
-    Place(p, container, left, top, 975, 315);
-}
-
-void DatePicker(ui::DTPicker& p, ui::Frame& container, const char* format, int32_t left, int32_t top,
-                int32_t width) {
-    p.Format = ui::dtpCustom;
-    p.CustomFormat = format;
-    Place(p, container, left, top, width, 315);
+    PlacePicker(p, container, "HH:mm", left, top);
 }
 
 // The hours text passes the filter: a number above zero written as its shortest form.
@@ -168,26 +156,18 @@ void frmRecurrence::Design() {
 
     auto& annually = Frames[KindAnnually];
     Label(Labels[14], annually, "&Every", 240, 480, 615);
-    DatePicker(DTPickers[PickAnnualDate], annually, "ddd, MMM dd", 960, 420, 1575);
+    PlacePicker(DTPickers[PickAnnualDate], annually, "ddd, MMM dd", 960, 420, 1575);
     Label(Labels[15], annually, "a&t", 2655, 480, 375);
     TimePicker(DTPickers[PickAnnualTime], annually, 3075, 420);
 
     auto& once = Frames[KindOnce];
     Label(Labels[16], once, "Dat&e:", 240, 480, 615);
-    DatePicker(DTPickers[PickOnceDate], once, "ddd, MMM dd yyyy", 960, 420, 1815);
+    PlacePicker(DTPickers[PickOnceDate], once, "ddd, MMM dd yyyy", 960, 420, 1815);
     Label(Labels[17], once, "a&t", 2895, 480, 375);
     TimePicker(DTPickers[PickOnceTime], once, 3315, 420);
 
-    auto& commands = Frames[FrameCommands];
-    commands.BorderStyle = 0;
-    commands.Move(120, 3720, 6330, 375);
-    const char* commandCaptions[] = {"OK", "Cancel", "Help"};
-    for (int c = CmdOK; c <= CmdHelp; ++c) {
-        Commands[c].Caption = commandCaptions[c];
-        Place(Commands[c], commands, 2895 + 1170 * c, 0, 1095, 375);
-    }
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
+    Frames[FrameCommands].Move(120, 3720, 6330, 375);
+    schedules::PlaceButtons(Commands, Frames[FrameCommands], "Help", 2895);
 
     // Tab order: the kinds, then each pattern's fields as they read, then the buttons.
     int tab = 0;
@@ -310,24 +290,7 @@ void frmRecurrence::Form_Activate() {
             Step("Form_Activate", true, [&] { ResetToWorkingDays(); });
             Step("Form_Activate", true, [&] { CopyScheduleToFields(); });
         }
-        Step("Form_Activate", true, [&] {
-            switch (purpose_) {
-                case sptCollect:
-                    Caption = "Set Collect Schedule";
-                    HelpContextID = 33060;
-                    break;
-                case sptLoad:
-                    Caption = "Set Load Schedule";
-                    HelpContextID = 33070;
-                    break;
-                case sptFlush:
-                    Caption = "Set Flush Schedule";
-                    HelpContextID = 35100;
-                    break;
-                default:
-                    break;
-            }
-        });
+        Step("Form_Activate", true, [&] { schedules::TitleByPurpose(*this, purpose_, "Set "); });
     }
     Step("Form_Activate", true, [&] {
         lastHours_ = rt::Trim(Texts[0].Text());

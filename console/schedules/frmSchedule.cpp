@@ -7,6 +7,7 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 
+using schedules::Place;
 using vrdeng50::sptCollect;
 using vrdeng50::sptExport;
 using vrdeng50::sptFlush;
@@ -24,11 +25,6 @@ void ReportFailure() {
     ErrorFeedback::HandleError();
 }
 
-void Place(ui::Control& c, ui::Frame& container, int32_t left, int32_t top, int32_t width, int32_t height) {
-    c.Container = ui::Ref<ui::Control>(container);
-    c.Move(left, top, width, height);
-}
-
 void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left, int32_t width) {
     l.Caption = caption;
     Place(l, container, left, 360, width, 255);
@@ -40,9 +36,7 @@ void List(ui::ComboBox& c, ui::Frame& container, int32_t left, int32_t width) {
 }
 
 void Picker(ui::DTPicker& p, ui::Frame& container, const char* format, int32_t left, int32_t width = 975) {
-    p.Format = ui::dtpCustom;
-    p.CustomFormat = format;
-    Place(p, container, left, 300, width, 315);
+    schedules::PlacePicker(p, container, format, left, 300, width);
 }
 
 }  // namespace
@@ -126,16 +120,8 @@ void frmSchedule::Design() {
     Label(Labels[16], once, "at", 2280, 255);
     Picker(DTPickers[PickOnceTime], once, "HH:mm", 2640);
 
-    auto& buttons = Frames[FrameCommands];
-    buttons.BorderStyle = 0;
-    buttons.Move(120, 1575, 4860, 375);
-    const char* captions[] = {"OK", "Cancel", "&Help"};
-    for (int c = CmdOK; c <= CmdHelp; ++c) {
-        Commands[c].Caption = captions[c];
-        Place(Commands[c], buttons, 1425 + 1170 * c, 0, 1095, 375);
-    }
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
+    Frames[FrameCommands].Move(120, 1575, 4860, 375);
+    schedules::PlaceButtons(Commands, Frames[FrameCommands], "&Help", 1425);
 
     int tab = 0;
     for (ui::Control* c : std::initializer_list<ui::Control*>{
@@ -241,22 +227,7 @@ void frmSchedule::Form_Activate() {
             Working().SetDaily(1, rt::TimeSerial(0, 0, 0));
             CopyScheduleToFields();
         }
-        switch (purpose_) {
-            case sptCollect:
-                Caption = "Collect Schedule";
-                HelpContextID = 33060;
-                break;
-            case sptLoad:
-                Caption = "Load Schedule";
-                HelpContextID = 33070;
-                break;
-            case sptFlush:
-                Caption = "Flush Schedule";
-                HelpContextID = 35100;
-                break;
-            default:
-                break;
-        }
+        schedules::TitleByPurpose(*this, purpose_, "");
     } catch (...) {
         ReportFailure();
     }
