@@ -2,13 +2,13 @@
 
 #include <functional>
 
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
 #include "core/Shell.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
-#include "frame/frmMain.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
@@ -18,11 +18,6 @@ namespace {
 
 using ErrorFeedback::kApplicationTitle;
 using ErrorFeedback::kCrLf;
-
-vrdeng50::clsApplication& App() {
-    if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-    return *PublicsVrdgui::Application;
-}
 
 void Trace(const std::string& procedure) { ErrorFeedback::TraceError("frmErrorReport", procedure); }
 
@@ -34,7 +29,7 @@ std::string ComposeTraceName() {
 
 // The engine's log file in the program directory (its name comes with a leading backslash).
 std::string LogFilePath() {
-    std::string name = App().LogFileName();
+    std::string name = core::App().LogFileName();
     while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
     std::string dir = ui::App().Path;
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -123,7 +118,7 @@ void frmErrorReport::Form_Resize() {
 
 void frmErrorReport::Form_Unload(bool&) {
     try {
-        if (Checks[0].Value == ui::vbChecked) App().Settings()->ErrorReporting(false);
+        if (Checks[0].Value == ui::vbChecked) core::App().Settings()->ErrorReporting(false);
     } catch (...) {
         rt::CaptureCurrentException();
         Trace("Form_Unload");
@@ -236,7 +231,7 @@ bool frmErrorReport::ComposeEmailMessage() {
     } catch (...) {
         rt::CaptureCurrentException();
         Trace(ComposeTraceName());
-        frmMain::CancelHourglass();
+        core::CancelHourglass();
         rt::Err().Reraise();
     }
     sent_ = true;
@@ -244,7 +239,7 @@ bool frmErrorReport::ComposeEmailMessage() {
 }
 
 std::string frmErrorReport::GetBuildText() {
-    auto engine = App().EngineCat();
+    auto engine = core::App().EngineCat();
     if (!engine) rt::Raise(rt::errc::ObjectNotSet);
     KbxCat console;
     return std::to_string(engine->CategoryId()) + "-" + engine->CategoryVersion() + ", " +

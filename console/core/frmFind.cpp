@@ -1,13 +1,13 @@
 #include "core/frmFind.h"
 
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
-#include "frame/ChildWindows.h"
-#include "frame/frmMain.h"
+#include "core/MenuClickEvent.h"
 #include "rt/Strings.h"
 
 namespace {
 
-constexpr frame::ActionId kFindNext = 6;
+constexpr int32_t kFindNext = 6;
 constexpr int32_t kHelpContext = 36000;
 
 void ReportFailure() {
@@ -106,10 +106,11 @@ void frmFind::Checks_Click(int Index) {
 void frmFind::FindNext() {
     if (!FindChanged) {
         // Continue the search: the frame routes find-next to the active policy editor.
-        frmMain::instance().MenuClick(kFindNext);
+        frame::MenuClick(kFindNext);
         return;
     }
-    ui::Form* active = frmMain::instance().ActiveForm();
+    ui::MDIForm* mainFrame = ui::MDIFrame();
+    ui::Form* active = mainFrame ? mainFrame->ActiveForm() : nullptr;
     if (!active || active->ClassName() != frame::wnd::GroupingPolicy) return;
     auto* editor = dynamic_cast<frame::IGroupingPolicyWindow*>(active);
     if (!editor) return;

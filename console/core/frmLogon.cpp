@@ -1,20 +1,15 @@
 #include "core/frmLogon.h"
 
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmPasswordChange.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
-#include "frame/frmMain.h"
 
 namespace {
 
 constexpr const char* kConsoleRole = "QORMNCON";
-
-vrdeng50::clsApplication& App() {
-    if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-    return *PublicsVrdgui::Application;
-}
 
 void ReportFailure(const char* procedure) {
     ErrorFeedback::TraceError("frmLogon", procedure);
@@ -118,7 +113,7 @@ void frmLogon::Commands_Click(int Index) {
         case CommandCancel:
             try {
                 // A session opened by the change-password flow ends here.
-                if (App().LoggedOn()) App().Logoff();
+                if (core::App().LoggedOn()) core::App().Logoff();
                 Unload();
             } catch (...) {
                 rt::CaptureCurrentException();
@@ -140,15 +135,15 @@ void frmLogon::Commands_Click(int Index) {
 
 void frmLogon::LogOn() {
     try {
-        frmMain::Hourglass("Logging on...");
+        core::Hourglass("Logging on...");
         std::string user = Texts[TextUserName].Text;
-        App().Logon(user, Texts[TextPassword].Text, false);
-        auto settings = App().Settings();
+        core::App().Logon(user, Texts[TextPassword].Text, false);
+        auto settings = core::App().Settings();
         settings->LastUserName(user);
         settings->Save();
-        frmMain::EndHourglass();
-        if (!App().LoggedOn()) return;
-        if (!HoldsConsoleRole(App())) {
+        core::EndHourglass();
+        if (!core::App().LoggedOn()) return;
+        if (!HoldsConsoleRole(core::App())) {
             RefuseUserWithoutRole();
             return;
         }
@@ -164,7 +159,7 @@ void frmLogon::LogOn() {
             ErrorFeedback::TraceError("frmLogon", "Commands_Click");
             rt::Err().Clear();
             try {
-                frmMain::CancelHourglass();
+                core::CancelHourglass();
                 RefuseUserWithoutRole();
             } catch (...) {
                 rt::CaptureCurrentException();
@@ -173,14 +168,14 @@ void frmLogon::LogOn() {
             return;
         }
         ReportFailure("Commands_Click");
-        frmMain::CancelHourglass();
+        core::CancelHourglass();
         Texts[TextPassword].Text = "";
         TryFocus(Texts[TextPassword]);
     }
 }
 
 void frmLogon::RefuseUserWithoutRole() {
-    if (App().LoggedOn()) App().Logoff();
+    if (core::App().LoggedOn()) core::App().Logoff();
     int32_t answer = ui::vbYes;
     if (!PublicsVrdgui::IsUnitTestMode()) {
         std::string par = "(par)" + std::string(ErrorFeedback::kApplicationTitle);
@@ -211,7 +206,7 @@ bool frmLogon::ChangePassword(bool checkOnly) {
     // Log on with the old password: it proves the user knows it.
     int32_t code = 0;
     try {
-        App().Logon(user, oldPassword, false);
+        core::App().Logon(user, oldPassword, false);
     } catch (...) {
         rt::CaptureCurrentException();
         code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
@@ -237,12 +232,12 @@ bool frmLogon::ChangePassword(bool checkOnly) {
             return true;
         }
         // Any other failure of the logon that left no session is the one to report.
-        if (code != 0 && !App().LoggedOn()) rt::Err().Reraise();
+        if (code != 0 && !core::App().LoggedOn()) rt::Err().Reraise();
         rt::Err().Clear();
 
-        auto found = App().Users()->ItemByName(user);
+        auto found = core::App().Users()->ItemByName(user);
         if (!found) {
-            if (App().LoggedOn()) App().Logoff();
+            if (core::App().LoggedOn()) core::App().Logoff();
             int32_t style = ui::vbOKOnly;
             std::string title = "Vorlane User Management";
             ErrorFeedback::ShowFeedback(34, "", style, title);
@@ -255,7 +250,7 @@ bool frmLogon::ChangePassword(bool checkOnly) {
         // Cancelled: the session stays open (Cancel of this dialog ends it).
         if (dialog.Canseled()) return false;
 
-        if (HoldsConsoleRole(App())) {
+        if (HoldsConsoleRole(core::App())) {
             Texts[TextPassword].Text = "";
             Unload();
             return true;
@@ -265,9 +260,9 @@ bool frmLogon::ChangePassword(bool checkOnly) {
     } catch (...) {
         rt::CaptureCurrentException();
         ReportFailure("ChangePassword");
-        frmMain::CancelHourglass();
+        core::CancelHourglass();
         try {
-            if (App().LoggedOn()) App().Logoff();
+            if (core::App().LoggedOn()) core::App().Logoff();
         } catch (const rt::Error&) {
         }
         return false;

@@ -1,9 +1,9 @@
 #include "core/frmOptions.h"
 
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"
 
@@ -127,8 +127,7 @@ bool frmOptions::IsDigit(const std::string& ch) { return ch >= "0" && ch <= "9";
 
 void frmOptions::Form_Load() {
     try {
-        if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-        settings_ = PublicsVrdgui::Application->Settings();
+        settings_ = core::App().Settings();
         firstActivation_ = true;
     } catch (...) {
         ReportFailure("Form_Load");

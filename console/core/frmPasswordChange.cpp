@@ -1,8 +1,8 @@
 #include "core/frmPasswordChange.h"
 
+#include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "engine/Engine.h"
-#include "frame/frmMain.h"
 #include "rt/Strings.h"
 
 namespace {
@@ -84,12 +84,12 @@ void frmPasswordChange::Form_Unload(bool&) {
 }
 
 void frmPasswordChange::Change() {
-    frmMain::Hourglass("Changing password...");
+    core::Hourglass("Changing password...");
     try {
         if (!user_) rt::Raise(rt::errc::ObjectNotSet);
         user_->ChangePassword(txtEdit[EditNewPassword].Text, txtEdit[EditVerification].Text);
         ui::MsgBox("User password successfully changed.", ui::vbInformation, "Notification");
-        frmMain::EndHourglass();
+        core::EndHourglass();
         Unload();
     } catch (...) {
         rt::CaptureCurrentException();
@@ -98,12 +98,12 @@ void frmPasswordChange::Change() {
             int32_t style = ui::vbInformation;
             std::string title = "Vorlane User Management";
             ErrorFeedback::ShowFeedback(36, "", style, title);
-            frmMain::CancelHourglass();
+            core::CancelHourglass();
             Unload();
             return;
         }
         ReportFailure("cmdAction_Click");
-        frmMain::CancelHourglass();
+        core::CancelHourglass();
         txtEdit[EditVerification].Text = "";
         auto& box = txtEdit[EditNewPassword];
         try {

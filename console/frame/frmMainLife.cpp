@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/frmLogon.h"
 #include "core/frmOptions.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
-#include "frame/Globals.h"
 #include "frame/Main.h"
 #include "frame/SubclassHooks.h"
 #include "frame/ToolTableLayout.h"
@@ -72,10 +72,7 @@ void UnloadNamed(std::string_view name) {
 
 // ---- engine shortcuts ----------------------------------------------------------------
 
-bool frmMain::ClassicMode() {
-    if (!Application) rt::Raise(rt::errc::ObjectNotSet);
-    return Application->Settings()->ClassicMode();
-}
+bool frmMain::ClassicMode() { return core::App().Settings()->ClassicMode(); }
 
 bool frmMain::LoggedOn() { return Application && Application->LoggedOn(); }
 

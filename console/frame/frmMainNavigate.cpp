@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PolicyDialogs.h"
+#include "core/PolicyPublic.h"
+#include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
-#include "frame/Globals.h"
 #include "frame/PaneContextMenu.h"
-#include "frame/PolicyDialogs.h"
 #include "frame/frmMain.h"
-#include "policies/PolicyPublic.h"
 #include "rt/Strings.h"
 #include "ui/View.h"
 

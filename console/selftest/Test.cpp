@@ -1,12 +1,12 @@
 #include "selftest/Test.h"
 
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmErrorReport.h"
 #include "core/frmOptions.h"
 #include "core/frmOptions_selftest.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
 #include "rt/Strings.h"
 #include "selftest/Registry.h"
 #include "selftest/TestSupport.h"

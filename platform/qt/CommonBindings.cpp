@@ -29,6 +29,7 @@
 
 #include "qt/Bindings.h"
 #include "qt/FormHost.h"
+#include "qt/Icons.h"
 #include "ui/CommonControls.h"
 #include "ui/DTPicker.h"
 #include "ui/ListView.h"
@@ -53,7 +54,7 @@ void ClearBar(QToolBar* bar) {
     }
 }
 
-// An image of an image list, drawn by us.
+// An image of an image list: the picture of its meaning.
 QPixmap ImageOf(const ui::ImageList* il, int32_t index) {
     if (!il || index < 1 || index > il->ListImages.Count()) return {};
     const int px = std::clamp(il->ImageWidth.Raw(), 8, 64);
@@ -1060,7 +1061,8 @@ class ManagerBinding final : public ControlBinding {
     QAction* ToolAction(QWidget* owner, ui::Tool& t) {
         auto* a = new QAction(Q(t.Caption.Raw()), owner);
         a->setObjectName(Q(t.ID()));
-        if (t.PictureIndex.Raw() > 0) a->setIcon(QIcon(IconPixmap("tools", t.PictureIndex.Raw(), 16)));
+        const QIcon icon = icons::ToolIcon(t.ID(), t.PictureIndex.Raw());
+        if (!icon.isNull()) a->setIcon(icon);
         const std::string tip = t.ToolTipText.Raw().empty() ? t.Description.Raw() : t.ToolTipText.Raw();
         a->setToolTip(Q(tip.empty() ? t.Caption.Raw() : tip));
         a->setStatusTip(Q(t.Description.Raw()));

@@ -20,6 +20,7 @@
 
 #include "os/Clipboard.h"
 #include "os/Help.h"
+#include "qt/Icons.h"
 #include "qt/QtAccess.h"
 #include "qt/QtClipboard.h"
 #include "qt/QtView.h"
@@ -546,7 +547,8 @@ bool Start(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (QCoreApplication::applicationName().isEmpty())
         QCoreApplication::setApplicationName(detail::Q(ui::App().EXEName));
-    QApplication::setWindowIcon(QIcon(detail::IconPixmap("vrdgui50", 0, 32)));
+    icons::SetUp();
+    QApplication::setWindowIcon(icons::ProgramIcon());
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const double dpi = s->logicalDotsPerInchX() > 0 ? s->logicalDotsPerInchX() : 96.0;
         const int tpp = std::clamp(static_cast<int>(std::lround(1440.0 / dpi)), 6, 30);
