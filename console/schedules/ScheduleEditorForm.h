@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/ScheduleDialogs.h"
 #include "engine/Schedule.h"
-#include "frame/ScheduleDialogs.h"
 #include "ui/UI.h"
 
 namespace schedules {
@@ -44,8 +44,8 @@ void PlaceButtons(ui::ControlArray<ui::CommandButton>& commands, ui::Frame& fram
 // Schedule" (35100). Any other purpose leaves the caller's caption, and no help context.
 void TitleByPurpose(ui::Form& form, int32_t purpose, const std::string& prefix);
 
-template <class Derived, class Interface = frame::IScheduleEditor>
-class ScheduleEditorForm : public ui::FormClass<Derived>, public Interface {
+template <class Derived>
+class ScheduleEditorForm : public ui::FormClass<Derived>, public frame::IScheduleEditor {
   public:
     using ui::FormClass<Derived>::FormClass;
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
-#include "frame/frmMain.h"
 #include "schedules/ScheduleEditorForm.h"
 #include "schedules/frmRecurrence.h"
 #include "schedules/frmSchedule.h"
@@ -22,11 +22,6 @@ void Step(const std::function<void()>& step) {
         rt::CaptureCurrentException();
         ErrorFeedback::HandleError();
     }
-}
-
-vrdeng50::clsApplication& App() {
-    if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-    return *PublicsVrdgui::Application;
 }
 
 }  // namespace
@@ -95,9 +90,9 @@ void frmExportSchedule::Form_Activate() {
     if (!firstActivation_) return;
     Step([&] { firstActivation_ = false; });
     Step([&] {
-        frmMain::Hourglass("Loading Export schedule...");
-        working_->CopyFrom(*App().ExportSchedule());
-        frmMain::EndHourglass();
+        core::Hourglass("Loading Export schedule...");
+        working_->CopyFrom(*core::App().ExportSchedule());
+        core::EndHourglass();
     });
     Step([&] { Texts[TextSchedule].Text = PublicsVrdgui::ScheduleToStr(working_); });
     Step([&] { Texts[TextPath].Text = working_->ExportPath(); });
@@ -107,7 +102,7 @@ void frmExportSchedule::Form_Activate() {
 void frmExportSchedule::Form_Unload(bool&) { working_.reset(); }
 
 void frmExportSchedule::SetSchedule() {
-    const bool classic = App().Settings()->ClassicMode();
+    const bool classic = core::App().Settings()->ClassicMode();
     frame::IScheduleEditor* editor =
         classic ? static_cast<frame::IScheduleEditor*>(&frmSchedule::instance()) : &frmRecurrence::instance();
     editor->SetSchedule(working_);
@@ -121,9 +116,9 @@ void frmExportSchedule::Save() {
     if (!working_) rt::Raise(rt::errc::ObjectNotSet);
     working_->ExportAge(schedules::WholeNumber(Texts[TextAge].Text()));
     working_->ExportPath(Texts[TextPath].Text());
-    auto server = App().ExportSchedule();
+    auto server = core::App().ExportSchedule();
     if (!working_->IsEqual(*server)) {
-        frmMain::Hourglass("Saving Export schedule...");
+        core::Hourglass("Saving Export schedule...");
         server->CopyFrom(*working_);
         try {
             server->Save();
@@ -135,7 +130,7 @@ void frmExportSchedule::Save() {
             }
             throw;
         }
-        frmMain::EndHourglass();
+        core::EndHourglass();
     }
 }
 
@@ -161,6 +156,6 @@ void frmExportSchedule::Commands_Click(int Index) {
     } catch (...) {
         rt::CaptureCurrentException();
         ErrorFeedback::HandleError();
-        frmMain::CancelHourglass();
+        core::CancelHourglass();
     }
 }

@@ -64,8 +64,6 @@ frmRecurrence::frmRecurrence() : ScheduleEditorForm("frmRecurrence") {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
 }
 
-std::shared_ptr<frame::IRecurrenceEditor> frmRecurrence::NewEditor() { return ui::New<frmRecurrence>(); }
-
 void frmRecurrence::Design() {
     BorderStyle = 3;
     MinButton = false;

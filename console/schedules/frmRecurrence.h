@@ -2,7 +2,7 @@
 // kinds its purpose offers (collect, load, export, flush). The fields show a
 // private copy of the caller's schedule; OK writes the chosen kind into the
 // caller's schedule, Cancel and the close box leave it as it was. Storing it
-// on the server is the caller's (see frame/ScheduleDialogs.h).
+// on the server is the caller's (see core/ScheduleDialogs.h).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "schedules/ScheduleEditorForm.h"
 
-class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence, frame::IRecurrenceEditor> {
+class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence> {
   public:
     // Kinds: the index of the option button and of the pattern frame.
     static constexpr int KindFrequently = 0, KindHourly = 1, KindDaily = 2, KindWeekly = 3, KindMonthly = 4,
@@ -58,10 +58,9 @@ class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence, frame:
     // The last text of the hours box that passed its filter.
     const std::string& LastAcceptedHours() const { return lastHours_; }
 
-    std::shared_ptr<frame::IRecurrenceEditor> NewEditor() override;
-
-    // Self-tests.
-    bool testSetSchedules(std::string& message) override;
+    // Self-tests. testSetSchedules runs on a loaded editor whose schedule and
+    // purpose are set (the System Audit window's self-test prepares one).
+    bool testSetSchedules(std::string& message);
     bool unit_testSetOptionToBorderTitle(std::string& message);
 
   protected:

@@ -184,8 +184,7 @@ void frmSchedule::Form_Load() {
         }
 
         if (purpose_ == sptCollect || purpose_ == sptLoad) {
-            if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-            if (PublicsVrdgui::Application->Settings()->ThresholdLoadScheduleFrequency()) {
+            if (core::App().Settings()->ThresholdLoadScheduleFrequency()) {
                 Labels[LabelMinutes].Caption = "minute(s)";
                 FillNumberCombo(Combos[ListMinutes], 60, 1, 30);
                 Combos[ListMinutes].Text = "10";

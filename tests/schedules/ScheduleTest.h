@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
-#include "frame/frmMain.h"
 #include "rt/DateTime.h"
 #include "ui/UI.h"
 
@@ -44,13 +44,13 @@ class ScheduleTest : public ::testing::Test {
     void SetUp() override {
         ui::ResetAll();
         rt::SetClock(clock);
-        frmMain::ResetBusyStack();
+        core::ResetBusyStack();
     }
     void TearDown() override {
         ui::ResetAll();
         PublicsVrdgui::Application.reset();
         rt::SetClock(nullptr);
-        frmMain::ResetBusyStack();
+        core::ResetBusyStack();
         if (!data.empty()) {
             ::unsetenv("VORLANE_ENGINE_TESTDATA");
             std::error_code ec;

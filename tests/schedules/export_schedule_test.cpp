@@ -146,7 +146,7 @@ TEST_F(ExportScheduleTest, AnUnsafePathIsRefusedAndNothingStored) {
         Press(d, frmExportSchedule::CmdOK);
         EXPECT_TRUE(d.IsLoaded()) << path;
         EXPECT_EQ(Reported(), reported + 1) << path;
-        EXPECT_TRUE(frmMain::HourglassStack().empty()) << path;
+        EXPECT_TRUE(core::HourglassStack().empty()) << path;
         EXPECT_TRUE(app->ExportSchedule()->IsEqual(*before)) << path;
         EXPECT_TRUE(Stored()->IsEqual(*before)) << path;
         Press(d, frmExportSchedule::CmdCancel);
@@ -164,7 +164,7 @@ TEST_F(ExportScheduleFailingStoreTest, AFailedStoreLeavesTheServersObjectAsStore
     d.Commands[frmExportSchedule::CmdOK].UserClick();
     EXPECT_TRUE(d.IsLoaded());
     EXPECT_EQ(Reported(), 1u);
-    EXPECT_TRUE(frmMain::HourglassStack().empty());
+    EXPECT_TRUE(core::HourglassStack().empty());
     EXPECT_TRUE(app->ExportSchedule()->IsEqual(*before));
     EXPECT_TRUE(Stored()->IsEqual(*before));
 

@@ -358,20 +358,16 @@ TEST_F(RecurrenceTest, TheSelfTestsRunOnEveryPurposeAndLeaveTheScheduleAlone) {
     Start();
     auto schedule = Gem1()->LoadSchedule();
     const auto before = CopyOf(*schedule);
-    // As the System Audit window's self-test reaches it: through the window registry.
-    auto shared = frame::MakeWindowAs<frame::IRecurrenceEditor>(frame::wnd::Recurrence);
-    ASSERT_NE(shared, nullptr);
     for (int32_t purpose : {sptLoad, sptCollect, sptFlush, sptExport, sptNone}) {
-        auto d = shared->NewEditor();
-        EXPECT_NE(&d->Window(), &shared->Window());
+        auto d = ui::New<frmRecurrence>();
         d->SetSchedule(schedule);
         d->SetOption(purpose);
-        d->Window().Load();
+        d->Load();
         std::string message = "unchanged";
         EXPECT_TRUE(d->testSetSchedules(message)) << purpose;
         EXPECT_EQ(message, "unchanged");
-        EXPECT_FALSE(d->Window().Visible());
-        d->Window().Unload();
+        EXPECT_FALSE(d->Visible());
+        d->Unload();
     }
     EXPECT_TRUE(schedule->IsEqual(*before));
     std::string message;

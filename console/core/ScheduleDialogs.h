@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/ChildWindows.h"
+#include "core/ChildWindows.h"
 
 namespace vrdeng50 {
 class clsSchedule;
@@ -41,18 +41,6 @@ class IScheduleEditor {
     virtual void SetOption(int32_t purpose) = 0;
     // True only after Cancel; read after the modal showing returned.
     virtual bool Cancelled() = 0;
-};
-
-// The recurrence editor, with its own self-test, which the System Audit
-// window's self-test runs on an editor whose schedule and purpose it set.
-class IRecurrenceEditor : public IScheduleEditor {
-  public:
-    // A further editor of its own (the registry gives the shared one), for a
-    // self-test that prepares a fresh editor for each purpose.
-    virtual std::shared_ptr<IRecurrenceEditor> NewEditor() = 0;
-    // Loads and shows the editor, checks the kinds it offers and the frame each
-    // shows for its purpose, hides it; raises the assertion error on a failed check.
-    virtual bool testSetSchedules(std::string& message) = 0;
 };
 
 }  // namespace frame
