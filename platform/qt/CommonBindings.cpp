@@ -1,5 +1,6 @@
 // Bindings of the common controls: tree, list view, status bar, progress bar,
-// plain toolbar, date picker, image list and the tool-ID manager's bars. Trees and lists
+// plain toolbar, date picker, image list and the tool-ID manager's bars (the
+// tab strip's is in TabStripBinding.cpp). Trees and lists
 // keep the model's headless metrics (16-pixel rows, a 20-pixel header), so
 // that the model's hit tests and label rectangles fall where a person sees them.
 #include <qdrawutil.h>
@@ -33,6 +34,7 @@
 #include "ui/CommonControls.h"
 #include "ui/DTPicker.h"
 #include "ui/ListView.h"
+#include "ui/TabStrip.h"
 #include "ui/ToolBarManager.h"
 #include "ui/TreeView.h"
 
@@ -1266,6 +1268,7 @@ std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c
     if (dynamic_cast<ui::ToolBarManager*>(p)) return std::make_unique<ManagerBinding>(host, c);
     if (dynamic_cast<ui::ImageList*>(p)) return std::make_unique<ImageListBinding>(host, c);
     if (dynamic_cast<ui::DTPicker*>(p)) return std::make_unique<DTPickerBinding>(host, c);
+    if (dynamic_cast<ui::TabStrip*>(p)) return MakeTabStripBinding(host, c);
     return nullptr;
 }
 
