@@ -19,8 +19,6 @@ namespace {
 using ErrorFeedback::kApplicationTitle;
 using ErrorFeedback::kCrLf;
 
-void Trace(const std::string& procedure) { ErrorFeedback::TraceError("frmErrorReport", procedure); }
-
 // The trace name of a failed step of the message: the procedure, the code and the text.
 std::string ComposeTraceName() {
     return "ComposeEmailMessage " + std::to_string(ErrorFeedback::EngineErrorCode(rt::Err().Number)) + ": " +
@@ -106,24 +104,16 @@ void frmErrorReport::Form_Load() {
 }
 
 void frmErrorReport::Form_Resize() {
-    try {
+    guard_.Quietly("Form_Resize", [&] {
         // The size is fixed by the two bands.
         Move(Left, Top, Frames[0].Width + 100, Frames[0].Height + Frames[1].Height + 200);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        Trace("Form_Resize");
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmErrorReport::Form_Unload(bool&) {
-    try {
+    guard_.Quietly("Form_Unload", [&] {
         if (Checks[0].Value == ui::vbChecked) core::App().Settings()->ErrorReporting(false);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        Trace("Form_Unload");
-        rt::Err().Clear();
-    }
+    });
     // The mail session goes with the dialog's controls.
     MAPIMessages.reset();
     MAPISession.reset();
@@ -146,7 +136,8 @@ void frmErrorReport::Commands_Click(int Index) {
         }
     } catch (...) {
         rt::CaptureCurrentException();
-        Trace("Commands_Click");
+        // The fallback text shows while the error is still the current one.
+        guard_.TraceOnly("Commands_Click");
         try {
             ShowReportFallback();
         } catch (...) {
@@ -165,28 +156,25 @@ bool frmErrorReport::ProcessOpenEmailClient() {
         return true;
     } catch (...) {
         rt::CaptureCurrentException();
-        Trace("ProcessOpenEmailClient");
+        guard_.TraceOnly("ProcessOpenEmailClient");
         rt::Err().Reraise();
     }
 }
 
 bool frmErrorReport::MAPILogOn() {
-    try {
+    bool signedOn = false;
+    guard_.Quietly("MAPILogOn", [&] {
         EnsureLoaded();
         if (!MAPISession || !MAPIMessages) rt::Raise(rt::errc::ObjectNotSet);
-        if (MAPISession->NewSession) return false;
+        if (MAPISession->NewSession) return;
         MAPISession->DownloadMail = false;
         MAPISession->LogonUI = true;
         MAPISession->SignOn();
         MAPISession->NewSession = true;
         MAPIMessages->SessionID = MAPISession->SessionID();
-        return true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        Trace("MAPILogOn");
-        rt::Err().Clear();
-        return false;
-    }
+        signedOn = true;
+    });
+    return signedOn;
 }
 
 void frmErrorReport::MAPILogOff() {
@@ -206,7 +194,7 @@ bool frmErrorReport::ComposeEmailMessage() {
             set();
         } catch (...) {
             rt::CaptureCurrentException();
-            Trace(ComposeTraceName());
+            guard_.TraceOnly(ComposeTraceName());
             rt::Err().Clear();
             complete_ = false;
         }
@@ -230,7 +218,7 @@ bool frmErrorReport::ComposeEmailMessage() {
         m.Send(true);
     } catch (...) {
         rt::CaptureCurrentException();
-        Trace(ComposeTraceName());
+        guard_.TraceOnly(ComposeTraceName());
         core::CancelHourglass();
         rt::Err().Reraise();
     }

@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* kConsoleRole = "QORMNCON";
 
-void ReportFailure(const char* procedure) {
-    ErrorFeedback::TraceError("frmLogon", procedure);
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-}
-
 // Focus changes of the dialog may fail (a hidden or disabled box): ignored.
 void TryFocus(ui::Control& c) {
     try {
@@ -76,33 +71,20 @@ void frmLogon::Design() {
 void frmLogon::Form_Load() { firstActivation_ = true; }
 
 void frmLogon::Form_Activate() {
-    try {
+    guard_("Form_Activate", [&] {
         if (!firstActivation_) return;
         firstActivation_ = false;
         Texts[TextUserName].Text = rememberedName_;
         if (!rememberedName_.empty()) TryFocus(Texts[TextPassword]);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("Form_Activate");
-    }
+    });
 }
 
 void frmLogon::Form_Unload(bool&) {
-    try {
-        rememberedName_ = Texts[TextUserName].Text;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("Form_Unload");
-    }
+    guard_("Form_Unload", [&] { rememberedName_ = Texts[TextUserName].Text; });
 }
 
 void frmLogon::Texts_Change(int) {
-    try {
-        Commands[CommandChangePassword].Enabled = ChangePassword(true);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("Texts_Change");
-    }
+    guard_("Texts_Change", [&] { Commands[CommandChangePassword].Enabled = ChangePassword(true); });
 }
 
 void frmLogon::Commands_Click(int Index) {
@@ -111,22 +93,14 @@ void frmLogon::Commands_Click(int Index) {
             LogOn();
             break;
         case CommandCancel:
-            try {
+            guard_("Commands_Click", [&] {
                 // A session opened by the change-password flow ends here.
                 if (core::App().LoggedOn()) core::App().Logoff();
                 Unload();
-            } catch (...) {
-                rt::CaptureCurrentException();
-                ReportFailure("Commands_Click");
-            }
+            });
             break;
         case CommandChangePassword:
-            try {
-                ChangePassword(false);
-            } catch (...) {
-                rt::CaptureCurrentException();
-                ReportFailure("Commands_Click");
-            }
+            guard_("Commands_Click", [&] { ChangePassword(false); });
             break;
         default:
             break;
@@ -156,18 +130,15 @@ void frmLogon::LogOn() {
         bool noRole = ErrorFeedback::EngineErrorCode(rt::Err().Number) == vrdeng50::code::NoConsolePermission;
         if (noRole) {
             // The server itself refused a user without the console-use role.
-            ErrorFeedback::TraceError("frmLogon", "Commands_Click");
+            guard_.TraceOnly("Commands_Click");
             rt::Err().Clear();
-            try {
+            guard_("Commands_Click", [&] {
                 core::CancelHourglass();
                 RefuseUserWithoutRole();
-            } catch (...) {
-                rt::CaptureCurrentException();
-                ReportFailure("Commands_Click");
-            }
+            });
             return;
         }
-        ReportFailure("Commands_Click");
+        guard_.Report("Commands_Click");
         core::CancelHourglass();
         Texts[TextPassword].Text = "";
         TryFocus(Texts[TextPassword]);
@@ -224,47 +195,48 @@ bool frmLogon::ChangePassword(bool checkOnly) {
         Texts[TextPassword].Text = "";
         return true;
     }
-    try {
-        if (code == vrdeng50::code::NoConsolePermission) {
-            // The server opens no session for a user without the console-use role.
+    return guard_(
+        "ChangePassword",
+        [&] {
+            if (code == vrdeng50::code::NoConsolePermission) {
+                // The server opens no session for a user without the console-use role.
+                rt::Err().Clear();
+                RefuseUserWithoutRole();
+                return true;
+            }
+            // Any other failure of the logon that left no session is the one to report.
+            if (code != 0 && !core::App().LoggedOn()) rt::Err().Reraise();
             rt::Err().Clear();
+
+            auto found = core::App().Users()->ItemByName(user);
+            if (!found) {
+                if (core::App().LoggedOn()) core::App().Logoff();
+                int32_t style = ui::vbOKOnly;
+                std::string title = "Vorlane User Management";
+                ErrorFeedback::ShowFeedback(34, "", style, title);
+                return true;
+            }
+
+            auto& dialog = frmPasswordChange::instance();
+            dialog.User(found);
+            dialog.Show(ui::vbModal, this);
+            // Cancelled: the session stays open (Cancel of this dialog ends it).
+            if (dialog.Canseled()) return false;
+
+            if (HoldsConsoleRole(core::App())) {
+                Texts[TextPassword].Text = "";
+                Unload();
+                return true;
+            }
             RefuseUserWithoutRole();
             return true;
-        }
-        // Any other failure of the logon that left no session is the one to report.
-        if (code != 0 && !core::App().LoggedOn()) rt::Err().Reraise();
-        rt::Err().Clear();
-
-        auto found = core::App().Users()->ItemByName(user);
-        if (!found) {
-            if (core::App().LoggedOn()) core::App().Logoff();
-            int32_t style = ui::vbOKOnly;
-            std::string title = "Vorlane User Management";
-            ErrorFeedback::ShowFeedback(34, "", style, title);
-            return true;
-        }
-
-        auto& dialog = frmPasswordChange::instance();
-        dialog.User(found);
-        dialog.Show(ui::vbModal, this);
-        // Cancelled: the session stays open (Cancel of this dialog ends it).
-        if (dialog.Canseled()) return false;
-
-        if (HoldsConsoleRole(core::App())) {
-            Texts[TextPassword].Text = "";
-            Unload();
-            return true;
-        }
-        RefuseUserWithoutRole();
-        return true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("ChangePassword");
-        core::CancelHourglass();
-        try {
-            if (core::App().LoggedOn()) core::App().Logoff();
-        } catch (const rt::Error&) {
-        }
-        return false;
-    }
+        },
+        [&] {
+            core::CancelHourglass();
+            try {
+                if (core::App().LoggedOn()) core::App().Logoff();
+            } catch (const rt::Error&) {
+            }
+            return false;
+        });
 }

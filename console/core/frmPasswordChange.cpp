@@ -9,11 +9,6 @@ namespace {
 
 constexpr int32_t kHelpContext = 34000;
 
-void ReportFailure(const char* procedure) {
-    ErrorFeedback::TraceError("frmPasswordChange", procedure);
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-}
-
 }  // namespace
 
 frmPasswordChange::frmPasswordChange() : FormClass("frmPasswordChange") {
@@ -63,7 +58,7 @@ void frmPasswordChange::Design() {
 void frmPasswordChange::Form_Load() { firstActivation_ = true; }
 
 void frmPasswordChange::Form_Activate() {
-    try {
+    guard_("Form_Activate", [&] {
         // Only the first activation of a showing: coming back from the error
         // dialog keeps what the user typed.
         if (!firstActivation_) return;
@@ -72,10 +67,7 @@ void frmPasswordChange::Form_Activate() {
         txtEdit[EditNewPassword].Text = "";
         txtEdit[EditVerification].Text = "";
         canseled_ = false;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("Form_Activate");
-    }
+    });
 }
 
 void frmPasswordChange::Form_Unload(bool&) {
@@ -102,7 +94,7 @@ void frmPasswordChange::Change() {
             Unload();
             return;
         }
-        ReportFailure("cmdAction_Click");
+        guard_.Report("cmdAction_Click");
         core::CancelHourglass();
         txtEdit[EditVerification].Text = "";
         auto& box = txtEdit[EditNewPassword];
@@ -116,7 +108,7 @@ void frmPasswordChange::Change() {
 }
 
 void frmPasswordChange::cmdAction_Click(int Index) {
-    try {
+    guard_("cmdAction_Click", [&] {
         switch (Index) {
             case ActionChange:
                 Change();
@@ -131,8 +123,5 @@ void frmPasswordChange::cmdAction_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("cmdAction_Click");
-    }
+    });
 }

@@ -21,6 +21,7 @@
 
 #include "core/BusyStack.h"
 #include "core/ChildWindows.h"
+#include "core/EventGuard.h"
 #include "core/MenuClickEvent.h"
 #include "frame/ToolTable.h"
 #include "ui/UI.h"
@@ -374,6 +375,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void ResizePane(int32_t index);
     void PaneHelpContext(int Index, ui::Node* node);
 
+    core::EventGuard guard_{"frmMain"};
     std::map<std::string, std::unique_ptr<ui::Ctl<ui::Menu>>, std::less<>> menus_;
     std::map<std::string, std::weak_ptr<rt::Object>> registeredMDIs_;
     std::shared_ptr<clsTreeEx> navigateTreeEx_, policyTreeEx_;

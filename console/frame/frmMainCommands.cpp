@@ -299,40 +299,39 @@ void frmMain::UpdateMenus() {
 // ---- command routing ----------------------------------------------------------------------
 
 void frmMain::MenuClick(frame::ActionId id) {
-    try {
-        bool run = false;
-        if (frame::IsFrameCommand(id)) {
-            RunFrameCommand(id);
-            run = true;
-        }
-        const bool classic = ClassicMode();
-        if (run) {
+    guard_(
+        "MenuClick",
+        [&] {
+            bool run = false;
+            if (frame::IsFrameCommand(id)) {
+                RunFrameCommand(id);
+                run = true;
+            }
+            const bool classic = ClassicMode();
+            if (run) {
+                UpdateMenus();
+                return;
+            }
+            if ((classic ? navigateActive_ : PolicyTreeActive) && frame::IsFramePolicyCommand(id, classic)) {
+                RunFramePolicyCommand(id);
+                run = true;
+            }
+            if (!run && navigateActive_ && id == frame::kNavigateRefreshId) {
+                RefreshPoliciesNavigate();
+                run = true;
+            }
+            // The windows that hear the event: the System Audit window, the windows
+            // counted in, and any other window bound to the event while it is loaded
+            // (the policy editors, the alert recipients and event source dialogs).
+            if (!run &&
+                (systemAuditIsLoaded_ || menuEventEnableCount_ >= 1 || MenuClickHandlers.HasReceivers())) {
+                int32_t actionId = id;
+                MenuClickHandlers.Raise(actionId);
+                return;
+            }
             UpdateMenus();
-            return;
-        }
-        if ((classic ? navigateActive_ : PolicyTreeActive) && frame::IsFramePolicyCommand(id, classic)) {
-            RunFramePolicyCommand(id);
-            run = true;
-        }
-        if (!run && navigateActive_ && id == frame::kNavigateRefreshId) {
-            RefreshPoliciesNavigate();
-            run = true;
-        }
-        // The windows that hear the event: the System Audit window, the windows
-        // counted in, and any other window bound to the event while it is loaded
-        // (the policy editors, the alert recipients and event source dialogs).
-        if (!run &&
-            (systemAuditIsLoaded_ || menuEventEnableCount_ >= 1 || MenuClickHandlers.HasReceivers())) {
-            int32_t actionId = id;
-            MenuClickHandlers.Raise(actionId);
-            return;
-        }
-        UpdateMenus();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "MenuClick");
-        CancelHourglass();
-    }
+        },
+        [&] { CancelHourglass(); });
 }
 
 void frmMain::RunFrameCommand(frame::ActionId id) {
