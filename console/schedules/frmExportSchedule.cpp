@@ -1,9 +1,6 @@
 #include "schedules/frmExportSchedule.h"
 
-#include <functional>
-
 #include "core/BusyStack.h"
-#include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "schedules/ScheduleEditorForm.h"
@@ -13,16 +10,6 @@
 namespace {
 
 constexpr int32_t kHelpContext = 31100;
-
-// Runs one step of a handler; a failure is reported and the handler goes on.
-void Step(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::HandleError();
-    }
-}
 
 }  // namespace
 
@@ -80,7 +67,7 @@ void frmExportSchedule::Design() {
 }
 
 void frmExportSchedule::Form_Load() {
-    Step([&] {
+    guard_("Form_Load", [&] {
         firstActivation_ = true;
         working_ = std::make_shared<vrdeng50::clsSchedule>();
     });
@@ -88,15 +75,15 @@ void frmExportSchedule::Form_Load() {
 
 void frmExportSchedule::Form_Activate() {
     if (!firstActivation_) return;
-    Step([&] { firstActivation_ = false; });
-    Step([&] {
+    guard_("Form_Activate", [&] { firstActivation_ = false; });
+    guard_("Form_Activate", [&] {
         core::Hourglass("Loading Export schedule...");
         working_->CopyFrom(*core::App().ExportSchedule());
         core::EndHourglass();
     });
-    Step([&] { Texts[TextSchedule].Text = PublicsVrdgui::ScheduleToStr(working_); });
-    Step([&] { Texts[TextPath].Text = working_->ExportPath(); });
-    Step([&] { Texts[TextAge].Text = std::to_string(working_->ExportAge()); });
+    guard_("Form_Activate", [&] { Texts[TextSchedule].Text = PublicsVrdgui::ScheduleToStr(working_); });
+    guard_("Form_Activate", [&] { Texts[TextPath].Text = working_->ExportPath(); });
+    guard_("Form_Activate", [&] { Texts[TextAge].Text = std::to_string(working_->ExportAge()); });
 }
 
 void frmExportSchedule::Form_Unload(bool&) { working_.reset(); }
@@ -135,27 +122,26 @@ void frmExportSchedule::Save() {
 }
 
 void frmExportSchedule::Commands_Click(int Index) {
-    try {
-        switch (Index) {
-            case CmdOK:
-                Save();
-                Unload();
-                break;
-            case CmdCancel:
-                Unload();
-                break;
-            case CmdHelp:
-                UserHelp();
-                break;
-            case CmdSetSchedule:
-                SetSchedule();
-                break;
-            default:
-                break;
-        }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::HandleError();
-        core::CancelHourglass();
-    }
+    guard_(
+        "Commands_Click",
+        [&] {
+            switch (Index) {
+                case CmdOK:
+                    Save();
+                    Unload();
+                    break;
+                case CmdCancel:
+                    Unload();
+                    break;
+                case CmdHelp:
+                    UserHelp();
+                    break;
+                case CmdSetSchedule:
+                    SetSchedule();
+                    break;
+                default:
+                    break;
+            }
+        },
+        [] { core::CancelHourglass(); });
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -37,4 +38,7 @@ class frmExportSchedule : public ui::FormClass<frmExportSchedule> {
 
     std::shared_ptr<vrdeng50::clsSchedule> working_;
     bool firstActivation_ = false;
+    // Every handler reports a failure without a trace; load and activation go
+    // on with their next step.
+    core::EventGuard guard_{"frmExportSchedule", core::EventGuard::Trace::No};
 };

@@ -1,9 +1,7 @@
 #include "schedules/frmRecurrence.h"
 
-#include <functional>
 #include <initializer_list>
 
-#include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "rt/Convert.h"
@@ -17,20 +15,6 @@ using vrdeng50::sptFlush;
 using vrdeng50::sptLoad;
 
 namespace {
-
-constexpr const char* kWindow = "frmRecurrence";
-
-// Runs one step of a handler; a failure is traced (and reported) and the
-// handler goes on with its next step.
-void Step(const char* procedure, bool report, const std::function<void()>& step) {
-    try {
-        step();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWindow, procedure);
-        if (report) ErrorFeedback::HandleError();
-    }
-}
 
 void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left, int32_t top,
            int32_t width) {
@@ -187,25 +171,25 @@ void frmRecurrence::Design() {
 // ---- loading and lay-out -------------------------------------------------------------
 
 void frmRecurrence::Form_Load() {
-    Step("Form_Load", true, [&] {
+    guard_("Form_Load", [&] {
         firstActivation_ = true;
         DropWorking();
         lastHours_ = rt::Trim(Texts[0].Text());
     });
-    Step("Form_Load", true, [&] {
+    guard_("Form_Load", [&] {
         FillNumberCombo(*ComboMinutely, 60, 5, 30);
         ComboMinutely->Text = "30";
     });
-    Step("Form_Load", true, [&] {
+    guard_("Form_Load", [&] {
         FillNumberCombo(Combos[0], 0, 1, 31);
         Combos[0].Text = "7";
     });
-    Step("Form_Load", true, [&] {
+    guard_("Form_Load", [&] {
         schedules::FillMonthDays(*ComboMonthDays);
         ComboMonthDays->Text = "1st";
     });
-    Step("Form_Load", true, [&] { InitFrames(); });
-    Step("Form_Load", true, [&] { InitScheduleType(); });
+    guard_("Form_Load", [&] { InitFrames(); });
+    guard_("Form_Load", [&] { InitScheduleType(); });
 }
 
 void frmRecurrence::FillNumberCombo(ui::ComboBox& list, int32_t n, int32_t from, int32_t to) {
@@ -217,21 +201,20 @@ std::string frmRecurrence::SetOptionToBorderTitle(int32_t purpose) const {
 }
 
 void frmRecurrence::InitFrames() {
-    auto step = [](const std::function<void()>& fn) { Step("InitFrames", false, fn); };
-    step([&] {
+    guard_.Quietly("InitFrames", [&] {
         auto& first = Frames[KindFrequently];
         for (int k = KindHourly; k <= KindOnce; ++k) {
             Frames[k].Container = first.Container();
             Frames[k].Move(first.Left(), first.Top(), first.Width(), first.Height());
         }
     });
-    step([&] {
+    guard_.Quietly("InitFrames", [&] {
         for (int k = KindFrequently; k <= KindOnce; ++k) {
             Frames[k].BorderStyle = 1;
             Frames[k].Caption = SetOptionToBorderTitle(purpose_);
         }
     });
-    step([&] {
+    guard_.Quietly("InitFrames", [&] {
         switch (purpose_) {
             case sptLoad:
                 Frames[FrameLoadData].Visible = true;
@@ -260,7 +243,7 @@ void frmRecurrence::InitFrames() {
 }
 
 void frmRecurrence::InitScheduleType() {
-    Step("InitScheduleType", false, [&] {
+    guard_.Quietly("InitScheduleType", [&] {
         if (purpose_ == sptCollect || purpose_ == sptLoad || purpose_ == sptFlush)
             DTPickers[PickOnceDate].Value = rt::Now();
         DTPickers[PickAnnualDate].Value = rt::Now();
@@ -268,7 +251,7 @@ void frmRecurrence::InitScheduleType() {
 }
 
 void frmRecurrence::Form_Resize() {
-    Step("Form_Resize", false, [&] {
+    guard_.Quietly("Form_Resize", [&] {
         if (WindowState() == ui::vbMinimized) return;
         if (Width() != kWidth || Height() != kHeight) Move(Left(), Top(), kWidth, kHeight);
     });
@@ -279,18 +262,18 @@ void frmRecurrence::Form_Resize() {
 void frmRecurrence::Form_Activate() {
     if (firstActivation_) {
         bool shown = false;
-        Step("Form_Activate", true, [&] {
+        guard_("Form_Activate", [&] {
             firstActivation_ = false;
             cancelled_ = false;
             shown = CopyScheduleToFields();
         });
         if (!shown) {
-            Step("Form_Activate", true, [&] { ResetToWorkingDays(); });
-            Step("Form_Activate", true, [&] { CopyScheduleToFields(); });
+            guard_("Form_Activate", [&] { ResetToWorkingDays(); });
+            guard_("Form_Activate", [&] { CopyScheduleToFields(); });
         }
-        Step("Form_Activate", true, [&] { schedules::TitleByPurpose(*this, purpose_, "Set "); });
+        guard_("Form_Activate", [&] { schedules::TitleByPurpose(*this, purpose_, "Set "); });
     }
-    Step("Form_Activate", true, [&] {
+    guard_("Form_Activate", [&] {
         lastHours_ = rt::Trim(Texts[0].Text());
         OptionDaily_Click(1);
     });
@@ -383,7 +366,7 @@ bool frmRecurrence::CopyScheduleToFields() {
 // ---- the kinds and the hours -------------------------------------------------------------
 
 void frmRecurrence::Options_Click(int Index) {
-    try {
+    guard_("Options_Click", [&] {
         for (int k = KindFrequently; k <= KindOnce; ++k) {
             if (k == Index) {
                 ValidateChosenPattern(Index);
@@ -396,11 +379,7 @@ void frmRecurrence::Options_Click(int Index) {
         }
         // Only the hourly pattern has an input check: any other kind can be taken.
         if (Index != KindHourly) Commands[CmdOK].Enabled = true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWindow, "Options_Click");
-        ErrorFeedback::HandleError();
-    }
+    });
 }
 
 void frmRecurrence::ValidateChosenPattern(int kind) {
@@ -441,21 +420,15 @@ void frmRecurrence::FilterHours() {
 }
 
 void frmRecurrence::Texts_Change(int Index) {
-    try {
+    guard_("Texts_Change", [&] {
         if (Index == 0) FilterHours();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWindow, "Texts_Change");
-        ErrorFeedback::HandleError();
-    }
+    });
 }
 
 void frmRecurrence::DTPickers_Change(int Index) {
-    try {
+    untraced_.Quietly("DTPickers_Change", [&] {
         if (Index == PickHourlyStart) FilterHours();
-    } catch (...) {
-        // A failure of the re-check is passed over.
-    }
+    });
 }
 
 void frmRecurrence::OptionDaily_Click(int Index) {
@@ -465,20 +438,16 @@ void frmRecurrence::OptionDaily_Click(int Index) {
 }
 
 void frmRecurrence::OptionData_Click(int Index) {
-    try {
+    guard_.Quietly("OptionData_Click", [&] {
         if (Index == 0) Combos[0].Enabled = false;
         if (Index == 1) Combos[0].Enabled = true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWindow, "OptionData_Click");
-        rt::Err().Clear();
-    }
+    });
 }
 
 // ---- the buttons -----------------------------------------------------------------------------
 
 void frmRecurrence::Commands_Click(int Index) {
-    try {
+    untraced_("Commands_Click", [&] {
         switch (Index) {
             case CmdOK:
                 schedules::TrySetFocus(Commands[CmdOK]);
@@ -500,10 +469,7 @@ void frmRecurrence::Commands_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::HandleError();
-    }
+    });
 }
 
 void frmRecurrence::CopyFieldsToSchedule() {

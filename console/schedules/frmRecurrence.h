@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/EventGuard.h"
 #include "schedules/ScheduleEditorForm.h"
 
 class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence> {
@@ -83,4 +84,10 @@ class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence> {
     bool Shows(int kind) const;
 
     std::string lastHours_;
+    // Form_Load, Form_Activate, Options_Click and Texts_Change report a failure;
+    // the lay-out steps, Form_Resize and OptionData_Click trace it and go on.
+    core::EventGuard guard_{"frmRecurrence"};
+    // OK, Cancel and Help report without a trace; the start picker's re-check
+    // passes a failure over.
+    core::EventGuard untraced_{"frmRecurrence", core::EventGuard::Trace::No};
 };

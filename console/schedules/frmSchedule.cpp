@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 
@@ -19,11 +18,6 @@ constexpr const char* kKinds[] = {"Frequently", "Hourly",   "Daily", "Weekly",
                                   "Monthly",    "Annually", "Once",  "Never"};
 constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
-
-void ReportFailure() {
-    rt::CaptureCurrentException();
-    ErrorFeedback::HandleError();
-}
 
 void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left, int32_t width) {
     l.Caption = caption;
@@ -137,17 +131,13 @@ bool frmSchedule::IsDailyPurpose() const {
 }
 
 void frmSchedule::FillNumberCombo(ui::ComboBox& list, int32_t n, int32_t from, int32_t to) {
-    try {
-        schedules::FillDivisors(list, n, from, to);
-    } catch (...) {
-        ReportFailure();
-    }
+    guard_("FillNumberCombo", [&] { schedules::FillDivisors(list, n, from, to); });
 }
 
 // ---- loading -------------------------------------------------------------------------
 
 void frmSchedule::Form_Load() {
-    try {
+    guard_("Form_Load", [&] {
         firstActivation_ = true;
         DropWorking();
         loadedHeight_ = Height();
@@ -208,15 +198,13 @@ void frmSchedule::Form_Load() {
 
         DTPickers[PickAnnualDate].Value = rt::Now();
         if (IsDailyPurpose()) DTPickers[PickOnceDate].Value = rt::Now();
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 // ---- activation: the schedule into the fields ----------------------------------------
 
 void frmSchedule::Form_Activate() {
-    try {
+    guard_("Form_Activate", [&] {
         if (!firstActivation_) return;
         // Cleared first: an activation that fails is not tried again at the next one
         // (the error dialog closing would bring it back).
@@ -227,9 +215,7 @@ void frmSchedule::Form_Activate() {
             CopyScheduleToFields();
         }
         schedules::TitleByPurpose(*this, purpose_, "");
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 bool frmSchedule::CopyScheduleToFields() {
@@ -320,7 +306,7 @@ void frmSchedule::SetKindHelp() {
 }
 
 void frmSchedule::Combos_Click(int Index) {
-    try {
+    guard_("Combos_Click", [&] {
         if (Index == ListKind) {
             ShowFrequencyFrame();
         } else if (Index == ListLoadDaily) {
@@ -329,23 +315,19 @@ void frmSchedule::Combos_Click(int Index) {
             if (Working().Sliding()) box.Value = ui::vbChecked;
             if (!box.Enabled()) box.Value = ui::vbUnchecked;
         }
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmSchedule::Checks_Click(int Index) {
-    try {
+    guard_("Checks_Click", [&] {
         if (Index == CheckSliding) Working().Sliding(Checks[CheckSliding].Value() == ui::vbChecked);
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 // ---- the buttons ------------------------------------------------------------------------------
 
 void frmSchedule::Commands_Click(int Index) {
-    try {
+    guard_("Commands_Click", [&] {
         switch (Index) {
             case CmdOK:
                 CopyFieldsToSchedule();
@@ -362,9 +344,7 @@ void frmSchedule::Commands_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmSchedule::CopyFieldsToSchedule() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/EventGuard.h"
 #include "schedules/ScheduleEditorForm.h"
 
 class frmSchedule : public schedules::ScheduleEditorForm<frmSchedule> {
@@ -67,4 +68,6 @@ class frmSchedule : public schedules::ScheduleEditorForm<frmSchedule> {
     int32_t buttonsTop_ = 0;
     int32_t extraHeight_ = 0;
     bool loadSet_ = false;
+    // Every handler reports a failure, without a trace, and ends.
+    core::EventGuard guard_{"frmSchedule", core::EventGuard::Trace::No};
 };
