@@ -1,6 +1,7 @@
 // The frame's life cycle and its session commands.
 #include <cmath>
 
+#include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
@@ -99,6 +100,9 @@ void frmMain::MDIForm_Load() {
         return;
     }
 
+    // Browse and detection events reach the windows through the event loop, which
+    // also runs while a call waits on the network.
+    core::BindEngineToEventLoop();
     step([&] {
         if (frame::CommandLineHas("/TRACEON")) Application->Settings()->Trace(true);
         if (frame::CommandLineHas("/TRACEOFF")) Application->Settings()->Trace(false);
