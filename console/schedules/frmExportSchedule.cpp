@@ -28,8 +28,7 @@ void frmExportSchedule::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     HelpContextID = kHelpContext;
-    Width = 6000 + (Width.Raw() - ScaleWidth());
-    Height = 1995 + (Height.Raw() - ScaleHeight());
+    SetClientSize(6000, 1995);
 
     Labels[0].Caption = " Export schedule:";
     Labels[0].Move(120, 165, 1815, 255);
@@ -59,11 +58,8 @@ void frmExportSchedule::Design() {
     Commands[CmdOK].Default = true;
     Commands[CmdCancel].Cancel = true;
 
-    int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0], &Texts[0], &Commands[CmdSetSchedule], &Labels[1], &Texts[1], &Labels[2], &Texts[2],
-             &Labels[3], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]})
-        c->TabIndex = tab++;
+    SetTabOrder({&Labels[0], &Texts[0], &Commands[CmdSetSchedule], &Labels[1], &Texts[1], &Labels[2],
+                 &Texts[2], &Labels[3], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
 void frmExportSchedule::Form_Load() {

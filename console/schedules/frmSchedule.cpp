@@ -117,13 +117,10 @@ void frmSchedule::Design() {
     Frames[FrameCommands].Move(120, 1575, 4860, 375);
     schedules::PlaceButtons(Commands, Frames[FrameCommands], "&Help", 1425);
 
-    int tab = 0;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0],    &Combos[0],    &Combos[1],    &Combos[2],    &DTPickers[0], &Combos[3],
-             &DTPickers[1], &Checks[0],    &Combos[6],    &DTPickers[2], &Combos[4],    &DTPickers[3],
-             &Combos[5],    &DTPickers[4], &DTPickers[5], &DTPickers[6], &DTPickers[7], &DTPickers[8],
-             &Commands[0],  &Commands[1],  &Commands[2]})
-        c->TabIndex = tab++;
+    SetTabOrder({&Labels[0],    &Combos[0],    &Combos[1],    &Combos[2],    &DTPickers[0], &Combos[3],
+                 &DTPickers[1], &Checks[0],    &Combos[6],    &DTPickers[2], &Combos[4],    &DTPickers[3],
+                 &Combos[5],    &DTPickers[4], &DTPickers[5], &DTPickers[6], &DTPickers[7], &DTPickers[8],
+                 &Commands[0],  &Commands[1],  &Commands[2]});
 }
 
 bool frmSchedule::IsDailyPurpose() const {
