@@ -71,6 +71,18 @@ inline std::string Query(const std::string& storePath, const std::string& sql) {
     return out;
 }
 
+// Runs statements on the store file as another program would.
+inline void Exec(const std::string& storePath, const std::string& sql) {
+    sqlite3* db = nullptr;
+    char* err = nullptr;
+    int rc = sqlite3_open(storePath.c_str(), &db);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    EXPECT_EQ(rc, SQLITE_OK) << msg;
+}
+
 // The engine code of an rt::Error raised by f (0 when nothing is raised).
 template <class F>
 int32_t EngineCodeOf(F&& f) {
