@@ -237,29 +237,9 @@ json Props::get(std::string_view key) const {
 
 void Props::set(FieldId field, const json& v) { Put(Cell::Make(field, v)); }
 
-void Props::SetInt(FieldId field, int64_t v) {
-    Cell c;
-    c.field_ = field;
-    c.type_ = Cell::Int;
-    c.Store<int64_t>(v);
-    Put(c);
-}
-
-void Props::SetReal(FieldId field, double v) {
-    Cell c;
-    c.field_ = field;
-    c.type_ = Cell::Real;
-    c.Store<double>(v);
-    Put(c);
-}
-
-void Props::SetBool(FieldId field, bool v) {
-    Cell c;
-    c.field_ = field;
-    c.type_ = Cell::Bool;
-    c.raw_[0] = v ? 1 : 0;
-    Put(c);
-}
+void Props::SetInt(FieldId field, int64_t v) { Put(Cell::Make(field, json(v))); }
+void Props::SetReal(FieldId field, double v) { Put(Cell::Make(field, json(v))); }
+void Props::SetBool(FieldId field, bool v) { Put(Cell::Make(field, json(v))); }
 
 void Props::SetCell(FieldId field, const Cell& value) {
     Cell c = value.Copy();

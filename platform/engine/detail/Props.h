@@ -79,8 +79,12 @@ class Props {
     std::string dump() const { return ToJson().dump(); }
 
     bool empty() const { return cells_.empty(); }
-    void reserve(size_t n) { cells_.reserve(n); }
-    void shrink_to_fit() { cells_.shrink_to_fit(); }
+    // Takes the values of scratch (left empty, its room kept for the next use) in a room of their own size.
+    void TakeFrom(Props& scratch) {
+        for (auto& c : cells_) c.Free();
+        cells_.assign(scratch.cells_.begin(), scratch.cells_.end());
+        scratch.cells_.clear();
+    }
     size_t size() const { return cells_.size(); }
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     const Cell* find(std::string_view key) const;

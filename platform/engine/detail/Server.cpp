@@ -301,14 +301,7 @@ Server::Server(const std::string& path, const SeedFn& seed) {
         },
         created_);
     store_ = owned_.get();
-    store_->BeginRead();
-    try {
-        ReloadLocked();
-    } catch (...) {
-        store_->EndRead();
-        throw;
-    }
-    store_->EndRead();
+    Reading([&] { return ReloadLocked(); });
     store_->ChangedElsewhere();
 }
 
@@ -328,14 +321,14 @@ void Server::LoadEverything(const std::function<void(EntityPtr)>& each) {
     });
 }
 
-// Puts a loaded entity into the indexes (the lists of children are sorted afterwards).
+// Puts a loaded entity into the indexes (the lists of children are sorted, the
+// keys added, once all are loaded).
 void Server::Place(const EntityPtr& e) {
     auto id = static_cast<size_t>(e->id);
     if (byId_.size() <= id) byId_.resize(std::max(id + 1, byId_.size() * 2));
     byId_[id] = e;
     kinds_[e->kind.id()].push_back(e.get());
     kids_[e->parent].push_back(e.get());
-    AddKeys(e.get());
 }
 
 bool Server::ReloadLocked() {
@@ -376,6 +369,9 @@ bool Server::ReloadLocked() {
     for (auto& k : kinds_)
         if (!std::is_sorted(k.begin(), k.end(), ById)) std::sort(k.begin(), k.end(), ById);
     SortKids();
+    for (auto& l : lookups_) l.map.reserve(kinds_[l.kind.id()].size());
+    for (Kind::Id k : {Kind::Group, Kind::Agent, Kind::User})
+        for (Entity* e : kinds_[k]) AddKeys(e);
     auto settings = store_->LoadSettings();
     auto credentials = store_->LoadCredentials();
     auto meta = store_->LoadMeta();
@@ -386,17 +382,22 @@ bool Server::ReloadLocked() {
     return changed;
 }
 
-bool Server::Reload() {
-    if (inChange_) return false;
+bool Server::Reading(const std::function<bool()>& f) {
     store_->BeginRead();
-    bool changed;
+    bool result;
     try {
-        changed = ReloadLocked();
+        result = f();
     } catch (...) {
         store_->EndRead();
         throw;
     }
     store_->EndRead();
+    return result;
+}
+
+bool Server::Reload() {
+    if (inChange_) return false;
+    bool changed = Reading([&] { return ReloadLocked(); });
     if (changed) ++foreignChanges_;
     return changed;
 }
@@ -452,6 +453,13 @@ bool Server::TakeUp() {
             }
             continue;
         }
+        if (live && live->parent == row->parent && live->seq == row->seq) {
+            // Where it stands is unchanged: only its keys follow the data.
+            Props old = std::move(live->data);
+            live->data = std::move(row->data);
+            ReKey(live.get(), old);
+            continue;
+        }
         if (live) {
             Unregister(live.get());
             live->parent = row->parent;
@@ -483,16 +491,7 @@ bool Server::TakeUp() {
 
 bool Server::CatchUp() {
     if (inChange_ || !store_->ChangedElsewhere()) return false;
-    store_->BeginRead();
-    bool changed;
-    try {
-        changed = TakeUp();
-    } catch (...) {
-        store_->EndRead();
-        throw;
-    }
-    store_->EndRead();
-    return changed;
+    return Reading([&] { return TakeUp(); });
 }
 
 EntityPtr Server::Get(int64_t id) const {

@@ -119,6 +119,8 @@ class Server {
     void Restore(Change& c);
     bool TakeUp();
     bool ReloadLocked();
+    // f inside one read transaction.
+    bool Reading(const std::function<bool()>& f);
     void LoadEverything(const std::function<void(EntityPtr)>& each);
     void Place(const EntityPtr& e);
 

@@ -173,6 +173,7 @@ class SqliteStore : public Store {
     void Protect();
     std::map<std::string, std::string> Pairs(const char* sql);
     std::optional<std::string> One(const char* sql, const std::string& key);
+    int64_t Number(const char* sql);  // the first column of the first row, 0 for none
 
     // Rows of a kind.
     struct TableSql {
@@ -205,6 +206,7 @@ class SqliteStore : public Store {
     int64_t txn_ = 0;  // the journal's number of the open write transaction (0: none yet)
     int64_t dataVersion_ = 0;
     TextShare share_;  // of the rows read
+    Props scratch_;    // the columns of a row being read
     bool wal_ = false;
     bool walTried_ = false;
     const unsigned char* walIndex_ = nullptr;  // the -shm file's first page, read only
@@ -286,25 +288,26 @@ namespace {
 
 // A column's value into the properties, as the field it holds.
 void ReadCell(Props& p, FieldId f, sqlite3_stmt* st, int col, ColType t, TextShare* share = nullptr) {
-    switch (sqlite3_column_type(st, col)) {
+    sqlite3_value* v = sqlite3_column_value(st, col);
+    switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             return;
         case SQLITE_INTEGER:
             if (t == ColType::Bool)
-                p.SetBool(f, sqlite3_column_int64(st, col) != 0);
+                p.SetBool(f, sqlite3_value_int64(v) != 0);
             else
-                p.SetInt(f, sqlite3_column_int64(st, col));
+                p.SetInt(f, sqlite3_value_int64(v));
             return;
         case SQLITE_FLOAT:
-            p.SetReal(f, sqlite3_column_double(st, col));
+            p.SetReal(f, sqlite3_value_double(v));
             return;
         default: {
-            auto s = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            std::string_view v(s ? s : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
+            auto s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            std::string_view text(s ? s : "", static_cast<size_t>(sqlite3_value_bytes(v)));
             if (share)
-                share->SetText(p, f, v);
+                share->SetText(p, f, text);
             else
-                p.SetText(f, v);
+                p.SetText(f, text);
         }
     }
 }
@@ -636,13 +639,7 @@ bool SqliteStore::ChangedElsewhere() {
         if (std::memcmp(now, walSeen_, sizeof now) == 0) return false;
         std::memcpy(walSeen_, now, sizeof now);
     }
-    Stmt st(*this, "PRAGMA data_version");
-    int64_t v = 0;
-    try {
-        if (st.Step()) v = st.Int(0);
-    } catch (const SqlError& e) {
-        Fail("read", e);
-    }
+    int64_t v = Number("PRAGMA data_version");
     bool changed = v != dataVersion_;
     dataVersion_ = v;
     MapWalIndex();  // the header is first compared at the next call
@@ -651,13 +648,17 @@ bool SqliteStore::ChangedElsewhere() {
 
 // ---------------------------------------------------------------- journal
 
-int64_t SqliteStore::JournalHead() {
-    Stmt st(*this, "SELECT seq FROM sqlite_sequence WHERE name = 'journal'");
+int64_t SqliteStore::Number(const char* sql) {
+    Stmt st(*this, sql);
     try {
         return st.Step() ? st.Int(0) : 0;
     } catch (const SqlError& e) {
-        Fail("read journal", e);
+        Fail(sql, e);
     }
+}
+
+int64_t SqliteStore::JournalHead() {
+    return Number("SELECT seq FROM sqlite_sequence WHERE name = 'journal'");
 }
 
 void SqliteStore::Journal(JournalEntry::Op op, const std::string& kind, int64_t object, int64_t parent,
@@ -1048,10 +1049,9 @@ Entity SqliteStore::ReadRow(const TableDef& def, sqlite3_stmt* st) {
     e.id = sqlite3_column_int64(st, i++);
     if (def.parent) e.parent = sqlite3_column_int64(st, i++);
     e.seq = sqlite3_column_int64(st, i++);
-    e.data.reserve(def.columns.size());
     for (size_t c : t.byField)
-        ReadCell(e.data, t.fields[c], st, i + static_cast<int>(c), def.columns[c].type, &share_);
-    e.data.shrink_to_fit();
+        ReadCell(scratch_, t.fields[c], st, i + static_cast<int>(c), def.columns[c].type, &share_);
+    e.data.TakeFrom(scratch_);
     i += static_cast<int>(def.columns.size());
     auto attrs = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     if (attrs && std::strcmp(attrs, "{}") != 0) {
@@ -1131,14 +1131,7 @@ void SqliteStore::ReadSchedules(const TableDef& def, std::vector<Entity*>& rows,
     }
 }
 
-int64_t SqliteStore::MaxId() {
-    Stmt st(*this, "SELECT COALESCE(MAX(id), 0) FROM object");
-    try {
-        return st.Step() ? st.Int(0) : 0;
-    } catch (const SqlError& e) {
-        Fail("read objects", e);
-    }
-}
+int64_t SqliteStore::MaxId() { return Number("SELECT COALESCE(MAX(id), 0) FROM object"); }
 
 void SqliteStore::LoadAll(const std::function<Entity&(Entity&&)>& keep) {
     for (auto& def : sqlite::Tables()) {
