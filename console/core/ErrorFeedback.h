@@ -153,9 +153,13 @@ class ErrorPathFrame {
     virtual ui::Picture ErrorPicture(int32_t index) = 0;
 };
 
+// The installed frame services, else the console's frame, else a program
+// without frame (the busy stack emptied, the dialog without owner and picture).
 ErrorPathFrame& CurrentErrorPathFrame();
 // Installs the frame services (tests); nullptr goes back to the console's frame.
 void SetErrorPathFrame(ErrorPathFrame* frame);
+// The console's frame: the frame window installs its own services at start-up.
+void SetConsoleErrorPathFrame(ErrorPathFrame* frame);
 
 // Called first in every error handler, while the error is current. Gathers the
 // time, the engine code and the engine's text of the current error; writes and

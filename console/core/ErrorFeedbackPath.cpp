@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmError.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
-#include "frame/frmMain.h"
-#include "frame/frmResources.h"
 #include "os/Settings.h"
 #include "rt/DateTime.h"
 #include "rt/Error.h"
@@ -27,8 +25,6 @@ namespace ErrorFeedback {
 bool gInternalErrors = false;
 
 namespace {
-
-constexpr int32_t kExclamation = 48;
 
 // Where the support address is kept, and its value until one is set.
 constexpr const char* kSettingsApplication = "Qor/Management Console";
@@ -109,28 +105,19 @@ class ApplicationEngine final : public ErrorPathEngine {
 
 ErrorPathEngine* gInstalledEngine = nullptr;
 
-// ---- the console's frame --------------------------------------------------------
+// ---- a program without the frame window -------------------------------------------
 
-class ConsoleFrame final : public ErrorPathFrame {
+// The busy stack is emptied all the same; the dialog has no owner and no picture.
+class NoFrame final : public ErrorPathFrame {
   public:
-    void CancelHourglass() override { frmMain::CancelHourglass(); }
-    ui::Form* DialogOwner() override {
-        if (!frmMain::hasInstance()) return nullptr;
-        frmMain& main = frmMain::instance();
-        return main.IsLoaded() ? &main : nullptr;
-    }
-    void SetStatusText(const std::string& text) override { frmMain::SetStatusText(frame::panel::Busy, text); }
-    void RebindDatabaseEvents() override {
-        // The shared instance, made when there is none; a build without the window has nothing to rebind.
-        std::shared_ptr<ui::Form> window = frame::MakeWindow(frame::wnd::AuditSystem);
-        if (auto* audit = dynamic_cast<frame::IAuditSystemWindow*>(window.get()))
-            audit->RebindDatabaseEvents();
-    }
-    ui::Picture ErrorPicture(int32_t index) override {
-        return frmResources::instance().ImageListError->ListImages(index).Picture();
-    }
+    void CancelHourglass() override { core::CancelHourglass(); }
+    ui::Form* DialogOwner() override { return nullptr; }
+    void SetStatusText(const std::string&) override {}
+    void RebindDatabaseEvents() override {}
+    ui::Picture ErrorPicture(int32_t) override { return {}; }
 };
 
+ErrorPathFrame* gConsoleFrame = nullptr;
 ErrorPathFrame* gInstalledFrame = nullptr;
 
 std::string ShortTime(rt::Date time) { return rt::FormatDate(time, "Short Time"); }
@@ -158,11 +145,14 @@ ErrorPathEngine* CurrentErrorPathEngine() {
 void SetErrorPathEngine(ErrorPathEngine* engine) { gInstalledEngine = engine; }
 
 ErrorPathFrame& CurrentErrorPathFrame() {
-    static ConsoleFrame console;
-    return gInstalledFrame ? *gInstalledFrame : console;
+    static NoFrame none;
+    if (gInstalledFrame) return *gInstalledFrame;
+    return gConsoleFrame ? *gConsoleFrame : none;
 }
 
 void SetErrorPathFrame(ErrorPathFrame* frame) { gInstalledFrame = frame; }
+
+void SetConsoleErrorPathFrame(ErrorPathFrame* frame) { gConsoleFrame = frame; }
 
 std::string SupportMailAddress() {
     return Guarded(
@@ -301,7 +291,7 @@ void HandleError(std::string_view caption, int32_t style, bool showInternal, std
     HandleError(c, style, showInternal, h);
 }
 
-void HandleError() { HandleError(std::string_view(), kExclamation, false, std::string_view()); }
+void HandleError() { HandleError(std::string_view(), ui::vbExclamation, false, std::string_view()); }
 
 // ---- small procedures ---------------------------------------------------------------
 
@@ -318,7 +308,7 @@ std::string FormatEngineError(std::string_view description, int32_t code) {
 std::string GetErrorDetailsText() {
     std::string message, source, title;
     int32_t code = 0, kind = 0, icon = 0, eventType = 0, helpContext = 0;
-    ErrorMessageFormat(message, code, source, kind, icon, eventType, helpContext, title, kExclamation);
+    ErrorMessageFormat(message, code, source, kind, icon, eventType, helpContext, title, ui::vbExclamation);
     return "Error Number: " + std::to_string(code) + std::string(kCrLf) + "Source: " + source +
            std::string(kCrLf) + "Description: " + message;
 }

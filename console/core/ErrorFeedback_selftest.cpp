@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ErrorFeedback.h"
+#include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Application.h"
 #include "engine/ErrorInfo.h"
@@ -83,15 +84,8 @@ bool testErrorMessageFormat(std::string&) {
 
 bool testErrorMessage(std::string&) {
     // Each step's error goes to the error path, and the test goes on with the next step.
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            HandleError("", 48, false, "");
-            rt::Err().Clear();
-        }
-    };
+    const core::EventGuard guard{"ErrorFeedback", core::EventGuard::Trace::No};
+    auto step = [&](auto&& f) { guard("testErrorMessage", f, [] { rt::Err().Clear(); }); };
     step([] { SetUnitTestMode(true); });
     step([] { rt::Raise(8016); });
     step([] { StartUnitTestMode("scenario1", "", ""); });

@@ -27,9 +27,12 @@ class ScreenObject;
 
 namespace PublicsVrdgui {
 
-// The engine's root object (defined with the frame's globals); empty when none
-// exists. The frame creates it at its load, the unit-test mode replaces and releases it.
+// The engine's root object; empty when none exists. The frame creates it at its
+// load, the unit-test mode replaces and releases it. core::App() reaches it.
 extern std::shared_ptr<vrdeng50::clsApplication> Application;
+
+// Demo mode of this run ("/DEMO" on the command line), set by the frame's load.
+extern bool gDemoMode;
 
 // ---- Agent types ----------------------------------------------------------
 
@@ -253,3 +256,10 @@ int32_t Reconnect();
 bool IsUnitTestMode();
 
 }  // namespace PublicsVrdgui
+
+namespace core {
+
+// The engine's root object, PublicsVrdgui::Application; 91 when there is none.
+vrdeng50::clsApplication& App();
+
+}  // namespace core

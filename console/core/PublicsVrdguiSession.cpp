@@ -1,5 +1,5 @@
-// The unit-test test, the session recovery and the name look-up
-// through the engine.
+// The engine's root object, the unit-test test, the session recovery and the
+// name look-up through the engine.
 #include <string>
 
 #include "core/ErrorFeedback.h"
@@ -10,6 +10,9 @@
 #include "ui/UI.h"
 
 namespace PublicsVrdgui {
+
+std::shared_ptr<vrdeng50::clsApplication> Application;
+bool gDemoMode = false;
 
 namespace {
 
@@ -124,3 +127,12 @@ std::string ResolveNetBiosName(std::string_view hostOrAddress) {
 }
 
 }  // namespace PublicsVrdgui
+
+namespace core {
+
+vrdeng50::clsApplication& App() {
+    if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
+    return *PublicsVrdgui::Application;
+}
+
+}  // namespace core

@@ -2,13 +2,13 @@
 
 #include <functional>
 
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
 #include "core/Shell.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
-#include "frame/frmMain.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
@@ -19,13 +19,6 @@ namespace {
 using ErrorFeedback::kApplicationTitle;
 using ErrorFeedback::kCrLf;
 
-vrdeng50::clsApplication& App() {
-    if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-    return *PublicsVrdgui::Application;
-}
-
-void Trace(const std::string& procedure) { ErrorFeedback::TraceError("frmErrorReport", procedure); }
-
 // The trace name of a failed step of the message: the procedure, the code and the text.
 std::string ComposeTraceName() {
     return "ComposeEmailMessage " + std::to_string(ErrorFeedback::EngineErrorCode(rt::Err().Number)) + ": " +
@@ -34,7 +27,7 @@ std::string ComposeTraceName() {
 
 // The engine's log file in the program directory (its name comes with a leading backslash).
 std::string LogFilePath() {
-    std::string name = App().LogFileName();
+    std::string name = core::App().LogFileName();
     while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
     std::string dir = ui::App().Path;
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -111,24 +104,16 @@ void frmErrorReport::Form_Load() {
 }
 
 void frmErrorReport::Form_Resize() {
-    try {
+    guard_.Quietly("Form_Resize", [&] {
         // The size is fixed by the two bands.
         Move(Left, Top, Frames[0].Width + 100, Frames[0].Height + Frames[1].Height + 200);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        Trace("Form_Resize");
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmErrorReport::Form_Unload(bool&) {
-    try {
-        if (Checks[0].Value == ui::vbChecked) App().Settings()->ErrorReporting(false);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        Trace("Form_Unload");
-        rt::Err().Clear();
-    }
+    guard_.Quietly("Form_Unload", [&] {
+        if (Checks[0].Value == ui::vbChecked) core::App().Settings()->ErrorReporting(false);
+    });
     // The mail session goes with the dialog's controls.
     MAPIMessages.reset();
     MAPISession.reset();
@@ -151,7 +136,8 @@ void frmErrorReport::Commands_Click(int Index) {
         }
     } catch (...) {
         rt::CaptureCurrentException();
-        Trace("Commands_Click");
+        // The fallback text shows while the error is still the current one.
+        guard_.TraceOnly("Commands_Click");
         try {
             ShowReportFallback();
         } catch (...) {
@@ -170,28 +156,25 @@ bool frmErrorReport::ProcessOpenEmailClient() {
         return true;
     } catch (...) {
         rt::CaptureCurrentException();
-        Trace("ProcessOpenEmailClient");
+        guard_.TraceOnly("ProcessOpenEmailClient");
         rt::Err().Reraise();
     }
 }
 
 bool frmErrorReport::MAPILogOn() {
-    try {
+    bool signedOn = false;
+    guard_.Quietly("MAPILogOn", [&] {
         EnsureLoaded();
         if (!MAPISession || !MAPIMessages) rt::Raise(rt::errc::ObjectNotSet);
-        if (MAPISession->NewSession) return false;
+        if (MAPISession->NewSession) return;
         MAPISession->DownloadMail = false;
         MAPISession->LogonUI = true;
         MAPISession->SignOn();
         MAPISession->NewSession = true;
         MAPIMessages->SessionID = MAPISession->SessionID();
-        return true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        Trace("MAPILogOn");
-        rt::Err().Clear();
-        return false;
-    }
+        signedOn = true;
+    });
+    return signedOn;
 }
 
 void frmErrorReport::MAPILogOff() {
@@ -211,7 +194,7 @@ bool frmErrorReport::ComposeEmailMessage() {
             set();
         } catch (...) {
             rt::CaptureCurrentException();
-            Trace(ComposeTraceName());
+            guard_.TraceOnly(ComposeTraceName());
             rt::Err().Clear();
             complete_ = false;
         }
@@ -235,8 +218,8 @@ bool frmErrorReport::ComposeEmailMessage() {
         m.Send(true);
     } catch (...) {
         rt::CaptureCurrentException();
-        Trace(ComposeTraceName());
-        frmMain::CancelHourglass();
+        guard_.TraceOnly(ComposeTraceName());
+        core::CancelHourglass();
         rt::Err().Reraise();
     }
     sent_ = true;
@@ -244,7 +227,7 @@ bool frmErrorReport::ComposeEmailMessage() {
 }
 
 std::string frmErrorReport::GetBuildText() {
-    auto engine = App().EngineCat();
+    auto engine = core::App().EngineCat();
     if (!engine) rt::Raise(rt::errc::ObjectNotSet);
     KbxCat console;
     return std::to_string(engine->CategoryId()) + "-" + engine->CategoryVersion() + ", " +

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/EventGuard.h"
 #include "os/Mail.h"
 #include "ui/UI.h"
 
@@ -50,6 +51,7 @@ class frmErrorReport : public ui::FormClass<frmErrorReport> {
     void Design() override;
 
   private:
+    core::EventGuard guard_{"frmErrorReport"};
     bool sent_ = false;
     bool complete_ = true;
 };

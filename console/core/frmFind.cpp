@@ -1,19 +1,13 @@
 #include "core/frmFind.h"
 
-#include "core/ErrorFeedback.h"
-#include "frame/ChildWindows.h"
-#include "frame/frmMain.h"
+#include "core/ChildWindows.h"
+#include "core/MenuClickEvent.h"
 #include "rt/Strings.h"
 
 namespace {
 
-constexpr frame::ActionId kFindNext = 6;
+constexpr int32_t kFindNext = 6;
 constexpr int32_t kHelpContext = 36000;
-
-void ReportFailure() {
-    rt::CaptureCurrentException();
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-}
 
 }  // namespace
 
@@ -63,7 +57,7 @@ void frmFind::Applicable(bool value) {
 }
 
 void frmFind::Form_Load() {
-    try {
+    guard_("Form_Load", [&] {
         FindLoaded = true;
         auto& box = Texts[0];
         box.Text = FindText;
@@ -71,45 +65,38 @@ void frmFind::Form_Load() {
         box.SelLength = rt::Len(FindText);
         if (FindMatchCase) Checks[CheckMatchCase].Value = ui::vbChecked;
         if (FindWholeWord) Checks[CheckWholeWord].Value = ui::vbChecked;
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmFind::Form_Unload(bool&) {
-    try {
+    guard_("Form_Unload", [&] {
         FindLoaded = false;
         FindMatchCase = Checks[CheckMatchCase].Value == ui::vbChecked;
         FindWholeWord = Checks[CheckWholeWord].Value == ui::vbChecked;
         FindText = Texts[0].Text;
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmFind::Texts_Change(int Index) {
-    try {
+    guard_("Texts_Change", [&] {
         if (Index == 0) FindChanged = true;
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmFind::Checks_Click(int Index) {
-    try {
+    guard_("Checks_Click", [&] {
         if (Index == CheckMatchCase || Index == CheckWholeWord) FindChanged = true;
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmFind::FindNext() {
     if (!FindChanged) {
         // Continue the search: the frame routes find-next to the active policy editor.
-        frmMain::instance().MenuClick(kFindNext);
+        frame::MenuClick(kFindNext);
         return;
     }
-    ui::Form* active = frmMain::instance().ActiveForm();
+    ui::MDIForm* mainFrame = ui::MDIFrame();
+    ui::Form* active = mainFrame ? mainFrame->ActiveForm() : nullptr;
     if (!active || active->ClassName() != frame::wnd::GroupingPolicy) return;
     auto* editor = dynamic_cast<frame::IGroupingPolicyWindow*>(active);
     if (!editor) return;
@@ -119,7 +106,7 @@ void frmFind::FindNext() {
 }
 
 void frmFind::Commands_Click(int Index) {
-    try {
+    guard_("Commands_Click", [&] {
         switch (Index) {
             case CommandFindNext:
                 FindNext();
@@ -133,7 +120,5 @@ void frmFind::Commands_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }

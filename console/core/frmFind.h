@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 class frmFind : public ui::FormClass<frmFind> {
@@ -42,5 +43,7 @@ class frmFind : public ui::FormClass<frmFind> {
 
   private:
     void FindNext();
+    // Reports a failure; it traces nothing.
+    core::EventGuard guard_{"frmFind", core::EventGuard::Trace::No};
     bool applicable_ = false;
 };

@@ -1,15 +1,8 @@
 #include "core/frmLog.h"
 
-#include "core/ErrorFeedback.h"
-
 namespace {
 
 constexpr int kCancel = 0, kClose = 1;
-
-void ReportFailure() {
-    rt::CaptureCurrentException();
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-}
 
 }  // namespace
 
@@ -48,12 +41,10 @@ void frmLog::Design() {
 }
 
 void frmLog::Form_Load() {
-    try {
+    guard_("Form_Load", [&] {
         Cancelled = false;
         closed_ = false;
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmLog::AddText(const std::string& text) {
@@ -66,7 +57,7 @@ void frmLog::AddText(const std::string& text) {
 void frmLog::SetProgress(int32_t value) { ProgressBars[0].Value = static_cast<double>(value); }
 
 void frmLog::Commands_Click(int Index) {
-    try {
+    guard_("Commands_Click", [&] {
         switch (Index) {
             case kCancel:
                 Commands[kCancel].Enabled = false;
@@ -79,13 +70,11 @@ void frmLog::Commands_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmLog::Finished() {
-    try {
+    guard_("Finished", [&] {
         Commands[kCancel].Enabled = false;
         Commands[kClose].Enabled = true;
         MousePointer = ui::vbDefault;
@@ -99,25 +88,19 @@ void frmLog::Finished() {
                 ui::headless().Fail("The log window waits with nobody to close it");
             ui::DoEvents();
         }
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmLog::Form_QueryUnload(bool& Cancel, int UnloadMode) {
-    try {
+    guard_("Form_QueryUnload", [&] {
         // The close box does nothing while the operation runs.
         if (UnloadMode == ui::vbFormControlMenu && !Commands[kClose].Enabled) Cancel = true;
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }
 
 void frmLog::Form_Unload(bool&) {
-    try {
+    guard_("Form_Unload", [&] {
         if (ui::MDIForm* frame = ui::MDIFrame()) frame->Enabled = true;
         closed_ = true;
-    } catch (...) {
-        ReportFailure();
-    }
+    });
 }

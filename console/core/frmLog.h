@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 class frmLog : public ui::FormClass<frmLog> {
@@ -43,5 +44,7 @@ class frmLog : public ui::FormClass<frmLog> {
     void Design() override;
 
   private:
+    // Reports a failure; it traces nothing.
+    core::EventGuard guard_{"frmLog", core::EventGuard::Trace::No};
     bool closed_ = false;
 };

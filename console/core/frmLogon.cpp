@@ -1,25 +1,15 @@
 #include "core/frmLogon.h"
 
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmPasswordChange.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
-#include "frame/frmMain.h"
 
 namespace {
 
 constexpr const char* kConsoleRole = "QORMNCON";
-
-vrdeng50::clsApplication& App() {
-    if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-    return *PublicsVrdgui::Application;
-}
-
-void ReportFailure(const char* procedure) {
-    ErrorFeedback::TraceError("frmLogon", procedure);
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-}
 
 // Focus changes of the dialog may fail (a hidden or disabled box): ignored.
 void TryFocus(ui::Control& c) {
@@ -81,33 +71,20 @@ void frmLogon::Design() {
 void frmLogon::Form_Load() { firstActivation_ = true; }
 
 void frmLogon::Form_Activate() {
-    try {
+    guard_("Form_Activate", [&] {
         if (!firstActivation_) return;
         firstActivation_ = false;
         Texts[TextUserName].Text = rememberedName_;
         if (!rememberedName_.empty()) TryFocus(Texts[TextPassword]);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("Form_Activate");
-    }
+    });
 }
 
 void frmLogon::Form_Unload(bool&) {
-    try {
-        rememberedName_ = Texts[TextUserName].Text;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("Form_Unload");
-    }
+    guard_("Form_Unload", [&] { rememberedName_ = Texts[TextUserName].Text; });
 }
 
 void frmLogon::Texts_Change(int) {
-    try {
-        Commands[CommandChangePassword].Enabled = ChangePassword(true);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("Texts_Change");
-    }
+    guard_("Texts_Change", [&] { Commands[CommandChangePassword].Enabled = ChangePassword(true); });
 }
 
 void frmLogon::Commands_Click(int Index) {
@@ -116,22 +93,14 @@ void frmLogon::Commands_Click(int Index) {
             LogOn();
             break;
         case CommandCancel:
-            try {
+            guard_("Commands_Click", [&] {
                 // A session opened by the change-password flow ends here.
-                if (App().LoggedOn()) App().Logoff();
+                if (core::App().LoggedOn()) core::App().Logoff();
                 Unload();
-            } catch (...) {
-                rt::CaptureCurrentException();
-                ReportFailure("Commands_Click");
-            }
+            });
             break;
         case CommandChangePassword:
-            try {
-                ChangePassword(false);
-            } catch (...) {
-                rt::CaptureCurrentException();
-                ReportFailure("Commands_Click");
-            }
+            guard_("Commands_Click", [&] { ChangePassword(false); });
             break;
         default:
             break;
@@ -140,15 +109,15 @@ void frmLogon::Commands_Click(int Index) {
 
 void frmLogon::LogOn() {
     try {
-        frmMain::Hourglass("Logging on...");
+        core::Hourglass("Logging on...");
         std::string user = Texts[TextUserName].Text;
-        App().Logon(user, Texts[TextPassword].Text, false);
-        auto settings = App().Settings();
+        core::App().Logon(user, Texts[TextPassword].Text, false);
+        auto settings = core::App().Settings();
         settings->LastUserName(user);
         settings->Save();
-        frmMain::EndHourglass();
-        if (!App().LoggedOn()) return;
-        if (!HoldsConsoleRole(App())) {
+        core::EndHourglass();
+        if (!core::App().LoggedOn()) return;
+        if (!HoldsConsoleRole(core::App())) {
             RefuseUserWithoutRole();
             return;
         }
@@ -161,26 +130,23 @@ void frmLogon::LogOn() {
         bool noRole = ErrorFeedback::EngineErrorCode(rt::Err().Number) == vrdeng50::code::NoConsolePermission;
         if (noRole) {
             // The server itself refused a user without the console-use role.
-            ErrorFeedback::TraceError("frmLogon", "Commands_Click");
+            guard_.TraceOnly("Commands_Click");
             rt::Err().Clear();
-            try {
-                frmMain::CancelHourglass();
+            guard_("Commands_Click", [&] {
+                core::CancelHourglass();
                 RefuseUserWithoutRole();
-            } catch (...) {
-                rt::CaptureCurrentException();
-                ReportFailure("Commands_Click");
-            }
+            });
             return;
         }
-        ReportFailure("Commands_Click");
-        frmMain::CancelHourglass();
+        guard_.Report("Commands_Click");
+        core::CancelHourglass();
         Texts[TextPassword].Text = "";
         TryFocus(Texts[TextPassword]);
     }
 }
 
 void frmLogon::RefuseUserWithoutRole() {
-    if (App().LoggedOn()) App().Logoff();
+    if (core::App().LoggedOn()) core::App().Logoff();
     int32_t answer = ui::vbYes;
     if (!PublicsVrdgui::IsUnitTestMode()) {
         std::string par = "(par)" + std::string(ErrorFeedback::kApplicationTitle);
@@ -211,7 +177,7 @@ bool frmLogon::ChangePassword(bool checkOnly) {
     // Log on with the old password: it proves the user knows it.
     int32_t code = 0;
     try {
-        App().Logon(user, oldPassword, false);
+        core::App().Logon(user, oldPassword, false);
     } catch (...) {
         rt::CaptureCurrentException();
         code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
@@ -229,47 +195,48 @@ bool frmLogon::ChangePassword(bool checkOnly) {
         Texts[TextPassword].Text = "";
         return true;
     }
-    try {
-        if (code == vrdeng50::code::NoConsolePermission) {
-            // The server opens no session for a user without the console-use role.
+    return guard_(
+        "ChangePassword",
+        [&] {
+            if (code == vrdeng50::code::NoConsolePermission) {
+                // The server opens no session for a user without the console-use role.
+                rt::Err().Clear();
+                RefuseUserWithoutRole();
+                return true;
+            }
+            // Any other failure of the logon that left no session is the one to report.
+            if (code != 0 && !core::App().LoggedOn()) rt::Err().Reraise();
             rt::Err().Clear();
+
+            auto found = core::App().Users()->ItemByName(user);
+            if (!found) {
+                if (core::App().LoggedOn()) core::App().Logoff();
+                int32_t style = ui::vbOKOnly;
+                std::string title = "Vorlane User Management";
+                ErrorFeedback::ShowFeedback(34, "", style, title);
+                return true;
+            }
+
+            auto& dialog = frmPasswordChange::instance();
+            dialog.User(found);
+            dialog.Show(ui::vbModal, this);
+            // Cancelled: the session stays open (Cancel of this dialog ends it).
+            if (dialog.Canseled()) return false;
+
+            if (HoldsConsoleRole(core::App())) {
+                Texts[TextPassword].Text = "";
+                Unload();
+                return true;
+            }
             RefuseUserWithoutRole();
             return true;
-        }
-        // Any other failure of the logon that left no session is the one to report.
-        if (code != 0 && !App().LoggedOn()) rt::Err().Reraise();
-        rt::Err().Clear();
-
-        auto found = App().Users()->ItemByName(user);
-        if (!found) {
-            if (App().LoggedOn()) App().Logoff();
-            int32_t style = ui::vbOKOnly;
-            std::string title = "Vorlane User Management";
-            ErrorFeedback::ShowFeedback(34, "", style, title);
-            return true;
-        }
-
-        auto& dialog = frmPasswordChange::instance();
-        dialog.User(found);
-        dialog.Show(ui::vbModal, this);
-        // Cancelled: the session stays open (Cancel of this dialog ends it).
-        if (dialog.Canseled()) return false;
-
-        if (HoldsConsoleRole(App())) {
-            Texts[TextPassword].Text = "";
-            Unload();
-            return true;
-        }
-        RefuseUserWithoutRole();
-        return true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("ChangePassword");
-        frmMain::CancelHourglass();
-        try {
-            if (App().LoggedOn()) App().Logoff();
-        } catch (const rt::Error&) {
-        }
-        return false;
-    }
+        },
+        [&] {
+            core::CancelHourglass();
+            try {
+                if (core::App().LoggedOn()) core::App().Logoff();
+            } catch (const rt::Error&) {
+            }
+            return false;
+        });
 }

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 class frmLogon : public ui::FormClass<frmLogon> {
@@ -44,6 +45,7 @@ class frmLogon : public ui::FormClass<frmLogon> {
     // Empties both boxes for another user, the user name box focused.
     void ClearForAnotherUser();
 
+    core::EventGuard guard_{"frmLogon"};
     std::string rememberedName_;
     bool firstActivation_ = false;
 };

@@ -1,9 +1,9 @@
 #include "core/frmOptions.h"
 
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"
 
@@ -11,12 +11,6 @@ namespace {
 
 constexpr int kOK = 0, kCancel = 1, kHelp = 2;
 constexpr int32_t kHelpContext = 30000;
-
-void ReportFailure(const char* procedure) {
-    rt::CaptureCurrentException();
-    ErrorFeedback::TraceError("frmOptions", procedure);
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-}
 
 void PlaceIn(ui::Control& c, ui::Frame& frame, int32_t left, int32_t top, int32_t width, int32_t height) {
     c.Container = ui::Ref<ui::Control>(frame);
@@ -126,17 +120,14 @@ int32_t frmOptions::StoredValue(int index) const {
 bool frmOptions::IsDigit(const std::string& ch) { return ch >= "0" && ch <= "9"; }
 
 void frmOptions::Form_Load() {
-    try {
-        if (!PublicsVrdgui::Application) rt::Raise(rt::errc::ObjectNotSet);
-        settings_ = PublicsVrdgui::Application->Settings();
+    guard_("Form_Load", [&] {
+        settings_ = core::App().Settings();
         firstActivation_ = true;
-    } catch (...) {
-        ReportFailure("Form_Load");
-    }
+    });
 }
 
 void frmOptions::Form_Activate() {
-    try {
+    guard_("Form_Activate", [&] {
         if (!firstActivation_) return;
         firstActivation_ = false;
         auto& settings = Settings();
@@ -147,21 +138,15 @@ void frmOptions::Form_Activate() {
         Checks[CheckThreshold].Value =
             settings.ThresholdLoadScheduleFrequency() ? ui::vbUnchecked : ui::vbGrayed;
         Texts[TextLogonTimeout].Text = std::to_string(settings.LogonTimeout());
-    } catch (...) {
-        ReportFailure("Form_Activate");
-    }
+    });
 }
 
 void frmOptions::Form_Unload(bool&) {
-    try {
-        settings_.reset();
-    } catch (...) {
-        ReportFailure("Form_Unload");
-    }
+    guard_("Form_Unload", [&] { settings_.reset(); });
 }
 
 void frmOptions::Texts_Change(int Index) {
-    try {
+    guard_("Texts_Change", [&] {
         auto& box = Texts[Index];
         std::string text = box.Text;
         int32_t length = rt::Len(text);
@@ -177,27 +162,21 @@ void frmOptions::Texts_Change(int Index) {
                 break;
             }
         }
-    } catch (...) {
-        ReportFailure("Texts_Change");
-    }
+    });
 }
 
 void frmOptions::Texts_GotFocus(int Index) {
-    try {
+    guard_("Texts_GotFocus", [&] {
         auto& box = Texts[Index];
         box.SelStart = rt::Len(box.Text());
-    } catch (...) {
-        ReportFailure("Texts_GotFocus");
-    }
+    });
 }
 
 void frmOptions::Checks_Click(int Index) {
-    try {
+    guard_("Checks_Click", [&] {
         if (Index == CheckThreshold && Checks[CheckThreshold].Value == ui::vbGrayed)
             Checks[CheckThreshold].Value = ui::vbChecked;
-    } catch (...) {
-        ReportFailure("Checks_Click");
-    }
+    });
 }
 
 void frmOptions::ShowInvalidValue(int Index) {
@@ -247,7 +226,7 @@ bool frmOptions::Save() {
 }
 
 void frmOptions::Commands_Click(int Index) {
-    try {
+    guard_("Commands_Click", [&] {
         switch (Index) {
             case kOK:
                 if (Save()) Unload();
@@ -261,7 +240,5 @@ void frmOptions::Commands_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        ReportFailure("Commands_Click");
-    }
+    });
 }

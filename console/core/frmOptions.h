@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -55,6 +56,7 @@ class frmOptions : public ui::FormClass<frmOptions> {
     // Validates and writes the fields in order; false when one was out of range.
     bool Save();
 
+    core::EventGuard guard_{"frmOptions"};
     std::shared_ptr<vrdeng50::clsSettings> settings_;
     bool firstActivation_ = false;
 };

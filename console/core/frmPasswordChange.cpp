@@ -1,18 +1,13 @@
 #include "core/frmPasswordChange.h"
 
+#include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "engine/Engine.h"
-#include "frame/frmMain.h"
 #include "rt/Strings.h"
 
 namespace {
 
 constexpr int32_t kHelpContext = 34000;
-
-void ReportFailure(const char* procedure) {
-    ErrorFeedback::TraceError("frmPasswordChange", procedure);
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-}
 
 }  // namespace
 
@@ -63,7 +58,7 @@ void frmPasswordChange::Design() {
 void frmPasswordChange::Form_Load() { firstActivation_ = true; }
 
 void frmPasswordChange::Form_Activate() {
-    try {
+    guard_("Form_Activate", [&] {
         // Only the first activation of a showing: coming back from the error
         // dialog keeps what the user typed.
         if (!firstActivation_) return;
@@ -72,10 +67,7 @@ void frmPasswordChange::Form_Activate() {
         txtEdit[EditNewPassword].Text = "";
         txtEdit[EditVerification].Text = "";
         canseled_ = false;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("Form_Activate");
-    }
+    });
 }
 
 void frmPasswordChange::Form_Unload(bool&) {
@@ -84,12 +76,12 @@ void frmPasswordChange::Form_Unload(bool&) {
 }
 
 void frmPasswordChange::Change() {
-    frmMain::Hourglass("Changing password...");
+    core::Hourglass("Changing password...");
     try {
         if (!user_) rt::Raise(rt::errc::ObjectNotSet);
         user_->ChangePassword(txtEdit[EditNewPassword].Text, txtEdit[EditVerification].Text);
         ui::MsgBox("User password successfully changed.", ui::vbInformation, "Notification");
-        frmMain::EndHourglass();
+        core::EndHourglass();
         Unload();
     } catch (...) {
         rt::CaptureCurrentException();
@@ -98,12 +90,12 @@ void frmPasswordChange::Change() {
             int32_t style = ui::vbInformation;
             std::string title = "Vorlane User Management";
             ErrorFeedback::ShowFeedback(36, "", style, title);
-            frmMain::CancelHourglass();
+            core::CancelHourglass();
             Unload();
             return;
         }
-        ReportFailure("cmdAction_Click");
-        frmMain::CancelHourglass();
+        guard_.Report("cmdAction_Click");
+        core::CancelHourglass();
         txtEdit[EditVerification].Text = "";
         auto& box = txtEdit[EditNewPassword];
         try {
@@ -116,7 +108,7 @@ void frmPasswordChange::Change() {
 }
 
 void frmPasswordChange::cmdAction_Click(int Index) {
-    try {
+    guard_("cmdAction_Click", [&] {
         switch (Index) {
             case ActionChange:
                 Change();
@@ -131,8 +123,5 @@ void frmPasswordChange::cmdAction_Click(int Index) {
             default:
                 break;
         }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportFailure("cmdAction_Click");
-    }
+    });
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -39,6 +40,7 @@ class frmPasswordChange : public ui::FormClass<frmPasswordChange> {
   private:
     void Change();
 
+    core::EventGuard guard_{"frmPasswordChange"};
     std::shared_ptr<vrdeng50::clsUser> user_;
     bool canseled_ = false;
     bool firstActivation_ = false;

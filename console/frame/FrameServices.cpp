@@ -16,11 +16,6 @@ void TraceOnly(std::string_view module, std::string_view procedure) {
     ErrorFeedback::TraceError(module, procedure);
 }
 
-void ReportError(std::string_view module, std::string_view procedure) {
-    ErrorFeedback::TraceError(module, procedure);
-    ErrorFeedback::HandleError();
-}
-
 void HandleCurrentError() { ErrorFeedback::HandleError(); }
 
 bool InternalErrorsOccurred() { return ErrorFeedback::gInternalErrors; }

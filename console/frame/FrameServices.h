@@ -16,11 +16,8 @@ namespace frame {
 int32_t Feedback(int32_t number, std::string_view parameters = {}, int32_t style = 0,
                  std::string_view title = {});
 
-// The usual handler of a window's event: traces the current error under the
-// window and procedure names, then reports it (empty caption, style 48, no
-// flag, no hint).
-void ReportError(std::string_view module, std::string_view procedure);
-// Traces the current error only (the procedure text may carry the error itself).
+// Traces the current error only (the procedure text may carry the error itself);
+// event handlers report through core::EventGuard.
 void TraceOnly(std::string_view module, std::string_view procedure);
 
 // Reports the current error (empty caption, style 48, no flag, no hint).

@@ -1,6 +1,6 @@
 #include "frame/PaneContextMenu.h"
 
-#include "frame/ChildWindows.h"
+#include "core/ChildWindows.h"
 #include "rt/Error.h"
 #include "ui/UI.h"
 

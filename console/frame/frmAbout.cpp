@@ -10,12 +10,6 @@
 #include "rt/Format.h"
 #include "rt/Strings.h"
 
-namespace {
-
-constexpr const char* kName = "frmAbout";
-
-}  // namespace
-
 frmAbout::frmAbout() : FormClass("frmAbout") {
     Labels.on.Click = [this](int i) { Labels_Click(i); };
     Commands.on.Click = [this](int i) { Commands_Click(i); };
@@ -76,27 +70,17 @@ std::string frmAbout::BuildDateText() {
 }
 
 void frmAbout::Form_Load() {
-    try {
+    guard_("Form_Load", [&] {
         FirstActivation = true;
         Labels[5].Caption = "";
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Form_Load");
-    }
+    });
 }
 
 void frmAbout::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            frame::TraceOnly(kName, "Form_Activate");
-            rt::Err().Clear();
-        }
-    };
+    // A text that cannot be shown is left out.
+    auto step = [this](auto&& f) { guard_.Quietly("Form_Activate", f); };
     step([&] { Labels[5].Caption = PublicsVrdgui::GetVersionNumber(); });
     step([&] { Labels[6].Caption = BuildIdentityText(); });
     step([&] { Labels[7].Caption = BuildDateText(); });
@@ -105,23 +89,19 @@ void frmAbout::Form_Activate() {
 
 void frmAbout::Labels_Click(int Index) {
     if (Index != 8) return;
-    try {
-        int32_t code = PublicsVrdgui::SendMailTo(kContactAddress, PublicsVrdgui::GetMailSubject(1), "", "");
-        // Nothing took the mail link: there is no mail program.
-        if (code <= 32) rt::Raise(code, kName, PublicsVrdgui::ShellExecuteErrMsg(code));
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::TraceOnly(kName, "Labels_Click");
-        rt::Err().Clear();
-        frame::Feedback(3);
-    }
+    guard_.Quietly(
+        "Labels_Click",
+        [&] {
+            int32_t code =
+                PublicsVrdgui::SendMailTo(kContactAddress, PublicsVrdgui::GetMailSubject(1), "", "");
+            // Nothing took the mail link: there is no mail program.
+            if (code <= 32) rt::Raise(code, "frmAbout", PublicsVrdgui::ShellExecuteErrMsg(code));
+        },
+        [] { frame::Feedback(3); });
 }
 
 void frmAbout::Commands_Click(int Index) {
-    try {
+    guard_("Commands_Click", [&] {
         if (Index == 0) Unload();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Commands_Click");
-    }
+    });
 }

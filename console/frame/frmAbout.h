@@ -3,6 +3,7 @@
 // address (a click on the address starts a new mail message).
 #pragma once
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 class frmAbout : public ui::FormClass<frmAbout> {
@@ -34,4 +35,7 @@ class frmAbout : public ui::FormClass<frmAbout> {
 
   protected:
     void Design() override;
+
+  private:
+    core::EventGuard guard_{"frmAbout"};
 };

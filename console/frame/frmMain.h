@@ -6,6 +6,9 @@
 //   frmMain::Hourglass("Loading...");   // callable before the frame exists
 //   ...
 //   frmMain::EndHourglass();
+//
+// The busy stack itself is core's (core/BusyStack.h); these names forward to it
+// and the frame shows its texts in panel 1.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "frame/ChildWindows.h"
-#include "frame/MenuClickEvent.h"
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
+#include "core/EventGuard.h"
+#include "core/MenuClickEvent.h"
 #include "frame/ToolTable.h"
 #include "ui/UI.h"
 
@@ -34,7 +39,7 @@ namespace panel {
 inline constexpr int32_t Busy = 1, Server = 2, User = 3, Date = 4, Time = 5, Spare = 6;
 }
 
-inline constexpr std::string_view kReady = "Ready";
+inline constexpr std::string_view kReady = core::kReady;
 
 // One window kind's remembered state and place (twips).
 struct WindowStateRecord {
@@ -370,6 +375,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void ResizePane(int32_t index);
     void PaneHelpContext(int Index, ui::Node* node);
 
+    core::EventGuard guard_{"frmMain"};
     std::map<std::string, std::unique_ptr<ui::Ctl<ui::Menu>>, std::less<>> menus_;
     std::map<std::string, std::weak_ptr<rt::Object>> registeredMDIs_;
     std::shared_ptr<clsTreeEx> navigateTreeEx_, policyTreeEx_;

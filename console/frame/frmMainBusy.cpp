@@ -1,20 +1,14 @@
-// The busy stack and the status bar of the frame.
+// The frame's side of the busy stack and of the error path: its status bar, the
+// busy-stack names forwarding to core, and what the frame installs for the
+// layers below it at start-up (the busy panel, the error path's frame services,
+// the MenuClick route).
 #include <memory>
 
+#include "core/ErrorFeedback.h"
 #include "frame/frmMain.h"
+#include "frame/frmResources.h"
 
 namespace {
-
-struct BusyState {
-    std::vector<std::string> stack;
-    // The windows the first push disabled; the last pop enables exactly these.
-    std::vector<std::weak_ptr<rt::Object>> disabled;
-};
-
-BusyState& Busy() {
-    static auto* s = new BusyState();
-    return *s;
-}
 
 frmMain* LoadedFrame() {
     if (!frmMain::hasInstance()) return nullptr;
@@ -22,27 +16,32 @@ frmMain* LoadedFrame() {
     return f.IsLoaded() ? &f : nullptr;
 }
 
-void DisableVisibleWindows() {
-    auto& b = Busy();
-    b.disabled.clear();
-    for (auto& f : ui::Forms()) {
-        if (!f->IsLoaded() || !f->Visible.Raw() || !f->Enabled.Raw()) continue;
-        f->Enabled = false;
-        b.disabled.push_back(f);
+// What the error path and the session recovery need of the frame window.
+class ConsoleFrame final : public ErrorFeedback::ErrorPathFrame {
+  public:
+    void CancelHourglass() override { frmMain::CancelHourglass(); }
+    ui::Form* DialogOwner() override { return LoadedFrame(); }
+    void SetStatusText(const std::string& text) override { frmMain::SetStatusText(frame::panel::Busy, text); }
+    void RebindDatabaseEvents() override {
+        // The shared instance, made when there is none; a build without the window has nothing to rebind.
+        std::shared_ptr<ui::Form> window = frame::MakeWindow(frame::wnd::AuditSystem);
+        if (auto* audit = dynamic_cast<frame::IAuditSystemWindow*>(window.get()))
+            audit->RebindDatabaseEvents();
     }
-}
+    ui::Picture ErrorPicture(int32_t index) override {
+        return frmResources::instance().ImageListError->ListImages(index).Picture();
+    }
+};
 
-void EnableDisabledWindows() {
-    auto& b = Busy();
-    auto disabled = std::move(b.disabled);
-    b.disabled.clear();
-    for (auto& w : disabled) {
-        auto o = w.lock();
-        auto* f = dynamic_cast<ui::Form*>(o.get());
-        // An unloaded window starts enabled at its next load; touching it would load it.
-        if (f && f->IsLoaded()) f->Enabled = true;
-    }
-}
+void ShowBusyText(const std::string& text) { frmMain::SetStatusText(frame::panel::Busy, text); }
+
+[[maybe_unused]] const bool kInstalled = [] {
+    static ConsoleFrame console;
+    ErrorFeedback::SetConsoleErrorPathFrame(&console);
+    core::SetBusyTextWriter(&ShowBusyText);
+    frame::SetMenuClickRoute([](int32_t id) { frmMain::instance().MenuClick(id); });
+    return true;
+}();
 
 }  // namespace
 
@@ -55,44 +54,8 @@ std::string frmMain::StatusText(int32_t panel) {
     return {};
 }
 
-const std::vector<std::string>& frmMain::HourglassStack() { return Busy().stack; }
-
-void frmMain::ResetBusyStack() {
-    Busy().stack.clear();
-    Busy().disabled.clear();
-}
-
-void frmMain::Hourglass(const std::string& text) {
-    auto& b = Busy();
-    size_t n = b.stack.size();
-    SetStatusText(frame::panel::Busy, text);
-    if (n == 0) {
-        ui::Screen().MousePointer = ui::vbHourglass;
-        DisableVisibleWindows();
-    }
-    b.stack.push_back(text);
-    ui::DoEvents();
-}
-
-void frmMain::EndHourglass() {
-    auto& b = Busy();
-    size_t n = b.stack.size();
-    if (n >= 2) {
-        SetStatusText(frame::panel::Busy, b.stack[n - 2]);
-        b.stack.pop_back();
-        ui::DoEvents();
-        return;
-    }
-    if (n == 1) {
-        b.stack.clear();
-        SetStatusText(frame::panel::Busy, std::string(frame::kReady));
-        EnableDisabledWindows();
-        ui::Screen().MousePointer = ui::vbDefault;
-    }
-    ui::DoEvents();
-}
-
-void frmMain::CancelHourglass() {
-    Busy().stack.assign(1, std::string());
-    EndHourglass();
-}
+void frmMain::Hourglass(const std::string& text) { core::Hourglass(text); }
+void frmMain::EndHourglass() { core::EndHourglass(); }
+void frmMain::CancelHourglass() { core::CancelHourglass(); }
+const std::vector<std::string>& frmMain::HourglassStack() { return core::HourglassStack(); }
+void frmMain::ResetBusyStack() { core::ResetBusyStack(); }

@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
+#include "core/FrameDialogs.h"
+#include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/frmFind.h"
 #include "engine/Engine.h"
-#include "frame/FrameDialogs.h"
 #include "frame/FrameServices.h"
-#include "frame/Globals.h"
 #include "frame/ToolTableLayout.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
@@ -41,12 +41,6 @@ class FlagSet {
     bool& flag_;
     bool old_;
 };
-
-// The engine's root object; 91 when there is none.
-vrdeng50::clsApplication& Engine() {
-    if (!Application) rt::Raise(rt::errc::ObjectNotSet);
-    return *Application;
-}
 
 // The current user holds the role (nobody logged on holds none).
 bool HasRole(const char* role) {
@@ -305,40 +299,39 @@ void frmMain::UpdateMenus() {
 // ---- command routing ----------------------------------------------------------------------
 
 void frmMain::MenuClick(frame::ActionId id) {
-    try {
-        bool run = false;
-        if (frame::IsFrameCommand(id)) {
-            RunFrameCommand(id);
-            run = true;
-        }
-        const bool classic = ClassicMode();
-        if (run) {
+    guard_(
+        "MenuClick",
+        [&] {
+            bool run = false;
+            if (frame::IsFrameCommand(id)) {
+                RunFrameCommand(id);
+                run = true;
+            }
+            const bool classic = ClassicMode();
+            if (run) {
+                UpdateMenus();
+                return;
+            }
+            if ((classic ? navigateActive_ : PolicyTreeActive) && frame::IsFramePolicyCommand(id, classic)) {
+                RunFramePolicyCommand(id);
+                run = true;
+            }
+            if (!run && navigateActive_ && id == frame::kNavigateRefreshId) {
+                RefreshPoliciesNavigate();
+                run = true;
+            }
+            // The windows that hear the event: the System Audit window, the windows
+            // counted in, and any other window bound to the event while it is loaded
+            // (the policy editors, the alert recipients and event source dialogs).
+            if (!run &&
+                (systemAuditIsLoaded_ || menuEventEnableCount_ >= 1 || MenuClickHandlers.HasReceivers())) {
+                int32_t actionId = id;
+                MenuClickHandlers.Raise(actionId);
+                return;
+            }
             UpdateMenus();
-            return;
-        }
-        if ((classic ? navigateActive_ : PolicyTreeActive) && frame::IsFramePolicyCommand(id, classic)) {
-            RunFramePolicyCommand(id);
-            run = true;
-        }
-        if (!run && navigateActive_ && id == frame::kNavigateRefreshId) {
-            RefreshPoliciesNavigate();
-            run = true;
-        }
-        // The windows that hear the event: the System Audit window, the windows
-        // counted in, and any other window bound to the event while it is loaded
-        // (the policy editors, the alert recipients and event source dialogs).
-        if (!run &&
-            (systemAuditIsLoaded_ || menuEventEnableCount_ >= 1 || MenuClickHandlers.HasReceivers())) {
-            int32_t actionId = id;
-            MenuClickHandlers.Raise(actionId);
-            return;
-        }
-        UpdateMenus();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "MenuClick");
-        CancelHourglass();
-    }
+        },
+        [&] { CancelHourglass(); });
 }
 
 void frmMain::RunFrameCommand(frame::ActionId id) {
@@ -402,7 +395,7 @@ void frmMain::RunFramePolicyCommand(frame::ActionId id) {
 void frmMain::AnalyzeOrdaneDB() {
     if (frame::Feedback(32, "", ui::vbYesNo, "Analyze OrdaneDB") != ui::vbYes) return;
     Hourglass("Analyzing OrdaneDB...");
-    auto actions = Engine().AnalyzeOrdaneDB();
+    auto actions = core::App().AnalyzeOrdaneDB();
     auto window = frame::MakeWindow(frame::wnd::Upgrade);
     if (auto* upgrade = dynamic_cast<frame::IUpgradeWindow*>(window.get())) upgrade->SetActions(actions);
     EndHourglass();
@@ -484,7 +477,7 @@ void frmMain::MailExcerptSettings(bool checkOnly, bool restoring, bool& allowed)
     allowed = HasRole("QOREXRPT");
     if (checkOnly || !allowed) return;
     Hourglass("Loading Mail, Logon and Excerpt settings from Vorlane Server...");
-    auto data = Engine().VexilData();
+    auto data = core::App().VexilData();
     auto window = frame::MakeWindow(frame::wnd::MailExcerpts);
     auto* mail = dynamic_cast<frame::IMailExcerptsWindow*>(window.get());
     if (mail) mail->SetVexilData(data);

@@ -1,13 +1,14 @@
 // The frame's life cycle and its session commands.
 #include <cmath>
 
+#include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/frmLogon.h"
 #include "core/frmOptions.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
-#include "frame/Globals.h"
 #include "frame/Main.h"
 #include "frame/SubclassHooks.h"
 #include "frame/ToolTableLayout.h"
@@ -21,7 +22,6 @@ using PublicsVrdgui::Application;
 
 namespace {
 
-constexpr const char* kName = "frmMain";
 constexpr const char* kLayoutFile = "SSActiveToolBarsLayout.cfg";
 
 // The six kinds of child window, by class name.
@@ -35,29 +35,8 @@ bool IsChildKind(std::string_view name) {
     return false;
 }
 
-// Runs one step of an event; a failure is reported and the event goes on.
-template <class F>
-void Step(const char* procedure, F&& f, bool cancelBusy = true) {
-    try {
-        f();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, procedure);
-        if (cancelBusy) frmMain::CancelHourglass();
-    }
-}
-
-// Runs one step of the unload; a failure is traced and the next step runs.
-template <class F>
-void UnloadStep(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::TraceOnly(kName, "MDIForm_Unload");
-        rt::Err().Clear();
-    }
-}
+// After a failed step of an event the busy stack is emptied and the event goes on.
+void CancelBusy() { frmMain::CancelHourglass(); }
 
 std::string ErrorText(std::string_view procedure) {
     return std::string(procedure) + ": " + std::to_string(rt::Err().Number) + ": " + rt::Err().Description;
@@ -72,10 +51,7 @@ void UnloadNamed(std::string_view name) {
 
 // ---- engine shortcuts ----------------------------------------------------------------
 
-bool frmMain::ClassicMode() {
-    if (!Application) rt::Raise(rt::errc::ObjectNotSet);
-    return Application->Settings()->ClassicMode();
-}
+bool frmMain::ClassicMode() { return core::App().Settings()->ClassicMode(); }
 
 bool frmMain::LoggedOn() { return Application && Application->LoggedOn(); }
 
@@ -86,23 +62,23 @@ void frmMain::MDIForm_Initialize() {
     ResetBusyStack();
     // The shared clipboard object first: everything after it may fail.
     gClipboard = std::make_shared<clsClipboard>();
-    try {
+    guard_("MDIForm_Initialize", [&] {
         LoadWindowStates();
         // The form's properties start afresh at its load, so record 0 is applied there.
         if (IsLoaded())
             ApplyWindowState(*this, 0, true);
         else
             applyFrameRecordAtLoad_ = true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "MDIForm_Initialize");
-    }
+    });
 }
 
 void frmMain::MDIForm_Load() {
+    // A failed step is reported, the busy stack emptied, and the load goes on.
+    const auto step = [this](auto&& body) { guard_("MDIForm_Load", body, CancelBusy); };
     if (applyFrameRecordAtLoad_) {
         applyFrameRecordAtLoad_ = false;
-        Step("MDIForm_Initialize", [&] { ApplyWindowState(*this, 0, true); });
+        guard_(
+            "MDIForm_Initialize", [&] { ApplyWindowState(*this, 0, true); }, CancelBusy);
     }
 
     if (!Application) {
@@ -124,36 +100,39 @@ void frmMain::MDIForm_Load() {
         return;
     }
 
-    Step("MDIForm_Load", [&] {
+    // Browse and detection events reach the windows through the event loop, which
+    // also runs while a call waits on the network.
+    core::BindEngineToEventLoop();
+    step([&] {
         if (frame::CommandLineHas("/TRACEON")) Application->Settings()->Trace(true);
         if (frame::CommandLineHas("/TRACEOFF")) Application->Settings()->Trace(false);
     });
-    Step("MDIForm_Load", [&] { Application->StartupMode(0); });
-    Step("MDIForm_Load", [&] { Application->ApplicationFolder(ui::App().Path); });
-    Step("MDIForm_Load", [&] { PublicsVrdgui::gDemoMode = frame::CommandLineHas("/DEMO"); });
-    Step("MDIForm_Load", [&] {
+    step([&] { Application->StartupMode(0); });
+    step([&] { Application->ApplicationFolder(ui::App().Path); });
+    step([&] { PublicsVrdgui::gDemoMode = frame::CommandLineHas("/DEMO"); });
+    step([&] {
         std::string help = ui::App().Path + "/nadrix.hlp";
         ui::App().HelpFile = help;
         Application->HelpFile(help);
         CommonDialogs[0].HelpFile = help;
     });
-    Step("MDIForm_Load", [&] { Application->TransferFolder(ui::App().Path + "/transfer"); });
+    step([&] { Application->TransferFolder(ui::App().Path + "/transfer"); });
     ui::Ref<ui::ImageList> images;
-    Step("MDIForm_Load", [&] { images = frmResources::instance().CurrentImageList(); });
-    Step("MDIForm_Load", [&] {
+    step([&] { images = frmResources::instance().CurrentImageList(); });
+    step([&] {
         if (!ClassicMode()) {
             LoadToolbarLayout();
             TreeViews[1].ImageList = images;
         }
     });
-    Step("MDIForm_Load", [&] { TreeViews[0].ImageList = images; });
-    Step("MDIForm_Load", [&] {
+    step([&] { TreeViews[0].ImageList = images; });
+    step([&] {
         Toolbar->ImageList = ui::Ref<ui::ImageList>(&frmResources::instance().ImageListToolbar.get());
     });
-    Step("MDIForm_Load", [&] { frame::HookFocus(TreeViews[0]); });
-    Step("MDIForm_Load", [&] { frame::HookSize(*this); });
-    Step("MDIForm_Load", [&] { navigateActive_ = ClassicMode(); });
-    Step("MDIForm_Load", [&] {
+    step([&] { frame::HookFocus(TreeViews[0]); });
+    step([&] { frame::HookSize(*this); });
+    step([&] { navigateActive_ = ClassicMode(); });
+    step([&] {
         if (ClassicMode()) return;
         int32_t w = ui::Screen().Width(), h = ui::Screen().Height();
         Move(w / 3, h / 3, (2 * w) / 3, (2 * h) / 3);
@@ -161,7 +140,7 @@ void frmMain::MDIForm_Load() {
     // The count of windows taking MenuClick starts at 0 with the frame object;
     // windows counted in before the frame's load keep their count.
     systemAuditIsLoaded_ = false;
-    Step("MDIForm_Load", [&] { SyncMenusWithTools(); });
+    step([&] { SyncMenusWithTools(); });
     FirstActivation = true;
     repaintSuspendCount_ = 0;
     SkipGridViewSettings = true;
@@ -188,22 +167,23 @@ void frmMain::MDIForm_Activate() {
     if (frame::UnitTestMode()) return;
     if (!FirstActivation) return;
     FirstActivation = false;
-    const char* p = "MDIForm_Activate";
+    // A failed step is reported, the busy stack emptied, and the activation goes on.
+    const auto step = [this](auto&& body) { guard_("MDIForm_Activate", body, CancelBusy); };
 
-    Step(p, [&] {
+    step([&] {
         bool classic = ClassicMode();
         SSActiveToolBars->Visible = !classic;
         Toolbar->Visible = classic;
         ShowMenuBarOfLayout(classic);
     });
-    Step(p, [&] {
+    step([&] {
         std::string caption(frame::kFrameCaption);
         int32_t n = Application->MdiNumber();
         if (n > 1) caption += " (MDI - " + std::to_string(n) + ")";
         Caption = caption;
     });
-    Step(p, [&] { RegisterPolicyClipboardFormat(); });
-    Step(p, [&] {
+    step([&] { RegisterPolicyClipboardFormat(); });
+    step([&] {
         if (ClassicMode()) {
             InitClassicToolbar();
             return;
@@ -215,18 +195,18 @@ void frmMain::MDIForm_Activate() {
         for (auto& [bar, tool] : bars)
             if (!SSActiveToolBars->Bars(bar).Visible) UpdateMainToolbar(tool, 0);
     });
-    Step(p, [&] { Pictures[0].Visible = ClassicMode(); });
-    Step(p, [&] { RedrawNavigatePane(); });
-    Step(p, [&] {
+    step([&] { Pictures[0].Visible = ClassicMode(); });
+    step([&] { RedrawNavigatePane(); });
+    step([&] {
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
     });
-    Step(p, [&] { Logon(false); });
+    step([&] { Logon(false); });
     if (frame::ProgramEnded()) return;
 
     bool loggedOn = false;
-    Step(p, [&] { loggedOn = LoggedOn(); });
+    step([&] { loggedOn = LoggedOn(); });
     if (loggedOn) {
-        Step(p, [&] {
+        step([&] {
             if (ClassicMode()) {
                 Menu("mnuFileLogon").Enabled = false;
                 SetMenuIcons();
@@ -238,7 +218,7 @@ void frmMain::MDIForm_Activate() {
             }
         });
     } else {
-        Step(p, [&] { Unload(); });
+        step([&] { Unload(); });
         frame::EndProgram();
     }
 }
@@ -258,13 +238,15 @@ void frmMain::MDIForm_QueryUnload(bool&, int) {
         }
     } catch (...) {
         rt::CaptureCurrentException();
-        frame::TraceOnly(kName, ErrorText("MDIForm_QueryUnload"));
+        guard_.TraceOnly(ErrorText("MDIForm_QueryUnload"));
         rt::Err().Clear();
     }
 }
 
 void frmMain::MDIForm_Unload(bool&) {
-    UnloadStep([&] {
+    // A failed step is traced and the next one runs.
+    const auto step = [this](auto&& body) { guard_.Quietly("MDIForm_Unload", body); };
+    step([&] {
         if (frame::UnitTestMode() || !frame::InternalErrorsOccurred()) return;
         auto settings = Application->Settings();
         if (!settings->ErrorReportingAsked()) {
@@ -282,27 +264,27 @@ void frmMain::MDIForm_Unload(bool&) {
             frame::ShowErrorReport(this);
         }
     });
-    UnloadStep([&] {
+    step([&] {
         if (Application && Application->LoggedOn()) Logoff(false);
     });
-    UnloadStep([&] {
+    step([&] {
         if (frame::UnitTestMode()) return;
         if (WindowState.Raw() != ui::vbMinimized)
             SaveWindowState(0, WindowState.Raw(), Left.Raw(), Top.Raw(), Width.Raw(), Height.Raw(), -1, -1);
         SaveWindowStates();
     });
-    UnloadStep([&] {
+    step([&] {
         navigateTreeEx_.reset();
         policyTreeEx_.reset();
         registeredMDIs_.clear();
     });
-    UnloadStep([&] {
+    step([&] {
         if (frmDragOverScroll::hasInstance()) frmDragOverScroll::instance().Unload();
         UnloadNamed("frmPopup");
         if (frmResources::hasInstance()) frmResources::instance().Unload();
         UnloadNamed("frmFind");
     });
-    UnloadStep([&] {
+    step([&] {
         frame::UnhookSize(*this);
         frame::UnhookFocus();
     });
@@ -314,7 +296,7 @@ void frmMain::MDIForm_Resize() {
         StatusBar->Move(box.ScaleLeft(), box.ScaleTop(), box.ScaleWidth(), box.ScaleHeight());
     } catch (...) {
         rt::CaptureCurrentException();
-        frame::TraceOnly(kName, ErrorText("MDIForm_Resize"));
+        guard_.TraceOnly(ErrorText("MDIForm_Resize"));
         rt::Err().Clear();
     }
     try {

@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PolicyDialogs.h"
+#include "core/PolicyPublic.h"
+#include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
-#include "frame/Globals.h"
 #include "frame/PaneContextMenu.h"
-#include "frame/PolicyDialogs.h"
 #include "frame/frmMain.h"
-#include "policies/PolicyPublic.h"
 #include "rt/Strings.h"
 #include "ui/View.h"
 
@@ -18,8 +18,6 @@ using vrdeng50::clsPolicy;
 using vrdeng50::clsPolicySection;
 
 namespace {
-
-constexpr const char* kName = "frmMain";
 
 // Images of the shared small image list.
 namespace img {
@@ -36,17 +34,6 @@ constexpr int32_t General = 30000, Machines = 32000, UserManagement = 34000, Ale
 constexpr int kKeyReturn = 13, kKeyDelete = 46, kKeyF2 = 113, kKeyF5 = 116;
 constexpr int32_t kMinPaneWidth = 500;
 constexpr int32_t kMinTreeHeight = 10;
-
-// An event handler's body; a failure is reported under the handler's name.
-template <class F>
-void Handle(const char* procedure, F&& f) {
-    try {
-        f();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, procedure);
-    }
-}
 
 std::string TagOf(const ui::Node& node) {
     const rt::Variant& tag = node.Tag.Raw();
@@ -279,14 +266,14 @@ void frmMain::ResizeNavigate() { ResizePane(0); }
 void frmMain::ResizePolicyExplorer() { ResizePane(1); }
 
 void frmMain::Frames_MouseDown(int Index, int Button, int, float X, float) {
-    Handle("Frames_MouseDown", [&] {
+    guard_("Frames_MouseDown", [&] {
         if (Index != 0 && Index != 1) return;
         if (Button == ui::vbLeftButton) SplitterStartX = X;
     });
 }
 
 void frmMain::Frames_MouseMove(int Index, int Button, int, float X, float) {
-    Handle("Frames_MouseMove", [&] {
+    guard_("Frames_MouseMove", [&] {
         if (Index != 0 && Index != 1) return;
         if (Button != ui::vbLeftButton) return;
         ui::PictureBox& box = Pictures[Index];
@@ -303,7 +290,7 @@ void frmMain::Frames_MouseMove(int Index, int Button, int, float X, float) {
 }
 
 void frmMain::Labels_Click(int Index) {
-    Handle("Labels_Click", [&] {
+    guard_("Labels_Click", [&] {
         if (Index == 0) TreeViews[0].SetFocus();
     });
 }
@@ -311,7 +298,7 @@ void frmMain::Labels_Click(int Index) {
 // ---- tree events -----------------------------------------------------------------------------
 
 void frmMain::TreeViews_GotFocus(int Index) {
-    Handle("Main_TreeViews_GotFocus", [&] {
+    guard_("Main_TreeViews_GotFocus", [&] {
         if (Index == 0) {
             NavigateActive(true);
             PolicyTreeActive = false;
@@ -324,7 +311,7 @@ void frmMain::TreeViews_GotFocus(int Index) {
 }
 
 void frmMain::TreeViews_LostFocus(int Index) {
-    Handle("Main_TreeViews_LostFocus", [&] {
+    guard_("Main_TreeViews_LostFocus", [&] {
         if (Index == 0) {
             NavigateActive(false);
             HelpContextID = help::General;
@@ -356,35 +343,35 @@ void frmMain::PaneHelpContext(int Index, ui::Node* node) {
 }
 
 void frmMain::TreeViews_NodeClick(int Index, ui::Node& Node) {
-    Handle("Main_TreeViews_NodeClick", [&] {
+    guard_("Main_TreeViews_NodeClick", [&] {
         PaneHelpContext(Index, &Node);
         UpdateMenus();
     });
 }
 
 void frmMain::TreeViews_Click(int) {
-    Handle("Main_TreeViews_Click", [&] { UpdateMenus(); });
+    guard_("Main_TreeViews_Click", [&] { UpdateMenus(); });
 }
 
 void frmMain::TreeViews_DblClick(int) {
     // File > Open.
-    Handle("Main_TreeViews_DblClick", [&] { MenuClick(frame::act::FileOpen); });
+    guard_("Main_TreeViews_DblClick", [&] { MenuClick(frame::act::FileOpen); });
 }
 
 void frmMain::TreeViews_Expand(int, ui::Node& Node) {
-    Handle("Main_TreeViews_Expand", [&] {
+    guard_("Main_TreeViews_Expand", [&] {
         if (ShowsImage(Node, img::ClosedFolder)) Node.Image = rt::Variant(img::OpenFolder);
     });
 }
 
 void frmMain::TreeViews_Collapse(int, ui::Node& Node) {
-    Handle("Main_TreeViews_Collapse", [&] {
+    guard_("Main_TreeViews_Collapse", [&] {
         if (ShowsImage(Node, img::OpenFolder)) Node.Image = rt::Variant(img::ClosedFolder);
     });
 }
 
 void frmMain::TreeViews_KeyDown(int Index, int& KeyCode, int) {
-    Handle("Main_TreeViews_KeyDown", [&] {
+    guard_("Main_TreeViews_KeyDown", [&] {
         if (Index != 0) return;
         switch (KeyCode) {
             case kKeyF5:
@@ -411,13 +398,13 @@ void frmMain::TreeViews_KeyDown(int Index, int& KeyCode, int) {
 
 void frmMain::TreeViews_KeyPress(int, int& KeyAscii) {
     // No beep on Enter.
-    Handle("Main_TreeViews_KeyPress", [&] {
+    guard_("Main_TreeViews_KeyPress", [&] {
         if (KeyAscii == kKeyReturn) KeyAscii = 0;
     });
 }
 
 void frmMain::TreeViews_MouseDown(int Index, int Button, int, float X, float Y) {
-    Handle("Main_TreeViews_MouseDown", [&] {
+    guard_("Main_TreeViews_MouseDown", [&] {
         if (Button != ui::vbRightButton) return;
         ui::TreeView& control = TreeViews[Index];
         ui::Node* node = control.HitTest(X, Y);
@@ -461,7 +448,7 @@ void frmMain::TreeViews_MouseDown(int Index, int Button, int, float X, float Y) 
 }
 
 void frmMain::TreeViews_BeforeLabelEdit(int, bool& Cancel) {
-    Handle("TreeViews_BeforeLabelEdit", [&] {
+    guard_("TreeViews_BeforeLabelEdit", [&] {
         if (!PolicyRename(true)) Cancel = true;
     });
 }
@@ -470,7 +457,7 @@ void frmMain::TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& New
     // A refused name, an empty one included, and a rename the engine refuses
     // leave the label as it was.
     bool renamed = false;
-    Handle("Main_TreeViews_AfterLabelEdit", [&] {
+    guard_("Main_TreeViews_AfterLabelEdit", [&] {
         auto policy = SelectedPolicy(static_cast<int16_t>(Index));
         if (!policy || NewString.empty() || !IsValidPolicyName(NewString)) return;
         policy->Name(NewString);

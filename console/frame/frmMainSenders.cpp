@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kName = "frmMain";
-
 using frame::FrameStep;
 
 // The frame's toolbars and the View > Toolbars tools that show them.
@@ -61,16 +59,13 @@ void frmMain::BindSenders() {
 void frmMain::PlainMenuItem_Click(std::string_view itemName) {
     const frame::PlainMenuItem* item = frame::FindPlainMenuItem(itemName);
     if (item == nullptr) return;
-    try {
+    guard_(std::string(item->Name) + "_Click", [&] {
         if (item->Sends != frame::kNoAction) {
             MenuClick(item->Sends);
             return;
         }
         RunFrameStep(static_cast<int>(item->Step), Menu(item->Name));
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, std::string(item->Name) + "_Click");
-    }
+    });
 }
 
 void frmMain::RunFrameStep(int step, ui::Menu& item) {
@@ -133,38 +128,34 @@ void frmMain::ShowAbout() { frmAbout::instance().Show(ui::vbModal, this); }
 // ---- the plain toolbar -----------------------------------------------------------------
 
 void frmMain::Toolbar_ButtonClick(ui::Button& button) {
-    try {
+    guard_("Toolbar_ButtonClick", [&] {
         for (frame::ActionId id = 1; id <= frame::kActionCount; ++id)
             if (ButtonOfAction(id) == &button) {
                 MenuClick(id);
                 return;
             }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Toolbar_ButtonClick");
-    }
+    });
 }
 
 // ---- the toolbar control ---------------------------------------------------------------
 
 void frmMain::SSActiveToolBars_ToolClick(ui::Tool& tool) {
-    try {
-        const std::string id = tool.ID();
-        if (frame::ActionId action = ToolId2ActionId(id); action > 0) {
-            MenuClick(action);
-            return;
-        }
-        if (id == "ID_FILE_EXIT") {
-            Unload();
-            return;
-        }
-        RunToolStep(tool);
-        UpdateMainToolBarAccess();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "SSActiveToolBars_ToolClick");
-        CancelHourglass();
-    }
+    guard_(
+        "SSActiveToolBars_ToolClick",
+        [&] {
+            const std::string id = tool.ID();
+            if (frame::ActionId action = ToolId2ActionId(id); action > 0) {
+                MenuClick(action);
+                return;
+            }
+            if (id == "ID_FILE_EXIT") {
+                Unload();
+                return;
+            }
+            RunToolStep(tool);
+            UpdateMainToolBarAccess();
+        },
+        [&] { CancelHourglass(); });
 }
 
 void frmMain::RunToolStep(ui::Tool& tool) {

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdint>
 
+#include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 #include "os/Diagnostics.h"
 #include "os/Settings.h"

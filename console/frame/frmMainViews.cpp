@@ -1,9 +1,9 @@
 // Opening the frame's child windows and its own dialogs, the count of open
 // policy editors and the suspension of the toolbar's repainting.
+#include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 
 using PublicsVrdgui::Application;

@@ -6,7 +6,6 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "engine/Engine.h"
-#include "frame/Globals.h"
 #include "frame/frmMain.h"
 #include "os/Registry.h"
 #include "os/Settings.h"

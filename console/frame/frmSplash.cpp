@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kName = "frmSplash";
-
 void RemoveFirst(std::string& s, char c) {
     auto pos = s.find(c);
     if (pos != std::string::npos) s.erase(pos, 1);
@@ -56,71 +54,48 @@ std::string frmSplash::VersionText() {
 }
 
 void frmSplash::Form_Load() {
-    try {
-        if (frame::CommandLineHas("/H") || frame::CommandLineHas("?")) {
-            frame::Feedback(66, {}, ui::vbInformation,
-                            std::string(frame::kFrameCaption) + " Command Line Options");
-            Unload();
-            frame::EndProgram();
-            return;
-        }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Form_Load");
-    }
+    // The help shown: the program ends here.
+    const bool helpShown = guard_("Form_Load", [&] {
+        if (!frame::CommandLineHas("/H") && !frame::CommandLineHas("?")) return false;
+        frame::Feedback(66, {}, ui::vbInformation,
+                        std::string(frame::kFrameCaption) + " Command Line Options");
+        Unload();
+        frame::EndProgram();
+        return true;
+    });
+    if (helpShown) return;
     FirstActivation = true;
-    try {
-        Labels[0].Caption = "";
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Form_Load");
-    }
+    guard_("Form_Load", [&] { Labels[0].Caption = ""; });
     try {
         frmMain::instance().Load();
     } catch (...) {
         rt::CaptureCurrentException();
-        if (!frame::ProgramEnded()) frame::ReportError(kName, "Form_Load");
+        if (!frame::ProgramEnded()) guard_.Report("Form_Load");
     }
 }
 
 void frmSplash::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
-    try {
+    guard_("Form_Activate", [&] {
         KbxCat cat;
         Labels[0].Caption = "version " + VersionText();
         Labels[2].Caption = Labels[2].Caption() + cat.BuildDate().substr(0, 4);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Form_Activate");
-    }
+    });
 }
 
 void frmSplash::Form_Click() {
-    try {
-        CloseSplash();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Form_Click");
-    }
+    guard_("Form_Click", [&] { CloseSplash(); });
 }
 
 void frmSplash::Form_KeyPress(int&) {
-    try {
-        CloseSplash();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Form_KeyPress");
-    }
+    guard_("Form_KeyPress", [&] { CloseSplash(); });
 }
 
 void frmSplash::Timers_Timer(int Index) {
-    try {
+    guard_("Timers_Timer", [&] {
         if (Index == 0) CloseSplash();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::ReportError(kName, "Timers_Timer");
-    }
+    });
 }
 
 void frmSplash::CloseSplash() {

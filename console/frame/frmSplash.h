@@ -4,6 +4,7 @@
 // unloads it.
 #pragma once
 
+#include "core/EventGuard.h"
 #include "ui/UI.h"
 
 class frmSplash : public ui::FormClass<frmSplash> {
@@ -34,4 +35,6 @@ class frmSplash : public ui::FormClass<frmSplash> {
 
   private:
     void CloseSplash();
+
+    core::EventGuard guard_{"frmSplash"};
 };

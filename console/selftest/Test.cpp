@@ -1,12 +1,13 @@
 #include "selftest/Test.h"
 
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
+#include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmErrorReport.h"
 #include "core/frmOptions.h"
 #include "core/frmOptions_selftest.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
 #include "rt/Strings.h"
 #include "selftest/Registry.h"
 #include "selftest/TestSupport.h"
@@ -21,16 +22,13 @@ namespace Test {
 
 namespace {
 
+// A failed step of a test is passed over untraced; its error is kept.
+constexpr core::EventGuard kStep{"Test", core::EventGuard::Trace::No};
+
 // Runs a step; its error replaces the saved one and the next step runs.
 template <class F>
 void Keep(ErrorFeedback::ErrorRecord& saved, F&& step) {
-    try {
-        step();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        saved = ErrorFeedback::GetErrInfo();
-        rt::Err().Clear();
-    }
+    if (auto failure = kStep.Quietly("LoadAndUnload", step)) saved = *failure;
 }
 
 // Makes a new instance of a dialog, loads it, runs the middle step and unloads

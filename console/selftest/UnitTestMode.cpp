@@ -46,8 +46,7 @@ void EndUnitTestMode() {
 
 void SetUnitTestMode(bool mode) {
     if (!Application) Application = frame::CreateEngine();
-    if (!Application) rt::Raise(rt::errc::ObjectNotSet);
-    Application->UnitTestMode(mode);
+    core::App().UnitTestMode(mode);
 }
 
 bool SimulatedErrorPending() {

@@ -1,19 +1,14 @@
 #include "engine/Agents.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/ErrorInfo.h"
+#include "engine/Network.h"
 #include "engine/Platforms.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/Net.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -41,49 +36,80 @@ detail::EntityPtr RootGroup(detail::Session& s) {
     return root;
 }
 
-// Tries a TCP connection (two seconds at most); something answering counts as success.
-Ptr<clsNetworkTestResult> Probe(detail::Session& s, const std::string& address, int32_t port) {
-    std::string where = address + ":" + std::to_string(port);
+// The result of a connection test. Its message is read by callers:
+// "Unknown machine" and "could not be reached" tell that nothing is there
+// (a cancelled test too), "Nothing answers" that the machine is there and the
+// port free.
+Ptr<clsNetworkTestResult> TestResult(ConnectOutcome outcome, const std::string& host, int32_t port,
+                                     const std::string& address, int64_t ms, const std::string& answer) {
+    std::string p = std::to_string(port);
+    std::string message;
+    switch (outcome) {
+        case ConnectOutcome::Connected:
+            message = "Connected to '" + host + "' at port " + p + ".";
+            break;
+        case ConnectOutcome::Refused:
+            message = "Nothing answers at port " + p + " of '" + host + "'.";
+            break;
+        default:
+            message = "'" + host + "' could not be reached at port " + p + ".";
+            break;
+    }
+    std::string details = "Host: " + host + "\r\nAddress: " + (address.empty() ? "-" : address) +
+                          "\r\nPort: " + p + "\r\nTime: " + std::to_string(ms) + " ms\r\nAnswer: " + answer;
+    return std::make_shared<clsNetworkTestResult>(outcome == ConnectOutcome::Connected, message, details);
+}
+
+Ptr<clsNetworkTestResult> UnknownMachine(const std::string& host, int32_t port, int64_t ms,
+                                         const std::string& answer) {
+    auto r = TestResult(ConnectOutcome::Failed, host, port, "", ms, answer);
+    return std::make_shared<clsNetworkTestResult>(false, "Unknown machine '" + host + "'.", r->Details());
+}
+
+// Tests whether something answers at the host and port: the scenario answers in
+// the unit-test mode; otherwise a look-up and a TCP connect on a worker, waited for here.
+Ptr<clsNetworkTestResult> Probe(detail::Session& s, const std::string& host, int32_t port) {
+    namespace net = detail::net;
     if (auto* sc = s.script()) {
-        bool ok = sc->PortAnswers(address, port);
-        return std::make_shared<clsNetworkTestResult>(
-            ok,
-            ok ? "Port " + std::to_string(port) + " on " + address + " answered."
-               : "No answer from " + where + ".",
-            where);
+        std::string address = net::IsIPv4(host) ? host : sc->ResolveHost(host);
+        if (!net::IsIPv4(host) && address == "Not resolved")
+            return UnknownMachine(host, port, 0, "The name is not known");
+        if (sc->Unreachable(host) || (!sc->PortAnswers(host, port) && !sc->Knows(host)))
+            return TestResult(ConnectOutcome::TimedOut, host, port, address, 0, "No answer in time");
+        if (sc->PortAnswers(host, port))
+            return TestResult(ConnectOutcome::Connected, host, port, address, 0, "Connected");
+        return TestResult(ConnectOutcome::Refused, host, port, address, 0, "Connection refused");
     }
-    if (port < 1 || port > 65535 || address.empty() || detail::HasControlChars(address))
-        return std::make_shared<clsNetworkTestResult>(false, "Invalid address or port.", where);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* res = nullptr;
-    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
-        return std::make_shared<clsNetworkTestResult>(
-            false, "The address " + address + " cannot be resolved.", where);
-    bool ok = false;
-    for (addrinfo* ai = res; ai && !ok; ai = ai->ai_next) {
-        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-        if (fd < 0) continue;
-        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
-        if (rc == 0) {
-            ok = true;
-        } else if (errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 2000) == 1) {
-                int err = 0;
-                socklen_t len = sizeof err;
-                ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
-            }
-        }
-        ::close(fd);
+    if (!net::IsIPv4(host) && !net::PlausibleHost(host))
+        return UnknownMachine(host, port, 0, "Not a host name or address");
+    auto limits = net::Limits();
+    net::Wait wait;
+    std::string address = host;
+    if (!net::IsIPv4(host)) {
+        auto resolver = net::Resolver();
+        auto job = net::OffThread<ResolveAnswer>([resolver, host] { return resolver->Resolve(host); },
+                                                 {{}, "The look-up failed"});
+        auto answer = wait.For(*job, limits.lookupTimeoutMs);
+        if (wait.Cancelled())
+            return TestResult(ConnectOutcome::Failed, host, port, "", wait.ElapsedMs(), "Cancelled");
+        if (!answer) return UnknownMachine(host, port, wait.ElapsedMs(), "The look-up did not end in time");
+        if (answer->addresses.empty()) return UnknownMachine(host, port, wait.ElapsedMs(), answer->error);
+        address = answer->addresses.front();
     }
-    freeaddrinfo(res);
-    return std::make_shared<clsNetworkTestResult>(
-        ok,
-        ok ? "Port " + std::to_string(port) + " on " + address + " answered."
-           : "No answer from " + where + ".",
-        where);
+    if (port < 1 || port > 65535)
+        return TestResult(ConnectOutcome::Failed, host, port, address, wait.ElapsedMs(), "Not a port number");
+    auto connector = net::Connector();
+    int32_t timeout = limits.connectTimeoutMs;
+    auto job = net::OffThread<ConnectAnswer>(
+        [connector, address, port, timeout] { return connector->Connect(address, port, timeout); },
+        {ConnectOutcome::Failed, "The connect failed"});
+    auto answer = wait.For(*job, timeout);
+    if (wait.Cancelled())
+        return TestResult(ConnectOutcome::Failed, host, port, address, wait.ElapsedMs(), "Cancelled");
+    if (!answer)
+        return TestResult(ConnectOutcome::TimedOut, host, port, address, wait.ElapsedMs(),
+                          "No answer within " + std::to_string(timeout) + " ms");
+    return TestResult(answer->outcome, host, port, address, wait.ElapsedMs(), answer->error);
 }
 
 }  // namespace

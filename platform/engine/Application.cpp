@@ -16,6 +16,7 @@
 
 #include "engine/Engine.h"
 #include "engine/detail/Loader.h"
+#include "engine/detail/Net.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -416,47 +417,81 @@ std::vector<Ptr<clsUpgradeAction>> clsApplication::AnalyzeOrdaneDB() {
 // ---------------------------------------------------------------- name services
 
 namespace {
-bool PlausibleHost(const std::string& host) {
-    if (host.empty() || host.size() > 253 || detail::HasControlChars(host)) return false;
-    for (unsigned char c : host)
-        if (!(std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == ':')) return false;
-    return true;
+constexpr const char* kNotResolved = "Not resolved";
+
+// One look-up on a worker, waited for here; nothing when it did not end in time.
+template <class T>
+std::optional<T> LookUp(std::function<T()> job, T failed, int32_t timeoutMs) {
+    detail::net::Wait wait;
+    auto answer = detail::net::OffThread<T>(std::move(job), std::move(failed));
+    return wait.For(*answer, timeoutMs);
 }
 }  // namespace
 
 std::string clsApplication::GetIPAddress(const std::string& host) {
     auto s = session();
     if (auto* sc = s->script()) return sc->ResolveHost(host);
-    if (!PlausibleHost(host)) return "Not resolved";
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* res = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || !res) return "Not resolved";
-    char buf[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr, buf, sizeof buf);
-    freeaddrinfo(res);
-    return buf;
+    if (detail::net::IsIPv4(host)) return host;
+    if (!detail::net::PlausibleHost(host)) return kNotResolved;
+    auto resolver = detail::net::Resolver();
+    auto answer = LookUp<ResolveAnswer>([resolver, host] { return resolver->Resolve(host); }, {},
+                                        detail::net::Limits().lookupTimeoutMs);
+    if (!answer || answer->addresses.empty()) return kNotResolved;
+    return answer->addresses.front();
 }
 
 std::string clsApplication::GetDNSName(const std::string& address) {
     auto s = session();
     if (auto* sc = s->script()) return sc->ReverseName(address);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    if (inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) return {};
-    char host[NI_MAXHOST] = {};
-    if (getnameinfo(reinterpret_cast<sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0,
-                    NI_NAMEREQD) != 0)
-        return {};
-    return host;
+    if (!detail::net::IsIPv4(address)) return {};
+    auto resolver = detail::net::Resolver();
+    auto answer = LookUp<std::string>([resolver, address] { return resolver->ReverseName(address); }, {},
+                                      detail::net::Limits().lookupTimeoutMs);
+    return answer ? *answer : kNotResolved;
 }
 
-std::string clsApplication::GetNetBiosName(const std::string& address) {
-    std::string dns = GetDNSName(address);
+namespace {
+// The NetBIOS name a reverse name stands for: its first label, upper case, 15 characters at most.
+std::string NetBiosOfDNSName(std::string dns) {
     auto dot = dns.find('.');
-    if (dot != std::string::npos) dns = dns.substr(0, dot);
+    if (dot != std::string::npos) dns.resize(dot);
     return detail::Upper(dns.substr(0, 15));
 }
+}  // namespace
+
+std::string clsApplication::GetNetBiosName(const std::string& address) {
+    auto s = session();
+    if (auto* sc = s->script()) {
+        std::string name = sc->NetBiosName(address);
+        return name.empty() ? NetBiosOfDNSName(sc->ReverseName(address)) : name;
+    }
+    if (!detail::net::IsIPv4(address)) return {};
+    auto resolver = detail::net::Resolver();
+    auto limits = detail::net::Limits();
+    int32_t nodeStatusMs = limits.netBiosTimeoutMs;
+    auto answer = LookUp<std::string>(
+        [resolver, address, nodeStatusMs] {
+            std::string name = resolver->NodeStatusName(address, nodeStatusMs);
+            return name.empty() ? NetBiosOfDNSName(resolver->ReverseName(address)) : name;
+        },
+        {}, limits.netBiosTimeoutMs + limits.lookupTimeoutMs);
+    return answer ? *answer : kNotResolved;
+}
+
+bool clsApplication::TestNetBios(const std::string& name) {
+    auto s = Online();
+    s->OnCall("clsApplication.TestNetBios", name);
+    if (auto* sc = s->script()) return sc->NetBiosNameFound(name);
+    if (name.empty() || name.size() > 15 || !detail::net::PlausibleHost(name) ||
+        name.find_first_of(".:") != std::string::npos)
+        return false;
+    auto resolver = detail::net::Resolver();
+    auto answer = LookUp<ResolveAnswer>([resolver, name] { return resolver->Resolve(name); }, {},
+                                        detail::net::Limits().lookupTimeoutMs);
+    return answer && !answer->addresses.empty();
+}
+
+void clsApplication::CancelNetworkCalls() { vrdeng50::CancelNetworkCalls(); }
 
 // ---------------------------------------------------------------- unit-test mode
 

@@ -131,15 +131,24 @@ class clsApplication : public rt::Object {
     void ReleaseVexilData();
     std::vector<Ptr<clsUpgradeAction>> AnalyzeOrdaneDB();
 
-    // ---- name services
-    // The address of a host, or "Not resolved".
+    // ---- name services (normal mode: they wait on the network, see Network.h)
+    // The address of a host, or "Not resolved" (also when the look-up did not end in time).
     std::string GetIPAddress(const std::string& host);
     std::string GetIPAddress(const std::string& host, std::string& address) {
         address = GetIPAddress(host);
         return address;
     }
+    // The name of an address: "" when it has none, "Not resolved" when the
+    // look-up did not end in time or was cancelled.
     std::string GetDNSName(const std::string& address);
+    // The NetBIOS name of an address: its node-status answer, else the first
+    // label of its reverse name in upper case (15 characters at most); "Not
+    // resolved" when the look-up did not end in time or was cancelled.
     std::string GetNetBiosName(const std::string& address);
+    // True when the NetBIOS name resolves.
+    bool TestNetBios(const std::string& name);
+    // Ends every wait on the network in progress at once.
+    void CancelNetworkCalls();
 
     // ---- unit-test mode
     bool UnitTestMode() const { return unitTestMode_; }

@@ -1,15 +1,20 @@
 #include "engine/Network.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 
 #include "engine/Agents.h"
 #include "engine/Application.h"
 #include "engine/Platforms.h"
+#include "engine/detail/Net.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -17,16 +22,33 @@
 namespace vrdeng50 {
 
 using detail::json;
+namespace net = detail::net;
 
 namespace {
-std::function<void(std::function<void()>)> gPoster;
-std::deque<std::function<void()>> gWaiting;
 
+struct Posting {
+    std::mutex m;
+    std::function<void(std::function<void()>)> poster;
+    std::deque<std::function<void()>> waiting;
+};
+
+Posting& P() {
+    static auto* p = new Posting();  // never destroyed: workers may post late
+    return *p;
+}
+
+// Hands f to the poster, from any thread.
 void Post(std::function<void()> f) {
-    if (gPoster)
-        gPoster(std::move(f));
-    else
-        gWaiting.push_back(std::move(f));
+    std::function<void(std::function<void()>)> poster;
+    {
+        std::lock_guard<std::mutex> lock(P().m);
+        if (!P().poster) {
+            P().waiting.push_back(std::move(f));
+            return;
+        }
+        poster = P().poster;
+    }
+    poster(std::move(f));
 }
 
 struct Host {
@@ -35,7 +57,7 @@ struct Host {
 };
 
 // The machines a browse finds: the scenario's network in the unit-test mode, the
-// host table of this machine otherwise (a browse never scans the network).
+// host table of this machine otherwise.
 std::vector<Host> KnownHosts(detail::Session& s) {
     std::vector<Host> out;
     if (auto* sc = s.script()) {
@@ -53,94 +75,244 @@ std::vector<Host> KnownHosts(detail::Session& s) {
         std::istringstream in(line);
         std::string addr, name;
         if (!(in >> addr >> name)) continue;
-        in_addr a{};
-        if (inet_pton(AF_INET, addr.c_str(), &a) != 1 || addr.rfind("127.", 0) == 0) continue;
+        if (!net::IsIPv4(addr) || addr.rfind("127.", 0) == 0) continue;
         if (seen.insert(name).second) out.push_back({name, addr, osUndetermined});
     }
     return out;
 }
 
-std::string NetworkOf(const std::string& address) {
-    auto dot = address.rfind('.');
-    return dot == std::string::npos ? std::string() : address.substr(0, dot) + ".0";
+// The networks of this host's own interfaces (no traffic: the kernel's table).
+std::vector<std::string> InterfaceNetworks() {
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+        char buf[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, buf, sizeof buf);
+        auto n = net::NetworkOf(buf);
+        if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    }
+    freeifaddrs(list);
+    return out;
 }
+
+void AddOnce(std::vector<std::string>& list, const std::string& item) {
+    if (!item.empty() && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+// What a deep scan shares among its workers.
+struct Scan {
+    std::vector<std::string> addresses;
+    std::atomic<size_t> next{0};
+    std::atomic<int> workers{0};
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::shared_ptr<NetworkConnector> connector;
+    std::shared_ptr<NetworkResolver> resolver;
+    int32_t port = 0, timeoutMs = 0;
+    std::function<void(const std::string& name, const std::string& address)> found;
+    std::function<void()> done;
+};
+
+void ScanWorker(const std::shared_ptr<Scan>& scan) {
+    for (;;) {
+        size_t i = scan->next++;
+        if (i >= scan->addresses.size() || *scan->stop) break;
+        const std::string& address = scan->addresses[i];
+        try {
+            if (scan->connector->Connect(address, scan->port, scan->timeoutMs).outcome !=
+                ConnectOutcome::Connected)
+                continue;
+            if (*scan->stop) break;
+            std::string name = scan->resolver->ReverseName(address);
+            scan->found(name.empty() ? address : name, address);
+        } catch (...) {
+            // A failing probe reports nothing; the scan goes on.
+        }
+    }
+    if (--scan->workers == 0) scan->done();
+}
+
+// Probes scan->port on every address, at most parallel at a time, off this thread.
+void StartScan(const std::shared_ptr<Scan>& scan, int32_t parallel) {
+    int n = static_cast<int>(std::min<size_t>(std::max(parallel, 1), scan->addresses.size()));
+    if (n == 0) {
+        scan->done();
+        return;
+    }
+    scan->workers = n + 1;  // one for this thread, until every worker is started
+    for (int k = 0; k < n; ++k)
+        if (!net::RunDetached([scan] { ScanWorker(scan); })) --scan->workers;
+    if (--scan->workers == 0) scan->done();
+}
+
 }  // namespace
 
-void SetEventPoster(std::function<void(std::function<void()>)> poster) { gPoster = std::move(poster); }
+void SetEventPoster(std::function<void(std::function<void()>)> poster) {
+    std::lock_guard<std::mutex> lock(P().m);
+    P().poster = std::move(poster);
+}
 
 size_t DeliverPostedEvents() {
-    size_t n = 0;
-    // Events posted while delivering wait for the next call.
-    auto batch = std::move(gWaiting);
-    gWaiting.clear();
-    for (auto& f : batch) {
-        f();
-        ++n;
+    std::deque<std::function<void()>> batch;
+    {
+        // Events posted while delivering wait for the next call.
+        std::lock_guard<std::mutex> lock(P().m);
+        batch.swap(P().waiting);
     }
-    return n;
+    for (auto& f : batch) f();
+    return batch.size();
 }
 
 // ---------------------------------------------------------------- browse
 
+clsNetworkBrowse::clsNetworkBrowse(std::weak_ptr<detail::Session> session,
+                                   std::shared_ptr<detail::Entity> entity)
+    : EngineObject(std::move(session), std::move(entity)) {
+    // The first network this host is on, or the scenario's.
+    if (auto s = this->session()) {
+        if (s->script()) {
+            for (auto& h : KnownHosts(*s))
+                if (network_.empty()) network_ = net::NetworkOf(h.address);
+        } else {
+            auto own = InterfaceNetworks();
+            if (!own.empty()) network_ = own.front();
+        }
+    }
+}
+
+clsNetworkBrowse::~clsNetworkBrowse() {
+    if (scanStop_) *scanStop_ = true;
+}
+
 void clsNetworkBrowse::StartBrowse() {
     auto s = Online();
     s->OnCall("clsNetworkBrowse.StartBrowse", network_);
+    EndScan();
     auto hosts = KnownHosts(*s);
     browsing_ = true;
     int64_t run = ++run_;
     std::weak_ptr<clsNetworkBrowse> self = std::static_pointer_cast<clsNetworkBrowse>(shared_from_this());
-    for (auto& h : hosts) {
-        if (!network_.empty() && NetworkOf(h.address) != network_) continue;
-        Post([self, run, h] {
+    auto raiseFound = [self, run](const std::string& name, const std::string& address, int32_t os) {
+        return [self, run, name, address, os] {
             auto me = self.lock();
-            if (me && me->run_ == run) me->MachineDetect.Raise(h.name, h.address, h.os);
-        });
-    }
-    Post([self, run] {
+            if (me && me->run_ == run) me->MachineDetect.Raise(name, address, os);
+        };
+    };
+    auto raiseEnded = [self, run] {
         auto me = self.lock();
         if (!me || me->run_ != run) return;
         me->browsing_ = false;
         me->BrowseResult.Raise(brEnded);
-    });
+    };
+    std::string network = net::NetworkOf(network_);
+    std::set<std::string> listed;
+    for (auto& h : hosts) {
+        if (!network_.empty() && net::NetworkOf(h.address) != network) continue;
+        listed.insert(h.address);
+        Post(raiseFound(h.name, h.address, h.os));
+    }
+    auto limits = net::Limits();
+    if (!deepScan_ || network.empty()) {
+        Post(raiseEnded);
+        return;
+    }
+    std::string prefix = network.substr(0, network.size() - 1);  // "a.b.c."
+    if (auto* sc = s->script()) {
+        // The scenario's machines whose agent port answers.
+        for (auto& address : sc->AddressesAnswering(limits.agentPort)) {
+            if (net::NetworkOf(address) != network || !listed.insert(address).second) continue;
+            std::string name = sc->ReverseName(address);
+            Post(raiseFound(name.empty() ? address : name, address, osUndetermined));
+        }
+        Post(raiseEnded);
+        return;
+    }
+    auto scan = std::make_shared<Scan>();
+    for (int i = 1; i <= 254; ++i) {
+        std::string address = prefix + std::to_string(i);
+        if (!listed.count(address)) scan->addresses.push_back(address);
+    }
+    scanStop_ = scan->stop = std::make_shared<std::atomic<bool>>(false);
+    scan->connector = net::Connector();
+    scan->resolver = net::Resolver();
+    scan->port = limits.agentPort;
+    scan->timeoutMs = limits.connectTimeoutMs;
+    scan->found = [raiseFound](const std::string& name, const std::string& address) {
+        Post(raiseFound(name, address, osUndetermined));
+    };
+    scan->done = [raiseEnded] { Post(raiseEnded); };
+    StartScan(scan, limits.scanConnects);
 }
 
+void clsNetworkBrowse::EndScan() {
+    if (scanStop_) *scanStop_ = true;
+    scanStop_.reset();
+}
+
+// The caller ended the browse: nothing more is delivered, not even its end.
 void clsNetworkBrowse::StopBrowse() {
-    if (!browsing_) return;
     browsing_ = false;
     ++run_;
-    std::weak_ptr<clsNetworkBrowse> self = std::static_pointer_cast<clsNetworkBrowse>(shared_from_this());
-    Post([self] {
-        if (auto me = self.lock()) me->BrowseResult.Raise(brEnded);
-    });
+    EndScan();
 }
 
 void clsNetworkBrowse::DetectOS(const std::string& address) {
     auto s = Online();
     s->OnCall("clsNetworkBrowse.DetectOS", address);
-    int32_t os = osUndetermined;
-    bool found = false;
-    for (auto& h : KnownHosts(*s))
-        if (h.address == address || detail::IEquals(h.name, address)) {
-            os = h.os;
-            found = true;
-        }
     std::weak_ptr<clsNetworkBrowse> self = std::static_pointer_cast<clsNetworkBrowse>(shared_from_this());
     int64_t run = run_;
-    Post([self, run, os, found] {
-        auto me = self.lock();
-        if (!me || me->run_ != run) return;
-        me->ItemDetect.Raise(os);
-        me->BrowseResult.Raise(found && os != osUndetermined ? brDetected : brFailed);
+    auto answer = [self, run](int32_t os) {
+        return [self, run, os] {
+            auto me = self.lock();
+            if (!me || me->run_ != run) return;
+            me->ItemDetect.Raise(os);
+            me->BrowseResult.Raise(os != osUndetermined ? brDetected : brFailed);
+        };
+    };
+    for (auto& h : KnownHosts(*s))
+        if ((h.address == address || detail::IEquals(h.name, address)) && h.os != osUndetermined) {
+            Post(answer(h.os));
+            return;
+        }
+    auto limits = net::Limits();
+    if (auto* sc = s->script()) {
+        Post(answer(sc->PortAnswers(address, limits.smbPort) ? osWindows : osUndetermined));
+        return;
+    }
+    if (!net::IsIPv4(address) && !net::PlausibleHost(address)) {
+        Post(answer(osUndetermined));
+        return;
+    }
+    // The SMB port answering tells a Windows machine; found off this thread.
+    auto resolver = net::Resolver();
+    auto connector = net::Connector();
+    bool started = net::RunDetached([answer, address, resolver, connector, limits] {
+        int32_t os = osUndetermined;
+        try {
+            std::string target = address;
+            if (!net::IsIPv4(target)) {
+                auto r = resolver->Resolve(target);
+                target = r.addresses.empty() ? std::string() : r.addresses.front();
+            }
+            if (!target.empty() &&
+                connector->Connect(target, limits.smbPort, limits.connectTimeoutMs).outcome ==
+                    ConnectOutcome::Connected)
+                os = osWindows;
+        } catch (...) {
+            os = osUndetermined;
+        }
+        Post(answer(os));
     });
+    if (!started) Post(answer(osUndetermined));
 }
 
 std::vector<std::string> clsNetworkBrowse::DetectedNetworks() {
     auto s = Online();
     std::vector<std::string> out;
-    for (auto& h : KnownHosts(*s)) {
-        auto n = NetworkOf(h.address);
-        if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
-    }
+    if (!s->script())
+        for (auto& n : InterfaceNetworks()) AddOnce(out, n);
+    for (auto& h : KnownHosts(*s)) AddOnce(out, net::NetworkOf(h.address));
     return out;
 }
 

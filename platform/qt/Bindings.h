@@ -114,5 +114,7 @@ std::unique_ptr<ControlBinding> MakeBinding(FormHost& host, ui::Control& c);
 void PollEditing(ControlBinding& b);
 // The common controls (trees, list views, bars); nullptr for other types.
 std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c);
+// The tab strip's (TabStripBinding.cpp).
+std::unique_ptr<ControlBinding> MakeTabStripBinding(FormHost& host, ui::Control& c);
 
 }  // namespace qtview::detail

@@ -4,8 +4,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QWidget>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <iostream>
 #include <optional>
 
+#include "qt/Icons.h"
 #include "qt/QtView.h"
 #include "rt/Error.h"
 #include "ui/Controls.h"
@@ -375,62 +374,7 @@ int QtKeyOf(int32_t shortcut) {
 // ---------------------------------------------------------------- icons
 
 QPixmap IconPixmap(const std::string& source, int32_t index, int sizePx) {
-    static QHash<QString, QPixmap> cache;
-    sizePx = std::clamp(sizePx, 8, 128);
-    const QString key = Q(source) + u'#' + QString::number(index) + u'@' + QString::number(sizePx);
-    auto it = cache.find(key);
-    if (it != cache.end()) return *it;
-
-    // One hue per index (spread round the colour wheel), shade per source.
-    uint32_t h = 2166136261u;
-    for (unsigned char c : source) h = (h ^ c) * 16777619u;
-    const int hue = static_cast<int>((static_cast<uint32_t>(index) * 47u + (h % 30u)) % 360u);
-    const QColor fill = QColor::fromHsv(hue, 150, 215);
-    const QColor edge = fill.darker(170);
-
-    QPixmap pm(sizePx, sizePx);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(edge, std::max(1.0, sizePx / 16.0)));
-    p.setBrush(fill);
-    const QRectF r(1.0, 1.0, sizePx - 2.0, sizePx - 2.0);
-    switch (((index % 4) + 4) % 4) {
-        case 0:
-            p.drawRoundedRect(r, sizePx / 6.0, sizePx / 6.0);
-            break;
-        case 1:
-            p.drawEllipse(r);
-            break;
-        case 2: {
-            QPainterPath d;
-            d.moveTo(r.center().x(), r.top());
-            d.lineTo(r.right(), r.center().y());
-            d.lineTo(r.center().x(), r.bottom());
-            d.lineTo(r.left(), r.center().y());
-            d.closeSubpath();
-            p.drawPath(d);
-            break;
-        }
-        default: {
-            QPainterPath t;
-            t.moveTo(r.center().x(), r.top());
-            t.lineTo(r.right(), r.bottom());
-            t.lineTo(r.left(), r.bottom());
-            t.closeSubpath();
-            p.drawPath(t);
-            break;
-        }
-    }
-    // The index as a number, so images tell apart at a glance.
-    QFont f = FontFor("Arial", 1, true);
-    f.setPixelSize(std::max(6, sizePx * (index >= 10 ? 9 : 11) / 20));
-    p.setFont(f);
-    p.setPen(QColor(20, 20, 20));
-    p.drawText(QRectF(0, sizePx * 0.08, sizePx, sizePx), Qt::AlignCenter, QString::number(index));
-    p.end();
-    cache.insert(key, pm);
-    return pm;
+    return icons::Pixmap(source, index, sizePx);
 }
 
 QPixmap PicturePixmap(const ui::Picture& pic, int defaultPx) {

@@ -55,7 +55,7 @@ int ButtonsOf(Qt::MouseButtons b);
 // A menu shortcut (key code with the shift bits in the high byte) as a key combination.
 int QtKeyOf(int32_t shortcut);
 
-// ---- images: our own small icons, one look per (source, index)
+// ---- images: the picture of a (source, index) by its meaning (Icons.h)
 QPixmap IconPixmap(const std::string& source, int32_t index, int sizePx);
 QPixmap PicturePixmap(const ui::Picture& p, int defaultPx = 16);
 

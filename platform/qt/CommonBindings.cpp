@@ -1,5 +1,6 @@
 // Bindings of the common controls: tree, list view, status bar, progress bar,
-// plain toolbar, image list and the tool-ID manager's bars. Trees and lists
+// plain toolbar, image list and the tool-ID manager's bars (the tab strip's is
+// in TabStripBinding.cpp). Trees and lists
 // keep the model's headless metrics (16-pixel rows, a 20-pixel header), so
 // that the model's hit tests and label rectangles fall where a person sees them.
 #include <qdrawutil.h>
@@ -28,8 +29,10 @@
 
 #include "qt/Bindings.h"
 #include "qt/FormHost.h"
+#include "qt/Icons.h"
 #include "ui/CommonControls.h"
 #include "ui/ListView.h"
+#include "ui/TabStrip.h"
 #include "ui/ToolBarManager.h"
 #include "ui/TreeView.h"
 
@@ -51,7 +54,7 @@ void ClearBar(QToolBar* bar) {
     }
 }
 
-// An image of an image list, drawn by us.
+// An image of an image list: the picture of its meaning.
 QPixmap ImageOf(const ui::ImageList* il, int32_t index) {
     if (!il || index < 1 || index > il->ListImages.Count()) return {};
     const int px = std::clamp(il->ImageWidth.Raw(), 8, 64);
@@ -1058,7 +1061,8 @@ class ManagerBinding final : public ControlBinding {
     QAction* ToolAction(QWidget* owner, ui::Tool& t) {
         auto* a = new QAction(Q(t.Caption.Raw()), owner);
         a->setObjectName(Q(t.ID()));
-        if (t.PictureIndex.Raw() > 0) a->setIcon(QIcon(IconPixmap("tools", t.PictureIndex.Raw(), 16)));
+        const QIcon icon = icons::ToolIcon(t.ID(), t.PictureIndex.Raw());
+        if (!icon.isNull()) a->setIcon(icon);
         const std::string tip = t.ToolTipText.Raw().empty() ? t.Description.Raw() : t.ToolTipText.Raw();
         a->setToolTip(Q(tip.empty() ? t.Caption.Raw() : tip));
         a->setStatusTip(Q(t.Description.Raw()));
@@ -1182,6 +1186,7 @@ std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c
     if (dynamic_cast<ui::Toolbar*>(p)) return std::make_unique<ToolbarBinding>(host, c);
     if (dynamic_cast<ui::ToolBarManager*>(p)) return std::make_unique<ManagerBinding>(host, c);
     if (dynamic_cast<ui::ImageList*>(p)) return std::make_unique<ImageListBinding>(host, c);
+    if (dynamic_cast<ui::TabStrip*>(p)) return MakeTabStripBinding(host, c);
     return nullptr;
 }
 

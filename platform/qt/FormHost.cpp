@@ -13,6 +13,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
+#include "qt/Icons.h"
 #include "qt/ViewImpl.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
@@ -895,8 +896,8 @@ void FormHost::ApplyMenu(ui::Menu& m, std::string_view name) {
         const int key = QtKeyOf(m.Shortcut.Raw());
         a->setShortcut(key ? QKeySequence(key) : QKeySequence());
     } else if (Is(name, "Bitmap")) {
-        QPixmap pm = PicturePixmap(m.Bitmap.Raw());
-        a->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+        const ui::Picture& pic = m.Bitmap.Raw();
+        a->setIcon(pic.IsEmpty() ? QIcon() : icons::Icon(icons::MeaningOf(pic.source, pic.index)));
     }
 }
 

@@ -7,19 +7,23 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "os/Clipboard.h"
 #include "os/Help.h"
+#include "qt/Icons.h"
 #include "qt/QtAccess.h"
 #include "qt/QtClipboard.h"
 #include "qt/QtView.h"
@@ -37,6 +41,71 @@ QApplication* gApp = nullptr;
 }  // namespace
 
 QtViewImpl* TheView() { return gView; }
+
+// While the model waits (ui::WaitTurn), a person's input is kept and delivered
+// once the wait has ended; Esc is taken as the request to stop waiting. Loops
+// opened inside the wait (a message box a timer shows) get their input as usual.
+class InputDeferral final : public QObject {
+  public:
+    InputDeferral() : level_(QThread::currentThread()->loopLevel()) { qApp->installEventFilter(this); }
+    ~InputDeferral() override {
+        qApp->removeEventFilter(this);
+        for (auto& [to, ev] : kept_) delete ev;
+    }
+    bool TakeEscape() { return std::exchange(escape_, false); }
+    // Hands the kept input back to the event queue, in order.
+    void Release() {
+        qApp->removeEventFilter(this);
+        for (auto& [to, ev] : kept_) {
+            if (to)
+                QCoreApplication::postEvent(to, ev);
+            else
+                delete ev;
+        }
+        kept_.clear();
+    }
+
+  protected:
+    bool eventFilter(QObject* to, QEvent* ev) override {
+        if (!IsInput(ev) || QThread::currentThread()->loopLevel() > level_) return false;
+        if (auto* key = dynamic_cast<QKeyEvent*>(ev); key && key->key() == Qt::Key_Escape) {
+            if (ev->type() == QEvent::KeyPress) escape_ = true;
+            return true;
+        }
+        kept_.push_back({QPointer<QObject>(to), ev->clone()});
+        return true;
+    }
+
+  private:
+    static bool IsInput(QEvent* ev) {
+        switch (ev->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::NonClientAreaMouseButtonRelease:
+            case QEvent::NonClientAreaMouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+                return true;
+            case QEvent::Close:
+                return ev->spontaneous();  // the close box, not the program's own close
+            default:
+                return false;
+        }
+    }
+
+    int level_;
+    bool escape_ = false;
+    std::vector<std::pair<QPointer<QObject>, QEvent*>> kept_;
+};
 
 QtViewImpl::QtViewImpl() {
     realClock_.start();
@@ -61,7 +130,10 @@ QtViewImpl::QtViewImpl() {
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { IdleCheck(); });
 }
 
-QtViewImpl::~QtViewImpl() { CloseAll(); }
+QtViewImpl::~QtViewImpl() {
+    CloseAll();
+    delete deferral_;
+}
 
 void QtViewImpl::CloseAll() {
     for (auto& m : modalLoops_) m.loop->quit();
@@ -147,6 +219,23 @@ void QtViewImpl::ProcessInput() {
     ++inputDepth_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --inputDepth_;
+}
+
+bool QtViewImpl::ProcessWaiting() {
+    if (!deferral_) deferral_ = new InputDeferral();
+    if (inputDepth_ <= 4) {
+        ++inputDepth_;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        --inputDepth_;
+    }
+    return deferral_->TakeEscape();
+}
+
+void QtViewImpl::WaitEnded() {
+    if (!deferral_) return;
+    deferral_->Release();
+    delete deferral_;
+    deferral_ = nullptr;
 }
 
 void QtViewImpl::QuitModalLoops(const ui::Form* f) {
@@ -546,7 +635,8 @@ bool Start(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     if (QCoreApplication::applicationName().isEmpty())
         QCoreApplication::setApplicationName(detail::Q(ui::App().EXEName));
-    QApplication::setWindowIcon(QIcon(detail::IconPixmap("vrdgui50", 0, 32)));
+    icons::SetUp();
+    QApplication::setWindowIcon(icons::ProgramIcon());
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const double dpi = s->logicalDotsPerInchX() > 0 ? s->logicalDotsPerInchX() : 96.0;
         const int tpp = std::clamp(static_cast<int>(std::lround(1440.0 / dpi)), 6, 30);

@@ -19,6 +19,10 @@
 class QEventLoop;
 
 namespace qtview::detail {
+class InputDeferral;
+}
+
+namespace qtview::detail {
 
 class QtViewImpl final : public QObject, public ui::View {
   public:
@@ -47,6 +51,8 @@ class QtViewImpl final : public QObject, public ui::View {
     void ShowHelp(const ui::HelpRequest& request) override;
     bool RunModal(ui::Form& form) override;
     void ProcessInput() override;
+    bool ProcessWaiting() override;
+    void WaitEnded() override;
 
     FormHost* Host(const ui::Form* f) const;
     // The window dialogs of a form hang on (its top-level window).
@@ -93,6 +99,7 @@ class QtViewImpl final : public QObject, public ui::View {
     QPointer<QDialog> helpWindow_;
     QPointer<QLabel> helpText_;
     int overrideCursors_ = 0;
+    InputDeferral* deferral_ = nullptr;  // while the model waits on something outside
 };
 
 QtViewImpl* TheView();

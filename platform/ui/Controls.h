@@ -38,7 +38,9 @@ struct TextBoxHandlers : CommonHandlers {
 class TextBox : public Control {
   public:
     using Handlers = TextBoxHandlers;
-    explicit TextBox(const ControlInit& init) : Control(init, "TextBox") {}
+    explicit TextBox(const ControlInit& init) : Control(init, "TextBox") {
+        BackColor.SetInitial(static_cast<int32_t>(0x80000005));  // the window colour
+    }
 
     Prop<std::string> Text{this, "Text", "", &TextBox::SetText};
     Prop<int32_t> SelStart{this, "SelStart", 0, &TextBox::SetSelStart};

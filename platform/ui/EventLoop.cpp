@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "rt/Error.h"
@@ -13,11 +14,13 @@ namespace ui {
 
 namespace {
 struct Loop {
+    std::mutex postedMutex;  // Post may come from other threads
     std::deque<std::function<void()>> posted;
     std::vector<std::weak_ptr<rt::Object>> timers;
     int64_t now = 0;
     int64_t seq = 0;
     int modalDepth = 0;
+    int waitDepth = 0;
 };
 
 Loop& L() {
@@ -55,27 +58,66 @@ void Fire(const std::shared_ptr<Timer>& t) {
     t->Tick();
 }
 
+// Runs the events posted before the call.
 void RunPosted() {
     auto& l = L();
-    size_t n = l.posted.size();
-    for (size_t i = 0; i < n && !l.posted.empty(); ++i) {
-        auto fn = std::move(l.posted.front());
-        l.posted.pop_front();
+    size_t n;
+    {
+        std::lock_guard<std::mutex> lock(l.postedMutex);
+        n = l.posted.size();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        std::function<void()> fn;
+        {
+            std::lock_guard<std::mutex> lock(l.postedMutex);
+            if (l.posted.empty()) return;
+            fn = std::move(l.posted.front());
+            l.posted.pop_front();
+        }
         fn();
     }
 }
 }  // namespace
 
-void Post(std::function<void()> fn) { L().posted.push_back(std::move(fn)); }
+void Post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(L().postedMutex);
+    L().posted.push_back(std::move(fn));
+}
 
-size_t PendingEvents() { return L().posted.size(); }
+size_t PendingEvents() {
+    std::lock_guard<std::mutex> lock(L().postedMutex);
+    return L().posted.size();
+}
 
 int64_t Now() { return L().now; }
 
 void DoEvents() {
     CurrentView().ProcessInput();
     RunPosted();
-    // Every timer due now ticks once (a handler that pumps does not tick itself again).
+    detail::RunDueTimers();
+}
+
+void BeginWait() { ++L().waitDepth; }
+
+bool WaitTurn() {
+    bool escape = CurrentView().ProcessWaiting();
+    RunPosted();
+    detail::RunDueTimers();
+    return escape;
+}
+
+void EndWait() {
+    auto& l = L();
+    if (l.waitDepth == 0) return;
+    if (--l.waitDepth == 0) CurrentView().WaitEnded();
+}
+
+int WaitDepth() { return L().waitDepth; }
+
+namespace detail {
+
+void RunDueTimers() {
+    // A handler that pumps does not tick itself again.
     std::vector<std::shared_ptr<Timer>> due;
     for (auto& w : L().timers)
         if (auto t = AsTimer(w); t && t->Running() && !t->ticking && t->due <= L().now) due.push_back(t);
@@ -85,6 +127,8 @@ void DoEvents() {
     for (auto& t : due)
         if (t->Running() && !t->ticking && t->due <= L().now) Fire(t);
 }
+
+}  // namespace detail
 
 void AdvanceTime(int64_t ms) {
     auto& l = L();
@@ -129,7 +173,14 @@ void UnscheduleTimer(Timer& t) {
 
 void ResetLoop() {
     auto& l = L();
-    l.posted.clear();
+    {
+        std::lock_guard<std::mutex> lock(l.postedMutex);
+        l.posted.clear();
+    }
+    if (l.waitDepth > 0) {
+        l.waitDepth = 0;
+        CurrentView().WaitEnded();  // the input kept goes back
+    }
     l.timers.clear();
     l.now = 0;
     l.seq = 0;

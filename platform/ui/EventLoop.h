@@ -13,9 +13,19 @@ class Timer;
 // Runs what is pending once: the view's input, the events posted before the
 // call, and the timers that are due now (each at most once).
 void DoEvents();
-// Queues work for the next turn of the loop.
+// Queues work for the next turn of the loop; callable from any thread (the
+// work runs on the loop's thread).
 void Post(std::function<void()> fn);
 size_t PendingEvents();
+
+// Waiting for something outside the program (an answer of the network): each
+// turn runs the view's painting and other work that is not a person's input,
+// the posted events and the timers due now; a person's input is kept until the
+// outermost wait ends, except Esc, for which WaitTurn answers True. Waits nest.
+void BeginWait();
+bool WaitTurn();
+void EndWait();
+int WaitDepth();
 
 // Milliseconds of virtual time since the last reset.
 int64_t Now();
@@ -28,6 +38,8 @@ namespace detail {
 void ScheduleTimer(Timer& t);
 void UnscheduleTimer(Timer& t);
 void ResetLoop();
+// Every timer due now ticks once.
+void RunDueTimers();
 // The depth of nested modal loops.
 int& ModalDepth();
 }  // namespace detail

@@ -205,6 +205,11 @@ class Prop final : public PropBase {
     // The stored value without touching the owner (no implicit load).
     const T& Raw() const { return v_; }
     const T& Initial() const { return init_; }
+    // A control kind's own default, set in its constructor.
+    void SetInitial(const T& v) {
+        init_ = v;
+        v_ = v;
+    }
 
     // Stores and notifies the owner; false when the value was already there.
     bool Store(const T& v) {

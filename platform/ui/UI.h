@@ -9,6 +9,7 @@
 #include "ui/ListView.h"
 #include "ui/Screen.h"
 #include "ui/Services.h"
+#include "ui/TabStrip.h"
 #include "ui/ToolBarManager.h"
 #include "ui/TreeView.h"
 #include "ui/View.h"

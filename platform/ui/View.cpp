@@ -161,6 +161,17 @@ void Headless::Clear() {
     fileDialogs_.clear();
     help_.clear();
     failures_.clear();
+    waitTurns_ = 0;
+    escapeAtTurn_ = 0;
+}
+
+void Headless::ScriptEscapeWhileWaiting(int turn) { escapeAtTurn_ = waitTurns_ + std::max(turn, 1); }
+
+bool Headless::ProcessWaiting() {
+    ++waitTurns_;
+    if (escapeAtTurn_ == 0 || waitTurns_ < escapeAtTurn_) return false;
+    escapeAtTurn_ = 0;
+    return true;
 }
 
 void Headless::Fail(const std::string& what) {

@@ -63,6 +63,11 @@ class View : public Observer {
     virtual bool RunModal(Form& form) = 0;
     // Called by DoEvents: deliver the input that is waiting, without blocking.
     virtual void ProcessInput() {}
+    // Called by WaitTurn: deliver what is not a person's input (painting) and keep
+    // that input for later; True when the person pressed Esc meanwhile.
+    virtual bool ProcessWaiting() { return false; }
+    // The outermost wait has ended: deliver the input kept.
+    virtual void WaitEnded() {}
 };
 
 // Attaches a view (nullptr: back to headless). The view also gets every notification.
@@ -106,6 +111,11 @@ class Headless final : public View {
     // Modal forms: the driver runs when the named form (empty: any) is shown
     // modally and must hide or unload it. Without one, a modal show fails.
     void ScriptModal(std::string formName, std::function<void(Form&)> driver);
+    // A wait (ui::WaitTurn): Esc is pressed at its turn number n (1-based,
+    // counted from now over every wait).
+    void ScriptEscapeWhileWaiting(int turn = 1);
+    // The wait turns run so far.
+    int WaitTurns() const { return waitTurns_; }
 
     const std::vector<MsgBoxRecord>& MsgBoxes() const { return msgBoxes_; }
     const std::vector<PopupRecord>& Popups() const { return popups_; }
@@ -122,6 +132,7 @@ class Headless final : public View {
     FileDialogResult ShowFileDialog(const FileDialogRequest& request) override;
     void ShowHelp(const HelpRequest& request) override;
     bool RunModal(Form& form) override;
+    bool ProcessWaiting() override;
 
     // Records the failure and raises it (errNoModalDriver).
     [[noreturn]] void Fail(const std::string& what);
@@ -148,6 +159,8 @@ class Headless final : public View {
     std::vector<FileDialogRecord> fileDialogs_;
     std::vector<HelpRequest> help_;
     std::vector<std::string> failures_;
+    int waitTurns_ = 0;
+    int escapeAtTurn_ = 0;  // 0: none scripted
 };
 
 Headless& headless();

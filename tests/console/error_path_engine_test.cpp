@@ -5,12 +5,12 @@
 #include <string>
 
 #include "EngineStore.h"
+#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmError.h"
 #include "engine/Engine.h"
 #include "engine/detail/Session.h"
-#include "frame/ChildWindows.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "rt/Error.h"

@@ -2,8 +2,8 @@
 // input remembered between openings, and Applicable driving Find Next.
 #include <gtest/gtest.h>
 
+#include "core/ChildWindows.h"
 #include "core/frmFind.h"
-#include "frame/ChildWindows.h"
 #include "frame/frmMain.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The frame opens the session dialogs by class name.
 #include <gtest/gtest.h>
 
+#include "core/ChildWindows.h"
 #include "core/frmErrorReport.h"
 #include "core/frmLogon.h"
 #include "core/frmOptions.h"
-#include "frame/ChildWindows.h"
 
 namespace {
 

@@ -284,7 +284,7 @@ TEST_F(Changes, BrowseEventsArriveThroughThePoster) {
     EXPECT_EQ(results, (std::vector<int32_t>{brEnded}));
     EXPECT_FALSE(browse->Browsing());
     SetEventPoster(nullptr);
-    browse->DetectOS("10.255.255.1");
+    browse->DetectOS("no host;name");  // not looked up: answered at once
     EXPECT_EQ(results.size(), 1u);
     EXPECT_EQ(DeliverPostedEvents(), 1u);
     EXPECT_EQ(results.back(), brFailed);

@@ -126,6 +126,16 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->OSTypes()->ItemByName("HP-UX"), nullptr);
               EXPECT_EQ(app->GetAgentByName("foobar"), nullptr);
               EXPECT_EQ(app->GetIPAddress("foobar"), "Not resolved");
+              // The network of the machine dialogs: NetBIOS names, an unreachable host.
+              EXPECT_EQ(app->GetNetBiosName("10.10.0.6"), "WINSRV02NB");
+              EXPECT_TRUE(app->TestNetBios("HPUX01NB"));
+              EXPECT_EQ(app->GetIPAddress("UNREACH01"), "10.10.0.50");
+              EXPECT_NE(app->AgentsRoot()
+                            ->Agents()
+                            ->TestConnection("UNREACH01", 5400, nullptr)
+                            ->Message()
+                            .find("could not be reached"),
+                        std::string::npos);
               std::string lab = Setting(app, "lab.machine");
               auto labMachine = app->GetAgentByName(lab);
               ASSERT_NE(labMachine, nullptr);

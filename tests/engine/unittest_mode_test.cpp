@@ -229,7 +229,7 @@ TEST(UnitTestMode, NameServicesAnswerFromTheScenarioNetwork) {
     browse->MachineDetect.Bind([&](std::string host, std::string, int32_t) { found.push_back(host); });
     browse->StartBrowse();
     DeliverPostedEvents();
-    EXPECT_EQ(found.size(), 5u);
+    EXPECT_EQ(found.size(), 11u);
     std::vector<int32_t> detected;
     browse->ItemDetect.Bind([&](int32_t os) { detected.push_back(os); });
     browse->DetectOS("10.10.0.27");

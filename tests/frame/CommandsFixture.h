@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "core/ChildWindows.h"
 #include "engine/Engine.h"
-#include "frame/ChildWindows.h"
 #include "frame/frmMain.h"
 
 namespace frametest {

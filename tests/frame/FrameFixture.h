@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
-#include "frame/Globals.h"
 #include "frame/Main.h"
 #include "frame/SubclassHooks.h"
 #include "frame/frmMain.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "core/ChildWindows.h"
+#include "core/PolicyDialogs.h"
 #include "core/clsTreeEx.h"
-#include "frame/ChildWindows.h"
 #include "frame/PaneContextMenu.h"
-#include "frame/PolicyDialogs.h"
 #include "frame/frmPopup.h"
 #include "selftest/UnitTestMode.h"
 

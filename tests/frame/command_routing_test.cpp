@@ -6,8 +6,8 @@
 #include <set>
 
 #include "CommandsFixture.h"
+#include "core/FrameDialogs.h"
 #include "core/frmError.h"
-#include "frame/FrameDialogs.h"
 #include "frame/ToolTable.h"
 
 namespace {

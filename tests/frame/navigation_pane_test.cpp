@@ -1,7 +1,7 @@
 // The frame's navigation and policy panes: their trees, layout, splitters,
 // focus marks, help topics and context menus.
 #include "PaneFixture.h"
-#include "policies/PolicyPublic.h"
+#include "core/PolicyPublic.h"
 
 namespace {
 

@@ -44,7 +44,6 @@
 #include "core/PublicsVrdgui.h"
 #include "core/frmLogon.h"
 #include "engine/Engine.h"
-#include "frame/Globals.h"
 #include "frame/Main.h"
 #include "frame/SubclassHooks.h"
 #include "frame/frmMain.h"

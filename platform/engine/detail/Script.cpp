@@ -105,6 +105,44 @@ bool Script::PortAnswers(const std::string& address, int32_t port) const {
 
 json Script::NetworkHosts() const { return spec_.value("network", json::array()); }
 
+bool Script::Knows(const std::string& host) const {
+    if (ResolveHost(host) != "Not resolved" || !ReverseName(host).empty()) return true;
+    for (auto& p : spec_.value("ports", json::array()))
+        if (IEquals(p.value("address", ""), host)) return true;
+    return false;
+}
+
+bool Script::Unreachable(const std::string& host) const {
+    std::string address = ResolveHost(host);
+    for (auto& u : spec_.value("unreachable", json::array())) {
+        std::string entry = u.get<std::string>();
+        if (IEquals(entry, host) || IEquals(entry, address) || IEquals(ResolveHost(entry), host)) return true;
+    }
+    return false;
+}
+
+std::string Script::NetBiosName(const std::string& address) const {
+    auto table = spec_.value("netbios", json::object());
+    for (auto& [addr, name] : table.items())
+        if (addr == address) return name.get<std::string>();
+    return {};
+}
+
+bool Script::NetBiosNameFound(const std::string& name) const {
+    if (name.empty()) return false;
+    auto table = spec_.value("netbios", json::object());
+    for (auto& [addr, n] : table.items())
+        if (IEquals(n.get<std::string>(), name)) return true;
+    return ResolveHost(name) != "Not resolved";
+}
+
+std::vector<std::string> Script::AddressesAnswering(int32_t port) const {
+    std::vector<std::string> out;
+    for (auto& p : spec_.value("ports", json::array()))
+        if (p.value("port", 0) == port) out.push_back(p.value("address", ""));
+    return out;
+}
+
 void Script::Run(Session& s, const json& a) {
     Server& server = s.server();
     EntityPtr target;

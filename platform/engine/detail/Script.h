@@ -9,7 +9,9 @@
 //   "reconnect": {"statuses": [answers of successive Reconnect rounds], "relogon": true}
 //   "refuseLogon": [user names]
 //   "hosts": {"name": "address"}, "network": [{"name", "address", "os"}],
-//   "ports": [{"address", "port"}] (the ones that answer)
+//   "ports": [{"address", "port"}] (the ones that answer),
+//   "netbios": {"address": "NETBIOS name"}, "unreachable": [name or address]
+//   (machines that are there but do not answer in time)
 //
 // An action names its target ("database", or "machine" with an optional "source",
 // or "group") and says what happens: "set" (values changed in place), "status"
@@ -43,6 +45,15 @@ class Script {
     std::string ResolveHost(const std::string& host) const;
     std::string ReverseName(const std::string& address) const;
     bool PortAnswers(const std::string& address, int32_t port) const;
+    // A machine of the scenario's network (by name or address).
+    bool Knows(const std::string& hostOrAddress) const;
+    bool Unreachable(const std::string& hostOrAddress) const;
+    // The NetBIOS name the "netbios" table gives an address; "" when none.
+    std::string NetBiosName(const std::string& address) const;
+    // True when the table holds the name (letter case ignored) or the name resolves.
+    bool NetBiosNameFound(const std::string& name) const;
+    // The addresses of "ports" where that port answers.
+    std::vector<std::string> AddressesAnswering(int32_t port) const;
     // The machines a network browse finds: [{"name", "address", "os"}].
     json NetworkHosts() const;
     // Starts the counting again (the scenario's reset).

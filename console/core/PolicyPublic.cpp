@@ -1,4 +1,4 @@
-#include "policies/PolicyPublic.h"
+#include "core/PolicyPublic.h"
 
 #include "engine/Policy.h"
 #include "rt/Format.h"

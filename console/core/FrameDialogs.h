@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "frame/ChildWindows.h"
+#include "core/ChildWindows.h"
 
 namespace vrdeng50 {
 class clsUpgradeAction;

@@ -1,4 +1,4 @@
-#include "frame/ChildWindows.h"
+#include "core/ChildWindows.h"
 
 #include <map>
 

@@ -1,6 +1,7 @@
 // What the frame and the shared procedures need of the windows of later
 // subsystems, as small interfaces, and the registry through which such a
-// window makes itself known.
+// window makes itself known. The frame's vocabulary (namespace frame), kept
+// below it so that the windows of every folder reach it without the frame.
 //
 // A window class implements its interface next to ui::FormClass and registers
 // a factory under its class name from its own source file:

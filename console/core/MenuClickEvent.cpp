@@ -1,4 +1,4 @@
-#include "frame/MenuClickEvent.h"
+#include "core/MenuClickEvent.h"
 
 #include <utility>
 #include <vector>
@@ -6,6 +6,18 @@
 #include "ui/Form.h"
 
 namespace frame {
+
+namespace {
+
+MenuClickRoute gRoute = nullptr;
+
+}  // namespace
+
+void MenuClick(int32_t actionId) {
+    if (gRoute) gRoute(actionId);
+}
+
+void SetMenuClickRoute(MenuClickRoute route) { gRoute = route; }
 
 int MenuClickEvent::Bind(Handler h) {
     int token = ++last_;

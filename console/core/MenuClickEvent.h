@@ -11,6 +11,9 @@
 // Such a handler hears the event only while its window is loaded, and counts
 // as a receiver for the frame's routing while it does; a window that is gone
 // drops out by itself.
+//
+// The other way, a window below the frame sends the frame an action id as the
+// frame's own menus and tools do: frame::MenuClick(id).
 #pragma once
 
 #include <cstdint>
@@ -55,5 +58,12 @@ class MenuClickEvent {
     std::map<int, Entry> handlers_;
     int last_ = 0;
 };
+
+// Carries out an action id through the frame's routing (frmMain::MenuClick).
+// Nothing happens while no frame is part of the program.
+void MenuClick(int32_t actionId);
+// The frame installs its routing once, at start-up.
+using MenuClickRoute = void (*)(int32_t actionId);
+void SetMenuClickRoute(MenuClickRoute route);
 
 }  // namespace frame

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/ChildWindows.h"
+#include "core/ChildWindows.h"
 
 namespace frame {
 

@@ -1,4 +1,5 @@
-// Shared procedures of the policy windows.
+// Shared procedures of the policy windows, which the frame's panes use as well
+// (hence kept below the frame).
 #pragma once
 
 #include <memory>

@@ -1,0 +1,104 @@
+#include "machines/frmTestHost.h"
+
+#include "core/ErrorFeedback.h"
+#include "engine/Agents.h"
+#include "machines/CheckPictures.h"
+
+namespace {
+
+// A box that shows a text on the dialog's face.
+void ShowOnFace(ui::TextBox& box) {
+    box.MultiLine = true;
+    box.Locked = true;
+    box.BackColor = static_cast<int32_t>(0x8000000F);
+}
+
+void ReportFailure() {
+    rt::CaptureCurrentException();
+    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+}
+
+}  // namespace
+
+frmTestHost::frmTestHost() : FormClass("frmTestHost") {
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmTestHost::Design() {
+    Caption = "Test IP and Port";
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    // The details box lies below the buttons, outside the first height.
+    Width = 5460 + (Width.Raw() - ScaleWidth());
+    Height = 1575 + (Height.Raw() - ScaleHeight());
+
+    Images[ImageNoAnswer].Picture = machines::InformationPicture();
+    Images[ImageAnswered].Picture = machines::ExclamationPicture();
+    for (int i : {ImageNoAnswer, ImageAnswered}) Images[i].Move(180, 180, 480, 480);
+
+    auto& message = Texts[TextMessage];
+    ShowOnFace(message);
+    message.BorderStyle = 0;
+    message.Move(840, 180, 4500, 780);
+    message.TabStop = false;
+
+    Commands[CommandDetails].Caption = "&Details >>";
+    Commands[CommandDetails].Move(2880, 1080, 1215, 375);
+    Commands[CommandOK].Caption = "OK";
+    Commands[CommandOK].Default = true;
+    Commands[CommandOK].Cancel = true;
+    Commands[CommandOK].Move(4125, 1080, 1215, 375);
+
+    auto& details = Texts[TextDetails];
+    ShowOnFace(details);
+    details.ScrollBars = 2;
+    details.Move(120, 1575, 5220, 1680);
+
+    Commands[CommandOK].TabIndex = 0;
+    Commands[CommandDetails].TabIndex = 1;
+    details.TabIndex = 2;
+}
+
+void frmTestHost::Form_Activate() {
+    try {
+        if (!result_) rt::Raise(rt::errc::ObjectNotSet);
+        Texts[TextMessage].Text = result_->Message();
+        Texts[TextDetails].Text = result_->Details();
+        bool answered = result_->Succeeded();
+        Images[ImageAnswered].Visible = answered;
+        Images[ImageNoAnswer].Visible = !answered;
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmTestHost::Form_Unload(bool&) {
+    try {
+        result_.reset();
+    } catch (...) {
+        ReportFailure();
+    }
+}
+
+void frmTestHost::Commands_Click(int Index) {
+    try {
+        switch (Index) {
+            case CommandDetails: {
+                auto& details = Texts[TextDetails];
+                auto& button = Commands[CommandDetails];
+                Height = Height() + (details.Top() + details.Height()) - (button.Top() + button.Height());
+                button.Enabled = false;
+                break;
+            }
+            case CommandOK:
+                Unload();
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        ReportFailure();
+    }
+}

@@ -1,0 +1,205 @@
+// The console window of platform/ui/GUIDE.md, kept compiling and working, and
+// kept the same as the guide's text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineStore.h"
+#include "ErrorPathFakes.h"
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
+#include "core/EventGuard.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "ui/UI.h"
+
+// ---- the example of GUIDE.md ----
+class frmAddUser : public ui::FormClass<frmAddUser> {
+  public:
+    static constexpr int TextName = 0, TextPassword = 1, TextVerification = 2;
+    static constexpr int CommandOK = 0, CommandCancel = 1;
+
+    frmAddUser();
+
+    // Results, read once the dialog returned.
+    bool Cancelled = true;
+    std::string UserName;
+
+    ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2}};
+    ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1}};
+
+    // Events: self-tests and tests call them directly.
+    void Form_Load() override;
+    void Texts_Change(int Index);
+    void Commands_Click(int Index);
+
+  protected:
+    void Design() override;
+
+  private:
+    void AddUser();
+
+    core::EventGuard guard_{"frmAddUser"};
+};
+
+// The frame and the other windows open it by its class name.
+static const frame::WindowRegistration registration{
+    "frmAddUser", [] { return std::shared_ptr<ui::Form>(frmAddUser::instancePtr()); }};
+
+frmAddUser::frmAddUser() : FormClass("frmAddUser") {
+    Texts.on.Change = [this](int i) { Texts_Change(i); };
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmAddUser::Design() {
+    Caption = "Add User";
+    BorderStyle = 3;
+    Width = 4455 + (Width.Raw() - ScaleWidth());
+    Height = 1635 + (Height.Raw() - ScaleHeight());
+    for (int i : {TextName, TextPassword, TextVerification}) Texts[i].Move(120, 135 + 420 * i, 3015, 315);
+    Texts[TextPassword].PasswordChar = "*";
+    Texts[TextVerification].PasswordChar = "*";
+    Commands[CommandOK].Caption = "OK";
+    Commands[CommandOK].Default = true;
+    Commands[CommandOK].Enabled = false;
+    Commands[CommandCancel].Caption = "Cancel";
+    Commands[CommandCancel].Cancel = true;
+}
+
+void frmAddUser::Form_Load() {
+    guard_("Form_Load", [&] { Cancelled = true; });
+}
+
+void frmAddUser::Texts_Change(int) {
+    guard_("Texts_Change", [&] { Commands[CommandOK].Enabled = !Texts[TextName].Text().empty(); });
+}
+
+void frmAddUser::Commands_Click(int Index) {
+    guard_("Commands_Click", [&] {
+        if (Index == CommandOK) {
+            AddUser();
+            return;
+        }
+        Unload();
+    });
+}
+
+// Branches on the engine's code: written out, and reported through the guard.
+void frmAddUser::AddUser() {
+    core::Hourglass("Adding user...");
+    try {
+        UserName = Texts[TextName].Text;
+        core::App().Users()->Add(UserName, Texts[TextPassword].Text, Texts[TextVerification].Text);
+        core::EndHourglass();
+        Cancelled = false;
+        Unload();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        if (ErrorFeedback::EngineErrorCode(rt::Err().Number) == vrdeng50::code::UserExists) {
+            rt::Err().Clear();
+            core::CancelHourglass();
+            ui::MsgBox("A user named " + UserName + " exists already.", ui::vbExclamation, Caption());
+            Texts[TextName].SelStart = 0;
+            Texts[TextName].SelLength = static_cast<int32_t>(UserName.size());
+            return;
+        }
+        guard_.Report("Commands_Click");
+        core::CancelHourglass();
+        Texts[TextVerification].Text = "";
+    }
+}
+// ---- end of the example ----
+
+namespace errpathtest {
+namespace {
+
+// The lines of a text from the line after the one holding begin up to the one holding end.
+std::vector<std::string> LinesBetween(const std::string& file, const std::string& begin,
+                                      const std::string& end) {
+    std::ifstream f(file);
+    std::vector<std::string> out;
+    std::string line;
+    bool in = false;
+    while (std::getline(f, line)) {
+        if (line.find(end) != std::string::npos && in) break;
+        if (in) out.push_back(line);
+        if (line.find(begin) != std::string::npos) in = true;
+    }
+    return out;
+}
+
+class GuideWindow : public ErrorPathTest {
+  protected:
+    void SetUp() override {
+        ErrorPathTest::SetUp();
+        core::ResetBusyStack();
+        root = enginestore::Store::Get().LogOn();
+        PublicsVrdgui::Application = root;
+    }
+    void TearDown() override {
+        if (root->Users()->ItemByName("carol")) root->Users()->Remove("carol");
+        PublicsVrdgui::Application.reset();
+        core::ResetBusyStack();
+        ErrorPathTest::TearDown();
+    }
+    // The dialog as its caller makes it, filled in.
+    frmAddUser& Fill(const std::string& name, const std::string& password, const std::string& verification) {
+        auto window = frame::MakeWindow("frmAddUser");
+        auto& d = dynamic_cast<frmAddUser&>(*window);
+        d.Show();
+        d.Texts[frmAddUser::TextName].UserSetText(name);
+        d.Texts[frmAddUser::TextPassword].UserSetText(password);
+        d.Texts[frmAddUser::TextVerification].UserSetText(verification);
+        return d;
+    }
+    std::shared_ptr<vrdeng50::clsApplication> root;
+};
+
+TEST(GuideWindowText, TheGuideShowsThisCode) {
+    auto guide = LinesBetween(GUIDE_MD, "```cpp console", "```");
+    auto code =
+        LinesBetween(GUIDE_WINDOW_SOURCE, "// ---- the example of GUIDE.md", "// ---- end of the example");
+    ASSERT_GT(code.size(), 50u);
+    EXPECT_EQ(guide, code);
+}
+
+TEST_F(GuideWindow, OKAddsTheUserAndCloses) {
+    auto& d = Fill("carol", "Carol-Pw-1", "Carol-Pw-1");
+    d.Commands[frmAddUser::CommandOK].UserClick();
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_FALSE(d.Cancelled);
+    EXPECT_NE(root->Users()->ItemByName("carol"), nullptr);
+    EXPECT_TRUE(core::HourglassStack().empty());
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(GuideWindow, ANameInUseIsSelectedForAnotherTry) {
+    auto& d = Fill("qorroot", "Other-Pw-1", "Other-Pw-1");
+    ui::headless().ScriptMsgBox(ui::vbOK, "exists already");
+    d.Commands[frmAddUser::CommandOK].UserClick();
+    EXPECT_TRUE(d.IsLoaded());
+    EXPECT_EQ(d.Texts[frmAddUser::TextName].SelLength(), 7);
+    EXPECT_TRUE(core::HourglassStack().empty());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(rt::Err().Number, 0);
+}
+
+TEST_F(GuideWindow, AnyOtherFailureGoesTheErrorPath) {
+    auto& d = Fill("carol", "Carol-Pw-1", "Carol-Pw-2");
+    ExpectDialog();
+    d.Commands[frmAddUser::CommandOK].UserClick();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(engine.log.size(), 1u);
+    EXPECT_EQ(engine.log[0].code, vrdeng50::code::PasswordMismatch);
+    EXPECT_TRUE(core::HourglassStack().empty());
+    EXPECT_TRUE(d.IsLoaded());
+    EXPECT_EQ(d.Texts[frmAddUser::TextVerification].Text(), "");
+    EXPECT_EQ(root->Users()->ItemByName("carol"), nullptr);
+}
+
+}  // namespace
+}  // namespace errpathtest

@@ -1,0 +1,10 @@
+// Layering fixture: a subsystem window that reaches too far.
+#include "audit/frmMDIAuditSystem.h"
+#include "core/ChildWindows.h"
+#include "engine/Engine.h"
+#include "frame/frmMain.h"
+#include "frame/frmResources.h"
+#include "frame/Main.h"
+#include "schedules/frmSchedule.h"
+#include "ui/UI.h"
+// #include "machines/frmAddMachineWizard.h" (a comment includes nothing)

@@ -1,0 +1,4 @@
+// Layering fixture: the frame stands on core, not on the windows above it.
+#include "audit/frmMDIAuditSystem.h"
+#include "core/BusyStack.h"
+#include "frame/frmMain.h"

@@ -1,0 +1,4 @@
+// Layering fixture: the self-tests may use every folder.
+#include "audit/frmMDIAuditSystem.h"
+#include "core/frmLogon.h"
+#include "frame/Main.h"

@@ -1,0 +1,100 @@
+// The console's folders stand on one another only downwards: core on the
+// platform layers alone, the frame on core, each subsystem folder on core and
+// the frame's public headers, never on a sibling (they meet through the
+// interfaces in core). The self-tests (selftest/ and the *_selftest files
+// beside the windows) and the program's main.cpp may use every folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the windows of a subsystem may include of the frame.
+const std::set<std::string> kFramePublicHeaders = {
+    "frame/frmMain.h",            // the frame window: busy names, MenuClick, window states, policy editors
+    "frame/ToolTable.h",          // the action ids
+    "frame/frmResources.h",       // the shared image lists
+    "frame/frmPopup.h",           // the shared context menus
+    "frame/frmDragOverScroll.h",  // the trees' scrolling while dragging
+};
+
+// The folders of the console, those to come included: an include of one of
+// them is checked even before the folder exists.
+const std::set<std::string> kConsoleFolders = {"core",      "frame",    "selftest",     "audit",
+                                               "schedules", "machines", "eventsources", "databases",
+                                               "policies",  "alerts",   "users"};
+
+bool IsSelfTest(const fs::path& file) { return file.stem().string().ends_with("_selftest"); }
+
+// The layer a source file belongs to: its folder, "selftest" for the
+// self-tests beside the windows, "program" for a file directly in console/.
+std::string LayerOf(const fs::path& relative) {
+    if (std::distance(relative.begin(), relative.end()) < 2) return "program";
+    if (IsSelfTest(relative)) return "selftest";
+    return relative.begin()->string();
+}
+
+bool Allowed(const std::string& layer, const std::string& folder, const std::string& target) {
+    if (layer == "program" || layer == "selftest" || folder == layer) return true;
+    if (layer == "core") return false;
+    if (folder == "core") return true;
+    if (layer == "frame") return false;
+    // A subsystem folder.
+    return folder == "frame" && kFramePublicHeaders.count(target) != 0;
+}
+
+// Every include of a console folder that its layer may not use, as "file:line: target".
+std::vector<std::string> Violations(const fs::path& root) {
+    std::set<std::string> folders = kConsoleFolders;
+    for (auto& e : fs::directory_iterator(root))
+        if (e.is_directory()) folders.insert(e.path().filename().string());
+
+    static const std::regex include(R"re(^\s*#\s*include\s*[<"]([^>"]+)[>"])re");
+    std::vector<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        auto ext = e.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        fs::path relative = fs::relative(e.path(), root);
+        std::string layer = LayerOf(relative);
+        std::ifstream f(e.path());
+        std::string line;
+        for (int n = 1; std::getline(f, line); ++n) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include)) continue;
+            std::string target = m[1];
+            auto slash = target.find('/');
+            if (slash == std::string::npos) continue;
+            std::string folder = target.substr(0, slash);
+            if (folders.count(folder) == 0 || Allowed(layer, folder, target)) continue;
+            out.push_back(relative.generic_string() + ":" + std::to_string(n) + ": " + target);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(ConsoleLayering, TheConsoleIncludesOnlyDownwards) {
+    fs::path root(CONSOLE_SOURCE_DIR);
+    ASSERT_TRUE(fs::is_directory(root / "core"));
+    EXPECT_EQ(Violations(root), std::vector<std::string>{});
+}
+
+TEST(ConsoleLayering, SiblingAndUpwardIncludesAreFound) {
+    EXPECT_EQ(Violations(LAYERING_FIXTURE_DIR), (std::vector<std::string>{
+                                                    "audit/frmMDIAuditSystem.cpp:7: frame/Main.h",
+                                                    "audit/frmMDIAuditSystem.cpp:8: schedules/frmSchedule.h",
+                                                    "core/Shared.cpp:3: frame/frmMain.h",
+                                                    "core/Shared.cpp:5: policies/PolicyPublic.h",
+                                                    "frame/Frame.cpp:2: audit/frmMDIAuditSystem.h",
+                                                }));
+}
+
+}  // namespace

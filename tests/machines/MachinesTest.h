@@ -1,0 +1,95 @@
+// Common ground of the machine dialog tests: a fresh forms model and the
+// engine's unit-test mode playing a scenario ("scenariobig": the network of
+// the machine dialogs), bound to the forms model's event loop as at start-up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/BusyStack.h"
+#include "core/EngineEvents.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "os/KeyStore.h"
+#include "os/Registry.h"
+#include "rt/Error.h"
+#include "ui/UI.h"
+
+namespace machinestest {
+
+class MachinesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::ResetAll();
+        os::SetDefaultStore(std::make_shared<os::KeyStore>());
+        core::ResetBusyStack();
+        core::BindEngineToEventLoop();
+        app = vrdeng50::clsApplication::Create();
+        app->UnitTestMode(true);
+        app->StartUnitTestScenario("/opt/vorlane", Scenario(), "", "");
+        PublicsVrdgui::Application = app;
+    }
+    void TearDown() override {
+        ui::ResetAll();
+        PublicsVrdgui::Application.reset();
+        vrdeng50::SetEventPoster(nullptr);
+        vrdeng50::SetNetworkWaitHook({});
+        vrdeng50::DeliverPostedEvents();
+        core::ResetBusyStack();
+        os::SetDefaultStore(nullptr);
+    }
+    virtual std::string Scenario() const { return "scenariobig"; }
+
+    // The engine's later events are kept back instead of reaching the loop
+    // (a browse that goes on); Release hands them over.
+    void HoldEngineEvents() {
+        vrdeng50::SetEventPoster([this](std::function<void()> f) { held.push_back(std::move(f)); });
+    }
+    // All but the last keep of them.
+    void ReleaseEngineEvents(size_t keep = 0) {
+        auto events = std::move(held);
+        held.clear();
+        for (size_t i = 0; i < events.size(); ++i) {
+            if (i + keep >= events.size())
+                held.push_back(std::move(events[i]));
+            else
+                events[i]();
+        }
+    }
+    static void Pump(int turns = 3) {
+        for (int i = 0; i < turns; ++i) ui::DoEvents();
+    }
+    // The failures the error path reported (logged on the engine).
+    size_t Reported() const { return app->ErrorLog().size(); }
+
+    std::shared_ptr<vrdeng50::clsApplication> app;
+    std::vector<std::function<void()>> held;
+};
+
+// The number of the error f raises (0 when none).
+template <class F>
+int32_t ErrorNumberOf(F&& f) {
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+// A window that opens the browse dialog, by the name it gives.
+class Opener : public ui::FormClass<Opener> {
+  public:
+    Opener() : FormClass("frmAddMachine") {}
+};
+
+class OtherOpener : public ui::FormClass<OtherOpener> {
+  public:
+    OtherOpener() : FormClass("frmAddRemoteEventSource") {}
+};
+
+}  // namespace machinestest
