@@ -68,6 +68,9 @@ struct Writer {
             };
             try {
                 f(ack);
+            } catch (const rt::Error& e) {
+                ack("E " + e.Description());
+                ::_exit(1);
             } catch (const std::exception& e) {
                 ack(std::string("E ") + e.what());
                 ::_exit(1);
@@ -139,7 +142,8 @@ TEST(Consoles, TwoWritingAtOnceLoseNothingAndTakeNoIdTwice) {
     std::vector<std::string> machines, groups;
     for (auto& w : writers) {
         int status = w->Wait();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << w->text.substr(0, 200);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "status " << status << ": " << w->text.substr(w->text.size() > 300 ? w->text.size() - 300 : 0);
         for (auto& m : w->Acknowledged('M')) machines.push_back(m);
         for (auto& g : w->Acknowledged('G')) groups.push_back(g);
     }
