@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,7 +208,7 @@ class SqliteStore : public Store {
     Props scratch_;    // the columns of a row being read
     bool wal_ = false;
     bool walTried_ = false;
-    const unsigned char* walIndex_ = nullptr;  // the -shm file's first page, read only
+    const unsigned char* walIndex_ = nullptr;  // the first region of the WAL index (SQLite's)
     unsigned char walSeen_[48] = {};
     void MapWalIndex();
 };
@@ -353,7 +352,6 @@ SqliteStore::SqliteStore(const std::string& path, Mode mode) : path_(path) {
 }
 
 SqliteStore::~SqliteStore() {
-    if (walIndex_) ::munmap(const_cast<unsigned char*>(walIndex_), 4096);
     for (auto& [sql, st] : stmts_) sqlite3_finalize(st);
     if (db_) sqlite3_close(db_);
 }
@@ -615,17 +613,18 @@ void SqliteStore::EndRead() {
     if (--readDepth_ == 0) Exec("COMMIT");
 }
 
+// The WAL index as this connection's SQLite maps it (its first region holds the
+// header); no file of the store is opened beside SQLite, whose locks a close would drop.
 void SqliteStore::MapWalIndex() {
     if (walIndex_ || walTried_ || !wal_) return;
     walTried_ = true;
-    int fd = ::open((path_ + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size >= 4096) {
-        void* p = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
-        if (p != MAP_FAILED) walIndex_ = static_cast<const unsigned char*>(p);
-    }
-    ::close(fd);
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return;
+    void volatile* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) == SQLITE_OK && region)
+        walIndex_ = const_cast<const unsigned char*>(static_cast<volatile unsigned char*>(region));
 }
 
 bool SqliteStore::ChangedElsewhere() {
