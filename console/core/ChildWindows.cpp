@@ -45,6 +45,8 @@ std::string WindowDisplayName(std::string_view className) {
         {wnd::EditAlertRecipients, "The alert recipients dialog"},
         {wnd::PlatformProperties, "The event source properties dialog"},
         {wnd::ExportSchedule, "The Export Schedule dialog"},
+        {wnd::Recurrence, "The schedule editor"},
+        {wnd::Schedule, "The schedule dialog"},
         {wnd::ImportLogs, "The Import Log Data dialog"},
         {wnd::Upgrade, "The Suggested Modifications window"},
         {wnd::GetUrl, "The Define Url dialog"},

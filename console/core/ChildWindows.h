@@ -47,6 +47,8 @@ inline constexpr std::string_view MailExcerpts = "frmMDIMailExcerpts";
 inline constexpr std::string_view EditAlertRecipients = "frmEditAlertRecipients";
 inline constexpr std::string_view PlatformProperties = "frmPlatformProperties";
 inline constexpr std::string_view ExportSchedule = "frmExportSchedule";
+inline constexpr std::string_view Recurrence = "frmRecurrence";
+inline constexpr std::string_view Schedule = "frmSchedule";
 inline constexpr std::string_view ImportLogs = "frmImportLogs";
 inline constexpr std::string_view Upgrade = "frmUpgrade";
 inline constexpr std::string_view GetUrl = "frmGetUrl";
@@ -134,6 +136,13 @@ void UnregisterWindow(std::string_view className);
 bool IsWindowAvailable(std::string_view className);
 // The window made by the registered factory; nullptr when the class is not in this build.
 std::shared_ptr<ui::Form> MakeWindow(std::string_view className);
+
+// The window made by the registered factory as the interface it implements;
+// nullptr when the class is not in this build or does not implement it.
+template <class I>
+std::shared_ptr<I> MakeWindowAs(std::string_view className) {
+    return std::dynamic_pointer_cast<I>(MakeWindow(className));
+}
 
 // Registers at static initialisation.
 struct WindowRegistration {

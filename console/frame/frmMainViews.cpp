@@ -281,7 +281,7 @@ bool frmMain::SetExportSchedule(bool checkOnly) {
     bool allowed = UserHasRole("QORADAUD");
     if (allowed && !checkOnly) {
         if (auto window = frame::MakeWindow(frame::wnd::ExportSchedule))
-            window->Show(ui::vbModal);
+            window->Show(ui::vbModal, this);
         else
             frame::TellNotAvailable(frame::wnd::ExportSchedule);
     }

@@ -1,6 +1,6 @@
 // Bindings of the common controls: tree, list view, status bar, progress bar,
-// plain toolbar, image list and the tool-ID manager's bars (the tab strip's is
-// in TabStripBinding.cpp). Trees and lists
+// plain toolbar, date picker, image list and the tool-ID manager's bars (the
+// tab strip's is in TabStripBinding.cpp). Trees and lists
 // keep the model's headless metrics (16-pixel rows, a 20-pixel header), so
 // that the model's hit tests and label rectangles fall where a person sees them.
 #include <qdrawutil.h>
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include "qt/FormHost.h"
 #include "qt/Icons.h"
 #include "ui/CommonControls.h"
+#include "ui/DTPicker.h"
 #include "ui/ListView.h"
 #include "ui/TabStrip.h"
 #include "ui/ToolBarManager.h"
@@ -1167,6 +1169,85 @@ class ManagerBinding final : public ControlBinding {
     bool menuBarShown_ = false;
 };
 
+// ================================================================ DTPicker
+
+// The model's picture syntax in Qt's display-format tokens: they coincide but
+// for the AM/PM marker (t, tt) and the one-letter year.
+QString QtDisplayFormat(const std::string& picture) {
+    QString out;
+    bool quoted = false;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const char c = picture[i];
+        if (c == '\'') quoted = !quoted;
+        if (!quoted && c == 't') {
+            while (i + 1 < picture.size() && picture[i + 1] == 't') ++i;
+            out += QStringLiteral("AP");
+        } else if (!quoted && c == 'y' && (i + 1 >= picture.size() || picture[i + 1] != 'y') &&
+                   (i == 0 || picture[i - 1] != 'y')) {
+            out += QStringLiteral("yy");
+        } else {
+            out += QChar::fromLatin1(c);
+        }
+    }
+    return out;
+}
+
+// Model dates as Qt date-times, in UTC so that no daylight-saving gap moves them.
+QDateTime ToQt(rt::Date d) {
+    const rt::DateParts p = rt::SplitDate(d);
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC);
+}
+
+rt::Date FromQt(const QDateTime& dt) {
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return rt::MakeDate(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+class DTPickerBinding final : public ControlBinding {
+  public:
+    using ControlBinding::ControlBinding;
+    ui::DTPicker& P() const { return static_cast<ui::DTPicker&>(*c_); }
+
+    void Create(QWidget* parent) override {
+        edit_ = new QDateTimeEdit(parent);
+        edit_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        edit_->setTimeSpec(Qt::UTC);
+        edit_->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC));
+        edit_->setMaximumDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+        Adopt(edit_);
+        connect(edit_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& dt) {
+            if (Syncing()) return;
+            const rt::Date v = FromQt(dt);
+            if (v == P().Value.Raw()) return;
+            if (!Input("Change", [&] { P().UserSetValue(v); })) return;
+            SyncGuard guard;
+            Apply("Value");  // the model refused or rewrote it: show its value
+        });
+    }
+
+    void Apply(std::string_view name) override {
+        if (!widget_) return;
+        if (Is(name, "Value")) {
+            const QDateTime want = ToQt(P().Value.Raw());
+            if (edit_->dateTime() != want) edit_->setDateTime(want);
+        } else if (Is(name, "Format") || Is(name, "CustomFormat")) {
+            edit_->setDisplayFormat(QtDisplayFormat(P().DisplayFormat()));
+            edit_->setCalendarPopup(P().ShowsDate());
+            Apply("Value");
+        } else {
+            ControlBinding::Apply(name);
+        }
+    }
+
+  protected:
+    // Clicks and keys belong to the sections, arrows and calendar of the widget.
+    bool NativeClick() const override { return true; }
+
+  private:
+    QDateTimeEdit* edit_ = nullptr;
+};
+
 // The image list shows nothing itself; its images appear in the controls that use it.
 class ImageListBinding final : public ControlBinding {
   public:
@@ -1186,6 +1267,7 @@ std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c
     if (dynamic_cast<ui::Toolbar*>(p)) return std::make_unique<ToolbarBinding>(host, c);
     if (dynamic_cast<ui::ToolBarManager*>(p)) return std::make_unique<ManagerBinding>(host, c);
     if (dynamic_cast<ui::ImageList*>(p)) return std::make_unique<ImageListBinding>(host, c);
+    if (dynamic_cast<ui::DTPicker*>(p)) return std::make_unique<DTPickerBinding>(host, c);
     if (dynamic_cast<ui::TabStrip*>(p)) return MakeTabStripBinding(host, c);
     return nullptr;
 }

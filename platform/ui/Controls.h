@@ -11,6 +11,7 @@
 //                              editable combo -> Change as well
 //   ListBox.ListIndex       -> Click (when it differs)
 //   CommandButton.Value=True-> Click
+//   DTPicker.Value/Year/Hour-> Change (when the value differs; see DTPicker.h)
 // Ticks changed by code in a check-box list raise no ItemCheck; only the user's do.
 #pragma once
 

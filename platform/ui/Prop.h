@@ -123,7 +123,7 @@ rt::Variant ToVariant(const T& v) {
         return rt::Variant(v);
     } else if constexpr (std::is_same_v<T, float>) {
         return rt::Variant(static_cast<double>(v));
-    } else if constexpr (std::is_same_v<T, std::string>) {
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, rt::Date>) {
         return rt::Variant(v);
     } else if constexpr (std::is_same_v<T, rt::Variant>) {
         return v;
@@ -149,6 +149,8 @@ T FromVariant(const rt::Variant& v) {
         return static_cast<float>(v.ToDouble());
     } else if constexpr (std::is_same_v<T, std::string>) {
         return v.ToString();
+    } else if constexpr (std::is_same_v<T, rt::Date>) {
+        return v.ToDate();
     } else if constexpr (std::is_same_v<T, rt::Variant>) {
         return v;
     } else if constexpr (IsRef<T>::value) {

@@ -4,6 +4,7 @@
 #include "ui/CommonControls.h"
 #include "ui/Control.h"
 #include "ui/Controls.h"
+#include "ui/DTPicker.h"
 #include "ui/EventLoop.h"
 #include "ui/Form.h"
 #include "ui/ListView.h"

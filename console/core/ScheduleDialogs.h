@@ -1,0 +1,46 @@
+// The schedule editors as the windows that own a schedule open them: the
+// recurrence editor (frmRecurrence) and the older list-driven dialog
+// (frmSchedule), registered under frame::wnd::Recurrence and
+// frame::wnd::Schedule, both implementing IScheduleEditor.
+//
+//   auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(
+//       classic ? frame::wnd::Schedule : frame::wnd::Recurrence);
+//   if (!editor) { frame::TellNotAvailable(...); return; }
+//   editor->SetSchedule(workingCopy);          // first the schedule,
+//   editor->SetOption(vrdeng50::sptCollect);   // then the purpose (before anything loads it),
+//   editor->Window().Caption = "...";          // then, if wanted, the caption (this loads it)
+//   editor->Window().Show(ui::vbModal, &owner);
+//   if (!editor->Cancelled()) { owner's schedule CopyFrom workingCopy; Save; }
+//
+// An editor writes the schedule it was given only on OK; Cancel and the close
+// box leave it as it was. It never stores it on the server: that is the caller's.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/ChildWindows.h"
+
+namespace vrdeng50 {
+class clsSchedule;
+}
+
+namespace frame {
+
+class IScheduleEditor {
+  public:
+    virtual ~IScheduleEditor() = default;
+    virtual ui::Form& Window() = 0;
+    // The schedule the editor works on; kept after the editor unloaded.
+    virtual std::shared_ptr<vrdeng50::clsSchedule> Schedule() = 0;
+    virtual void SetSchedule(std::shared_ptr<vrdeng50::clsSchedule> schedule) = 0;
+    // The purpose (vrdeng50::sptCollect, sptLoad, sptExport, sptFlush): the editor
+    // lays itself out for it when it loads; back to -1 when it unloads, so each
+    // showing sets it again. Does not load the editor.
+    virtual void SetOption(int32_t purpose) = 0;
+    // True only after Cancel; read after the modal showing returned.
+    virtual bool Cancelled() = 0;
+};
+
+}  // namespace frame

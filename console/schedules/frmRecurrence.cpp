@@ -1,0 +1,531 @@
+#include "schedules/frmRecurrence.h"
+
+#include <initializer_list>
+
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "rt/Convert.h"
+#include "rt/Strings.h"
+
+using schedules::Place;
+using schedules::PlacePicker;
+using vrdeng50::sptCollect;
+using vrdeng50::sptExport;
+using vrdeng50::sptFlush;
+using vrdeng50::sptLoad;
+
+namespace {
+
+void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left, int32_t top,
+           int32_t width) {
+    l.Caption = caption;
+    Place(l, container, left, top, width, 255);
+}
+
+void TimePicker(ui::DTPicker& p, ui::Frame& container, int32_t left, int32_t top) {
+    PlacePicker(p, container, "HH:mm", left, top);
+}
+
+// The hours text passes the filter: a number above zero written as its shortest form.
+bool AcceptedHours(const std::string& t) {
+    if (t.empty()) return false;
+    const double v = rt::Val(t);
+    return v > 0 && rt::Len(rt::NumberText(v)) == rt::Len(t);
+}
+
+}  // namespace
+
+// Every window that owns a schedule opens the editor by its class name.
+static const frame::WindowRegistration registration{
+    frame::wnd::Recurrence, [] { return std::shared_ptr<ui::Form>(frmRecurrence::instancePtr()); }};
+
+frmRecurrence::frmRecurrence() : ScheduleEditorForm("frmRecurrence") {
+    Options.on.Click = [this](int i) { Options_Click(i); };
+    OptionDaily.on.Click = [this](int i) { OptionDaily_Click(i); };
+    OptionData.on.Click = [this](int i) { OptionData_Click(i); };
+    Texts.on.Change = [this](int i) { Texts_Change(i); };
+    DTPickers.on.Change = [this](int i) { DTPickers_Change(i); };
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmRecurrence::Design() {
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    Width = kWidth;
+    Height = kHeight;
+
+    auto& kinds = Frames[FramePattern];
+    kinds.Caption = "Recurrence pattern";
+    kinds.Move(120, 60, 1575, 3600);
+    const char* kindCaptions[] = {"&Frequently", "&Hourly",   "&Daily", "&Weekly",
+                                  "&Monthly",    "&Annually", "On&ce",  "Ne&ver"};
+    for (int k = KindFrequently; k <= KindNever; ++k) {
+        Options[k].Caption = kindCaptions[k];
+        Place(Options[k], kinds, 240, 400 + 400 * k, 1215, 255);
+    }
+
+    // The pattern frames all lie at frame 0's place; each shows while its kind is chosen.
+    Frames[KindFrequently].Move(1800, 60, 4650, 3600);
+    for (int k = KindFrequently; k <= KindOnce; ++k) {
+        Frames[k].Visible = false;
+        if (k != KindFrequently) Frames[k].Move(1800, 60, 4650, 3600);
+    }
+
+    auto& frequently = Frames[KindFrequently];
+    Label(Labels[0], frequently, "&Every", 240, 480, 615);
+    Place(*ComboMinutely, frequently, 960, 420, 855, 315);
+    ComboMinutely->Style = 2;
+    Label(Labels[1], frequently, "minutes", 1935, 480, 975);
+
+    auto& hourly = Frames[KindHourly];
+    Label(Labels[2], hourly, "Every day a&t", 240, 480, 1095);
+    TimePicker(DTPickers[PickHourlyStart], hourly, 1440, 420);
+    Label(Labels[3], hourly, "and then", 2535, 480, 855);
+    Label(Labels[4], hourly, "&every", 240, 960, 1095);
+    Place(Texts[0], hourly, 1440, 915, 495, 315);
+    Texts[0].Text = "1";
+    Label(Labels[5], hourly, "hours", 2055, 960, 735);
+
+    auto& daily = Frames[KindDaily];
+    auto& dailyChoice = Frames[FrameDaily];
+    dailyChoice.BorderStyle = 0;
+    Place(dailyChoice, daily, 120, 300, 4410, 735);
+    OptionDaily[0].Caption = "&Every day";
+    Place(OptionDaily[0], dailyChoice, 120, 60, 2415, 255);
+    OptionDaily[1].Caption = "Every w&orking day";
+    Place(OptionDaily[1], dailyChoice, 120, 420, 2415, 255);
+    OptionDaily[1].Value = true;
+    Label(Labels[6], daily, "a&t", 2760, 780, 375);
+    TimePicker(DTPickers[PickDailyTime], daily, 3195, 720);
+    auto& loadData = Frames[FrameLoadData];
+    loadData.Visible = false;
+    Place(loadData, daily, 120, 1260, 4410, 2160);
+    OptionData[0].Caption = "&New data";
+    Place(OptionData[0], loadData, 240, 360, 3975, 255);
+    OptionData[0].Value = true;
+    Labels[7].WordWrap = true;
+    Labels[7].Caption =
+        "Select this option when you only want to load new data that has been collected since the last load.";
+    Place(Labels[7], loadData, 540, 660, 3735, 615);
+    OptionData[1].Caption = "&Last";
+    Place(OptionData[1], loadData, 240, 1500, 735, 255);
+    Place(Combos[0], loadData, 1020, 1440, 735, 315);
+    Combos[0].Style = 2;
+    Combos[0].Enabled = false;
+    Label(Labels[8], loadData, "days of data", 1875, 1500, 1215);
+
+    auto& weekly = Frames[KindWeekly];
+    Label(Labels[9], weekly, "Every", 240, 420, 615);
+    const char* days[] = {"&Sunday",   "M&onday", "T&uesday", "W&ednesday",
+                          "T&hursday", "Fr&iday", "S&aturday"};
+    for (int d = 0; d <= 6; ++d) {
+        WeekDays[d].Caption = days[d];
+        Place(WeekDays[d], weekly, d < 4 ? 240 : 2280, 780 + 360 * (d % 4), 1815, 255);
+    }
+    WeekDays[0].Value = true;
+    Label(Labels[10], weekly, "a&t", 240, 2340, 375);
+    TimePicker(DTPickers[PickWeeklyTime], weekly, 720, 2280);
+
+    auto& monthly = Frames[KindMonthly];
+    Label(Labels[11], monthly, "&Every", 240, 480, 615);
+    Place(*ComboMonthDays, monthly, 960, 420, 855, 315);
+    ComboMonthDays->Style = 2;
+    Label(Labels[12], monthly, "day", 1935, 480, 495);
+    Label(Labels[13], monthly, "a&t", 2535, 480, 375);
+    TimePicker(DTPickers[PickMonthlyTime], monthly, 2955, 420);
+
+    auto& annually = Frames[KindAnnually];
+    Label(Labels[14], annually, "&Every", 240, 480, 615);
+    PlacePicker(DTPickers[PickAnnualDate], annually, "ddd, MMM dd", 960, 420, 1575);
+    Label(Labels[15], annually, "a&t", 2655, 480, 375);
+    TimePicker(DTPickers[PickAnnualTime], annually, 3075, 420);
+
+    auto& once = Frames[KindOnce];
+    Label(Labels[16], once, "Dat&e:", 240, 480, 615);
+    PlacePicker(DTPickers[PickOnceDate], once, "ddd, MMM dd yyyy", 960, 420, 1815);
+    Label(Labels[17], once, "a&t", 2895, 480, 375);
+    TimePicker(DTPickers[PickOnceTime], once, 3315, 420);
+
+    Frames[FrameCommands].Move(120, 3720, 6330, 375);
+    schedules::PlaceButtons(Commands, Frames[FrameCommands], "Help", 2895);
+
+    // Tab order: the kinds, then each pattern's fields as they read, then the buttons.
+    int tab = 0;
+    for (int k = KindFrequently; k <= KindNever; ++k) Options[k].TabIndex = tab++;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &Labels[0],        &*ComboMinutely, &Labels[2],       &DTPickers[0],
+             &Labels[4],        &Texts[0],       &OptionDaily[0],  &OptionDaily[1],
+             &Labels[6],        &DTPickers[1],   &OptionData[0],   &OptionData[1],
+             &Combos[0],        &WeekDays[0],    &WeekDays[1],     &WeekDays[2],
+             &WeekDays[3],      &WeekDays[4],    &WeekDays[5],     &WeekDays[6],
+             &Labels[10],       &DTPickers[2],   &Labels[11],      &*ComboMonthDays,
+             &Labels[13],       &DTPickers[3],   &Labels[14],      &DTPickers[4],
+             &Labels[15],       &DTPickers[5],   &Labels[16],      &DTPickers[6],
+             &Labels[17],       &DTPickers[7],   &Commands[CmdOK], &Commands[CmdCancel],
+             &Commands[CmdHelp]})
+        c->TabIndex = tab++;
+}
+
+// ---- loading and lay-out -------------------------------------------------------------
+
+void frmRecurrence::Form_Load() {
+    guard_("Form_Load", [&] {
+        firstActivation_ = true;
+        DropWorking();
+        lastHours_ = rt::Trim(Texts[0].Text());
+    });
+    guard_("Form_Load", [&] {
+        FillNumberCombo(*ComboMinutely, 60, 5, 30);
+        ComboMinutely->Text = "30";
+    });
+    guard_("Form_Load", [&] {
+        FillNumberCombo(Combos[0], 0, 1, 31);
+        Combos[0].Text = "7";
+    });
+    guard_("Form_Load", [&] {
+        schedules::FillMonthDays(*ComboMonthDays);
+        ComboMonthDays->Text = "1st";
+    });
+    guard_("Form_Load", [&] { InitFrames(); });
+    guard_("Form_Load", [&] { InitScheduleType(); });
+}
+
+void frmRecurrence::FillNumberCombo(ui::ComboBox& list, int32_t n, int32_t from, int32_t to) {
+    if (&list == &*ComboMinutely || &list == &Combos[0]) schedules::FillDivisors(list, n, from, to);
+}
+
+std::string frmRecurrence::SetOptionToBorderTitle(int32_t purpose) const {
+    return schedules::PurposeName(purpose);
+}
+
+void frmRecurrence::InitFrames() {
+    guard_.Quietly("InitFrames", [&] {
+        auto& first = Frames[KindFrequently];
+        for (int k = KindHourly; k <= KindOnce; ++k) {
+            Frames[k].Container = first.Container();
+            Frames[k].Move(first.Left(), first.Top(), first.Width(), first.Height());
+        }
+    });
+    guard_.Quietly("InitFrames", [&] {
+        for (int k = KindFrequently; k <= KindOnce; ++k) {
+            Frames[k].BorderStyle = 1;
+            Frames[k].Caption = SetOptionToBorderTitle(purpose_);
+        }
+    });
+    guard_.Quietly("InitFrames", [&] {
+        switch (purpose_) {
+            case sptLoad:
+                Frames[FrameLoadData].Visible = true;
+                break;
+            case sptFlush:
+                for (int k : {KindFrequently, KindHourly}) {
+                    Options[k].Visible = false;
+                    Frames[k].Visible = false;
+                }
+                for (int k = KindDaily; k <= KindOnce; ++k) Options[k].Top = (k - 2) * 400 + 400;
+                break;
+            case sptExport:
+                for (int k : {KindFrequently, KindHourly, KindDaily, KindOnce}) {
+                    Options[k].Visible = false;
+                    Frames[k].Visible = false;
+                }
+                Options[KindWeekly].Top = 400;
+                Options[KindMonthly].Top = 800;
+                Options[KindAnnually].Top = 1200;
+                Options[KindNever].Top = 1600;
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void frmRecurrence::InitScheduleType() {
+    guard_.Quietly("InitScheduleType", [&] {
+        if (purpose_ == sptCollect || purpose_ == sptLoad || purpose_ == sptFlush)
+            DTPickers[PickOnceDate].Value = rt::Now();
+        DTPickers[PickAnnualDate].Value = rt::Now();
+    });
+}
+
+void frmRecurrence::Form_Resize() {
+    guard_.Quietly("Form_Resize", [&] {
+        if (WindowState() == ui::vbMinimized) return;
+        if (Width() != kWidth || Height() != kHeight) Move(Left(), Top(), kWidth, kHeight);
+    });
+}
+
+// ---- activation: the schedule into the fields ----------------------------------------
+
+void frmRecurrence::Form_Activate() {
+    if (firstActivation_) {
+        bool shown = false;
+        guard_("Form_Activate", [&] {
+            firstActivation_ = false;
+            cancelled_ = false;
+            shown = CopyScheduleToFields();
+        });
+        if (!shown) {
+            guard_("Form_Activate", [&] { ResetToWorkingDays(); });
+            guard_("Form_Activate", [&] { CopyScheduleToFields(); });
+        }
+        guard_("Form_Activate", [&] { schedules::TitleByPurpose(*this, purpose_, "Set "); });
+    }
+    guard_("Form_Activate", [&] {
+        lastHours_ = rt::Trim(Texts[0].Text());
+        OptionDaily_Click(1);
+    });
+}
+
+void frmRecurrence::ResetToWorkingDays() { Working().SetDaily(2, rt::TimeSerial(0, 0, 0)); }
+
+bool frmRecurrence::Shows(int kind) const {
+    switch (kind) {
+        case KindFrequently:
+        case KindHourly:
+            return purpose_ == sptCollect || purpose_ == sptLoad;
+        case KindDaily:
+            return purpose_ == sptCollect || purpose_ == sptLoad || purpose_ == sptFlush;
+        default:
+            return true;
+    }
+}
+
+void frmRecurrence::Choose(int kind) {
+    Options[kind].Value = true;
+    schedules::TrySetFocus(Options[kind]);
+}
+
+bool frmRecurrence::CopyScheduleToFields() {
+    auto& s = Working();
+    int32_t n = 0, type = 0, days = 0;
+    rt::Date t;
+    if (s.IsFrequently(n)) {
+        if (Shows(KindFrequently)) {
+            try {
+                ComboMinutely->Text = std::to_string(n);
+            } catch (const rt::Error&) {
+                // A value the list does not hold: the list keeps its text.
+            }
+            Choose(KindFrequently);
+        }
+    } else if (s.IsHourly(n, t)) {
+        if (Shows(KindHourly)) {
+            Choose(KindHourly);
+            Texts[0].Text = std::to_string(n);
+            DTPickers[PickHourlyStart].Value = t;
+        }
+    } else if (s.IsDaily(type, t, days)) {
+        if (Shows(KindDaily)) {
+            Choose(KindDaily);
+            if (type == 1) OptionDaily[0].Value = true;
+            if (type == 2) OptionDaily[1].Value = true;
+            DTPickers[PickDailyTime].Value = t;
+            if (purpose_ == sptLoad) {
+                if (s.Sliding()) {
+                    OptionData[1].Value = true;
+                    if (auto db = s.OwnerDatabase()) {
+                        try {
+                            Combos[0].Text = db->SlidingDays();
+                        } catch (const rt::Error&) {
+                            // A number of days the list does not hold: the list keeps its text.
+                        }
+                    }
+                } else {
+                    OptionData[0].Value = true;
+                }
+            }
+        }
+    } else if (s.IsWeekly(n, t, days)) {
+        Choose(KindWeekly);
+        DTPickers[PickWeeklyTime].Value = t;
+        WeekDays[n >= 0 && n <= 6 ? n : 0].Value = true;
+    } else if (s.IsMonthly(n, t)) {
+        Choose(KindMonthly);
+        ComboMonthDays->Text = PublicsVrdgui::NumToNumth(n);
+        DTPickers[PickMonthlyTime].Value = t;
+    } else if (s.IsAnnually(t)) {
+        Choose(KindAnnually);
+        DTPickers[PickAnnualDate].Value = t;
+        DTPickers[PickAnnualDate].Year = rt::Year(rt::Now());
+        DTPickers[PickAnnualTime].Value = t;
+    } else if (s.IsOnce(t)) {
+        Choose(KindOnce);
+        DTPickers[PickOnceDate].Value = t;
+        DTPickers[PickOnceTime].Value = t;
+    } else if (s.IsNever()) {
+        Choose(KindNever);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---- the kinds and the hours -------------------------------------------------------------
+
+void frmRecurrence::Options_Click(int Index) {
+    guard_("Options_Click", [&] {
+        for (int k = KindFrequently; k <= KindOnce; ++k) {
+            if (k == Index) {
+                ValidateChosenPattern(Index);
+                Frames[k].Visible = true;
+                lastHours_ = rt::Trim(Texts[0].Text());
+            } else {
+                Frames[k].Visible = false;
+                Options[k].Value = false;
+            }
+        }
+        // Only the hourly pattern has an input check: any other kind can be taken.
+        if (Index != KindHourly) Commands[CmdOK].Enabled = true;
+    });
+}
+
+void frmRecurrence::ValidateChosenPattern(int kind) {
+    if (kind != KindHourly) return;
+    if (EnableOkIfFilled()) CheckHourlyRange();
+}
+
+bool frmRecurrence::EnableOkIfFilled() {
+    const bool filled = !rt::Trim(Texts[0].Text()).empty();
+    Commands[CmdOK].Enabled = filled;
+    return filled;
+}
+
+void frmRecurrence::CheckHourlyRange() {
+    const double hours = rt::RoundHalfEven(rt::Val(Texts[0].Text()));
+    Commands[CmdOK].Enabled = DTPickers[PickHourlyStart].Hour() + hours < 24;
+}
+
+void frmRecurrence::FilterHours() {
+    auto& box = Texts[0];
+    const std::string s = box.Text();
+    const std::string t = rt::Trim(s);
+    if (AcceptedHours(t)) {
+        if (t != s) {
+            box.Text = t;
+            box.SelStart = rt::Len(t);
+        }
+    } else if (!s.empty()) {
+        box.Text = lastHours_;
+        box.SelStart = rt::Len(box.Text());
+    }
+    lastHours_ = rt::Trim(box.Text());
+    if (!lastHours_.empty()) {
+        CheckHourlyRange();
+    } else {
+        Commands[CmdOK].Enabled = false;
+    }
+}
+
+void frmRecurrence::Texts_Change(int Index) {
+    guard_("Texts_Change", [&] {
+        if (Index == 0) FilterHours();
+    });
+}
+
+void frmRecurrence::DTPickers_Change(int Index) {
+    untraced_.Quietly("DTPickers_Change", [&] {
+        if (Index == PickHourlyStart) FilterHours();
+    });
+}
+
+void frmRecurrence::OptionDaily_Click(int Index) {
+    // The load purpose reads the choice (nothing follows from it); the others do nothing.
+    if (purpose_ == sptLoad) (void)OptionDaily[0].Value();
+    (void)Index;
+}
+
+void frmRecurrence::OptionData_Click(int Index) {
+    guard_.Quietly("OptionData_Click", [&] {
+        if (Index == 0) Combos[0].Enabled = false;
+        if (Index == 1) Combos[0].Enabled = true;
+    });
+}
+
+// ---- the buttons -----------------------------------------------------------------------------
+
+void frmRecurrence::Commands_Click(int Index) {
+    untraced_("Commands_Click", [&] {
+        switch (Index) {
+            case CmdOK:
+                schedules::TrySetFocus(Commands[CmdOK]);
+                if (Commands[CmdOK].Enabled()) {
+                    CopyFieldsToSchedule();
+                    CommitWorking();
+                    Unload();
+                } else {
+                    schedules::TrySetFocus(DTPickers[PickHourlyStart]);
+                }
+                break;
+            case CmdCancel:
+                cancelled_ = true;
+                Unload();
+                break;
+            case CmdHelp:
+                UserHelp();
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void frmRecurrence::CopyFieldsToSchedule() {
+    auto& s = Working();
+    if (s.Sliding()) s.Sliding(false);
+    int chosen = -1;
+    for (int k = KindFrequently; k <= KindNever && chosen < 0; ++k)
+        if (Options[k].Value()) chosen = k;
+    switch (chosen) {
+        case KindFrequently:
+            s.SetFrequently(schedules::WholeNumber(ComboMinutely->Text()));
+            break;
+        case KindHourly:
+            s.SetHourly(rt::CLng(rt::Variant(Texts[0].Text())), DTPickers[PickHourlyStart].Value());
+            break;
+        case KindDaily:
+            if (OptionDaily[0].Value()) {
+                s.SetDaily(1, DTPickers[PickDailyTime].Value());
+            } else if (OptionDaily[1].Value()) {
+                s.SetDaily(2, DTPickers[PickDailyTime].Value());
+            }
+            if (purpose_ == sptLoad) {
+                if (OptionData[0].Value()) {
+                    s.Sliding(false);
+                } else if (OptionData[1].Value()) {
+                    s.Sliding(true);
+                    if (auto db = s.OwnerDatabase()) db->SlidingDays(Combos[0].Text());
+                }
+            }
+            break;
+        case KindWeekly: {
+            int day = 0;
+            for (int d = 6; d >= 0; --d)
+                if (WeekDays[d].Value()) day = d;
+            s.SetWeekly(day, DTPickers[PickWeeklyTime].Value());
+            break;
+        }
+        case KindMonthly:
+            s.SetMonthly(ComboMonthDays->ListIndex() + 1, DTPickers[PickMonthlyTime].Value());
+            break;
+        case KindAnnually:
+            s.SetAnnually(schedules::DateAndTime(DTPickers[PickAnnualDate], DTPickers[PickAnnualTime],
+                                                 rt::Year(rt::Now())));
+            break;
+        case KindOnce:
+            s.SetOnce(schedules::DateAndTime(DTPickers[PickOnceDate], DTPickers[PickOnceTime]));
+            break;
+        case KindNever:
+            s.SetNever();
+            break;
+        default:
+            break;
+    }
+}
+
+void frmRecurrence::Form_Unload(bool&) {
+    purpose_ = vrdeng50::sptNone;
+    DropWorking();
+}

@@ -1,0 +1,102 @@
+// Common ground of the schedule editor tests: a fresh forms model, a fixed
+// clock (Tuesday 3 June 2025, 14:35), the engine in its unit-test mode on a
+// scenario, and schedules to hand the editors.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/BusyStack.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "rt/DateTime.h"
+#include "ui/UI.h"
+
+namespace scheduletest {
+
+namespace fs = std::filesystem;
+using vrdeng50::clsSchedule;
+
+inline rt::Date Time(int h, int m) { return rt::TimeSerial(h, m, 0); }
+
+// A free schedule set by fn.
+inline std::shared_ptr<clsSchedule> Make(const std::function<void(clsSchedule&)>& fn = {}) {
+    auto s = std::make_shared<clsSchedule>();
+    if (fn) fn(*s);
+    return s;
+}
+
+inline std::shared_ptr<clsSchedule> CopyOf(const clsSchedule& s) {
+    auto c = std::make_shared<clsSchedule>();
+    c->CopyFrom(s);
+    return c;
+}
+
+class ScheduleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::ResetAll();
+        rt::SetClock(clock);
+        core::ResetBusyStack();
+    }
+    void TearDown() override {
+        ui::ResetAll();
+        PublicsVrdgui::Application.reset();
+        rt::SetClock(nullptr);
+        core::ResetBusyStack();
+        if (!data.empty()) {
+            ::unsetenv("VORLANE_ENGINE_TESTDATA");
+            std::error_code ec;
+            fs::remove_all(data, ec);
+        }
+    }
+
+    // The engine in its unit-test mode on a scenario of the test-data folder.
+    void Start(const std::string& scenario = "setschedules") {
+        app = vrdeng50::clsApplication::Create();
+        app->UnitTestMode(true);
+        app->StartUnitTestScenario("", scenario, "", "");
+        PublicsVrdgui::Application = app;
+    }
+    // The same on scenario1 with a script of later answers (failures, ...).
+    void StartScripted(const std::string& script) {
+        data = fs::temp_directory_path() / ("vorlane-schedules-" + std::to_string(::getpid()));
+        fs::remove_all(data);
+        fs::copy(ENGINE_TESTDATA_DIR, data, fs::copy_options::recursive);
+        nlohmann::json doc = {{"description", "test script"}, {"base", "scenario1"}};
+        doc["script"] = nlohmann::json::parse(script);
+        std::ofstream(data / "scenarios" / "scripted.json") << doc.dump();
+        ::setenv("VORLANE_ENGINE_TESTDATA", data.c_str(), 1);
+        Start("scripted");
+    }
+
+    // The export schedule the server holds, read anew (the server's object takes it too).
+    std::shared_ptr<clsSchedule> Stored() {
+        auto s = app->ExportSchedule();
+        s->Refresh();
+        return CopyOf(*s);
+    }
+    std::shared_ptr<vrdeng50::clsDatabase> Gem1() { return app->Databases()->Item("GEM1"); }
+    // Errors the console's error path reported (it logs each on the server).
+    size_t Reported() const { return app ? app->ErrorLog().size() : 0; }
+
+    // Shows the form modeless and lets its activation run.
+    static void Open(ui::Form& f) {
+        f.Show();
+        ui::DoEvents();
+    }
+
+    std::shared_ptr<rt::ManualClock> clock =
+        std::make_shared<rt::ManualClock>(rt::MakeDate(2025, 6, 3, 14, 35, 0));
+    std::shared_ptr<vrdeng50::clsApplication> app;
+    fs::path data;
+};
+
+}  // namespace scheduletest
