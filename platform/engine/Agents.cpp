@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ErrorInfo.h"
 #include "engine/Network.h"
 #include "engine/Platforms.h"
+#include "engine/detail/Collection.h"
 #include "engine/detail/Net.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
@@ -29,9 +31,9 @@ bool IsProtectedAgent(detail::Session& s, const std::string& id) {
 }
 
 detail::EntityPtr RootGroup(detail::Session& s) {
-    auto roots = s.server().Children(0, "group");
-    if (roots.empty()) RaiseEngine(code::NotFound, {"AgentsRoot"});
-    return roots.front();
+    auto root = s.server().Child(0, "group", 0);
+    if (!root) RaiseEngine(code::NotFound, {"AgentsRoot"});
+    return root;
 }
 
 // The result of a connection test. Its message is read by callers:
@@ -121,9 +123,8 @@ void clsAgentGroup::Name(const std::string& name) {
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     CheckName(name, 64);
-    for (auto& g : s->server().All("group"))
-        if (g != entity_ && detail::IEquals(g->data.value("name", ""), name))
-            RaiseEngine(code::NameExists, {name});
+    auto same = s->server().Find("group", "name", name);
+    if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsAgentGroup.Rename", Name());
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["name"] = name; });
 }
@@ -148,23 +149,28 @@ Ptr<clsAgentGroups> clsAgentGroup::AgentGroups() {
                                     [&] { return std::make_shared<clsAgentGroups>(s, entity_); });
 }
 
+namespace {
+// The children of a kind a client collection shows, less its client-side removals.
+detail::Members Shown(detail::Session& s, const detail::EntityPtr& parent, detail::Kind kind,
+                      std::vector<int64_t>& hidden, int64_t& gen) {
+    s.PruneHidden(hidden, gen, 0);
+    return detail::Members::Children(s, parent->id, kind, &hidden);
+}
+}  // namespace
+
 std::vector<Ptr<clsAgentGroup>> clsAgentGroups::Items() const {
     auto s = Online();
-    s->PruneHidden(hidden_, hiddenGen_, 0);
-    std::vector<Ptr<clsAgentGroup>> out;
-    for (auto& g : s->server().Children(entity_->id, "group"))
-        if (std::find(hidden_.begin(), hidden_.end(), g->id) == hidden_.end())
-            out.push_back(s->Obj<clsAgentGroup>(g));
-    return out;
+    return Shown(*s, entity_, "group", hidden_, hiddenGen_).Items<clsAgentGroup>();
 }
 
-int32_t clsAgentGroups::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsAgentGroups::Count() const {
+    auto s = Online();
+    return Shown(*s, entity_, "group", hidden_, hiddenGen_).Count();
+}
 
 Ptr<clsAgentGroup> clsAgentGroups::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return Shown(*s, entity_, "group", hidden_, hiddenGen_).Item<clsAgentGroup>(index);
 }
 
 Ptr<clsAgentGroup> clsAgentGroups::Add(const std::string& name) {
@@ -172,11 +178,18 @@ Ptr<clsAgentGroup> clsAgentGroups::Add(const std::string& name) {
     s->RequireRole("QORADSYS");
     if (entity_->parent != 0) return nullptr;  // groups live only directly below the root group
     CheckName(name, 64);
-    for (auto& g : s->server().All("group"))
-        if (detail::IEquals(g->data.value("name", ""), name)) return nullptr;
+    if (s->server().Find("group", "name", name)) return nullptr;
     s->OnCall("clsAgentGroups.Add", name);
     detail::EntityPtr e;
-    s->server().Apply([&](detail::Change& c) { e = c.Create("group", entity_->id, json{{"name", name}}); });
+    try {
+        s->server().Apply([&](detail::Change& c) {
+            e = c.Create("group", entity_->id, json{{"name", name}});
+        });
+    } catch (const rt::Error& err) {
+        if (EngineCode(err.Number()) == code::NameExists)
+            return nullptr;  // taken meanwhile by another console
+        throw;
+    }
     return s->Obj<clsAgentGroup>(e);
 }
 
@@ -258,9 +271,8 @@ void clsAgent::Rename(const std::string& name) {
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     CheckName(name, s->Limit("MaxMachineNameLength", 31));
-    for (auto& a : s->server().All("agent"))
-        if (a != entity_ && detail::IEquals(a->data.value("name", ""), name))
-            RaiseEngine(code::NameExists, {name});
+    auto same = s->server().Find("agent", "name", name);
+    if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsAgent.Rename", Name());
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["name"] = name; });
 }
@@ -281,9 +293,8 @@ Ptr<clsOSType> clsAgent::OSType() const {
     auto s = Live();
     std::string os = Str("os");
     if (os.empty()) return nullptr;
-    for (auto& t : s->server().All("ostype"))
-        if (t->data.value("id", "") == os) return s->Obj<clsOSType>(t);
-    return nullptr;
+    auto t = s->server().Find("ostype", "id", os);
+    return t ? s->Obj<clsOSType>(t) : nullptr;
 }
 
 int32_t clsAgent::Status() const { return Int("status"); }
@@ -371,21 +382,17 @@ void clsAgent::RemoveSysAgent() {
 
 std::vector<Ptr<clsAgent>> clsAgents::Items() const {
     auto s = Online();
-    s->PruneHidden(hidden_, hiddenGen_, 0);
-    std::vector<Ptr<clsAgent>> out;
-    for (auto& a : s->server().Children(entity_->id, "agent"))
-        if (std::find(hidden_.begin(), hidden_.end(), a->id) == hidden_.end())
-            out.push_back(s->Obj<clsAgent>(a));
-    return out;
+    return Shown(*s, entity_, "agent", hidden_, hiddenGen_).Items<clsAgent>();
 }
 
-int32_t clsAgents::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsAgents::Count() const {
+    auto s = Online();
+    return Shown(*s, entity_, "agent", hidden_, hiddenGen_).Count();
+}
 
 Ptr<clsAgent> clsAgents::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return Shown(*s, entity_, "agent", hidden_, hiddenGen_).Item<clsAgent>(index);
 }
 
 Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address, int32_t port,
@@ -397,12 +404,10 @@ Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address
     if (port < 1 || port > 65535) RaiseEngine(code::InvalidArgument, {std::to_string(port)});
     if (agentType != agtActuator && agentType != agtConsole)
         RaiseEngine(code::InvalidArgument, {std::to_string(agentType)});
-    for (auto& a : s->server().All("agent"))
-        if (detail::IEquals(a->data.value("name", ""), name)) RaiseEngine(code::NameExists, {name});
+    if (s->server().Find("agent", "name", name)) RaiseEngine(code::NameExists, {name});
     if (osType) detail::RequireOwn(s, osType);
     s->OnCall("clsAgents.Add", name);
-    json data = {{"id", "12.1." + std::to_string(s->nextAgentNumber())},
-                 {"name", name},
+    json data = {{"name", name},
                  {"address", address},
                  {"port", port},
                  {"agentType", agentType},
@@ -412,7 +417,11 @@ Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address
                  {"status", 0},
                  {"version", ""}};
     detail::EntityPtr e;
-    s->server().Apply([&](detail::Change& c) { e = c.Create("agent", entity_->id, data); });
+    s->server().Apply([&](detail::Change& c) {
+        // The number is taken inside the transaction, after what other consoles committed.
+        data["id"] = "12.1." + std::to_string(s->nextAgentNumber());
+        e = c.Create("agent", entity_->id, data);
+    });
     return s->Obj<clsAgent>(e);
 }
 

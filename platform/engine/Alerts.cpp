@@ -1,5 +1,6 @@
 #include "engine/Alerts.h"
 
+#include "engine/detail/Collection.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -62,17 +63,16 @@ std::string clsAlertRule::RuleIDsText() const {
 
 std::vector<Ptr<clsAlertRule>> clsAlertRules::Items() const {
     auto s = Online();
-    std::vector<Ptr<clsAlertRule>> out;
-    for (auto& e : s->server().Children(0, "alertrule")) out.push_back(s->Obj<clsAlertRule>(e));
-    return out;
+    return detail::Members::Children(*s, 0, "alertrule").Items<clsAlertRule>();
 }
-int32_t clsAlertRules::Count() const { return static_cast<int32_t>(Items().size()); }
+
+int32_t clsAlertRules::Count() const { return detail::Members::Children(*Online(), 0, "alertrule").Count(); }
+
 Ptr<clsAlertRule> clsAlertRules::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return detail::Members::Children(*s, 0, "alertrule").Item<clsAlertRule>(index);
 }
+
 Ptr<clsAlertRule> clsAlertRules::Add() {
     auto s = Online();
     s->RequireRole("QORADAUD");

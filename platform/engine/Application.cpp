@@ -95,20 +95,22 @@ std::shared_ptr<detail::Session> clsApplication::session() {
 
 void clsApplication::OpenNormalStore() {
     std::string path = StorePath();
-    fs::path dir = fs::path(path).parent_path();
-    if (!dir.empty() && !fs::exists(dir)) {
-        std::error_code ec;
+    std::string dir = fs::path(path).parent_path().string();
+    std::error_code ec;
+    if (!dir.empty() && !fs::exists(dir, ec)) {
+        if (ec && ec != std::errc::no_such_file_or_directory)
+            RaiseEngine(code::StoreError, {"cannot open the folder " + dir + ": " + ec.message()});
         fs::create_directories(dir, ec);
-        if (ec) RaiseEngine(code::StoreError, {"cannot create " + dir.string()});
+        if (ec) RaiseEngine(code::StoreError, {"cannot create the folder " + dir + ": " + ec.message()});
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
-    auto server = std::make_unique<detail::Server>(path);
-    if (server->isNew()) {
+    // A new store gets its root password written beside it before the store itself appears.
+    std::string pwFile = path + ".initial-password";
+    auto seed = [&](detail::Server& fresh) {
         std::string password = detail::RandomPassword(20);
-        std::string pwFile = path + ".initial-password";
         WritePasswordFile(pwFile, password);
         try {
-            server->Apply([&](detail::Change& c) {
+            fresh.Seed([&](detail::Change& c) {
                 detail::Populate(
                     c, detail::DemoData(),
                     [&](const std::string& user, const std::string&) {
@@ -121,9 +123,11 @@ void clsApplication::OpenNormalStore() {
             ::unlink(pwFile.c_str());
             throw;
         }
+    };
+    auto server = std::make_unique<detail::Server>(path, seed);
+    if (server->isNew())
         std::cerr << "vrdeng50: created the server store " << path
                   << "; the initial password of qorroot is in " << pwFile << " (readable only by you)\n";
-    }
     session_ = std::make_shared<detail::Session>(std::move(server), false);
 }
 
@@ -230,46 +234,39 @@ void clsApplication::TransferFolder(const std::string& folder) {
 }
 
 namespace {
-json& ServerRecord(detail::Session& s) {
-    auto all = s.server().All("server");
-    if (all.empty()) {
-        static json empty = json::object();
-        return empty;
-    }
-    return all.front()->data;
+std::string ServerValue(detail::Session& s, const char* key) {
+    auto rec = s.serverRecord();
+    return rec ? rec->data.value(key, "") : std::string();
 }
 }  // namespace
 
-std::string clsApplication::ServerName() { return ServerRecord(*session()).value("name", ""); }
-std::string clsApplication::ConsoleAgentID() { return ServerRecord(*session()).value("consoleAgentId", ""); }
+std::string clsApplication::ServerName() { return ServerValue(*session(), "name"); }
+std::string clsApplication::ConsoleAgentID() { return ServerValue(*session(), "consoleAgentId"); }
 
 // ---------------------------------------------------------------- object graph
 
 Ptr<clsAgentGroup> clsApplication::AgentsRoot() {
     auto s = Online();
-    for (auto& g : s->server().Children(0, "group")) return s->Obj<clsAgentGroup>(g);
+    if (auto root = s->server().Child(0, "group", 0)) return s->Obj<clsAgentGroup>(root);
     RaiseEngine(code::NotFound, {"AgentsRoot"});
 }
 
 Ptr<clsAgent> clsApplication::GetAgentByID(const std::string& id) {
     auto s = Online();
-    for (auto& a : s->server().All("agent"))
-        if (a->data.value("id", "") == id) return s->Obj<clsAgent>(a);
-    return nullptr;
+    auto a = s->server().Find("agent", "id", id);
+    return a ? s->Obj<clsAgent>(a) : nullptr;
 }
 
 Ptr<clsAgent> clsApplication::GetAgentByName(const std::string& name) {
     auto s = Online();
-    for (auto& a : s->server().All("agent"))
-        if (detail::IEquals(a->data.value("name", ""), name)) return s->Obj<clsAgent>(a);
-    return nullptr;
+    auto a = s->server().Find("agent", "name", name);
+    return a ? s->Obj<clsAgent>(a) : nullptr;
 }
 
 Ptr<clsAgentGroup> clsApplication::GetAgentGroupByName(const std::string& name) {
     auto s = Online();
-    for (auto& g : s->server().All("group"))
-        if (detail::IEquals(g->data.value("name", ""), name)) return s->Obj<clsAgentGroup>(g);
-    return nullptr;
+    auto g = s->server().Find("group", "name", name);
+    return g ? s->Obj<clsAgentGroup>(g) : nullptr;
 }
 
 Ptr<clsDatabases> clsApplication::Databases() {

@@ -3,6 +3,8 @@
 #include "engine/ErrorInfo.h"
 #include "engine/detail/Session.h"
 
+using vrdeng50::detail::json;
+
 namespace vrdeng50 {
 
 namespace {
@@ -38,8 +40,8 @@ EngineObject::~EngineObject() = default;
 
 rt::Variant EngineObject::GetProperty(std::string_view name) const {
     if (entity_ && name == "Name") {
-        auto it = entity_->data.find("name");
-        if (it != entity_->data.end() && it->is_string()) return it->get<std::string>();
+        const detail::Cell* c = entity_->data.find("name");
+        if (c && c->type() == detail::Cell::Text) return std::string(c->text());
     }
     return rt::Object::GetProperty(name);
 }
@@ -61,47 +63,53 @@ std::shared_ptr<detail::Session> EngineObject::Online() const {
 }
 
 std::string EngineObject::Str(const char* key, const std::string& def) const {
-    if (!entity_) return def;
-    auto it = entity_->data.find(key);
-    if (it == entity_->data.end() || it->is_null()) return def;
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-    if (it->is_boolean()) return it->get<bool>() ? "True" : "False";
-    return it->dump();
+    const detail::Cell* c = entity_ ? entity_->data.find(key) : nullptr;
+    if (!c || c->type() == detail::Cell::Null) return def;
+    switch (c->type()) {
+        case detail::Cell::Text:
+            return std::string(c->text());
+        case detail::Cell::Int:
+            return std::to_string(c->integer());
+        case detail::Cell::Bool:
+            return c->boolean() ? "True" : "False";
+        default:
+            return c->ToJson().dump();
+    }
 }
 
 int32_t EngineObject::Int(const char* key, int32_t def) const {
-    if (!entity_) return def;
-    auto it = entity_->data.find(key);
-    if (it == entity_->data.end()) return def;
-    if (it->is_number()) return static_cast<int32_t>(it->get<double>());
-    if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+    const detail::Cell* c = entity_ ? entity_->data.find(key) : nullptr;
+    if (!c) return def;
+    if (c->type() == detail::Cell::Int) return static_cast<int32_t>(static_cast<double>(c->integer()));
+    if (c->type() == detail::Cell::Real) return static_cast<int32_t>(c->real());
+    if (c->type() == detail::Cell::Bool) return c->boolean() ? 1 : 0;
     return def;
 }
 
 double EngineObject::Dbl(const char* key, double def) const {
-    if (!entity_) return def;
-    auto it = entity_->data.find(key);
-    if (it == entity_->data.end() || !it->is_number()) return def;
-    return it->get<double>();
+    const detail::Cell* c = entity_ ? entity_->data.find(key) : nullptr;
+    if (!c) return def;
+    if (c->type() == detail::Cell::Int) return static_cast<double>(c->integer());
+    if (c->type() == detail::Cell::Real) return c->real();
+    return def;
 }
 
 bool EngineObject::Bool(const char* key, bool def) const {
-    if (!entity_) return def;
-    auto it = entity_->data.find(key);
-    if (it == entity_->data.end()) return def;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() != 0;
+    const detail::Cell* c = entity_ ? entity_->data.find(key) : nullptr;
+    if (!c) return def;
+    if (c->type() == detail::Cell::Bool) return c->boolean();
+    if (c->type() == detail::Cell::Int) return c->integer() != 0;
+    if (c->type() == detail::Cell::Real) return c->real() != 0;
     return def;
 }
 
 std::vector<std::string> EngineObject::StrList(const char* key) const {
     std::vector<std::string> out;
     if (!entity_) return out;
-    auto it = entity_->data.find(key);
-    if (it == entity_->data.end() || !it->is_array()) return out;
-    for (auto& v : *it)
-        if (v.is_string()) out.push_back(v.get<std::string>());
+    json v = entity_->data.get(key);
+    if (!v.is_array()) return out;
+    for (auto& x : v)
+        if (x.is_string()) out.push_back(x.get<std::string>());
     return out;
 }
 

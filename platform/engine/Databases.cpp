@@ -5,6 +5,7 @@
 #include "engine/Platforms.h"
 #include "engine/Policy.h"
 #include "engine/Schedule.h"
+#include "engine/detail/Collection.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -26,18 +27,14 @@ bool IsErrorStatus(int32_t st) { return st == 2 || (st >= 40 && st <= 60); }
 
 std::vector<Ptr<clsDatabase>> clsDatabases::Items() const {
     auto s = Online();
-    std::vector<Ptr<clsDatabase>> out;
-    for (auto& d : s->server().Children(0, "database")) out.push_back(s->Obj<clsDatabase>(d));
-    return out;
+    return detail::Members::Children(*s, 0, "database").Items<clsDatabase>();
 }
 
-int32_t clsDatabases::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsDatabases::Count() const { return detail::Members::Children(*Online(), 0, "database").Count(); }
 
 Ptr<clsDatabase> clsDatabases::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return detail::Members::Children(*s, 0, "database").Item<clsDatabase>(index);
 }
 
 Ptr<clsDatabase> clsDatabases::Item(const std::string& name) const {
@@ -88,13 +85,8 @@ void clsDatabases::Remove(const std::string& name) {
     s->OnCall("clsDatabases.Remove", db->Name());
     s->CancelQueued(db->entity());
     s->server().Apply([&](detail::Change& c) {
-        for (auto& u : s->server().All("user")) {
-            auto list = u->data.value("databases", json::array());
-            json kept = json::array();
-            for (auto& id : list)
-                if (id.get<int64_t>() != db->EntityId()) kept.push_back(id);
-            if (kept.size() != list.size()) c.Touch(u).data["databases"] = kept;
-        }
+        for (auto& u : s->server().All("user"))
+            detail::DropListed(c, u, "databases", [&](int64_t id) { return id == db->EntityId(); });
         c.Remove(db->entity());
     });
 }
@@ -274,13 +266,8 @@ void clsDatabase::RevokeAllUsers() {
     s->RequireRole("QORUSRMN");
     s->OnCall("clsDatabase.RevokeAllUsers", Name());
     s->server().Apply([&](detail::Change& c) {
-        for (auto& u : s->server().All("user")) {
-            auto list = u->data.value("databases", json::array());
-            json kept = json::array();
-            for (auto& id : list)
-                if (id.get<int64_t>() != entity_->id) kept.push_back(id);
-            if (kept.size() != list.size()) c.Touch(u).data["databases"] = kept;
-        }
+        for (auto& u : s->server().All("user"))
+            detail::DropListed(c, u, "databases", [&](int64_t id) { return id == entity_->id; });
     });
 }
 
@@ -305,26 +292,20 @@ void clsDatabase::SetRealTimeDatabase(int32_t mode) {
 
 std::vector<Ptr<clsLogPlatformInstance>> clsDatabaseLogPlatformInstances::Items() const {
     auto s = Online();
-    std::vector<Ptr<clsLogPlatformInstance>> out;
-    for (auto& id : entity_->data.value("sources", json::array())) {
-        auto e = s->server().Get(id.get<int64_t>());
-        if (e && e->exists) out.push_back(s->Obj<clsLogPlatformInstance>(e));
-    }
-    return out;
+    return detail::Members::Listed(*s, entity_, "sources").Items<clsLogPlatformInstance>();
 }
 
-int32_t clsDatabaseLogPlatformInstances::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsDatabaseLogPlatformInstances::Count() const {
+    return detail::Members::Listed(*Online(), entity_, "sources").Count();
+}
 
 Ptr<clsLogPlatformInstance> clsDatabaseLogPlatformInstances::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return detail::Members::Listed(*s, entity_, "sources").Item<clsLogPlatformInstance>(index);
 }
 
 bool clsDatabaseLogPlatformInstances::Contains(const Ptr<clsLogPlatformInstance>& source) const {
-    auto all = Items();
-    return std::find(all.begin(), all.end(), source) != all.end();
+    return detail::Members::Listed(*Online(), entity_, "sources").Contains(source);
 }
 
 void clsDatabaseLogPlatformInstances::Add(const Ptr<clsLogPlatformInstance>& source) {
@@ -334,11 +315,7 @@ void clsDatabaseLogPlatformInstances::Add(const Ptr<clsLogPlatformInstance>& sou
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
     if (Contains(source)) return;
     s->OnCall("clsDatabaseLogPlatformInstances.Add", source->Name());
-    s->server().Apply([&](detail::Change& c) {
-        auto& d = c.Touch(entity_).data;
-        if (!d.contains("sources") || !d["sources"].is_array()) d["sources"] = json::array();
-        d["sources"].push_back(source->EntityId());
-    });
+    detail::AddListed(*s, entity_, "sources", source->EntityId());
 }
 
 void clsDatabaseLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& source) {
@@ -346,13 +323,7 @@ void clsDatabaseLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& 
     s->RequireRole("QORADAUD");
     detail::RequireOwn(s, source);
     s->OnCall("clsDatabaseLogPlatformInstances.Remove", source->Name());
-    s->server().Apply([&](detail::Change& c) {
-        auto& d = c.Touch(entity_).data;
-        json kept = json::array();
-        for (auto& id : d.value("sources", json::array()))
-            if (id.get<int64_t>() != source->EntityId()) kept.push_back(id);
-        d["sources"] = kept;
-    });
+    detail::RemoveListed(*s, entity_, "sources", source->EntityId());
 }
 
 }  // namespace vrdeng50

@@ -191,13 +191,15 @@ void clsVexilData::Save() {
     auto edits = edits_;
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        if (!d.contains("vexil") || !d["vexil"].is_object()) d["vexil"] = json::object();
+        json vexil = d.value("vexil", json::object());
+        if (!vexil.is_object()) vexil = json::object();
         for (auto& [k, v] : edits) {
             if (k == "password")
-                d["vexil"]["passwordSealed"] = v.empty() ? std::string() : s->Seal(v);
+                vexil["passwordSealed"] = v.empty() ? std::string() : s->Seal(v);
             else
-                d["vexil"][k] = v;
+                vexil[k] = v;
         }
+        d["vexil"] = vexil;
     });
     edits_.clear();
 }

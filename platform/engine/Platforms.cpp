@@ -4,12 +4,22 @@
 
 #include "engine/Agents.h"
 #include "engine/Schedule.h"
+#include "engine/detail/Collection.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
 namespace vrdeng50 {
 
 using detail::json;
+
+namespace {
+// The event source of a machine with that name, case aside.
+detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::string& name) {
+    for (auto& x : s.server().Children(agent, "source"))
+        if (detail::IEquals(x->data.value("platform", ""), name)) return x;
+    return nullptr;
+}
+}  // namespace
 
 // ---------------------------------------------------------------- OS types
 
@@ -24,18 +34,14 @@ Ptr<clsPlatformTypes> clsOSType::PlatformTypes() {
 
 std::vector<Ptr<clsOSType>> clsOSTypes::Items() const {
     auto s = Online();
-    std::vector<Ptr<clsOSType>> out;
-    for (auto& t : s->server().Children(0, "ostype")) out.push_back(s->Obj<clsOSType>(t));
-    return out;
+    return detail::Members::Children(*s, 0, "ostype").Items<clsOSType>();
 }
 
-int32_t clsOSTypes::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsOSTypes::Count() const { return detail::Members::Children(*Online(), 0, "ostype").Count(); }
 
 Ptr<clsOSType> clsOSTypes::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return detail::Members::Children(*s, 0, "ostype").Item<clsOSType>(index);
 }
 
 bool clsOSTypes::GetOSName(const std::string& id, std::string& name) const {
@@ -77,19 +83,16 @@ bool clsPlatformType::RealTimeAlertCapable() const { return Bool("realTimeAlertC
 
 std::vector<Ptr<clsPlatformType>> clsPlatformTypes::Items() const {
     auto s = Live();
-    std::vector<Ptr<clsPlatformType>> out;
-    for (auto& t : s->server().Children(entity_->id, "platformtype"))
-        out.push_back(s->Obj<clsPlatformType>(t));
-    return out;
+    return detail::Members::Children(*s, entity_->id, "platformtype").Items<clsPlatformType>();
 }
 
-int32_t clsPlatformTypes::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsPlatformTypes::Count() const {
+    return detail::Members::Children(*Live(), entity_->id, "platformtype").Count();
+}
 
 Ptr<clsPlatformType> clsPlatformTypes::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Live();
+    return detail::Members::Children(*s, entity_->id, "platformtype").Item<clsPlatformType>(index);
 }
 
 Ptr<clsPlatformType> clsPlatformTypes::ItemByName(const std::string& name) const {
@@ -137,9 +140,8 @@ void clsLogPlatformInstance::Rename(const std::string& name) {
     if (name.empty() || detail::HasControlChars(name) ||
         static_cast<int32_t>(name.size()) > s->Limit("MaxEventSourceNameLength", 64))
         RaiseEngine(code::InvalidName, {name});
-    for (auto& x : s->server().Children(entity_->parent, "source"))
-        if (x != entity_ && detail::IEquals(x->data.value("platform", ""), name))
-            RaiseEngine(code::NameExists, {name});
+    auto same = SourceNamed(*s, entity_->parent, name);
+    if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsLogPlatformInstance.Rename", Name());
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["platform"] = name; });
 }
@@ -209,8 +211,7 @@ std::string clsLogPlatformInstance::LastCollectValue() const { return Str("lastC
 Ptr<clsSchedule> clsLogPlatformInstance::CollectSchedule() {
     auto s = Live();
     std::string key = "collect:" + std::to_string(entity_->id);
-    auto it = entity_->data.find("collect");
-    bool stored = it != entity_->data.end() && it->is_object();
+    bool stored = entity_->data.get("collect").is_object();
     if (!stored && !s->Has(key)) return nullptr;
     return s->Keyed<clsSchedule>(key, [&] {
         return std::make_shared<clsSchedule>(
@@ -256,23 +257,27 @@ int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditP
 int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
 
+namespace {
+detail::Members Sources(detail::Session& s, const detail::EntityPtr& agent, std::vector<int64_t>& hidden,
+                        int64_t& gen) {
+    s.PruneHidden(hidden, gen, 0);
+    return detail::Members::Children(s, agent->id, "source", &hidden);
+}
+}  // namespace
+
 std::vector<Ptr<clsLogPlatformInstance>> clsLogPlatformInstances::Items() const {
     auto s = Online();
-    s->PruneHidden(hidden_, hiddenGen_, 0);
-    std::vector<Ptr<clsLogPlatformInstance>> out;
-    for (auto& x : s->server().Children(entity_->id, "source"))
-        if (std::find(hidden_.begin(), hidden_.end(), x->id) == hidden_.end())
-            out.push_back(s->Obj<clsLogPlatformInstance>(x));
-    return out;
+    return Sources(*s, entity_, hidden_, hiddenGen_).Items<clsLogPlatformInstance>();
 }
 
-int32_t clsLogPlatformInstances::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsLogPlatformInstances::Count() const {
+    auto s = Online();
+    return Sources(*s, entity_, hidden_, hiddenGen_).Count();
+}
 
 Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return Sources(*s, entity_, hidden_, hiddenGen_).Item<clsLogPlatformInstance>(index);
 }
 
 Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformType>& type,
@@ -289,9 +294,7 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     if (detail::HasControlChars(platform) ||
         static_cast<int32_t>(platform.size()) > s->Limit("MaxEventSourceNameLength", 64))
         RaiseEngine(code::InvalidName, {platform});
-    for (auto& x : s->server().Children(entity_->id, "source"))
-        if (detail::IEquals(x->data.value("platform", ""), platform))
-            RaiseEngine(code::NameExists, {platform});
+    if (SourceNamed(*s, entity_->id, platform)) RaiseEngine(code::NameExists, {platform});
     if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});
     s->OnCall("clsLogPlatformInstances.Add", platform);
     json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};

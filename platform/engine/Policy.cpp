@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/detail/Collection.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -65,17 +66,16 @@ int32_t PositionOf(Session& s, const EntityPtr& e,
     return it == sibs.end() ? 0 : static_cast<int32_t>(it - sibs.begin()) + 1;
 }
 
-EntityPtr At(const std::vector<EntityPtr>& list, int32_t index) {
-    if (index < 1 || index > static_cast<int32_t>(list.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return list[index - 1];
+// A policy collection: the children of a kind below parent, or those whose
+// field has the value (the policies of a section, the groups of a category,
+// the rules of a list).
+detail::Members Below(Session& s, int64_t parent, const char* kind) {
+    return detail::Members::Children(s, parent, kind);
 }
-
-template <class T>
-std::vector<Ptr<T>> Wrap(const SessionPtr& s, const std::vector<EntityPtr>& list) {
-    std::vector<Ptr<T>> out;
-    for (auto& e : list) out.push_back(s->Obj<T>(e));
-    return out;
+detail::Members BelowWith(Session& s, int64_t parent, const char* kind, const char* field, int32_t value,
+                          int32_t def) {
+    return detail::Members::Children(
+        s, parent, kind, nullptr, [=](const detail::Entity& e) { return e.data.value(field, def) == value; });
 }
 
 EntityPtr CopyTree(detail::Change& c, Session& s, const EntityPtr& from, int64_t toParent) {
@@ -89,8 +89,8 @@ EntityPtr CopyTree(detail::Change& c, Session& s, const EntityPtr& from, int64_t
 }
 
 json TreeToJson(Session& s, const EntityPtr& e) {
-    json j = e->data;
-    j["kind"] = e->kind;
+    json j = e->data.ToJson();
+    j["kind"] = e->kind.str();
     json kids = json::array();
     for (const char* kind : {"gplatform", "groupdefset", "groupdef", "condition", "requirement", "eventrule"})
         for (auto& k : s.server().Children(e->id, kind)) kids.push_back(TreeToJson(s, k));
@@ -107,18 +107,16 @@ clsPolicySection::clsPolicySection(std::weak_ptr<detail::Session> s, int32_t typ
 
 std::vector<Ptr<clsPolicy>> clsPolicySection::Items() const {
     auto s = Online();
-    return Wrap<clsPolicy>(s, Kids(*s, 0, "policy", [&](const detail::Entity& e) {
-                               return e.data.value("section", 3) == type_;
-                           }));
+    return BelowWith(*s, 0, "policy", "section", type_, pstWork).Items<clsPolicy>();
 }
 
-int32_t clsPolicySection::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsPolicySection::Count() const {
+    return BelowWith(*Online(), 0, "policy", "section", type_, pstWork).Count();
+}
 
 Ptr<clsPolicy> clsPolicySection::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return BelowWith(*s, 0, "policy", "section", type_, pstWork).Item<clsPolicy>(index);
 }
 
 Ptr<clsPolicy> clsPolicySection::ItemByName(const std::string& name) const {
@@ -280,12 +278,12 @@ Ptr<clsGroupDefSets> clsGPlatform::GroupDefSets() {
 
 std::vector<Ptr<clsGPlatform>> clsGPlatforms::Items() const {
     auto s = Online();
-    return Wrap<clsGPlatform>(s, Kids(*s, entity_->id, "gplatform"));
+    return Below(*s, entity_->id, "gplatform").Items<clsGPlatform>();
 }
-int32_t clsGPlatforms::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsGPlatforms::Count() const { return Below(*Online(), entity_->id, "gplatform").Count(); }
 Ptr<clsGPlatform> clsGPlatforms::Item(int32_t index) const {
     auto s = Online();
-    return s->Obj<clsGPlatform>(At(Kids(*s, entity_->id, "gplatform"), index));
+    return Below(*s, entity_->id, "gplatform").Item<clsGPlatform>(index);
 }
 Ptr<clsGPlatform> clsGPlatforms::Add(const std::string& name) {
     auto s = Online();
@@ -303,7 +301,7 @@ Ptr<clsGPlatform> clsGPlatforms::Add(const std::string& name) {
 void clsGPlatforms::Remove(int32_t index) {
     auto s = Online();
     RequireEdit(s, entity_);
-    auto e = At(Kids(*s, entity_->id, "gplatform"), index);
+    auto e = Below(*s, entity_->id, "gplatform").At(index);
     s->OnCall("clsGPlatforms.Remove", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -365,12 +363,12 @@ void clsGroupDefSet::CheckReferences(bool flag) {
 
 std::vector<Ptr<clsGroupDefSet>> clsGroupDefSets::Items() const {
     auto s = Online();
-    return Wrap<clsGroupDefSet>(s, Kids(*s, entity_->id, "groupdefset"));
+    return Below(*s, entity_->id, "groupdefset").Items<clsGroupDefSet>();
 }
-int32_t clsGroupDefSets::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsGroupDefSets::Count() const { return Below(*Online(), entity_->id, "groupdefset").Count(); }
 Ptr<clsGroupDefSet> clsGroupDefSets::Item(int32_t index) const {
     auto s = Online();
-    return s->Obj<clsGroupDefSet>(At(Kids(*s, entity_->id, "groupdefset"), index));
+    return Below(*s, entity_->id, "groupdefset").Item<clsGroupDefSet>(index);
 }
 Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
     auto s = Online();
@@ -388,7 +386,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
 void clsGroupDefSets::Remove(int32_t index) {
     auto s = Online();
     RequireEdit(s, entity_);
-    auto e = At(Kids(*s, entity_->id, "groupdefset"), index);
+    auto e = Below(*s, entity_->id, "groupdefset").At(index);
     s->OnCall("clsGroupDefSets.Remove", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -401,11 +399,11 @@ clsGroupDefs::clsGroupDefs(std::weak_ptr<detail::Session> s, std::shared_ptr<det
 
 std::vector<Ptr<clsGroupDef>> clsGroupDefs::Items() const {
     auto s = Online();
-    return Wrap<clsGroupDef>(s, Kids(*s, entity_->id, "groupdef", [&](const detail::Entity& e) {
-                                 return e.data.value("category", 1) == category_;
-                             }));
+    return BelowWith(*s, entity_->id, "groupdef", "category", category_, gcWho).Items<clsGroupDef>();
 }
-int32_t clsGroupDefs::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsGroupDefs::Count() const {
+    return BelowWith(*Online(), entity_->id, "groupdef", "category", category_, gcWho).Count();
+}
 Ptr<clsGroupDef> clsGroupDefs::Item(const std::string& name) const {
     auto all = Items();
     for (auto& g : all)
@@ -413,10 +411,8 @@ Ptr<clsGroupDef> clsGroupDefs::Item(const std::string& name) const {
     RaiseEngine(code::NotFound, {name});
 }
 Ptr<clsGroupDef> clsGroupDefs::ItemByIndex(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return BelowWith(*s, entity_->id, "groupdef", "category", category_, gcWho).Item<clsGroupDef>(index);
 }
 Ptr<clsGroupDefSet> clsGroupDefs::Parent() const { return Live()->Obj<clsGroupDefSet>(entity_); }
 
@@ -497,17 +493,17 @@ void clsGroupDef::MoveTo(int32_t position) {
 
 std::vector<Ptr<clsCondition>> clsConditions::Items() const {
     auto s = Online();
-    return Wrap<clsCondition>(s, Kids(*s, entity_->id, "condition"));
+    return Below(*s, entity_->id, "condition").Items<clsCondition>();
 }
-int32_t clsConditions::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsConditions::Count() const { return Below(*Online(), entity_->id, "condition").Count(); }
 Ptr<clsCondition> clsConditions::Item(int32_t position) const {
     auto s = Online();
-    return s->Obj<clsCondition>(At(Kids(*s, entity_->id, "condition"), position));
+    return Below(*s, entity_->id, "condition").Item<clsCondition>(position);
 }
 void clsConditions::Remove(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
-    auto e = At(Kids(*s, entity_->id, "condition"), position);
+    auto e = Below(*s, entity_->id, "condition").At(position);
     s->OnCall("clsConditions.Remove", Str("name"));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -529,12 +525,12 @@ Ptr<clsGroupDef> clsCondition::Parent() const {
 int32_t clsCondition::Index() const { return PositionOf(*Live(), entity_); }
 std::vector<Ptr<clsRequirement>> clsCondition::Items() const {
     auto s = Online();
-    return Wrap<clsRequirement>(s, Kids(*s, entity_->id, "requirement"));
+    return Below(*s, entity_->id, "requirement").Items<clsRequirement>();
 }
-int32_t clsCondition::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsCondition::Count() const { return Below(*Online(), entity_->id, "requirement").Count(); }
 Ptr<clsRequirement> clsCondition::Item(int32_t position) const {
     auto s = Online();
-    return s->Obj<clsRequirement>(At(Kids(*s, entity_->id, "requirement"), position));
+    return Below(*s, entity_->id, "requirement").Item<clsRequirement>(position);
 }
 std::string clsCondition::Description() const { return Str("description"); }
 void clsCondition::Description(const std::string& text) {
@@ -554,7 +550,7 @@ Ptr<clsRequirement> clsCondition::AddRequirement() {
 void clsCondition::RemoveRequirement(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
-    auto e = At(Kids(*s, entity_->id, "requirement"), position);
+    auto e = Below(*s, entity_->id, "requirement").At(position);
     s->OnCall("clsCondition.RemoveRequirement", "");
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -684,16 +680,14 @@ clsEventRules::clsEventRules(std::weak_ptr<detail::Session> s, std::shared_ptr<d
 
 std::vector<Ptr<clsEventRule>> clsEventRules::Items() const {
     auto s = Online();
-    return Wrap<clsEventRule>(s, Kids(*s, entity_->id, "eventrule", [&](const detail::Entity& e) {
-                                  return e.data.value("list", 1) == type_;
-                              }));
+    return BelowWith(*s, entity_->id, "eventrule", "list", type_, 1).Items<clsEventRule>();
 }
-int32_t clsEventRules::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsEventRules::Count() const {
+    return BelowWith(*Online(), entity_->id, "eventrule", "list", type_, 1).Count();
+}
 Ptr<clsEventRule> clsEventRules::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return BelowWith(*s, entity_->id, "eventrule", "list", type_, 1).Item<clsEventRule>(index);
 }
 Ptr<clsEventRule> clsEventRules::Add() {
     auto s = Online();

@@ -44,8 +44,8 @@ clsSchedule::clsSchedule() = default;
 
 clsSchedule::clsSchedule(Owner owner) : purpose_(owner.purpose), owner_(std::move(owner)), owned_(true) {
     if (owner_.entity) {
-        auto it = owner_.entity->data.find(owner_.key);
-        if (it != owner_.entity->data.end() && it->is_object()) FromJsonText(it->dump());
+        json stored = owner_.entity->data.get(owner_.key);
+        if (stored.is_object()) FromJsonText(stored.dump());
     }
 }
 
@@ -217,9 +217,9 @@ void clsSchedule::Save() {
 
 void clsSchedule::Refresh() {
     if (!owned_ || !owner_.entity) return;
-    auto it = owner_.entity->data.find(owner_.key);
-    if (it != owner_.entity->data.end() && it->is_object()) {
-        FromJsonText(it->dump());
+    json stored = owner_.entity->data.get(owner_.key);
+    if (stored.is_object()) {
+        FromJsonText(stored.dump());
     } else {
         *this = clsSchedule(owner_);
     }

@@ -141,7 +141,7 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
     Expand(doc, config);
 
     auto server = std::make_unique<detail::Server>(":memory:");
-    server->Apply([&](detail::Change& c) {
+    server->Seed([&](detail::Change& c) {
         detail::Populate(
             c, doc,
             [&](const std::string& name, const std::string& field) {

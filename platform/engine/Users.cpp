@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Databases.h"
+#include "engine/detail/Collection.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -76,7 +77,10 @@ void clsUser::ChangePassword(const std::string& newPassword, const std::string& 
     s->OnCall("clsUser.ChangePassword", Name());
     std::string hash = s->HashPassword(newPassword);
     s->server().Apply([&](detail::Change& c) { c.SetCredential(detail::Lower(Name()), hash); });
-    if (IsRoot(Name())) RaiseEngine(code::RootPasswordChanged);
+    if (IsRoot(Name())) {
+        s->ForgetInitialPassword();
+        RaiseEngine(code::RootPasswordChanged);
+    }
 }
 
 void clsUser::AddRole(const Ptr<clsRole>& role) {
@@ -108,7 +112,7 @@ void clsUser::RemoveRole(const Ptr<clsRole>& role) {
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         json kept = json::array();
-        for (auto& r : d["roles"])
+        for (auto& r : d.value("roles", json::array()))
             if (!(r.is_string() && detail::Upper(r.get<std::string>()) == code)) kept.push_back(r);
         d["roles"] = kept;
     });
@@ -127,18 +131,14 @@ void clsUser::ReloadDatabases() { Online(); }
 
 std::vector<Ptr<clsUser>> clsUsers::Items() const {
     auto s = Online();
-    std::vector<Ptr<clsUser>> out;
-    for (auto& u : s->server().Children(0, "user")) out.push_back(s->Obj<clsUser>(u));
-    return out;
+    return detail::Members::Children(*s, 0, "user").Items<clsUser>();
 }
 
-int32_t clsUsers::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsUsers::Count() const { return detail::Members::Children(*Online(), 0, "user").Count(); }
 
 Ptr<clsUser> clsUsers::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return detail::Members::Children(*s, 0, "user").Item<clsUser>(index);
 }
 
 Ptr<clsUser> clsUsers::ItemByName(const std::string& name) const {
@@ -182,26 +182,20 @@ void clsUsers::Remove(const std::string& name) {
 
 std::vector<Ptr<clsDatabase>> clsUserDatabases::Items() const {
     auto s = Online();
-    std::vector<Ptr<clsDatabase>> out;
-    for (auto& id : entity_->data.value("databases", json::array())) {
-        auto db = s->server().Get(id.get<int64_t>());
-        if (db && db->exists) out.push_back(s->Obj<clsDatabase>(db));
-    }
-    return out;
+    return detail::Members::Listed(*s, entity_, "databases").Items<clsDatabase>();
 }
 
-int32_t clsUserDatabases::Count() const { return static_cast<int32_t>(Items().size()); }
+int32_t clsUserDatabases::Count() const {
+    return detail::Members::Listed(*Online(), entity_, "databases").Count();
+}
 
 Ptr<clsDatabase> clsUserDatabases::Item(int32_t index) const {
-    auto all = Items();
-    if (index < 1 || index > static_cast<int32_t>(all.size()))
-        rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return all[index - 1];
+    auto s = Online();
+    return detail::Members::Listed(*s, entity_, "databases").Item<clsDatabase>(index);
 }
 
 bool clsUserDatabases::Contains(const Ptr<clsDatabase>& db) const {
-    auto all = Items();
-    return std::find(all.begin(), all.end(), db) != all.end();
+    return detail::Members::Listed(*Online(), entity_, "databases").Contains(db);
 }
 
 void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
@@ -210,11 +204,7 @@ void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
     detail::RequireOwn(s, db);
     if (Contains(db)) return;
     s->OnCall("clsUserDatabases.Add", db->Name());
-    s->server().Apply([&](detail::Change& c) {
-        auto& d = c.Touch(entity_).data;
-        if (!d.contains("databases") || !d["databases"].is_array()) d["databases"] = json::array();
-        d["databases"].push_back(db->EntityId());
-    });
+    detail::AddListed(*s, entity_, "databases", db->EntityId());
 }
 
 void clsUserDatabases::Remove(const Ptr<clsDatabase>& db) {
@@ -222,13 +212,7 @@ void clsUserDatabases::Remove(const Ptr<clsDatabase>& db) {
     s->RequireRole("QORUSRMN");
     detail::RequireOwn(s, db);
     s->OnCall("clsUserDatabases.Remove", db->Name());
-    s->server().Apply([&](detail::Change& c) {
-        auto& d = c.Touch(entity_).data;
-        json kept = json::array();
-        for (auto& id : d.value("databases", json::array()))
-            if (id.get<int64_t>() != db->EntityId()) kept.push_back(id);
-        d["databases"] = kept;
-    });
+    detail::RemoveListed(*s, entity_, "databases", db->EntityId());
 }
 
 }  // namespace vrdeng50

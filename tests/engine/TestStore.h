@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -49,6 +50,37 @@ inline std::shared_ptr<vrdeng50::clsApplication> LogOnRoot(const std::string& st
     app->Settings();  // creates the store on first use
     app->Logon("qorroot", InitialPassword(storePath));
     return app;
+}
+
+// The rows a query gives on the store file, one line each, columns separated by "|".
+inline std::string Query(const std::string& storePath, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, sql.c_str(),
+            [](void* p, int n, char** values, char**) {
+                auto& text = *static_cast<std::string*>(p);
+                for (int i = 0; i < n; ++i) text += std::string(i ? "|" : "") + (values[i] ? values[i] : "");
+                text += "\n";
+                return 0;
+            },
+            &out, nullptr);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Runs statements on the store file as another program would.
+inline void Exec(const std::string& storePath, const std::string& sql) {
+    sqlite3* db = nullptr;
+    char* err = nullptr;
+    int rc = sqlite3_open(storePath.c_str(), &db);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    EXPECT_EQ(rc, SQLITE_OK) << msg;
 }
 
 // The engine code of an rt::Error raised by f (0 when nothing is raised).

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,4 +26,18 @@ TEST(Layering, EngineSourcesIncludeNoFormsModelAndNoToolkit) {
         }
     }
     EXPECT_GT(files, 10);
+}
+
+TEST(Layering, OnlyTheSqliteStoreSpeaksToSqlite) {
+    fs::path root = fs::path(ENGINE_TESTDATA_DIR).parent_path();
+    std::regex sqlite(R"re(#\s*include\s*[<"]sqlite3\.h[>"])re");
+    std::vector<std::string> users;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        auto ext = e.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        std::ifstream f(e.path());
+        for (std::string line; std::getline(f, line);)
+            if (std::regex_search(line, sqlite)) users.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(users, std::vector<std::string>{"SqliteStore.cpp"});
 }

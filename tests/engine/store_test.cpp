@@ -132,6 +132,7 @@ TEST(StoreCreation, ANewStoreNamesItsPasswordFileOnStderr) {
 
 TEST_F(Store, NoPasswordEverStandsInTheStoreInTheClear) {
     const std::string secrets[] = {"Very-Secret-Password-42", "Another-Secret-99", "Mail-Secret-77"};
+    std::string initial = enginetest::InitialPassword(path);
     {
         auto app = enginetest::LogOnRoot(path);
         app->Users()->Add("henry", secrets[0], secrets[0]);
@@ -143,14 +144,20 @@ TEST_F(Store, NoPasswordEverStandsInTheStoreInTheClear) {
                   code::RootPasswordChanged);
         app->LogError("Logon failed", 13004, 16, 1, "662", "0.1.18.13");
     }
-    std::string initial = enginetest::InitialPassword(path);
+    // The first root password went with its file when root's password changed.
+    EXPECT_FALSE(fs::exists(path + ".initial-password"));
     for (auto& entry : fs::directory_iterator(dir.path())) {
-        if (entry.path().string() == path + ".initial-password") continue;
         SCOPED_TRACE(entry.path().string());
         std::string bytes = ReadAll(entry.path());
         for (auto& s : secrets) EXPECT_EQ(bytes.find(s), std::string::npos) << s;
         EXPECT_EQ(bytes.find(initial), std::string::npos);
     }
+    // The change journal says what changed, never a value: no secret, no hash.
+    std::string journal = enginetest::Query(path, "SELECT * FROM journal");
+    EXPECT_NE(journal.find("credential"), std::string::npos);
+    for (auto& s : secrets) EXPECT_EQ(journal.find(s), std::string::npos) << s;
+    EXPECT_EQ(journal.find("$argon2"), std::string::npos);
+    EXPECT_EQ(journal.find(initial), std::string::npos);
 }
 
 TEST(StorePath, OptionThenEnvironmentThenDataDirectory) {

@@ -150,8 +150,7 @@ void Script::Run(Session& s, const json& a) {
         for (auto& d : server.All("database"))
             if (d->data.value("name", "") == a["database"].get<std::string>()) target = d;
     } else if (a.contains("machine")) {
-        for (auto& m : server.All("agent"))
-            if (IEquals(m->data.value("name", ""), a["machine"].get<std::string>())) target = m;
+        target = server.Find("agent", "name", a["machine"].get<std::string>());
         if (target && a.contains("source")) {
             EntityPtr source;
             for (auto& x : server.Children(target->id, "source"))
@@ -159,8 +158,7 @@ void Script::Run(Session& s, const json& a) {
             target = source;
         }
     } else if (a.contains("group")) {
-        for (auto& g : server.All("group"))
-            if (IEquals(g->data.value("name", ""), a["group"].get<std::string>())) target = g;
+        target = server.Find("group", "name", a["group"].get<std::string>());
     }
     bool named = a.contains("database") || a.contains("machine") || a.contains("group");
     if (named && !target) RaiseEngine(code::ScenarioError, {"script", a.dump()});

@@ -3,203 +3,135 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/Base.h"
 
 namespace vrdeng50::detail {
 
 namespace {
+
 bool gCrashInNextTransaction = false;
+
+// Children stand by kind, then seq, then id.
+bool KidBefore(const Entity* a, const Entity* b) {
+    if (a->kind.id() != b->kind.id()) return a->kind.id() < b->kind.id();
+    if (a->seq != b->seq) return a->seq < b->seq;
+    return a->id < b->id;
 }
 
-// ---------------------------------------------------------------- Store
+bool ById(const Entity* a, const Entity* b) { return a->id < b->id; }
 
-Store::Store(const std::string& path) : path_(path) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        RaiseEngine(code::StoreError, {msg});
+void InsertSorted(std::vector<Entity*>& v, Entity* e, bool (*less)(const Entity*, const Entity*)) {
+    if (v.empty() || less(v.back(), e))
+        v.push_back(e);
+    else
+        v.insert(std::lower_bound(v.begin(), v.end(), e, less), e);
+}
+
+void EraseSorted(std::vector<Entity*>& v, Entity* e, bool (*less)(const Entity*, const Entity*)) {
+    auto it = std::lower_bound(v.begin(), v.end(), e, less);
+    if (it == v.end() || *it != e)
+        it = std::find(v.begin(), v.end(), e);  // not at its place: look everywhere
+    if (it != v.end()) v.erase(it);
+}
+
+// The children of one kind within a list of children.
+std::pair<std::vector<Entity*>::const_iterator, std::vector<Entity*>::const_iterator> KindRange(
+    const std::vector<Entity*>& kids, Kind kind) {
+    auto lo = std::lower_bound(kids.begin(), kids.end(), kind.id(),
+                               [](const Entity* e, uint8_t k) { return e->kind.id() < k; });
+    auto hi = std::upper_bound(lo, kids.end(), kind.id(),
+                               [](uint8_t k, const Entity* e) { return k < e->kind.id(); });
+    return {lo, hi};
+}
+
+// The hash of a text, case aside or not.
+size_t KeyHash(std::string_view s, bool nocase) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= nocase ? static_cast<unsigned char>(std::tolower(c)) : c;
+        h *= 1099511628211ull;
     }
-    sqlite3_busy_timeout(db_, 5000);
-    if (path != ":memory:") {
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=FULL");
+    return static_cast<size_t>(h);
+}
+
+bool SameKey(std::string_view a, std::string_view b, bool nocase) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (nocase ? std::tolower(x) != std::tolower(y) : x != y) return false;
     }
-    Exec(
-        "CREATE TABLE IF NOT EXISTS objects(id INTEGER PRIMARY KEY, kind TEXT NOT NULL, "
-        "parent INTEGER NOT NULL, seq INTEGER NOT NULL, data TEXT NOT NULL)");
-    Exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    Exec("CREATE TABLE IF NOT EXISTS credentials(user TEXT PRIMARY KEY, hash TEXT NOT NULL)");
-    Exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    auto meta = LoadTable("meta", "key", "value");
-    created_ = meta.find("initialized") == meta.end();
+    return true;
 }
 
-Store::~Store() {
-    for (auto& [sql, st] : stmts_) sqlite3_finalize(st);
-    if (db_) sqlite3_close(db_);
-}
-
-void Store::Exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : "error";
-        sqlite3_free(err);
-        RaiseEngine(code::StoreError, {msg});
+// The n of a machine id "12.1.<n>", or -1.
+int32_t AgentNumber(const Props& data) {
+    const Cell* c = data.find("id");
+    if (!c || c->type() != Cell::Text) return -1;
+    std::string_view id = c->text();
+    if (id.substr(0, 5) != "12.1." || id.size() == 5 || id.size() > 14) return -1;
+    int64_t n = 0;
+    for (char ch : id.substr(5)) {
+        if (ch < '0' || ch > '9') return -1;
+        n = n * 10 + (ch - '0');
     }
+    return n > INT32_MAX ? -1 : static_cast<int32_t>(n);
 }
 
-void Store::Fail(const char* what) {
-    RaiseEngine(code::StoreError, {std::string(what) + ": " + sqlite3_errmsg(db_)});
-}
-
-sqlite3_stmt* Store::Prepare(const char* sql) {
-    auto it = stmts_.find(sql);
-    if (it != stmts_.end()) {
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) Fail("prepare");
-    stmts_.emplace(sql, st);
-    return st;
-}
-
-void Store::Begin() { Exec("BEGIN IMMEDIATE"); }
-void Store::Commit() { Exec("COMMIT"); }
-void Store::Rollback() {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-namespace {
-void BindText(sqlite3_stmt* st, int i, const std::string& s) {
-    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
 }  // namespace
-
-void Store::PutEntity(const Entity& e) {
-    auto st = Prepare("INSERT OR REPLACE INTO objects(id, kind, parent, seq, data) VALUES(?,?,?,?,?)");
-    sqlite3_bind_int64(st, 1, e.id);
-    BindText(st, 2, e.kind);
-    sqlite3_bind_int64(st, 3, e.parent);
-    sqlite3_bind_int64(st, 4, e.seq);
-    BindText(st, 5, e.data.dump());
-    if (sqlite3_step(st) != SQLITE_DONE) Fail("write object");
-}
-
-void Store::DeleteEntity(int64_t id) {
-    auto st = Prepare("DELETE FROM objects WHERE id = ?");
-    sqlite3_bind_int64(st, 1, id);
-    if (sqlite3_step(st) != SQLITE_DONE) Fail("delete object");
-}
-
-void Store::PutSetting(const std::string& key, const std::string& value) {
-    auto st = Prepare("INSERT OR REPLACE INTO settings(key, value) VALUES(?,?)");
-    BindText(st, 1, key);
-    BindText(st, 2, value);
-    if (sqlite3_step(st) != SQLITE_DONE) Fail("write setting");
-}
-
-void Store::PutCredential(const std::string& user, const std::string& hash) {
-    auto st = Prepare("INSERT OR REPLACE INTO credentials(user, hash) VALUES(?,?)");
-    BindText(st, 1, user);
-    BindText(st, 2, hash);
-    if (sqlite3_step(st) != SQLITE_DONE) Fail("write credential");
-}
-
-void Store::DeleteCredential(const std::string& user) {
-    auto st = Prepare("DELETE FROM credentials WHERE user = ?");
-    BindText(st, 1, user);
-    if (sqlite3_step(st) != SQLITE_DONE) Fail("delete credential");
-}
-
-void Store::PutMeta(const std::string& key, const std::string& value) {
-    auto st = Prepare("INSERT OR REPLACE INTO meta(key, value) VALUES(?,?)");
-    BindText(st, 1, key);
-    BindText(st, 2, value);
-    if (sqlite3_step(st) != SQLITE_DONE) Fail("write meta");
-}
-
-std::vector<Entity> Store::LoadEntities() {
-    std::vector<Entity> out;
-    auto st = Prepare("SELECT id, kind, parent, seq, data FROM objects ORDER BY id");
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Entity e;
-        e.id = sqlite3_column_int64(st, 0);
-        e.kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        e.parent = sqlite3_column_int64(st, 2);
-        e.seq = sqlite3_column_int64(st, 3);
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-        e.data = json::parse(text ? text : "{}", nullptr, false);
-        if (e.data.is_discarded() || !e.data.is_object()) e.data = json::object();
-        out.push_back(std::move(e));
-    }
-    if (rc != SQLITE_DONE) Fail("read objects");
-    return out;
-}
-
-std::map<std::string, std::string> Store::LoadTable(const char* table, const char* keyCol,
-                                                    const char* valCol) {
-    // Table and column names are fixed by the callers, never outside input.
-    std::string sql = std::string("SELECT ") + keyCol + ", " + valCol + " FROM " + table;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) Fail("prepare");
-    std::map<std::string, std::string> out;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        auto v = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        out[k ? k : ""] = v ? v : "";
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) Fail("read table");
-    return out;
-}
-
-int64_t Store::DataVersion() {
-    auto st = Prepare("PRAGMA data_version");
-    int64_t v = 0;
-    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
-    sqlite3_reset(st);
-    return v;
-}
 
 // ---------------------------------------------------------------- Change
 
 Entity& Change::Touch(const EntityPtr& e) {
-    if (!before_.count(e->id)) before_.emplace(e->id, *e);
+    if (!e->exists) RaiseEngine(code::ObjectRemoved, {e->data.value("name", "")});
+    if (!Created(e->id) && !before_.count(e->id)) before_.emplace(e->id, std::make_pair(e, e->state()));
     return *e;
 }
 
-EntityPtr Change::Create(const std::string& kind, int64_t parent, json data) {
+EntityPtr Change::Create(Kind kind, int64_t parent, const json& data) {
+    return Create(kind, parent, Props::FromJson(data));
+}
+
+EntityPtr Change::Create(Kind kind, int64_t parent, Props data) {
+    if (parent && !s_.Get(parent)) RaiseEngine(code::ObjectRemoved, {s_.GoneName(parent)});
     auto e = std::make_shared<Entity>();
-    e->id = s_.nextId_++;
+    e->id = s_.store_->NewId(kind);
     e->kind = kind;
     e->parent = parent;
-    int64_t seq = 0;
-    for (auto& [id, x] : s_.entities_)
-        if (x->parent == parent && x->kind == kind) seq = std::max(seq, x->seq);
-    e->seq = seq + 1;
-    e->data = data.is_object() ? std::move(data) : json::object();
-    s_.entities_[e->id] = e;
-    before_.emplace(e->id, std::nullopt);
+    e->seq = s_.NextSeq(parent, kind);
+    e->data = std::move(data);
+    createdData_.emplace(e->id, e->data);
+    created_.push_back(e);
+    s_.Register(e);
     return e;
 }
 
 void Change::Remove(const EntityPtr& e) {
-    std::vector<EntityPtr> below;
-    for (auto& [id, x] : s_.entities_)
-        if (x->parent == e->id) below.push_back(x);
-    for (auto& x : below) Remove(x);
+    if (!e->exists) return;
+    auto it = s_.kids_.find(e->id);
+    if (it != s_.kids_.end()) {
+        std::vector<EntityPtr> below;
+        for (Entity* x : it->second) below.push_back(s_.Get(x->id));
+        for (auto& x : below)
+            if (x) Remove(x);
+    }
     Touch(e);
+    auto b = before_.find(e->id);
+    auto made = createdData_.find(e->id);
+    s_.Unregister(e.get(), b != before_.end()           ? &b->second.second.data
+                           : made != createdData_.end() ? &made->second
+                                                        : nullptr);
     e->exists = false;
-    s_.entities_.erase(e->id);
-    removed_.insert(e->id);
-    removedPtr_[e->id] = e;
+    removed_.push_back(e);
+}
+
+void Change::SetSeq(const EntityPtr& e, int64_t seq) {
+    Touch(e);
+    auto& kids = s_.KidsOf(e->parent);
+    EraseSorted(kids, e.get(), KidBefore);
+    e->seq = seq;
+    InsertSorted(kids, e.get(), KidBefore);
 }
 
 void Change::MoveTo(const EntityPtr& e, int pos, const std::function<bool(const Entity&)>& sameList) {
@@ -218,18 +150,18 @@ void Change::MoveTo(const EntityPtr& e, int pos, const std::function<bool(const 
     std::sort(seqs.begin(), seqs.end());
     for (size_t i = 1; i < seqs.size(); ++i)
         if (seqs[i] <= seqs[i - 1]) seqs[i] = seqs[i - 1] + 1;
-    for (size_t i = 0; i < sibs.size(); ++i) {
-        if (sibs[i]->seq != seqs[i]) Touch(sibs[i]).seq = seqs[i];
-    }
+    for (size_t i = 0; i < sibs.size(); ++i)
+        if (sibs[i]->seq != seqs[i]) SetSeq(sibs[i], seqs[i]);
 }
 
 void Change::SetParent(const EntityPtr& e, int64_t parent) {
-    int64_t seq = 0;
-    for (auto& [id, x] : s_.entities_)
-        if (x->parent == parent && x->kind == e->kind) seq = std::max(seq, x->seq);
+    if (parent && !s_.Get(parent)) RaiseEngine(code::ObjectRemoved, {s_.GoneName(parent)});
     Touch(e);
+    int64_t seq = s_.NextSeq(parent, e->kind);
+    EraseSorted(s_.KidsOf(e->parent), e.get(), KidBefore);
     e->parent = parent;
-    e->seq = seq + 1;
+    e->seq = seq;
+    InsertSorted(s_.KidsOf(parent), e.get(), KidBefore);
 }
 
 namespace {
@@ -265,53 +197,369 @@ void Change::SetMeta(const std::string& key, const std::string& value) {
     meta_[key] = value;
 }
 
-// ---------------------------------------------------------------- Server
+// ---------------------------------------------------------------- Server: indexes
 
-Server::Server(const std::string& path) : store_(path) {
-    LoadAll();
-    dataVersion_ = store_.DataVersion();
+void Server::ClearIndexes() {
+    byId_.clear();
+    for (auto& k : kinds_) k.clear();
+    kids_.clear();
+    agentNumbers_.clear();
+    lookups_.clear();
+    lookups_.push_back({Kind::Group, FieldOf("name"), true, {}});
+    lookups_.push_back({Kind::Agent, FieldOf("name"), true, {}});
+    lookups_.push_back({Kind::Agent, FieldOf("id"), false, {}});
+    lookups_.push_back({Kind::User, FieldOf("name"), true, {}});
 }
 
-void Server::LoadAll() {
-    entities_.clear();
-    for (auto& e : store_.LoadEntities()) {
-        nextId_ = std::max(nextId_, e.id + 1);
-        entities_[e.id] = std::make_shared<Entity>(std::move(e));
+void Server::AddKeys(Entity* e) {
+    for (auto& l : lookups_) {
+        if (l.kind != e->kind) continue;
+        const Cell* c = e->data.find(l.field);
+        if (c && c->type() == Cell::Text) l.map.emplace(KeyHash(c->text(), l.nocase), e);
     }
-    settings_ = store_.LoadTable("settings", "key", "value");
-    credentials_ = store_.LoadTable("credentials", "user", "hash");
-    meta_ = store_.LoadTable("meta", "key", "value");
+    if (e->kind == Kind::Agent) {
+        int32_t n = AgentNumber(e->data);
+        if (n >= 0) agentNumbers_.insert(n);
+    }
+}
+
+void Server::DropKeys(Entity* e, const Props& data) {
+    for (auto& l : lookups_) {
+        if (l.kind != e->kind) continue;
+        const Cell* c = data.find(l.field);
+        if (!c || c->type() != Cell::Text) continue;
+        auto [lo, hi] = l.map.equal_range(KeyHash(c->text(), l.nocase));
+        for (auto it = lo; it != hi; ++it)
+            if (it->second == e) {
+                l.map.erase(it);
+                break;
+            }
+    }
+    if (e->kind == Kind::Agent) {
+        int32_t n = AgentNumber(data);
+        auto it = n >= 0 ? agentNumbers_.find(n) : agentNumbers_.end();
+        if (it != agentNumbers_.end()) agentNumbers_.erase(it);
+    }
+}
+
+void Server::ReKey(Entity* e, const Props& indexed) {
+    if (e->kind != Kind::Group && e->kind != Kind::Agent && e->kind != Kind::User) return;
+    DropKeys(e, indexed);
+    AddKeys(e);
+}
+
+void Server::Register(const EntityPtr& e) {
+    if (e->id < 0) RaiseEngine(code::StoreError, {"object id " + std::to_string(e->id)});
+    auto id = static_cast<size_t>(e->id);
+    if (byId_.size() <= id) byId_.resize(std::max(id + 1, byId_.size() * 2));
+    byId_[id] = e;
+    InsertSorted(kinds_[e->kind.id()], e.get(), ById);
+    InsertSorted(KidsOf(e->parent), e.get(), KidBefore);
+    AddKeys(e.get());
+}
+
+void Server::Unregister(Entity* e, const Props* alsoKeysOf) {
+    auto id = static_cast<size_t>(e->id);
+    if (id < byId_.size() && byId_[id].get() == e) byId_[id].reset();
+    EraseSorted(kinds_[e->kind.id()], e, ById);
+    auto it = kids_.find(e->parent);
+    if (it != kids_.end()) {
+        EraseSorted(it->second, e, KidBefore);
+        if (it->second.empty()) kids_.erase(it);
+    }
+    DropKeys(e, e->data);
+    if (alsoKeysOf) DropKeys(e, *alsoKeysOf);
+}
+
+void Server::SortKids() {
+    for (auto& [parent, kids] : kids_)
+        if (!std::is_sorted(kids.begin(), kids.end(), KidBefore))
+            std::sort(kids.begin(), kids.end(), KidBefore);
+}
+
+int64_t Server::NextSeq(int64_t parent, Kind kind) const {
+    auto it = kids_.find(parent);
+    if (it == kids_.end()) return 1;
+    auto [lo, hi] = KindRange(it->second, kind);
+    return lo == hi ? 1 : (*(hi - 1))->seq + 1;
+}
+
+std::string Server::GoneName(int64_t id) const {
+    auto it = gone_.find(id);
+    auto e = it != gone_.end() ? it->second.lock() : nullptr;
+    return e ? e->data.value("name", e->data.value("platform", "")) : std::string();
+}
+
+// ---------------------------------------------------------------- Server: reading
+
+Server::Server(const std::string& path, const SeedFn& seed) {
+    owned_ = OpenStore(
+        path,
+        [&](Store& fresh) {
+            Server s(fresh);
+            if (seed) seed(s);
+        },
+        created_);
+    store_ = owned_.get();
+    Reading([&] { return ReloadLocked(); });
+    store_->ChangedElsewhere();
+}
+
+Server::Server(Store& fresh) : store_(&fresh), created_(true) {
+    ClearIndexes();
+    journalPos_ = store_->JournalHead();
+}
+
+Server::~Server() = default;
+
+void Server::LoadEverything(const std::function<void(EntityPtr)>& each) {
+    store_->LoadAll([&](Entity&& row) -> Entity& {
+        auto e = std::make_shared<Entity>(std::move(row));
+        Entity& ref = *e;
+        each(std::move(e));
+        return ref;
+    });
+}
+
+// Puts a loaded entity into the indexes (the lists of children are sorted, the
+// keys added, once all are loaded).
+void Server::Place(const EntityPtr& e) {
+    auto id = static_cast<size_t>(e->id);
+    if (byId_.size() <= id) byId_.resize(std::max(id + 1, byId_.size() * 2));
+    byId_[id] = e;
+    kinds_[e->kind.id()].push_back(e.get());
+    kids_[e->parent].push_back(e.get());
+}
+
+bool Server::ReloadLocked() {
+    journalPos_ = store_->JournalHead();
+    // What the objects were, to update the held ones in place.
+    std::vector<EntityPtr> old = std::move(byId_);
+    ClearIndexes();
+    byId_.resize(static_cast<size_t>(store_->MaxId()) + 1);
+    std::vector<EntityPtr> fresh;
+    LoadEverything([&](EntityPtr e) {
+        if (old.empty())
+            Place(e);
+        else
+            fresh.push_back(std::move(e));
+    });
+    bool changed = false;
+    for (auto& row : fresh) {
+        auto id = static_cast<size_t>(row->id);
+        EntityPtr live = id < old.size() ? old[id] : nullptr;
+        if (live && live->kind == row->kind) {
+            if (live->parent != row->parent || live->seq != row->seq || !(live->data == row->data))
+                changed = true;
+            live->parent = row->parent;
+            live->seq = row->seq;
+            live->data = std::move(row->data);
+            old[id].reset();
+        } else {
+            live = row;
+            changed = true;
+        }
+        Place(live);
+    }
+    for (auto& e : old)
+        if (e) {
+            e->exists = false;
+            changed = true;
+        }
+    for (auto& k : kinds_)
+        if (!std::is_sorted(k.begin(), k.end(), ById)) std::sort(k.begin(), k.end(), ById);
+    SortKids();
+    for (auto& l : lookups_) l.map.reserve(kinds_[l.kind.id()].size());
+    for (Kind::Id k : {Kind::Group, Kind::Agent, Kind::User})
+        for (Entity* e : kinds_[k]) AddKeys(e);
+    auto settings = store_->LoadSettings();
+    auto credentials = store_->LoadCredentials();
+    auto meta = store_->LoadMeta();
+    changed = changed || settings != settings_ || credentials != credentials_ || meta != meta_;
+    settings_ = std::move(settings);
+    credentials_ = std::move(credentials);
+    meta_ = std::move(meta);
+    return changed;
+}
+
+bool Server::Reading(const std::function<bool()>& f) {
+    store_->BeginRead();
+    bool result;
+    try {
+        result = f();
+    } catch (...) {
+        store_->EndRead();
+        throw;
+    }
+    store_->EndRead();
+    return result;
+}
+
+bool Server::Reload() {
+    if (inChange_) return false;
+    bool changed = Reading([&] { return ReloadLocked(); });
+    if (changed) ++foreignChanges_;
+    return changed;
+}
+
+// Takes up the journal's entries after journalPos_ (inside a read or write transaction).
+bool Server::TakeUp() {
+    if (store_->JournalHead() == journalPos_) return false;
+    JournalRead read = store_->JournalSince(journalPos_);
+    if (!read.complete) {
+        bool changed = ReloadLocked();
+        if (changed) ++foreignChanges_;
+        return changed;
+    }
+    if (read.entries.empty()) return false;
+    std::set<std::pair<uint8_t, int64_t>> load;
+    std::set<int64_t> removed;
+    std::set<std::string> settings, credentials, meta;
+    for (auto& j : read.entries) {
+        if (j.kind == "setting") {
+            settings.insert(j.name);
+        } else if (j.kind == "credential") {
+            credentials.insert(j.name);
+        } else if (j.kind == "meta") {
+            meta.insert(j.name);
+        } else if (j.kind == "database_source") {
+            load.emplace(Kind::Database, j.parent);
+        } else if (j.kind == "user_database" || j.kind == "user_role") {
+            load.emplace(Kind::User, j.parent);
+        } else if (j.op == JournalEntry::Removed) {
+            removed.insert(j.object);
+        } else {
+            load.emplace(Kind(j.kind).id(), j.object);
+        }
+    }
+    if (!removed.empty()) gone_.clear();
+    for (int64_t id : removed) {
+        EntityPtr e = Get(id);
+        if (!e) continue;
+        Unregister(e.get());
+        e->exists = false;
+        gone_[id] = e;
+    }
+    // Rows first, then the indexes: a new child may come before its new parent.
+    std::vector<EntityPtr> fresh;
+    for (auto& [kind, id] : load) {
+        if (removed.count(id)) continue;
+        auto row = store_->Load(static_cast<Kind::Id>(kind), id);
+        EntityPtr live = Get(id);
+        if (!row) {
+            if (live) {
+                Unregister(live.get());
+                live->exists = false;
+            }
+            continue;
+        }
+        if (live && live->parent == row->parent && live->seq == row->seq) {
+            // Where it stands is unchanged: only its keys follow the data.
+            Props old = std::move(live->data);
+            live->data = std::move(row->data);
+            ReKey(live.get(), old);
+            continue;
+        }
+        if (live) {
+            Unregister(live.get());
+            live->parent = row->parent;
+            live->seq = row->seq;
+            live->data = std::move(row->data);
+        } else {
+            live = std::make_shared<Entity>(std::move(*row));
+        }
+        fresh.push_back(live);
+    }
+    for (auto& e : fresh) Register(e);
+    auto take = [](std::map<std::string, std::string>& now, const std::set<std::string>& keys,
+                   const std::function<std::optional<std::string>(const std::string&)>& read) {
+        for (auto& k : keys) {
+            auto v = read(k);
+            if (v)
+                now[k] = *v;
+            else
+                now.erase(k);
+        }
+    };
+    take(settings_, settings, [&](const std::string& k) { return store_->LoadSetting(k); });
+    take(credentials_, credentials, [&](const std::string& k) { return store_->LoadCredential(k); });
+    take(meta_, meta, [&](const std::string& k) { return store_->LoadMetaValue(k); });
+    journalPos_ = read.entries.back().seq;
+    ++foreignChanges_;
+    return true;
+}
+
+bool Server::CatchUp() {
+    if (inChange_ || !store_->ChangedElsewhere()) return false;
+    return Reading([&] { return TakeUp(); });
 }
 
 EntityPtr Server::Get(int64_t id) const {
-    auto it = entities_.find(id);
-    return it == entities_.end() ? nullptr : it->second;
+    if (id < 0 || static_cast<size_t>(id) >= byId_.size()) return nullptr;
+    return byId_[static_cast<size_t>(id)];
 }
 
-std::vector<EntityPtr> Server::Children(int64_t parent, const std::string& kind) const {
+std::vector<EntityPtr> Server::Children(int64_t parent, Kind kind) const {
     std::vector<EntityPtr> out;
-    for (auto& [id, e] : entities_)
-        if (e->parent == parent && e->kind == kind) out.push_back(e);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const EntityPtr& a, const EntityPtr& b) { return a->seq < b->seq; });
+    auto it = kids_.find(parent);
+    if (it == kids_.end()) return out;
+    auto [lo, hi] = KindRange(it->second, kind);
+    out.reserve(static_cast<size_t>(hi - lo));
+    for (auto p = lo; p != hi; ++p) out.push_back(byId_[static_cast<size_t>((*p)->id)]);
     return out;
 }
 
-std::vector<EntityPtr> Server::All(const std::string& kind) const {
+size_t Server::ChildCount(int64_t parent, Kind kind) const {
+    auto it = kids_.find(parent);
+    if (it == kids_.end()) return 0;
+    auto [lo, hi] = KindRange(it->second, kind);
+    return static_cast<size_t>(hi - lo);
+}
+
+EntityPtr Server::Child(int64_t parent, Kind kind, size_t index) const {
+    auto it = kids_.find(parent);
+    if (it == kids_.end()) return nullptr;
+    auto [lo, hi] = KindRange(it->second, kind);
+    if (index >= static_cast<size_t>(hi - lo)) return nullptr;
+    return byId_[static_cast<size_t>(lo[static_cast<ptrdiff_t>(index)]->id)];
+}
+
+std::vector<EntityPtr> Server::All(Kind kind) const {
     std::vector<EntityPtr> out;
-    for (auto& [id, e] : entities_)
-        if (e->kind == kind) out.push_back(e);
+    out.reserve(kinds_[kind.id()].size());
+    for (Entity* e : kinds_[kind.id()]) out.push_back(byId_[static_cast<size_t>(e->id)]);
     return out;
 }
 
-EntityPtr Server::FindChild(int64_t parent, const std::string& kind, const std::string& key,
+EntityPtr Server::FindChild(int64_t parent, Kind kind, const std::string& key,
                             const std::string& value) const {
     for (auto& e : Children(parent, kind)) {
-        auto it = e->data.find(key);
-        if (it != e->data.end() && it->is_string() && it->get<std::string>() == value) return e;
+        const Cell* c = e->data.find(key);
+        if (c && c->type() == Cell::Text && c->text() == value) return e;
     }
     return nullptr;
 }
+
+EntityPtr Server::Find(Kind kind, const char* field, const std::string& value) const {
+    FieldId f = FieldOf(field);
+    for (auto& l : lookups_) {
+        if (l.kind != kind || l.field != f) continue;
+        auto [lo, hi] = l.map.equal_range(KeyHash(value, l.nocase));
+        for (auto it = lo; it != hi; ++it) {
+            const Cell* c = it->second->data.find(f);
+            if (c && c->type() == Cell::Text && SameKey(c->text(), value, l.nocase))
+                return Get(it->second->id);
+        }
+        return nullptr;
+    }
+    for (Entity* e : kinds_[kind.id()]) {
+        const Cell* c = e->data.find(f);
+        if (c && c->type() == Cell::Text && c->text() == value) return Get(e->id);
+    }
+    return nullptr;
+}
+
+int32_t Server::MaxAgentNumber() const { return agentNumbers_.empty() ? 0 : *agentNumbers_.rbegin(); }
 
 std::optional<std::string> Server::Credential(const std::string& user) const {
     auto it = credentials_.find(user);
@@ -324,113 +572,98 @@ std::string Server::Meta(const std::string& key, const std::string& def) const {
     return it == meta_.end() ? def : it->second;
 }
 
+// ---------------------------------------------------------------- Server: changes
+
 void Server::CrashInNextTransaction(bool on) { gCrashInNextTransaction = on; }
 
-void Server::Apply(const std::function<void(Change&)>& f) {
+void Server::Apply(const std::function<void(Change&)>& f) { Write(f, true); }
+void Server::Seed(const std::function<void(Change&)>& f) { Write(f, false); }
+
+void Server::Write(const std::function<void(Change&)>& f, bool journal) {
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
     inChange_ = true;
     Change c(*this);
     bool begun = false;
     try {
-        f(c);
-        store_.Begin();
+        store_->BeginWrite(journal);
         begun = true;
-        for (auto& [id, before] : c.before_) {
-            if (c.removed_.count(id)) {
-                if (before) store_.DeleteEntity(id);
-            } else {
-                store_.PutEntity(*entities_.at(id));
-            }
-        }
-        for (auto& [k, v] : c.settings_) store_.PutSetting(k, *v);
-        for (auto& [k, v] : c.credentials_) {
-            if (v)
-                store_.PutCredential(k, *v);
-            else
-                store_.DeleteCredential(k);
-        }
-        for (auto& [k, v] : c.meta_) store_.PutMeta(k, *v);
+        // Whatever another connection committed before this transaction is seen first.
+        TakeUp();
+        f(c);
+        Flush(c);
         if (gCrashInNextTransaction) _exit(86);
-        store_.Commit();
+        journalPos_ = store_->Commit();
+        begun = false;
+    } catch (const Conflict& x) {
+        if (begun) store_->Rollback();
+        Restore(c);
+        inChange_ = false;
+        if (x.type == Conflict::Taken)
+            RaiseEngine(x.kind == Kind::User ? code::UserExists : code::NameExists, {x.value});
+        RaiseEngine(code::ObjectRemoved, {x.value});
     } catch (...) {
-        if (begun) store_.Rollback();
-        for (auto& [id, before] : c.before_) {
-            if (!before) {
-                auto it = entities_.find(id);
-                if (it != entities_.end()) {
-                    it->second->exists = false;
-                    entities_.erase(it);
-                }
-                continue;
-            }
-            EntityPtr live;
-            auto it = entities_.find(id);
-            if (it != entities_.end()) live = it->second;
-            if (!live) {
-                auto r = c.removedPtr_.find(id);
-                if (r == c.removedPtr_.end()) continue;
-                live = r->second;
-                entities_[id] = live;
-            }
-            *live = *before;
-        }
-        auto restore = [](std::map<std::string, std::string>& now,
-                          const std::map<std::string, std::optional<std::string>>& before) {
-            for (auto& [k, v] : before) {
-                if (v)
-                    now[k] = *v;
-                else
-                    now.erase(k);
-            }
-        };
-        restore(settings_, c.settingsBefore_);
-        restore(credentials_, c.credentialsBefore_);
-        restore(meta_, c.metaBefore_);
+        if (begun) store_->Rollback();
+        Restore(c);
         inChange_ = false;
         throw;
     }
-    dataVersion_ = store_.DataVersion();
     inChange_ = false;
 }
 
-bool Server::ChangedElsewhere() { return store_.DataVersion() != dataVersion_; }
+void Server::Flush(Change& c) {
+    // The names follow the data before the statements run, so a failure finds them where Restore expects.
+    for (auto& e : c.created_)
+        if (e->exists) ReKey(e.get(), c.createdData_.at(e->id));
+    for (auto& [id, b] : c.before_)
+        if (b.first->exists) ReKey(b.first.get(), b.second.data);
+    for (auto& e : c.removed_) {
+        if (c.Created(e->id))
+            store_->Discard(e->id);
+        else
+            store_->Delete(*e);
+    }
+    for (auto& [id, b] : c.before_)
+        if (b.first->exists) store_->Update(b.second, *b.first);
+    for (auto& e : c.created_)
+        if (e->exists) store_->Insert(*e);
+    for (auto& [k, v] : c.settings_) store_->PutSetting(k, *v);
+    for (auto& [k, v] : c.credentials_) {
+        if (v)
+            store_->PutCredential(k, *v);
+        else
+            store_->DeleteCredential(k);
+    }
+    for (auto& [k, v] : c.meta_) store_->PutMeta(k, *v);
+}
 
-bool Server::Reload() {
-    auto rows = store_.LoadEntities();
-    bool changed = false;
-    std::set<int64_t> seen;
-    for (auto& row : rows) {
-        seen.insert(row.id);
-        nextId_ = std::max(nextId_, row.id + 1);
-        auto it = entities_.find(row.id);
-        if (it == entities_.end()) {
-            entities_[row.id] = std::make_shared<Entity>(std::move(row));
-            changed = true;
-        } else {
-            Entity& e = *it->second;
-            if (e.kind != row.kind || e.parent != row.parent || e.seq != row.seq || e.data != row.data) {
-                e.kind = row.kind;
-                e.parent = row.parent;
-                e.seq = row.seq;
-                e.data = std::move(row.data);
-                changed = true;
-            }
-        }
+void Server::Restore(Change& c) {
+    // Everything the change touched leaves the indexes, then the touched come back as they were.
+    for (auto& e : c.created_) {
+        if (e->exists) Unregister(e.get(), &c.createdData_.at(e->id));
+        e->exists = false;
     }
-    for (auto it = entities_.begin(); it != entities_.end();) {
-        if (!seen.count(it->first)) {
-            it->second->exists = false;
-            it = entities_.erase(it);
-            changed = true;
-        } else {
-            ++it;
-        }
+    for (auto& [id, b] : c.before_)
+        if (b.first->exists) Unregister(b.first.get(), &b.second.data);
+    for (auto& [id, b] : c.before_) {
+        Entity& e = *b.first;
+        e.parent = b.second.parent;
+        e.seq = b.second.seq;
+        e.data = b.second.data;
+        e.exists = true;
+        Register(b.first);
     }
-    settings_ = store_.LoadTable("settings", "key", "value");
-    credentials_ = store_.LoadTable("credentials", "user", "hash");
-    meta_ = store_.LoadTable("meta", "key", "value");
-    dataVersion_ = store_.DataVersion();
-    return changed;
+    auto restore = [](std::map<std::string, std::string>& now,
+                      const std::map<std::string, std::optional<std::string>>& before) {
+        for (auto& [k, v] : before) {
+            if (v)
+                now[k] = *v;
+            else
+                now.erase(k);
+        }
+    };
+    restore(settings_, c.settingsBefore_);
+    restore(credentials_, c.credentialsBefore_);
+    restore(meta_, c.metaBefore_);
 }
 
 }  // namespace vrdeng50::detail

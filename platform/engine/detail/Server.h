@@ -1,74 +1,23 @@
-// The embedded server: its state as entities in memory, kept in an SQLite store.
-// Every change runs as one store transaction; the in-memory state follows only
-// a committed transaction.
+// The embedded server: its objects in memory, indexed, over the store. Every
+// change runs as one write transaction; the in-memory state follows only a
+// committed transaction. What other connections commit is taken up from the
+// store's change journal.
 #pragma once
-
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/detail/Entity.h"
+#include "engine/detail/Store.h"
+
 namespace vrdeng50::detail {
-
-using json = nlohmann::json;
-
-// One server object. Client objects hold the same Entity, so a committed change
-// is visible to every holder at once; a removed entity keeps its last data.
-struct Entity {
-    int64_t id = 0;
-    std::string kind;
-    int64_t parent = 0;
-    int64_t seq = 0;
-    json data = json::object();
-    bool exists = true;
-};
-using EntityPtr = std::shared_ptr<Entity>;
-
-// The SQLite file (or ":memory:"). Statements are always parameterised.
-class Store {
-  public:
-    explicit Store(const std::string& path);
-    ~Store();
-    Store(const Store&) = delete;
-    Store& operator=(const Store&) = delete;
-
-    bool created() const { return created_; }  // the schema was made by this open
-    const std::string& path() const { return path_; }
-
-    void Begin();
-    void Commit();
-    void Rollback();
-
-    void PutEntity(const Entity& e);
-    void DeleteEntity(int64_t id);
-    void PutSetting(const std::string& key, const std::string& value);
-    void PutCredential(const std::string& user, const std::string& hash);
-    void DeleteCredential(const std::string& user);
-    void PutMeta(const std::string& key, const std::string& value);
-
-    std::vector<Entity> LoadEntities();
-    std::map<std::string, std::string> LoadTable(const char* table, const char* keyCol, const char* valCol);
-
-    // Changes when another connection commits to the same file.
-    int64_t DataVersion();
-
-  private:
-    void Exec(const char* sql);
-    [[noreturn]] void Fail(const char* what);
-    sqlite3_stmt* Prepare(const char* sql);
-
-    sqlite3* db_ = nullptr;
-    std::string path_;
-    bool created_ = false;
-    std::map<std::string, sqlite3_stmt*> stmts_;
-};
 
 class Server;
 
@@ -78,12 +27,16 @@ class Change {
   public:
     explicit Change(Server& s) : s_(s) {}
     Server& server() { return s_; }
+    // The entity, to change its data; ObjectRemoved when it is gone.
     Entity& Touch(const EntityPtr& e);
-    EntityPtr Create(const std::string& kind, int64_t parent, json data);
+    // A new entity below parent (0: top level); its id comes from the store.
+    EntityPtr Create(Kind kind, int64_t parent, const json& data);
+    EntityPtr Create(Kind kind, int64_t parent, Props data);
     // Removes the entity and everything below it.
     void Remove(const EntityPtr& e);
     // Moves an entity to position pos (1-based) among its siblings of the same kind.
     void MoveTo(const EntityPtr& e, int pos, const std::function<bool(const Entity&)>& sameList = {});
+    // Makes the entity the last child of its kind below parent.
     void SetParent(const EntityPtr& e, int64_t parent);
     void SetSetting(const std::string& key, const std::string& value);
     void SetCredential(const std::string& user, const std::string& hash);
@@ -92,40 +45,66 @@ class Change {
 
   private:
     friend class Server;
+    void SetSeq(const EntityPtr& e, int64_t seq);
+    bool Created(int64_t id) const { return createdData_.count(id) > 0; }
+
     Server& s_;
-    std::map<int64_t, std::optional<Entity>> before_;  // nullopt: created in this change
-    std::set<int64_t> removed_;
-    std::map<int64_t, EntityPtr> removedPtr_;
+    std::map<int64_t, std::pair<EntityPtr, EntityState>> before_;  // existing entities, as first touched
+    std::vector<EntityPtr> created_;                               // in creation order
+    std::map<int64_t, Props> createdData_;                         // their data as created
+    std::vector<EntityPtr> removed_;                               // children before parents
     std::map<std::string, std::optional<std::string>> settings_, credentials_, meta_;
     std::map<std::string, std::optional<std::string>> settingsBefore_, credentialsBefore_, metaBefore_;
 };
 
 class Server {
   public:
-    // Opens (and when new, creates) the store at path; ":memory:" for a store of one run.
-    explicit Server(const std::string& path);
+    // Fills a new store before it becomes visible.
+    using SeedFn = std::function<void(Server& fresh)>;
 
-    Store& store() { return store_; }
-    bool isNew() const { return store_.created(); }
+    // Opens the store at path (":memory:" for a store of one run); see OpenStore.
+    explicit Server(const std::string& path, const SeedFn& seed = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    Store& store() { return *store_; }
+    bool isNew() const { return created_; }  // made by this open
 
     EntityPtr Get(int64_t id) const;
-    std::vector<EntityPtr> Children(int64_t parent, const std::string& kind) const;
-    std::vector<EntityPtr> All(const std::string& kind) const;
-    EntityPtr FindChild(int64_t parent, const std::string& kind, const std::string& key,
-                        const std::string& value) const;
+    // The children of a kind below parent (0: top level), in their order.
+    std::vector<EntityPtr> Children(int64_t parent, Kind kind) const;
+    size_t ChildCount(int64_t parent, Kind kind) const;
+    EntityPtr Child(int64_t parent, Kind kind, size_t index) const;  // 0-based; nullptr outside
+    // Every entity of a kind, by id.
+    std::vector<EntityPtr> All(Kind kind) const;
+    EntityPtr FindChild(int64_t parent, Kind kind, const std::string& key, const std::string& value) const;
+    // The entity of a kind whose text field equals value: group and user names
+    // and machine names case aside, machine ids exactly (indexed); any other field by a search.
+    EntityPtr Find(Kind kind, const char* field, const std::string& value) const;
+    // The highest n of the machine ids "12.1.<n>" (0 when there is none).
+    int32_t MaxAgentNumber() const;
 
     const std::map<std::string, std::string>& settings() const { return settings_; }
     std::optional<std::string> Credential(const std::string& user) const;
     std::string Meta(const std::string& key, const std::string& def = {}) const;
 
-    // Runs f on a Change and commits it as one transaction; on any failure the
-    // store is rolled back, the memory state restored, and the failure raised.
+    // Runs f on a Change and commits it as one transaction, after taking up what
+    // other connections committed. On any failure the store is rolled back, the
+    // memory state restored, and the failure raised; a change that another
+    // connection's commit made impossible raises the engine's code for it
+    // (NameExists, UserExists, ObjectRemoved).
     void Apply(const std::function<void(Change&)>& f);
+    // As Apply, without telling other connections (the first content of a store).
+    void Seed(const std::function<void(Change&)>& f);
 
-    // Re-reads the store after another connection changed it: entities still there
-    // are updated in place, vanished ones marked removed. Returns true when anything changed.
+    // Takes up what other connections committed: changed entities are updated in
+    // place, removed ones marked. Returns true when anything changed.
+    bool CatchUp();
+    // Reads the whole store again (when the journal no longer reaches back far enough).
     bool Reload();
-    bool ChangedElsewhere();
+    // Counts the catch-ups that changed something.
+    uint64_t foreignChanges() const { return foreignChanges_; }
     bool changing() const { return inChange_; }
 
     // Test hook: when set, the process ends inside the next transaction, after its
@@ -134,13 +113,48 @@ class Server {
 
   private:
     friend class Change;
-    void LoadAll();
+    explicit Server(Store& fresh);
+    void Write(const std::function<void(Change&)>& f, bool journal);
+    void Flush(Change& c);
+    void Restore(Change& c);
+    bool TakeUp();
+    bool ReloadLocked();
+    // f inside one read transaction.
+    bool Reading(const std::function<bool()>& f);
+    void LoadEverything(const std::function<void(EntityPtr)>& each);
+    void Place(const EntityPtr& e);
 
-    Store store_;
-    std::map<int64_t, EntityPtr> entities_;
+    // The indexes.
+    // By the hash of a text field; a hit is checked against the entity's value.
+    struct Lookup {
+        Kind kind;
+        FieldId field;
+        bool nocase;
+        std::unordered_multimap<size_t, Entity*> map;
+    };
+    void Register(const EntityPtr& e);
+    void Unregister(Entity* e, const Props* alsoKeysOf = nullptr);
+    void AddKeys(Entity* e);
+    void DropKeys(Entity* e, const Props& data);
+    void ReKey(Entity* e, const Props& indexed);
+    std::vector<Entity*>& KidsOf(int64_t parent) { return kids_[parent]; }
+    int64_t NextSeq(int64_t parent, Kind kind) const;
+    std::string GoneName(int64_t id) const;
+    void ClearIndexes();
+    void SortKids();
+
+    std::unique_ptr<Store> owned_;
+    Store* store_ = nullptr;
+    bool created_ = false;
+    std::vector<EntityPtr> byId_;
+    std::vector<Entity*> kinds_[Kind::Count];                 // by id
+    std::unordered_map<int64_t, std::vector<Entity*>> kids_;  // by parent: by kind, seq, id
+    std::vector<Lookup> lookups_;
+    std::multiset<int32_t> agentNumbers_;
+    std::unordered_map<int64_t, std::weak_ptr<Entity>> gone_;  // removed by the last catch-up
     std::map<std::string, std::string> settings_, credentials_, meta_;
-    int64_t nextId_ = 1;
-    int64_t dataVersion_ = 0;
+    int64_t journalPos_ = 0;
+    uint64_t foreignChanges_ = 0;
     bool inChange_ = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/Agents.h"
 #include "engine/Databases.h"
+#include "engine/detail/Collection.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Util.h"
 
@@ -73,20 +74,28 @@ const std::string& Session::Key() {
         return key_ = key;
     }
     std::string file = path + ".key";
-    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
+    auto read = [&] {
+        int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return false;
         bool ok = ::read(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
         ::close(fd);
         if (!ok) RaiseEngine(code::StoreError, {"bad key file " + file});
-        return key_ = key;
-    }
+        return true;
+    };
+    if (read()) return key_ = key;
+    // Written whole under another name, then linked into place: two consoles end with one key.
     randombytes_buf(key.data(), key.size());
-    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string tmp = file + ".new." + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) RaiseEngine(code::StoreError, {"cannot write " + file});
     bool ok = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
     ::close(fd);
-    if (!ok) RaiseEngine(code::StoreError, {"cannot write " + file});
-    return key_ = key;
+    bool linked = ok && ::link(tmp.c_str(), file.c_str()) == 0;
+    bool taken = !linked && errno == EEXIST;
+    ::unlink(tmp.c_str());
+    if (linked) return key_ = key;
+    if (taken && read()) return key_ = key;
+    RaiseEngine(code::StoreError, {"cannot write " + file});
 }
 
 std::string Session::Seal(const std::string& plain) {
@@ -130,10 +139,12 @@ void Session::OnCall(const char* member, const std::string& object) {
     if (script_) script_->OnCall(*this, member, object);
 }
 
-EntityPtr Session::FindUser(const std::string& name) const {
-    for (auto& u : server_->All("user"))
-        if (IEquals(u->data.value("name", ""), name)) return u;
-    return nullptr;
+EntityPtr Session::FindUser(const std::string& name) const { return server_->Find("user", "name", name); }
+
+void Session::ForgetInitialPassword() {
+    const std::string& path = server_->store().path();
+    if (unitTest_ || path == ":memory:") return;
+    ::unlink((path + ".initial-password").c_str());
 }
 
 std::string Session::HashPassword(const std::string& password) const {
@@ -184,8 +195,13 @@ void Session::Logoff() {
 void Session::LoseSession() { loggedOn_ = false; }
 
 void Session::Sync() {
-    if (unitTest_ || server_->changing() || !server_->ChangedElsewhere()) return;
-    if (server_->Reload()) stale_[0] = stale_[1] = true;
+    if (unitTest_ || server_->changing()) return;
+    server_->CatchUp();
+    // Changes taken up here or at the start of a change of this session.
+    if (server_->foreignChanges() != foreignSeen_) {
+        foreignSeen_ = server_->foreignChanges();
+        stale_[0] = stale_[1] = true;
+    }
 }
 
 bool Session::TakeStale(int kind) {
@@ -217,9 +233,9 @@ bool Session::HasRole(const EntityPtr& user, const std::string& role) const {
             if (want == r.code) return true;
         return false;
     }
-    auto it = user->data.find("roles");
-    if (it == user->data.end() || !it->is_array()) return false;
-    for (auto& r : *it)
+    json roles = user->data.get("roles");
+    if (!roles.is_array()) return false;
+    for (auto& r : roles)
         if (r.is_string() && Upper(r.get<std::string>()) == want) return true;
     return false;
 }
@@ -229,19 +245,7 @@ void Session::RequireRole(const char* role) const {
     if (!HasRole(user_, role)) RaiseEngine(code::InsufficientRights, {role});
 }
 
-int32_t Session::nextAgentNumber() {
-    int32_t n = 2;
-    for (auto& a : server_->All("agent")) {
-        std::string id = a->data.value("id", "");
-        if (id.rfind("12.1.", 0) == 0) {
-            try {
-                n = std::max(n, std::stoi(id.substr(5)) + 1);
-            } catch (...) {
-            }
-        }
-    }
-    return n;
-}
+int32_t Session::nextAgentNumber() { return std::max(2, server_->MaxAgentNumber() + 1); }
 
 EntityPtr Session::serverRecord() const {
     auto all = server_->All("server");
@@ -257,13 +261,8 @@ int32_t Session::Limit(const char* key, int32_t def) const {
 }
 
 void Session::DetachSources(Change& c, const std::set<int64_t>& sourceIds) {
-    for (auto& db : server_->All("database")) {
-        auto list = db->data.value("sources", json::array());
-        json kept = json::array();
-        for (auto& id : list)
-            if (!sourceIds.count(id.get<int64_t>())) kept.push_back(id);
-        if (kept.size() != list.size()) c.Touch(db).data["sources"] = kept;
-    }
+    for (auto& db : server_->All("database"))
+        DropListed(c, db, "sources", [&](int64_t id) { return sourceIds.count(id) > 0; });
 }
 
 void Session::QueueStatus(const EntityPtr& database, int32_t status, int passes, bool completesOnReload) {
@@ -291,9 +290,9 @@ void Session::SetAgentStatus(const EntityPtr& agent, int32_t status) {
     if (agent->data.value("status", 0) != status) {
         server_->Apply([&](Change& c) { c.Touch(agent).data["status"] = status; });
     }
-    auto roots = server_->Children(0, "group");
-    if (roots.empty()) return;
-    Obj<clsAgentGroup>(roots.front())->ChangeAgentStatus.Raise(Obj<clsAgent>(agent));
+    auto root = server_->Child(0, "group", 0);
+    if (!root) return;
+    Obj<clsAgentGroup>(root)->ChangeAgentStatus.Raise(Obj<clsAgent>(agent));
 }
 
 void Session::Pass() {
@@ -312,7 +311,8 @@ void Session::Pass() {
 }
 
 void Session::Reload(int kind) {
-    if (!unitTest_) server_->Reload();
+    // The objects in memory follow the store once what other connections committed is taken up.
+    if (!unitTest_) server_->CatchUp();
     stale_[kind == 0 ? 0 : 1] = false;
     ++generation_[kind == 0 ? 0 : 1];
     pending_[kind == 0 ? 0 : 1].clear();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Base.h"
@@ -43,13 +44,10 @@ class Session : public std::enable_shared_from_this<Session> {
     template <class T>
     std::shared_ptr<T> Obj(const EntityPtr& e) {
         if (!e) return nullptr;
-        auto key = "#" + std::to_string(e->id);
-        auto it = registry_.find(key);
-        if (it != registry_.end()) {
-            if (auto t = std::dynamic_pointer_cast<T>(it->second)) return t;
-        }
+        auto& slot = objects_[e->id];
+        if (auto t = std::dynamic_pointer_cast<T>(slot)) return t;
         auto t = std::make_shared<T>(weak_from_this(), e);
-        registry_[key] = t;
+        slot = t;
         return t;
     }
     // A client object that has no entity of its own (a collection, a settings
@@ -84,6 +82,8 @@ class Session : public std::enable_shared_from_this<Session> {
     bool HasRole(const EntityPtr& user, const std::string& role) const;
     void RequireRole(const char* role) const;
     EntityPtr FindUser(const std::string& name) const;
+    // Root's password changed: the file with the first one goes.
+    void ForgetInitialPassword();
 
     // Password hashing (salted, slow): the strength is lower for the in-memory
     // stores of the unit-test mode.
@@ -147,7 +147,8 @@ class Session : public std::enable_shared_from_this<Session> {
   private:
     std::unique_ptr<Server> server_;
     bool unitTest_ = false;
-    std::map<std::string, std::shared_ptr<rt::Object>> registry_;
+    std::unordered_map<int64_t, std::shared_ptr<rt::Object>> objects_;
+    std::unordered_map<std::string, std::shared_ptr<rt::Object>> registry_;
     EntityPtr user_;
     bool loggedOn_ = false;
     std::string token_;  // token of the current logon, kept in memory only
@@ -164,6 +165,7 @@ class Session : public std::enable_shared_from_this<Session> {
     };
     int passes_ = 0;
     bool stale_[2] = {false, false};
+    uint64_t foreignSeen_ = 0;
     int64_t generation_[2] = {0, 0};
     std::vector<Queued> queued_;
 };
@@ -181,12 +183,5 @@ void RequireOwn(const std::shared_ptr<Session>& s, const std::shared_ptr<T>& o) 
 std::string Upper(std::string s);
 std::string Lower(std::string s);
 bool IEquals(const std::string& a, const std::string& b);
-
-// The well-known role codes in the server's order, with their descriptions.
-struct RoleInfo {
-    const char* code;
-    const char* description;
-};
-const std::vector<RoleInfo>& RoleCatalogue();
 
 }  // namespace vrdeng50::detail

@@ -1,0 +1,96 @@
+#include "engine/detail/Collection.h"
+
+#include <algorithm>
+
+namespace vrdeng50::detail {
+
+Members Members::Children(Session& s, int64_t parent, Kind kind, const std::vector<int64_t>* hidden,
+                          std::function<bool(const Entity&)> keep) {
+    Members m(s);
+    m.parent_ = parent;
+    m.kind_ = kind;
+    m.hidden_ = hidden;
+    m.keep_ = std::move(keep);
+    return m;
+}
+
+Members Members::Listed(Session& s, const EntityPtr& owner, const char* field) {
+    Members m(s);
+    m.listed_ = true;
+    for (auto& id : owner->data.value(field, json::array())) {
+        auto e = s.server().Get(id.get<int64_t>());
+        if (e && e->exists) m.ids_.push_back(e->id);
+    }
+    return m;
+}
+
+bool Members::Shown(const Entity& e) const {
+    if (hidden_ && std::find(hidden_->begin(), hidden_->end(), e.id) != hidden_->end()) return false;
+    return !keep_ || keep_(e);
+}
+
+std::vector<EntityPtr> Members::Entities() const {
+    std::vector<EntityPtr> out;
+    if (listed_) {
+        for (int64_t id : ids_) out.push_back(s_.server().Get(id));
+        return out;
+    }
+    out = s_.server().Children(parent_, kind_);
+    if (!Plain())
+        out.erase(std::remove_if(out.begin(), out.end(), [&](const EntityPtr& e) { return !Shown(*e); }),
+                  out.end());
+    return out;
+}
+
+int32_t Members::Count() const {
+    if (listed_) return static_cast<int32_t>(ids_.size());
+    if (Plain()) return static_cast<int32_t>(s_.server().ChildCount(parent_, kind_));
+    return static_cast<int32_t>(Entities().size());
+}
+
+EntityPtr Members::At(int32_t index) const {
+    EntityPtr e;
+    if (index >= 1) {
+        if (listed_) {
+            if (index <= static_cast<int32_t>(ids_.size())) e = s_.server().Get(ids_[index - 1]);
+        } else if (Plain()) {
+            e = s_.server().Child(parent_, kind_, static_cast<size_t>(index - 1));
+        } else {
+            auto all = Entities();
+            if (index <= static_cast<int32_t>(all.size())) e = all[index - 1];
+        }
+    }
+    if (!e) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
+    return e;
+}
+
+bool Members::Holds(const EntityPtr& e) const {
+    if (!e || !e->exists) return false;
+    if (listed_) return std::find(ids_.begin(), ids_.end(), e->id) != ids_.end();
+    return e->parent == parent_ && e->kind == kind_ && Shown(*e);
+}
+
+void AddListed(Session& s, const EntityPtr& owner, const char* field, int64_t id) {
+    s.server().Apply([&](Change& c) {
+        json list = owner->data.value(field, json::array());
+        if (!list.is_array()) list = json::array();
+        if (std::find(list.begin(), list.end(), json(id)) != list.end()) return;
+        list.push_back(id);
+        c.Touch(owner).data[field] = list;
+    });
+}
+
+void DropListed(Change& c, const EntityPtr& owner, const char* field,
+                const std::function<bool(int64_t)>& drop) {
+    json list = owner->data.value(field, json::array());
+    json kept = json::array();
+    for (auto& id : list)
+        if (!drop(id.get<int64_t>())) kept.push_back(id);
+    if (kept.size() != list.size()) c.Touch(owner).data[field] = kept;
+}
+
+void RemoveListed(Session& s, const EntityPtr& owner, const char* field, int64_t id) {
+    s.server().Apply([&](Change& c) { DropListed(c, owner, field, [&](int64_t x) { return x == id; }); });
+}
+
+}  // namespace vrdeng50::detail

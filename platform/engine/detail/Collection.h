@@ -1,0 +1,65 @@
+// What every engine collection answers the same way: its members as client
+// objects (one per server object), Count, Item(1..Count) with error 9 outside,
+// Items for enumeration, Contains; and the id lists that memberships are kept in.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/detail/Session.h"
+
+namespace vrdeng50::detail {
+
+class Members {
+  public:
+    // The children of a kind below parent (0: top level) in their order, less
+    // the client-side removals in hidden and those keep (when given) leaves out.
+    // Without either, Count and Item read the server's index directly.
+    static Members Children(Session& s, int64_t parent, Kind kind,
+                            const std::vector<int64_t>* hidden = nullptr,
+                            std::function<bool(const Entity&)> keep = {});
+    // The objects whose ids owner lists in a field (a database's sources, a user's databases).
+    static Members Listed(Session& s, const EntityPtr& owner, const char* field);
+
+    int32_t Count() const;
+    EntityPtr At(int32_t index) const;  // 1-based; error 9 outside
+    std::vector<EntityPtr> Entities() const;
+    bool Holds(const EntityPtr& e) const;
+
+    template <class T>
+    std::vector<Ptr<T>> Items() const {
+        std::vector<Ptr<T>> out;
+        for (auto& e : Entities()) out.push_back(s_.Obj<T>(e));
+        return out;
+    }
+    template <class T>
+    Ptr<T> Item(int32_t index) const {
+        return s_.Obj<T>(At(index));
+    }
+    template <class T>
+    bool Contains(const Ptr<T>& x) const {
+        return x && x->session().get() == &s_ && Holds(x->entity());
+    }
+
+  private:
+    explicit Members(Session& s) : s_(s) {}
+    bool Plain() const { return !listed_ && !keep_ && (!hidden_ || hidden_->empty()); }
+    bool Shown(const Entity& e) const;
+
+    Session& s_;
+    int64_t parent_ = 0;
+    Kind kind_;
+    const std::vector<int64_t>* hidden_ = nullptr;
+    std::function<bool(const Entity&)> keep_;
+    bool listed_ = false;
+    std::vector<int64_t> ids_;  // of a listed collection
+};
+
+// One change: the id joins the owner's list field (when not there yet) or leaves it.
+void AddListed(Session& s, const EntityPtr& owner, const char* field, int64_t id);
+void RemoveListed(Session& s, const EntityPtr& owner, const char* field, int64_t id);
+// Inside a change: takes out of the owner's list field the ids drop answers True for.
+void DropListed(Change& c, const EntityPtr& owner, const char* field,
+                const std::function<bool(int64_t)>& drop);
+
+}  // namespace vrdeng50::detail

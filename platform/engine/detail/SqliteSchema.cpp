@@ -1,0 +1,405 @@
+#include "engine/detail/SqliteSchema.h"
+
+namespace vrdeng50::detail::sqlite {
+
+namespace {
+constexpr auto T = ColType::Text;
+constexpr auto I = ColType::Int;
+constexpr auto R = ColType::Real;
+constexpr auto B = ColType::Bool;
+
+// Every object has an id unique across kinds (the engine and the journal refer
+// to objects by id alone); a kind's row shares the id of its "object" row.
+const char* kSchema = R"sql(
+CREATE TABLE object(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL);
+
+CREATE TABLE server(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  name TEXT, console_agent_id TEXT, default_database_path TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+
+CREATE TABLE os_type(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  ident TEXT, name TEXT, browsable INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX os_type_ident ON os_type(ident);
+
+CREATE TABLE platform_type(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  os_type_id INTEGER NOT NULL REFERENCES os_type(id),
+  seq INTEGER NOT NULL,
+  name TEXT, kind INTEGER, security_log_kind INTEGER, has_audit_profile INTEGER,
+  real_time_alert_capable INTEGER, real_time_alert_mode INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX platform_type_os_type ON platform_type(os_type_id, seq);
+CREATE INDEX platform_type_name ON platform_type(name);
+
+CREATE TABLE machine_group(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  parent_id INTEGER REFERENCES machine_group(id),
+  seq INTEGER NOT NULL,
+  name TEXT, is_root INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX machine_group_name ON machine_group(name COLLATE NOCASE);
+CREATE INDEX machine_group_parent ON machine_group(parent_id, seq);
+
+CREATE TABLE machine(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  group_id INTEGER NOT NULL REFERENCES machine_group(id),
+  seq INTEGER NOT NULL,
+  ident TEXT, name TEXT, address TEXT, port INTEGER, agent_type INTEGER, os TEXT,
+  dns_name TEXT, domain TEXT, has_sys_agent INTEGER, sys_agent_address TEXT,
+  sys_agent_port INTEGER, status INTEGER, version TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX machine_name ON machine(name COLLATE NOCASE);
+CREATE UNIQUE INDEX machine_ident ON machine(ident);
+CREATE INDEX machine_group_seq ON machine(group_id, seq);
+
+CREATE TABLE event_source(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  machine_id INTEGER NOT NULL REFERENCES machine(id),
+  seq INTEGER NOT NULL,
+  platform TEXT, type TEXT, active INTEGER, remote INTEGER, remote_machine TEXT, os TEXT,
+  events INTEGER, last_collect TEXT, last_collect_value TEXT, sys_platform INTEGER,
+  audit_profile_support INTEGER, audit_profile INTEGER, audit_profile_name TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id, platform COLLATE NOCASE);
+CREATE INDEX event_source_machine ON event_source(machine_id, seq);
+
+CREATE TABLE gem_database(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  name TEXT, display_name TEXT, type INTEGER, status INTEGER, process_data INTEGER,
+  size_mb INTEGER, path TEXT, sliding_days TEXT, load_policy TEXT, load_policy_mode INTEGER,
+  loaded_time REAL, load_from REAL, load_until REAL,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX gem_database_name ON gem_database(name COLLATE NOCASE);
+
+-- The event sources loaded into a database, in the database's order.
+CREATE TABLE database_source(
+  database_id INTEGER NOT NULL REFERENCES gem_database(id) ON DELETE CASCADE,
+  source_id INTEGER NOT NULL REFERENCES event_source(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(database_id, source_id)) WITHOUT ROWID;
+CREATE INDEX database_source_source ON database_source(source_id);
+
+-- Collect, load, flush and export schedules, one row per owner and purpose.
+CREATE TABLE schedule(
+  owner_id INTEGER NOT NULL REFERENCES object(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL,
+  kind TEXT, n1 INTEGER, n2 INTEGER, n3 INTEGER, t REAL, sliding INTEGER,
+  export_path TEXT, export_age INTEGER,
+  PRIMARY KEY(owner_id, purpose)) WITHOUT ROWID;
+
+CREATE TABLE console_user(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  name TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX console_user_name ON console_user(name COLLATE NOCASE);
+
+-- The rights a user can hold.
+CREATE TABLE role(
+  code TEXT PRIMARY KEY,
+  description TEXT NOT NULL) WITHOUT ROWID;
+
+CREATE TABLE user_role(
+  user_id INTEGER NOT NULL REFERENCES console_user(id) ON DELETE CASCADE,
+  role TEXT NOT NULL REFERENCES role(code),
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(user_id, role)) WITHOUT ROWID;
+
+-- The databases a user may read.
+CREATE TABLE user_database(
+  user_id INTEGER NOT NULL REFERENCES console_user(id) ON DELETE CASCADE,
+  database_id INTEGER NOT NULL REFERENCES gem_database(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(user_id, database_id)) WITHOUT ROWID;
+CREATE INDEX user_database_database ON user_database(database_id);
+
+-- Password hashes by lower-case user name.
+CREATE TABLE credential(
+  user TEXT PRIMARY KEY,
+  hash TEXT NOT NULL) WITHOUT ROWID;
+
+CREATE TABLE policy(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  name TEXT, section INTEGER, type INTEGER, date REAL, read_only INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX policy_work_name ON policy(name COLLATE NOCASE) WHERE section = 3;
+
+CREATE TABLE policy_platform(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  policy_id INTEGER NOT NULL REFERENCES policy(id),
+  seq INTEGER NOT NULL,
+  name TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX policy_platform_name ON policy_platform(policy_id, name COLLATE NOCASE);
+
+-- Group definition sets belong to a policy or to one of its platforms.
+CREATE TABLE group_def_set(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  parent_id INTEGER NOT NULL REFERENCES object(id),
+  seq INTEGER NOT NULL,
+  name TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX group_def_set_name ON group_def_set(parent_id, name COLLATE NOCASE);
+
+CREATE TABLE group_def(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  set_id INTEGER NOT NULL REFERENCES group_def_set(id),
+  seq INTEGER NOT NULL,
+  category INTEGER, name TEXT, significance INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX group_def_name ON group_def(set_id, category, name);
+
+CREATE TABLE condition(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  group_def_id INTEGER NOT NULL REFERENCES group_def(id),
+  seq INTEGER NOT NULL,
+  description TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX condition_group_def ON condition(group_def_id, seq);
+
+CREATE TABLE requirement(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  condition_id INTEGER NOT NULL REFERENCES condition(id),
+  seq INTEGER NOT NULL,
+  type INTEGER, field INTEGER, value TEXT, field_name TEXT, group_ref TEXT,
+  from_date INTEGER, from_day INTEGER, from_time INTEGER,
+  to_date INTEGER, to_day INTEGER, to_time INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX requirement_condition ON requirement(condition_id, seq);
+
+CREATE TABLE event_rule(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  policy_id INTEGER NOT NULL REFERENCES policy(id),
+  seq INTEGER NOT NULL,
+  list INTEGER, hidden INTEGER, rule_id TEXT, description TEXT, severity INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX event_rule_policy ON event_rule(policy_id, seq);
+
+CREATE TABLE alert_rule(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  protocol INTEGER, recipient TEXT, severity INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+
+CREATE TABLE setting(
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL) WITHOUT ROWID;
+
+CREATE TABLE meta(
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL);
+
+-- One entry per changed row, written in the transaction of the change.
+CREATE TABLE journal(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  txn INTEGER NOT NULL,
+  op INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  object_id INTEGER,
+  parent_id INTEGER,
+  name TEXT,
+  fields TEXT);
+)sql";
+
+std::vector<TableDef> MakeTables() {
+    return {
+        {Kind::Server,
+         "server",
+         nullptr,
+         {{"name", "name", T},
+          {"consoleAgentId", "console_agent_id", T},
+          {"defaultDatabasePath", "default_database_path", T}},
+         {},
+         {"export"},
+         nullptr},
+        {Kind::OsType,
+         "os_type",
+         nullptr,
+         {{"id", "ident", T}, {"name", "name", T}, {"browsable", "browsable", B}},
+         {},
+         {},
+         nullptr},
+        {Kind::PlatformType,
+         "platform_type",
+         "os_type_id",
+         {{"name", "name", T},
+          {"kind", "kind", I},
+          {"securityLogKind", "security_log_kind", I},
+          {"hasAuditProfile", "has_audit_profile", B},
+          {"realTimeAlertCapable", "real_time_alert_capable", B},
+          {"realTimeAlertMode", "real_time_alert_mode", I}},
+         {},
+         {},
+         nullptr},
+        {Kind::Group,
+         "machine_group",
+         "parent_id",
+         {{"name", "name", T}, {"root", "is_root", B}},
+         {},
+         {},
+         "name"},
+        {Kind::Agent,
+         "machine",
+         "group_id",
+         {{"id", "ident", T},
+          {"name", "name", T},
+          {"address", "address", T},
+          {"port", "port", I},
+          {"agentType", "agent_type", I},
+          {"os", "os", T},
+          {"dnsName", "dns_name", T},
+          {"domain", "domain", T},
+          {"sysAgent", "has_sys_agent", B},
+          {"sysAgentAddress", "sys_agent_address", T},
+          {"sysAgentPort", "sys_agent_port", I},
+          {"status", "status", I},
+          {"version", "version", T}},
+         {},
+         {},
+         "name"},
+        {Kind::Source,
+         "event_source",
+         "machine_id",
+         {{"platform", "platform", T},
+          {"type", "type", T},
+          {"active", "active", B},
+          {"remote", "remote", B},
+          {"remoteMachine", "remote_machine", T},
+          {"os", "os", T},
+          {"events", "events", I},
+          {"lastCollect", "last_collect", T},
+          {"lastCollectValue", "last_collect_value", T},
+          {"sysPlatform", "sys_platform", B},
+          {"auditProfileSupport", "audit_profile_support", I},
+          {"auditProfile", "audit_profile", I},
+          {"auditProfileName", "audit_profile_name", T}},
+         {},
+         {"collect"},
+         "platform"},
+        {Kind::Database,
+         "gem_database",
+         nullptr,
+         {{"name", "name", T},
+          {"displayName", "display_name", T},
+          {"type", "type", I},
+          {"status", "status", I},
+          {"processData", "process_data", I},
+          {"sizeMB", "size_mb", I},
+          {"path", "path", T},
+          {"slidingDays", "sliding_days", T},
+          {"loadPolicy", "load_policy", T},
+          {"loadPolicyMode", "load_policy_mode", I},
+          {"loadedTime", "loaded_time", R},
+          {"loadFrom", "load_from", R},
+          {"loadUntil", "load_until", R}},
+         {{"sources", "database_source", "database_id", "source_id", true, "database_source"}},
+         {"load", "flush"},
+         "name"},
+        {Kind::User,
+         "console_user",
+         nullptr,
+         {{"name", "name", T}},
+         {{"roles", "user_role", "user_id", "role", false, "user_role"},
+          {"databases", "user_database", "user_id", "database_id", true, "user_database"}},
+         {},
+         "name"},
+        {Kind::Policy,
+         "policy",
+         nullptr,
+         {{"name", "name", T},
+          {"section", "section", I},
+          {"type", "type", I},
+          {"date", "date", R},
+          {"readOnly", "read_only", B}},
+         {},
+         {},
+         "name"},
+        {Kind::GPlatform, "policy_platform", "policy_id", {{"name", "name", T}}, {}, {}, "name"},
+        {Kind::GroupDefSet, "group_def_set", "parent_id", {{"name", "name", T}}, {}, {}, "name"},
+        {Kind::GroupDef,
+         "group_def",
+         "set_id",
+         {{"category", "category", I}, {"name", "name", T}, {"significance", "significance", I}},
+         {},
+         {},
+         "name"},
+        {Kind::Condition, "condition", "group_def_id", {{"description", "description", T}}, {}, {}, nullptr},
+        {Kind::Requirement,
+         "requirement",
+         "condition_id",
+         {{"type", "type", I},
+          {"field", "field", I},
+          {"value", "value", T},
+          {"fieldName", "field_name", T},
+          {"groupRef", "group_ref", T},
+          {"fromDate", "from_date", I},
+          {"fromDay", "from_day", I},
+          {"fromTime", "from_time", I},
+          {"toDate", "to_date", I},
+          {"toDay", "to_day", I},
+          {"toTime", "to_time", I}},
+         {},
+         {},
+         nullptr},
+        {Kind::EventRule,
+         "event_rule",
+         "policy_id",
+         {{"list", "list", I},
+          {"hidden", "hidden", B},
+          {"ruleId", "rule_id", T},
+          {"description", "description", T},
+          {"severity", "severity", I}},
+         {},
+         {},
+         nullptr},
+        {Kind::AlertRule,
+         "alert_rule",
+         nullptr,
+         {{"protocol", "protocol", I}, {"recipient", "recipient", T}, {"severity", "severity", I}},
+         {},
+         {},
+         nullptr},
+    };
+}
+}  // namespace
+
+const std::vector<TableDef>& Tables() {
+    static const std::vector<TableDef> tables = MakeTables();
+    return tables;
+}
+
+const TableDef& TableOf(Kind kind) {
+    static const std::vector<const TableDef*> byKind = [] {
+        std::vector<const TableDef*> v(Kind::Count, nullptr);
+        for (auto& t : Tables()) v[t.kind.id()] = &t;
+        return v;
+    }();
+    const TableDef* t = kind.id() < Kind::Count ? byKind[kind.id()] : nullptr;
+    if (!t) throw std::logic_error("no table for the kind");
+    return *t;
+}
+
+const std::vector<ScheduleColumn>& ScheduleColumns() {
+    static const std::vector<ScheduleColumn> cols = {{"kind", "kind", T},
+                                                     {"n1", "n1", I},
+                                                     {"n2", "n2", I},
+                                                     {"n3", "n3", I},
+                                                     {"t", "t", R},
+                                                     {"sliding", "sliding", B},
+                                                     {"exportPath", "export_path", T},
+                                                     {"exportAge", "export_age", I}};
+    return cols;
+}
+
+const char* SchemaSql() { return kSchema; }
+
+}  // namespace vrdeng50::detail::sqlite

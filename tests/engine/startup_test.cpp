@@ -1,0 +1,332 @@
+// Opening the server store: what is refused and left as it is, a store of the
+// earlier single-table layout converted once, the files kept from other users,
+// two consoles that make the store at the same moment.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+
+#include "TestStore.h"
+#include "engine/Engine.h"
+#include "engine/detail/Server.h"
+
+using namespace vrdeng50;
+using enginetest::EngineCodeOf;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void Sql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+// A store of the single-table layout, as the console before the relational schema left it.
+const char* kLandedRootPassword = "RxFkJwik2iXbyiV64XiL";
+std::string LandedStore(const std::string& dir) {
+    std::string path = dir + "/server.db";
+    Sql(path, ReadAll(std::string(ENGINE_FIXTURES_DIR) + "/landed-store.sql"));
+    Sql(path, "PRAGMA journal_mode=WAL");
+    ::chmod(path.c_str(), 0644);
+    return path;
+}
+
+// The description of the engine error a logon to the store raises.
+std::string LogonFailure(const std::string& path) {
+    auto app = enginetest::OpenStore(path);
+    try {
+        app->Logon("qorroot", "whatever");
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(EngineCode(e.Number()), code::StoreError) << e.Description();
+        return e.Description();
+    }
+    ADD_FAILURE() << "the store was opened";
+    return {};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- refusals
+
+struct Refusal {
+    const char* what;
+    std::function<void(const std::string& dir, const std::string& path)> make;
+    const char* reason;
+};
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+
+std::set<std::string> FilesIn(const std::string& dir) {
+    std::set<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+}
+
+class Refused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, WithTheFileNamedAndLeftAsItWas) {
+    enginetest::TempDir dir;
+    std::string path = dir.path() + "/server.db";
+    GetParam().make(dir.path(), path);
+    std::string before = ReadAll(path);
+    auto files = FilesIn(dir.path());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    auto mtime = st.st_mtim;
+
+    std::string why = LogonFailure(path);
+    EXPECT_NE(why.find(path), std::string::npos) << why;
+    EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
+
+    EXPECT_TRUE(ReadAll(path) == before);
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, mtime.tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, mtime.tv_nsec);
+    auto now = FilesIn(dir.path());
+    for (auto& f : {"server.db-wal", "server.db-shm"})
+        now.erase(f), files.erase(f);  // SQLite's own, for reading
+    EXPECT_EQ(now, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, Refused,
+    ::testing::Values(
+        Refusal{"Empty", [](auto&, auto& path) { std::ofstream(path).flush(); }, "is empty"},
+        Refusal{"RandomBytes",
+                [](auto&, auto& path) {
+                    std::mt19937 rng(7);
+                    std::string bytes(65536, '\0');
+                    for (auto& b : bytes) b = static_cast<char>(rng());
+                    std::ofstream(path, std::ios::binary) << bytes;
+                },
+                "not an SQLite database"},
+        Refusal{"ForeignDatabase", [](auto&, auto& path) { Sql(path, "CREATE TABLE songs(title TEXT)"); },
+                "is not a server store"},
+        Refusal{"NoSchemaVersion",
+                [](auto&, auto& path) {
+                    enginetest::LogOnRoot(path);
+                    Sql(path, "PRAGMA user_version=0");
+                },
+                "has no schema version"},
+        Refusal{"LandedStoreWithoutItsMark",
+                [](auto& dir, auto& path) {
+                    LandedStore(dir);
+                    Sql(path, "DROP TABLE meta");
+                },
+                "has no schema version"},
+        Refusal{"LaterVersion",
+                [](auto&, auto& path) {
+                    enginetest::LogOnRoot(path);
+                    Sql(path, "PRAGMA user_version=99");
+                },
+                "later version"},
+        Refusal{"DamagedTable",
+                [](auto&, auto& path) {
+                    enginetest::LogOnRoot(path);
+                    Sql(path, "PRAGMA journal_mode=DELETE");
+                    int page = std::stoi(
+                        enginetest::Query(path, "SELECT rootpage FROM sqlite_schema WHERE name='machine'"));
+                    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+                    f.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+                    f << '\xff';  // no kind of page
+                    f.close();
+                    Sql(path, "PRAGMA journal_mode=WAL");
+                },
+                "is damaged"},
+        Refusal{"LandedStoreWithDamagedData",
+                [](auto& dir, auto& path) {
+                    LandedStore(dir);
+                    Sql(path, "UPDATE objects SET data = '{\"name\": ' WHERE id = 20");
+                },
+                "object 20 with damaged data"},
+        Refusal{"LandedStoreWithTwoMachinesOfOneName",
+                [](auto& dir, auto& path) {
+                    LandedStore(dir);
+                    Sql(path, "UPDATE objects SET data = json_set(data, '$.name', 'FINSRV01') WHERE id = 27");
+                },
+                "two objects named FINSRV01"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(StorePath, ALongerPathThanTheSystemTakesIsAStoreErrorNamingIt) {
+    enginetest::TempDir dir;
+    for (std::string path : {dir.path() + "/" + std::string(300, 'f') + "/server.db",
+                             dir.path() + "/" + std::string(300, 'd') + ".db"}) {
+        SCOPED_TRACE(path);
+        std::string why = LogonFailure(path);
+        EXPECT_NE(why.find(path.substr(0, path.find_last_of('/'))), std::string::npos) << why;
+    }
+}
+
+// ---------------------------------------------------------------- the earlier layout
+
+TEST(Migration, AStoreOfTheEarlierLayoutKeepsEveryObject) {
+    enginetest::TempDir dir;
+    std::string path = LandedStore(dir.path());
+    // Every object as the earlier layout held it.
+    struct Old {
+        std::string kind;
+        int64_t parent, seq;
+        nlohmann::json data;
+    };
+    std::map<int64_t, Old> old;
+    std::istringstream rows(enginetest::Query(path, "SELECT id, kind, parent, seq, data FROM objects"));
+    for (std::string line; std::getline(rows, line);) {
+        std::vector<std::string> f;
+        for (size_t at = 0, bar; f.size() < 4; at = bar + 1) {
+            bar = line.find('|', at);
+            f.push_back(line.substr(at, bar - at));
+        }
+        size_t data = line.find('{');
+        old[std::stoll(f[0])] = {f[1], std::stoll(f[2]), std::stoll(f[3]),
+                                 nlohmann::json::parse(line.substr(data))};
+    }
+    ASSERT_GT(old.size(), 50u);
+    std::string settings = enginetest::Query(path, "SELECT * FROM settings ORDER BY key");
+    std::string credentials = enginetest::Query(path, "SELECT * FROM credentials ORDER BY user");
+
+    {
+        detail::Server server(path);
+        for (auto& [id, o] : old) {
+            SCOPED_TRACE(id);
+            auto e = server.Get(id);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->kind.str(), o.kind);
+            EXPECT_EQ(e->parent, o.parent);
+            EXPECT_EQ(e->seq, o.seq);
+            EXPECT_EQ(e->data.ToJson(), o.data);
+        }
+    }
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"), "1\n");
+    EXPECT_EQ(enginetest::Query(path, "SELECT * FROM setting ORDER BY key"), settings);
+    EXPECT_EQ(enginetest::Query(path, "SELECT * FROM credential ORDER BY user"), credentials);
+    EXPECT_EQ(enginetest::Query(path, "SELECT name FROM sqlite_schema WHERE name IN ('objects', 'settings')"),
+              "");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The converted store serves the console as before.
+    auto app = enginetest::OpenStore(path);
+    app->Logon("qorroot", kLandedRootPassword);
+    EXPECT_EQ(app->GetAgentByName("FINWS07")->Group()->Name(), "Branch");
+    auto branch = app->GetAgentByName("BRANCH01");
+    ASSERT_NE(branch, nullptr);
+    auto source = branch->LogPlatformInstances()->Item(1);
+    int32_t weekday = 0, interval = 0;
+    rt::Date time;
+    EXPECT_TRUE(source->CollectSchedule()->IsWeekly(weekday, time, interval));
+    EXPECT_EQ(weekday, 3);
+    auto gem4 = app->Databases()->Item("GEM4");
+    EXPECT_TRUE(gem4->LogPlatformInstances()->Contains(source));
+    EXPECT_EQ(app->VexilData()->Password(), clsVexilData::kMask);
+    auto henry = app->Users()->ItemByName("henry");
+    EXPECT_TRUE(henry->HasRole("QORADSYS"));
+    EXPECT_TRUE(henry->Databases()->Contains(gem4));
+    // New machines continue the numbering and the ids.
+    auto added = app->AgentsRoot()->Agents()->Add("AFTER01", "10.9.0.1", 5400, agtActuator, nullptr, "");
+    EXPECT_EQ(added->ID(), "12.1.7");
+    EXPECT_GT(added->EntityId(), old.rbegin()->first);
+    app.reset();
+    auto again = enginetest::OpenStore(path);
+    again->Logon("henry", "Henry-Fixture-1");
+    EXPECT_NE(again->GetAgentByName("AFTER01"), nullptr);
+}
+
+// ---------------------------------------------------------------- files
+
+TEST(StoreFiles, AreTheOwnersOnly) {
+    enginetest::TempDir dir;
+    std::string path = dir.path() + "/server.db";
+    mode_t old = ::umask(022);
+    auto app = enginetest::LogOnRoot(path);
+    app->AgentsRoot()->AgentGroups()->Add("Written");
+    auto vexil = app->VexilData();
+    vexil->Password("Sealed-With-The-Key");
+    vexil->Save();
+    ::umask(old);
+    for (const char* suffix : {"", "-wal", "-shm", ".key", ".initial-password"}) {
+        SCOPED_TRACE(suffix);
+        struct stat st {};
+        ASSERT_EQ(::stat((path + suffix).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST(StoreFiles, RootsNewPasswordTakesTheFileOfTheFirstAway) {
+    enginetest::TempDir dir;
+    std::string path = dir.path() + "/server.db";
+    auto app = enginetest::LogOnRoot(path);
+    ASSERT_TRUE(fs::exists(path + ".initial-password"));
+    EXPECT_EQ(EngineCodeOf([&] { app->CurrentUser()->ChangePassword("Root-Second-1", "Root-Second-1"); }),
+              code::RootPasswordChanged);
+    EXPECT_FALSE(fs::exists(path + ".initial-password"));
+    // Another user's new password leaves it alone.
+    enginetest::TempDir other;
+    std::string second = other.path() + "/server.db";
+    auto app2 = enginetest::LogOnRoot(second);
+    app2->Users()
+        ->Add("henry", "Henry-First-1", "Henry-First-1")
+        ->ChangePassword("Henry-Next-2", "Henry-Next-2");
+    EXPECT_TRUE(fs::exists(second + ".initial-password"));
+}
+
+// ---------------------------------------------------------------- first starts at once
+
+TEST(StoreCreation, ConsolesStartingAtOnceMakeOneStoreWithOnePassword) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        enginetest::TempDir dir;
+        std::string path = dir.path() + "/vorlane/server.db";
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < 3; ++i) {
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(go[1]);
+                char c;
+                (void)::read(go[0], &c, 1);  // all start when the pipe closes
+                try {
+                    enginetest::OpenStore(path)->Settings();
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            children.push_back(pid);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t pid : children) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        auto app = enginetest::OpenStore(path);
+        EXPECT_NO_THROW(app->Logon("qorroot", enginetest::InitialPassword(path)));
+        ASSERT_TRUE(app->LoggedOn());
+        EXPECT_EQ(enginetest::Query(path, "SELECT COUNT(*) FROM console_user WHERE name = 'qorroot'"), "1\n");
+        EXPECT_EQ(app->AgentsRoot()->AgentGroups()->Count(), 2);  // the demo data, once
+        EXPECT_FALSE(fs::exists(path + ".new"));
+    }
+}
