@@ -220,6 +220,7 @@ class GridTable final : public QTableView {
     std::function<void(QWidget*, QAbstractItemDelegate::EndEditHint)> onEditorClosed;
     bool modelClosing = false;
 
+    void Relayout() { updateGeometries(); }
     void OpenEditor(const QModelIndex& index) { edit(index, QAbstractItemView::AllEditTriggers, nullptr); }
     void CloseEditor(QPointer<QWidget>& w) {
         QWidget* editor = w;
@@ -421,8 +422,13 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
             const int w = std::max(0, Px(G().ColWidth(c)));
             if (h->sectionSize(c) != w) h->resizeSection(c, w);
         }
-        h->setVisible(G().FixedRows.Raw() > 0);
-        if (G().FixedRows.Raw() > 0) h->setFixedHeight(Px(G().RowHeight(0)) + 2);
+        const bool header = G().FixedRows.Raw() > 0;
+        const int headerPx = header ? Px(G().RowHeight(0)) + 2 : 0;
+        if (h->isHidden() == header || (header && h->height() != headerPx)) {
+            h->setVisible(header);
+            if (header) h->setFixedHeight(headerPx);
+            table_->Relayout();
+        }
         ApplySelection();
         ApplyScroll();
         ApplyEditor();
