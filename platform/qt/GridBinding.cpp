@@ -450,9 +450,9 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
         bool alive = true;
         switch (m->type()) {
             case QEvent::MouseMove:
+                // The table selects nothing by dragging: the grid's current cell is the grid's.
                 alive = Input("MouseMove", [&] { G().UserMouseMoveCell(row, col, ButtonsOf(m->buttons()), shift); });
-                // Let Qt show the tooltip the handler chose.
-                return false;
+                break;
             case QEvent::MouseButtonPress:
                 alive = Input("MouseDown", [&] { G().UserMouseDownCell(row, col, ButtonOf(m->button()), shift); });
                 break;
