@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QStyle>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -123,7 +125,8 @@ class GridModel final : public QAbstractTableModel {
     // ---- what the grid told
     void Cells(int r1, int c1, int r2, int c2) {
         const int fixed = Fixed();
-        if (r1 < fixed) emit headerDataChanged(Qt::Horizontal, std::max(0, c1), std::min(c2, cols_ - 1));
+        if (r1 < fixed && c1 <= std::min(c2, cols_ - 1))
+            emit headerDataChanged(Qt::Horizontal, std::max(0, c1), std::min(c2, cols_ - 1));
         r1 = std::max(r1, fixed) - fixed;
         r2 = std::min(r2 - fixed, rows_ - 1);
         c2 = std::min(c2, cols_ - 1);
@@ -338,13 +341,30 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
         if (!widget_) return;
         if (Is(name, "GridLines")) {
             table_->setShowGrid(G().GridLines.Raw() != ui::flexGridNone);
+        } else if (Is(name, "HighLight")) {
+            // Never, always, or only while the grid has the focus.
+            const int32_t mode = G().HighLight.Raw();
+            QPalette pal = table_->palette();
+            const QPalette base = table_->style()->standardPalette();
+            for (auto group : {QPalette::Active, QPalette::Inactive}) {
+                const bool hide = mode == ui::flexHighlightNever ||
+                                  (mode == ui::flexHighlightWithFocus && group == QPalette::Inactive);
+                pal.setColor(group, QPalette::Highlight,
+                             hide ? base.color(group, QPalette::Base) : base.color(QPalette::Active, QPalette::Highlight));
+                pal.setColor(group, QPalette::HighlightedText,
+                             hide ? base.color(group, QPalette::Text)
+                                  : base.color(QPalette::Active, QPalette::HighlightedText));
+            }
+            table_->setPalette(pal);
+        } else if (Is(name, "AllowUserResizing")) {
+            table_->horizontalHeader()->setSectionResizeMode(G().AllowUserResizing.Raw() ? QHeaderView::Interactive
+                                                                                          : QHeaderView::Fixed);
         } else if (Is(name, "ToolTipText")) {
             // Read by the model for the cell under the pointer; shown where a tooltip shows now.
             table_->setToolTip(Q(c_->ToolTipText.Raw()));
         } else if (Is(name, "Rows") || Is(name, "Cols") || Is(name, "FixedRows") || Is(name, "Row") ||
                    Is(name, "Col") || Is(name, "Redraw") || Is(name, "Sort") || Is(name, "EditText") ||
-                   Is(name, "Editable") || Is(name, "ComboList") || Is(name, "FormatString") ||
-                   Is(name, "HighLight") || Is(name, "AllowUserResizing")) {
+                   Is(name, "Editable") || Is(name, "ComboList") || Is(name, "FormatString")) {
             // Told through the grid's own notifications.
         } else {
             ControlBinding::Apply(name);

@@ -876,7 +876,8 @@ void VSFlexGrid::SetSort(const int32_t& v) {
             Fire(&VSFlexGridHandlers::Compare, a, b, cmp);
             return cmp < 0;
         });
-        if (!IsAlive()) return;
+        // A handler that changed the rows leaves them as they are now.
+        if (!IsAlive() || Rows.Raw() != rows || FixedRows.Raw() != first) return;
     } else {
         // One key per row and column, taken before sorting.
         const size_t k = static_cast<size_t>(c2 - c1 + 1);

@@ -310,6 +310,16 @@ TEST_F(GridTest, CustomSortRaisesCompareOnUnmovedRowsAndIsStable) {
     std::sort(col.begin(), col.end());
     EXPECT_EQ(col, (std::vector<std::string>{"a1", "a2", "b2", "c1", "c3"}));
 
+    // A handler that removes a row meanwhile: the rows stay as they are then.
+    form->compare = [this](int32_t, int32_t, int16_t& cmp) {
+        if (g->Rows == 6) g->RemoveItem(1);
+        cmp = 1;
+    };
+    auto rest = Column(0);
+    rest.erase(rest.begin());
+    g->Sort = ui::flexSortCustom;
+    EXPECT_EQ(Column(0), rest);
+
     // A failing handler leaves the order as it was.
     auto before = Column(0);
     form->compare = [](int32_t, int32_t, int16_t&) { rt::Raise(5); };
