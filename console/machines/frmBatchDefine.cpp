@@ -7,7 +7,8 @@
 #include "engine/Network.h"
 
 static const frame::WindowRegistration registration{
-    frame::IBatchDefineWindow::kClassName, [] { return std::shared_ptr<ui::Form>(frmBatchDefine::instancePtr()); }};
+    frame::IBatchDefineWindow::kClassName,
+    [] { return std::shared_ptr<ui::Form>(frmBatchDefine::instancePtr()); }};
 
 namespace {
 
@@ -59,9 +60,10 @@ void frmBatchDefine::Design() {
 void frmBatchDefine::Form_Load() {
     guard_("Form_Load", [&] {
         batchDefine_ = core::App().BatchDefine();
-        logToken_ = batchDefine_->Log.Bind([this](std::string& text, bool& cancel) { BatchDefine_Log(text, cancel); });
-        progressToken_ =
-            batchDefine_->Progress.Bind([this](int32_t value, bool& cancel) { BatchDefine_Progress(value, cancel); });
+        logToken_ = batchDefine_->Log.Bind(
+            [this](std::string& text, bool& cancel) { BatchDefine_Log(text, cancel); });
+        progressToken_ = batchDefine_->Progress.Bind(
+            [this](int32_t value, bool& cancel) { BatchDefine_Progress(value, cancel); });
         errToken_ = batchDefine_->Err.Bind([this](std::string& message, std::string& title, int32_t unused) {
             BatchDefine_Err(message, title, unused);
         });
@@ -130,6 +132,8 @@ void frmBatchDefine::Run() {
 
     Hide();
     auto& log = frmLog::instance();
+    // A log left open by a failed run gives way to this run's.
+    if (log.IsLoaded()) log.Unload();
     log.Load();
     log.Left = Left();
     log.Top = Top();

@@ -132,8 +132,9 @@ void frmUpgrade::Fill() {
         groups.push_back(&g);
     }
     for (auto& action : actions_) {
-        ui::Node& n = tree.Nodes.Add(*groups[static_cast<size_t>(GroupOf(action->ActionType()))], ui::tvwChild, "",
-                                     action->Description(), action->Recommended() ? ImageSelected : ImageNotSelected);
+        ui::Node& n =
+            tree.Nodes.Add(*groups[static_cast<size_t>(GroupOf(action->ActionType()))], ui::tvwChild, "",
+                           action->Description(), action->Recommended() ? ImageSelected : ImageNotSelected);
         n.Tag = rt::Variant(kActionTag);
         nodeOf_.push_back(n.Handle());
     }
@@ -155,7 +156,9 @@ void frmUpgrade::SetGroupImage(ui::Node& group) {
         if (image == ImageSelected) someSelected = true;
         if (image == ImageNotSelected) someNotSelected = true;
     }
-    group.Image = rt::Variant(!someNotSelected ? ImageSelected : !someSelected ? ImageNotSelected : ImageMixed);
+    group.Image = rt::Variant(!someNotSelected ? ImageSelected
+                              : !someSelected  ? ImageNotSelected
+                                               : ImageMixed);
 }
 
 void frmUpgrade::ToggleSelected(int shift) {
@@ -165,8 +168,8 @@ void frmUpgrade::ToggleSelected(int shift) {
     if (tag != kGroupTag && tag != kActionTag) return;
     int32_t image = ImageOf(*node);
     int32_t next = image == ImageSelected || image == ImageMixed ? ImageNotSelected
-                   : image == ImageNotSelected                  ? ImageSelected
-                                                                : image;
+                   : image == ImageNotSelected                   ? ImageSelected
+                                                                 : image;
     node->Image = rt::Variant(next);
     if (tag == kActionTag) {
         if (shift & ui::vbShiftMask)
@@ -184,7 +187,8 @@ void frmUpgrade::ToggleAtMouse(int shift) {
     if (!node) return;
     tree.SelectedItem = tree.Nodes.Shared(*node);
     float left = 0, top = 0, width = 0, height = 0;
-    if (CommonControlFunc::TreeViewHitTest(tree, left, top, width, height) == 0 && mouseX_ < left - 75) ToggleSelected(shift);
+    if (CommonControlFunc::TreeViewHitTest(tree, left, top, width, height) == 0 && mouseX_ < left - 75)
+        ToggleSelected(shift);
 }
 
 void frmUpgrade::TreeViews_MouseDown(int, int, int Shift, float X, float Y) {

@@ -369,7 +369,8 @@ std::vector<std::string> Split(const std::string& line) {
 
 // A line the run can take: no control characters (a tab aside), not too long.
 void CheckLine(const std::string& text) {
-    if (text.size() > kMaxDefinitionLine) RaiseEngine(code::InvalidArgument, {"line longer than 1024 characters"});
+    if (text.size() > kMaxDefinitionLine)
+        RaiseEngine(code::InvalidArgument, {"line longer than 1024 characters"});
     for (unsigned char c : text)
         if ((c < 0x20 && c != '\t') || c == 0x7F) RaiseEngine(code::InvalidArgument, {"control character"});
 }

@@ -75,7 +75,8 @@ bool StillFound(const std::shared_ptr<detail::Session>& s, Mend mend, const Enti
         case Mend::LoadNotSliding: {
             // A database without sources is told to load never instead.
             auto load = LoadOf(s, e);
-            return IsGem(e) && Planned(load) && load.Sliding() && SlidingDays(e) <= 0 && SourceCount(*s, e) > 0;
+            return IsGem(e) && Planned(load) && load.Sliding() && SlidingDays(e) <= 0 &&
+                   SourceCount(*s, e) > 0;
         }
         case Mend::None:
             break;
@@ -83,14 +84,13 @@ bool StillFound(const std::shared_ptr<detail::Session>& s, Mend mend, const Enti
     return false;
 }
 
-const char* RoleOf(Mend mend) {
-    return mend == Mend::SourceInactive ? "QORADSYS" : "QORADAUD";
-}
+const char* RoleOf(Mend mend) { return mend == Mend::SourceInactive ? "QORADSYS" : "QORADAUD"; }
 
 }  // namespace
 
-clsUpgradeAction::clsUpgradeAction(std::weak_ptr<detail::Session> session, std::shared_ptr<detail::Entity> target,
-                                   int32_t type, std::string description, bool recommended, Mend mend)
+clsUpgradeAction::clsUpgradeAction(std::weak_ptr<detail::Session> session,
+                                   std::shared_ptr<detail::Entity> target, int32_t type,
+                                   std::string description, bool recommended, Mend mend)
     : EngineObject(std::move(session), std::move(target)),
       type_(type),
       description_(std::move(description)),
@@ -162,12 +162,12 @@ std::vector<Ptr<clsUpgradeAction>> AnalyzeStore(const std::shared_ptr<detail::Se
     for (auto& db : s->server().Children(0, "database")) {
         if (StillFound(s, Mend::LoadNever, db))
             add(db, 17,
-                "Set the load schedule of GEM database '" + NameOf(db) + "', which has no event sources, to Never",
+                "Set the load schedule of GEM database '" + NameOf(db) +
+                    "', which has no event sources, to Never",
                 false, Mend::LoadNever);
         if (StillFound(s, Mend::LoadNotSliding, db))
-            add(db, 18,
-                "Load GEM database '" + NameOf(db) + "' without sliding, as it has no sliding days", true,
-                Mend::LoadNotSliding);
+            add(db, 18, "Load GEM database '" + NameOf(db) + "' without sliding, as it has no sliding days",
+                true, Mend::LoadNotSliding);
     }
     return out;
 }

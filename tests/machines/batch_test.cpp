@@ -92,10 +92,16 @@ TEST_F(BatchDefine, ChecksBeforeARunStartNothing) {
         std::vector<std::string> prompts;
     };
     for (const Case& c : {
-             Case{"both boxes", true, true, File("define.txt"),
+             Case{"both boxes",
+                  true,
+                  true,
+                  File("define.txt"),
                   {"'Test IP and port' cannot be combined with 'Remove machines'."}},
              Case{"no file", false, false, "", {}},
-             Case{"no file, both boxes", true, true, "",
+             Case{"no file, both boxes",
+                  true,
+                  true,
+                  "",
                   {"'Test IP and port' cannot be combined with 'Remove machines'."}},
          }) {
         SCOPED_TRACE(c.name);
@@ -184,7 +190,8 @@ TEST_F(BatchDefine, CancelInTheLogStopsTheRunAtTheNextEvent) {
     // The person's click arrives between two lines, at the engine's third turn.
     int turns = 0;
     vrdeng50::SetNetworkWaitHook([&](vrdeng50::NetworkWaitStep step) {
-        if (step == vrdeng50::NetworkWaitStep::Turn && ++turns == 3) frmLog::instance().Commands[0].UserClick();
+        if (step == vrdeng50::NetworkWaitStep::Turn && ++turns == 3)
+            frmLog::instance().Commands[0].UserClick();
     });
     Run(File("long.txt"), false, false);
     EXPECT_TRUE(Defined("LONG01"));
@@ -228,8 +235,8 @@ TEST_F(BatchDefine, AnErrorTextIsShownWithOneFinalStop) {
     struct Case {
         std::string text, shown;
     };
-    for (const Case& c : {Case{"Line 2: no port", "Line 2: no port."}, Case{"Ends with one.", "Ends with one."},
-                          Case{"", "."}}) {
+    for (const Case& c : {Case{"Line 2: no port", "Line 2: no port."},
+                          Case{"Ends with one.", "Ends with one."}, Case{"", "."}}) {
         SCOPED_TRACE(c.text);
         ui::headless().Clear();
         std::string text = c.text, title = "The engine's title";
@@ -275,6 +282,21 @@ TEST_F(BatchDefine, AFailingRunLeavesTheLogClosableAndTheWindowEnabled) {
         EXPECT_TRUE(log.UserClose());  // its close box closes it
         EXPECT_FALSE(log.IsLoaded());
     }
+}
+
+TEST_F(BatchDefine, ALogLeftOpenByAFailedRunGivesWayToTheNextRun) {
+    auto& d = dialog();
+    d.Show();
+    Pump();
+    d.Texts[0].UserSetText(File("none.txt"));
+    d.Commands[frmBatchDefine::CommandOK].UserClick();
+    auto& log = frmLog::instance();
+    ASSERT_TRUE(log.IsLoaded());
+    log.Commands[0].Enabled = true;  // as if it were still running
+    log.Commands[0].UserClick();
+    Run(File("define.txt"), false, false);
+    EXPECT_TRUE(Defined("BATCH03"));  // not cancelled by the old log
+    EXPECT_EQ(logText.rfind("Defining machine 'BATCH01'", 0), 0u);
 }
 
 TEST_F(BatchDefine, BrowseTakesTheChosenFileAndKeepsTheTextOnCancel) {

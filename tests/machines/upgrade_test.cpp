@@ -14,7 +14,18 @@ namespace machinestest {
 namespace {
 
 // The modifications of the scenario by their place in the collection.
-enum : size_t { kSchedule16, kAgent1, kMisc, kSource7, kAgent21, kCollection, kSysPlatform, kSchedule19, kFails, kAgent2 };
+enum : size_t {
+    kSchedule16,
+    kAgent1,
+    kMisc,
+    kSource7,
+    kAgent21,
+    kCollection,
+    kSysPlatform,
+    kSchedule19,
+    kFails,
+    kAgent2
+};
 
 class Upgrade : public MachinesTest {
   protected:
@@ -121,9 +132,9 @@ TEST_F(Upgrade, AnEmptyCollectionLeavesTheServerNodeAlone) {
 TEST_F(Upgrade, TogglingAGroupClearsItThenSelectsAll) {
     Open();
     auto& agents = Group("Agents");
-    for (auto [image, children] : {std::pair{39, std::vector<int32_t>{39, 39, 39}},
-                                   std::pair{41, std::vector<int32_t>{41, 41, 41}},
-                                   std::pair{39, std::vector<int32_t>{39, 39, 39}}}) {
+    for (auto [image, children] :
+         {std::pair{39, std::vector<int32_t>{39, 39, 39}}, std::pair{41, std::vector<int32_t>{41, 41, 41}},
+          std::pair{39, std::vector<int32_t>{39, 39, 39}}}) {
         Press(agents, -100);
         EXPECT_EQ(Image(agents), image);
         EXPECT_EQ(ChildImages(agents), children);
@@ -183,8 +194,8 @@ TEST_F(Upgrade, SpaceTogglesAndEveryOtherKeyDoesNothing) {
         int32_t image;
         int keyAfter;
     };
-    for (const Case& c : {Case{ui::vbKeySpace, 0, 39, 0}, Case{'A', 0, 39, 'A'}, Case{ui::vbKeyDown, 0, 39, ui::vbKeyDown},
-                          Case{ui::vbKeySpace, 0, 41, 0}}) {
+    for (const Case& c : {Case{ui::vbKeySpace, 0, 39, 0}, Case{'A', 0, 39, 'A'},
+                          Case{ui::vbKeyDown, 0, 39, ui::vbKeyDown}, Case{ui::vbKeySpace, 0, 41, 0}}) {
         int key = c.key;
         d.TreeViews_KeyDown(0, key, c.shift);
         EXPECT_EQ(Image(node), c.image) << c.key;

@@ -70,17 +70,20 @@ TEST_F(BatchAndSuggestions, APersonDefinesMachinesWatchesTheLogAndStopsTheRun) {
             Click(Button(log.Commands[0]));
             EXPECT_TRUE(log.Cancelled);
         });
-        When closable([] { return frmLog::hasInstance() && frmLog::instance().IsLoaded() &&
-                                  frmLog::instance().Commands[1].Enabled(); },
-                      [&] {
-                          logSeen = true;
-                          auto& log = frmLog::instance();
-                          auto* text = WidgetAs<QPlainTextEdit>(log.Texts[0]);
-                          ASSERT_NE(text, nullptr);
-                          EXPECT_TRUE(text->toPlainText().contains("Defining machine 'LONG02'..."));
-                          EXPECT_FALSE(Button(log.Commands[0])->isEnabled());
-                          Click(Button(log.Commands[1]));
-                      });
+        When closable(
+            [] {
+                return frmLog::hasInstance() && frmLog::instance().IsLoaded() &&
+                       frmLog::instance().Commands[1].Enabled();
+            },
+            [&] {
+                logSeen = true;
+                auto& log = frmLog::instance();
+                auto* text = WidgetAs<QPlainTextEdit>(log.Texts[0]);
+                ASSERT_NE(text, nullptr);
+                EXPECT_TRUE(text->toPlainText().contains("Defining machine 'LONG02'..."));
+                EXPECT_FALSE(Button(log.Commands[0])->isEnabled());
+                Click(Button(log.Commands[1]));
+            });
         Click(Button(dialog.Commands[frmBatchDefine::CommandOK]));
         EXPECT_TRUE(closable.Done());
     });
@@ -131,20 +134,30 @@ TEST_F(BatchAndSuggestions, SuggestionsOpenThroughAction62WhichNoMenuOffers) {
         agents->Expanded = true;
         Pump();
         EXPECT_EQ(tree.ResolveImage(agents->Image.Raw()), frmUpgrade::ImageMixed);
-        // A click on the image of the first (selected) modification clears it.
-        ui::Node* first = agents->Child();
-        auto rect = tree.LabelRect(*first);
-        ASSERT_TRUE(rect.has_value());
+        // Clicks on images: the group's clears all, the first modification's selects it again.
         int tpp = ui::Screen().TwipsPerPixelX();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          QPoint((rect->left - 150) / tpp, (rect->top + rect->height / 2) / tpp));
-        Pump();
-        EXPECT_EQ(tree.ResolveImage(first->Image.Raw()), frmUpgrade::ImageNotSelected);
+        auto clickImage = [&](ui::Node& n) {
+            auto rect = tree.LabelRect(n);
+            ASSERT_TRUE(rect.has_value());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              QPoint((rect->left - 150) / tpp, (rect->top + rect->height / 2) / tpp));
+            Pump();
+        };
+        ui::Node* first = agents->Child();
+        clickImage(*agents);
         EXPECT_EQ(tree.ResolveImage(agents->Image.Raw()), frmUpgrade::ImageNotSelected);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          QPoint((rect->left - 150) / tpp, (rect->top + rect->height / 2) / tpp));
-        Pump();
+        EXPECT_EQ(tree.ResolveImage(first->Image.Raw()), frmUpgrade::ImageNotSelected);
+        clickImage(*first);
+        EXPECT_EQ(tree.ResolveImage(first->Image.Raw()), frmUpgrade::ImageSelected);
         EXPECT_EQ(tree.ResolveImage(agents->Image.Raw()), frmUpgrade::ImageMixed);
+        // A click on a label only selects.
+        auto label = tree.LabelRect(*first->Next());
+        ASSERT_TRUE(label.has_value());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint((label->left + 300) / tpp, (label->top + label->height / 2) / tpp));
+        Pump();
+        EXPECT_EQ(tree.SelectedItem().get(), first->Next());
+        EXPECT_EQ(tree.ResolveImage(first->Next()->Image.Raw()), frmUpgrade::ImageNotSelected);
         EXPECT_TRUE(SaveScreenshot(upgrade, "suggested_modifications"));
         Click(Button(upgrade.Commands[frmUpgrade::CommandCancel]));
     });
