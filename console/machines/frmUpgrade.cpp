@@ -111,6 +111,14 @@ void frmUpgrade::Form_Load() {
     });
 }
 
+// The modifications go with the window; the opener sets them for each showing.
+void frmUpgrade::Form_Unload(bool&) {
+    guard_("Form_Unload", [&] {
+        actions_.clear();
+        nodeOf_.clear();
+    });
+}
+
 void frmUpgrade::Form_Activate() {
     // A later activation (after a window shown over this one closed) keeps the tree.
     guard_("Form_Activate", [&] {

@@ -47,6 +47,7 @@ class frmUpgrade : public ui::FormClass<frmUpgrade>, public frame::IUpgradeWindo
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Resize() override;
+    void Form_Unload(bool& Cancel) override;
     void Commands_Click(int Index);
     void TreeViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
     void TreeViews_DblClick(int Index);

@@ -253,6 +253,7 @@ TEST_F(Upgrade, NothingSelectedOrCancelExecutesNothing) {
         EXPECT_TRUE(Executed().empty());
         EXPECT_TRUE(ui::headless().MsgBoxes().empty());
         EXPECT_FALSE(d.IsLoaded());
+        EXPECT_TRUE(d.Actions().empty());  // released with the window
     }
 }
 
