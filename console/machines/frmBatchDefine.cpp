@@ -5,6 +5,7 @@
 #include "core/frmLog.h"
 #include "engine/Application.h"
 #include "engine/Network.h"
+#include "rt/Error.h"
 
 static const frame::WindowRegistration registration{
     frame::IBatchDefineWindow::kClassName,
@@ -127,6 +128,7 @@ void frmBatchDefine::Run() {
         return;
     }
     if (Texts[0].Text().empty()) return;
+    if (!batchDefine_) rt::Raise(rt::errc::ObjectNotSet);  // the load had failed
     lastTest_ = test;
     lastFileName_ = Texts[0].Text;
 

@@ -299,6 +299,19 @@ TEST_F(BatchDefine, ALogLeftOpenByAFailedRunGivesWayToTheNextRun) {
     EXPECT_EQ(logText.rfind("Defining machine 'BATCH01'", 0), 0u);
 }
 
+TEST_F(BatchDefine, WithoutAnEngineTheDialogReportsAndRunsNothing) {
+    PublicsVrdgui::Application.reset();
+    auto& d = dialog();
+    d.Show();
+    Pump();
+    d.Texts[0].UserSetText(File("define.txt"));
+    d.Commands[frmBatchDefine::CommandOK].UserClick();
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_FALSE(frmLog::instance().IsLoaded());
+    PublicsVrdgui::Application = app;
+    EXPECT_FALSE(Defined("BATCH01"));
+}
+
 TEST_F(BatchDefine, BrowseTakesTheChosenFileAndKeepsTheTextOnCancel) {
     auto& d = dialog();
     d.Show();
