@@ -147,7 +147,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     int32_t ScheduleColumn(const std::string& kind) const;
 
     // ---- trees (built by the tree layout's own procedures) ---------------------------
-    void RedrawSysTree();
+    void RedrawSysTree() override;
     void RedrawAudTree();
 
     // ---- self-tests --------------------------------------------------------------

@@ -112,6 +112,8 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void DeleteDatabaseRow(const std::string& name) {}
     // Self-test hook: sorts grid index by col with order as a header click would.
     virtual void testGridsort(int32_t col, int16_t order, int16_t index) {}
+    // Clears and rebuilds the System tree from the engine's machine groups.
+    virtual void RedrawSysTree() {}
 };
 
 // The Policy Explorer (one instance).
