@@ -335,10 +335,12 @@ int32_t VSFlexGrid::ColAlignment(int32_t col) const {
 void VSFlexGrid::SetColAlignment(int32_t col, int32_t alignment) {
     Touch();
     if (col < 0 || col >= Cols.Raw()) BadIndex();
-    if (alignment < 0 || alignment > flexAlignGeneral) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    if (alignment < 0 || alignment > flexAlignGeneral)
+        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
     s_->cols[static_cast<size_t>(col)].align = alignment;
     int32_t last = Rows.Raw() - 1;
-    if (last >= 0) GridAccess::Tell(*this, [&](GridObserver& o) { o.GridCellsChanged(*this, 0, col, last, col); });
+    if (last >= 0)
+        GridAccess::Tell(*this, [&](GridObserver& o) { o.GridCellsChanged(*this, 0, col, last, col); });
 }
 
 int32_t VSFlexGrid::ColWidth(int32_t col) const {
@@ -441,23 +443,23 @@ rt::Variant VSFlexGrid::Cell(int32_t setting, int32_t r1, int32_t c1, int32_t, i
     if (r1 < 0 || r1 >= Rows.Raw() || c1 < 0 || c1 >= Cols.Raw()) BadIndex();
     const CellRec* c = s_->Find(r1, c1);
     switch (setting) {
-    case flexcpText:
-        return rt::Variant(c ? c->text : std::string());
-    case flexcpAlignment:
-        return rt::Variant(CellAlignmentAt(r1, c1));
-    case flexcpPicture:
-        if (!c || !c->picture) return rt::Variant(rt::ObjectPtr());
-        return rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(s_->pictures[c->picture - 1u])));
-    case flexcpForeColor:
-        return rt::Variant(CellForeColorAt(r1, c1));
-    case flexcpFontUnderline:
-        return rt::Variant(c && (c->flags & kUnderline) != 0);
-    case flexcpData:
-        return c && c->data ? s_->pool[c->data - 1] : rt::Variant();
-    case flexcpCustomFormat:
-        return rt::Variant(c && (c->flags != 0 || c->align >= 0 || c->picture != 0));
-    default:
-        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+        case flexcpText:
+            return rt::Variant(c ? c->text : std::string());
+        case flexcpAlignment:
+            return rt::Variant(CellAlignmentAt(r1, c1));
+        case flexcpPicture:
+            if (!c || !c->picture) return rt::Variant(rt::ObjectPtr());
+            return rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(s_->pictures[c->picture - 1u])));
+        case flexcpForeColor:
+            return rt::Variant(CellForeColorAt(r1, c1));
+        case flexcpFontUnderline:
+            return rt::Variant(c && (c->flags & kUnderline) != 0);
+        case flexcpData:
+            return c && c->data ? s_->pool[c->data - 1] : rt::Variant();
+        case flexcpCustomFormat:
+            return rt::Variant(c && (c->flags != 0 || c->align >= 0 || c->picture != 0));
+        default:
+            rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
     }
 }
 
@@ -483,79 +485,82 @@ void VSFlexGrid::SetCell(int32_t setting, int32_t r1, int32_t c1, int32_t r2, in
     bool flag = false;
     uint16_t picture = 0;
     switch (setting) {
-    case flexcpText:
-        text = value.IsEmpty() ? std::string() : value.ToString();
-        break;
-    case flexcpAlignment:
-        number = value.ToLong();
-        if (number < 0 || number > flexAlignGeneral) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
-        break;
-    case flexcpForeColor:
-        number = value.ToLong();
-        break;
-    case flexcpFontUnderline:
-    case flexcpCustomFormat:
-        flag = value.IsEmpty() ? false : value.ToBool();
-        break;
-    case flexcpPicture:
-        if (!value.IsEmpty()) {
-            auto o = value.ToObject();
-            if (!o) {
-                picture = 0;
-            } else if (auto sp = std::dynamic_pointer_cast<StdPicture>(o)) {
-                picture = s_->Intern(sp->picture);
-            } else if (auto li = std::dynamic_pointer_cast<ListImage>(o)) {
-                picture = s_->Intern(li->Picture.Raw());
-            } else {
-                rt::Raise(rt::errc::TypeMismatch, "VSFlexGrid");
+        case flexcpText:
+            text = value.IsEmpty() ? std::string() : value.ToString();
+            break;
+        case flexcpAlignment:
+            number = value.ToLong();
+            if (number < 0 || number > flexAlignGeneral)
+                rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+            break;
+        case flexcpForeColor:
+            number = value.ToLong();
+            break;
+        case flexcpFontUnderline:
+        case flexcpCustomFormat:
+            flag = value.IsEmpty() ? false : value.ToBool();
+            break;
+        case flexcpPicture:
+            if (!value.IsEmpty()) {
+                auto o = value.ToObject();
+                if (!o) {
+                    picture = 0;
+                } else if (auto sp = std::dynamic_pointer_cast<StdPicture>(o)) {
+                    picture = s_->Intern(sp->picture);
+                } else if (auto li = std::dynamic_pointer_cast<ListImage>(o)) {
+                    picture = s_->Intern(li->Picture.Raw());
+                } else {
+                    rt::Raise(rt::errc::TypeMismatch, "VSFlexGrid");
+                }
             }
-        }
-        break;
-    case flexcpData:
-        break;
-    default:
-        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+            break;
+        case flexcpData:
+            break;
+        default:
+            rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
     }
     bool widths = false;
     for (int32_t r = r1; r <= r2; ++r) {
         for (int32_t c = c1; c <= c2; ++c) {
             // Removing what a cell does not have leaves it unwritten.
             const CellRec* existing = s_->Find(r, c);
-            bool clearing = (setting == flexcpText && text.empty()) || (setting == flexcpPicture && !picture) ||
+            bool clearing = (setting == flexcpText && text.empty()) ||
+                            (setting == flexcpPicture && !picture) ||
                             (setting == flexcpData && value.IsEmpty()) ||
                             ((setting == flexcpFontUnderline || setting == flexcpCustomFormat) && !flag);
             if (!existing && clearing) continue;
             CellRec& cell = s_->At(r, c);
             switch (setting) {
-            case flexcpText:
-                cell.text = text;
-                widths = true;
-                break;
-            case flexcpAlignment:
-                cell.align = static_cast<int8_t>(number);
-                break;
-            case flexcpForeColor:
-                cell.fore = number;
-                cell.flags |= kHasFore;
-                break;
-            case flexcpFontUnderline:
-                cell.flags = static_cast<uint8_t>(flag ? (cell.flags | kUnderline) : (cell.flags & ~kUnderline));
-                break;
-            case flexcpCustomFormat:
-                if (!flag) {
-                    cell.flags = 0;
-                    cell.fore = 0;
-                    cell.align = -1;
-                    cell.picture = 0;
-                }
-                break;
-            case flexcpPicture:
-                cell.picture = picture;
-                widths = true;
-                break;
-            case flexcpData:
-                s_->SetData(cell, value);
-                break;
+                case flexcpText:
+                    cell.text = text;
+                    widths = true;
+                    break;
+                case flexcpAlignment:
+                    cell.align = static_cast<int8_t>(number);
+                    break;
+                case flexcpForeColor:
+                    cell.fore = number;
+                    cell.flags |= kHasFore;
+                    break;
+                case flexcpFontUnderline:
+                    cell.flags =
+                        static_cast<uint8_t>(flag ? (cell.flags | kUnderline) : (cell.flags & ~kUnderline));
+                    break;
+                case flexcpCustomFormat:
+                    if (!flag) {
+                        cell.flags = 0;
+                        cell.fore = 0;
+                        cell.align = -1;
+                        cell.picture = 0;
+                    }
+                    break;
+                case flexcpPicture:
+                    cell.picture = picture;
+                    widths = true;
+                    break;
+                case flexcpData:
+                    s_->SetData(cell, value);
+                    break;
             }
         }
     }
@@ -573,7 +578,8 @@ ui::Picture VSFlexGrid::CellPictureAt(int32_t row, int32_t col) const {
 
 void VSFlexGrid::SetCellPictureAt(int32_t row, int32_t col, const ui::Picture& picture) {
     SetCell(flexcpPicture, row, col, row, col,
-            picture.IsEmpty() ? rt::Variant() : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
+            picture.IsEmpty() ? rt::Variant()
+                              : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
 }
 
 const rt::Variant& VSFlexGrid::CellDataAt(int32_t row, int32_t col) const {
@@ -615,7 +621,8 @@ ui::Picture VSFlexGrid::CellPicture() const { return CellPictureAt(Row.Raw(), Co
 
 void VSFlexGrid::SetCellPicture(const ui::Picture& picture) {
     SetCell(flexcpPicture, Row.Raw(), Col.Raw(), rowSel_, colSel_,
-            picture.IsEmpty() ? rt::Variant() : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
+            picture.IsEmpty() ? rt::Variant()
+                              : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
 }
 
 // ---------------------------------------------------------------- rows
@@ -961,7 +968,8 @@ void VSFlexGrid::EditCell() {
         size_t start = 0;
         while (true) {
             size_t bar = list.find('|', start);
-            editCombo_.push_back(list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            editCombo_.push_back(
+                list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
             if (bar == std::string::npos) break;
             start = bar + 1;
         }

@@ -89,7 +89,7 @@ struct VSFlexGridHandlers : CommonHandlers {
     // Order 9: Cmp < 0 puts Row1 before Row2, > 0 after it, 0 keeps their order.
     // Rows are numbered as before the sort (no row moves until it ends).
     std::function<void(int, int32_t Row1, int32_t Row2, int16_t& Cmp)> Compare;
-    std::function<void(int, int32_t Row, int32_t Col, bool& Cancel)> BeforeEdit, StartEdit, ValidateEdit;
+    std::function<void(int, int32_t Row, int32_t Col, bool&Cancel)> BeforeEdit, StartEdit, ValidateEdit;
     std::function<void(int, int32_t Row, int32_t Col)> AfterEdit;
 };
 
@@ -150,7 +150,7 @@ class VSFlexGrid : public Control {
     rt::ObjectPtr CellObjectAt(int32_t row, int32_t col) const;     // nullptr when none
     int32_t CellForeColorAt(int32_t row, int32_t col) const;        // -1: the grid's
     bool CellUnderlineAt(int32_t row, int32_t col) const;
-    int32_t CellAlignmentAt(int32_t row, int32_t col) const;        // the column's when unset
+    int32_t CellAlignmentAt(int32_t row, int32_t col) const;  // the column's when unset
     // The picture of the current cell (Row, Col); setting writes the selection.
     ui::Picture CellPicture() const;
     void SetCellPicture(const ui::Picture& picture);

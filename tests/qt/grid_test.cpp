@@ -30,7 +30,9 @@ class frmGridView : public ui::FormClass<frmGridView> {
             ui::VSFlexGrid& g = Grids[0];
             g.ToolTipText = g.MouseRow() > 0 && g.MouseCol() == 1 ? "Audited machine" : "";
         };
-        Grids.on.MouseDown = [](int, int button, int, float, float) { Log("MouseDown " + std::to_string(button)); };
+        Grids.on.MouseDown = [](int, int button, int, float, float) {
+            Log("MouseDown " + std::to_string(button));
+        };
         Grids.on.Click = [](int) { Log("Click"); };
         Grids.on.BeforeEdit = [](int, int32_t r, int32_t c, bool&) {
             Log("BeforeEdit " + std::to_string(r) + "," + std::to_string(c));
@@ -86,7 +88,9 @@ class GridViewTest : public ViewTest {
         Events().clear();
         return f;
     }
-    static QTableView* Table(frmGridView& f) { return qobject_cast<QTableView*>(qtview::WidgetOf(f.Grids[0])); }
+    static QTableView* Table(frmGridView& f) {
+        return qobject_cast<QTableView*>(qtview::WidgetOf(f.Grids[0]));
+    }
     static QPoint CellPoint(QTableView* t, int row, int col) {
         return t->visualRect(t->model()->index(row, col)).center();
     }
