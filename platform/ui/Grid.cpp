@@ -37,16 +37,18 @@ std::string FoldText(const std::string& s) {
     return r;
 }
 
-// The key of one cell for the generic sort: numbers before texts.
+// The key of one cell for the generic sort, or one part of a key a handler
+// gave: nothing, then numbers, then texts.
 struct SortKey {
-    bool number = false;
+    enum Kind : uint8_t { None, Number, Text } kind = Text;
     double value = 0;
     std::string text;
 };
 
 int CompareKeys(const SortKey& a, const SortKey& b) {
-    if (a.number != b.number) return a.number ? -1 : 1;
-    if (a.number) return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
+    if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+    if (a.kind == SortKey::Number) return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
+    if (a.kind == SortKey::None) return 0;
     int c = a.text.compare(b.text);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -55,12 +57,29 @@ SortKey MakeKey(const std::string& text) {
     SortKey k;
     double d = 0;
     if (!text.empty() && rt::ParseNumberText(text, d) && std::isfinite(d)) {
-        k.number = true;
+        k.kind = SortKey::Number;
         k.value = d;
     } else {
         k.text = FoldText(text);
     }
     return k;
+}
+
+void AddKeys(const rt::Variant& v, std::vector<SortKey>& out) {
+    SortKey k;
+    if (v.IsArray()) {
+        for (const auto& e : v.ToArray()) AddKeys(e, out);
+        return;
+    }
+    if (v.IsEmpty() || v.IsNull() || v.IsObject()) {
+        k.kind = SortKey::None;
+    } else if (v.IsString()) {
+        k.text = FoldText(v.ToString());
+    } else {
+        k.kind = SortKey::Number;
+        k.value = v.IsDate() ? v.ToDate().serial : v.ToDouble();
+    }
+    out.push_back(std::move(k));
 }
 
 // A stable merge sort of indexes that stays in bounds whatever the comparison
@@ -876,11 +895,34 @@ void VSFlexGrid::SetSort(const int32_t& v) {
     std::vector<int32_t> order(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = first + i;
 
-    if (v == flexSortCustom) {
+    const auto* handlers = static_cast<const VSFlexGridHandlers*>(BoundHandlers());
+    if (v == flexSortCustom && handlers && handlers->SortKey) {
+        // One key per row from the handler, then a stable sort by them.
+        std::vector<std::vector<SortKey>> keys(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            rt::Variant key;
+            Fire(&VSFlexGridHandlers::SortKey, first + i, key);
+            if (!IsAlive() || Rows.Raw() != rows || FixedRows.Raw() != first) return;
+            AddKeys(key, keys[static_cast<size_t>(i)]);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            const auto& ka = keys[static_cast<size_t>(a - first)];
+            const auto& kb = keys[static_cast<size_t>(b - first)];
+            for (size_t j = 0; j < ka.size() && j < kb.size(); ++j) {
+                int c = CompareKeys(ka[j], kb[j]);
+                if (c != 0) return c < 0;
+            }
+            return ka.size() < kb.size();
+        });
+    } else if (v == flexSortCustom) {
         // Rows stay where they are until the order is known: the handler reads them by number.
+        if (!handlers || !handlers->Compare || detail::FormIsDesigning(Parent())) return;
+        const auto compare = handlers->Compare;  // one copy for every pair
+        const int index = Index();
         StableIndexSort(order, [&](int32_t a, int32_t b) {
+            if (!IsAlive()) return false;
             int16_t cmp = 0;
-            Fire(&VSFlexGridHandlers::Compare, a, b, cmp);
+            compare(index, a, b, cmp);
             return cmp < 0;
         });
         // A handler that changed the rows leaves them as they are now.

@@ -325,6 +325,27 @@ TEST_F(GridTest, CustomSortRaisesCompareOnUnmovedRowsAndIsStable) {
     EXPECT_EQ(Column(0), before);
 }
 
+TEST_F(GridTest, CustomSortByKeysTakesOneKeyPerRow) {
+    Fill({"b2", "a10", "B1", "a9", "", "a10"});
+    std::vector<int32_t> asked;
+    // The letter without case, then the number as a number; an empty cell has no key.
+    form->Grids.on.SortKey = [&](int, int32_t row, rt::Variant& key) {
+        asked.push_back(row);
+        const std::string t = g->TextMatrix(row, 0);
+        if (t.empty()) return;
+        key =
+            rt::Variant(rt::Variant::Array{rt::Variant(t.substr(0, 1)), rt::Variant(std::stod(t.substr(1)))});
+    };
+    g->Select(1, 0);
+    g->Sort = ui::flexSortCustom;
+    form->Grids.on.SortKey = nullptr;
+    EXPECT_EQ(asked, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(form->compares, 0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"", "a9", "a10", "a10", "B1", "b2"}));
+    EXPECT_EQ(Column(1)[2], "2");  // the equal keys kept their order
+    EXPECT_EQ(Column(1)[3], "6");
+}
+
 TEST_F(GridTest, HeaderClickProposesOrderAndTheHandlerMayTakeOver) {
     Fill({"b", "c", "a"});
     // The grid sorts with the order the handler leaves.
