@@ -1066,9 +1066,9 @@ void VSFlexGrid::UserKeyPress(int keyAscii) {
         } else if (keyAscii == 8) {
             std::string t = EditText.Raw();
             if (!t.empty()) t.pop_back();
-            EditText.StoreQuiet(t);
+            SetEditText(t);
         } else if (keyAscii >= 32 && keyAscii < 127) {
-            EditText.StoreQuiet(EditText.Raw() + static_cast<char>(keyAscii));
+            SetEditText(EditText.Raw() + static_cast<char>(keyAscii));
         }
         return;
     }
@@ -1076,7 +1076,7 @@ void VSFlexGrid::UserKeyPress(int keyAscii) {
     Control::UserKeyPress(keyAscii);
     if (!IsAlive() || keyAscii < 32 || keyAscii == 127 || Editable.Raw() == flexEDNone) return;
     EditCell();
-    if (editWindow_) EditText.StoreQuiet(std::string(1, static_cast<char>(keyAscii)));
+    if (editWindow_) SetEditText(std::string(1, static_cast<char>(keyAscii)));
 }
 
 }  // namespace ui

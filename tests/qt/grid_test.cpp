@@ -224,5 +224,34 @@ TEST_F(GridViewTest, EditorIsALineEditOrAComboAndEscWritesNothing) {
     EXPECT_EQ(g.TextMatrix(3, 2), "Collect-time");
 }
 
+TEST_F(GridViewTest, KeysMoveTheCurrentCellAndTypingOpensTheEditor) {
+    auto& f = Show(5);
+    QTableView* t = Table(f);
+    ui::VSFlexGrid& g = f.Grids[0];
+    g.SetFocus();
+    g.Select(1, 1);
+    Pump();
+    QTest::keyClick(t, Qt::Key_Down);
+    Pump();
+    EXPECT_EQ(g.Row, 2);
+    EXPECT_EQ(g.Col, 1);
+    // Not editable: typing opens nothing.
+    QTest::keyClick(t, Qt::Key_X);
+    Pump();
+    EXPECT_EQ(g.EditWindow(), 0);
+    g.Editable = ui::flexEDKbd;
+    QTest::keyClick(t, Qt::Key_X);
+    Pump();
+    ASSERT_NE(g.EditWindow(), 0);
+    auto* line = t->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "x");
+    QTest::keyClick(line, Qt::Key_Y);
+    EXPECT_EQ(g.EditText(), "xy");
+    QTest::keyClick(line, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(g.TextMatrix(2, 1), "xy");
+}
+
 }  // namespace
 }  // namespace qttest
