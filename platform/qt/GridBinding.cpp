@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "qt/Bindings.h"
+#include "rt/Convert.h"
 #include "ui/Grid.h"
 
 namespace qtview::detail {
@@ -108,7 +109,13 @@ class GridModel final : public QAbstractTableModel {
             }
             case Qt::TextAlignmentRole: {
                 int32_t a = grid->CellAlignmentAt(row, col);
-                if (a == ui::flexAlignGeneral) a = ui::flexAlignLeftCenter;
+                if (a == ui::flexAlignGeneral) {
+                    // Numbers to the right, everything else to the left.
+                    double d = 0;
+                    const std::string text = grid->TextMatrix(row, col);
+                    a = !text.empty() && rt::ParseNumberText(text, d) ? ui::flexAlignRightCenter
+                                                                       : ui::flexAlignLeftCenter;
+                }
                 return QVariant::fromValue(AlignmentOf(a));
             }
             case Qt::ToolTipRole: {
