@@ -40,8 +40,9 @@ ui::VSFlexGrid& FreshGrid() {
     ui::ResetAll();
     auto& g = frmBenchGrid::instance().Grids[0];
     g.Redraw = false;
-    g.FormatString = "Machine Group|Audited Machine|Event Source|Audit Profile|Last Collect|Collect Schedule|"
-                     "Database|Status|Last Load|Load Schedule";
+    g.FormatString =
+        "Machine Group|Audited Machine|Event Source|Audit Profile|Last Collect|Collect Schedule|"
+        "Database|Status|Last Load|Load Schedule";
     return g;
 }
 
@@ -71,7 +72,8 @@ void BM_GridFill(benchmark::State& state) {
         std::vector<std::vector<std::string>> rows;
         for (int r = 0; r < kRows; ++r) {
             rows.emplace_back(kCols);
-            for (int c = 0; c < kCols; ++c) rows.back()[static_cast<size_t>(c)] = names[static_cast<size_t>(r)];
+            for (int c = 0; c < kCols; ++c)
+                rows.back()[static_cast<size_t>(c)] = names[static_cast<size_t>(r)];
         }
         benchmark::DoNotOptimize(rows.data());
         plain += w.Seconds();

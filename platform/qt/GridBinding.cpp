@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QStyle>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "qt/Bindings.h"
+#include "rt/Convert.h"
 #include "ui/Grid.h"
 
 namespace qtview::detail {
@@ -32,15 +33,36 @@ bool Is(std::string_view a, const char* b) { return a == b; }
 Qt::Alignment AlignmentOf(int32_t a) {
     Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
     switch (a) {
-        case ui::flexAlignLeftTop: v = Qt::AlignTop; break;
-        case ui::flexAlignLeftBottom: v = Qt::AlignBottom; break;
-        case ui::flexAlignCenterTop: h = Qt::AlignHCenter; v = Qt::AlignTop; break;
-        case ui::flexAlignCenterCenter: h = Qt::AlignHCenter; break;
-        case ui::flexAlignCenterBottom: h = Qt::AlignHCenter; v = Qt::AlignBottom; break;
-        case ui::flexAlignRightTop: h = Qt::AlignRight; v = Qt::AlignTop; break;
-        case ui::flexAlignRightCenter: h = Qt::AlignRight; break;
-        case ui::flexAlignRightBottom: h = Qt::AlignRight; v = Qt::AlignBottom; break;
-        default: break;
+        case ui::flexAlignLeftTop:
+            v = Qt::AlignTop;
+            break;
+        case ui::flexAlignLeftBottom:
+            v = Qt::AlignBottom;
+            break;
+        case ui::flexAlignCenterTop:
+            h = Qt::AlignHCenter;
+            v = Qt::AlignTop;
+            break;
+        case ui::flexAlignCenterCenter:
+            h = Qt::AlignHCenter;
+            break;
+        case ui::flexAlignCenterBottom:
+            h = Qt::AlignHCenter;
+            v = Qt::AlignBottom;
+            break;
+        case ui::flexAlignRightTop:
+            h = Qt::AlignRight;
+            v = Qt::AlignTop;
+            break;
+        case ui::flexAlignRightCenter:
+            h = Qt::AlignRight;
+            break;
+        case ui::flexAlignRightBottom:
+            h = Qt::AlignRight;
+            v = Qt::AlignBottom;
+            break;
+        default:
+            break;
     }
     return h | v;
 }
@@ -87,7 +109,13 @@ class GridModel final : public QAbstractTableModel {
             }
             case Qt::TextAlignmentRole: {
                 int32_t a = grid->CellAlignmentAt(row, col);
-                if (a == ui::flexAlignGeneral) a = ui::flexAlignLeftCenter;
+                if (a == ui::flexAlignGeneral) {
+                    // Numbers to the right, everything else to the left.
+                    double d = 0;
+                    const std::string text = grid->TextMatrix(row, col);
+                    a = !text.empty() && rt::ParseNumberText(text, d) ? ui::flexAlignRightCenter
+                                                                       : ui::flexAlignLeftCenter;
+                }
                 return QVariant::fromValue(AlignmentOf(a));
             }
             case Qt::ToolTipRole: {
@@ -108,7 +136,8 @@ class GridModel final : public QAbstractTableModel {
 
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (o != Qt::Horizontal || Fixed() == 0) return {};
-        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         return Cell(0, section, role);
     }
 
@@ -350,15 +379,16 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
                 const bool hide = mode == ui::flexHighlightNever ||
                                   (mode == ui::flexHighlightWithFocus && group == QPalette::Inactive);
                 pal.setColor(group, QPalette::Highlight,
-                             hide ? base.color(group, QPalette::Base) : base.color(QPalette::Active, QPalette::Highlight));
+                             hide ? base.color(group, QPalette::Base)
+                                  : base.color(QPalette::Active, QPalette::Highlight));
                 pal.setColor(group, QPalette::HighlightedText,
                              hide ? base.color(group, QPalette::Text)
                                   : base.color(QPalette::Active, QPalette::HighlightedText));
             }
             table_->setPalette(pal);
         } else if (Is(name, "AllowUserResizing")) {
-            table_->horizontalHeader()->setSectionResizeMode(G().AllowUserResizing.Raw() ? QHeaderView::Interactive
-                                                                                          : QHeaderView::Fixed);
+            table_->horizontalHeader()->setSectionResizeMode(
+                G().AllowUserResizing.Raw() ? QHeaderView::Interactive : QHeaderView::Fixed);
         } else if (Is(name, "ToolTipText")) {
             // Read by the model for the cell under the pointer; shown where a tooltip shows now.
             table_->setToolTip(Q(c_->ToolTipText.Raw()));
@@ -471,19 +501,24 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
         switch (m->type()) {
             case QEvent::MouseMove:
                 // The table selects nothing by dragging: the grid's current cell is the grid's.
-                alive = Input("MouseMove", [&] { G().UserMouseMoveCell(row, col, ButtonsOf(m->buttons()), shift); });
+                alive = Input("MouseMove",
+                              [&] { G().UserMouseMoveCell(row, col, ButtonsOf(m->buttons()), shift); });
                 break;
             case QEvent::MouseButtonPress:
-                alive = Input("MouseDown", [&] { G().UserMouseDownCell(row, col, ButtonOf(m->button()), shift); });
+                alive = Input("MouseDown",
+                              [&] { G().UserMouseDownCell(row, col, ButtonOf(m->button()), shift); });
                 break;
             case QEvent::MouseButtonDblClick:
-                alive = Input("MouseDown", [&] { G().UserMouseDownCell(row, col, ButtonOf(m->button()), shift); });
+                alive = Input("MouseDown",
+                              [&] { G().UserMouseDownCell(row, col, ButtonOf(m->button()), shift); });
                 if (alive && m->button() == Qt::LeftButton)
                     alive = Input("DblClick", [&] { G().UserDblClickCell(row, col); });
                 break;
             case QEvent::MouseButtonRelease:
-                alive = Input("MouseUp", [&] { G().UserMouseUpCell(row, col, ButtonOf(m->button()), shift); });
-                if (alive && m->button() == Qt::LeftButton && table_->viewport()->rect().contains(m->position().toPoint()))
+                alive =
+                    Input("MouseUp", [&] { G().UserMouseUpCell(row, col, ButtonOf(m->button()), shift); });
+                if (alive && m->button() == Qt::LeftButton &&
+                    table_->viewport()->rect().contains(m->position().toPoint()))
                     alive = Input("Click", [&] { c_->UserClick(); });
                 break;
             default:

@@ -189,6 +189,8 @@ class Control : public rt::Object, public PropertyOwner {
     void Detach();
     void Kill() { alive_ = false; }
     void SetHandlers(const CommonHandlers* h) { handlers_ = h; }
+    // The handlers the form bound (nullptr: none).
+    const CommonHandlers* BoundHandlers() const { return handlers_; }
     virtual void Created() {}
     virtual void Destroyed() {}
     // Raised by the form when the focus arrives or leaves.

@@ -37,16 +37,18 @@ std::string FoldText(const std::string& s) {
     return r;
 }
 
-// The key of one cell for the generic sort: numbers before texts.
+// The key of one cell for the generic sort, or one part of a key a handler
+// gave: nothing, then numbers, then texts.
 struct SortKey {
-    bool number = false;
+    enum Kind : uint8_t { None, Number, Text } kind = Text;
     double value = 0;
     std::string text;
 };
 
 int CompareKeys(const SortKey& a, const SortKey& b) {
-    if (a.number != b.number) return a.number ? -1 : 1;
-    if (a.number) return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
+    if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+    if (a.kind == SortKey::Number) return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
+    if (a.kind == SortKey::None) return 0;
     int c = a.text.compare(b.text);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -55,12 +57,29 @@ SortKey MakeKey(const std::string& text) {
     SortKey k;
     double d = 0;
     if (!text.empty() && rt::ParseNumberText(text, d) && std::isfinite(d)) {
-        k.number = true;
+        k.kind = SortKey::Number;
         k.value = d;
     } else {
         k.text = FoldText(text);
     }
     return k;
+}
+
+void AddKeys(const rt::Variant& v, std::vector<SortKey>& out) {
+    SortKey k;
+    if (v.IsArray()) {
+        for (const auto& e : v.ToArray()) AddKeys(e, out);
+        return;
+    }
+    if (v.IsEmpty() || v.IsNull() || v.IsObject()) {
+        k.kind = SortKey::None;
+    } else if (v.IsString()) {
+        k.text = FoldText(v.ToString());
+    } else {
+        k.kind = SortKey::Number;
+        k.value = v.IsDate() ? v.ToDate().serial : v.ToDouble();
+    }
+    out.push_back(std::move(k));
 }
 
 // A stable merge sort of indexes that stays in bounds whatever the comparison
@@ -335,10 +354,12 @@ int32_t VSFlexGrid::ColAlignment(int32_t col) const {
 void VSFlexGrid::SetColAlignment(int32_t col, int32_t alignment) {
     Touch();
     if (col < 0 || col >= Cols.Raw()) BadIndex();
-    if (alignment < 0 || alignment > flexAlignGeneral) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    if (alignment < 0 || alignment > flexAlignGeneral)
+        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
     s_->cols[static_cast<size_t>(col)].align = alignment;
     int32_t last = Rows.Raw() - 1;
-    if (last >= 0) GridAccess::Tell(*this, [&](GridObserver& o) { o.GridCellsChanged(*this, 0, col, last, col); });
+    if (last >= 0)
+        GridAccess::Tell(*this, [&](GridObserver& o) { o.GridCellsChanged(*this, 0, col, last, col); });
 }
 
 int32_t VSFlexGrid::ColWidth(int32_t col) const {
@@ -441,23 +462,23 @@ rt::Variant VSFlexGrid::Cell(int32_t setting, int32_t r1, int32_t c1, int32_t, i
     if (r1 < 0 || r1 >= Rows.Raw() || c1 < 0 || c1 >= Cols.Raw()) BadIndex();
     const CellRec* c = s_->Find(r1, c1);
     switch (setting) {
-    case flexcpText:
-        return rt::Variant(c ? c->text : std::string());
-    case flexcpAlignment:
-        return rt::Variant(CellAlignmentAt(r1, c1));
-    case flexcpPicture:
-        if (!c || !c->picture) return rt::Variant(rt::ObjectPtr());
-        return rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(s_->pictures[c->picture - 1u])));
-    case flexcpForeColor:
-        return rt::Variant(CellForeColorAt(r1, c1));
-    case flexcpFontUnderline:
-        return rt::Variant(c && (c->flags & kUnderline) != 0);
-    case flexcpData:
-        return c && c->data ? s_->pool[c->data - 1] : rt::Variant();
-    case flexcpCustomFormat:
-        return rt::Variant(c && (c->flags != 0 || c->align >= 0 || c->picture != 0));
-    default:
-        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+        case flexcpText:
+            return rt::Variant(c ? c->text : std::string());
+        case flexcpAlignment:
+            return rt::Variant(CellAlignmentAt(r1, c1));
+        case flexcpPicture:
+            if (!c || !c->picture) return rt::Variant(rt::ObjectPtr());
+            return rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(s_->pictures[c->picture - 1u])));
+        case flexcpForeColor:
+            return rt::Variant(CellForeColorAt(r1, c1));
+        case flexcpFontUnderline:
+            return rt::Variant(c && (c->flags & kUnderline) != 0);
+        case flexcpData:
+            return c && c->data ? s_->pool[c->data - 1] : rt::Variant();
+        case flexcpCustomFormat:
+            return rt::Variant(c && (c->flags != 0 || c->align >= 0 || c->picture != 0));
+        default:
+            rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
     }
 }
 
@@ -483,79 +504,82 @@ void VSFlexGrid::SetCell(int32_t setting, int32_t r1, int32_t c1, int32_t r2, in
     bool flag = false;
     uint16_t picture = 0;
     switch (setting) {
-    case flexcpText:
-        text = value.IsEmpty() ? std::string() : value.ToString();
-        break;
-    case flexcpAlignment:
-        number = value.ToLong();
-        if (number < 0 || number > flexAlignGeneral) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
-        break;
-    case flexcpForeColor:
-        number = value.ToLong();
-        break;
-    case flexcpFontUnderline:
-    case flexcpCustomFormat:
-        flag = value.IsEmpty() ? false : value.ToBool();
-        break;
-    case flexcpPicture:
-        if (!value.IsEmpty()) {
-            auto o = value.ToObject();
-            if (!o) {
-                picture = 0;
-            } else if (auto sp = std::dynamic_pointer_cast<StdPicture>(o)) {
-                picture = s_->Intern(sp->picture);
-            } else if (auto li = std::dynamic_pointer_cast<ListImage>(o)) {
-                picture = s_->Intern(li->Picture.Raw());
-            } else {
-                rt::Raise(rt::errc::TypeMismatch, "VSFlexGrid");
+        case flexcpText:
+            text = value.IsEmpty() ? std::string() : value.ToString();
+            break;
+        case flexcpAlignment:
+            number = value.ToLong();
+            if (number < 0 || number > flexAlignGeneral)
+                rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+            break;
+        case flexcpForeColor:
+            number = value.ToLong();
+            break;
+        case flexcpFontUnderline:
+        case flexcpCustomFormat:
+            flag = value.IsEmpty() ? false : value.ToBool();
+            break;
+        case flexcpPicture:
+            if (!value.IsEmpty()) {
+                auto o = value.ToObject();
+                if (!o) {
+                    picture = 0;
+                } else if (auto sp = std::dynamic_pointer_cast<StdPicture>(o)) {
+                    picture = s_->Intern(sp->picture);
+                } else if (auto li = std::dynamic_pointer_cast<ListImage>(o)) {
+                    picture = s_->Intern(li->Picture.Raw());
+                } else {
+                    rt::Raise(rt::errc::TypeMismatch, "VSFlexGrid");
+                }
             }
-        }
-        break;
-    case flexcpData:
-        break;
-    default:
-        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+            break;
+        case flexcpData:
+            break;
+        default:
+            rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
     }
     bool widths = false;
     for (int32_t r = r1; r <= r2; ++r) {
         for (int32_t c = c1; c <= c2; ++c) {
             // Removing what a cell does not have leaves it unwritten.
             const CellRec* existing = s_->Find(r, c);
-            bool clearing = (setting == flexcpText && text.empty()) || (setting == flexcpPicture && !picture) ||
+            bool clearing = (setting == flexcpText && text.empty()) ||
+                            (setting == flexcpPicture && !picture) ||
                             (setting == flexcpData && value.IsEmpty()) ||
                             ((setting == flexcpFontUnderline || setting == flexcpCustomFormat) && !flag);
             if (!existing && clearing) continue;
             CellRec& cell = s_->At(r, c);
             switch (setting) {
-            case flexcpText:
-                cell.text = text;
-                widths = true;
-                break;
-            case flexcpAlignment:
-                cell.align = static_cast<int8_t>(number);
-                break;
-            case flexcpForeColor:
-                cell.fore = number;
-                cell.flags |= kHasFore;
-                break;
-            case flexcpFontUnderline:
-                cell.flags = static_cast<uint8_t>(flag ? (cell.flags | kUnderline) : (cell.flags & ~kUnderline));
-                break;
-            case flexcpCustomFormat:
-                if (!flag) {
-                    cell.flags = 0;
-                    cell.fore = 0;
-                    cell.align = -1;
-                    cell.picture = 0;
-                }
-                break;
-            case flexcpPicture:
-                cell.picture = picture;
-                widths = true;
-                break;
-            case flexcpData:
-                s_->SetData(cell, value);
-                break;
+                case flexcpText:
+                    cell.text = text;
+                    widths = true;
+                    break;
+                case flexcpAlignment:
+                    cell.align = static_cast<int8_t>(number);
+                    break;
+                case flexcpForeColor:
+                    cell.fore = number;
+                    cell.flags |= kHasFore;
+                    break;
+                case flexcpFontUnderline:
+                    cell.flags =
+                        static_cast<uint8_t>(flag ? (cell.flags | kUnderline) : (cell.flags & ~kUnderline));
+                    break;
+                case flexcpCustomFormat:
+                    if (!flag) {
+                        cell.flags = 0;
+                        cell.fore = 0;
+                        cell.align = -1;
+                        cell.picture = 0;
+                    }
+                    break;
+                case flexcpPicture:
+                    cell.picture = picture;
+                    widths = true;
+                    break;
+                case flexcpData:
+                    s_->SetData(cell, value);
+                    break;
             }
         }
     }
@@ -573,7 +597,8 @@ ui::Picture VSFlexGrid::CellPictureAt(int32_t row, int32_t col) const {
 
 void VSFlexGrid::SetCellPictureAt(int32_t row, int32_t col, const ui::Picture& picture) {
     SetCell(flexcpPicture, row, col, row, col,
-            picture.IsEmpty() ? rt::Variant() : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
+            picture.IsEmpty() ? rt::Variant()
+                              : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
 }
 
 const rt::Variant& VSFlexGrid::CellDataAt(int32_t row, int32_t col) const {
@@ -615,7 +640,8 @@ ui::Picture VSFlexGrid::CellPicture() const { return CellPictureAt(Row.Raw(), Co
 
 void VSFlexGrid::SetCellPicture(const ui::Picture& picture) {
     SetCell(flexcpPicture, Row.Raw(), Col.Raw(), rowSel_, colSel_,
-            picture.IsEmpty() ? rt::Variant() : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
+            picture.IsEmpty() ? rt::Variant()
+                              : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
 }
 
 // ---------------------------------------------------------------- rows
@@ -869,11 +895,34 @@ void VSFlexGrid::SetSort(const int32_t& v) {
     std::vector<int32_t> order(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = first + i;
 
-    if (v == flexSortCustom) {
+    const auto* handlers = static_cast<const VSFlexGridHandlers*>(BoundHandlers());
+    if (v == flexSortCustom && handlers && handlers->SortKey) {
+        // One key per row from the handler, then a stable sort by them.
+        std::vector<std::vector<SortKey>> keys(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            rt::Variant key;
+            Fire(&VSFlexGridHandlers::SortKey, first + i, key);
+            if (!IsAlive() || Rows.Raw() != rows || FixedRows.Raw() != first) return;
+            AddKeys(key, keys[static_cast<size_t>(i)]);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            const auto& ka = keys[static_cast<size_t>(a - first)];
+            const auto& kb = keys[static_cast<size_t>(b - first)];
+            for (size_t j = 0; j < ka.size() && j < kb.size(); ++j) {
+                int c = CompareKeys(ka[j], kb[j]);
+                if (c != 0) return c < 0;
+            }
+            return ka.size() < kb.size();
+        });
+    } else if (v == flexSortCustom) {
         // Rows stay where they are until the order is known: the handler reads them by number.
+        if (!handlers || !handlers->Compare || detail::FormIsDesigning(Parent())) return;
+        const auto compare = handlers->Compare;  // one copy for every pair
+        const int index = Index();
         StableIndexSort(order, [&](int32_t a, int32_t b) {
+            if (!IsAlive()) return false;
             int16_t cmp = 0;
-            Fire(&VSFlexGridHandlers::Compare, a, b, cmp);
+            compare(index, a, b, cmp);
             return cmp < 0;
         });
         // A handler that changed the rows leaves them as they are now.
@@ -961,7 +1010,8 @@ void VSFlexGrid::EditCell() {
         size_t start = 0;
         while (true) {
             size_t bar = list.find('|', start);
-            editCombo_.push_back(list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            editCombo_.push_back(
+                list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
             if (bar == std::string::npos) break;
             start = bar + 1;
         }
@@ -1016,9 +1066,9 @@ void VSFlexGrid::UserKeyPress(int keyAscii) {
         } else if (keyAscii == 8) {
             std::string t = EditText.Raw();
             if (!t.empty()) t.pop_back();
-            EditText.StoreQuiet(t);
+            SetEditText(t);
         } else if (keyAscii >= 32 && keyAscii < 127) {
-            EditText.StoreQuiet(EditText.Raw() + static_cast<char>(keyAscii));
+            SetEditText(EditText.Raw() + static_cast<char>(keyAscii));
         }
         return;
     }
@@ -1026,7 +1076,7 @@ void VSFlexGrid::UserKeyPress(int keyAscii) {
     Control::UserKeyPress(keyAscii);
     if (!IsAlive() || keyAscii < 32 || keyAscii == 127 || Editable.Raw() == flexEDNone) return;
     EditCell();
-    if (editWindow_) EditText.StoreQuiet(std::string(1, static_cast<char>(keyAscii)));
+    if (editWindow_) SetEditText(std::string(1, static_cast<char>(keyAscii)));
 }
 
 }  // namespace ui

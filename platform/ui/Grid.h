@@ -89,7 +89,12 @@ struct VSFlexGridHandlers : CommonHandlers {
     // Order 9: Cmp < 0 puts Row1 before Row2, > 0 after it, 0 keeps their order.
     // Rows are numbered as before the sort (no row moves until it ends).
     std::function<void(int, int32_t Row1, int32_t Row2, int16_t& Cmp)> Compare;
-    std::function<void(int, int32_t Row, int32_t Col, bool& Cancel)> BeforeEdit, StartEdit, ValidateEdit;
+    // Order 9 by keys instead (when bound, Compare is not raised): asked once
+    // per data row before the sort; the rows go in ascending order of their
+    // keys (Empty first, then numbers, then texts without case; an array
+    // element by element, a shorter one first), stably.
+    std::function<void(int, int32_t Row, rt::Variant& Key)> SortKey;
+    std::function<void(int, int32_t Row, int32_t Col, bool&Cancel)> BeforeEdit, StartEdit, ValidateEdit;
     std::function<void(int, int32_t Row, int32_t Col)> AfterEdit;
 };
 
@@ -150,7 +155,7 @@ class VSFlexGrid : public Control {
     rt::ObjectPtr CellObjectAt(int32_t row, int32_t col) const;     // nullptr when none
     int32_t CellForeColorAt(int32_t row, int32_t col) const;        // -1: the grid's
     bool CellUnderlineAt(int32_t row, int32_t col) const;
-    int32_t CellAlignmentAt(int32_t row, int32_t col) const;        // the column's when unset
+    int32_t CellAlignmentAt(int32_t row, int32_t col) const;  // the column's when unset
     // The picture of the current cell (Row, Col); setting writes the selection.
     ui::Picture CellPicture() const;
     void SetCellPicture(const ui::Picture& picture);
@@ -198,7 +203,8 @@ class VSFlexGrid : public Control {
     int32_t FindRowData(const rt::ObjectPtr& object, int32_t startRow = -1, int32_t col = -1) const;
     // Sorts the data rows by the selected columns (Col to ColSel, left to
     // right): 0 none, 1 ascending, 2 descending (numbers as numbers before
-    // texts, texts without case; stable), 9 by the Compare event (stable).
+    // texts, texts without case; stable), 9 by the SortKey or the Compare
+    // event (stable).
     // 380 for another order.
     Prop<int32_t> Sort{this, "Sort", flexSortNone, &VSFlexGrid::SetSort};
 

@@ -30,7 +30,9 @@ class frmGridView : public ui::FormClass<frmGridView> {
             ui::VSFlexGrid& g = Grids[0];
             g.ToolTipText = g.MouseRow() > 0 && g.MouseCol() == 1 ? "Audited machine" : "";
         };
-        Grids.on.MouseDown = [](int, int button, int, float, float) { Log("MouseDown " + std::to_string(button)); };
+        Grids.on.MouseDown = [](int, int button, int, float, float) {
+            Log("MouseDown " + std::to_string(button));
+        };
         Grids.on.Click = [](int) { Log("Click"); };
         Grids.on.BeforeEdit = [](int, int32_t r, int32_t c, bool&) {
             Log("BeforeEdit " + std::to_string(r) + "," + std::to_string(c));
@@ -86,7 +88,9 @@ class GridViewTest : public ViewTest {
         Events().clear();
         return f;
     }
-    static QTableView* Table(frmGridView& f) { return qobject_cast<QTableView*>(qtview::WidgetOf(f.Grids[0])); }
+    static QTableView* Table(frmGridView& f) {
+        return qobject_cast<QTableView*>(qtview::WidgetOf(f.Grids[0]));
+    }
     static QPoint CellPoint(QTableView* t, int row, int col) {
         return t->visualRect(t->model()->index(row, col)).center();
     }
@@ -218,6 +222,35 @@ TEST_F(GridViewTest, EditorIsALineEditOrAComboAndEscWritesNothing) {
     Pump();
     EXPECT_EQ(g.EditWindow(), 0);
     EXPECT_EQ(g.TextMatrix(3, 2), "Collect-time");
+}
+
+TEST_F(GridViewTest, KeysMoveTheCurrentCellAndTypingOpensTheEditor) {
+    auto& f = Show(5);
+    QTableView* t = Table(f);
+    ui::VSFlexGrid& g = f.Grids[0];
+    g.SetFocus();
+    g.Select(1, 1);
+    Pump();
+    QTest::keyClick(t, Qt::Key_Down);
+    Pump();
+    EXPECT_EQ(g.Row, 2);
+    EXPECT_EQ(g.Col, 1);
+    // Not editable: typing opens nothing.
+    QTest::keyClick(t, Qt::Key_X);
+    Pump();
+    EXPECT_EQ(g.EditWindow(), 0);
+    g.Editable = ui::flexEDKbd;
+    QTest::keyClick(t, Qt::Key_X);
+    Pump();
+    ASSERT_NE(g.EditWindow(), 0);
+    auto* line = t->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "x");
+    QTest::keyClick(line, Qt::Key_Y);
+    EXPECT_EQ(g.EditText(), "xy");
+    QTest::keyClick(line, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(g.TextMatrix(2, 1), "xy");
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ class frmGrid : public ui::FormClass<frmGrid> {
         };
         Grids.on.KeyDown = [](int, int& key, int) { gLog.push_back("KeyDown " + std::to_string(key)); };
         Grids.on.MouseDown = [this](int, int button, int, float, float) {
-            gLog.push_back("MouseDown " + std::to_string(button) + " at " + std::to_string(Grids[0].MouseRow()) +
-                           "," + std::to_string(Grids[0].MouseCol()) + " cur " + std::to_string(Grids[0].Row()) +
-                           "," + std::to_string(Grids[0].Col()));
+            gLog.push_back("MouseDown " + std::to_string(button) + " at " +
+                           std::to_string(Grids[0].MouseRow()) + "," + std::to_string(Grids[0].MouseCol()) +
+                           " cur " + std::to_string(Grids[0].Row()) + "," + std::to_string(Grids[0].Col()));
         };
         Grids.on.Click = [](int) { gLog.push_back("Click"); };
         Grids.on.DblClick = [](int) { gLog.push_back("DblClick"); };
@@ -66,8 +66,8 @@ class frmGrid : public ui::FormClass<frmGrid> {
 struct Counter : ui::GridObserver {
     std::vector<std::string> heard;
     void GridCellsChanged(ui::VSFlexGrid&, int32_t r1, int32_t c1, int32_t r2, int32_t c2) override {
-        heard.push_back("cells " + std::to_string(r1) + "," + std::to_string(c1) + "-" + std::to_string(r2) + "," +
-                        std::to_string(c2));
+        heard.push_back("cells " + std::to_string(r1) + "," + std::to_string(c1) + "-" + std::to_string(r2) +
+                        "," + std::to_string(c2));
     }
     void GridRowsInserted(ui::VSFlexGrid&, int32_t first, int32_t count) override {
         heard.push_back("inserted " + std::to_string(first) + "+" + std::to_string(count));
@@ -205,16 +205,15 @@ TEST_F(GridTest, FindRowIsExactAndCaseSensitive) {
         bool caseSensitive, fullMatch;
         int32_t expected;
     } cases[] = {
-        {"GEM1", -1, 0, true, true, 3},     // not GEM10, not gem1
-        {"GEM1", 4, 0, true, true, 4},      // from a start row
-        {"GEM1", 5, 0, true, true, -1},     // past the last row
-        {"gem1", -1, 0, false, true, 2},    // without case: the first whole match
-        {"GEM1", -1, 0, true, false, 1},    // start of the text: GEM10 matches
-        {"GEM", -1, 0, true, true, -1},
-        {"GEM1", -1, -1, true, true, -1},   // column -1
-        {"GEM1", -1, 7, true, true, -1},    // no such column
-        {"Name", 0, 0, true, true, 0},      // the header when asked from row 0
-        {"Name", -1, 0, true, true, -1},    // not by default
+        {"GEM1", -1, 0, true, true, 3},   // not GEM10, not gem1
+        {"GEM1", 4, 0, true, true, 4},    // from a start row
+        {"GEM1", 5, 0, true, true, -1},   // past the last row
+        {"gem1", -1, 0, false, true, 2},  // without case: the first whole match
+        {"GEM1", -1, 0, true, false, 1},  // start of the text: GEM10 matches
+        {"GEM", -1, 0, true, true, -1},  {"GEM1", -1, -1, true, true, -1},  // column -1
+        {"GEM1", -1, 7, true, true, -1},                                    // no such column
+        {"Name", 0, 0, true, true, 0},    // the header when asked from row 0
+        {"Name", -1, 0, true, true, -1},  // not by default
     };
     for (auto& c : cases)
         EXPECT_EQ(g->FindRow(c.text, c.start, c.col, c.caseSensitive, c.fullMatch), c.expected)
@@ -272,8 +271,7 @@ TEST_F(GridTest, GenericSortOrders) {
         EXPECT_EQ(Column(0), c.out) << "order " << c.order;
         // The rest of each row went with it; equal keys in original order.
         std::vector<std::string> moved = Column(1);
-        for (size_t i = 0; i < c.out.size(); ++i)
-            EXPECT_EQ(c.in[std::stoul(moved[i]) - 1], c.out[i]);
+        for (size_t i = 0; i < c.out.size(); ++i) EXPECT_EQ(c.in[std::stoul(moved[i]) - 1], c.out[i]);
     }
     EXPECT_THROW(g->Sort = 5, rt::Error);
 }
@@ -327,6 +325,27 @@ TEST_F(GridTest, CustomSortRaisesCompareOnUnmovedRowsAndIsStable) {
     EXPECT_EQ(Column(0), before);
 }
 
+TEST_F(GridTest, CustomSortByKeysTakesOneKeyPerRow) {
+    Fill({"b2", "a10", "B1", "a9", "", "a10"});
+    std::vector<int32_t> asked;
+    // The letter without case, then the number as a number; an empty cell has no key.
+    form->Grids.on.SortKey = [&](int, int32_t row, rt::Variant& key) {
+        asked.push_back(row);
+        const std::string t = g->TextMatrix(row, 0);
+        if (t.empty()) return;
+        key =
+            rt::Variant(rt::Variant::Array{rt::Variant(t.substr(0, 1)), rt::Variant(std::stod(t.substr(1)))});
+    };
+    g->Select(1, 0);
+    g->Sort = ui::flexSortCustom;
+    form->Grids.on.SortKey = nullptr;
+    EXPECT_EQ(asked, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(form->compares, 0);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"", "a9", "a10", "a10", "B1", "b2"}));
+    EXPECT_EQ(Column(1)[2], "2");  // the equal keys kept their order
+    EXPECT_EQ(Column(1)[3], "6");
+}
+
 TEST_F(GridTest, HeaderClickProposesOrderAndTheHandlerMayTakeOver) {
     Fill({"b", "c", "a"});
     // The grid sorts with the order the handler leaves.
@@ -337,7 +356,7 @@ TEST_F(GridTest, HeaderClickProposesOrderAndTheHandlerMayTakeOver) {
     g->UserClickHeader(0);
     g->UserClickHeader(1);
     EXPECT_EQ(gLog, (std::vector<std::string>{"BeforeSort 0 1", "BeforeSort 0 2", "BeforeSort 0 1",
-                                               "BeforeSort 1 1"}));
+                                              "BeforeSort 1 1"}));
 
     // A handler that sorts itself and clears the order: the argument aliases
     // the window's own field, which reads 0 afterwards; the grid sorts no more.
@@ -509,7 +528,7 @@ TEST_F(GridTest, PointerClicksAndCurrentCell) {
     g->UserClickCell(2, 0, ui::vbRightButton);
     g->UserDblClickCell(3, 1);
     EXPECT_EQ(gLog, (std::vector<std::string>{"MouseDown 1 at 3,1 cur 3,1", "Click",
-                                               "MouseDown 2 at 2,0 cur 3,1", "DblClick"}));
+                                              "MouseDown 2 at 2,0 cur 3,1", "DblClick"}));
     EXPECT_TRUE(g->HasFocus());
 
     // The headless geometry: the header row, then rows from TopRow.
