@@ -2,6 +2,7 @@
 // self-tests rely on of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -167,6 +168,32 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->AlertRules()->Item(1)->Severity(), 99);
               EXPECT_GE(app->Users()->Count(), 2);
               EXPECT_GE(app->Roles()->Count(), 8);
+              // The Add Machine Wizard's catalogue and network.
+              auto audited = app->AuditedMachineTypes();
+              EXPECT_NE(std::find(audited.begin(), audited.end(), "Microsoft Windows"), audited.end());
+              EXPECT_NE(std::find(audited.begin(), audited.end(), "HP-UX"), audited.end());
+              EXPECT_EQ(app->GetPointOfPresenceChoices("Microsoft Windows"), 15);
+              auto actuators = app->GetActuatorMachineTypes(1, "Microsoft Windows");
+              ASSERT_FALSE(actuators.empty());
+              bool existing = false;
+              for (auto& m : TwoLevels(app))
+                  existing = existing || (m->OSType() && m->OSType()->Name() == actuators.front() &&
+                                          m->Address() != app->ServerName());
+              EXPECT_TRUE(existing);
+              auto defaults = app->DefaultEventSourceTypes("Microsoft Windows");
+              ASSERT_FALSE(defaults.empty());
+              for (int remote : {0, 1}) {
+                  bool offered = false;
+                  for (auto& e : app->GetEventSourceTypes(remote, 1, "Microsoft Windows", "Microsoft Windows"))
+                      offered = offered || e.at(2) == defaults.front();
+                  EXPECT_TRUE(offered) << "remote " << remote;
+              }
+              auto domains = app->GetDomains();
+              ASSERT_FALSE(domains.empty());
+              int32_t status = -1;
+              EXPECT_FALSE(app->GetDomainMachines(domains.front(), status).empty());
+              EXPECT_EQ(status, 0);
+              EXPECT_FALSE(app->AgentsRoot()->Agents()->TestConnection("foobar", 5992, nullptr)->Succeeded());
               // The removable source goes.
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());

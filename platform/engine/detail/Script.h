@@ -9,7 +9,8 @@
 //   "reconnect": {"statuses": [answers of successive Reconnect rounds], "relogon": true}
 //   "refuseLogon": [user names]
 //   "hosts": {"name": "address"}, "network": [{"name", "address", "os"}],
-//   "ports": [{"address", "port"}] (the ones that answer),
+//   "ports": [{"address", "port"}] or [{"address", "from", "to"}] (the ones that answer),
+//   "domains": [{"name", "machines": [names], "inaccessible": true}],
 //   "netbios": {"address": "NETBIOS name"}, "unreachable": [name or address]
 //   (machines that are there but do not answer in time)
 //
@@ -56,6 +57,8 @@ class Script {
     std::vector<std::string> AddressesAnswering(int32_t port) const;
     // The machines a network browse finds: [{"name", "address", "os"}].
     json NetworkHosts() const;
+    // The domains of the Add Machine Wizard: [{"name", "machines": [...], "inaccessible"}].
+    json Domains() const { return spec_.value("domains", json::array()); }
     // Starts the counting again (the scenario's reset).
     void Reset();
 
