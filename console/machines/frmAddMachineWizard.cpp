@@ -1489,7 +1489,8 @@ void frmAddMachineWizard::FindFreePort(int16_t frame, int32_t& port, bool& found
         int32_t candidate = PublicsVrdgui::IsValidPort(portText) ? std::stoi(portText) : 23000;
         bool reachable = true;
         ui::DoEvents();
-        found = ShowNetworkTestResult(host, candidate, os, reachable, true, false, false);
+        // A port is found only on a machine that is there.
+        found = ShowNetworkTestResult(host, candidate, os, reachable, true, false, false) && reachable;
         port = candidate;
         bool cancelled = false;
         if (reachable && !found) {
@@ -1500,7 +1501,7 @@ void frmAddMachineWizard::FindFreePort(int16_t frame, int32_t& port, bool& found
                     break;
                 }
                 port = p;
-                found = ShowNetworkTestResult(host, p, os, reachable, true, false, false);
+                found = ShowNetworkTestResult(host, p, os, reachable, true, false, false) && reachable;
                 if (found || !reachable) break;
             }
         }

@@ -39,11 +39,13 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     // ---- frame::IAddMachineWizard
     ui::Form& Window() override { return *this; }
     void SelectedGroupName(const std::string& name) override { m_SelectedGroupName = name; }
-    bool testVerifyMachineType(const std::string& machineType) override;
-    bool testCheckESList() override;
-    bool testPOPServer(bool server) override;
-    bool testPOPInstallManual(bool newActuator) override;
-    bool testVerifyIPandPort(const std::string& machineName) override;
+
+    // Page walks of the self-tests: they show the wizard modeless and walk its pages.
+    bool testVerifyMachineType(const std::string& machineType);
+    bool testCheckESList();
+    bool testPOPServer(bool server);
+    bool testPOPInstallManual(bool newActuator);
+    bool testVerifyIPandPort(const std::string& machineName);
 
     // ---- controls
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0,  2,  3,  4,  5,  6,  7,  9,  11, 12, 13, 14, 15, 16, 17,
