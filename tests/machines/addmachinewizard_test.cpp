@@ -401,7 +401,7 @@ TEST_F(AddMachineWizardTest, PortTestAndFreePortSearch) {
         {"NEWHOST01", "5401", false, "5401"},  // free: the entered port stays
         {"NEWHOST01", "0", false, "23000"},    // not a port: the search starts at 23000
         {"UNREACH01", "5992", false, ""},      // unreachable: cleared, no range search
-        {"BUSYHOST", "5992", true, ""},        // every port taken
+        {"BUSYHOST", "5400", true, ""},        // every port taken
         {"foobar", "5992", false, ""},
     };
     for (const auto& c : cases) {
@@ -428,7 +428,7 @@ TEST_F(AddMachineWizardTest, CancelStopsAFreePortSearch) {
     w->Options[6].Value = true;
     Next();
     w->Texts[3].Text = "BUSYHOST";
-    w->Texts[2].Text = "5992";
+    w->Texts[2].Text = "5400";
     bool cancelEnabled = false, nextEnabled = true;
     ui::Post([&] {
         ui::Post([&] {
@@ -444,7 +444,7 @@ TEST_F(AddMachineWizardTest, CancelStopsAFreePortSearch) {
     EXPECT_FALSE(nextEnabled);
     EXPECT_TRUE(w->m_CancelRequested);
     EXPECT_FALSE(found);
-    EXPECT_EQ(port, 5992);  // the last port tried
+    EXPECT_EQ(port, 5400);  // the last port tried
     EXPECT_TRUE(w->Commands[1].Enabled());
     EXPECT_TRUE(w->Commands[11].Enabled());
     EXPECT_TRUE(core::HourglassStack().empty());

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <fstream>
 #include <map>
@@ -13,6 +15,14 @@
 #include "ConsoleSession.h"
 #include "core/ChildWindows.h"
 #include "machines/frmAddMachineWizard.h"
+
+namespace qttest {
+// The width of the screen's available area in twips.
+inline int32_t ScreenTwipsWidth() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() * ui::Screen().TwipsPerPixelX() : 0;
+}
+}  // namespace qttest
 
 namespace qtconsole {
 namespace {
@@ -95,8 +105,10 @@ TEST_F(AddMachineWizardDesktop, WalkEveryPathToEventSourceTypes) {
     Tick(w.Checks[0]);
     EXPECT_GT(w.ListViews[0].ListItems.Count(), 0);
     // The window takes the wide panel when the screen has room, else the narrow one.
-    EXPECT_TRUE(w.Frames[frmAddMachineWizard::FramePanel].Width() == 2775 ||
-                w.Frames[frmAddMachineWizard::FramePanel].Width() == 2055);
+    const bool room = qttest::ScreenTwipsWidth() >= 12675;
+    EXPECT_EQ(w.Frames[frmAddMachineWizard::FramePanel].Width(), room ? 2775 : 2055);
+    EXPECT_EQ(w.ListViews[0].Width(), room ? 2535 : 1815);
+    EXPECT_LE(w.Width(), qttest::ScreenTwipsWidth());
     Shot("addmachine_machinetype_panel");
     Tick(w.Checks[0]);
 
