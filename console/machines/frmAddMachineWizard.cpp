@@ -6,6 +6,7 @@
 
 #include "core/BusyStack.h"
 #include "core/ChildWindows.h"
+#include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
 #include "core/MListViewEx.h"
 #include "core/PublicsVrdgui.h"
@@ -717,9 +718,139 @@ bool frmAddMachineWizard::NavigateForward() {
     } catch (...) {
         rt::CaptureCurrentException();
         Commands[2].Enabled = cancelEnabled;
+        // After the account checks a failure goes to the button's error path.
+        if (!nextReports_) {
+            nextReports_ = true;
+            rt::Err().Reraise();
+        }
         guard_.Report("NavigateForward");
     }
+    nextReports_ = true;
     return true;
+}
+
+// ---------------------------------------------------------------- account pages
+
+std::string frmAddMachineWizard::FirstPointOfPresence() {
+    auto first = m_PopHosts ? m_PopHosts->FirstItem() : nullptr;
+    return first ? first->Name() : std::string();
+}
+
+int32_t frmAddMachineWizard::LeaveInstallationPath() {
+    if (Trim(Texts[10].Text()).empty()) Texts[10].Text = core::App().DefaultActuatorAccount();
+    const bool single = m_PopHosts && m_PopHosts->Count() == 1;
+    Options[2].Visible = single;
+    Options[3].Visible = single;
+    if (!single) Options[3].Value = true;
+    Options_Click(3);
+    Texts_Change(9);
+    UpdatePlaceHolders(Frames[PageActuatorAccount]);
+    return PageActuatorAccount;
+}
+
+int32_t frmAddMachineWizard::LeaveActuatorAccount() {
+    const std::string name = Trim(Texts[10].Text());
+    const std::string password = Trim(Texts[9].Text());
+    const std::string repeated = Trim(Texts[7].Text());
+    // The repetition must match exactly, letter case included.
+    if (repeated != password) {
+        ui::MsgBox("The passwords you entered do not match. Re-enter the new password in both fields.",
+                   ui::vbExclamation, ui::App().Title);
+        Texts[9].Text = "";
+        Texts[7].Text = "";
+        TryFocus(Texts[9]);
+        return core::WizardPages::kStay;
+    }
+    core::Hourglass("Verifying " + name + "...");
+    const std::string machine = FirstPointOfPresence();
+    const bool local = Options[2].Value();
+    const std::string domain = local ? machine : Trim(Texts[8].Text());
+    nextReports_ = false;
+    m_AccountExists = false;
+    try {
+        int32_t error = 0;
+        m_AccountExists = core::App().AccountExists(machine, domain, name, password, error) != 0 && error == 0;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        rt::Err().Clear();
+        m_AccountExists = false;
+    }
+    int32_t page = PageAccountCreation;
+    if (m_AccountExists) {
+        const std::string x = local ? machine : Texts[8].Text();
+        m_AccountInGroup = core::App().IsAccountInGroup(x + "\\QorUsers", x + "\\" + name) != 0;
+        if (m_AccountInGroup) {
+            page = PageInstallAccount;
+            UpdatePlaceHolders(Frames[PageInstallAccount]);
+            Labels[89].Visible = false;
+            Labels[90].Visible = false;
+            Texts_Change(11);
+        } else {
+            Labels[40].Caption = "Create Group assignment";
+            Labels[42].Caption =
+                "The account you have specified exists.\r\nHowever, it does not seem to be part of the Vorlane "
+                "system, because it is not a member of the QorUsers group.\r\nIf you want to specify another "
+                "account, click Back.\r\nIf you want to use the current account and assign it to the QorUsers "
+                "group, click Next";
+            UpdatePlaceHolders(Frames[PageAccountCreation]);
+        }
+    } else {
+        Labels[40].Caption = "Create Account";
+        Labels[42].Caption =
+            "The name and password you have provided don't match an existing account.\r\nIf you intended to use an "
+            "existing account, click Back to correct your input\r\nIf you want to create a new account, click Next.";
+        UpdatePlaceHolders(Frames[PageAccountCreation]);
+    }
+    core::EndHourglass();
+    return page;
+}
+
+int32_t frmAddMachineWizard::LeaveInstallAccount() {
+    const std::string installName = Trim(Texts[12].Text());
+    const std::string password = Trim(Texts[11].Text());
+    core::Hourglass("Verifying " + installName + "...");
+    const std::string machine = FirstPointOfPresence();
+    std::string domain, user;
+    nextReports_ = false;
+    auto confirm = [&](const std::string& d, bool domainAccount) {
+        try {
+            int32_t error = 0;
+            return core::App().ConfirmCredentials(machine, d, user, password, domainAccount, error) != 0 &&
+                   error == 0;
+        } catch (...) {
+            rt::CaptureCurrentException();
+            rt::Err().Clear();
+            return false;
+        }
+    };
+    bool valid = false, accepted = false;
+    if (auto at = installName.find('\\'); at != std::string::npos) {
+        domain = installName.substr(0, at);
+        user = installName.substr(at + 1);
+    } else {
+        user = installName;
+        domain = Trim(Texts[8].Text());
+        if (Options[2].Value()) {
+            accepted = confirm(domain, false);
+            if (!accepted) domain = machine;
+        }
+    }
+    valid = accepted || confirm(domain, !Options[2].Value());
+    m_InstallAccount = domain + "\\" + user;
+    auto& list = ListBoxs[0];
+    list.Clear();
+    list.AddItem("Machine(s):");
+    if (m_PopHosts)
+        for (auto& h : *m_PopHosts) list.AddItem("  " + h->Name());
+    list.AddItem("Group: " + m_SelectedGroupName);
+    list.AddItem("Vorlane Actuator Account: " + Trim(Texts[8].Text()) + "\\" + Trim(Texts[10].Text()));
+    list.AddItem("Install Account: " + m_InstallAccount);
+    list.AddItem("Platform:");
+    list.AddItem("  " + Trim(Combos[0].Text()));
+    CommonControlFunc::SetListBoxHorizontalExtent(list);
+    const int32_t page = valid ? PageSummary : PageAccountNotValid;
+    core::EndHourglass();
+    return page;
 }
 
 int32_t frmAddMachineWizard::LeavePage(int32_t page) {
@@ -797,6 +928,19 @@ int32_t frmAddMachineWizard::LeavePage(int32_t page) {
             UpdatePlaceHolders(Frames[PageEventSourceTypes]);
             return PageEventSourceTypes;
         case PageInstallationPath:
+            return LeaveInstallationPath();
+        case PageActuatorAccount:
+            return LeaveActuatorAccount();
+        case PageAccountCreation:
+            Labels[90].Visible = true;
+            Labels[89].Visible = !m_AccountExists;
+            UpdatePlaceHolders(Frames[PageInstallAccount]);
+            Texts_Change(11);
+            return PageInstallAccount;
+        case PageInstallAccount:
+            return LeaveInstallAccount();
+        case PageAccountNotValid:
+            return PageSummary;
         case PageEventSourceTypes:
             TellNotInThisBuild();
             return core::WizardPages::kStay;
@@ -889,6 +1033,10 @@ void frmAddMachineWizard::Form_Unload(bool&) {
     step([&] {
         m_ExistingActuators.clear();
         m_EventSourceTypeData.clear();
+    });
+    // The passwords are not kept beyond the wizard.
+    step([&] {
+        for (int i : {7, 9, 11}) Texts[i].Text = "";
     });
 }
 

@@ -179,6 +179,12 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     int32_t PageBefore(int32_t page);
     void ShowPage(int32_t from, int32_t to);
     void TellNotInThisBuild();
+    std::string FirstPointOfPresence();
+    int32_t LeaveInstallationPath();
+    int32_t LeaveActuatorAccount();
+    int32_t LeaveInstallAccount();
+    // Off once the account checks ran: a later failure of Next goes to the button's error path.
+    bool nextReports_ = true;
     void PortButton(int Index);
     void NetBiosButton(int Index);
     void PointOfPresenceEvent(int Index);

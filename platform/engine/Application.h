@@ -176,6 +176,20 @@ class clsApplication : public rt::Object {
     // info: {host, address, canonical name}; status 0 when the host resolved, else 1.
     int32_t GetHostInformation(const std::string& host, std::vector<std::string>& info);
 
+    // ---- the accounts of an automatic Actuator install. The embedded server cannot
+    // reach a remote machine's accounts: in normal mode the checks answer 0 with the
+    // error AccountNotVerified. Passwords are compared and forgotten: never kept or logged.
+    // The account name proposed for the Actuator.
+    std::string DefaultActuatorAccount();
+    // Non-zero when the name and password match an account of the domain (or machine).
+    int32_t AccountExists(const std::string& machine, const std::string& domain, const std::string& user,
+                          const std::string& password, int32_t& error);
+    // Non-zero when the account ("X\name") is a member of the group ("X\QorUsers").
+    int32_t IsAccountInGroup(const std::string& group, const std::string& account);
+    // Non-zero when the install account may install on the machine.
+    int32_t ConfirmCredentials(const std::string& machine, const std::string& domain, const std::string& user,
+                               const std::string& password, bool domainAccount, int32_t& error);
+
     // ---- unit-test mode
     bool UnitTestMode() const { return unitTestMode_; }
     void UnitTestMode(bool v);

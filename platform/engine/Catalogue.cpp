@@ -180,4 +180,80 @@ int32_t clsApplication::GetHostInformation(const std::string& host, std::vector<
     return 0;
 }
 
+// ---------------------------------------------------------------- accounts of an install
+
+namespace {
+
+// The scenario's account of that domain and user (names case aside), or null.
+json ScriptAccount(detail::Script& sc, const char* list, const std::string& domain, const std::string& user) {
+    for (auto& a : sc.Spec().value(list, json::array()))
+        if (detail::IEquals(a.value("domain", ""), domain) && detail::IEquals(a.value("user", ""), user)) return a;
+    return json();
+}
+
+// "X\\name" split at the first backslash.
+std::pair<std::string, std::string> SplitAccount(const std::string& account) {
+    auto at = account.find('\\');
+    if (at == std::string::npos) return {std::string(), account};
+    return {account.substr(0, at), account.substr(at + 1)};
+}
+
+}  // namespace
+
+std::string clsApplication::DefaultActuatorAccount() {
+    auto s = Online();
+    s->OnCall("clsApplication.DefaultActuatorAccount", "");
+    if (auto* sc = s->script()) return sc->Spec().value("defaultActuatorAccount", "QorActuator");
+    return "QorActuator";
+}
+
+int32_t clsApplication::AccountExists(const std::string& machine, const std::string& domain, const std::string& user,
+                                      const std::string& password, int32_t& error) {
+    auto s = Online();
+    s->OnCall("clsApplication.AccountExists", machine);
+    error = 0;
+    auto* sc = s->script();
+    if (!sc) {
+        error = code::AccountNotVerified;
+        return 0;
+    }
+    json a = ScriptAccount(*sc, "accounts", domain, user);
+    if (a.is_null()) return 0;
+    error = a.value("error", 0);
+    return error == 0 && a.value("password", "") == password ? 1 : 0;
+}
+
+int32_t clsApplication::IsAccountInGroup(const std::string& group, const std::string& account) {
+    auto s = Online();
+    s->OnCall("clsApplication.IsAccountInGroup", account);
+    auto* sc = s->script();
+    if (!sc) return 0;
+    auto [groupDomain, groupName] = SplitAccount(group);
+    auto [domain, user] = SplitAccount(account);
+    if (!detail::IEquals(groupDomain, domain)) return 0;
+    json a = ScriptAccount(*sc, "accounts", domain, user);
+    if (a.is_null()) return 0;
+    for (auto& g : a.value("groups", json::array()))
+        if (g.is_string() && detail::IEquals(g.get<std::string>(), groupName)) return 1;
+    return 0;
+}
+
+int32_t clsApplication::ConfirmCredentials(const std::string& machine, const std::string& domain,
+                                           const std::string& user, const std::string& password, bool domainAccount,
+                                           int32_t& error) {
+    auto s = Online();
+    s->OnCall("clsApplication.ConfirmCredentials", machine);
+    error = 0;
+    auto* sc = s->script();
+    if (!sc) {
+        error = code::AccountNotVerified;
+        return 0;
+    }
+    json a = ScriptAccount(*sc, "installAccounts", domain, user);
+    if (a.is_null()) return 0;
+    if (a.contains("domainAccount") && a.value("domainAccount", true) != domainAccount) return 0;
+    error = a.value("error", 0);
+    return error == 0 && a.value("password", "") == password ? 1 : 0;
+}
+
 }  // namespace vrdeng50

@@ -105,3 +105,16 @@ TEST(CatalogueUnitTest, DomainsOfTheScenario) {
     EXPECT_EQ(info.at(1), "10.10.0.6");
     EXPECT_EQ(app->GetHostInformation("foobar", info), 1);
 }
+
+TEST_F(Catalogue, RemoteAccountsCannotBeVerifiedInNormalMode) {
+    int32_t error = 0;
+    EXPECT_EQ(app->AccountExists("PC01", "LAB", "svc", "secret", error), 0);
+    EXPECT_EQ(error, code::AccountNotVerified);
+    error = 0;
+    EXPECT_EQ(app->ConfirmCredentials("PC01", "LAB", "admin", "secret", true, error), 0);
+    EXPECT_EQ(error, code::AccountNotVerified);
+    EXPECT_EQ(app->IsAccountInGroup("LAB\\QorUsers", "LAB\\svc"), 0);
+    EXPECT_EQ(app->DefaultActuatorAccount(), "QorActuator");
+    // Nothing of the checks is logged.
+    for (auto& entry : app->ErrorLog()) EXPECT_EQ(entry.message.find("secret"), std::string::npos);
+}

@@ -198,6 +198,26 @@ const std::map<std::string, Invariant>& Invariants() {
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());
           }}},
+        {"addmachinewizard",
+         {false,
+          [](const App& app) {
+              // Accounts in and outside their QorUsers group, one answering an error, install accounts.
+              int32_t error = -1;
+              EXPECT_NE(app->AccountExists("WINSRV02", "QORDOM", "svcin", "In-Group-1", error), 0);
+              EXPECT_EQ(error, 0);
+              EXPECT_NE(app->IsAccountInGroup("QORDOM\\QorUsers", "QORDOM\\svcin"), 0);
+              EXPECT_NE(app->AccountExists("WINSRV02", "qordom", "SVCOUT", "Out-Group-2", error), 0);
+              EXPECT_EQ(app->IsAccountInGroup("QORDOM\\QorUsers", "QORDOM\\svcout"), 0);
+              EXPECT_EQ(app->AccountExists("WINSRV02", "QORDOM", "svcout", "out-group-2", error), 0);
+              EXPECT_EQ(app->AccountExists("WINSRV02", "QORDOM", "svcerr", "Err-3", error), 0);
+              EXPECT_NE(error, 0);
+              EXPECT_NE(app->ConfirmCredentials("WINSRV02", "QORDOM", "admin", "Install-5", true, error), 0);
+              EXPECT_EQ(app->ConfirmCredentials("WINSRV02", "QORDOM", "admin", "wrong", true, error), 0);
+              EXPECT_NE(app->ConfirmCredentials("WINSRV02", "WINSRV02", "Administrator", "Local-6", false, error),
+                        0);
+              EXPECT_FALSE(app->DefaultActuatorAccount().empty());
+              EXPECT_NE(app->GetAgentByName("WINSRV02"), nullptr);
+          }}},
         {"test", {false, [](const App& app) { EXPECT_TRUE(app->LoggedOn()); }}},
         {"allroles",
          {false,
