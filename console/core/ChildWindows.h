@@ -26,6 +26,7 @@
 #include "ui/Form.h"
 
 namespace vrdeng50 {
+class clsAgent;
 class clsPolicy;
 class clsVexilData;
 }  // namespace vrdeng50
@@ -92,6 +93,10 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ResizeControls() = 0;
     // The window's own toolbar control.
     virtual ui::ToolBarManager& ToolBars() = 0;
+    // A machine added by a dialog: its node under its group in the System tree (tree layout).
+    virtual void AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& machine) {}
+    // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.
+    virtual void RefreshSystem() {}
 };
 
 // The Policy Explorer (one instance).

@@ -530,6 +530,7 @@ void frmAddMachineWizard::Design() {
     ListViews[7].Visible = false;
     ListViews[7].MoveInto(done, 240, 1920, 5175, 1815);
     Commands[22].Caption = "&View Log";
+    CommonDialog1->CancelError = true;
     Commands[22].Visible = false;
     Commands[22].MoveInto(done, 5520, 1920, 1095, 375);
     Labels[60].Caption =
@@ -694,8 +695,8 @@ void frmAddMachineWizard::ShowPage(int32_t from, int32_t to) {
 }
 
 void frmAddMachineWizard::TellNotInThisBuild() {
-    ui::MsgBox("The rest of the Add Machine Wizard (the accounts, the installs and adding the machines) is not in "
-               "this build. The wizard stays on this page.",
+    ui::MsgBox("The automatic install of Actuators is not in this build. Choose the manual install, or click "
+               "Cancel; the wizard stays on this page.",
                ui::vbInformation, Caption());
 }
 
@@ -706,8 +707,15 @@ bool frmAddMachineWizard::NavigateForward() {
     try {
         const int32_t from = pages_.FirstVisibleOf(kNextOrder);
         if (from == PageCompleting) {
-            // Finish: the machines and the hand-over come with the rest of the wizard.
-            Commands[2].Enabled = cancelEnabled;
+            // Finish: the machines not added yet, then the hand-over.
+            if (m_PopHosts && !m_MachinesAdded) {
+                m_SaveConfiguration = false;
+                m_CancelRequested = false;
+                bool ok = false;
+                ExecuteAddMachines(ok);
+            }
+            const bool automatic = (Options[6].Value() || Options[7].Value()) && Options[4].Value();
+            if (!automatic || (m_PopHosts && m_PopHosts->Count() >= 1)) ExecuteAddEvtSrc();
             return false;
         }
         if (from != core::WizardPages::kStay) pages_.Next(from);
@@ -942,8 +950,14 @@ int32_t frmAddMachineWizard::LeavePage(int32_t page) {
         case PageAccountNotValid:
             return PageSummary;
         case PageEventSourceTypes:
-            TellNotInThisBuild();
-            return core::WizardPages::kStay;
+            m_MachinesAdded = false;
+            if ((Options[6].Value() || Options[7].Value()) && Options[4].Value()) {
+                // The automatic install comes with the rest of the wizard.
+                TellNotInThisBuild();
+                return core::WizardPages::kStay;
+            }
+            CreateSummary();
+            return PageCompleting;
         default:
             return core::WizardPages::kStay;
     }
@@ -2309,6 +2323,17 @@ void frmAddMachineWizard::Commands_Click(int Index) {
             case 20:
                 PortButton(Index);
                 break;
+            case 21: {
+                m_SaveConfiguration = true;
+                m_CancelRequested = false;
+                bool ok = false;
+                ExecuteAddMachines(ok);
+                if (!m_CancelRequested) {
+                    Commands[0].Enabled = false;
+                    Commands[2].Enabled = false;
+                }
+                break;
+            }
             default:
                 break;
         }
@@ -2320,6 +2345,8 @@ void frmAddMachineWizard::Commands_Click(int Index) {
         if (m_LastAddError.empty()) ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
         core::CancelHourglass();
     }
+    // The failed add was reported by this click: a later failure is reported again.
+    m_LastAddError.clear();
 }
 
 void frmAddMachineWizard::Commands_GotFocus(int Index) {
@@ -2480,4 +2507,201 @@ void frmAddMachineWizard::Texts_Validate(int Index, bool&) {
         SimulatedErrorPreamble();
         if (Index == 2 || Index == 3) Texts[Index].Text = Trim(Texts[Index].Text());
     });
+}
+
+// ====================================================================== adding machines, hand-over, Completing
+
+void frmAddMachineWizard::ExecuteAddMachines(bool& ok) {
+    ok = false;
+    if (!m_PopHosts) return;
+    try {
+        core::Hourglass("Adding new machines...");
+        for (auto& host : *m_PopHosts) {
+            // A machine added by an earlier run stays with its host and is not added again.
+            if (host->AgentMachine() && !m_SaveConfiguration) continue;
+            ExecuteAddMachine(host->Name(), 1, host->port(), host->DNS());
+            if (m_LastAgent && m_LastAgent->Name() == host->Name()) host->AgentMachine(m_LastAgent);
+        }
+        m_MachinesAdded = true;
+        ok = true;
+        core::EndHourglass();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        core::EndHourglass();
+        guard_.Report("ExecuteAddMachines");
+    }
+}
+
+void frmAddMachineWizard::ExecuteAddMachine(const std::string& name, int32_t agentType, int32_t port,
+                                            const std::string& dns) {
+    try {
+        SimulatedErrorPreamble();
+        m_LastAddError.clear();
+        if (m_SaveConfiguration) {
+            m_CancelRequested = false;
+            bool ok = true;
+            SaveMachineConfiguration(name, ok);
+            if (!ok) {
+                m_CancelRequested = true;
+                return;
+            }
+        }
+        auto& app = core::App();
+        const std::string typeName = Options[6].Value() ? Combos[3].Text() : Combos[0].Text();
+        std::shared_ptr<vrdeng50::clsOSType> type;
+        for (auto& t : app.OSTypes()->Items())
+            if (t->Name() == typeName) {
+                type = t;
+                break;
+            }
+        auto group = app.GetAgentGroupByName(m_SelectedGroupName);
+        // The host's machine when an earlier run added it.
+        std::shared_ptr<vrdeng50::clsAgent> earlier;
+        if (m_PopHosts)
+            for (auto& h : *m_PopHosts)
+                if (h->Name() == name && h->AgentMachine() && h->AgentMachine()->Name() == name) earlier = h->AgentMachine();
+        std::shared_ptr<vrdeng50::clsAgent> machine = earlier;
+        bool created = false;
+        if (!m_MachinesAdded && !earlier) {
+            if (!group) rt::Raise(rt::errc::ObjectNotSet);
+            m_LastAgent = group->Agents()->Add(name, name, port, agentType, type, dns);
+            machine = m_LastAgent;
+            created = true;
+        }
+        if (m_SaveConfiguration && machine) SaveSysAgentConfiguration(machine);
+        if (!created) return;
+        if (auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) {
+            if (app.Settings()->ClassicMode()) {
+                audit->AddSystemMachineNode(m_LastAgent);
+                audit->UpdateMenus();
+            } else {
+                audit->RefreshSystem();
+            }
+        }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ErrorFeedback::TraceError(kName, "ExecuteAddMachine");
+        m_LastAddError = ErrorFeedback::GetErrorDetailsText();
+        core::CancelHourglass();
+        rt::Err().Reraise();
+    }
+}
+
+void frmAddMachineWizard::SaveMachineConfiguration(const std::string& name, bool& ok) {
+    ok = true;
+    auto& dialog = *CommonDialog1;
+    dialog.FileName = name + "-" + core::App().ServerName() + ".cfg";
+    dialog.Flags = 6;
+    dialog.CancelError = true;
+    try {
+        dialog.ShowSave();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        if (rt::Err().Number == 32755) ok = false;
+        rt::Err().Clear();
+        if (!ok) return;
+    }
+    m_ConfigFile = dialog.FileName();
+}
+
+void frmAddMachineWizard::SaveSysAgentConfiguration(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
+    if (m_CancelRequested) return;
+    machine->SysAgent()->SaveConfigurationFile(m_ConfigFile);
+}
+
+void frmAddMachineWizard::ExecuteAddEvtSrc() {
+    guard_("ExecuteAddEvtSrc", [&] {
+        SimulatedErrorPreamble();
+        auto& app = core::App();
+        if ((Options[6].Value() || Options[7].Value()) && m_AuditedHosts)
+            for (auto& h : *m_AuditedHosts)
+                h->AgentMachine(app.GetAgentByName(Options[6].Value() ? Texts[3].Text() : h->Name()));
+        if (!m_AuditedHosts || m_AuditedHosts->Count() == 0) return;
+        std::vector<std::string> types;
+        int32_t count = 0;
+        GetSelectedListItems(3, types, count, true);
+        if (count == 0) return;
+        // The Add Event Source Wizard takes the machines over once it is in the build.
+        frame::TellNotAvailable("frmAddEventSourceWizard");
+    });
+}
+
+void frmAddMachineWizard::ShowInstallErrors(const std::string& machine, std::string& errorText, int32_t& errorCode) {
+    std::string message = Trim(errorText);
+    if (message.empty()) message = Trim(ErrorFeedback::FormatEngineError(errorText, errorCode));
+    if (message.empty()) message = "Error message not available.";
+    auto& list = ListViews[7];
+    if (list.ColumnHeaders.Count() == 0) {
+        list.ColumnHeaders.Clear();
+        const int32_t width = list.Width();
+        list.ColumnHeaders.Add(-1, {}, "", 0);
+        list.ColumnHeaders.Add(-1, {}, "Machines", static_cast<int32_t>(0.35 * width));
+        list.ColumnHeaders.Add(-1, {}, "Error message", static_cast<int32_t>(0.65 * width - 330));
+    }
+    auto& row = list.ListItems.Add(-1, {}, "");
+    row.SetSubItem(1, machine);
+    row.SetSubItem(2, message);
+    list.Visible = true;
+    auto& column = list.ColumnHeaders(3);
+    if (TextWidth(message) + 500 > column.Width()) column.Width = TextWidth(message) + 500;
+    Combos[4].AddItem(machine);
+    Combos[4].ListIndex = 0;
+}
+
+void frmAddMachineWizard::CreateSummary() {
+    Labels[13].Caption = "To complete the wizard and proceed with the Add Event Source Wizard, click Finish.";
+    const bool existing = Options[0].Value() || Options[1].Value();
+    const bool manual = !existing && Options[5].Value();
+    const bool automatic = !existing && !manual && Options[4].Value();
+    const bool failures = ListViews[7].ListItems.Count() > 0;
+    auto& settings = ListBoxs[1];
+    if (existing || manual || automatic) {
+        Labels[14].Visible = manual;
+        Commands[21].Visible = manual;
+        const bool installView = automatic && failures;
+        for (ui::Control* c : std::initializer_list<ui::Control*>{&ListViews[7], &Labels[60], &Labels[91], &Combos[4],
+                                                                  &Commands[22]})
+            c->Visible = installView;
+        settings.Height = installView ? 1200 : 3000;
+        settings.Visible = true;
+        if (automatic && failures) {
+            settings.Top = 2640;
+            settings.Height = 735;
+        }
+        settings.Clear();
+        const int32_t hosts = m_AuditedHosts ? m_AuditedHosts->Count() : 0;
+        if (hosts >= 1) {
+            settings.AddItem(hosts == 1 ? "Audited Machine:" : "Audited Machines:");
+            for (auto& h : *m_AuditedHosts) settings.AddItem("\t" + h->Name());
+            std::vector<std::string> types;
+            int32_t count = 0;
+            GetSelectedListItems(3, types, count, true);
+            if (count > 0) {
+                settings.AddItem(count == 1 ? "Event Source:" : "Event Sources:");
+                for (auto& t : types) settings.AddItem("\t" + t);
+            }
+        }
+        if (existing) {
+            auto first = m_AuditedHosts ? m_AuditedHosts->FirstItem() : nullptr;
+            if (first && first->AgentMachine()) {
+                settings.AddItem("Point-of-Presence:");
+                settings.AddItem("\t" + first->AgentMachine()->Name());
+                settings.AddItem("\t" + std::to_string(first->AgentMachine()->Port()));
+            }
+        } else if (m_PopHosts && m_PopHosts->Count() > 0) {
+            settings.AddItem("Point-of-Presence:");
+            if (Options[7].Value()) {
+                settings.AddItem("On selected audited machine(s)");
+            } else {
+                auto first = m_PopHosts->FirstItem();
+                settings.AddItem("\t" + first->Name());
+                settings.AddItem("Port:");
+                settings.AddItem("\t" + std::to_string(first->port()));
+            }
+        }
+    }
+    CommonControlFunc::SetListBoxHorizontalExtent(settings);
+    Commands[1].Caption = "&Finish";
+    Commands[2].Enabled = true;
+    Commands[1].Enabled = true;
 }

@@ -46,6 +46,8 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     bool testPOPServer(bool server);
     bool testPOPInstallManual(bool newActuator);
     bool testVerifyIPandPort(const std::string& machineName);
+    // The coverage steps: each handler's own failure path under the simulated error.
+    bool unit_testAddMachineWizard(std::string& message);
 
     // ---- controls
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0,  2,  3,  4,  5,  6,  7,  9,  11, 12, 13, 14, 15, 16, 17,
@@ -65,6 +67,7 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     ui::ControlArray<ui::ListBox> ListBoxs{this, "ListBoxs", {0, 1}};
     ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1, 14, 16}};
     ui::ControlArray<ui::ProgressBar> ProgressBars{this, "ProgressBars", {0}};
+    ui::Ctl<ui::CommonDialog> CommonDialog1{this, "CommonDialog1"};
 
     // ---- the window's events (self-tests and tests call them directly)
     void Form_Load() override;
@@ -146,6 +149,17 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
                                                           const std::string& popType);
     void FillListView(ui::ListView& list, const std::vector<std::string>& texts);
     void GetSelectedListItems(int16_t list, std::vector<std::string>& items, int32_t& count, bool checkedOnly);
+
+    // ---- adding the machines, the hand-over and the Completing page
+    void ExecuteAddMachines(bool& ok);
+    void ExecuteAddMachine(const std::string& name, int32_t agentType, int32_t port, const std::string& dns);
+    void SaveMachineConfiguration(const std::string& name, bool& ok);
+    void SaveSysAgentConfiguration(const std::shared_ptr<vrdeng50::clsAgent>& machine);
+    void ExecuteAddEvtSrc();
+    void CreateSummary();
+    void ShowInstallErrors(const std::string& machine, std::string& errorText, int32_t& errorCode);
+    std::string m_ConfigFile;
+    std::shared_ptr<vrdeng50::clsAgent> m_LastAgent;
 
     // ---- placeholders, tab order, list events
     void UpdatePlaceHolders(ui::Frame& page);

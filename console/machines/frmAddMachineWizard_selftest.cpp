@@ -4,8 +4,12 @@
 // unit-test mode of their own and trap nothing. The checks reach the System
 // Audit window only through frame::IAuditSystemWindow, and show it when it is
 // part of the build; they stand here, beside the walks they run.
+#include <functional>
+
 #include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "machines/frmAddMachineWizard.h"
 #include "selftest/Registry.h"
@@ -209,3 +213,135 @@ bool TestIPandPort(std::string&) {
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddMachineWizardVerifyMachineType", VerifyMachineType);
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddMachineWizardCheckESList", CheckESList);
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testTestIPandPort", TestIPandPort);
+
+// ---------------------------------------------------------------- the coverage steps (test 39)
+
+bool frmAddMachineWizard::unit_testAddMachineWizard(std::string&) {
+    StartUnitTestMode("scenariobig", "", "");
+    auto& app = core::App();
+    // One step: armed (unless told), the call, cleared; an error reaching the step is raised again.
+    auto step = [&](bool arm, const std::function<void()>& call) {
+        try {
+            if (arm) app.ArmSimulatedError(60000, 0);
+            call();
+            if (arm) app.ClearSimulatedError();
+        } catch (...) {
+            rt::CaptureCurrentException();
+            rt::Err().Reraise();
+        }
+    };
+    const std::vector<std::function<void()>> steps = {
+        [&] { step(true, [&] { Form_Load(); }); },
+        [&] { step(true, [&] { Form_Resize(); }); },
+        [&] { step(true, [&] { Options_Click(7); }); },
+        [&] { step(true, [&] { Commands_Click(0); }); },
+        [&] { step(true, [&] { Texts_Change(3); }); },
+        [&] { step(true, [&] { Texts_GotFocus(3); }); },
+        [&] {
+            bool cancel = false;
+            step(true, [&] { Texts_Validate(3, cancel); });
+        },
+        [&] { step(true, [&] { Combos_Click(0); }); },
+        [&] { step(true, [&] { Checks_Click(1); }); },
+        [&] {
+            ListViews_ItemClick(2, nullptr);
+            ListViews_ItemCheck(3, nullptr);
+            step(true, [&] {
+                ListViews_ItemClick(3, nullptr);
+                ListViews_ItemCheck(3, nullptr);
+            });
+        },
+        [&] {
+            bool cancel = false;
+            std::string text;
+            step(true, [&] {
+                ListViews_BeforeLabelEdit(3, cancel);
+                ListViews_AfterLabelEdit(3, cancel, text);
+            });
+        },
+        [&] { step(true, [&] { ListViews_Click(3); }); },
+        [&] { step(true, [&] { ListViews_GotFocus(3); }); },
+        [&] { step(true, [&] { ListViews_ColumnClick(3, nullptr); }); },
+        [&] {
+            bool cancel = false;
+            step(true, [&] { Form_Unload(cancel); });
+        },
+        [&] {
+            step(false, [&] {
+                std::string text;
+                int32_t number = 0;
+                ShowInstallErrors("name", text, number);
+                number = 1604;
+                ShowInstallErrors("name", text, number);
+            });
+        },
+        [&] {
+            // Passes over one error 5; the armed error reaches the step at the first call.
+            int fives = 0;
+            for (int call = 0; call < 2; ++call) {
+                try {
+                    step(call == 0, [&] { ExecuteAddMachine("newmachine", 1, 5000, ""); });
+                } catch (...) {
+                    rt::CaptureCurrentException();
+                    if (rt::Err().Number == 5 && ++fives == 1) continue;
+                    rt::Err().Reraise();
+                }
+            }
+        },
+        [&] {
+            step(true, [&] { ExecuteAddEvtSrc(); });
+            m_AuditedHosts = std::make_shared<clsHosts>();
+            auto host = std::make_shared<clsHost>();
+            host->Name("newmachine");
+            m_AuditedHosts->Add(host);
+            ExecuteAddEvtSrc();
+        },
+    };
+    for (const auto& s : steps) {
+        try {
+            s();
+        } catch (...) {
+            rt::CaptureCurrentException();
+            rt::Err().Clear();
+        }
+    }
+    EndUnitTestMode();
+    return true;
+}
+
+SELFTEST_PROCEDURE("frmAddMachineWizard.unit_testAddMachineWizard", [](std::string& message) {
+    return frmAddMachineWizard::instance().unit_testAddMachineWizard(message);
+});
+
+// ---------------------------------------------------------------- the point-of-presence checks (100 to 103)
+
+namespace {
+
+template <class Walk>
+bool PointOfPresenceCheck(Walk&& walk, const char* text) {
+    StartWizardCheck(true);
+    std::optional<ErrorFeedback::ErrorRecord> held;
+    bool answer = WizardStep(walk, held);
+    AssertTrue(answer, text);
+    EndUnitTestMode();
+    return true;
+}
+
+}  // namespace
+
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddMachineWizardPOPServer", [](std::string&) {
+    return PointOfPresenceCheck([](auto& w) { return w.testPOPServer(true); },
+                                "unit_testAddMachineWizardPOPServer: assure result is true");
+});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddMachineWizardPOPExisting", [](std::string&) {
+    return PointOfPresenceCheck([](auto& w) { return w.testPOPServer(false); },
+                                "unit_testAddMachineWizardPOPExisting: assure result is true");
+});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddMachineWizardPOPNew", [](std::string&) {
+    return PointOfPresenceCheck([](auto& w) { return w.testPOPInstallManual(true); },
+                                "unit_testAddMachineWizardPOPNew: assure result is true");
+});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddMachineWizardPOPSelected", [](std::string&) {
+    return PointOfPresenceCheck([](auto& w) { return w.testPOPInstallManual(false); },
+                                "unit_testAddMachineWizardPOPSelected: assure result is true");
+});

@@ -158,15 +158,19 @@ TEST_F(AddMachineWizardTest, NothingMovesWhileInstalling) {
     EXPECT_EQ(Page(), 43);
 }
 
-TEST_F(AddMachineWizardTest, NextOnEventSourceTypesTellsThatTheRestIsNotInThisBuild) {
+TEST_F(AddMachineWizardTest, NextOnEventSourceTypesOfAnAutomaticInstallTellsThatItIsNotInThisBuild) {
     ToPointOfPresence("Microsoft Windows", {"WINSRV02"});
+    w->Options[7].Value = true;
     Next();
-    ASSERT_EQ(Page(), W::PageEventSourceTypes);
-    EXPECT_TRUE(w->Commands[1].Enabled());  // the default type is checked
+    w->Options[4].Value = true;
+    w->Frames[W::PageNewPointOfPresence].Visible = false;
+    w->Frames[W::PageEventSourceTypes].Visible = true;
+    EXPECT_TRUE(w->ListHasCheckedItems(3));  // the default type is checked
     ui::headless().ScriptMsgBox(ui::vbOK, "not in this build");
     Next();
     EXPECT_EQ(Page(), W::PageEventSourceTypes);
     EXPECT_TRUE(w->Commands[2].Enabled());
+    EXPECT_EQ(ui::headless().MsgBoxes().size(), 1u);
     EXPECT_TRUE(ui::headless().Failures().empty());
 }
 
