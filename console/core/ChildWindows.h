@@ -93,6 +93,8 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ResizeControls() = 0;
     // The window's own toolbar control.
     virtual ui::ToolBarManager& ToolBars() = 0;
+    // Clears and rebuilds the System tree from the engine's machine groups.
+    virtual void RedrawSysTree() {}
     // A machine added by a dialog: its node under its group in the System tree (tree layout).
     virtual void AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& machine) {}
     // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.

@@ -16,6 +16,8 @@
 //   "defaultActuatorAccount": name,
 //   "netbios": {"address": "NETBIOS name"}, "unreachable": [name or address]
 //   (machines that are there but do not answer in time)
+//   "suggestions": [{"type", "description", "recommended"}] what AnalyzeOrdaneDB answers
+//   (their Execute is scriptable as member "clsUpgradeAction.Execute", object the description)
 //
 // An action names its target ("database", or "machine" with an optional "source",
 // or "group") and says what happens: "set" (values changed in place), "status"
@@ -64,6 +66,9 @@ class Script {
     const json& Spec() const { return spec_; }
     // The domains of the Add Machine Wizard: [{"name", "machines": [...], "inaccessible"}].
     json Domains() const { return spec_.value("domains", json::array()); }
+    // The suggested modifications the analysis answers: [{"type", "description", "recommended"}].
+    bool HasSuggestions() const { return spec_.contains("suggestions"); }
+    json Suggestions() const { return spec_.value("suggestions", json::array()); }
     // Starts the counting again (the scenario's reset).
     void Reset();
 
