@@ -114,6 +114,10 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void testGridsort(int32_t col, int16_t order, int16_t index) {}
     // Clears and rebuilds the System tree from the engine's machine groups.
     virtual void RedrawSysTree() {}
+    // A machine added by a dialog: its node under its group in the System tree (tree layout).
+    virtual void AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& machine) {}
+    // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.
+    virtual void RefreshSystem() {}
 };
 
 // The Policy Explorer (one instance).

@@ -168,9 +168,55 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->AlertRules()->Item(1)->Severity(), 99);
               EXPECT_GE(app->Users()->Count(), 2);
               EXPECT_GE(app->Roles()->Count(), 8);
+              // The Add Machine Wizard's catalogue and network.
+              auto audited = app->AuditedMachineTypes();
+              EXPECT_NE(std::find(audited.begin(), audited.end(), "Microsoft Windows"), audited.end());
+              EXPECT_NE(std::find(audited.begin(), audited.end(), "HP-UX"), audited.end());
+              EXPECT_EQ(app->GetPointOfPresenceChoices("Microsoft Windows"), 15);
+              auto actuators = app->GetActuatorMachineTypes(1, "Microsoft Windows");
+              ASSERT_FALSE(actuators.empty());
+              bool existing = false;
+              for (auto& m : TwoLevels(app))
+                  existing = existing || (m->OSType() && m->OSType()->Name() == actuators.front() &&
+                                          m->Address() != app->ServerName());
+              EXPECT_TRUE(existing);
+              auto defaults = app->DefaultEventSourceTypes("Microsoft Windows");
+              ASSERT_FALSE(defaults.empty());
+              for (int remote : {0, 1}) {
+                  bool offered = false;
+                  for (auto& e : app->GetEventSourceTypes(remote, 1, "Microsoft Windows", "Microsoft Windows"))
+                      offered = offered || e.at(2) == defaults.front();
+                  EXPECT_TRUE(offered) << "remote " << remote;
+              }
+              auto domains = app->GetDomains();
+              ASSERT_FALSE(domains.empty());
+              int32_t status = -1;
+              EXPECT_FALSE(app->GetDomainMachines(domains.front(), status).empty());
+              EXPECT_EQ(status, 0);
+              EXPECT_FALSE(app->AgentsRoot()->Agents()->TestConnection("foobar", 5992, nullptr)->Succeeded());
               // The removable source goes.
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());
+          }}},
+        {"addmachinewizard",
+         {false,
+          [](const App& app) {
+              // Accounts in and outside their QorUsers group, one answering an error, install accounts.
+              int32_t error = -1;
+              EXPECT_NE(app->AccountExists("WINSRV02", "QORDOM", "svcin", "In-Group-1", error), 0);
+              EXPECT_EQ(error, 0);
+              EXPECT_NE(app->IsAccountInGroup("QORDOM\\QorUsers", "QORDOM\\svcin"), 0);
+              EXPECT_NE(app->AccountExists("WINSRV02", "qordom", "SVCOUT", "Out-Group-2", error), 0);
+              EXPECT_EQ(app->IsAccountInGroup("QORDOM\\QorUsers", "QORDOM\\svcout"), 0);
+              EXPECT_EQ(app->AccountExists("WINSRV02", "QORDOM", "svcout", "out-group-2", error), 0);
+              EXPECT_EQ(app->AccountExists("WINSRV02", "QORDOM", "svcerr", "Err-3", error), 0);
+              EXPECT_NE(error, 0);
+              EXPECT_NE(app->ConfirmCredentials("WINSRV02", "QORDOM", "admin", "Install-5", true, error), 0);
+              EXPECT_EQ(app->ConfirmCredentials("WINSRV02", "QORDOM", "admin", "wrong", true, error), 0);
+              EXPECT_NE(app->ConfirmCredentials("WINSRV02", "WINSRV02", "Administrator", "Local-6", false, error),
+                        0);
+              EXPECT_FALSE(app->DefaultActuatorAccount().empty());
+              EXPECT_NE(app->GetAgentByName("WINSRV02"), nullptr);
           }}},
         {"test", {false, [](const App& app) { EXPECT_TRUE(app->LoggedOn()); }}},
         {"suggestedmods",

@@ -12,14 +12,17 @@ const char* kDemo = R"json(
   "settings": {"ClassicMode": false, "AutomaticUpdateInterval": 5, "LogonTimeout": 60, "KeepSessionFiles": 5},
   "users": [{"name": "qorroot", "roles": "*"}],
   "ostypes": [
-    {"id": "29.1.13", "name": "Microsoft Windows", "browsable": true, "platformTypes": [
-      {"name": "Microsoft Windows", "kind": 0, "securityLogKind": 1, "hasAuditProfile": true,
+    {"id": "29.1.13", "name": "Microsoft Windows", "browsable": true,
+     "audited": true, "autoInstall": true, "popChoices": 15, "actuatorTypes": ["Microsoft Windows"],
+     "defaultSources": ["Microsoft Windows"], "platformTypes": [
+      {"name": "Microsoft Windows", "kind": 0, "remote": true, "securityLogKind": 1, "hasAuditProfile": true,
        "auditProfileNames": ["None", "Minimal", "Standard", "Extended", "Custom"]},
       {"name": "RealTime Windows", "kind": 1, "realTimeAlertCapable": true, "realTimeAlertMode": 1},
       {"name": "Grouping Windows", "kind": 2},
-      {"name": "Oracle", "kind": 0}]},
+      {"name": "Oracle", "kind": 0, "remote": true}]},
     {"id": "29.1.3", "name": "SUN Solaris", "platformTypes": [{"name": "Solaris", "kind": 0}]},
-    {"id": "29.1.5", "name": "HP-UX", "platformTypes": [{"name": "HP-UX", "kind": 0}]},
+    {"id": "29.1.5", "name": "HP-UX", "audited": true, "popChoices": 7, "actuatorTypes": ["Microsoft Windows"],
+     "defaultSources": ["HP-UX"], "platformTypes": [{"name": "HP-UX", "kind": 0, "remote": true}]},
     {"id": "29.1.12", "name": "IBM AIX", "platformTypes": [
       {"name": "AIX", "kind": 0}, {"name": "RealTime AIX", "kind": 1, "realTimeAlertCapable": true}]}
   ],
