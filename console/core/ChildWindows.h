@@ -26,6 +26,7 @@
 #include "ui/Form.h"
 
 namespace vrdeng50 {
+class clsLogPlatformInstance;
 class clsPolicy;
 class clsVexilData;
 }  // namespace vrdeng50
@@ -54,6 +55,7 @@ inline constexpr std::string_view Upgrade = "frmUpgrade";
 inline constexpr std::string_view GetUrl = "frmGetUrl";
 inline constexpr std::string_view NewPolicy = "frmNewPolicy";
 inline constexpr std::string_view SelectAutoPolicy = "frmSelectAutoPolicy";
+inline constexpr std::string_view PasswordProperty = "frmPasswordProperty";
 }  // namespace wnd
 
 // Every child window of the frame.
@@ -92,6 +94,16 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ResizeControls() = 0;
     // The window's own toolbar control.
     virtual ui::ToolBarManager& ToolBars() = 0;
+
+    // What the event source dialogs tell the window after a change.
+    // Renames the node and every cell showing the object; it may hand back another reference.
+    virtual void RenameCell(std::shared_ptr<rt::Object>& /*object*/, const std::string& /*oldName*/,
+                            const std::string& /*newName*/) {}
+    // Redraws every cell of the event source (grid layout).
+    virtual void UpdatePlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
+    // The picture of the event source's node in the System tree (tree layout).
+    virtual void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/,
+                                      int32_t /*image*/) {}
 };
 
 // The Policy Explorer (one instance).
