@@ -18,6 +18,7 @@ namespace vrdeng50 {
 
 namespace detail {
 struct Entity;
+class ListedIndex;
 class Session;
 }  // namespace detail
 
@@ -33,6 +34,8 @@ constexpr int32_t ProtectedObject = 1006;       // ((par)name) cannot be deleted
 constexpr int32_t ScheduleWithoutOwner = 1007;  // a free schedule cannot be saved
 constexpr int32_t ReadOnlyPolicy = 1008;        // ((par)policy)
 constexpr int32_t NotSupported = 1009;          // ((par)member)
+constexpr int32_t ObjectChanged = 1010;         // ((par)name) changed on the server meanwhile
+constexpr int32_t FileUnusable = 1011;          // ((par)file(par)reason)
 constexpr int32_t DatabaseLimit = 2001;         // ((par)maximum) GEM databases reached
 constexpr int32_t DiskSpace = 2002;             // ((par)database) not enough disk space
 constexpr int32_t DatabasePermission = 2003;    // ((par)path) no permission
