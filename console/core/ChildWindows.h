@@ -59,6 +59,7 @@ inline constexpr std::string_view Upgrade = "frmUpgrade";
 inline constexpr std::string_view GetUrl = "frmGetUrl";
 inline constexpr std::string_view NewPolicy = "frmNewPolicy";
 inline constexpr std::string_view SelectAutoPolicy = "frmSelectAutoPolicy";
+inline constexpr std::string_view PasswordProperty = "frmPasswordProperty";
 }  // namespace wnd
 
 // Every child window of the frame.
@@ -118,6 +119,15 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& machine) {}
     // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.
     virtual void RefreshSystem() {}
+    // What the event source dialogs tell the window after a change.
+    // Renames the node and every cell showing the object; it may hand back another reference.
+    virtual void RenameCell(std::shared_ptr<rt::Object>& /*object*/, const std::string& /*oldName*/,
+                            const std::string& /*newName*/) {}
+    // Redraws every cell of the event source (grid layout).
+    virtual void UpdatePlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
+    // The picture of the event source's node in the System tree (tree layout).
+    virtual void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/,
+                                      int32_t /*image*/) {}
 };
 
 // The Policy Explorer (one instance).

@@ -94,21 +94,6 @@ int32_t clsApplication::GetPointOfPresenceChoices(const std::string& auditedType
     return v.is_number_integer() ? v.get<int32_t>() : 0;
 }
 
-std::vector<std::vector<std::string>> clsApplication::GetEventSourceTypes(int32_t remote, int32_t typeClass,
-                                                                          const std::string& auditedType,
-                                                                          const std::string&) {
-    std::vector<std::vector<std::string>> out;
-    auto t = OSTypes()->ItemByName(auditedType);
-    if (!t) return out;
-    const int32_t kind = typeClass == 2 ? pkUserInformation : pkEventSource;
-    for (auto& p : t->PlatformTypes()->Items()) {
-        if (p->Kind() != kind) continue;
-        if (remote != 0 && p->entity()->data.get("remote") != true) continue;
-        out.push_back({t->ID(), std::to_string(p->Kind()), p->Name()});
-    }
-    return out;
-}
-
 std::vector<std::string> clsApplication::GetDomains() {
     auto s = Online();
     s->OnCall("clsApplication.GetDomains", "");

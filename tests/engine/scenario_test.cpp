@@ -126,6 +126,12 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(app->OSTypes()->GetOSID("Microsoft Windows"), "29.1.13");
               EXPECT_NE(app->OSTypes()->ItemByName("HP-UX"), nullptr);
               EXPECT_EQ(app->GetAgentByName("foobar"), nullptr);
+              // An active source on a machine with its system agent, with a collect schedule.
+              bool scheduled = false;
+              for (auto& m : TwoLevels(app))
+                  for (auto& src : m->LogPlatformInstances()->Items())
+                      scheduled = scheduled || (src->Active() && m->HasSysAgent() && src->CollectSchedule());
+              EXPECT_TRUE(scheduled);
               EXPECT_EQ(app->GetIPAddress("foobar"), "Not resolved");
               // The network of the machine dialogs: NetBIOS names, an unreachable host.
               EXPECT_EQ(app->GetNetBiosName("10.10.0.6"), "WINSRV02NB");
@@ -292,6 +298,40 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORUSRMN"));
               RoleSetRows(app);
+          }}},
+        {"credentials",
+         {false,
+          [](const App& app) {
+              auto s = SourceOf(app, Setting(app, "lab.machine"), "Microsoft Windows");
+              ASSERT_NE(s, nullptr);
+              EXPECT_EQ(s->Name(), Setting(app, "lab.machine") + " Microsoft Windows");
+              EXPECT_NE(s->AuditProfileSupport(), 0);
+              EXPECT_EQ(s->AdministratorPassword(), "");
+              s->StoreCredentials("LAB\\admin", "pw");
+              EXPECT_EQ(s->AdministratorName(), "LAB\\admin");
+          }}},
+        {"eventsrccheckname",
+         {false,
+          [](const App& app) {
+              auto qqq = SourceOf(app, Setting(app, "lab.machine"), "QQQ");
+              auto rm = SourceOf(app, "QORSERVER", "RmTestEvent");
+              ASSERT_NE(qqq, nullptr);
+              ASSERT_NE(rm, nullptr);
+              EXPECT_TRUE(rm->IsRemote());
+              clsNameCheck check;
+              for (auto& s : {qqq, rm}) EXPECT_TRUE(check.IsNameInUse(s->Agent(), "Microsoft Windows", ""));
+              EXPECT_TRUE(check.IsNameInUse(qqq->Agent(), "Oracle", ""));
+              EXPECT_FALSE(check.IsValidLength(std::string(69, 'a')));
+          }}},
+        {"upesproprt",
+         {false,
+          [](const App& app) {
+              auto vexil = SourceOf(app, Setting(app, "lab.machine"), "Vexil");
+              ASSERT_NE(vexil, nullptr);
+              auto names = vexil->PropertyNames();
+              ASSERT_GE(names.size(), 3u);
+              EXPECT_EQ(names[2], "Log File Name");
+              EXPECT_TRUE(vexil->Active());
           }}},
         {"setschedules",
          {false,
