@@ -29,8 +29,8 @@ namespace frametest {
 
 using TempDir = support::TempDir;
 
-// Every console global as a fresh program has it.
-inline void ResetConsole() { support::ResetConsole(); }
+// Every console global as a fresh program has it; the settings stay (a restart).
+inline void ResetConsole() { support::ResetConsole(support::Settings::Kept); }
 
 class FrameTest : public ::testing::Test {
   protected:

@@ -16,13 +16,13 @@
 
 namespace support {
 
-void ResetConsole() {
+void ResetConsole(Settings settings) {
     ui::ResetAll();
     ui::headless().Clear();
     frame::ResetProgram();
     frame::UnhookFocus();
     core::ResetBusyStack();
-    os::SetDefaultStore(std::make_shared<os::KeyStore>());
+    os::SetDefaultStore(settings == Settings::Kept ? os::DefaultStore() : std::make_shared<os::KeyStore>());
     os::SetMail(nullptr);
     os::SetProcesses(nullptr);
     vrdeng50::SetEventPoster(nullptr);

@@ -7,6 +7,8 @@
 
 namespace support {
 
-void ResetConsole();
+// A restart of the program keeps the user's settings (the store stays).
+enum class Settings { Fresh, Kept };
+void ResetConsole(Settings settings = Settings::Fresh);
 
 }  // namespace support
