@@ -92,6 +92,8 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ResizeControls() = 0;
     // The window's own toolbar control.
     virtual ui::ToolBarManager& ToolBars() = 0;
+    // Clears and rebuilds the System tree from the engine's machine groups.
+    virtual void RedrawSysTree() {}
 };
 
 // The Policy Explorer (one instance).
