@@ -27,6 +27,8 @@ void ResetConsole(Settings settings) {
     os::SetProcesses(nullptr);
     vrdeng50::SetEventPoster(nullptr);
     vrdeng50::SetNetworkWaitHook({});
+    vrdeng50::SetNetworkConnector(nullptr);
+    vrdeng50::SetNetworkLimits({});
     vrdeng50::DeliverPostedEvents();
     ErrorFeedback::SetErrorPathEngine(nullptr);
     ErrorFeedback::SetErrorPathFrame(nullptr);

@@ -1,6 +1,6 @@
 // Every global of the console put back as a fresh program has it: the forms
 // model, the settings store (in memory), the busy stack, the engine's event
-// poster and network hooks, the console's root object and demo flag, the
+// poster, network hooks, connector and limits, the console's root object and demo flag, the
 // error path's fakes and current error, the frame's program state, the clock,
 // the locale, the mail and process services. Call it in SetUp and TearDown.
 #pragma once
