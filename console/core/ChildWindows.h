@@ -26,6 +26,7 @@
 #include "ui/Form.h"
 
 namespace vrdeng50 {
+class clsDatabase;
 class clsPolicy;
 class clsVexilData;
 }  // namespace vrdeng50
@@ -54,6 +55,10 @@ inline constexpr std::string_view Upgrade = "frmUpgrade";
 inline constexpr std::string_view GetUrl = "frmGetUrl";
 inline constexpr std::string_view NewPolicy = "frmNewPolicy";
 inline constexpr std::string_view SelectAutoPolicy = "frmSelectAutoPolicy";
+inline constexpr std::string_view AddGemDb = "frmAddGemDb";
+inline constexpr std::string_view SetSchedules = "frmSetSchedules";
+inline constexpr std::string_view DBProperties = "frmDBProperties";
+inline constexpr std::string_view LoadDBWizard = "frmLoadDBWizard";
 }  // namespace wnd
 
 // Every child window of the frame.
@@ -92,6 +97,15 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ResizeControls() = 0;
     // The window's own toolbar control.
     virtual ui::ToolBarManager& ToolBars() = 0;
+    // Switches a timer of the window on or off (1: the automatic update).
+    virtual void ToggleTimer(int32_t index, bool on) {
+        (void)index;
+        (void)on;
+    }
+    // Rewrites the cells that show the database.
+    virtual void RefreshDatabaseCells(const std::shared_ptr<vrdeng50::clsDatabase>& database) {
+        (void)database;
+    }
 };
 
 // The Policy Explorer (one instance).
