@@ -25,6 +25,15 @@ using qttest::WidgetAs;
 QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
 QLineEdit* Box(ui::TextBox& t) { return WidgetAs<QLineEdit>(t); }
 
+// The dialog is up and its first activation (which lets events run while it
+// reads the server) has shown the database.
+bool SetSchedulesFilled() {
+    return ModalUp<frmSetSchedules>() && !frmSetSchedules::instance().Texts[0].Text().empty();
+}
+bool PropertiesFilled() {
+    return ModalUp<frmDBProperties>() && !frmDBProperties::instance().Labels[1].Caption().empty();
+}
+
 class DatabasesTest : public ::testing::Test {
   protected:
     std::shared_ptr<vrdeng50::clsDatabases> Databases() { return PublicsVrdgui::Application->Databases(); }
@@ -72,7 +81,7 @@ TEST_F(DatabasesTest, SetSchedulesWithBothEditors) {
     frmMain& frame = console_.StartAndLogOn();
     auto& d = frmSetSchedules::instance();
     auto db = Databases()->Items().front();
-    When up(ModalUp<frmSetSchedules>, [&] {
+    When up(SetSchedulesFilled, [&] {
         EXPECT_EQ(qtview::WindowOf(d)->windowTitle(), "Set Schedules");
         EXPECT_EQ(WidgetAs<QLabel>(d.Labels[1])->text().toStdString(), db->Name());
         EXPECT_TRUE(SaveScreenshot(d, "set_schedules"));
@@ -86,6 +95,7 @@ TEST_F(DatabasesTest, SetSchedulesWithBothEditors) {
         });
         Click(Button(d.Commands[frmSetSchedules::CommandCollect]));
         EXPECT_TRUE(collect.Done());
+        EXPECT_TRUE(PumpUntil(SetSchedulesFilled));
         When load(ModalUp<frmRecurrence>, [&] {
             auto& e = frmRecurrence::instance();
             EXPECT_EQ(qtview::WindowOf(e)->windowTitle(), "Set Load Schedule");
@@ -94,6 +104,7 @@ TEST_F(DatabasesTest, SetSchedulesWithBothEditors) {
         });
         Click(Button(d.Commands[frmSetSchedules::CommandLoad]));
         EXPECT_TRUE(load.Done());
+        EXPECT_TRUE(PumpUntil(SetSchedulesFilled));
         EXPECT_EQ(d.Texts[0].Text(), "Never");
         Click(Button(d.Commands[frmSetSchedules::CommandOK]));
     });
@@ -108,14 +119,16 @@ TEST_F(DatabasesTest, SetSchedulesInTheClassicLayoutUsesTheOlderDialogForCollect
     console_.UseClassicLayout();
     frmMain& frame = console_.StartAndLogOn();
     auto& d = frmSetSchedules::instance();
-    When up(ModalUp<frmSetSchedules>, [&] {
+    When up(SetSchedulesFilled, [&] {
         When older(ModalUp<frmSchedule>, [&] {
             auto& e = frmSchedule::instance();
             EXPECT_TRUE(SaveScreenshot(e, "set_schedules_collect_classic"));
             Click(Button(e.Commands[frmSchedule::CmdCancel]));
         });
+        EXPECT_TRUE(Button(d.Commands[frmSetSchedules::CommandCollect])->isEnabled());
         Click(Button(d.Commands[frmSetSchedules::CommandCollect]));
         EXPECT_TRUE(older.Done());
+        EXPECT_TRUE(PumpUntil(SetSchedulesFilled));
         Click(Button(d.Commands[frmSetSchedules::CommandCancel]));
     });
     d.SetDatabase(Databases()->Items().front());
@@ -131,10 +144,11 @@ TEST_F(DatabasesTest, DatabasePropertiesWithATabSwitch) {
     for (auto& db : Databases()->Items())
         if (db->DatabaseType() == vrdeng50::dbtGem) gems.push_back(db->Name());
     ASSERT_GE(gems.size(), 2u);
-    When up(ModalUp<frmDBProperties>, [&] {
+    When up(PropertiesFilled, [&] {
         EXPECT_EQ(qtview::WindowOf(d)->windowTitle(), "Database Properties");
-        auto* bar = qtview::WindowOf(d)->findChild<QTabBar*>();
+        auto* bar = qtview::WidgetOf(d.TabStrips[0])->findChild<QTabBar*>();
         ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return bar->count() == static_cast<int>(gems.size()); }));
         ASSERT_EQ(bar->count(), static_cast<int>(gems.size()));
         EXPECT_EQ(bar->tabText(bar->currentIndex()).toStdString(), gems[0]);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
