@@ -106,6 +106,8 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void RefreshDatabaseCells(const std::shared_ptr<vrdeng50::clsDatabase>& database) {
         (void)database;
     }
+    // Clears and rebuilds the System tree from the engine's machine groups.
+    virtual void RedrawSysTree() {}
 };
 
 // The Policy Explorer (one instance).
