@@ -141,6 +141,17 @@ TEST_F(DBProperties, OneTabPerGemDatabaseTheCallersPreselectedAndNoWriteBack) {
     EXPECT_EQ(Db("GEM1")->ProcessData(), 0);
 }
 
+TEST_F(DBProperties, TheStripFitsTheStatusFrameAndTheButtonsFollowBelow) {
+    Start("dbproperties");
+    OpenOn("GEM1");
+    auto& strip = dlg().TabStrips[0];
+    EXPECT_EQ(dlg().Frames[0].Top(), strip.ClientTop());
+    EXPECT_EQ(dlg().Frames[1].Top(), strip.ClientTop());
+    EXPECT_EQ(strip.ClientHeight(), dlg().Frames[0].Height());
+    EXPECT_EQ(dlg().Frames[2].Top(), strip.Top() + strip.Height());
+    EXPECT_EQ(dlg().Height(), std::min(strip.Height() + dlg().Frames[2].Height() + 500, ui::Screen().Height() - 500));
+}
+
 TEST_F(DBProperties, ACallersDatabaseWithoutATabChoosesTheFirst) {
     Start("dbproperties");
     OpenOn("RealTime");
