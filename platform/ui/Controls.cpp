@@ -43,6 +43,7 @@ void TextBox::SetSelStart(const int32_t& v) {
     int32_t len = utf8::Length(Text.Raw());
     SelStart.Store(std::min(v, len));
     SelLength.Store(0);
+    caretByCode_ = true;
 }
 
 void TextBox::SetSelLength(const int32_t& v) {
@@ -68,8 +69,13 @@ void TextBox::EditText(const std::string& text, int32_t caret) {
         return;
     }
     pendingCaret_ = caret;
+    caretByCode_ = false;
     Text = text;
     pendingCaret_ = -1;
+    if (!caretByCode_) {
+        SelStart.Store(std::min(caret, utf8::Length(Text.Raw())));
+        SelLength.Store(0);
+    }
 }
 
 void TextBox::UserSetText(const std::string& text, int32_t caret) {

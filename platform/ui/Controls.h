@@ -74,10 +74,11 @@ class TextBox : public Control {
     void SetSelLength(const int32_t& v);
     void TypeChar(int keyAscii);
     // Sets the text as the user's edit does: the caret at its place during Change,
-    // kept afterwards unless the handler set the text itself.
+    // kept afterwards unless the handler placed it itself.
     void EditText(const std::string& text, int32_t caret);
     int depth_ = 0;
     int32_t pendingCaret_ = -1;
+    bool caretByCode_ = false;
 };
 
 // ---------------------------------------------------------------- Label

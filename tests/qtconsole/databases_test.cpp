@@ -130,11 +130,11 @@ TEST_F(DatabasesTest, SetSchedulesInTheClassicLayoutUsesTheOlderDialogForCollect
         EXPECT_TRUE(older.Done());
         EXPECT_TRUE(PumpUntil(SetSchedulesFilled));
         Click(Button(d.Commands[frmSetSchedules::CommandCancel]));
+        EXPECT_TRUE(d.Cancelled());
     });
     d.SetDatabase(Databases()->Items().front());
     d.Show(ui::vbModal, &frame);
     EXPECT_TRUE(up.Done());
-    EXPECT_TRUE(d.Cancelled());
 }
 
 TEST_F(DatabasesTest, DatabasePropertiesWithATabSwitch) {
