@@ -54,6 +54,10 @@ std::string WindowDisplayName(std::string_view className) {
         {wnd::SelectAutoPolicy, "The Select Automatic Policy dialog"},
         {wnd::PasswordProperty, "The password dialog"},
         {"frmUserPassword", "The credential prompt"},
+        {wnd::AddGemDb, "The Add GEM Database dialog"},
+        {wnd::SetSchedules, "The Set Schedules dialog"},
+        {wnd::DBProperties, "The Database Properties dialog"},
+        {wnd::LoadDBWizard, "The Load Database Wizard"},
     };
     auto it = names.find(className);
     if (it != names.end()) return std::string(it->second);

@@ -60,6 +60,10 @@ inline constexpr std::string_view GetUrl = "frmGetUrl";
 inline constexpr std::string_view NewPolicy = "frmNewPolicy";
 inline constexpr std::string_view SelectAutoPolicy = "frmSelectAutoPolicy";
 inline constexpr std::string_view PasswordProperty = "frmPasswordProperty";
+inline constexpr std::string_view AddGemDb = "frmAddGemDb";
+inline constexpr std::string_view SetSchedules = "frmSetSchedules";
+inline constexpr std::string_view DBProperties = "frmDBProperties";
+inline constexpr std::string_view LoadDBWizard = "frmLoadDBWizard";
 }  // namespace wnd
 
 // Every child window of the frame.
@@ -113,6 +117,8 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void DeleteDatabaseRow(const std::string& name) {}
     // Self-test hook: sorts grid index by col with order as a header click would.
     virtual void testGridsort(int32_t col, int16_t order, int16_t index) {}
+    // Switches a timer of the window on or off (1: the automatic update).
+    virtual void ToggleTimer(int32_t /*index*/, bool /*on*/) {}
     // Clears and rebuilds the System tree from the engine's machine groups.
     virtual void RedrawSysTree() {}
     // A machine added by a dialog: its node under its group in the System tree (tree layout).

@@ -487,6 +487,88 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(EngineCodeOf([&] { app->Logon(app->CurrentUser()->Name(), "", true); }), 0);
               EXPECT_TRUE(app->LoggedOn());
           }}},
+        {"adddb",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              EXPECT_EQ(dbs->Item("new"), nullptr);
+              auto db = dbs->Add("new", "20", dbs->DefaultPath());
+              ASSERT_NE(db, nullptr);
+              EXPECT_EQ(db->Name(), "new");
+          }}},
+        {"addgemdbfail",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              EXPECT_NE(EngineCodeOf([&] { dbs->Add("test", "20", dbs->DefaultPath()); }), 0);
+              EXPECT_EQ(dbs->Item("test"), nullptr);
+          }}},
+        {"adddbmsgerr",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              const auto path = dbs->DefaultPath();
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem7", "2", path); }), code::NameExists);
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem23", "99999", path); }), code::DiskSpace);
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem99", "2", path); }), code::DatabasePermission);
+          }}},
+        {"dbgemlimit",
+         {false,
+          [](const App& app) {
+              EXPECT_EQ(app->InputCheck()->MaxDatabases(), 32);
+              EXPECT_EQ(app->Databases()->GemDbCount(), 32);
+              EXPECT_EQ(EngineCodeOf([&] { app->Databases()->Add("Gem33", "1", ""); }), code::DatabaseLimit);
+          }}},
+        {"addgemdbservstop",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              EXPECT_EQ(dbs->Item("Gem6"), nullptr);
+              EXPECT_EQ(dbs->Add("Gem6", "1", dbs->DefaultPath())->Name(), "Gem6");
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem7", "1", dbs->DefaultPath()); }), code::ServiceStopped);
+              EXPECT_EQ(dbs->Item("Gem7"), nullptr);
+          }}},
+        {"dbproperties",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              EXPECT_GT(dbs->Count(), 3);
+              auto gem1 = dbs->Item("GEM1");
+              auto gem2 = dbs->Item("GEM2");
+              ASSERT_TRUE(gem1 && gem2);
+              EXPECT_EQ(gem1->Status(), dbsLoaded);
+              EXPECT_GE(gem1->LogPlatformInstances()->Count(), 1);
+              EXPECT_TRUE(gem1->LoadSchedule()->Sliding());
+              EXPECT_FALSE(gem1->LoadSchedule()->IsNever());
+              EXPECT_EQ(gem2->LogPlatformInstances()->Count(), 0);
+              EXPECT_NE(gem2->Status(), dbsLoaded);
+              std::set<int32_t> statuses;
+              bool empty = false, withSources = false;
+              for (auto& db : dbs->Items()) {
+                  EXPECT_NE(db->Status(), dbsLoading);
+                  EXPECT_NE(db->Status(), dbsClearing);
+                  if (db->DatabaseType() != dbtGem) continue;
+                  statuses.insert(db->Status());
+                  (db->LogPlatformInstances()->Count() == 0 ? empty : withSources) = true;
+              }
+              EXPECT_TRUE(statuses.count(dbsNotLoaded) && statuses.count(dbsLoaded));
+              EXPECT_TRUE(empty && withSources);
+          }}},
+        {"processdata",
+         {false,
+          [](const App& app) {
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(gem1->ProcessData(), 1);
+              EXPECT_EQ(gem1->GetErrorText(55), "Error during activate of load.");
+          }}},
+        {"saveschedulefail",
+         {false,
+          [](const App& app) {
+              auto load = app->Databases()->Item("GEM1")->LoadSchedule();
+              load->SetNever();
+              EXPECT_NE(EngineCodeOf([&] { load->Save(); }), 0);
+          }}},
     };
     return table;
 }
