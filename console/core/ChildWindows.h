@@ -26,13 +26,24 @@
 #include "ui/Form.h"
 
 namespace vrdeng50 {
+class clsAgent;
+class clsAgentGroup;
+class clsLogPlatformInstance;
 class clsPolicy;
 class clsVexilData;
 }  // namespace vrdeng50
 
-namespace ui {
-class ToolBarManager;
+namespace rt {
+class Object;
 }
+
+namespace ui {
+class Node;
+class ToolBarManager;
+class TreeView;
+}  // namespace ui
+
+class clsTreeEx;
 
 namespace frame {
 
@@ -92,6 +103,25 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ResizeControls() = 0;
     // The window's own toolbar control.
     virtual ui::ToolBarManager& ToolBars() = 0;
+
+    // What the machine dialogs tell the window after a change, in the layout it
+    // shows (tree layout: its System tree; grid layout: the grid views).
+    // The System tree's wrapper and control; nullptr when the window has none.
+    virtual clsTreeEx* SystemTree() { return nullptr; }
+    virtual ui::TreeView* SystemTreeView() { return nullptr; }
+    // Adds the machine's node, with its event-source nodes, under its group's node.
+    virtual ui::Node* AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>&) { return nullptr; }
+    // The engine object of the active cell of a grid view, or nullptr.
+    virtual std::shared_ptr<rt::Object> GetActiveCellObject(int32_t /*view*/) { return nullptr; }
+    virtual void AddSystemGroupCells(const std::shared_ptr<vrdeng50::clsAgentGroup>&) {}
+    virtual void MoveToGroup(const std::shared_ptr<vrdeng50::clsAgent>&,
+                             const std::shared_ptr<vrdeng50::clsAgentGroup>&) {}
+    virtual void MoveToRoot(const std::shared_ptr<vrdeng50::clsAgent>&) {}
+    virtual void UpdatePlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>&) {}
+    // Writes the new name into every node and cell that shows the object.
+    virtual void RenameCell(const std::shared_ptr<rt::Object>&, const std::string& /*oldName*/,
+                            const std::string& /*newName*/) {}
+    virtual void ChangeObjectImage(const std::shared_ptr<vrdeng50::clsAgent>&, int32_t /*image*/) {}
 };
 
 // The Policy Explorer (one instance).

@@ -257,6 +257,43 @@ int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditP
 int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
 
+void clsLogPlatformInstance::ApplyAuditProfile(int32_t level, const std::string& account,
+                                               const std::string& password, const std::string& name,
+                                               int32_t remember) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    if (AuditProfileSupport() == 0) RaiseEngine(code::NotSupported, {"ApplyAuditProfile"});
+    if (level < -1 || detail::HasControlChars(account) || detail::HasControlChars(name))
+        RaiseEngine(code::InvalidArgument, {std::to_string(level)});
+    const bool reset = level == -1 && account.empty() && password.empty() && name.empty();
+    if (level == -1 && !reset) RaiseEngine(code::InvalidArgument, {std::to_string(level)});
+    std::string profileName = name;
+    if (!reset && profileName.empty()) {
+        auto type = PlatformType();
+        auto names = type ? type->AuditProfileNames() : std::vector<std::string>{};
+        profileName = level < static_cast<int32_t>(names.size()) ? names[static_cast<size_t>(level)]
+                                                                 : std::to_string(level);
+    }
+    std::string sealed = !reset && remember == 1 && !account.empty() ? s->Seal(password) : std::string();
+    s->OnCall("clsLogPlatformInstance.ApplyAuditProfile", Name());
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["auditProfile"] = level;
+        d["auditProfileName"] = reset ? std::string() : profileName;
+        if (reset || (remember == 1 && !account.empty())) {
+            d.erase("adminAccount");
+            d.erase("adminPassword");
+        }
+        if (!sealed.empty()) {
+            d["adminAccount"] = account;
+            d["adminPassword"] = sealed;
+        }
+    });
+}
+
+bool clsLogPlatformInstance::HasStoredCredentials() const { return !Str("adminAccount").empty(); }
+
 namespace {
 detail::Members Sources(detail::Session& s, const detail::EntityPtr& agent, std::vector<int64_t>& hidden,
                         int64_t& gen) {

@@ -102,6 +102,14 @@ class clsLogPlatformInstance : public EngineObject {
     int32_t AuditProfileSupport() const;
     int32_t AuditProfile() const;
     std::string AuditProfileName() const;
+    // Applies an audit profile level with the machine's administrator account
+    // (needs QORADSYS; the source must support profiles). Level -1 with empty
+    // texts resets the profile and drops stored credentials. The name is the
+    // custom name, else the type's name of the level. remember 1 keeps the
+    // account and its password (sealed) for later.
+    void ApplyAuditProfile(int32_t level, const std::string& account, const std::string& password,
+                           const std::string& name, int32_t remember);
+    bool HasStoredCredentials() const;
 
   private:
     mutable std::string machineName_;  // the machine's name when last seen (for a held object)

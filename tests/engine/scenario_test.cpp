@@ -170,6 +170,37 @@ const std::map<std::string, Invariant>& Invariants() {
               // The removable source goes.
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());
+              // The keep-data removal of test 75: both machines have system agents,
+              // the second stands in the root group afterwards.
+              auto second = app->GetAgentByName("WINSRV02");
+              ASSERT_NE(second, nullptr);
+              EXPECT_TRUE(labMachine->HasSysAgent());
+              EXPECT_TRUE(second->HasSysAgent());
+              EXPECT_NE(second->Group(), app->AgentsRoot());
+              second->RemoveSysAgent();
+              EXPECT_FALSE(second->HasSysAgent());
+              EXPECT_EQ(second->Group(), app->AgentsRoot());
+          }}},
+        {"delsysagent",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              ASSERT_NE(m->Group(), nullptr);
+              EXPECT_EQ(m->Group()->Name(), "Test");
+              EXPECT_TRUE(m->HasSysAgent());
+              bool events = false, profiles = false, withoutSchedule = false;
+              for (auto& s : m->LogPlatformInstances()->Items()) {
+                  events = events || s->CollectedEventCount() > 0;
+                  profiles = profiles || s->AuditProfileSupport() != 0;
+                  withoutSchedule = withoutSchedule || s->CollectSchedule() == nullptr;
+              }
+              EXPECT_TRUE(events);
+              EXPECT_TRUE(profiles);
+              EXPECT_TRUE(withoutSchedule);
+              m->RemoveSysAgent();
+              EXPECT_FALSE(m->HasSysAgent());
+              EXPECT_EQ(m->Group(), app->AgentsRoot());
           }}},
         {"test", {false, [](const App& app) { EXPECT_TRUE(app->LoggedOn()); }}},
         {"allroles",
