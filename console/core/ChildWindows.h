@@ -122,6 +122,14 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void RenameCell(const std::shared_ptr<rt::Object>&, const std::string& /*oldName*/,
                             const std::string& /*newName*/) {}
     virtual void ChangeObjectImage(const std::shared_ptr<vrdeng50::clsAgent>&, int32_t /*image*/) {}
+
+    // What the self-tests read of the current grid view.
+    virtual std::vector<std::shared_ptr<vrdeng50::clsAgent>> GetAllMachines() { return {}; }
+    // The first data row whose cell in the column holds the text (whole text
+    // only, or the grid's default matching); -1 when none.
+    virtual int32_t FindGridRow(int32_t /*col*/, const std::string& /*text*/, bool /*wholeText*/) { return -1; }
+    virtual std::string GridCellText(int32_t /*row*/, int32_t /*col*/) { return {}; }
+    virtual std::shared_ptr<rt::Object> GridCellObject(int32_t /*row*/, int32_t /*col*/) { return nullptr; }
 };
 
 // The Policy Explorer (one instance).

@@ -33,6 +33,7 @@ class frmAddMachine : public ui::FormClass<frmAddMachine>, public frame::IAddMac
     // The port the next opening proposes.
     int32_t Port() const { return port_; }
     const std::string& DetectedOS() const { return detectedOS_; }
+    const std::shared_ptr<vrdeng50::clsNetworkBrowse>& NetworkBrowse() const { return browse_; }
 
     ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2, 3, 4}};
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2}};
