@@ -257,6 +257,11 @@ int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditP
 int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
 
+bool clsLogPlatformInstance::Exists() const {
+    if (auto s = session(); s && entity_ && entity_->exists) s->OnCall("clsLogPlatformInstance.Exists", Name());
+    return ExistsOnServer();
+}
+
 void clsLogPlatformInstance::ApplyAuditProfile(int32_t level, const std::string& account,
                                                const std::string& password, const std::string& name,
                                                int32_t remember) {

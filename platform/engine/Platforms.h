@@ -86,7 +86,8 @@ class clsLogPlatformInstance : public EngineObject {
     bool IsUserInformationSource() const;
     bool Active() const;
     void Active(bool v);
-    bool Exists() const { return ExistsOnServer(); }
+    // Scriptable: a scenario may have another console delete the source here.
+    bool Exists() const;
     int32_t CollectedEventCount() const;
     bool HasCollectedEvents() const { return CollectedEventCount() > 0; }
     int32_t DatabaseCount() const;

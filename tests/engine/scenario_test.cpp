@@ -181,6 +181,18 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_FALSE(second->HasSysAgent());
               EXPECT_EQ(second->Group(), app->AgentsRoot());
           }}},
+        {"delsysagentgone",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              auto sources = m->LogPlatformInstances()->Items();
+              ASSERT_EQ(sources.size(), 2u);
+              EXPECT_TRUE(sources[0]->Exists());
+              EXPECT_GT(sources[0]->CollectedEventCount(), 0);
+              EXPECT_FALSE(sources[1]->Exists());  // deleted as it is asked
+              EXPECT_EQ(m->LogPlatformInstances()->Count(), 1);
+          }}},
         {"delsysagent",
          {false,
           [](const App& app) {
