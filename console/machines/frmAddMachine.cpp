@@ -7,6 +7,7 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
+#include "frame/frmResources.h"
 #include "machines/MachineDialogsCommon.h"
 #include "machines/frmBrowseMachines.h"
 #include "machines/frmTestHost.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kName = "frmAddMachine";
 constexpr int32_t kArrowHourglass = 13;
 constexpr int32_t kEventSourceImage = 44;
+constexpr int32_t kMachineImage = 22;
 constexpr int32_t kButtonUnloaded = 364;
 
 }  // namespace
@@ -54,7 +56,7 @@ void frmAddMachine::Design() {
     Combos[ComboGroup].Style = 2;
     Combos[ComboGroup].Move(1740, 1800, 2895, 315);
     Images[0].ToolTipText = "Browse Network";
-    Images[0].Move(2955, 540, 480, 480);
+    Images[0].Move(3000, 540, 375, 375);
 
     const char* captions[] = {"&Test IP and port", "OK", "&Browse...", "&Help", "Cancel"};
     const int32_t tops[] = {1800, 120, 1320, 2280, 600};
@@ -110,6 +112,7 @@ void frmAddMachine::Form_Load() {
             [this](std::string host, std::string ip, std::string os) { BrowseMachines_WriteHostAndOS(host, ip, os); });
         browseDialogBound_ = true;
         firstActivation_ = true;
+        Images[0].Picture = frmResources::instance().CurrentImageList()->ListImages(kMachineImage).Picture();
         try {
             browse_ = core::App().NetworkBrowse();
         } catch (...) {
