@@ -103,6 +103,8 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ResizeControls() = 0;
     // The window's own toolbar control.
     virtual ui::ToolBarManager& ToolBars() = 0;
+    // Clears and rebuilds the System tree from the engine's machine groups.
+    virtual void RedrawSysTree() {}
 
     // What the machine dialogs tell the window after a change, in the layout it
     // shows (tree layout: its System tree; grid layout: the grid views).

@@ -193,4 +193,9 @@ std::string GetErrorDetailsText();
 // The support mail address the error dialog's link and the error report use (a setting).
 std::string SupportMailAddress();
 
+// Asks whether a run over several items goes on after the current error: "Error "
+// and its code, ":", two line breaks and the engine's message for it, with OK and
+// Cancel and the exclamation icon under the program title. Answers 1 (OK) or 2 (Cancel).
+int32_t AskContinueAfterError();
+
 }  // namespace ErrorFeedback

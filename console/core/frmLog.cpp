@@ -72,11 +72,17 @@ void frmLog::Commands_Click(int Index) {
     });
 }
 
-void frmLog::Finished() {
-    guard_("Finished", [&] {
+void frmLog::EndRun() {
+    guard_("EndRun", [&] {
         Commands[kCancel].Enabled = false;
         Commands[kClose].Enabled = true;
         MousePointer = ui::vbDefault;
+    });
+}
+
+void frmLog::Finished() {
+    guard_("Finished", [&] {
+        EndRun();
         // Wait for the user to close the log: the view delivers input until the
         // window is no longer shown (headless, a test's script closes it). A log
         // hidden by code can no longer be closed by the user: stop waiting then.

@@ -27,6 +27,9 @@ class frmLog : public ui::FormClass<frmLog> {
     // Ends the running state and waits, keeping the event loop running,
     // until the user has closed the log.
     void Finished();
+    // Ends the running state without waiting (an operation that failed): Cancel
+    // disabled, Close enabled, so that the user can close the log.
+    void EndRun();
 
     // Set when the user pressed Cancel.
     bool Cancelled = false;

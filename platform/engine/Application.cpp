@@ -407,11 +407,12 @@ void clsApplication::ReleaseVexilData() {
     if (session_) session_->Forget("clsVexilData");
 }
 
+std::vector<Ptr<clsUpgradeAction>> AnalyzeStore(const std::shared_ptr<detail::Session>& s);
+
 std::vector<Ptr<clsUpgradeAction>> clsApplication::AnalyzeOrdaneDB() {
     auto s = Online();
     s->OnCall("clsApplication.AnalyzeOrdaneDB", "");
-    // The embedded store keeps its own schema current: nothing to suggest.
-    return {};
+    return AnalyzeStore(s);
 }
 
 // ---------------------------------------------------------------- name services

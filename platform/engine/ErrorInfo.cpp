@@ -26,6 +26,8 @@ const Entry kCatalogue[] = {
     {code::ScheduleWithoutOwner, 2, 39107, false, "The schedule belongs to no server object."},
     {code::ReadOnlyPolicy, 1, 39108, true, "Policy '{1}' cannot be changed."},
     {code::NotSupported, 2, 39109, false, "'{1}' is not supported by this server."},
+    {code::ObjectChanged, 1, 39110, true, "'{1}' was changed on the server meanwhile."},
+    {code::FileUnusable, 1, 39111, true, "The file '{1}' cannot be used: {2}."},
     {code::DatabaseLimit, 1, 39201, true,
      "Cannot create database: The maximum number of {1} GEM databases is reached."},
     {code::DiskSpace, 1, 39202, true, "Not enough disk space to create database '{1}'."},

@@ -84,22 +84,32 @@ class clsEngineCat : public rt::Object {
     std::string BuildDate() const { return "2008/09/02/16:48"; }
 };
 
-// A suggested modification of the server's database.
-class clsUpgradeAction : public rt::Object {
+// A suggested modification of the server's database: one inconsistency the
+// analysis found (clsApplication.AnalyzeOrdaneDB), which Execute mends in one
+// transaction. Execute needs the role of the change (QORADSYS for machines and
+// event sources, QORADAUD for databases and schedules) and raises ObjectChanged
+// when the object no longer shows the inconsistency (mended or changed meanwhile),
+// ObjectRemoved when it is gone. In the unit-test mode a scenario may list the
+// modifications instead; executing one of those changes nothing on the server.
+class clsUpgradeAction : public EngineObject {
   public:
-    clsUpgradeAction(int32_t type, std::string description, bool recommended)
-        : type_(type), description_(std::move(description)), recommended_(recommended) {}
+    // What is to be mended (none: a scenario's modification).
+    enum class Mend { None, SourceInactive, LoadNever, LoadNotSliding };
+
+    clsUpgradeAction(std::weak_ptr<detail::Session> session, std::shared_ptr<detail::Entity> target,
+                     int32_t type, std::string description, bool recommended, Mend mend = Mend::None);
     std::string ClassName() const override { return "clsUpgradeAction"; }
     int32_t ActionType() const { return type_; }
     std::string Description() const { return description_; }
     bool Recommended() const { return recommended_; }
-    void Execute() { executed_ = true; }
+    void Execute();
     bool Executed() const { return executed_; }
 
   private:
     int32_t type_;
     std::string description_;
     bool recommended_;
+    Mend mend_;
     bool executed_ = false;
 };
 

@@ -5,7 +5,9 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -321,18 +323,38 @@ std::vector<std::string> clsNetworkBrowse::DetectedNetworks() {
 // ---------------------------------------------------------------- batch definition
 
 namespace {
-std::vector<std::string> ReadLines(const std::string& file) {
+
+constexpr std::uintmax_t kMaxDefinitionFile = 4 * 1024 * 1024;
+constexpr size_t kMaxDefinitionLine = 1024;
+
+struct DefinitionLine {
+    size_t number = 0;  // in the file, from 1
+    std::string text;
+};
+
+// The definition lines of the file: read as data, nothing of it taken for a
+// path or a command. Empty lines and comments ("#") are skipped.
+std::vector<DefinitionLine> ReadLines(const std::string& file) {
+    namespace fs = std::filesystem;
     if (file.empty() || detail::HasControlChars(file)) RaiseEngine(rt::errc::BadFileNameOrNumber);
-    std::ifstream f(file);
-    if (!f) RaiseEngine(rt::errc::FileNotFound);
-    std::vector<std::string> lines;
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) RaiseEngine(rt::errc::FileNotFound, {file});
+    if (!fs::is_regular_file(status)) RaiseEngine(code::FileUnusable, {file, "it is not a file"});
+    if (fs::file_size(file, ec) > kMaxDefinitionFile || ec)
+        RaiseEngine(code::FileUnusable, {file, "it is larger than 4 MB"});
+    std::ifstream f(file, std::ios::binary);
+    if (!f) RaiseEngine(code::FileUnusable, {file, "it cannot be opened for reading"});
+    std::vector<DefinitionLine> lines;
     std::string line;
-    while (std::getline(f, line)) {
+    for (size_t number = 1; std::getline(f, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
-        lines.push_back(line.substr(start));
+        lines.push_back({number, line.substr(start)});
     }
+    if (f.bad()) RaiseEngine(code::FileUnusable, {file, "reading it failed"});
     return lines;
 }
 
@@ -347,11 +369,41 @@ std::vector<std::string> Split(const std::string& line) {
     return out;
 }
 
+// A line the run can take: no control characters (a tab aside), not too long.
+void CheckLine(const std::string& text) {
+    if (text.size() > kMaxDefinitionLine)
+        RaiseEngine(code::InvalidArgument, {"line longer than 1024 characters"});
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\t') || c == 0x7F) RaiseEngine(code::InvalidArgument, {"control character"});
+}
+
+// A field of the file as the log shows it.
+std::string Shown(const std::string& field) {
+    std::string out;
+    for (unsigned char c : field) out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+    return out.size() > 64 ? out.substr(0, 64) + "..." : out;
+}
+
+int32_t PortOf(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        RaiseEngine(code::InvalidArgument, {Shown(text)});
+    return std::stoi(text);
+}
+
 std::string ErrorText(const rt::Error& e) {
     std::string d = e.Description();
     auto par = d.find(" ((par)");
     return par == std::string::npos ? d : d.substr(0, par);
 }
+
+// Between two lines the caller's windows are kept alive (the wait hook's turn):
+// the log repaints and a Cancel pressed meanwhile is seen at the next event.
+void BetweenLines() {
+    net::Wait wait;
+    wait.Breathe();
+}
+
 }  // namespace
 
 void clsBatchDefine::DefineMachines(const std::string& file, bool testIPAndPort) {
@@ -364,41 +416,40 @@ void clsBatchDefine::DefineMachines(const std::string& file, bool testIPAndPort)
     if (rootGroups.empty()) RaiseEngine(code::NotFound, {"AgentsRoot"});
     auto root = s->Obj<clsAgentGroup>(rootGroups.front());
     for (size_t i = 0; i < lines.size(); ++i) {
-        auto f = Split(lines[i]);
+        BetweenLines();
+        const auto& line = lines[i];
+        auto f = Split(line.text);
         bool cancel = false;
-        std::string text = "Defining machine '" + (f.empty() ? std::string() : f[0]) + "'...";
+        std::string text = "Defining machine '" + (f.empty() ? std::string() : Shown(f[0])) + "'...\r\n";
         Log.Raise(text, cancel);
         if (cancel) return;
         try {
-            if (f.size() < 3) RaiseEngine(code::InvalidArgument, {lines[i]});
-            int32_t port = 0;
-            try {
-                port = std::stoi(f[2]);
-            } catch (...) {
-                RaiseEngine(code::InvalidArgument, {f[2]});
-            }
+            CheckLine(line.text);
+            if (f.size() < 3 || f.size() > 5) RaiseEngine(code::InvalidArgument, {Shown(line.text)});
+            int32_t port = PortOf(f[2]);
             auto group = root;
             if (f.size() > 3 && !f[3].empty()) {
                 group = nullptr;
                 for (auto& g : s->server().All("group"))
                     if (detail::IEquals(g->data.value("name", ""), f[3])) group = s->Obj<clsAgentGroup>(g);
-                if (!group) RaiseEngine(code::NotFound, {f[3]});
+                if (!group) RaiseEngine(code::NotFound, {Shown(f[3])});
             }
             Ptr<clsOSType> os;
             if (f.size() > 4 && !f[4].empty()) {
                 for (auto& t : s->server().All("ostype"))
                     if (t->data.value("id", "") == f[4]) os = s->Obj<clsOSType>(t);
-                if (!os) RaiseEngine(code::NotFound, {f[4]});
+                if (!os) RaiseEngine(code::NotFound, {Shown(f[4])});
             }
             if (testIPAndPort) {
+                // Through the network stand-in: timeouts, and the hook's turns meanwhile.
                 auto result = root->Agents()->TestConnection(f[1], port, os);
-                std::string note = result->Message();
+                std::string note = result->Message() + "\r\n";
                 Log.Raise(note, cancel);
                 if (cancel) return;
             }
             group->Agents()->Add(f[0], f[1], port, agtActuator, os, "");
         } catch (const rt::Error& e) {
-            std::string message = "Line " + std::to_string(i + 1) + ": " + ErrorText(e);
+            std::string message = "Line " + std::to_string(line.number) + ": " + ErrorText(e);
             Err.Raise(message, title, 0);
         }
         Progress.Raise(static_cast<int32_t>((i + 1) * 100 / lines.size()), cancel);
@@ -413,20 +464,24 @@ void clsBatchDefine::RemoveMachines(const std::string& file) {
     auto lines = ReadLines(file);
     std::string title = "Batch Define Machines";
     for (size_t i = 0; i < lines.size(); ++i) {
-        auto name = Split(lines[i]).front();
+        BetweenLines();
+        const auto& line = lines[i];
+        auto name = Split(line.text).front();
         bool cancel = false;
-        std::string text = "Removing machine '" + name + "'...";
+        std::string text = "Removing machine '" + Shown(name) + "'...\r\n";
         Log.Raise(text, cancel);
         if (cancel) return;
         try {
+            CheckLine(line.text);
             detail::EntityPtr agent;
             for (auto& a : s->server().All("agent"))
                 if (detail::IEquals(a->data.value("name", ""), name)) agent = a;
-            if (!agent) RaiseEngine(code::NotFound, {name});
+            if (!agent) RaiseEngine(code::NotFound, {Shown(name)});
             auto group = s->Obj<clsAgentGroup>(s->server().Get(agent->parent));
+            // The server's own agent and the console's are refused here.
             group->Agents()->Remove(s->Obj<clsAgent>(agent));
         } catch (const rt::Error& e) {
-            std::string message = "Line " + std::to_string(i + 1) + ": " + ErrorText(e);
+            std::string message = "Line " + std::to_string(line.number) + ": " + ErrorText(e);
             Err.Raise(message, title, 0);
         }
         Progress.Raise(static_cast<int32_t>((i + 1) * 100 / lines.size()), cancel);

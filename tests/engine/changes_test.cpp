@@ -314,7 +314,7 @@ TEST_F(Changes, BatchDefinitionReportsThroughItsEventsAndHonoursCancel) {
     batch->DefineMachines(file, false);
     EXPECT_EQ(log.size(), 4u);  // the fourth Log asked to stop
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("Line 2:", 0), 0u);
+    EXPECT_EQ(errors[0].rfind("Line 3:", 0), 0u);  // the line of the file
     EXPECT_EQ(progress, (std::vector<int32_t>{25, 50, 75}));
     EXPECT_EQ(app->GetAgentByName("BATCH1")->Group(), app->GetAgentGroupByName("Finance"));
     EXPECT_NE(app->GetAgentByName("BATCH3"), nullptr);

@@ -215,6 +215,21 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(m->Group(), app->AgentsRoot());
           }}},
         {"test", {false, [](const App& app) { EXPECT_TRUE(app->LoggedOn()); }}},
+        {"suggestedmods",
+         {false,
+          [](const App& app) {
+              // Every group, not in the grouped display order; one Execute fails once.
+              auto actions = app->AnalyzeOrdaneDB();
+              std::vector<int32_t> types;
+              for (auto& a : actions) types.push_back(a->ActionType());
+              EXPECT_EQ(types, (std::vector<int32_t>{16, 1, 30, 7, 21, 11, 4, 19, 8, 2}));
+              EXPECT_FALSE(actions[4]->Recommended());
+              EXPECT_TRUE(actions[9]->Recommended());
+              EXPECT_EQ(EngineCodeOf([&] { actions[8]->Execute(); }), code::ObjectChanged);
+              EXPECT_FALSE(actions[8]->Executed());
+              actions[0]->Execute();
+              EXPECT_TRUE(actions[0]->Executed());
+          }}},
         {"allroles",
          {false,
           [](const App& app) {

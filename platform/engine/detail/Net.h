@@ -83,6 +83,11 @@ class Wait {
     }
     bool Cancelled() const;
     int64_t ElapsedMs() const;
+    // One turn of the hook without waiting on anything (a long run between two
+    // steps keeps the caller's windows alive).
+    void Breathe() {
+        if (hook_) hook_(NetworkWaitStep::Turn);
+    }
 
   private:
     static constexpr std::chrono::milliseconds kSlice{20};

@@ -12,6 +12,8 @@
 //   "ports": [{"address", "port"}] (the ones that answer),
 //   "netbios": {"address": "NETBIOS name"}, "unreachable": [name or address]
 //   (machines that are there but do not answer in time)
+//   "suggestions": [{"type", "description", "recommended"}] what AnalyzeOrdaneDB answers
+//   (their Execute is scriptable as member "clsUpgradeAction.Execute", object the description)
 //
 // An action names its target ("database", or "machine" with an optional "source",
 // or "group") and says what happens: "set" (values changed in place), "status"
@@ -57,6 +59,9 @@ class Script {
     std::vector<std::string> AddressesAnswering(int32_t port) const;
     // The machines a network browse finds: [{"name", "address", "os"}].
     json NetworkHosts() const;
+    // The suggested modifications the analysis answers: [{"type", "description", "recommended"}].
+    bool HasSuggestions() const { return spec_.contains("suggestions"); }
+    json Suggestions() const { return spec_.value("suggestions", json::array()); }
     // Starts the counting again (the scenario's reset).
     void Reset();
 
