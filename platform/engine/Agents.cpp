@@ -428,10 +428,6 @@ Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address
     if (agentType != agtActuator && agentType != agtConsole)
         RaiseEngine(code::InvalidArgument, {std::to_string(agentType)});
     if (s->server().Find("agent", "name", name)) RaiseEngine(code::NameExists, {name});
-    for (auto& other : s->server().All("agent"))
-        if (detail::Lower(other->data.value("address", "")) == detail::Lower(address) &&
-            other->data.value("port", 0) == port)
-            RaiseEngine(code::AddressInUse, {address, std::to_string(port)});
     if (osType) detail::RequireOwn(s, osType);
     s->OnCall("clsAgents.Add", name);
     json data = {{"name", name},

@@ -201,7 +201,7 @@ TEST_F(AddMachine, WithoutADefaultSourceTheMachineIsAddedAndTheCopyOffered) {
 }
 
 TEST_F(AddMachine, EngineRefusalsOfTheAddressKeepTheDialogOpen) {
-    for (std::string address : {"", "10.10.0.6"}) {  // empty; in use by WINSRV02 at 5400
+    for (std::string address : {"", "10.10.0.6\n"}) {  // empty; not an address
         SCOPED_TRACE(address);
         size_t before = Reported();
         auto& d = Open();
