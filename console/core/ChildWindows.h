@@ -125,8 +125,8 @@ class IAuditSystemWindow : public IChildWindow {
 
     // What the machine dialogs tell the window after a change, in the layout it
     // shows (tree layout: its System tree; grid layout: the grid views).
-    // The System tree's wrapper and control; nullptr when the window has none.
-    virtual clsTreeEx* SystemTree() { return nullptr; }
+    // The System tree's wrapper (pointer form of SystemTree) and control; nullptr when none.
+    virtual clsTreeEx* SystemTreeWrapper() { return nullptr; }
     virtual ui::TreeView* SystemTreeView() { return nullptr; }
     // Adds the machine's node, with its event-source nodes, under its group's node.
     virtual ui::Node* AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>&) { return nullptr; }

@@ -143,7 +143,7 @@ void frmAddMachine::Form_Activate() {
         rt::ObjectPtr selected;
         if (auto* window = machines::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
-                if (auto* tree = window->SystemTree()) selected = tree->SelectedObject();
+                if (auto* tree = window->SystemTreeWrapper()) selected = tree->SelectedObject();
             } else {
                 selected = window->GetActiveCellObject(0);
             }
@@ -398,7 +398,7 @@ void frmAddMachine::AddMachine() {
     core::Hourglass("Updating System pane...");
     if (window) {
         if (source && classic && machineNode) {
-            if (auto* tree = window->SystemTree()) {
+            if (auto* tree = window->SystemTreeWrapper()) {
                 ui::Node& node = tree->AddNode(*machineNode, ui::tvwChild, source, source->ActivePlatformName(),
                                                kEventSourceImage);
                 node.Expanded = true;

@@ -59,7 +59,7 @@ void frmCreateGroup::CreateGroup(const std::string& name) {
     if (group) {
         if (auto* window = machines::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
-                if (auto* tree = window->SystemTree()) {
+                if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* rootNode = tree->GetNode(root)) {
                         ui::Node& node = tree->AddNode(*rootNode, ui::tvwChild, group, group->Name(), kGroupImage);
                         node.Selected = true;

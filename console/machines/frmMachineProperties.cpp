@@ -160,7 +160,7 @@ void frmMachineProperties::MoveToChosenGroup() {
         core::EndHourglass();
         if (auto* window = machines::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
-                if (auto* tree = window->SystemTree()) {
+                if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* node = tree->GetNode(machine_)) tree->RemoveNode(*node);
                     if (ui::Node* node = window->AddSystemMachineNode(machine_)) {
                         node->Selected = true;

@@ -101,7 +101,7 @@ bool frmRemoveMachineSelect::RemoveAgent(std::shared_ptr<vrdeng50::clsAgent>& ma
 void frmRemoveMachineSelect::RemoveMachineCompletely(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
     auto* window = machines::LoadedAuditWindow();
     const bool classic = machines::ClassicMode();
-    clsTreeEx* tree = window && classic ? window->SystemTree() : nullptr;
+    clsTreeEx* tree = window && classic ? window->SystemTreeWrapper() : nullptr;
     ui::Node* node = tree ? tree->GetNode(machine) : nullptr;
     core::Hourglass("Removing Machine '" + machine->Name() + "'...");
     bool redraw = machine->Group()->Agents()->Remove(machine);
@@ -129,7 +129,7 @@ void frmRemoveMachineSelect::RemoveSysAgentKeepData(const std::shared_ptr<vrdeng
         core::Hourglass(busy);
         machine->RemoveSysAgent();
         core::EndHourglass();
-        if (clsTreeEx* tree = window ? window->SystemTree() : nullptr) {
+        if (clsTreeEx* tree = window ? window->SystemTreeWrapper() : nullptr) {
             ui::Node* groupNode = tree->GetNode(machine->Group());
             ui::Node* machineNode = tree->GetNode(machine);
             if (machineNode && machineNode->Parent() != groupNode) {

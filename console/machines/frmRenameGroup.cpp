@@ -63,7 +63,7 @@ void frmRenameGroup::Form_Load() {
         rt::ObjectPtr selected;
         if (auto* window = machines::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
-                if (auto* tree = window->SystemTree()) selected = tree->SelectedObject();
+                if (auto* tree = window->SystemTreeWrapper()) selected = tree->SelectedObject();
             } else {
                 selected = window->GetActiveCellObject(window->View());
             }
@@ -117,7 +117,7 @@ void frmRenameGroup::Rename() {
     if (auto* window = machines::LoadedAuditWindow(); window && group) {
         if (machines::ClassicMode()) {
             try {
-                if (auto* tree = window->SystemTree()) {
+                if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* node = tree->GetNode(group)) node->Text = newName;
                     if (ui::TreeView* view = tree->Tree())
                         if (auto selectedNode = view->SelectedItem()) selectedNode->EnsureVisible();

@@ -59,7 +59,7 @@ class FakeAuditWindow : public ui::FormClass<FakeAuditWindow>, public frame::IAu
     void ResizeControls() override {}
     ui::ToolBarManager& ToolBars() override { return *Bars; }
 
-    clsTreeEx* SystemTree() override {
+    clsTreeEx* SystemTreeWrapper() override {
         wrapper.Tree(&*SysTree);
         return &wrapper;
     }
