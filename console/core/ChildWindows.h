@@ -146,9 +146,9 @@ class IAuditSystemWindow : public IChildWindow {
     virtual std::vector<std::shared_ptr<vrdeng50::clsAgent>> GetAllMachines() { return {}; }
     // The first data row whose cell in the column holds the text (whole text
     // only, or the grid's default matching); -1 when none.
-    virtual int32_t FindGridRow(int32_t /*col*/, const std::string& /*text*/, bool /*wholeText*/) { return -1; }
-    virtual std::string GridCellText(int32_t /*row*/, int32_t /*col*/) { return {}; }
-    virtual std::shared_ptr<rt::Object> GridCellObject(int32_t /*row*/, int32_t /*col*/) { return nullptr; }
+    virtual int32_t SelfTestFindRow(int32_t /*col*/, const std::string& /*text*/, bool /*wholeText*/) { return -1; }
+    virtual std::string SelfTestCellText(int32_t /*row*/, int32_t /*col*/) { return {}; }
+    virtual std::shared_ptr<rt::Object> SelfTestCellObject(int32_t /*row*/, int32_t /*col*/) { return nullptr; }
 };
 
 // The Policy Explorer (one instance).

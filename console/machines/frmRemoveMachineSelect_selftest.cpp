@@ -109,10 +109,10 @@ bool RunDeleteSysAgent(frame::IAuditSystemWindow& window, std::string&) {
     const char* rowMessages[] = {"Assure row test machine is found ", "Assure row machine test "};
     int32_t secondRow = -1;
     for (int i = 0; i < 2; ++i) {
-        int32_t row = window.FindGridRow(1, names[i], false);
+        int32_t row = window.SelfTestFindRow(1, names[i], false);
         AssertTrue(row != -1, rowMessages[i]);
         if (i == 1) secondRow = row;
-        auto machine = std::dynamic_pointer_cast<vrdeng50::clsAgent>(window.GridCellObject(row, 1));
+        auto machine = std::dynamic_pointer_cast<vrdeng50::clsAgent>(window.SelfTestCellObject(row, 1));
         AssertTrue(machine != nullptr, "Assure test machine is initialized");
         bool result = false;
         {
@@ -133,7 +133,7 @@ bool RunDeleteSysAgent(frame::IAuditSystemWindow& window, std::string&) {
         }
         AssertTrue(result, "Assure testRemoveAgentKeepData has passed");
     }
-    auto second = std::dynamic_pointer_cast<vrdeng50::clsAgent>(window.GridCellObject(secondRow, 1));
+    auto second = std::dynamic_pointer_cast<vrdeng50::clsAgent>(window.SelfTestCellObject(secondRow, 1));
     AssertTrue(second && second->Group() == core::App().AgentsRoot(), "Assure machine group is root group");
     CloseWindow(window);
     return true;
