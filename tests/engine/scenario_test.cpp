@@ -203,6 +203,49 @@ const std::map<std::string, Invariant>& Invariants() {
               // The removable source goes.
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());
+              // The keep-data removal of test 75: both machines have system agents,
+              // the second stands in the root group afterwards.
+              auto second = app->GetAgentByName("WINSRV02");
+              ASSERT_NE(second, nullptr);
+              EXPECT_TRUE(labMachine->HasSysAgent());
+              EXPECT_TRUE(second->HasSysAgent());
+              EXPECT_NE(second->Group(), app->AgentsRoot());
+              second->RemoveSysAgent();
+              EXPECT_FALSE(second->HasSysAgent());
+              EXPECT_EQ(second->Group(), app->AgentsRoot());
+          }}},
+        {"delsysagentgone",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              auto sources = m->LogPlatformInstances()->Items();
+              ASSERT_EQ(sources.size(), 2u);
+              EXPECT_TRUE(sources[0]->Exists());
+              EXPECT_GT(sources[0]->CollectedEventCount(), 0);
+              EXPECT_FALSE(sources[1]->Exists());  // deleted as it is asked
+              EXPECT_EQ(m->LogPlatformInstances()->Count(), 1);
+          }}},
+        {"delsysagent",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              ASSERT_NE(m->Group(), nullptr);
+              EXPECT_EQ(m->Group()->Name(), "Test");
+              EXPECT_TRUE(m->HasSysAgent());
+              bool events = false, profiles = false, withoutSchedule = false;
+              for (auto& s : m->LogPlatformInstances()->Items()) {
+                  events = events || s->CollectedEventCount() > 0;
+                  profiles = profiles || s->AuditProfileSupport() != 0;
+                  withoutSchedule = withoutSchedule || s->CollectSchedule() == nullptr;
+              }
+              EXPECT_TRUE(events);
+              EXPECT_TRUE(profiles);
+              EXPECT_TRUE(withoutSchedule);
+              m->RemoveSysAgent();
+              EXPECT_FALSE(m->HasSysAgent());
+              EXPECT_EQ(m->Group(), app->AgentsRoot());
           }}},
         {"addmachinewizard",
          {false,
