@@ -26,7 +26,12 @@
 #include "ui/Form.h"
 
 namespace vrdeng50 {
+class clsAgent;
+class clsAgentGroup;
+class clsDatabase;
+class clsLogPlatformInstance;
 class clsPolicy;
+class clsSchedule;
 class clsVexilData;
 }  // namespace vrdeng50
 
@@ -92,6 +97,21 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ResizeControls() = 0;
     // The window's own toolbar control.
     virtual ui::ToolBarManager& ToolBars() = 0;
+
+    // The cells of the shown grid view that the dialogs rewrite after a change
+    // (a window without grids does nothing).
+    // Every cell holding this schedule object; kind "Load Schedule" or "Collect Schedule".
+    virtual void UpdateScheduleCells(const std::string& kind, const std::shared_ptr<vrdeng50::clsSchedule>& schedule) {}
+    // Image, status, last load, load schedule (and data processing) of the database.
+    virtual void RefreshDatabaseCells(const std::shared_ptr<vrdeng50::clsDatabase>& database) {}
+    virtual void RefreshSystemGroupCells(const std::shared_ptr<vrdeng50::clsAgentGroup>& group, const std::string& text) {}
+    virtual void RefreshMachineCells(const std::shared_ptr<vrdeng50::clsAgent>& machine, const std::string& text) {}
+    virtual void RefreshPlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source, const std::string& text) {}
+    // Database View: the row of a new database at the end; every row of a name out.
+    virtual void AddDatabaseRow(const std::shared_ptr<vrdeng50::clsDatabase>& database) {}
+    virtual void DeleteDatabaseRow(const std::string& name) {}
+    // Self-test hook: sorts grid index by col with order as a header click would.
+    virtual void testGridsort(int32_t col, int16_t order, int16_t index) {}
     // Clears and rebuilds the System tree from the engine's machine groups.
     virtual void RedrawSysTree() {}
 };

@@ -41,6 +41,9 @@ class IScheduleEditor {
     virtual void SetOption(int32_t purpose) = 0;
     // True only after Cancel; read after the modal showing returned.
     virtual bool Cancelled() = 0;
+    // Self-test on a loaded editor whose schedule and purpose are set: the
+    // recurrence editor's kinds for the purpose. False for an editor without it.
+    virtual bool testSetSchedules(std::string& message) { return false; }
 };
 
 }  // namespace frame

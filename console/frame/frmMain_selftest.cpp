@@ -71,6 +71,98 @@ bool unit_testImportLogData(frmMain& frame, std::string&) {
     return RoleGatedToolsCommand(frame, &frmMain::ImportLogData, "Import Log Data");
 }
 
+namespace {
+
+// The System Audit window made for the frame (its one instance), or nullptr.
+std::shared_ptr<frame::IAuditSystemWindow> AuditWindow() {
+    return frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+}
+
+// A sub-test's trap: the System Audit window is unloaded and the failure answered.
+bool UnloadAuditAfterFailure() {
+    rt::CaptureCurrentException();
+    rt::Err().Clear();
+    try {
+        if (auto audit = AuditWindow(); audit && audit->IsWindowLoaded()) audit->Window().Unload();
+    } catch (...) {
+        rt::Err().Clear();
+    }
+    return false;
+}
+
+// Sorts the machine view as a header click on col with order would, then closes it.
+bool testWriteSortPrecondition(frmMain& frame, int32_t col, int16_t order) {
+    frame.OpenNavigateNode(false);
+    try {
+        frame.OpenSystemAuditView(0, false, false);
+        auto audit = selftest::Must(AuditWindow());
+        audit->testGridsort(col, order, 0);
+        audit->Window().Unload();
+        return true;
+    } catch (...) {
+        return UnloadAuditAfterFailure();
+    }
+}
+
+// The machine view opens again with the sort stored; a new column is set before it closes.
+bool testVerifySortPrecondition(frmMain& frame, int32_t newCol, int32_t expectedCol, int16_t expectedOrder) {
+    try {
+        frame.OpenSystemAuditView(0, false, false);
+        auto audit = selftest::Must(AuditWindow());
+        AssertTrue(audit->SortCol() == expectedCol, "unit_testStoreFormSettings:Invalid precondition sort column");
+        AssertTrue(audit->SortOrder() == expectedOrder,
+                   "unit_testStoreFormSettings:Invalid precondition sort column order");
+        audit->SetSortCol(newCol);
+        audit->Window().Unload();
+        return true;
+    } catch (...) {
+        return UnloadAuditAfterFailure();
+    }
+}
+
+bool testNewSortValue(frmMain& frame, int32_t expectedCol) {
+    try {
+        frame.OpenSystemAuditView(0, false, false);
+        auto audit = selftest::Must(AuditWindow());
+        AssertTrue(audit->SortCol() == expectedCol, "unit_testStoreFormSettings:Invalid sort column value");
+        audit->Window().Unload();
+        return true;
+    } catch (...) {
+        return UnloadAuditAfterFailure();
+    }
+}
+
+}  // namespace
+
+// The sort of the machine view survives closing and reopening the System Audit window.
+bool unit_testStoreFormSettings(frmMain& frame, std::string&) {
+    StartUnitTestMode("storeviewsettings", "", "");
+    frame.Show();
+    try {
+        frame.OpenNavigateNode(false);
+        frame.SkipGridViewSettings = false;
+        AssertTrue(testWriteSortPrecondition(frame, 2, 0), "unit_testStoreFormSettings: write precondition error");
+        AssertTrue(testVerifySortPrecondition(frame, 3, 2, 0),
+                   "unit_testStoreFormSettings: verify precondition error");
+        AssertTrue(testNewSortValue(frame, 3), "unit_testStoreFormSettings: error when set new sort value");
+        frame.SkipGridViewSettings = true;
+        frame.Unload();
+        EndUnitTestMode();
+        return true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        rt::Err().Clear();
+        frame.SkipGridViewSettings = true;
+        try {
+            frame.Unload();
+        } catch (...) {
+            rt::Err().Clear();
+        }
+        EndUnitTestMode();
+        return false;
+    }
+}
+
 }  // namespace frmMainTests
 
 // A click on a main tool while the engine has a simulated error armed lets no error out.
@@ -106,6 +198,9 @@ SELFTEST_PROCEDURE("frmMain.unit_testSetExportSchedule", [](std::string& message
 });
 SELFTEST_PROCEDURE("frmMain.unit_testImportLogData", [](std::string& message) {
     return frmMainTests::unit_testImportLogData(frmMain::instance(), message);
+});
+SELFTEST_PROCEDURE("frmMain.unit_testStoreFormSettings", [](std::string& message) {
+    return frmMainTests::unit_testStoreFormSettings(frmMain::instance(), message);
 });
 SELFTEST_PROCEDURE("frmMain.unit_testToolbarConfigLoading", [](std::string& message) {
     return frmMain::instance().unit_testToolbarConfigLoading(message);

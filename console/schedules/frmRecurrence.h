@@ -61,7 +61,7 @@ class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence> {
 
     // Self-tests. testSetSchedules runs on a loaded editor whose schedule and
     // purpose are set (the System Audit window's self-test prepares one).
-    bool testSetSchedules(std::string& message);
+    bool testSetSchedules(std::string& message) override;
     bool unit_testSetOptionToBorderTitle(std::string& message);
 
   protected:

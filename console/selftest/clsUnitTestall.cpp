@@ -27,7 +27,6 @@ constexpr WaitingTest kWaitingTests[] = {
      "frmAddMachineWizard, frmAddEventSourceWizard, frmAddRealTimeAlertSource, "
      "frmAddUserInformationSourceWizard, frmDelEventSourceWizard, frmLoadDBWizard and frmPlatformProperties",
      true},
-    {62, "frmMDIAuditSystem", false},
 };
 
 // The stand-in for a procedure whose module or window is not in this build.

@@ -18,6 +18,7 @@ namespace vrdeng50 {
 
 namespace detail {
 struct Entity;
+class ListedIndex;
 class Session;
 }  // namespace detail
 

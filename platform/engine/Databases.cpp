@@ -305,7 +305,10 @@ Ptr<clsLogPlatformInstance> clsDatabaseLogPlatformInstances::Item(int32_t index)
 }
 
 bool clsDatabaseLogPlatformInstances::Contains(const Ptr<clsLogPlatformInstance>& source) const {
-    return detail::Members::Listed(*Online(), entity_, "sources").Contains(source);
+    auto s = Online();
+    if (!source || source->session().get() != s.get()) return false;
+    if (!index_) index_ = std::make_shared<detail::ListedIndex>();
+    return index_->Holds(*s, entity_, "sources", source->entity());
 }
 
 void clsDatabaseLogPlatformInstances::Add(const Ptr<clsLogPlatformInstance>& source) {

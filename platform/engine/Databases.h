@@ -62,9 +62,13 @@ class clsDatabaseLogPlatformInstances : public EngineObject {
     int32_t Count() const;
     Ptr<clsLogPlatformInstance> Item(int32_t index) const;
     std::vector<Ptr<clsLogPlatformInstance>> Items() const;
+    // In constant time (the grid views ask it for every source and database).
     bool Contains(const Ptr<clsLogPlatformInstance>& source) const;
     void Add(const Ptr<clsLogPlatformInstance>& source);  // needs QORADAUD
     void Remove(const Ptr<clsLogPlatformInstance>& source);
+
+  private:
+    mutable std::shared_ptr<detail::ListedIndex> index_;
 };
 
 class clsDatabases : public EngineObject {

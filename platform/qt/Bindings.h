@@ -116,5 +116,7 @@ void PollEditing(ControlBinding& b);
 std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c);
 // The tab strip's (TabStripBinding.cpp).
 std::unique_ptr<ControlBinding> MakeTabStripBinding(FormHost& host, ui::Control& c);
+// The cell grid's (GridBinding.cpp).
+std::unique_ptr<ControlBinding> MakeGridBinding(FormHost& host, ui::Control& c);
 
 }  // namespace qtview::detail

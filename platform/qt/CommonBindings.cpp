@@ -33,6 +33,7 @@
 #include "qt/Icons.h"
 #include "ui/CommonControls.h"
 #include "ui/DTPicker.h"
+#include "ui/Grid.h"
 #include "ui/ListView.h"
 #include "ui/TabStrip.h"
 #include "ui/ToolBarManager.h"
@@ -1269,6 +1270,7 @@ std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c
     if (dynamic_cast<ui::ImageList*>(p)) return std::make_unique<ImageListBinding>(host, c);
     if (dynamic_cast<ui::DTPicker*>(p)) return std::make_unique<DTPickerBinding>(host, c);
     if (dynamic_cast<ui::TabStrip*>(p)) return MakeTabStripBinding(host, c);
+    if (dynamic_cast<ui::VSFlexGrid*>(p)) return MakeGridBinding(host, c);
     return nullptr;
 }
 

@@ -170,8 +170,8 @@ class Control : public rt::Object, public PropertyOwner {
     void UserDblClick();
     // Moves the focus here as the user would (Validate of the focused control may refuse).
     bool UserFocus();
-    void UserKeyPress(int keyAscii);
-    void UserKeyDown(int keyCode, int shift = 0);
+    virtual void UserKeyPress(int keyAscii);
+    virtual void UserKeyDown(int keyCode, int shift = 0);
     void UserMouseDown(int button, int shift, float x, float y);
     void UserMouseUp(int button, int shift, float x, float y);
     void UserMouseMove(int button, int shift, float x, float y);

@@ -7,6 +7,7 @@
 #include "ui/DTPicker.h"
 #include "ui/EventLoop.h"
 #include "ui/Form.h"
+#include "ui/Grid.h"
 #include "ui/ListView.h"
 #include "ui/Screen.h"
 #include "ui/Services.h"

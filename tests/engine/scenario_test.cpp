@@ -2,6 +2,7 @@
 // self-tests rely on of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,39 @@ const std::map<std::string, Invariant>& Invariants() {
               load->SetDaily(1, rt::Date{0.5});
               EXPECT_EQ(load->OwnerDatabase()->SlidingDays(), "8");
               load->Save();
+          }}},
+        {"altergridview",
+         {false,
+          [](const App& app) {
+              // Seven Database View rows: GEM1 twice, GEM2, GEM3, GEM5, GEM6, GEM7.
+              int rows = 0;
+              for (auto& db : app->Databases()->Items()) {
+                  int n = db->LogPlatformInstances()->Count();
+                  rows += db->DatabaseType() == dbtRealTime ? 1 : std::max(n, 1);
+              }
+              EXPECT_EQ(rows, 7);
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(gem1->DatabaseType(), dbtGem);
+              EXPECT_EQ(gem1->ProcessData(), 1);
+              EXPECT_EQ(gem1->LogPlatformInstances()->Count(), 2);
+              auto gem5 = app->Databases()->Item("GEM5");
+              ASSERT_NE(gem5, nullptr);
+              EXPECT_EQ(gem5->DatabaseType(), dbtRealTime);
+              EXPECT_EQ(gem5->ProcessData(), 0);
+              auto gem7 = app->Databases()->Item("GEM7");
+              ASSERT_NE(gem7, nullptr);
+              EXPECT_EQ(gem7->LogPlatformInstances()->Count(), 0);
+              ASSERT_NE(gem7->LoadSchedule(), nullptr);
+              // The only Microsoft Windows source is the lab machine's, in GEM1.
+              auto windows = SourceOf(app, Setting(app, "lab.machine"), "Microsoft Windows");
+              ASSERT_NE(windows, nullptr);
+              EXPECT_TRUE(gem1->LogPlatformInstances()->Contains(windows));
+              int count = 0;
+              for (auto& a : TwoLevels(app))
+                  for (auto& s : a->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Microsoft Windows") ++count;
+              EXPECT_EQ(count, 1);
           }}},
         {"storeviewsettings",
          {false, [](const App& app) { EXPECT_GE(app->AgentsRoot()->Agents()->Count(), 4); }}},

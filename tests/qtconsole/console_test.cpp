@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "ConsoleSession.h"
+#include "audit/frmMDIAuditSystem.h"
 #include "core/frmError.h"
 #include "core/frmOptions.h"
 #include "engine/Engine.h"
@@ -151,7 +152,11 @@ TEST_F(ConsoleTest, TheEmptyFrameAfterTheLogon) {
     EXPECT_EQ(main->windowTitle(), "Vorlane Management Console");
     QMdiArea* mdi = qtview::MdiAreaOf(frame);
     ASSERT_NE(mdi, nullptr);
-    EXPECT_TRUE(mdi->subWindowList().isEmpty());
+    // On a first run the window states reopen only the System Audit window.
+    EXPECT_LE(mdi->subWindowList().size(), 1);
+    if (!mdi->subWindowList().isEmpty()) {
+        EXPECT_TRUE(frmMDIAuditSystem::instance().IsLoaded());
+    }
 
     // The tool-ID layout: its menu bar and main toolbar show, the classic ones do not.
     QToolBar* menuBar = MenuBarOf(frame);
@@ -305,7 +310,11 @@ TEST_F(ConsoleTest, TheAboutBox) {
     OpenFromMenu(frame, about, "ID_mnuHELP", "ID_HELP_ABOUT");
     EXPECT_TRUE(about.Done());
     EXPECT_FALSE(frmAbout::instance().IsLoaded());
-    EXPECT_TRUE(PumpUntil([&] { return ui::Screen().ActiveForm() == &frame; }));
+    // The frame, or the child window active in it, has the activation back.
+    EXPECT_TRUE(PumpUntil([&] {
+        ui::Form* active = ui::Screen().ActiveForm();
+        return active == &frame || (active && active->MDIParent() == &frame);
+    }));
 }
 
 TEST_F(ConsoleTest, TheOptionsDialog) {

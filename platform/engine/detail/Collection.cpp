@@ -70,6 +70,18 @@ bool Members::Holds(const EntityPtr& e) const {
     return e->parent == parent_ && e->kind == kind_ && Shown(*e);
 }
 
+bool ListedIndex::Holds(Session& s, const EntityPtr& owner, const char* field, const EntityPtr& member) {
+    if (!member || !member->exists) return false;
+    const Server& server = s.server();
+    if (server_ != &server || generation_ != server.generation()) {
+        ids_.clear();
+        for (auto& id : owner->data.value(field, json::array())) ids_.insert(id.get<int64_t>());
+        server_ = &server;
+        generation_ = server.generation();
+    }
+    return ids_.count(member->id) > 0;
+}
+
 void AddListed(Session& s, const EntityPtr& owner, const char* field, int64_t id) {
     s.server().Apply([&](Change& c) {
         json list = owner->data.value(field, json::array());

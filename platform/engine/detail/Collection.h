@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/detail/Session.h"
@@ -53,6 +54,18 @@ class Members {
     std::function<bool(const Entity&)> keep_;
     bool listed_ = false;
     std::vector<int64_t> ids_;  // of a listed collection
+};
+
+// Membership of one owner's list field in constant time: the ids are read once
+// and read again only after the server changed (its generation moved on).
+class ListedIndex {
+  public:
+    bool Holds(Session& s, const EntityPtr& owner, const char* field, const EntityPtr& member);
+
+  private:
+    const void* server_ = nullptr;
+    uint64_t generation_ = 0;
+    std::unordered_set<int64_t> ids_;
 };
 
 // One change: the id joins the owner's list field (when not there yet) or leaves it.

@@ -332,6 +332,7 @@ void Server::Place(const EntityPtr& e) {
 }
 
 bool Server::ReloadLocked() {
+    ++generation_;
     journalPos_ = store_->JournalHead();
     // What the objects were, to update the held ones in place.
     std::vector<EntityPtr> old = std::move(byId_);
@@ -412,6 +413,7 @@ bool Server::TakeUp() {
         return changed;
     }
     if (read.entries.empty()) return false;
+    ++generation_;
     std::set<std::pair<uint8_t, int64_t>> load;
     std::set<int64_t> removed;
     std::set<std::string> settings, credentials, meta;
@@ -582,6 +584,12 @@ void Server::Seed(const std::function<void(Change&)>& f) { Write(f, false); }
 void Server::Write(const std::function<void(Change&)>& f, bool journal) {
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
     inChange_ = true;
+    // Before the change and after it, also when it fails and is put back.
+    struct Bump {
+        uint64_t& g;
+        explicit Bump(uint64_t& n) : g(++n) {}
+        ~Bump() { ++g; }
+    } bump(generation_);
     Change c(*this);
     bool begun = false;
     try {

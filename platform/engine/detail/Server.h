@@ -106,6 +106,10 @@ class Server {
     // Counts the catch-ups that changed something.
     uint64_t foreignChanges() const { return foreignChanges_; }
     bool changing() const { return inChange_; }
+    // Grows whenever any entity may have changed (a change of this connection,
+    // whether it commits or not, or one taken up from another): caches of
+    // derived data hold while it stays the same.
+    uint64_t generation() const { return generation_; }
 
     // Test hook: when set, the process ends inside the next transaction, after its
     // writes and before its commit.
@@ -155,6 +159,7 @@ class Server {
     std::map<std::string, std::string> settings_, credentials_, meta_;
     int64_t journalPos_ = 0;
     uint64_t foreignChanges_ = 0;
+    uint64_t generation_ = 0;
     bool inChange_ = false;
 };
 

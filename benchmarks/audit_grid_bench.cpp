@@ -1,0 +1,252 @@
+// The System Audit window's Machine View: building it for 10,000 machines of
+// 3 event sources each over 5 GEM databases, and sorting it by a text and by
+// a schedule column, each against a baseline of the same run.
+//
+// Building: the baseline reads the same engine values and writes the same
+// cell texts into plain vectors of strings; the ratio is what the grid and
+// the window's cell writing cost on top (goal 3 or less).
+// Sorting: the baseline is std::stable_sort of the same keys (texts without
+// case; schedules by the window's comparison).
+#include <algorithm>
+#include <filesystem>
+
+#include "Bench.h"
+#include "StoreFixture.h"
+#include "audit/frmMDIAuditSystem.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "engine/detail/Server.h"
+#include "engine/detail/Util.h"
+#include "os/KeyStore.h"
+#include "os/Registry.h"
+#include "rt/Strings.h"
+#include "ui/UI.h"
+
+namespace {
+
+using vrdeng50::clsSchedule;
+using vrdeng50::detail::Change;
+using vrdeng50::detail::json;
+
+constexpr int kMachines = 10000, kSources = 3, kDatabases = 5;
+
+json ScheduleJson(int i) {
+    clsSchedule s;
+    switch (i % 5) {
+        case 0: s.SetHourly(1 + i % 7, rt::Date{0}); break;
+        case 1: s.SetDaily(1, rt::Date{(i % 24) / 24.0}); break;
+        case 2: s.SetWeekly(i % 7, rt::Date{0.25}); break;
+        case 3: s.SetFrequently(5 + i % 55); break;
+        default: s.SetNever(); break;
+    }
+    return json::parse(s.ToJsonText());
+}
+
+// Machines in the root group, three sources each with a collect schedule, each
+// source in one of five GEM databases.
+std::string Store() {
+    static bench::TempFolder folder;
+    static std::string path;
+    if (!path.empty()) return path;
+    path = folder.path() + "/audit.db";
+    vrdeng50::detail::Server(path, [&](vrdeng50::detail::Server& fresh) {
+        fresh.Seed([&](Change& c) {
+            c.Create("server", 0, json{{"name", "BENCH"}, {"consoleAgentId", "12.1.1"}});
+            auto os = c.Create("ostype", 0, json{{"id", "29.1.13"}, {"name", "Microsoft Windows"}});
+            const char* types[] = {"Microsoft Windows", "RealTime Windows", "Grouping Windows"};
+            for (int k = 0; k < 3; ++k) c.Create("platformtype", os->id, json{{"name", types[k]}, {"kind", k}});
+            json roles = json::array();
+            for (auto& r : vrdeng50::detail::RoleCatalogue()) roles.push_back(r.code);
+            c.Create("user", 0, json{{"name", "qorroot"}, {"roles", roles}});
+            c.SetCredential("qorroot", vrdeng50::detail::HashPassword(bench::kRootPassword, true));
+            auto root = c.Create("group", 0, json{{"name", "Machines"}, {"root", true}});
+            std::vector<json> members(kDatabases, json::array());
+            int n = 0;
+            for (int i = 1; i <= kMachines; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "M%06d", (i * 7919) % 1000003);
+                auto m = c.Create("agent", root->id,
+                                  json{{"id", "12.1." + std::to_string(i)}, {"name", name}, {"address", "10.0.0.1"},
+                                       {"port", 5400}, {"agentType", 1}, {"os", "29.1.13"}, {"dnsName", ""},
+                                       {"sysAgent", true}, {"status", 1}, {"version", "5.0"}});
+                for (int k = 0; k < kSources; ++k, ++n) {
+                    auto s = c.Create("source", m->id,
+                                      json{{"platform", types[k]}, {"type", types[k]}, {"remote", false},
+                                           {"active", true}, {"collect", ScheduleJson(n)}});
+                    members[n % kDatabases].push_back(s->id);
+                }
+            }
+            for (int d = 0; d < kDatabases; ++d)
+                c.Create("database", 0,
+                         json{{"name", "GEM" + std::to_string(d + 1)}, {"displayName", "GEM" + std::to_string(d + 1)},
+                              {"type", 1}, {"status", 1}, {"processData", 0}, {"sources", members[d]},
+                              {"load", ScheduleJson(d)}});
+        });
+    });
+    return path;
+}
+
+// A frame the window is a child of, in place of the console's.
+class BenchFrame : public ui::MDIFormClass<BenchFrame> {
+  public:
+    BenchFrame() : MDIFormClass("BenchFrame") {}
+};
+
+// The window loaded on the store, in the Machine View, unsorted.
+frmMDIAuditSystem& Window() {
+    static bool ready = false;
+    if (!ready) {
+        os::SetDefaultStore(std::make_shared<os::KeyStore>());
+        std::filesystem::current_path(std::filesystem::temp_directory_path());
+        PublicsVrdgui::Application = bench::LogOn(Store());
+        ui::SetMDIFrameFactory([] { return static_cast<ui::MDIForm*>(&BenchFrame::instance()); });
+        auto& w = frmMDIAuditSystem::instance();
+        w.SetSortOrder(0);
+        w.SetView(0);
+        w.SetSortOrder(0);
+        ready = true;
+    }
+    return frmMDIAuditSystem::instance();
+}
+
+size_t FilledCells(ui::VSFlexGrid& g) {
+    size_t n = 0;
+    for (int32_t r = 1; r < g.Rows(); ++r)
+        for (int32_t c = 0; c < g.Cols(); ++c)
+            if (!g.TextMatrix(r, c).empty()) ++n;
+    return n;
+}
+
+// The same engine reads and texts, into plain vectors.
+size_t BareRows(frmMDIAuditSystem& w, std::vector<std::vector<std::string>>& rows) {
+    rows.clear();
+    size_t cells = 0;
+    auto databases = PublicsVrdgui::Application->Databases()->Items();
+    for (auto& source : w.GetAllMachinePlatforms()) {
+        std::vector<std::string> row;
+        row.reserve(14);
+        auto machine = source->Agent();
+        row.push_back(machine->Group()->Name());
+        row.push_back(machine->Name());
+        row.push_back(source->ActivePlatformName());
+        row.push_back(w.AuditProfileToStr(source));
+        row.push_back(source->LastCollect());
+        row.push_back(PublicsVrdgui::ScheduleToStr(source->CollectSchedule()));
+        for (auto& db : databases)
+            if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source)) {
+                row.push_back(db->Name());
+                row.push_back(PublicsVrdgui::DatabaseStateToStr(db));
+                row.push_back(w.LastLoadText(db));
+                row.push_back(PublicsVrdgui::ScheduleToStr(db->LoadSchedule()));
+            }
+        cells += row.size();
+        rows.push_back(std::move(row));
+    }
+    return cells;
+}
+
+double gBareSeconds = 0, gSortTextBaseline = 0, gSortScheduleBaseline = 0;
+
+void BM_MachineViewBareLoop(benchmark::State& state) {
+    auto& w = Window();
+    std::vector<std::vector<std::string>> rows;
+    size_t cells = 0;
+    bench::Stopwatch watch;
+    int64_t n = 0;
+    for (auto _ : state) {
+        cells = BareRows(w, rows);
+        benchmark::DoNotOptimize(rows.data());
+        ++n;
+    }
+    gBareSeconds = watch.Seconds() / static_cast<double>(n);
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_MachineViewBareLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MachineViewBuild(benchmark::State& state) {
+    auto& w = Window();
+    w.SetSortOrder(0);
+    bench::Stopwatch watch;
+    int64_t n = 0;
+    for (auto _ : state) {
+        w.FillMachineView();
+        ++n;
+    }
+    double seconds = watch.Seconds() / static_cast<double>(n);
+    state.counters["cells"] = static_cast<double>(FilledCells(w.GridViews[0]));
+    if (gBareSeconds > 0) state.counters["ratio"] = seconds / gBareSeconds;
+}
+BENCHMARK(BM_MachineViewBuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// ---- sorting ------------------------------------------------------------------------------
+
+void BM_SortTextBaseline(benchmark::State& state) {
+    auto& w = Window();
+    ui::VSFlexGrid& g = w.GridViews[0];
+    std::vector<std::string> keys;
+    for (int32_t r = 1; r < g.Rows(); ++r) keys.push_back(rt::LCase(g.TextMatrix(r, 1)));
+    bench::Stopwatch watch;
+    int64_t n = 0;
+    for (auto _ : state) {
+        auto copy = keys;
+        if (n % 2)
+            std::stable_sort(copy.begin(), copy.end(), std::greater<>());
+        else
+            std::stable_sort(copy.begin(), copy.end());
+        benchmark::DoNotOptimize(copy.data());
+        ++n;
+    }
+    gSortTextBaseline = watch.Seconds() / static_cast<double>(n);
+}
+BENCHMARK(BM_SortTextBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_SortByTextColumn(benchmark::State& state) {
+    auto& w = Window();
+    w.FillMachineView();
+    bench::Stopwatch watch;
+    int64_t n = 0;
+    for (auto _ : state) {
+        int16_t order = n % 2 ? 2 : 1;
+        w.GridViews_BeforeSort(0, 1, order);
+        ++n;
+    }
+    double seconds = watch.Seconds() / static_cast<double>(n);
+    if (gSortTextBaseline > 0) state.counters["ratio"] = seconds / gSortTextBaseline;
+}
+BENCHMARK(BM_SortByTextColumn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_SortScheduleBaseline(benchmark::State& state) {
+    auto& w = Window();
+    ui::VSFlexGrid& g = w.GridViews[0];
+    std::vector<std::shared_ptr<clsSchedule>> keys;
+    for (int32_t r = 1; r < g.Rows(); ++r)
+        keys.push_back(std::dynamic_pointer_cast<clsSchedule>(g.CellObjectAt(r, 5)));
+    bench::Stopwatch watch;
+    int64_t n = 0;
+    for (auto _ : state) {
+        auto copy = keys;
+        std::stable_sort(copy.begin(), copy.end(),
+                         [&](const auto& a, const auto& b) { return w.CompareSchedules(a, b) < 0; });
+        benchmark::DoNotOptimize(copy.data());
+        ++n;
+    }
+    gSortScheduleBaseline = watch.Seconds() / static_cast<double>(n);
+}
+BENCHMARK(BM_SortScheduleBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_SortByScheduleColumn(benchmark::State& state) {
+    auto& w = Window();
+    w.FillMachineView();
+    bench::Stopwatch watch;
+    int64_t n = 0;
+    for (auto _ : state) {
+        int16_t order = n % 2 ? 2 : 1;
+        w.GridViews_BeforeSort(0, 5, order);
+        ++n;
+    }
+    double seconds = watch.Seconds() / static_cast<double>(n);
+    if (gSortScheduleBaseline > 0) state.counters["ratio"] = seconds / gSortScheduleBaseline;
+}
+BENCHMARK(BM_SortByScheduleColumn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace

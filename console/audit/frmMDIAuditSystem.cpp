@@ -1,0 +1,521 @@
+// The System Audit window's life cycle, layouts, splitter and toolbars.
+#include "audit/frmMDIAuditSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/BusyStack.h"
+#include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "frame/frmMain.h"
+#include "frame/frmResources.h"
+#include "rt/Strings.h"
+
+using PublicsVrdgui::Application;
+using PublicsVrdgui::IsUnitTestMode;
+
+namespace {
+
+constexpr const char* kPrivilegesBar = "GEM Database Privileges";
+constexpr const char* kSystemAuditBar = "System/Audit";
+constexpr const char* kPrivilegesTool = "ID_VIEW_TOOLBARS_SYSTEMAUDIT_GEMDATABASEPRIVILEGES";
+constexpr const char* kSystemAuditTool = "ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT";
+constexpr const char* kViewCaptions[] = {"Machine View", "Event Source View", "Database View"};
+constexpr const char* kClassicCaption = "Myrrow Network/Audit Maintenance";
+
+// The window's tools at design time: ID, caption, tooltip.
+struct ToolDesign {
+    const char* id;
+    const char* caption;
+    const char* tip;
+};
+constexpr ToolDesign kTools[] = {
+    {"ID_SYSTEM_CREATEGROUP", "&Create Machine Group...", "New Machine Group"},
+    {"ID_SYSTEM_RENAMEGROUP", "&Rename Group...", ""},
+    {"ID_SYSTEM_ADDMACHINE", "Add &Machine...", "Add Machine Wizard"},
+    {"ID_SYSTEM_ADDMACHINEAGENT", "Add Machine &Agent...", ""},
+    {"ID_SYSTEM_mnuADD", "A&dd", ""},
+    {"ID_SYSTEM_ADD_EVENTSOURCE", "A&dd Event Source...", "Add Event Source Wizard"},
+    {"ID_SYSTEM_ADD_REMOTEEVENTSOURCE", "&Remote Event Source...", ""},
+    {"ID_SYSTEM_ADD_POLICYSOURCE", "Add &User Information Source...", "Add User Information Source Wizard"},
+    {"ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", "&Add Real-time Event Source...", "Add Real-time Event Source..."},
+    {"ID_SYSTEM_PROPERTIES", "&Properties...", ""},
+    {"ID_AUDIT_ADDREMOVEPLATFORMS", "Add/Remove &Platforms...", ""},
+    {"ID_AUDIT_LOADNOW", "&Load...", "Load GEM Database"},
+    {"ID_AUDIT_SETSCHEDULES", "&Set Schedules...", "Edit Schedules"},
+    {"ID_AUDIT_UNLOAD", "&Unload", ""},
+    {"ID_AUDIT_AUTOMATICPOLICY", "Automatic &Policy...", ""},
+    {"ID_AUDIT_DATABASEPROPERTIES", "&Database Properties...", ""},
+    {"ID_AUDIT_ADDGEMDATABASE", "&Add GEM Database...", ""},
+    {"ID_AUDIT_GRANTALLUSERS", "&Grant All Users", "Grant All Users"},
+    {"ID_AUDIT_REVOKEALLUSERS", "&Revoke All Users", "Revoke All Users"},
+    {"ID_SYSTEM_DELETEEVENTSOURCE", "D&elete Event Source...", "Delete Event Source Wizard"},
+};
+
+// The frame when it is loaded (its steps are skipped without it).
+frmMain* LoadedFrame() {
+    if (!frmMain::hasInstance()) return nullptr;
+    frmMain& f = frmMain::instance();
+    return f.IsLoaded() ? &f : nullptr;
+}
+
+}  // namespace
+
+static const frame::WindowRegistration registration{
+    frame::wnd::AuditSystem, [] { return std::shared_ptr<ui::Form>(frmMDIAuditSystem::instancePtr()); }};
+
+frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
+    SetMDIChild();
+    Frames.on.MouseDown = [this](int i, int b, int s, float x, float y) { Frames_MouseDown(i, b, s, x, y); };
+    Frames.on.MouseMove = [this](int i, int b, int s, float x, float y) { Frames_MouseMove(i, b, s, x, y); };
+    Frames.on.MouseUp = [this](int i, int b, int s, float x, float y) { Frames_MouseUp(i, b, s, x, y); };
+    GridViews.on.BeforeSort = [this](int i, int32_t col, int16_t& order) { GridViews_BeforeSort(i, col, order); };
+    GridViews.on.Compare = [this](int i, int32_t r1, int32_t r2, int16_t& cmp) {
+        GridViews_Compare(i, r1, r2, cmp);
+    };
+    SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
+    SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
+}
+
+frmMDIAuditSystem::~frmMDIAuditSystem() = default;
+
+void frmMDIAuditSystem::Design() {
+    Caption = "System Audit";
+    Width = 9000;
+    Height = 6600;
+    TreeViews[2].Move(2400, 1200, 2175, 1215);
+    GridViews[0].Move(4800, 120, 3255, 1695);
+    GridViews[1].Move(4800, 2040, 3255, 1695);
+    GridViews[2].Move(4800, 3960, 3255, 1695);
+    for (int i : {0, 1, 2}) {
+        TreeViews[i].Visible = false;
+        GridViews[i].Visible = false;
+    }
+    for (int i : {0, 1}) {
+        Frames[i].Visible = false;
+        Frames[i].MousePointer = ui::vbSizeNS;
+        Labels[i].Visible = false;
+    }
+    Frames[1].BackColor = static_cast<int32_t>(0x80000010);  // the button-shadow colour
+    Labels[0].Caption = " System Maintenance";
+    Labels[1].Caption = " Audit Maintenance";
+    Labels[0].Height = 255;
+    Labels[1].Height = 255;
+    Timers[0].Interval = 3000;
+    Timers[0].Enabled = false;
+    Timers[1].Interval = 1000;
+    Timers[1].Enabled = true;
+
+    ui::ToolBarManager& bars = SSActiveToolBars;
+    for (const auto& t : kTools) {
+        ui::Tool& tool = bars.Tools.Add(t.id, t.caption);
+        tool.Category = "General";
+        if (*t.tip) tool.ToolTipText = t.tip;
+    }
+    ui::Tool& add = bars.Tools("ID_SYSTEM_mnuADD");
+    add.ControlType = ui::ssTypeMenu;
+    for (const char* id : {"ID_SYSTEM_ADD_EVENTSOURCE", "ID_SYSTEM_ADD_REMOTEEVENTSOURCE",
+                           "ID_SYSTEM_ADD_POLICYSOURCE", "ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR"})
+        add.SubTools.Add(id);
+    ui::Bar& system = bars.Bars.Add(kSystemAuditBar);
+    for (const char* id : {"ID_SYSTEM_CREATEGROUP", "ID_SYSTEM_ADDMACHINE", "ID_SYSTEM_ADD_EVENTSOURCE",
+                           "ID_SYSTEM_DELETEEVENTSOURCE", "ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR",
+                           "ID_SYSTEM_ADD_POLICYSOURCE", "ID_AUDIT_LOADNOW", "ID_AUDIT_SETSCHEDULES"})
+        system.Tools.Add(id);
+    ui::Bar& privileges = bars.Bars.Add(kPrivilegesBar);
+    for (const char* id : {"ID_AUDIT_GRANTALLUSERS", "ID_AUDIT_REVOKEALLUSERS"}) privileges.Tools.Add(id);
+}
+
+bool frmMDIAuditSystem::Classic() const { return core::App().Settings()->ClassicMode(); }
+
+clsTreeEx& frmMDIAuditSystem::SystemTree() {
+    if (!systemTree_) systemTree_ = std::make_unique<clsTreeEx>();
+    return *systemTree_;
+}
+
+clsTreeEx& frmMDIAuditSystem::AuditTree() {
+    if (!auditTree_) auditTree_ = std::make_unique<clsTreeEx>();
+    return *auditTree_;
+}
+
+// ---- initialisation, load, activation ----------------------------------------
+
+void frmMDIAuditSystem::Form_Initialize() {
+    guard_("Form_Initialize", [&] {
+        viewAuditTree_ = true;
+        m_SplitRatio = 0.4f;
+        view_ = -1;
+        PublicsVrdgui::InitAgentTypes();
+    });
+}
+
+void frmMDIAuditSystem::BindApplication() {
+    applctn_ = Application;
+    if (applctn_)
+        applctnToken_ = applctn_->Error.Bind([this](int32_t n, std::string d, std::string s, std::string h, int32_t c) {
+            Applctn_Error(n, d, s, h, c);
+        });
+}
+
+void frmMDIAuditSystem::Form_Load() {
+    guard_(
+        "Form_Load",
+        [&] {
+            BindApplication();
+            m_LoadedOutsideTestMode = !IsUnitTestMode();
+            drawnSinceLoad_ = false;
+            if (!Classic()) {
+                ui::ToolBarManager& bars = SSActiveToolBars;
+                // A missing or unreadable layout file leaves the design layout; the unload writes it.
+                try {
+                    bars.LoadLayout(kLayoutFile);
+                } catch (...) {
+                    rt::CaptureCurrentException();
+                    guard_.TraceOnly("Form_Load");
+                    rt::Err().Clear();
+                }
+                if (frmMain* frame = LoadedFrame()) {
+                    for (auto [bar, tool] : {std::pair{kPrivilegesBar, kPrivilegesTool},
+                                             std::pair{kSystemAuditBar, kSystemAuditTool}}) {
+                        ui::Bar* b = bars.Bars.Find(bar);
+                        frame->UpdateMainToolbar(tool, b && b->Visible() ? 1 : 0);
+                    }
+                }
+            }
+            if (rt::UCase(ui::App().Command).find("/DETECTOS") != std::string::npos)
+                core::App().Settings()->DetectOS(true);
+            core::Hourglass("Loading configuration from Vorlane Server...");
+            m_Databases = core::App().Databases();
+            databasesToken_ = m_Databases->ChangeStatus.Bind([this](Ptr<clsDatabase> db) {
+                guard_("m_Databases_ChangeStatus", [&] {
+                    if (!Classic()) RefreshDatabaseCells(db);
+                });
+            });
+            core::EndHourglass();
+            if (Classic()) {
+                SystemTree().Tree(&TreeViews[0]);
+                AuditTree().Tree(&TreeViews[1]);
+                auto images = frmResources::instance().CurrentImageList();
+                TreeViews[0].ImageList = images;
+                TreeViews[1].ImageList = images;
+                int32_t border = static_cast<int32_t>(std::lround(static_cast<double>(Width()) - ScaleWidth()));
+                Frames[0].Height = border / 2;
+            }
+            // The status objects of the incremental update have nothing to hold yet.
+            m_StatusCreated = true;
+            m_Loaded = true;
+            Timers[1].Enabled = !IsUnitTestMode();
+            m_FirstActivation = true;
+        },
+        [] { core::CancelHourglass(); });
+}
+
+void frmMDIAuditSystem::Form_Activate() {
+    guard_(
+        "Form_Activate",
+        [&] {
+            if (frmMain* frame = LoadedFrame()) {
+                if (mainBound_) frame->MenuClickHandlers.Unbind(mainToken_);
+                mainToken_ = frame->MenuClickHandlers.Bind(*this, [this](int32_t& id) { Main_MenuClick(id); });
+                mainBound_ = true;
+            }
+            m_MenuClicked = false;
+            m_EditAllowed = false;
+            if (m_FirstActivation) {
+                m_FirstActivation = false;
+                bool classic = Classic();
+                if (classic) {
+                    Caption = kClassicCaption;
+                    for (ui::Control* c : Controls()) {
+                        std::string type = c->TypeName();
+                        if (type == "Frame" || type == "Label" || type == "TreeView" || type == "VSFlexGrid")
+                            c->Visible = true;
+                    }
+                    Frames[1].Visible = false;
+                } else if (view_ >= 0 && view_ <= 2) {
+                    Caption = kViewCaptions[view_];
+                }
+                core::Hourglass("Loading Network and Audit data from Vorlane Server...");
+                m_AgentsRoot = core::App().AgentsRoot();
+                core::EndHourglass();
+                if (classic) {
+                    RedrawSysTree();
+                    RedrawAudTree();
+                    try {
+                        TreeViews[0].SetFocus();
+                    } catch (...) {
+                        rt::Err().Clear();
+                    }
+                } else if (!drawnSinceLoad_) {
+                    // Setting View drew the view already: the sort read since then stands.
+                    InitGridView();
+                    RedrawGridView();
+                }
+            }
+            m_ClickPending = false;
+            m_EditStarted = false;
+            if (regCall_) {
+                GridViews_BeforeSort(view_, sortCol_, sortOrder_);
+                regCall_ = false;
+            }
+            if (focusPending_) FocusShownGrid();
+        },
+        [] { core::CancelHourglass(); });
+}
+
+void frmMDIAuditSystem::Form_Resize() {
+    guard_("Form_Resize", [&] {
+        if (WindowState() != ui::vbMinimized) ResizeControls();
+    });
+}
+
+void frmMDIAuditSystem::Form_Deactivate() {
+    guard_("Form_Deactivate", [&] {
+        if (mainBound_ && frmMain::hasInstance()) frmMain::instance().MenuClickHandlers.Unbind(mainToken_);
+        mainBound_ = false;
+    });
+}
+
+void frmMDIAuditSystem::ReleaseReferences() {
+    if (applctn_) applctn_->Error.Unbind(applctnToken_);
+    applctn_.reset();
+    m_AgentsRoot.reset();
+    if (m_Databases) m_Databases->ChangeStatus.Unbind(databasesToken_);
+    m_Databases.reset();
+    systemTree_.reset();
+    auditTree_.reset();
+    m_StatusCreated = false;
+}
+
+void frmMDIAuditSystem::Form_Unload(bool&) {
+    // Each step on its own: a failure is reported and the next step runs.
+    auto step = [&](auto&& body) { guard_("Form_Unload", body); };
+    frmMain* frame = LoadedFrame();
+    step([&] {
+        if (frame)
+            frame->SaveWindowState(1, WindowState(), static_cast<int32_t>(std::lround(Left())),
+                                   static_cast<int32_t>(std::lround(Top())), static_cast<int32_t>(std::lround(Width())),
+                                   static_cast<int32_t>(std::lround(Height())), -1, -1);
+    });
+    step([&] {
+        if (frame) frame->StoreGridViewSettings();
+    });
+    bool classic = true;
+    step([&] { classic = Classic(); });
+    if (!classic) {
+        step([&] { SSActiveToolBars->SaveLayout(kLayoutFile); });
+        step([&] {
+            if (!frame) return;
+            for (const char* id : {"ID_MAINAUDIT", "ID_VIEW_EVENTSOURCEVIEW", "ID_MAINSYSTEM", "ID_VIEW_MACHINEVIEW",
+                                   "ID_MAINGEMDBS", "ID_VIEW_DATABASEVIEW"})
+                frame->UpdateMainToolbar(id, 0);
+            ui::ToolBarManager& bars = frame->SSActiveToolBars;
+            for (const char* id : {"ID_WINDOW_MACHINES", "ID_WINDOW_EVENTSOURCES", "ID_WINDOW_DATABASES"})
+                if (ui::Tool* t = bars.Tools.Find(id)) t->Visible = false;
+            if (ui::Tool* t = bars.Tools.Find("ID_VIEW_TOOLBARS_mnuSYSTEMAUDIT")) t->Visible = false;
+        });
+    }
+    step([&] {
+        Timers[1].Enabled = false;
+        Timers[0].Enabled = false;
+    });
+    step([&] { ReleaseReferences(); });
+    step([&] {
+        if (mainBound_ && frame) frame->MenuClickHandlers.Unbind(mainToken_);
+        mainBound_ = false;
+        view_ = -1;
+        m_Loaded = false;
+    });
+    step([&] {
+        if (frame) frame->SystemAuditIsLoaded(false);
+    });
+    step([&] { RaiseCoverageTestError(); });
+}
+
+// ---- public state -----------------------------------------------------------------
+
+void frmMDIAuditSystem::SetView(int32_t view) {
+    EnsureLoaded();
+    if (view_ != -1 && view_ >= 0 && view_ <= 2) GridViews[view_].Visible = false;
+    view_ = view;
+    InitGridView();
+    if (view >= 0 && view <= 2) Caption = kViewCaptions[view];
+    regCall_ = true;
+    RedrawGridView();
+    focusPending_ = true;
+}
+
+void frmMDIAuditSystem::SetViewAuditTree(bool shown) {
+    if (shown == viewAuditTree_) return;
+    viewAuditTree_ = shown;
+    TreeViews[1].Visible = shown;
+    Frames[0].Visible = shown;
+    ResizeControls();
+    UpdateMenus();
+}
+
+// ---- layout -------------------------------------------------------------------------
+
+void frmMDIAuditSystem::ResizeControls() {
+    if (Classic()) {
+        float w = static_cast<float>(ScaleWidth()), h = static_cast<float>(ScaleHeight());
+        if (viewAuditTree_) {
+            float bar = static_cast<float>(Frames[0].Height());
+            Frames[0].Move(0, static_cast<int32_t>(std::lround(h * m_SplitRatio - bar / 2)),
+                           static_cast<int32_t>(w), static_cast<int32_t>(bar));
+            float top = static_cast<float>(Frames[0].Top());
+            PlaceUpperPane(0, 0, w, top);
+            PlaceLowerPane(0, top + bar, w, h - top - bar);
+        } else {
+            PlaceUpperPane(0, 0, w, h);
+        }
+        return;
+    }
+    if (view_ < 0 || view_ > 2) return;
+    ui::VSFlexGrid& grid = GridViews[view_];
+    grid.Move(0, 0, ScaleWidth(), ScaleHeight());
+    grid.Visible = true;
+    if (focusPending_ && Visible()) FocusShownGrid();
+}
+
+// The grid of a view just set becomes the active control, at its first data cell.
+void frmMDIAuditSystem::FocusShownGrid() {
+    if (view_ < 0 || view_ > 2 || Classic()) {
+        focusPending_ = false;
+        return;
+    }
+    ui::VSFlexGrid& grid = GridViews[view_];
+    if (grid.Rows() > 1) grid.Select(1, 0);
+    try {
+        grid.SetFocus();
+        focusPending_ = false;
+    } catch (...) {
+        rt::Err().Clear();
+    }
+}
+
+void frmMDIAuditSystem::PlaceUpperPane(float left, float top, float width, float height) {
+    float label = static_cast<float>(Labels[0].Height());
+    Labels[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width));
+    float tree = std::max(height - label, 10.0f);
+    TreeViews[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label), static_cast<int32_t>(width),
+                      static_cast<int32_t>(tree));
+}
+
+void frmMDIAuditSystem::PlaceLowerPane(float left, float top, float width, float height) {
+    float label = static_cast<float>(Labels[1].Height());
+    Labels[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width));
+    float tree = std::max(height - label, 10.0f);
+    TreeViews[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label), static_cast<int32_t>(width),
+                      static_cast<int32_t>(tree));
+}
+
+void frmMDIAuditSystem::Frames_MouseDown(int Index, int Button, int Shift, float X, float Y) {
+    guard_("Frames_MouseDown", [&] {
+        if (Index != 0 || Button != ui::vbLeftButton) return;
+        Frames[1].Move(Frames[0].Left(), Frames[0].Top(), Frames[0].Width(), Frames[0].Height());
+        Frames[1].Visible = true;
+        m_SplitterGrabY = Y;
+    });
+}
+
+void frmMDIAuditSystem::Frames_MouseMove(int Index, int Button, int Shift, float X, float Y) {
+    guard_("Frames_MouseMove", [&] {
+        if (Index != 0 || Button != ui::vbLeftButton) return;
+        Frames[1].Top = static_cast<int32_t>(std::lround(static_cast<float>(Frames[0].Top()) - m_SplitterGrabY + Y));
+    });
+}
+
+void frmMDIAuditSystem::Frames_MouseUp(int Index, int Button, int Shift, float X, float Y) {
+    guard_("Frames_MouseUp", [&] {
+        if (Index != 0 || Button != ui::vbLeftButton) return;
+        Frames[1].Visible = false;
+        float ratio = (static_cast<float>(Frames[1].Top()) + static_cast<float>(Frames[0].Height()) / 2) /
+                      static_cast<float>(ScaleHeight());
+        m_SplitRatio = std::clamp(ratio, 0.1f, 0.9f);
+        ResizeControls();
+    });
+}
+
+// ---- toolbar, engine error, commands ---------------------------------------------
+
+void frmMDIAuditSystem::SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code) {
+    if (code != 0) return;
+    frmMain* frame = LoadedFrame();
+    if (!frame) return;
+    if (bar.Name() == kPrivilegesBar) frame->UpdateMainToolbar(kPrivilegesTool, 0);
+    else if (bar.Name() == kSystemAuditBar) frame->UpdateMainToolbar(kSystemAuditTool, 0);
+}
+
+void frmMDIAuditSystem::SSActiveToolBars_ToolClick(ui::Tool& tool) {
+    guard_("SSActiveToolBars_ToolClick", [&] {
+        // The tools' commands come with the window's command procedures.
+        RaiseCoverageTestError();
+    });
+}
+
+void frmMDIAuditSystem::Applctn_Error(int32_t number, const std::string& description, const std::string& source,
+                                      const std::string& helpFile, int32_t helpContext) {
+    guard_("Applctn_Error", [&] { rt::Raise(number, source, description); });
+}
+
+void frmMDIAuditSystem::Main_MenuClick(int32_t& actionId) {
+    guard_("Main_MenuClick", [&] {
+        bool handled = false;
+        if (actionId == 30) {
+            SetViewAuditTree(!viewAuditTree_);
+            handled = true;
+        } else if (actionId == 34) {
+            ViewRefresh(3);
+            handled = true;
+        }
+        m_MenuClicked = true;
+        if (handled) UpdateMenus();
+    });
+}
+
+void frmMDIAuditSystem::DisableAllTools() {
+    ui::ToolBarManager& bars = SSActiveToolBars;
+    for (int32_t i = 1; i <= bars.Tools.Count(); ++i) bars.Tools(i).Enabled = false;
+}
+
+void frmMDIAuditSystem::UpdateMenus() {
+    if (!m_Loaded) return;
+    // The menu states come with the window's command procedures.
+}
+
+void frmMDIAuditSystem::RebindDatabaseEvents() {
+    if (!m_Databases) return;
+    m_Databases->ChangeStatus.Unbind(databasesToken_);
+    m_Databases = core::App().Databases();
+    databasesToken_ = m_Databases->ChangeStatus.Bind([this](Ptr<clsDatabase> db) {
+        guard_("m_Databases_ChangeStatus", [&] {
+            if (!Classic()) RefreshDatabaseCells(db);
+        });
+    });
+}
+
+void frmMDIAuditSystem::ViewRefresh(uint8_t flags) {
+    Timers[1].Enabled = false;
+    if (Classic()) {
+        if (flags & 1) RedrawSysTree();
+        if (flags & 2) RedrawAudTree();
+    } else {
+        core::Hourglass("Loading data from Server...");
+        core::App().RefreshSystemData();
+        core::App().RefreshAuditData();
+        RedrawGridView();
+        core::EndHourglass();
+    }
+    UpdateMenus();
+    Timers[1].Enabled = !IsUnitTestMode();
+}
+
+void frmMDIAuditSystem::RedrawSysTree() {}
+void frmMDIAuditSystem::RedrawAudTree() {}
+
+void frmMDIAuditSystem::RaiseCoverageTestError() {
+    if (!IsUnitTestMode()) return;
+    rt::Raise(60000, "clsUnitTestall", "No action needed (coverage test raise).");
+}

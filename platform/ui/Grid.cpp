@@ -1,0 +1,1032 @@
+#include "ui/Grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rt/Convert.h"
+#include "rt/Strings.h"
+#include "ui/CommonControls.h"
+#include "ui/Form.h"
+#include "ui/Screen.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int32_t kBadIndex = 381;  // "Subscript out of range" of the grid's row and column arguments
+constexpr int32_t kDefaultColWidth = 1200;
+constexpr int32_t kRowHeight = 255;
+constexpr int32_t kPictureTwips = 16 * 15 + 60;
+constexpr int32_t kCellPadding = 90;
+
+constexpr uint8_t kHasFore = 1, kUnderline = 2;
+
+[[noreturn]] void BadIndex() { rt::Raise(kBadIndex, "VSFlexGrid", "Subscript out of range"); }
+
+std::string FoldText(const std::string& s) {
+    bool ascii = true;
+    for (unsigned char ch : s)
+        if (ch >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) return rt::LCase(s);
+    std::string r = s;
+    for (char& ch : r)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return r;
+}
+
+// The key of one cell for the generic sort: numbers before texts.
+struct SortKey {
+    bool number = false;
+    double value = 0;
+    std::string text;
+};
+
+int CompareKeys(const SortKey& a, const SortKey& b) {
+    if (a.number != b.number) return a.number ? -1 : 1;
+    if (a.number) return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
+    int c = a.text.compare(b.text);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+SortKey MakeKey(const std::string& text) {
+    SortKey k;
+    double d = 0;
+    if (!text.empty() && rt::ParseNumberText(text, d) && std::isfinite(d)) {
+        k.number = true;
+        k.value = d;
+    } else {
+        k.text = FoldText(text);
+    }
+    return k;
+}
+
+// A stable merge sort of indexes that stays in bounds whatever the comparison
+// answers (the custom order's handler may be inconsistent).
+template <class Less>
+void StableIndexSort(std::vector<int32_t>& v, Less less) {
+    const size_t n = v.size();
+    std::vector<int32_t> tmp(n);
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < mid) tmp[k++] = v[i++];
+            while (j < hi) tmp[k++] = v[j++];
+        }
+        v.swap(tmp);
+    }
+}
+
+}  // namespace
+
+struct VSFlexGrid::CellRec {
+    std::string text;
+    int32_t fore = 0;
+    uint32_t data = 0;     // 1-based slot of the data pool, 0 none
+    uint16_t picture = 0;  // 1-based entry of the picture table, 0 none
+    int8_t align = -1;     // -1: the column's
+    uint8_t flags = 0;
+};
+
+struct VSFlexGrid::ColRec {
+    std::string key;
+    rt::Variant data;
+    int32_t align = flexAlignGeneral;
+    int32_t width = -1;  // -1: the default
+    bool autoPending = false;
+    int32_t autoExtra = 0;
+};
+
+struct VSFlexGrid::Store {
+    std::vector<std::vector<CellRec>> rows;
+    std::vector<ColRec> cols;
+    std::vector<rt::Variant> pool;
+    std::vector<uint32_t> freeSlots;
+    std::vector<ui::Picture> pictures;
+    bool changedWhileOff = false;
+    bool widthsPending = false;
+    int32_t headerCol = -1;
+    int32_t headerOrder = 0;
+
+    const CellRec* Find(int32_t r, int32_t c) const {
+        const auto& row = rows[static_cast<size_t>(r)];
+        return static_cast<size_t>(c) < row.size() ? &row[static_cast<size_t>(c)] : nullptr;
+    }
+    CellRec& At(int32_t r, int32_t c) {
+        auto& row = rows[static_cast<size_t>(r)];
+        if (static_cast<size_t>(c) >= row.size()) row.resize(static_cast<size_t>(c) + 1);
+        return row[static_cast<size_t>(c)];
+    }
+    void Release(CellRec& cell) {
+        if (cell.data) {
+            pool[cell.data - 1] = rt::Variant();
+            freeSlots.push_back(cell.data);
+            cell.data = 0;
+        }
+    }
+    void ReleaseRow(std::vector<CellRec>& row) {
+        for (auto& c : row) Release(c);
+    }
+    void SetData(CellRec& cell, const rt::Variant& v) {
+        if (v.IsEmpty()) {
+            Release(cell);
+            return;
+        }
+        if (!cell.data) {
+            if (!freeSlots.empty()) {
+                cell.data = freeSlots.back();
+                freeSlots.pop_back();
+            } else {
+                pool.emplace_back();
+                cell.data = static_cast<uint32_t>(pool.size());
+            }
+        }
+        pool[cell.data - 1] = v;
+    }
+    uint16_t Intern(const ui::Picture& p) {
+        if (p.IsEmpty()) return 0;
+        for (size_t i = 0; i < pictures.size(); ++i)
+            if (pictures[i] == p) return static_cast<uint16_t>(i + 1);
+        if (pictures.size() >= 0xFFFF) rt::Raise(rt::errc::OutOfMemory, "VSFlexGrid");
+        pictures.push_back(p);
+        return static_cast<uint16_t>(pictures.size());
+    }
+};
+
+VSFlexGrid::VSFlexGrid(const ControlInit& init) : Control(init, "VSFlexGrid"), s_(std::make_unique<Store>()) {
+    Width.SetInitial(4800);
+    Height.SetInitial(3000);
+    BackColor.SetInitial(static_cast<int32_t>(0x80000005));
+    s_->rows.resize(1);
+    s_->cols.resize(1);
+    Row.StoreQuiet(-1);
+    Col.StoreQuiet(0);
+}
+
+VSFlexGrid::~VSFlexGrid() = default;
+
+void VSFlexGrid::Destroyed() { observers_.clear(); }
+
+// ---------------------------------------------------------------- notifications
+
+namespace {
+bool Drawing(const VSFlexGrid& g) { return g.Redraw.Raw(); }
+}  // namespace
+
+struct GridAccess {
+    template <class F>
+    static void Tell(VSFlexGrid& g, F&& fn) {
+        if (!Drawing(g)) {
+            g.s_->changedWhileOff = true;
+            return;
+        }
+        auto copy = g.observers_;
+        for (auto* o : copy) fn(*o);
+    }
+};
+
+void VSFlexGrid::AddGridObserver(GridObserver* o) {
+    if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void VSFlexGrid::RemoveGridObserver(GridObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+void VSFlexGrid::SetRedraw(const bool& v) {
+    Redraw.StoreQuiet(v);
+    if (v && s_->changedWhileOff) {
+        s_->changedWhileOff = false;
+        GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
+    }
+}
+
+// ---------------------------------------------------------------- structure
+
+void VSFlexGrid::SetRows(const int32_t& v) {
+    if (v < 0) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    int32_t old = static_cast<int32_t>(s_->rows.size());
+    if (v == old) return;
+    if (editWindow_ && editRow_ >= v) UserCancelEdit();
+    if (v < old) {
+        for (size_t r = static_cast<size_t>(v); r < s_->rows.size(); ++r) s_->ReleaseRow(s_->rows[r]);
+        s_->rows.resize(static_cast<size_t>(v));
+    } else {
+        s_->rows.resize(static_cast<size_t>(v));
+    }
+    Rows.StoreQuiet(v);
+    if (FixedRows.Raw() > v) FixedRows.StoreQuiet(v);
+    // The current cell stays where it was while it is still inside.
+    int32_t fr = FixedRows.Raw();
+    if (Row.Raw() >= v) Row.StoreQuiet(v - 1);
+    if (Row.Raw() < 0 && v > fr) Row.StoreQuiet(fr);
+    if (rowSel_ >= v || rowSel_ < 0) rowSel_ = Row.Raw();
+    if (topRow_ >= v) topRow_ = std::max(fr, v - 1);
+    if (mouseRow_ >= v) mouseRow_ = -1;
+    if (v < old)
+        GridAccess::Tell(*this, [&](GridObserver& o) { o.GridRowsRemoved(*this, v, old - v); });
+    else
+        GridAccess::Tell(*this, [&](GridObserver& o) { o.GridRowsInserted(*this, old, v - old); });
+}
+
+void VSFlexGrid::SetCols(const int32_t& v) {
+    if (v < 0) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    int32_t old = static_cast<int32_t>(s_->cols.size());
+    if (v == old) return;
+    if (editWindow_ && editCol_ >= v) UserCancelEdit();
+    if (v < old) {
+        for (auto& row : s_->rows)
+            if (row.size() > static_cast<size_t>(v)) {
+                for (size_t c = static_cast<size_t>(v); c < row.size(); ++c) s_->Release(row[c]);
+                row.resize(static_cast<size_t>(v));
+            }
+    }
+    s_->cols.resize(static_cast<size_t>(v));
+    Cols.StoreQuiet(v);
+    if (FixedCols.Raw() > v) FixedCols.StoreQuiet(v);
+    if (Col.Raw() >= v) Col.StoreQuiet(v - 1);
+    if (Col.Raw() < 0 && v > 0) Col.StoreQuiet(std::min(FixedCols.Raw(), v - 1));
+    if (colSel_ >= v || colSel_ < 0) colSel_ = Col.Raw();
+    if (leftCol_ >= v) leftCol_ = 0;
+    if (mouseCol_ >= v) mouseCol_ = -1;
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
+}
+
+void VSFlexGrid::SetFixedRows(const int32_t& v) {
+    if (v < 0 || v > Rows.Raw()) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    FixedRows.StoreQuiet(v);
+    if (topRow_ < v) topRow_ = v;
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
+}
+
+void VSFlexGrid::SetFixedCols(const int32_t& v) {
+    if (v < 0 || v > Cols.Raw()) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    FixedCols.StoreQuiet(v);
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
+}
+
+void VSFlexGrid::SetFormatString(const std::string& v) {
+    std::vector<std::string> titles;
+    size_t start = 0;
+    while (true) {
+        size_t bar = v.find('|', start);
+        titles.push_back(v.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    bool redraw = Redraw.Raw();
+    Redraw.StoreQuiet(false);
+    try {
+        Cols = static_cast<int32_t>(titles.size());
+        if (Rows.Raw() == 0) Rows = 1;
+        if (FixedRows.Raw() > 0)
+            for (size_t c = 0; c < titles.size(); ++c) s_->At(0, static_cast<int32_t>(c)).text = titles[c];
+    } catch (...) {
+        Redraw.StoreQuiet(redraw);
+        throw;
+    }
+    FormatString.StoreQuiet(v);
+    Redraw.StoreQuiet(redraw);
+    s_->changedWhileOff = true;
+    if (redraw) SetRedraw(true);
+}
+
+std::string VSFlexGrid::ColKey(int32_t col) const {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) BadIndex();
+    return s_->cols[static_cast<size_t>(col)].key;
+}
+
+void VSFlexGrid::SetColKey(int32_t col, const std::string& key) {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) BadIndex();
+    s_->cols[static_cast<size_t>(col)].key = key;
+}
+
+int32_t VSFlexGrid::ColIndex(std::string_view key) const {
+    Touch();
+    for (size_t c = 0; c < s_->cols.size(); ++c)
+        if (s_->cols[c].key == key) return static_cast<int32_t>(c);
+    return -1;
+}
+
+rt::Variant VSFlexGrid::ColData(int32_t col) const {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) BadIndex();
+    return s_->cols[static_cast<size_t>(col)].data;
+}
+
+void VSFlexGrid::SetColData(int32_t col, const rt::Variant& value) {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) BadIndex();
+    s_->cols[static_cast<size_t>(col)].data = value;
+}
+
+int32_t VSFlexGrid::ColAlignment(int32_t col) const {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) BadIndex();
+    return s_->cols[static_cast<size_t>(col)].align;
+}
+
+void VSFlexGrid::SetColAlignment(int32_t col, int32_t alignment) {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) BadIndex();
+    if (alignment < 0 || alignment > flexAlignGeneral) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    s_->cols[static_cast<size_t>(col)].align = alignment;
+    int32_t last = Rows.Raw() - 1;
+    if (last >= 0) GridAccess::Tell(*this, [&](GridObserver& o) { o.GridCellsChanged(*this, 0, col, last, col); });
+}
+
+int32_t VSFlexGrid::ColWidth(int32_t col) const {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) BadIndex();
+    if (s_->widthsPending) {
+        // Fit every column an AutoSize asked for, in one pass over the rows.
+        s_->widthsPending = false;
+        double size = FontSize.Raw();
+        bool bold = FontBold.Raw();
+        for (size_t c = 0; c < s_->cols.size(); ++c) {
+            ColRec& cr = s_->cols[c];
+            if (!cr.autoPending) continue;
+            int32_t widest = 0;
+            for (auto& row : s_->rows) {
+                if (c >= row.size()) continue;
+                const CellRec& cell = row[c];
+                int32_t w = cell.text.empty() ? 0 : MeasureTextWidth(cell.text, size, bold);
+                if (cell.picture) w += kPictureTwips;
+                widest = std::max(widest, w);
+            }
+            cr.width = widest + kCellPadding + cr.autoExtra;
+            cr.autoPending = false;
+        }
+    }
+    int32_t w = s_->cols[static_cast<size_t>(col)].width;
+    return w < 0 ? kDefaultColWidth : w;
+}
+
+void VSFlexGrid::SetColWidth(int32_t col, int32_t twips) {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) BadIndex();
+    ColWidth(col);  // settles what AutoSize asked for before
+    auto& cr = s_->cols[static_cast<size_t>(col)];
+    cr.width = twips < 0 ? -1 : twips;
+    cr.autoPending = false;
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridWidthsChanged(*this); });
+}
+
+int32_t VSFlexGrid::RowHeight(int32_t row) const {
+    Touch();
+    if (row < 0 || row >= Rows.Raw()) BadIndex();
+    return kRowHeight;
+}
+
+void VSFlexGrid::AutoSize(int32_t c1, int32_t c2, bool equal, int32_t extraSpace) {
+    Touch();
+    if (c2 < 0) c2 = c1;
+    if (c1 > c2) std::swap(c1, c2);
+    if (c1 < 0 || c2 >= Cols.Raw()) BadIndex();
+    bool was = s_->widthsPending;
+    for (int32_t c = c1; c <= c2; ++c) {
+        auto& cr = s_->cols[static_cast<size_t>(c)];
+        cr.autoPending = true;
+        cr.autoExtra = extraSpace;
+    }
+    s_->widthsPending = true;
+    if (equal) {
+        // Equal widths: the widest of the range for every column.
+        int32_t widest = 0;
+        for (int32_t c = c1; c <= c2; ++c) widest = std::max(widest, ColWidth(c));
+        for (int32_t c = c1; c <= c2; ++c) s_->cols[static_cast<size_t>(c)].width = widest;
+        was = false;
+    }
+    // Told once until a reader or the view computes the widths.
+    if (!was) GridAccess::Tell(*this, [&](GridObserver& o) { o.GridWidthsChanged(*this); });
+}
+
+// ---------------------------------------------------------------- cells
+
+std::string VSFlexGrid::TextMatrix(int32_t row, int32_t col) const {
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    const CellRec* c = s_->Find(row, col);
+    return c ? c->text : std::string();
+}
+
+void VSFlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
+    SetCell(flexcpText, row, col, row, col, rt::Variant(text));
+}
+
+void VSFlexGrid::Clear() {
+    Touch();
+    if (editWindow_) UserCancelEdit();
+    for (auto& row : s_->rows) {
+        s_->ReleaseRow(row);
+        row.clear();
+        row.shrink_to_fit();
+    }
+    s_->pool.clear();
+    s_->freeSlots.clear();
+    s_->pictures.clear();
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
+}
+
+rt::Variant VSFlexGrid::Cell(int32_t setting) const { return Cell(setting, Row.Raw(), Col.Raw()); }
+
+rt::Variant VSFlexGrid::Cell(int32_t setting, int32_t r1, int32_t c1, int32_t, int32_t) const {
+    Touch();
+    if (r1 < 0 || r1 >= Rows.Raw() || c1 < 0 || c1 >= Cols.Raw()) BadIndex();
+    const CellRec* c = s_->Find(r1, c1);
+    switch (setting) {
+    case flexcpText:
+        return rt::Variant(c ? c->text : std::string());
+    case flexcpAlignment:
+        return rt::Variant(CellAlignmentAt(r1, c1));
+    case flexcpPicture:
+        if (!c || !c->picture) return rt::Variant(rt::ObjectPtr());
+        return rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(s_->pictures[c->picture - 1u])));
+    case flexcpForeColor:
+        return rt::Variant(CellForeColorAt(r1, c1));
+    case flexcpFontUnderline:
+        return rt::Variant(c && (c->flags & kUnderline) != 0);
+    case flexcpData:
+        return c && c->data ? s_->pool[c->data - 1] : rt::Variant();
+    case flexcpCustomFormat:
+        return rt::Variant(c && (c->flags != 0 || c->align >= 0 || c->picture != 0));
+    default:
+        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    }
+}
+
+void VSFlexGrid::SetCell(int32_t setting, const rt::Variant& value) {
+    SetCell(setting, Row.Raw(), Col.Raw(), rowSel_, colSel_, value);
+}
+
+void VSFlexGrid::SetCell(int32_t setting, int32_t r1, int32_t c1, const rt::Variant& value) {
+    SetCell(setting, r1, c1, r1, c1, value);
+}
+
+void VSFlexGrid::SetCell(int32_t setting, int32_t r1, int32_t c1, int32_t r2, int32_t c2,
+                         const rt::Variant& value) {
+    Touch();
+    if (r2 < 0) r2 = r1;
+    if (c2 < 0) c2 = c1;
+    if (r1 > r2) std::swap(r1, r2);
+    if (c1 > c2) std::swap(c1, c2);
+    if (r1 < 0 || r2 >= Rows.Raw() || c1 < 0 || c2 >= Cols.Raw()) BadIndex();
+    // Convert once, before any cell changes.
+    std::string text;
+    int32_t number = 0;
+    bool flag = false;
+    uint16_t picture = 0;
+    switch (setting) {
+    case flexcpText:
+        text = value.IsEmpty() ? std::string() : value.ToString();
+        break;
+    case flexcpAlignment:
+        number = value.ToLong();
+        if (number < 0 || number > flexAlignGeneral) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+        break;
+    case flexcpForeColor:
+        number = value.ToLong();
+        break;
+    case flexcpFontUnderline:
+    case flexcpCustomFormat:
+        flag = value.IsEmpty() ? false : value.ToBool();
+        break;
+    case flexcpPicture:
+        if (!value.IsEmpty()) {
+            auto o = value.ToObject();
+            if (!o) {
+                picture = 0;
+            } else if (auto sp = std::dynamic_pointer_cast<StdPicture>(o)) {
+                picture = s_->Intern(sp->picture);
+            } else if (auto li = std::dynamic_pointer_cast<ListImage>(o)) {
+                picture = s_->Intern(li->Picture.Raw());
+            } else {
+                rt::Raise(rt::errc::TypeMismatch, "VSFlexGrid");
+            }
+        }
+        break;
+    case flexcpData:
+        break;
+    default:
+        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    }
+    bool widths = false;
+    for (int32_t r = r1; r <= r2; ++r) {
+        for (int32_t c = c1; c <= c2; ++c) {
+            // Removing what a cell does not have leaves it unwritten.
+            const CellRec* existing = s_->Find(r, c);
+            bool clearing = (setting == flexcpText && text.empty()) || (setting == flexcpPicture && !picture) ||
+                            (setting == flexcpData && value.IsEmpty()) ||
+                            ((setting == flexcpFontUnderline || setting == flexcpCustomFormat) && !flag);
+            if (!existing && clearing) continue;
+            CellRec& cell = s_->At(r, c);
+            switch (setting) {
+            case flexcpText:
+                cell.text = text;
+                widths = true;
+                break;
+            case flexcpAlignment:
+                cell.align = static_cast<int8_t>(number);
+                break;
+            case flexcpForeColor:
+                cell.fore = number;
+                cell.flags |= kHasFore;
+                break;
+            case flexcpFontUnderline:
+                cell.flags = static_cast<uint8_t>(flag ? (cell.flags | kUnderline) : (cell.flags & ~kUnderline));
+                break;
+            case flexcpCustomFormat:
+                if (!flag) {
+                    cell.flags = 0;
+                    cell.fore = 0;
+                    cell.align = -1;
+                    cell.picture = 0;
+                }
+                break;
+            case flexcpPicture:
+                cell.picture = picture;
+                widths = true;
+                break;
+            case flexcpData:
+                s_->SetData(cell, value);
+                break;
+            }
+        }
+    }
+    if (setting == flexcpData) return;  // nothing shows it
+    (void)widths;
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridCellsChanged(*this, r1, c1, r2, c2); });
+}
+
+ui::Picture VSFlexGrid::CellPictureAt(int32_t row, int32_t col) const {
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    const CellRec* c = s_->Find(row, col);
+    return c && c->picture ? s_->pictures[c->picture - 1u] : ui::Picture();
+}
+
+void VSFlexGrid::SetCellPictureAt(int32_t row, int32_t col, const ui::Picture& picture) {
+    SetCell(flexcpPicture, row, col, row, col,
+            picture.IsEmpty() ? rt::Variant() : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
+}
+
+const rt::Variant& VSFlexGrid::CellDataAt(int32_t row, int32_t col) const {
+    static const rt::Variant empty;
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    const CellRec* c = s_->Find(row, col);
+    return c && c->data ? s_->pool[c->data - 1] : empty;
+}
+
+rt::ObjectPtr VSFlexGrid::CellObjectAt(int32_t row, int32_t col) const {
+    const rt::Variant& v = CellDataAt(row, col);
+    auto p = std::get_if<rt::ObjectPtr>(&v.storage());
+    return p ? *p : nullptr;
+}
+
+int32_t VSFlexGrid::CellForeColorAt(int32_t row, int32_t col) const {
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    const CellRec* c = s_->Find(row, col);
+    return c && (c->flags & kHasFore) ? c->fore : -1;
+}
+
+bool VSFlexGrid::CellUnderlineAt(int32_t row, int32_t col) const {
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    const CellRec* c = s_->Find(row, col);
+    return c && (c->flags & kUnderline);
+}
+
+int32_t VSFlexGrid::CellAlignmentAt(int32_t row, int32_t col) const {
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    const CellRec* c = s_->Find(row, col);
+    return c && c->align >= 0 ? c->align : s_->cols[static_cast<size_t>(col)].align;
+}
+
+ui::Picture VSFlexGrid::CellPicture() const { return CellPictureAt(Row.Raw(), Col.Raw()); }
+
+void VSFlexGrid::SetCellPicture(const ui::Picture& picture) {
+    SetCell(flexcpPicture, Row.Raw(), Col.Raw(), rowSel_, colSel_,
+            picture.IsEmpty() ? rt::Variant() : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
+}
+
+// ---------------------------------------------------------------- rows
+
+void VSFlexGrid::AddItem(const std::string& item, int32_t at) {
+    Touch();
+    int32_t rows = Rows.Raw();
+    if (at < 0) at = rows;
+    if (at > rows) BadIndex();
+    if (editWindow_ && editRow_ >= at) UserCancelEdit();
+    std::vector<CellRec> row;
+    if (!item.empty()) {
+        size_t start = 0;
+        int32_t c = 0;
+        while (c < Cols.Raw()) {
+            size_t tab = item.find('\t', start);
+            CellRec cell;
+            cell.text = item.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+            row.push_back(std::move(cell));
+            ++c;
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+    }
+    s_->rows.insert(s_->rows.begin() + at, std::move(row));
+    Rows.StoreQuiet(rows + 1);
+    if (Row.Raw() < 0) Row.StoreQuiet(std::max(FixedRows.Raw(), 0));
+    if (rowSel_ < 0) rowSel_ = Row.Raw();
+    if (Col.Raw() < 0 && Cols.Raw() > 0) Col.StoreQuiet(FixedCols.Raw() < Cols.Raw() ? FixedCols.Raw() : 0);
+    if (colSel_ < 0) colSel_ = Col.Raw();
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridRowsInserted(*this, at, 1); });
+}
+
+void VSFlexGrid::RemoveItem(int32_t row) {
+    Touch();
+    int32_t rows = Rows.Raw();
+    if (row < 0 || row >= rows) BadIndex();
+    if (editWindow_ && editRow_ >= row) UserCancelEdit();
+    s_->ReleaseRow(s_->rows[static_cast<size_t>(row)]);
+    s_->rows.erase(s_->rows.begin() + row);
+    Rows.StoreQuiet(rows - 1);
+    if (FixedRows.Raw() > rows - 1) FixedRows.StoreQuiet(rows - 1);
+    if (Row.Raw() >= rows - 1) Row.StoreQuiet(rows - 2);
+    if (rowSel_ >= rows - 1) rowSel_ = Row.Raw();
+    if (topRow_ >= rows - 1) topRow_ = std::max(FixedRows.Raw(), rows - 2);
+    if (mouseRow_ >= rows - 1) mouseRow_ = -1;
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridRowsRemoved(*this, row, 1); });
+}
+
+// ---------------------------------------------------------------- current cell
+
+void VSFlexGrid::SetRow(const int32_t& v) {
+    if (v < 0 || v >= Rows.Raw()) BadIndex();
+    Row.StoreQuiet(v);
+    rowSel_ = v;
+    colSel_ = Col.Raw();
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridSelectionChanged(*this); });
+}
+
+void VSFlexGrid::SetCol(const int32_t& v) {
+    if (v < 0 || v >= Cols.Raw()) BadIndex();
+    Col.StoreQuiet(v);
+    colSel_ = v;
+    rowSel_ = Row.Raw();
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridSelectionChanged(*this); });
+}
+
+void VSFlexGrid::Select(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
+    Touch();
+    if (r2 < 0) r2 = r1;
+    if (c2 < 0) c2 = c1;
+    int32_t rows = Rows.Raw(), cols = Cols.Raw();
+    if (r1 < 0 || r1 >= rows || c1 < 0 || c1 >= cols || r2 >= rows || c2 >= cols) BadIndex();
+    Row.StoreQuiet(r1);
+    Col.StoreQuiet(c1);
+    rowSel_ = r2;
+    colSel_ = c2;
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridSelectionChanged(*this); });
+}
+
+int32_t VSFlexGrid::VisibleRows() const {
+    int32_t h = Height.Raw() - FixedRows.Raw() * kRowHeight;
+    return std::max(1, h / kRowHeight);
+}
+
+void VSFlexGrid::SetTopRow(int32_t row) {
+    Touch();
+    int32_t fr = FixedRows.Raw(), rows = Rows.Raw();
+    row = std::max(fr, std::min(row, rows - 1));
+    if (row == topRow_) return;
+    topRow_ = row;
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridScrolled(*this); });
+}
+
+void VSFlexGrid::ShowCell(int32_t row, int32_t col) {
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    if (row < FixedRows.Raw()) return;
+    int32_t visible = VisibleRows();
+    if (row < topRow_) {
+        SetTopRow(row);
+    } else if (row >= topRow_ + visible) {
+        SetTopRow(row - visible + 1);
+    }
+}
+
+void VSFlexGrid::UserScrollTo(int32_t topRow) {
+    int32_t fr = FixedRows.Raw(), rows = Rows.Raw();
+    topRow_ = std::max(fr, std::min(topRow, rows - 1));
+}
+
+// ---------------------------------------------------------------- pointer
+
+float VSFlexGrid::CellLeft(int32_t col) const {
+    float x = 0;
+    for (int32_t c = 0; c < col && c < Cols.Raw(); ++c) {
+        if (c >= FixedCols.Raw() && c < leftCol_) continue;
+        x += static_cast<float>(ColWidth(c));
+    }
+    return x;
+}
+
+float VSFlexGrid::CellTop(int32_t row) const {
+    int32_t fr = FixedRows.Raw();
+    if (row < fr) return static_cast<float>(row * kRowHeight);
+    return static_cast<float>((fr + row - topRow_) * kRowHeight);
+}
+
+bool VSFlexGrid::HitTest(float x, float y, int32_t& row, int32_t& col) const {
+    row = col = -1;
+    if (x < 0 || y < 0) return false;
+    int32_t fr = FixedRows.Raw(), rows = Rows.Raw();
+    int32_t line = static_cast<int32_t>(y / kRowHeight);
+    int32_t r = line < fr ? line : topRow_ + (line - fr);
+    float left = 0;
+    int32_t c = -1;
+    for (int32_t i = 0; i < Cols.Raw(); ++i) {
+        if (i >= FixedCols.Raw() && i < leftCol_) continue;
+        float w = static_cast<float>(ColWidth(i));
+        if (x < left + w) {
+            c = i;
+            break;
+        }
+        left += w;
+    }
+    if (r >= rows || c < 0) return false;
+    row = r;
+    col = c;
+    return true;
+}
+
+void VSFlexGrid::UserPointAt(int32_t row, int32_t col) {
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) {
+        // Below the rows the column still counts, and beside the columns the row.
+        mouseRow_ = row >= 0 && row < Rows.Raw() ? row : -1;
+        mouseCol_ = col >= 0 && col < Cols.Raw() ? col : -1;
+        return;
+    }
+    mouseRow_ = row;
+    mouseCol_ = col;
+}
+
+void VSFlexGrid::UserMouseMoveCell(int32_t row, int32_t col, int button, int shift) {
+    UserPointAt(row, col);
+    UserMouseMove(button, shift, CellLeft(std::max(col, 0)), CellTop(std::max(row, 0)));
+}
+
+void VSFlexGrid::UserMouseDownCell(int32_t row, int32_t col, int button, int shift) {
+    if (!Interactive()) return;
+    UserPointAt(row, col);
+    if (button == vbLeftButton && mouseRow_ >= FixedRows.Raw() && mouseCol_ >= FixedCols.Raw()) {
+        if (editWindow_ && (mouseRow_ != editRow_ || mouseCol_ != editCol_)) UserCommitEdit();
+        if (!IsAlive()) return;
+        Select(mouseRow_, mouseCol_);
+    }
+    UserMouseDown(button, shift, CellLeft(std::max(col, 0)), CellTop(std::max(row, 0)));
+}
+
+void VSFlexGrid::UserMouseUpCell(int32_t row, int32_t col, int button, int shift) {
+    if (!Interactive()) return;
+    UserPointAt(row, col);
+    UserMouseUp(button, shift, CellLeft(std::max(col, 0)), CellTop(std::max(row, 0)));
+}
+
+void VSFlexGrid::UserClickCell(int32_t row, int32_t col, int button, int shift) {
+    if (!Interactive()) return;
+    if (!UserFocus() || !IsAlive()) return;
+    UserMouseDownCell(row, col, button, shift);
+    if (!IsAlive()) return;
+    UserMouseUpCell(row, col, button, shift);
+    if (!IsAlive()) return;
+    if (button == vbLeftButton) Fire(&CommonHandlers::Click);
+}
+
+void VSFlexGrid::UserDblClickCell(int32_t row, int32_t col) {
+    if (!Interactive()) return;
+    UserPointAt(row, col);
+    Fire(&CommonHandlers::DblClick);
+}
+
+// ---------------------------------------------------------------- search and sort
+
+int32_t VSFlexGrid::FindRow(std::string_view text, int32_t startRow, int32_t col, bool caseSensitive,
+                            bool fullMatch) const {
+    Touch();
+    if (col < 0 || col >= Cols.Raw()) return -1;
+    int32_t rows = Rows.Raw();
+    int32_t r = startRow < 0 ? FixedRows.Raw() : startRow;
+    std::string wanted = caseSensitive ? std::string(text) : FoldText(std::string(text));
+    for (; r < rows; ++r) {
+        const CellRec* c = s_->Find(r, col);
+        const std::string& have0 = c ? c->text : std::string();
+        std::string folded;
+        const std::string* have = &have0;
+        if (!caseSensitive) {
+            folded = FoldText(have0);
+            have = &folded;
+        }
+        if (fullMatch ? *have == wanted : have->compare(0, wanted.size(), wanted) == 0) return r;
+    }
+    return -1;
+}
+
+int32_t VSFlexGrid::FindRowData(const rt::ObjectPtr& object, int32_t startRow, int32_t col) const {
+    Touch();
+    if (col < 0 || col >= Cols.Raw() || !object) return -1;
+    int32_t rows = Rows.Raw();
+    for (int32_t r = startRow < 0 ? FixedRows.Raw() : startRow; r < rows; ++r) {
+        const CellRec* c = s_->Find(r, col);
+        if (!c || !c->data) continue;
+        auto p = std::get_if<rt::ObjectPtr>(&s_->pool[c->data - 1].storage());
+        if (p && *p == object) return r;
+    }
+    return -1;
+}
+
+void VSFlexGrid::SetSort(const int32_t& v) {
+    if (v != flexSortNone && v != flexSortGenericAscending && v != flexSortGenericDescending &&
+        v != flexSortCustom)
+        rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
+    Sort.StoreQuiet(v);
+    if (v == flexSortNone) return;
+    int32_t first = FixedRows.Raw(), rows = Rows.Raw();
+    int32_t n = rows - first;
+    if (n < 2 || Cols.Raw() == 0) return;
+    int32_t c1 = std::max(0, std::min(Col.Raw(), colSel_)), c2 = std::max(Col.Raw(), colSel_);
+    c2 = std::min(c2, Cols.Raw() - 1);
+    if (c1 > c2) c1 = c2;
+    if (editWindow_) UserCancelEdit();
+
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = first + i;
+
+    if (v == flexSortCustom) {
+        // Rows stay where they are until the order is known: the handler reads them by number.
+        StableIndexSort(order, [&](int32_t a, int32_t b) {
+            int16_t cmp = 0;
+            Fire(&VSFlexGridHandlers::Compare, a, b, cmp);
+            return cmp < 0;
+        });
+        // A handler that changed the rows leaves them as they are now.
+        if (!IsAlive() || Rows.Raw() != rows || FixedRows.Raw() != first) return;
+    } else {
+        // One key per row and column, taken before sorting.
+        const size_t k = static_cast<size_t>(c2 - c1 + 1);
+        std::vector<SortKey> keys(static_cast<size_t>(n) * k);
+        for (int32_t i = 0; i < n; ++i) {
+            const auto& row = s_->rows[static_cast<size_t>(first + i)];
+            for (size_t j = 0; j < k; ++j) {
+                size_t c = static_cast<size_t>(c1) + j;
+                static const std::string none;
+                keys[static_cast<size_t>(i) * k + j] = MakeKey(c < row.size() ? row[c].text : none);
+            }
+        }
+        const bool descending = v == flexSortGenericDescending;
+        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            const SortKey* ka = &keys[static_cast<size_t>(a - first) * k];
+            const SortKey* kb = &keys[static_cast<size_t>(b - first) * k];
+            for (size_t j = 0; j < k; ++j) {
+                int c = CompareKeys(ka[j], kb[j]);
+                if (c != 0) return descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    bool moved = false;
+    for (int32_t i = 0; i < n && !moved; ++i) moved = order[static_cast<size_t>(i)] != first + i;
+    if (!moved) return;
+    std::vector<std::vector<CellRec>> sorted;
+    sorted.reserve(static_cast<size_t>(n));
+    for (int32_t r : order) sorted.push_back(std::move(s_->rows[static_cast<size_t>(r)]));
+    std::move(sorted.begin(), sorted.end(), s_->rows.begin() + first);
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
+}
+
+void VSFlexGrid::UserClickHeader(int32_t col) {
+    if (!Interactive()) return;
+    if (col < 0 || col >= Cols.Raw() || FixedRows.Raw() == 0) return;
+    int16_t order = (s_->headerCol == col && s_->headerOrder == flexSortGenericAscending)
+                        ? static_cast<int16_t>(flexSortGenericDescending)
+                        : static_cast<int16_t>(flexSortGenericAscending);
+    int16_t proposed = order;
+    Fire(&VSFlexGridHandlers::BeforeSort, col, order);
+    if (!IsAlive()) return;
+    s_->headerCol = col;
+    s_->headerOrder = order != 0 ? order : proposed;
+    if (order == 0) return;
+    Select(std::min(FixedRows.Raw(), Rows.Raw() - 1), col);
+    Sort = order;
+}
+
+// ---------------------------------------------------------------- editing
+
+void VSFlexGrid::SetEditText(const std::string& v) {
+    EditText.StoreQuiet(v);
+    if (editWindow_) GridAccess::Tell(*this, [&](GridObserver& o) { o.GridEditChanged(*this); });
+}
+
+void VSFlexGrid::EditCell() {
+    Touch();
+    int32_t r = Row.Raw(), c = Col.Raw();
+    if (r < FixedRows.Raw() || c < FixedCols.Raw() || r >= Rows.Raw() || c >= Cols.Raw()) return;
+    if (editWindow_) {
+        if (editRow_ == r && editCol_ == c) return;
+        UserCommitEdit();
+        if (!IsAlive()) return;
+    }
+    bool cancel = false;
+    Fire(&VSFlexGridHandlers::BeforeEdit, r, c, cancel);
+    if (cancel || !IsAlive()) return;
+    cancel = false;
+    Fire(&VSFlexGridHandlers::StartEdit, r, c, cancel);
+    if (cancel || !IsAlive()) return;
+    // The handlers may have changed the grid: the cell must still be there.
+    if (r >= Rows.Raw() || c >= Cols.Raw()) return;
+    static int32_t handles = 0;
+    editWindow_ = ++handles;
+    editRow_ = r;
+    editCol_ = c;
+    editCombo_.clear();
+    const std::string& list = ComboList.Raw();
+    if (!list.empty()) {
+        size_t start = 0;
+        while (true) {
+            size_t bar = list.find('|', start);
+            editCombo_.push_back(list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+    }
+    EditText.StoreQuiet(TextMatrix(r, c));
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridEditChanged(*this); });
+}
+
+void VSFlexGrid::UserEditText(const std::string& text) {
+    if (!editWindow_) return;
+    EditText.StoreQuiet(text);
+}
+
+void VSFlexGrid::UserCommitEdit() {
+    if (!editWindow_) return;
+    int32_t r = editRow_, c = editCol_;
+    bool cancel = false;
+    Fire(&VSFlexGridHandlers::ValidateEdit, r, c, cancel);
+    if (!editWindow_) return;  // the handler closed it (Esc)
+    editWindow_ = 0;
+    editRow_ = editCol_ = -1;
+    editCombo_.clear();
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridEditChanged(*this); });
+    if (cancel || !IsAlive()) return;
+    if (r < Rows.Raw() && c < Cols.Raw()) SetCell(flexcpText, r, c, rt::Variant(EditText.Raw()));
+    Fire(&VSFlexGridHandlers::AfterEdit, r, c);
+}
+
+void VSFlexGrid::UserCancelEdit() {
+    if (!editWindow_) return;
+    editWindow_ = 0;
+    editRow_ = editCol_ = -1;
+    editCombo_.clear();
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridEditChanged(*this); });
+}
+
+void VSFlexGrid::UserKeyDown(int keyCode, int shift) {
+    if (editWindow_) {
+        if (keyCode == vbKeyEscape) UserCancelEdit();
+        if (keyCode == vbKeyReturn) UserCommitEdit();
+        return;
+    }
+    Control::UserKeyDown(keyCode, shift);
+}
+
+void VSFlexGrid::UserKeyPress(int keyAscii) {
+    if (editWindow_) {
+        if (keyAscii == 27) {
+            UserCancelEdit();
+        } else if (keyAscii == 13) {
+            UserCommitEdit();
+        } else if (keyAscii == 8) {
+            std::string t = EditText.Raw();
+            if (!t.empty()) t.pop_back();
+            EditText.StoreQuiet(t);
+        } else if (keyAscii >= 32 && keyAscii < 127) {
+            EditText.StoreQuiet(EditText.Raw() + static_cast<char>(keyAscii));
+        }
+        return;
+    }
+    if (!Interactive()) return;
+    Control::UserKeyPress(keyAscii);
+    if (!IsAlive() || keyAscii < 32 || keyAscii == 127 || Editable.Raw() == flexEDNone) return;
+    EditCell();
+    if (editWindow_) EditText.StoreQuiet(std::string(1, static_cast<char>(keyAscii)));
+}
+
+}  // namespace ui

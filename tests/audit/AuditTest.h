@@ -1,0 +1,102 @@
+// Common ground of the System Audit window's tests: a fresh forms model, a
+// temporary current directory (the layout files), window settings in memory,
+// and the engine's unit-test mode playing a scenario.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audit/frmMDIAuditSystem.h"
+#include "core/BusyStack.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "frame/frmMain.h"
+#include "os/KeyStore.h"
+#include "os/Registry.h"
+#include "rt/Error.h"
+#include "ui/UI.h"
+
+namespace audittest {
+
+class AuditTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui50-audit-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        oldCwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        ui::ResetAll();
+        ui::UseMDIFrame<frmMain>();
+        os::SetDefaultStore(std::make_shared<os::KeyStore>());
+        core::ResetBusyStack();
+        ui::App().Command.clear();
+        app = vrdeng50::clsApplication::Create();
+        app->UnitTestMode(true);
+        app->StartUnitTestScenario("/opt/vorlane", Scenario(), "", "");
+        PublicsVrdgui::Application = app;
+    }
+    void TearDown() override {
+        ui::ResetAll();
+        PublicsVrdgui::Application.reset();
+        core::ResetBusyStack();
+        os::SetDefaultStore(nullptr);
+        std::filesystem::current_path(oldCwd_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    virtual std::string Scenario() const { return "altergridview"; }
+
+    // The window in a grid view, shown as the frame opens it.
+    frmMDIAuditSystem& Open(int32_t view) {
+        auto& w = frmMDIAuditSystem::instance();
+        w.SetView(view);
+        w.Show();
+        w.ResizeControls();
+        return w;
+    }
+    ui::VSFlexGrid& Grid(int32_t view) { return frmMDIAuditSystem::instance().GridViews[view]; }
+
+    // A row of cell texts joined by "|".
+    static std::string RowText(ui::VSFlexGrid& g, int32_t row) {
+        std::string s;
+        for (int32_t c = 0; c < g.Cols(); ++c) s += (c ? "|" : "") + g.TextMatrix(row, c);
+        return s;
+    }
+    // The class names of a row's cell objects, "-" for none, joined by "|".
+    static std::string RowObjects(ui::VSFlexGrid& g, int32_t row) {
+        std::string s;
+        for (int32_t c = 0; c < g.Cols(); ++c) {
+            auto o = g.CellObjectAt(row, c);
+            s += (c ? "|" : "") + (o ? o->ClassName() : std::string("-"));
+        }
+        return s;
+    }
+    // A row's picture indexes, 0 for none, joined by "|".
+    static std::string RowPictures(ui::VSFlexGrid& g, int32_t row) {
+        std::string s;
+        for (int32_t c = 0; c < g.Cols(); ++c) {
+            auto p = g.CellPictureAt(row, c);
+            s += (c ? "|" : "") + std::to_string(p.IsEmpty() ? 0 : p.index);
+        }
+        return s;
+    }
+    static std::string Keys(ui::VSFlexGrid& g) {
+        std::string s;
+        for (int32_t c = 0; c < g.Cols(); ++c) s += (c ? "|" : "") + g.ColKey(c);
+        return s;
+    }
+    // The number of the errors the error path took (logged on the engine).
+    size_t Reported() const { return app->ErrorLog().size(); }
+
+    std::shared_ptr<vrdeng50::clsApplication> app;
+    std::string dir_;
+    std::filesystem::path oldCwd_;
+};
+
+}  // namespace audittest
