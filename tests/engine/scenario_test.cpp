@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "TestStore.h"
 #include "engine/Engine.h"
+#include "rt/DateTime.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -115,6 +117,23 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(gem1, nullptr);
               EXPECT_EQ(gem1->Name(), "GEM1");
               EXPECT_FALSE(gem1->LoadSchedule()->Sliding());
+              // The Load Database Wizard's tests: the first GEM database with sources,
+              // neither loading nor clearing, has one on a machine with its system agent.
+              Ptr<clsDatabase> chosen;
+              for (auto& db : app->Databases()->Items())
+                  if (!chosen && db->DatabaseType() == dbtGem && db->LogPlatformInstances()->Count() > 0 &&
+                      db->Status() != dbsLoading && db->Status() != dbsClearing)
+                      chosen = db;
+              ASSERT_NE(chosen, nullptr);
+              bool real = false;
+              for (auto& source : chosen->LogPlatformInstances()->Items())
+                  real = real || source->Agent()->HasSysAgent();
+              EXPECT_TRUE(real);
+              EXPECT_GE(app->PolicySection(pstCommitted)->Count(), 1);
+              auto automatic = app->GetAutomaticPolicy(rt::Date{std::floor(rt::Now().serial)});
+              ASSERT_NE(automatic, nullptr);
+              EXPECT_EQ(automatic->PolicyType(), pstAutomatic);
+              EXPECT_TRUE(automatic->ReadOnly());
               for (auto& db : app->Databases()->Items())
                   if (db->DatabaseType() == dbtGem) {
                       bool a, b, c, d, e;
@@ -480,16 +499,31 @@ const std::map<std::string, Invariant>& Invariants() {
         {"dbloadnow",
          {false,
           [](const App& app) {
+              // The course plays at the update passes without a load request.
               auto gem1 = app->Databases()->Item("GEM1");
               EXPECT_EQ(gem1->Status(), dbsNotLoaded);
               EXPECT_TRUE(gem1->LogPlatformInstances()->Item(1)->Agent()->HasSysAgent());
-              gem1->Load(rt::Date{38000}, rt::Date{38001}, true);
-              EXPECT_EQ(gem1->Status(), dbsNotLoaded);  // Load only queues
+              EXPECT_FALSE(gem1->LoadSchedule()->IsNever());
+              std::vector<int32_t> seen;
+              app->Databases()->ChangeStatus.Bind([&](Ptr<clsDatabase> db) { seen.push_back(db->Status()); });
               Pass(app);
               EXPECT_EQ(gem1->Status(), dbsLoading);
               Pass(app);
               Pass(app);
               EXPECT_EQ(gem1->Status(), dbsLoaded);
+              EXPECT_EQ(seen, (std::vector<int32_t>{dbsLoading, dbsLoaded}));
+          }}},
+        {"dbwithdummyeventsource",
+         {false,
+          [](const App& app) {
+              Ptr<clsDatabase> first;
+              for (auto& db : app->Databases()->Items())
+                  if (!first && db->DatabaseType() == dbtGem && db->LogPlatformInstances()->Count() > 0) first = db;
+              ASSERT_NE(first, nullptr);
+              EXPECT_EQ(first->Name(), "GEM1");
+              EXPECT_FALSE(first->LoadSchedule()->IsNever());
+              for (auto& source : first->LogPlatformInstances()->Items())
+                  EXPECT_FALSE(source->Agent()->HasSysAgent()) << source->Name();
           }}},
         {"autoupdate",
          {false,
