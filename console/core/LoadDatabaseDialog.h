@@ -1,6 +1,6 @@
 // What the System Audit window sets on the Load Database Wizard before it
 // shows it modally; the wizard registers through frame::RegisterWindow under
-// frame::wnd::LoadDBWizard and implements this. It has no result.
+// frame::wnd::LoadDBWizard (ChildWindows.h) and implements this. It has no result.
 #pragma once
 
 #include <memory>
@@ -13,10 +13,6 @@ class clsDatabase;
 }
 
 namespace frame {
-
-namespace wnd {
-inline constexpr std::string_view LoadDBWizard = "frmLoadDBWizard";
-}
 
 class ILoadDatabaseWizard {
   public:
