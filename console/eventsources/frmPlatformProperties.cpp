@@ -203,6 +203,8 @@ void frmPlatformProperties::Form_Activate() {
             auto agent = m_Platform->Agent();
             if (agent && agent->HasSysAgent() && active) {
                 if (HasRole("QORADSYS")) FillAuditProfile(kindText);
+                // The fill lets events run: a dialog closed meanwhile stops here.
+                if (!m_Platform) return;
                 ShowCollectSchedule();
             }
             if (!active) {

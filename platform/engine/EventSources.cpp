@@ -41,7 +41,7 @@ int32_t clsApplication::GetRemoteSourceTypes(std::vector<std::string>& names) {
     s->OnCall("clsApplication.GetRemoteSourceTypes", "");
     names.assign(1, std::string());
     for (auto& t : s->server().All("platformtype"))
-        if (t->data.value("remoteCollect", false)) {
+        if (t->data.value("remoteCollect", false) || t->data.value("remote", false)) {
             std::string n = t->data.value("name", "");
             if (std::find(names.begin() + 1, names.end(), n) == names.end()) names.push_back(n);
         }

@@ -217,10 +217,15 @@ TEST_F(DBProperties, SetSchedulesOpensOwnedBelowAndRightOnTheShownDatabase) {
     dlg().Commands_Click(frmDBProperties::CommandSetSchedules);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(dlg().IsLoaded());
-    // The wizard is not in this build: the user is told so.
+    // Load... opens the Load Database Wizard modally.
+    bool wizard = false;
+    ui::headless().ScriptModal("frmLoadDBWizard", [&](ui::Form& f) {
+        wizard = true;
+        f.Unload();
+    });
     dlg().Commands_Click(frmDBProperties::CommandLoad);
-    ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
-    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt, "The Load Database Wizard is not available in this build.");
+    EXPECT_TRUE(wizard);
+    EXPECT_TRUE(ui::headless().MsgBoxes().empty());
 }
 
 TEST_F(DBProperties, Code20IsRetriedEvery5000msAndTheFourthInARunCloses) {
