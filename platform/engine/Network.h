@@ -43,6 +43,8 @@ void SetNetworkWaitHook(NetworkWaitHook hook);
 // Ends every wait in progress at once (clsApplication.CancelNetworkCalls): a
 // look-up answers "Not resolved", a connection test "could not be reached".
 void CancelNetworkCalls();
+// How many times CancelNetworkCalls ran: a caller tells a cancelled wait by its change.
+uint64_t NetworkCancelCount();
 // The waits in progress (nested ones counted).
 int NetworkWaitsInProgress();
 
@@ -129,7 +131,7 @@ class clsNetworkBrowse : public EngineObject {
     // Ends the browse at once: it delivers nothing more (no BrowseResult either).
     void StopBrowse();
     // ItemDetect(OS) then BrowseResult: 1 when the OS is known (a known machine's,
-    // or 0 when the SMB port answers), else 2 with OS 99.
+    // or 0 when the SMB port answers), else 2 with OS 99. Browsing is True until then.
     void DetectOS(const std::string& address);
     bool Browsing() const { return browsing_; }
     // "a.b.c.0": the network browsed (its first three parts count; "/mask" may follow).
@@ -169,4 +171,10 @@ class clsBatchDefine : public EngineObject {
     Event<std::string&, std::string&, int32_t> Err;  // message, title, unused
 };
 
+}  // namespace vrdeng50
+
+namespace vrdeng50 {
+// The files normal mode reads the search domains (resolv.conf) and the host
+// table (hosts) from; tests point them elsewhere. Empty: the system's.
+void SetHostFiles(const std::string& resolvConf, const std::string& hosts);
 }  // namespace vrdeng50

@@ -98,7 +98,8 @@ bool Script::PortAnswers(const std::string& address, int32_t port) const {
     for (auto& p : spec_.value("ports", json::array()))
         if ((IEquals(p.value("address", ""), address) ||
              IEquals(ResolveHost(address), p.value("address", ""))) &&
-            p.value("port", 0) == port)
+            (p.value("port", 0) == port || (p.contains("from") && p.value("from", 0) <= port &&
+                                            port <= p.value("to", 0))))
             return true;
     return false;
 }
@@ -168,6 +169,13 @@ void Script::Run(Session& s, const json& a) {
         server.Apply([&](Change& c) {
             auto& d = c.Touch(target).data;
             for (auto& [k, v] : values.items()) d[k] = v;
+        });
+    }
+    if (a.value("remove", false) && target && target->kind == "source") {
+        // Another console deletes the source.
+        server.Apply([&](Change& c) {
+            s.DetachSources(c, {target->id});
+            c.Remove(target);
         });
     }
     if (a.contains("status") && target) {
