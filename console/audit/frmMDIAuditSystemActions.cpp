@@ -2,10 +2,15 @@
 // groups and properties, the database commands, deletion and the grid cell
 // commands. Each takes a check-only flag: with it set the command only answers
 // whether it could run for the focus, the selection and the user's roles.
+#include <functional>
 #include <string_view>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "core/AddMachineWizardDialog.h"
 #include "core/AuditDialogs.h"
+#include "core/DatabaseDialogs.h"
+#include "core/LoadDatabaseDialog.h"
+#include "core/MachineDialogs.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -49,13 +54,42 @@ void ShowModal(frame::IAuditDialog& dialog, bool frameOwner = true) {
     dialog.Window().Show(ui::vbModal, frameOwner ? ui::MDIFrame() : nullptr);
 }
 
-// Opens the dialog with one property set.
+// Makes the dialog, lets setup give it what it needs through its interface I,
+// and shows it modally; tells the user when the class is not in this build.
+template <class I>
+std::shared_ptr<ui::Form> Open(std::string_view className, const std::function<void(I&)>& setup,
+                               bool frameOwner = true) {
+    auto form = frame::MakeWindow(className);
+    if (!form) {
+        frame::TellNotAvailable(className);
+        return nullptr;
+    }
+    if (auto i = std::dynamic_pointer_cast<I>(form); i && setup) setup(*i);
+    form->Show(ui::vbModal, frameOwner ? ui::MDIFrame() : nullptr);
+    return form;
+}
+
+// A dialog without members.
+void OpenPlain(std::string_view className, bool frameOwner = true) { Open<ui::Form>(className, {}, frameOwner); }
+
+// Opens a dialog of the by-name interface with one property set.
 void OpenWith(std::string_view className, std::string_view property, const rt::Variant& value,
               bool frameOwner = true) {
-    auto dialog = Dialog(className);
-    if (!dialog) return;
-    if (!property.empty()) dialog->SetProperty(property, value);
-    ShowModal(*dialog, frameOwner);
+    Open<frame::IAuditDialog>(
+        className,
+        [&](frame::IAuditDialog& d) {
+            if (!property.empty()) d.SetProperty(property, value);
+        },
+        frameOwner);
+}
+
+void OpenDatabaseProperties(const std::shared_ptr<clsDatabase>& database) {
+    Open<frame::IDBPropertiesDialog>(frame::wnd::DBProperties,
+                                     [&](frame::IDBPropertiesDialog& d) { d.SetDatabase(database); });
+}
+
+void OpenMachineDialog(std::string_view className, const std::shared_ptr<clsAgent>& machine, bool frameOwner = true) {
+    Open<frame::IMachineDialog>(className, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
 }
 
 // Reads a grid cell's object; a failing read gives none.
@@ -132,15 +166,14 @@ void frmMDIAuditSystem::SystemAddMachine(bool& checkOnly, bool& answer) {
     if (checkOnly) return;
     Focus focus = FocusOf(*this);
     if (focus == Focus::SystemTree) {
-        if (ClassOf(SystemTree().SelectedObject()) == "clsAgentGroup") OpenWith("frmAddMachine", {}, {});
+        if (ClassOf(SystemTree().SelectedObject()) == "clsAgentGroup") OpenPlain(frame::wnd::AddMachine);
     } else if (focus == Focus::Grid) {
-        auto dialog = Dialog("frmAddMachineWizard");
-        if (!dialog) return;
         rt::ObjectPtr object = GetActiveCellObject(view_);
-        if (auto group = As<clsAgentGroup>(object)) dialog->SetProperty("SelectedGroupName", group->Name());
-        else if (auto machine = As<clsAgent>(object))
-            dialog->SetProperty("SelectedGroupName", machine->Group() ? machine->Group()->Name() : std::string());
-        ShowModal(*dialog);
+        Open<frame::IAddMachineWizard>(frame::wnd::AddMachineWizard, [&](frame::IAddMachineWizard& wizard) {
+            if (auto group = As<clsAgentGroup>(object)) wizard.SelectedGroupName(group->Name());
+            else if (auto machine = As<clsAgent>(object))
+                wizard.SelectedGroupName(machine->Group() ? machine->Group()->Name() : std::string());
+        });
     }
 }
 
@@ -154,7 +187,7 @@ void frmMDIAuditSystem::SystemAddMachineAgent(bool& checkOnly, bool& answer) {
     auto machine = As<clsAgent>(object);
     if (!machine || !machine->Exists() || machine->HasSysAgent()) return;
     answer = true;
-    if (!checkOnly) OpenWith("frmAddMachineAgent", "Machine", machine, false);
+    if (!checkOnly) OpenMachineDialog(frame::wnd::AddMachineAgent, machine, false);
 }
 
 void frmMDIAuditSystem::SystemAddEventSource(bool& checkOnly, bool& answer) {
@@ -265,14 +298,14 @@ void frmMDIAuditSystem::SystemCreateGroup(bool& checkOnly, bool& answer) {
         return;
     }
     answer = true;
-    if (!checkOnly) OpenWith("frmCreateGroup", {}, {});
+    if (!checkOnly) OpenPlain(frame::wnd::CreateGroup);
 }
 
 void frmMDIAuditSystem::SystemRenameGroup(bool& checkOnly, bool& answer) {
     answer = false;
     if (!HasRole("QORADSYS")) return;
     answer = true;
-    if (!checkOnly) OpenWith("frmRenameGroup", {}, {});
+    if (!checkOnly) OpenPlain(frame::wnd::RenameGroup);
 }
 
 void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
@@ -288,7 +321,8 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
         answer = true;
         if (checkOnly) return;
         auto machine = As<clsAgent>(object);
-        OpenWith(machine->HasSysAgent() ? "frmMachineProperties" : "frmDummyMachineProperties", "Machine", machine);
+        OpenMachineDialog(machine->HasSysAgent() ? frame::wnd::MachineProperties : frame::wnd::DummyMachineProperties,
+                          machine);
     } else if (cls == "clsLogPlatformInstance") {
         if (!HasRole("QORADSYS")) return;
         answer = true;
@@ -301,7 +335,7 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
     } else if (cls == "clsDatabase") {
         if (!HasRole("QORADAUD") || As<clsDatabase>(object)->DatabaseType() != 1) return;
         answer = true;
-        if (!checkOnly) OpenWith("frmDBProperties", "Database", object);
+        if (!checkOnly) OpenDatabaseProperties(As<clsDatabase>(object));
     } else if (cls == "Nothing") {
         ui::VSFlexGrid& grid = GridViews[kDatabaseView];
         int32_t col = grid.Col();
@@ -310,7 +344,7 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
         auto database = GetDatabaseFromActiveRow();
         if (!database || database->DatabaseType() != 1) return;
         answer = true;
-        if (!checkOnly) OpenWith("frmDBProperties", "Database", database);
+        if (!checkOnly) OpenDatabaseProperties(database);
     }
 }
 
@@ -318,7 +352,7 @@ void frmMDIAuditSystem::MachinePropertiesByID(bool& checkOnly, bool& answer) {
     answer = false;
     if (!HasRole("QORADSYS")) return;
     answer = true;
-    if (!checkOnly) OpenWith("frmGetMachinePropertiesByID", {}, {});
+    if (!checkOnly) OpenPlain(frame::wnd::GetMachinePropertiesByID);
 }
 
 // ---- database commands ----------------------------------------------------------------------
@@ -399,11 +433,13 @@ void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
             return;
         answer = true;
         if (checkOnly) return;
-        auto dialog = Dialog("frmSetSchedules");
+        std::shared_ptr<frame::ISetSchedulesDialog> dialog;
+        auto form = Open<frame::ISetSchedulesDialog>(frame::wnd::SetSchedules, [&](frame::ISetSchedulesDialog& d) {
+            d.SetDatabase(database);
+        });
+        dialog = std::dynamic_pointer_cast<frame::ISetSchedulesDialog>(form);
         if (!dialog) return;
-        dialog->SetProperty("Database", database);
-        ShowModal(*dialog);
-        if (!Classic() && !dialog->GetProperty("Cancelled").ToBool()) {
+        if (!Classic() && !dialog->Cancelled()) {
             UpdateScheduleCells("Load Schedule", database->LoadSchedule());
             for (auto& source : database->LogPlatformInstances()->Items())
                 UpdateScheduleCells("Collect Schedule", source->CollectSchedule());
@@ -433,7 +469,9 @@ void frmMDIAuditSystem::AuditLoadNow(bool& checkOnly, bool& answer) {
     if (database->Status() == 6 || database->Status() == 5) return;
     if (database->LogPlatformInstances()->Count() < 1) return;
     answer = true;
-    if (!checkOnly) OpenWith("frmLoadDBWizard", "Database", database);
+    if (!checkOnly)
+        Open<frame::ILoadDatabaseWizard>(frame::wnd::LoadDBWizard,
+                                         [&](frame::ILoadDatabaseWizard& wizard) { wizard.Database(database); });
 }
 
 void frmMDIAuditSystem::AuditUnload(bool& checkOnly, bool& answer) {
@@ -530,20 +568,20 @@ void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
         if (!selected || selected->Parent()) return;
         answer = true;
         if (checkOnly) return;
-        auto dialog = Dialog("frmAddGemDb");
+        auto dialog = std::dynamic_pointer_cast<frame::IAddGemDbDialog>(
+            Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
         if (!dialog) return;
-        ShowModal(*dialog);
-        if (auto database = dialog->GetProperty("Database").As<clsDatabase>())
+        if (auto database = dialog->Database())
             AuditTree().AddNode(*selected, ui::tvwChild, database, database->Name(), 27);
         return;
     }
     if (FocusOf(*this) != Focus::Grid || !HasRole("QORADAUD")) return;
     answer = true;
     if (checkOnly) return;
-    auto dialog = Dialog("frmAddGemDb");
+    auto dialog =
+        std::dynamic_pointer_cast<frame::IAddGemDbDialog>(Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
     if (!dialog) return;
-    ShowModal(*dialog);
-    if (auto database = dialog->GetProperty("Database").As<clsDatabase>()) {
+    if (auto database = dialog->Database()) {
         int32_t row = GridViews[kDatabaseView].Rows(), last = 0;
         FillDatabaseRows(row, database, last);
     }
@@ -711,9 +749,12 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 if (machine->ID() == "12.1.1" || machine->ID() == core::App().ConsoleAgentID()) return;
                 result = true;
                 if (checkOnly) return;
-                auto dialog = Dialog("frmRemoveMachineSelect");
-                if (!dialog) return;
-                if (!dialog->Invoke("RemoveAgent", machine).ToBool()) ViewRefresh(1);
+                auto remove = frame::MakeWindowAs<frame::IRemoveMachine>(frame::wnd::RemoveMachineSelect);
+                if (!remove) {
+                    frame::TellNotAvailable(frame::wnd::RemoveMachineSelect);
+                    return;
+                }
+                if (!remove->RemoveAgent(machine)) ViewRefresh(1);
             } else if (cls == "clsLogPlatformInstance") {
                 auto source = As<clsLogPlatformInstance>(object);
                 int32_t kind = KindOf(source);

@@ -9,11 +9,11 @@
 //   dialog->Window().Show(ui::vbModal, ui::MDIFrame());
 //   bool cancelled = dialog->GetProperty("Cancelled").ToBool();
 //
-// Properties the window sets: "Database", "Machine", "Platform", "StartUpTab",
-// "LogPlatform", "GEMDatabase", "SelectedGroupName", "MachineName", "Kind"
-// (frmAddPlatform's Init). Results it reads: "Cancelled", "Database", "Status".
-// frmRemoveMachineSelect answers RemoveAgent and frmRemoveEventSourceSelect
-// RemoveEventSource through Invoke.
+// Used for the dialogs without an interface of their own (the event source
+// wizards and dialogs, the add-platform dialog, the GEM database deletion
+// wizard): properties "Machine", "Kind", "MachineName", "Platform",
+// "StartUpTab", "LogPlatform", "GEMDatabase", "Database"; result "Cancelled".
+// frmRemoveEventSourceSelect answers RemoveEventSource through Invoke.
 #pragma once
 
 #include <string_view>

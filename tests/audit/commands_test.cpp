@@ -5,7 +5,10 @@
 #include <set>
 
 #include "AuditTest.h"
+#include "core/AddMachineWizardDialog.h"
 #include "core/AuditDialogs.h"
+#include "core/DatabaseDialogs.h"
+#include "core/LoadDatabaseDialog.h"
 #include "ui/EventLoop.h"
 #include "ui/View.h"
 
@@ -13,10 +16,23 @@ namespace audittest {
 namespace {
 
 // A dialog that records how it was shown and what it was given.
-class RecordingDialog : public ui::Form, public frame::IAuditDialog {
+class RecordingDialog : public ui::Form,
+                        public frame::IAuditDialog,
+                        public frame::IDBPropertiesDialog,
+                        public frame::ISetSchedulesDialog,
+                        public frame::IAddGemDbDialog,
+                        public frame::ILoadDatabaseWizard,
+                        public frame::IAddMachineWizard {
   public:
     explicit RecordingDialog(std::string name) : ui::Form(std::move(name)) {}
     ui::Form& Window() override { return *this; }
+    std::shared_ptr<vrdeng50::clsDatabase> Database() override {
+        return GetProperty("Database").As<vrdeng50::clsDatabase>();
+    }
+    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override { properties["Database"] = database; }
+    void Database(std::shared_ptr<vrdeng50::clsDatabase> database) override { properties["Database"] = database; }
+    bool Cancelled() override { return GetProperty("Cancelled").ToBool(); }
+    void SelectedGroupName(const std::string& name) override { properties["SelectedGroupName"] = name; }
     void SetProperty(std::string_view name, const rt::Variant& value) override {
         properties[std::string(name)] = value;
     }
