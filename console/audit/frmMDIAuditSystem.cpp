@@ -448,41 +448,9 @@ void frmMDIAuditSystem::SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code) {
     else if (bar.Name() == kSystemAuditBar) frame->UpdateMainToolbar(kSystemAuditTool, 0);
 }
 
-void frmMDIAuditSystem::SSActiveToolBars_ToolClick(ui::Tool& tool) {
-    guard_("SSActiveToolBars_ToolClick", [&] {
-        // The tools' commands come with the window's command procedures.
-        RaiseCoverageTestError();
-    });
-}
-
 void frmMDIAuditSystem::Applctn_Error(int32_t number, const std::string& description, const std::string& source,
                                       const std::string& helpFile, int32_t helpContext) {
     guard_("Applctn_Error", [&] { rt::Raise(number, source, description); });
-}
-
-void frmMDIAuditSystem::Main_MenuClick(int32_t& actionId) {
-    guard_("Main_MenuClick", [&] {
-        bool handled = false;
-        if (actionId == 30) {
-            SetViewAuditTree(!viewAuditTree_);
-            handled = true;
-        } else if (actionId == 34) {
-            ViewRefresh(3);
-            handled = true;
-        }
-        m_MenuClicked = true;
-        if (handled) UpdateMenus();
-    });
-}
-
-void frmMDIAuditSystem::DisableAllTools() {
-    ui::ToolBarManager& bars = SSActiveToolBars;
-    for (int32_t i = 1; i <= bars.Tools.Count(); ++i) bars.Tools(i).Enabled = false;
-}
-
-void frmMDIAuditSystem::UpdateMenus() {
-    if (!m_Loaded) return;
-    // The menu states come with the window's command procedures.
 }
 
 void frmMDIAuditSystem::RebindDatabaseEvents() {

@@ -150,6 +150,44 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void RedrawSysTree() override;
     void RedrawAudTree();
 
+    // ---- commands (check-only: only answer whether the command could run) ---------
+    void SystemAddMachine(bool& checkOnly, bool& answer);
+    void SystemAddMachineAgent(bool& checkOnly, bool& answer);
+    void SystemAddEventSource(bool& checkOnly, bool& answer);
+    void SystemAddRealTimeEventSource(bool& checkOnly, bool& answer);
+    void SystemAddUserInformationSource(bool& checkOnly, bool& answer);
+    void SystemCreateGroup(bool& checkOnly, bool& answer);
+    void SystemRenameGroup(bool& checkOnly, bool& answer);
+    void ShowProperties(bool& checkOnly, bool& answer);
+    void MachinePropertiesByID(bool& checkOnly, bool& answer);
+    void AuditAddRemovePlatforms(bool& checkOnly, bool& answer);
+    void SystemDeleteEventSource(bool& checkOnly, bool& answer);
+    void AuditRemoveEventSource(bool& checkOnly, bool& answer);
+    void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source, bool& answer);
+    void AuditSetSchedules(bool& checkOnly, bool& answer);
+    void AuditLoadNow(bool& checkOnly, bool& answer);
+    void AuditUnload(bool& checkOnly, bool& answer);
+    void ShowDatabasePolicy(bool& checkOnly, bool& answer);
+    void UndoRealTimeDatabase(bool& checkOnly, bool& answer);
+    void AuditGrantAllUsers(bool& checkOnly, bool& answer);
+    void AuditRevokeAllUsers(bool& checkOnly, bool& answer);
+    void AuditAddGemDatabase(bool& checkOnly, bool& answer);
+    bool Delete(bool checkOnly);
+    void GemDbDelete(Ptr<clsDatabase>& database);
+    void EditScheduleCell(bool& checkOnly, bool& answer);
+    void SetScheduleNever(bool& checkOnly, bool& answer);
+    void EditAuditProfile(bool& checkOnly, bool& answer);
+    void SetDataProcessing(bool& checkOnly, int32_t& value, bool& answer);
+    Ptr<clsDatabase> GetSelectedDatabase();
+    Ptr<clsLogPlatformInstance> GetSelectedEventSource();
+    Ptr<clsLogPlatformInstance> GetActiveRowEventSource();
+    bool CanEditAuditProfile();
+    // The clipboard commands (answer False until the clipboard procedures exist).
+    void EditCut(bool& checkOnly, bool& answer);
+    void EditCopy(bool& checkOnly, bool& answer);
+    void EditMove(bool& checkOnly, bool& answer);
+    void EditPaste(bool& checkOnly, bool& answer);
+
     // ---- self-tests --------------------------------------------------------------
     void RaiseCoverageTestError();
     bool unit_testIsMoreFrequent(std::string& message);

@@ -184,7 +184,11 @@ class IGroupingPolicyWindow : public IChildWindow {
 };
 
 // User management (one instance).
-class IUserManagementWindow : public IChildWindow {};
+class IUserManagementWindow : public IChildWindow {
+  public:
+    // The databases of the user lists changed (grant or revoke of all users).
+    virtual void UpdateUserDatabases() {}
+};
 
 // Alert Maintenance (one instance).
 class IRealTimeAlertWindow : public IChildWindow {};

@@ -1,0 +1,854 @@
+// The System Audit window's commands: adding machines and event sources,
+// groups and properties, the database commands, deletion and the grid cell
+// commands. Each takes a check-only flag: with it set the command only answers
+// whether it could run for the focus, the selection and the user's roles.
+#include <functional>
+#include <string_view>
+
+#include "audit/frmMDIAuditSystem.h"
+#include "core/AddMachineWizardDialog.h"
+#include "core/AuditDialogs.h"
+#include "core/DatabaseDialogs.h"
+#include "core/LoadDatabaseDialog.h"
+#include "core/MachineDialogs.h"
+#include "core/BusyStack.h"
+#include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
+#include "core/ScheduleDialogs.h"
+#include "engine/Engine.h"
+#include "frame/frmMain.h"
+#include "rt/Error.h"
+
+using PublicsVrdgui::IsUnitTestMode;
+
+namespace {
+
+using vrdeng50::clsAgent;
+using vrdeng50::clsAgentGroup;
+using vrdeng50::clsDatabase;
+using vrdeng50::clsLogPlatformInstance;
+using vrdeng50::clsSchedule;
+
+bool HasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
+
+std::string ClassOf(const rt::ObjectPtr& o) { return o ? o->ClassName() : std::string("Nothing"); }
+
+template <class T>
+std::shared_ptr<T> As(const rt::ObjectPtr& o) {
+    return std::dynamic_pointer_cast<T>(o);
+}
+
+int32_t KindOf(const std::shared_ptr<clsLogPlatformInstance>& source) {
+    auto type = source->PlatformType();
+    return type ? type->Kind() : -1;
+}
+
+// The dialog registered under the class name; tells the user when it is not in this build.
+std::shared_ptr<frame::IAuditDialog> Dialog(std::string_view className) {
+    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>(className);
+    if (!dialog) frame::TellNotAvailable(className);
+    return dialog;
+}
+
+void ShowModal(frame::IAuditDialog& dialog, bool frameOwner = true) {
+    dialog.Window().Show(ui::vbModal, frameOwner ? ui::MDIFrame() : nullptr);
+}
+
+// Makes the dialog, lets setup give it what it needs through its interface I,
+// and shows it modally; tells the user when the class is not in this build.
+template <class I>
+std::shared_ptr<ui::Form> Open(std::string_view className, const std::function<void(I&)>& setup,
+                               bool frameOwner = true) {
+    auto form = frame::MakeWindow(className);
+    if (!form) {
+        frame::TellNotAvailable(className);
+        return nullptr;
+    }
+    if (auto i = std::dynamic_pointer_cast<I>(form); i && setup) setup(*i);
+    form->Show(ui::vbModal, frameOwner ? ui::MDIFrame() : nullptr);
+    return form;
+}
+
+// A dialog without members.
+void OpenPlain(std::string_view className, bool frameOwner = true) { Open<ui::Form>(className, {}, frameOwner); }
+
+// Opens a dialog of the by-name interface with one property set.
+void OpenWith(std::string_view className, std::string_view property, const rt::Variant& value,
+              bool frameOwner = true) {
+    Open<frame::IAuditDialog>(
+        className,
+        [&](frame::IAuditDialog& d) {
+            if (!property.empty()) d.SetProperty(property, value);
+        },
+        frameOwner);
+}
+
+void OpenDatabaseProperties(const std::shared_ptr<clsDatabase>& database) {
+    Open<frame::IDBPropertiesDialog>(frame::wnd::DBProperties,
+                                     [&](frame::IDBPropertiesDialog& d) { d.SetDatabase(database); });
+}
+
+void OpenMachineDialog(std::string_view className, const std::shared_ptr<clsAgent>& machine, bool frameOwner = true) {
+    Open<frame::IMachineDialog>(className, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
+}
+
+// Reads a grid cell's object; a failing read gives none.
+rt::ObjectPtr CellObject(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
+    try {
+        if (row < 0 || col < 0 || row >= grid.Rows() || col >= grid.Cols()) return nullptr;
+        return grid.CellObjectAt(row, col);
+    } catch (...) {
+        rt::Err().Clear();
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+// ---- focus and selection -------------------------------------------------------------
+
+namespace {
+enum class Focus { None, SystemTree, AuditTree, Grid };
+
+Focus FocusOf(frmMDIAuditSystem& w) {
+    ui::Control* active = w.ActiveControl();
+    if (active == &w.TreeViews[0]) return Focus::SystemTree;
+    if (active == &w.TreeViews[1]) return Focus::AuditTree;
+    int32_t view = w.View();
+    if (view >= 0 && view <= 2 && active == &w.GridViews[view]) return Focus::Grid;
+    return Focus::None;
+}
+
+bool GridFocused(frmMDIAuditSystem& w, int32_t index) {
+    return w.ActiveControl() == &w.GridViews[index];
+}
+}  // namespace
+
+frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsDatabase> frmMDIAuditSystem::GetSelectedDatabase() {
+    rt::ObjectPtr object;
+    if (ActiveControl() == &TreeViews[1]) object = AuditTree().SelectedObject();
+    else if (GridFocused(*this, 2)) object = GetActiveCellObject(2);
+    else if (GridFocused(*this, 0)) object = GetActiveCellObject(0);
+    else if (GridFocused(*this, 1)) object = GetActiveCellObject(1);
+    return As<clsDatabase>(object);
+}
+
+frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance> frmMDIAuditSystem::GetSelectedEventSource() {
+    rt::ObjectPtr object;
+    Focus focus = FocusOf(*this);
+    if (focus == Focus::AuditTree) object = AuditTree().SelectedObject();
+    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    return As<clsLogPlatformInstance>(object);
+}
+
+frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance> frmMDIAuditSystem::GetActiveRowEventSource() {
+    if (view_ < 0 || view_ > 2) return nullptr;
+    int32_t col = EventSourceColumn();
+    return As<clsLogPlatformInstance>(CellObject(GridViews[view_], ActiveRow(view_), col));
+}
+
+bool frmMDIAuditSystem::CanEditAuditProfile() {
+    auto source = GetActiveRowEventSource();
+    if (!source) return false;
+    auto machine = source->Agent();
+    if (!machine || !machine->HasSysAgent()) return false;
+    if (!source->Active()) return false;
+    if (!source->AuditProfileSupport()) return false;
+    return KindOf(source) == 0;
+}
+
+// ---- adding machines and event sources ---------------------------------------------------
+
+void frmMDIAuditSystem::SystemAddMachine(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADSYS")) return;
+    answer = true;
+    if (checkOnly) return;
+    Focus focus = FocusOf(*this);
+    if (focus == Focus::SystemTree) {
+        if (ClassOf(SystemTree().SelectedObject()) == "clsAgentGroup") OpenPlain(frame::wnd::AddMachine);
+    } else if (focus == Focus::Grid) {
+        rt::ObjectPtr object = GetActiveCellObject(view_);
+        Open<frame::IAddMachineWizard>(frame::wnd::AddMachineWizard, [&](frame::IAddMachineWizard& wizard) {
+            if (auto group = As<clsAgentGroup>(object)) wizard.SelectedGroupName(group->Name());
+            else if (auto machine = As<clsAgent>(object))
+                wizard.SelectedGroupName(machine->Group() ? machine->Group()->Name() : std::string());
+        });
+    }
+}
+
+void frmMDIAuditSystem::SystemAddMachineAgent(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADSYS")) return;
+    rt::ObjectPtr object;
+    if (ActiveControl() == &TreeViews[0]) object = SystemTree().SelectedObject();
+    else if (GridFocused(*this, 0)) object = GetActiveCellObject(0);
+    else if (GridFocused(*this, 1)) object = GetActiveCellObject(1);
+    auto machine = As<clsAgent>(object);
+    if (!machine || !machine->Exists() || machine->HasSysAgent()) return;
+    answer = true;
+    if (!checkOnly) OpenMachineDialog(frame::wnd::AddMachineAgent, machine, false);
+}
+
+void frmMDIAuditSystem::SystemAddEventSource(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADSYS")) return;
+    Focus focus = FocusOf(*this);
+    rt::ObjectPtr object;
+    if (focus == Focus::SystemTree) {
+        object = SystemTree().SelectedObject();
+        if (!As<clsAgent>(object)) return;
+    } else if (focus == Focus::Grid) {
+        object = GetActiveRowObject(view_, 1);
+    } else {
+        return;
+    }
+    if (auto machine = As<clsAgent>(object)) {
+        if (!machine->HasSysAgent()) return;
+        answer = true;
+        if (checkOnly) return;
+        if (core::App().Settings()->ClassicMode()) {
+            auto dialog = Dialog("frmAddPlatform");
+            if (!dialog) return;
+            dialog->SetProperty("Machine", machine);
+            dialog->SetProperty("Kind", int32_t{0});
+            ShowModal(*dialog);
+        } else {
+            OpenWith("frmAddEventSourceWizard", "MachineName", machine->Name());
+        }
+        return;
+    }
+    answer = true;
+    if (checkOnly) return;
+    if (auto source = As<clsLogPlatformInstance>(object))
+        OpenWith("frmAddEventSourceWizard", "MachineName", source->RemoteMachineName());
+    else
+        OpenWith("frmAddEventSourceWizard", {}, {});
+}
+
+void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADAUD") || !HasRole("QORADSYS")) return;
+    rt::ObjectPtr object;
+    Focus focus = FocusOf(*this);
+    if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
+    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    auto machine = As<clsAgent>(object);
+    if (!machine) {
+        answer = true;
+        if (!checkOnly) OpenWith("frmAddRealTimeAlertSource", {}, {});
+        return;
+    }
+    if (!machine->HasSysAgent()) return;
+    auto os = machine->OSType();
+    if (!os) return;
+    bool offers = false;
+    for (auto& type : os->PlatformTypes()->Items())
+        if (type->Kind() == 1) {
+            offers = true;
+            break;
+        }
+    if (!offers) return;
+    answer = true;
+    if (!checkOnly) OpenWith("frmAddRealTimeAlertSource", "MachineName", machine->Name());
+}
+
+void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QOREDPOL") || !HasRole("QORADSYS")) return;
+    rt::ObjectPtr object;
+    if (ActiveControl() == &TreeViews[0]) object = SystemTree().SelectedObject();
+    else if ((GridFocused(*this, 0) || GridFocused(*this, 1)) && view_ >= 0) object = GetActiveCellObject(view_);
+    if (auto machine = As<clsAgent>(object)) {
+        if (!machine->HasSysAgent()) return;
+        answer = true;
+        if (checkOnly) return;
+        if (core::App().Settings()->ClassicMode()) {
+            auto dialog = Dialog("frmAddPlatform");
+            if (!dialog) return;
+            dialog->SetProperty("Machine", machine);
+            dialog->SetProperty("Kind", int32_t{2});
+            ShowModal(*dialog, false);
+        } else {
+            OpenWith("frmAddUserInformationSourceWizard", "MachineName", machine->Name());
+        }
+        return;
+    }
+    if (auto source = As<clsLogPlatformInstance>(object)) {
+        if (!source->IsUserInformationSource()) return;
+        answer = true;
+        if (!checkOnly) OpenWith("frmAddUserInformationSourceWizard", "MachineName", source->RemoteMachineName());
+        return;
+    }
+    answer = true;
+    if (!checkOnly) OpenWith("frmAddUserInformationSourceWizard", {}, {});
+}
+
+// ---- groups, properties, machine by ID ----------------------------------------------------
+
+void frmMDIAuditSystem::SystemCreateGroup(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (ActiveControl() == &TreeViews[0]) {
+        if (!HasRole("QORADSYS")) return;
+        auto group = As<clsAgentGroup>(SystemTree().SelectedObject());
+        if (!group || group->Parent()) return;
+    } else if (GridFocused(*this, 0)) {
+        if (!HasRole("QORADSYS")) return;
+    } else {
+        return;
+    }
+    answer = true;
+    if (!checkOnly) OpenPlain(frame::wnd::CreateGroup);
+}
+
+void frmMDIAuditSystem::SystemRenameGroup(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADSYS")) return;
+    answer = true;
+    if (!checkOnly) OpenPlain(frame::wnd::RenameGroup);
+}
+
+void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
+    answer = false;
+    rt::ObjectPtr object;
+    Focus focus = FocusOf(*this);
+    if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
+    else if (focus == Focus::AuditTree) object = AuditTree().SelectedObject();
+    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    const std::string cls = ClassOf(object);
+    if (cls == "clsAgent") {
+        if (!HasRole("QORADSYS")) return;
+        answer = true;
+        if (checkOnly) return;
+        auto machine = As<clsAgent>(object);
+        OpenMachineDialog(machine->HasSysAgent() ? frame::wnd::MachineProperties : frame::wnd::DummyMachineProperties,
+                          machine);
+    } else if (cls == "clsLogPlatformInstance") {
+        if (!HasRole("QORADSYS")) return;
+        answer = true;
+        if (checkOnly) return;
+        auto dialog = Dialog(frame::wnd::PlatformProperties);
+        if (!dialog) return;
+        dialog->SetProperty("StartUpTab", int32_t{1});
+        dialog->SetProperty("Platform", object);
+        ShowModal(*dialog);
+    } else if (cls == "clsDatabase") {
+        if (!HasRole("QORADAUD") || As<clsDatabase>(object)->DatabaseType() != 1) return;
+        answer = true;
+        if (!checkOnly) OpenDatabaseProperties(As<clsDatabase>(object));
+    } else if (cls == "Nothing") {
+        ui::VSFlexGrid& grid = GridViews[kDatabaseView];
+        int32_t col = grid.Col();
+        if (col == -1 || grid.ColKey(col) != "Data Processing") return;
+        if (!HasRole("QORADAUD")) return;
+        auto database = GetDatabaseFromActiveRow();
+        if (!database || database->DatabaseType() != 1) return;
+        answer = true;
+        if (!checkOnly) OpenDatabaseProperties(database);
+    }
+}
+
+void frmMDIAuditSystem::MachinePropertiesByID(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADSYS")) return;
+    answer = true;
+    if (!checkOnly) OpenPlain(frame::wnd::GetMachinePropertiesByID);
+}
+
+// ---- database commands ----------------------------------------------------------------------
+
+void frmMDIAuditSystem::AuditAddRemovePlatforms(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADSYS") || !HasRole("QORADAUD")) return;
+    if (!GridFocused(*this, kDatabaseView)) return;
+    auto database = GetSelectedDatabase();
+    if (!database || database->DatabaseType() != 1) return;
+    if (database->Status() == 6 || database->Status() == 5) return;
+    answer = true;
+    if (!checkOnly) OpenWith("frmAddEventSourceToDB", "Database", database);
+}
+
+void frmMDIAuditSystem::SystemDeleteEventSource(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADSYS") || !HasRole("QORDLLOG") || !HasRole("QORADAUD")) return;
+    auto source = GetSelectedEventSource();
+    if (!source) {
+        answer = true;
+        if (!checkOnly) OpenWith("frmDelEventSourceWizard", "LogPlatform", rt::ObjectPtr());
+        return;
+    }
+    int32_t kind = KindOf(source);
+    if (kind != 0 && kind != 1) return;
+    answer = true;
+    if (checkOnly || IsUnitTestMode()) return;
+    OpenWith("frmDelEventSourceWizard", "LogPlatform", source);
+}
+
+void frmMDIAuditSystem::AuditRemoveEventSource(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADAUD")) return;
+    auto source = GetSelectedEventSource();
+    if (!source) return;
+    int32_t kind = KindOf(source);
+    if (kind != 0 && kind != 1) return;
+    RemoveEventSourceFromDatabase(checkOnly, source, answer);
+}
+
+void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source,
+                                                      bool& answer) {
+    answer = false;
+    int32_t col = DatabaseColumn();
+    if (col == -1) return;
+    auto database = As<clsDatabase>(GetActiveRowObject(view_, col));
+    if (!database) return;
+    if (checkOnly) {
+        answer = true;
+        return;
+    }
+    core::Hourglass("Removing platform '" + source->ActivePlatformName() + "' from database '" + database->Name() +
+                    "'");
+    database->LogPlatformInstances()->Remove(source);
+    if (database->LogPlatformInstances()->Count() == 0) {
+        database->LoadSchedule()->SetNever();
+        database->LoadSchedule()->Save();
+    }
+    // The rows follow the membership (the row procedures patch them in place once they exist).
+    RedrawGridView();
+    core::EndHourglass();
+}
+
+void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
+    answer = false;
+    rt::ObjectPtr object;
+    try {
+        object = Classic() ? AuditTree().SelectedObject() : GetActiveCellObject(view_);
+    } catch (...) {
+        rt::Err().Clear();
+        object = nullptr;
+    }
+    const std::string cls = ClassOf(object);
+    if (cls == "clsDatabase") {
+        auto database = As<clsDatabase>(object);
+        if (!HasRole("QORADAUD") || database->DatabaseType() != 1 || database->LogPlatformInstances()->Count() < 1)
+            return;
+        answer = true;
+        if (checkOnly) return;
+        std::shared_ptr<frame::ISetSchedulesDialog> dialog;
+        auto form = Open<frame::ISetSchedulesDialog>(frame::wnd::SetSchedules, [&](frame::ISetSchedulesDialog& d) {
+            d.SetDatabase(database);
+        });
+        dialog = std::dynamic_pointer_cast<frame::ISetSchedulesDialog>(form);
+        if (!dialog) return;
+        if (!Classic() && !dialog->Cancelled()) {
+            UpdateScheduleCells("Load Schedule", database->LoadSchedule());
+            for (auto& source : database->LogPlatformInstances()->Items())
+                UpdateScheduleCells("Collect Schedule", source->CollectSchedule());
+        }
+    } else if (cls == "clsSchedule") {
+        if (view_ < 0 || view_ > 2) return;
+        ui::VSFlexGrid& grid = GridViews[view_];
+        std::string key = grid.Col() >= 0 ? grid.ColKey(grid.Col()) : std::string();
+        if (key == "Collect Schedule" || key == "Load Schedule") EditScheduleCell(checkOnly, answer);
+    } else if (cls == "clsLogPlatformInstance") {
+        if (!HasRole("QORADSYS")) return;
+        answer = true;
+        if (checkOnly) return;
+        auto dialog = Dialog(frame::wnd::PlatformProperties);
+        if (!dialog) return;
+        dialog->SetProperty("Platform", object);
+        dialog->SetProperty("StartUpTab", int32_t{2});
+        ShowModal(*dialog);
+    }
+}
+
+void frmMDIAuditSystem::AuditLoadNow(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADAUD")) return;
+    auto database = GetSelectedDatabase();
+    if (!database || database->DatabaseType() != 1) return;
+    if (database->Status() == 6 || database->Status() == 5) return;
+    if (database->LogPlatformInstances()->Count() < 1) return;
+    answer = true;
+    if (!checkOnly)
+        Open<frame::ILoadDatabaseWizard>(frame::wnd::LoadDBWizard,
+                                         [&](frame::ILoadDatabaseWizard& wizard) { wizard.Database(database); });
+}
+
+void frmMDIAuditSystem::AuditUnload(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADAUD")) return;
+    auto database = GetSelectedDatabase();
+    if (!database || database->DatabaseType() != 1 || database->Status() != 4) return;
+    answer = true;
+    if (!checkOnly) database->Clear();
+}
+
+void frmMDIAuditSystem::ShowDatabasePolicy(bool& checkOnly, bool& answer) {
+    answer = false;
+    auto database = GetSelectedDatabase();
+    if (!database || database->DatabaseType() != 1 || database->Status() != 4) return;
+    answer = true;
+    if (checkOnly) return;
+    core::Hourglass("Preparing Database Policy on Vorlane Server...");
+    auto policy = database->Policy();
+    core::EndHourglass();
+    if (!policy) {
+        ErrorFeedback::ShowFeedback(23, {}, 0, "Database Policy");
+        return;
+    }
+    if (frmMain::hasInstance())
+        if (frame::IGroupingPolicyWindow* existing = frmMain::instance().GetGroupingPolicy(policy)) {
+            // Showing the window brings it to the front and activates it.
+            existing->Window().Show();
+            return;
+        }
+    auto window = frame::MakeWindowAs<frame::IGroupingPolicyWindow>(frame::wnd::GroupingPolicy);
+    if (!window) {
+        frame::TellNotAvailable(frame::wnd::GroupingPolicy);
+        return;
+    }
+    window->SetPolicy(policy);
+    window->Window().Show();
+}
+
+void frmMDIAuditSystem::UndoRealTimeDatabase(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADAUD")) return;
+    Ptr<clsDatabase> realTime;
+    for (auto& database : core::App().Databases()->Items())
+        if (database->DatabaseType() == 2) {
+            realTime = database;
+            break;
+        }
+    if (!realTime) return;
+    answer = true;
+    if (checkOnly) return;
+    if (ErrorFeedback::ShowFeedback(15, {}, 4, "Undo Real-time Database") != ui::vbYes) return;
+    realTime->SetRealTimeDatabase(1);
+    core::App().RefreshAuditData();
+    RedrawGridView();
+    ErrorFeedback::ShowFeedback(16, "((par)" + realTime->Name() + ")", 64, "Reset Real-time Database");
+}
+
+namespace {
+// Grant or revoke of all users: asks, then tells a loaded user-management window.
+void ChangeAllUsers(const std::shared_ptr<clsDatabase>& database, bool grant) {
+    std::string prompt = std::string("Are you sure want to ") + (grant ? "grant" : "revoke") +
+                         " all users on database '" + database->Name() + "'?";
+    if (ui::MsgBox(prompt, 36, grant ? "Grant Users" : "Revoke Users") != ui::vbYes) return;
+    if (grant) database->GrantAllUsers();
+    else database->RevokeAllUsers();
+    for (auto* window : frame::LoadedWindows<frame::IUserManagementWindow>()) window->UpdateUserDatabases();
+}
+}  // namespace
+
+void frmMDIAuditSystem::AuditGrantAllUsers(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORUSRMN")) return;
+    auto database = GetSelectedDatabase();
+    if (!database) return;
+    answer = true;
+    if (!checkOnly) ChangeAllUsers(database, true);
+}
+
+void frmMDIAuditSystem::AuditRevokeAllUsers(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORUSRMN")) return;
+    auto database = GetSelectedDatabase();
+    if (!database) return;
+    answer = true;
+    if (!checkOnly) ChangeAllUsers(database, false);
+}
+
+void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (Classic()) {
+        if (!HasRole("QORADAUD")) return;
+        ui::Node* selected = TreeViews[1].SelectedItem().get();
+        if (!selected || selected->Parent()) return;
+        answer = true;
+        if (checkOnly) return;
+        auto dialog = std::dynamic_pointer_cast<frame::IAddGemDbDialog>(
+            Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
+        if (!dialog) return;
+        if (auto database = dialog->Database())
+            AuditTree().AddNode(*selected, ui::tvwChild, database, database->Name(), 27);
+        return;
+    }
+    if (FocusOf(*this) != Focus::Grid || !HasRole("QORADAUD")) return;
+    answer = true;
+    if (checkOnly) return;
+    auto dialog =
+        std::dynamic_pointer_cast<frame::IAddGemDbDialog>(Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
+    if (!dialog) return;
+    if (auto database = dialog->Database()) {
+        int32_t row = GridViews[kDatabaseView].Rows(), last = 0;
+        FillDatabaseRows(row, database, last);
+    }
+}
+
+// ---- grid cell commands --------------------------------------------------------------------
+
+void frmMDIAuditSystem::EditScheduleCell(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADAUD")) return;
+    if (view_ < 0 || view_ > 2) return;
+    auto cell = As<clsSchedule>(GetActiveCellObject(view_));
+    if (!cell) return;
+    ui::VSFlexGrid& grid = GridViews[view_];
+    int32_t row = ActiveRow(view_), col = ActiveCol(view_);
+    const std::string key = grid.ColKey(col);
+    if (key == "Load Schedule") {
+        auto database = As<clsDatabase>(CellObject(grid, row, view_ == kDatabaseView ? 0 : col - 3));
+        if (!database || database->LogPlatformInstances()->Count() < 1) return;
+        answer = true;
+        if (checkOnly) return;
+        auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(frame::wnd::Recurrence);
+        if (!editor) {
+            frame::TellNotAvailable(frame::wnd::Recurrence);
+            return;
+        }
+        editor->SetSchedule(database->LoadSchedule());
+        editor->SetOption(vrdeng50::sptLoad);
+        editor->Window().Show(ui::vbModal, ui::MDIFrame());
+        if (!editor->Cancelled()) {
+            core::Hourglass("Saving Load schedule of '" + database->Name() + "'...");
+            database->LoadSchedule()->CopyFrom(editor->Schedule());
+            database->LoadSchedule()->Save();
+            core::EndHourglass();
+        }
+        UpdateScheduleCells("Load Schedule", editor->Schedule());
+    } else if (key == "Collect Schedule") {
+        if (!HasRole("QORADSYS")) return;
+        auto source = As<clsLogPlatformInstance>(CellObject(grid, row, EventSourceColumn()));
+        if (!source) return;
+        auto machine = source->Agent();
+        if (!machine || !machine->HasSysAgent() || !source->Active()) return;
+        answer = true;
+        if (checkOnly) return;
+        auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(frame::wnd::Recurrence);
+        if (!editor) {
+            frame::TellNotAvailable(frame::wnd::Recurrence);
+            return;
+        }
+        editor->SetSchedule(source->CollectSchedule());
+        editor->SetOption(vrdeng50::sptCollect);
+        editor->Window().Show(ui::vbModal, ui::MDIFrame());
+        if (editor->Cancelled()) return;
+        source->CollectSchedule()->CopyFrom(editor->Schedule());
+        core::Hourglass("Saving collect schedule of '" + source->ActivePlatformName() + "'...");
+        source->SaveCollectSchedule();
+        core::EndHourglass();
+        UpdateScheduleCells("Collect Schedule", source->CollectSchedule());
+    }
+}
+
+void frmMDIAuditSystem::SetScheduleNever(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADAUD")) return;
+    if (view_ < 0 || view_ > 2) return;
+    auto cell = As<clsSchedule>(GetActiveCellObject(view_));
+    if (!cell || cell->IsNever()) return;
+    ui::VSFlexGrid& grid = GridViews[view_];
+    int32_t row = ActiveRow(view_), col = ActiveCol(view_);
+    const std::string key = grid.ColKey(col);
+    if (key == "Load Schedule") {
+        answer = true;
+        if (checkOnly) return;
+        auto database = As<clsDatabase>(CellObject(grid, row, col - (view_ == kDatabaseView ? 4 : 3)));
+        if (!database) return;
+        cell->SetNever();
+        database->LoadSchedule()->CopyFrom(cell);
+        database->LoadSchedule()->Save();
+        UpdateScheduleCells("Load Schedule", cell);
+    } else if (key == "Collect Schedule") {
+        if (!HasRole("QORADSYS")) return;
+        answer = true;
+        if (checkOnly) return;
+        auto source = As<clsLogPlatformInstance>(CellObject(grid, row, EventSourceColumn()));
+        if (!source) return;
+        cell->SetNever();
+        source->CollectSchedule()->CopyFrom(cell);
+        source->SaveCollectSchedule();
+        UpdateScheduleCells("Collect Schedule", cell);
+    }
+}
+
+void frmMDIAuditSystem::EditAuditProfile(bool& checkOnly, bool& answer) {
+    answer = false;
+    if (!HasRole("QORADSYS")) return;
+    answer = true;
+    if (checkOnly) return;
+    auto source = GetActiveRowEventSource();
+    if (!source || !source->AuditProfileSupport() || KindOf(source) != 0) return;
+    auto dialog = Dialog(frame::wnd::PlatformProperties);
+    if (!dialog) return;
+    dialog->SetProperty("Platform", source);
+    dialog->SetProperty("StartUpTab", int32_t{3});
+    ShowModal(*dialog);
+    if (!dialog->GetProperty("Cancelled").ToBool()) RefreshPlatformCells(source, source->ActivePlatformName());
+}
+
+void frmMDIAuditSystem::SetDataProcessing(bool& checkOnly, int32_t& value, bool& answer) {
+    answer = false;
+    if (view_ == kDatabaseView && !HasRole("QORADAUD")) return;
+    auto database = GetDatabaseFromActiveRow();
+    if (!database || database->DatabaseType() != 1) return;
+    answer = true;
+    if (checkOnly) return;
+    core::Hourglass("Applying new Data Processing value for database '" + database->Name() + "'...");
+    database->ProcessData(value);
+    core::EndHourglass();
+    if (value == 0 || value == 1) RefreshDatabaseCells(database);
+}
+
+// ---- clipboard commands ------------------------------------------------------------------------
+
+void frmMDIAuditSystem::EditCut(bool&, bool& answer) { answer = false; }
+void frmMDIAuditSystem::EditCopy(bool&, bool& answer) { answer = false; }
+void frmMDIAuditSystem::EditMove(bool&, bool& answer) { answer = false; }
+void frmMDIAuditSystem::EditPaste(bool&, bool& answer) { answer = false; }
+
+// ---- deletion -----------------------------------------------------------------------------------
+
+bool frmMDIAuditSystem::Delete(bool checkOnly) {
+    bool result = false;
+    guard_(
+        "Delete",
+        [&] {
+            Focus focus = FocusOf(*this);
+            rt::ObjectPtr object;
+            if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
+            else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+            else return;
+            const bool tree = focus == Focus::SystemTree;
+            const std::string cls = ClassOf(object);
+            if (cls == "clsAgentGroup") {
+                auto group = As<clsAgentGroup>(object);
+                if (!HasRole("QORADSYS")) return;
+                if (!group->Parent() || group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0) return;
+                result = true;
+                if (checkOnly) return;
+                core::Hourglass((tree ? "Removing machine group '" : "Removing group '") + group->Name() + "'...");
+                group->Parent()->AgentGroups()->Remove(group);
+                core::EndHourglass();
+                if (tree) {
+                    ui::Node* selected = TreeViews[0].SelectedItem().get();
+                    ui::Node* next = selected ? SystemTree().SelectedAfterDelete(*selected) : nullptr;
+                    if (selected) SystemTree().RemoveNode(*selected);
+                    if (next) TreeViews[0].SelectedItem = next;
+                    UpdateMenus();
+                    if (next) next->EnsureVisible();
+                } else {
+                    GridViews[view_].RemoveItem(ActiveRow(view_));
+                    UpdateMenus();
+                }
+            } else if (cls == "clsAgent") {
+                auto machine = As<clsAgent>(object);
+                if (!HasRole("QORADSYS") || !HasRole("QORDLLOG")) return;
+                if (machine->ID() == "12.1.1" || machine->ID() == core::App().ConsoleAgentID()) return;
+                result = true;
+                if (checkOnly) return;
+                auto remove = frame::MakeWindowAs<frame::IRemoveMachine>(frame::wnd::RemoveMachineSelect);
+                if (!remove) {
+                    frame::TellNotAvailable(frame::wnd::RemoveMachineSelect);
+                    return;
+                }
+                if (!remove->RemoveAgent(machine)) ViewRefresh(1);
+            } else if (cls == "clsLogPlatformInstance") {
+                auto source = As<clsLogPlatformInstance>(object);
+                int32_t kind = KindOf(source);
+                if (!HasRole("QORADSYS") || !HasRole("QORDLLOG")) return;
+                if (tree) {
+                    if (kind == 2 && !HasRole("QOREDPOL")) return;
+                    if (source->SysPlatformInstance()) return;
+                } else {
+                    if (m_EditAllowed) return;
+                    if (kind == 0 || kind == 1) {
+                        bool check = checkOnly;
+                        SystemDeleteEventSource(check, result);
+                        return;
+                    }
+                    if (kind != 2 || !HasRole("QOREDPOL")) return;
+                }
+                result = true;
+                if (checkOnly) return;
+                if (source->CollectedEventCount() != 0) {
+                    if (auto dialog = Dialog("frmRemoveEventSourceSelect")) dialog->Invoke("RemoveEventSource", source);
+                    return;
+                }
+                core::Hourglass("Deleting Event Source '" + source->ActivePlatformName() + "'...");
+                source->Agent()->LogPlatformInstances()->Remove(source);
+                if (tree) {
+                    ui::Node* selected = TreeViews[0].SelectedItem().get();
+                    ui::Node* next = selected ? SystemTree().SelectedAfterDelete(*selected) : nullptr;
+                    if (selected) SystemTree().RemoveNode(*selected);
+                    if (next) TreeViews[0].SelectedItem = next;
+                    UpdateMenus();
+                    if (next) next->EnsureVisible();
+                    core::EndHourglass();
+                } else {
+                    core::EndHourglass();
+                    GridViews[view_].RemoveItem(ActiveRow(view_));
+                    UpdateMenus();
+                }
+            } else if (cls == "clsDatabase" && !tree) {
+                auto database = As<clsDatabase>(object);
+                if (!HasRole("QORADAUD") || database->DatabaseType() != 1) return;
+                if (!checkOnly) {
+                    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmDelGEMDBWizard");
+                    if (dialog) {
+                        dialog->SetProperty("GEMDatabase", database);
+                        if (!IsUnitTestMode()) ShowModal(*dialog);
+                    } else if (!IsUnitTestMode()) {
+                        frame::TellNotAvailable("frmDelGEMDBWizard");
+                    }
+                    UpdateMenus();
+                }
+                result = database->Status() != 5;
+            }
+        },
+        [&] {
+            core::CancelHourglass();
+            result = false;
+        });
+    return result;
+}
+
+void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
+    if (!database) return;
+    const std::string name = database->Name();
+    if (!IsUnitTestMode() &&
+        ui::MsgBox("Are you sure you want to delete database '" + name + "'?", ui::vbYesNo, "Delete GEM Database") !=
+            ui::vbYes)
+        return;
+    core::Hourglass("Deleting database '" + name + "'...");
+    bool failed = false;
+    try {
+        Timers[1].Enabled = false;
+        core::App().Databases()->Remove(name);
+        Timers[1].Enabled = !IsUnitTestMode();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        failed = true;
+    }
+    if (failed) {
+        ErrorFeedback::TraceError("frmMDIAuditSystem", "GemDbDelete");
+        ErrorFeedback::HandleError("Delete GEM Database", 16, true,
+                          "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
+                          "If the problem persists, then contact your Vorlane support provider.");
+        core::CancelHourglass();
+        Timers[1].Enabled = !IsUnitTestMode();
+        return;
+    }
+    core::EndHourglass();
+    if (Classic()) {
+        ui::Node* node = AuditTree().GetNode(database);
+        if (!node) return;
+        AuditTree().RemoveNode(*node);
+        return;
+    }
+    ui::VSFlexGrid& grid = GridViews[kDatabaseView];
+    for (int32_t row = grid.Rows() - 1; row >= grid.FixedRows(); --row)
+        if (grid.TextMatrix(row, 0) == name) grid.RemoveItem(row);
+}
