@@ -25,6 +25,7 @@ class RecordingDialog : public ui::Form,
                         public frame::IAddMachineWizard {
   public:
     explicit RecordingDialog(std::string name) : ui::Form(std::move(name)) {}
+    using ui::Form::GetProperty;  // the forms model's own, beside the dialog's
     ui::Form& Window() override { return *this; }
     std::shared_ptr<vrdeng50::clsDatabase> Database() override {
         return GetProperty("Database").As<vrdeng50::clsDatabase>();
