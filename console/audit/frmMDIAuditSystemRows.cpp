@@ -215,7 +215,9 @@ void frmMDIAuditSystem::RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>&
         return;
     }
     if (view_ == kMachineView) {
-        Blank(*grid, row, 2, 5 + 4 * source->DatabaseCount());
+        // A source deleted on the server counts no databases any more: its
+        // blocks go too, through the last column.
+        Blank(*grid, row, 2, std::max(5 + 4 * source->DatabaseCount(), grid->Cols() - 1));
         result = 2;
         stop = true;
     } else if (view_ == kDatabaseView) {
