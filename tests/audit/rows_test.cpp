@@ -13,6 +13,8 @@ using Ptr = rt::ObjectPtr;
 
 class RowsTest : public AuditTest {
   public:
+    using AuditTest::Grid;
+    using AuditTest::app;
     frmMDIAuditSystem& W() { return frmMDIAuditSystem::instance(); }
     std::shared_ptr<vrdeng50::clsAgent> Machine(const std::string& name) {
         for (auto& m : W().GetAllMachines())
@@ -178,6 +180,132 @@ INSTANTIATE_TEST_SUITE_P(
                  "GEM7|Load-time|Not Loaded||Never|||||"}},
         RowCase{"MachineViewEmptyGroup", 0, ACT { (void)t; w.DeleteGridRows(t.Group("New")); },
                 {kCon, kLab1, kLab2, kSrv, kTest1, kTest2}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+const char* const kDb[] = {
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
+    "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
+    "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never",
+    "GEM5|||||||||",
+    "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|Test|Vexil|N/A||Hourly: 1:00, 4 hrs",
+    "GEM7|Load-time|Not Loaded||Never|||||"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, RowsTable,
+    ::testing::Values(
+        // One call handles every database: removed where the database keeps sources, else "Never" and blank.
+        RowCase{"DatabaseViewDeleteSourceInThreeDatabases", 2,
+                ACT {
+                    t.Db("GEM6")->LogPlatformInstances()->Add(t.Source("Test", "Oracle"));
+                    w.RedrawGridView();
+                    DeleteSource(t, "Test", "Oracle");
+                },
+                {kDb[0], kDb[2], "GEM3|Load-time|Not Loaded||Never|||||", kDb[4], kDb[5], kDb[6]}},
+        RowCase{"DeleteDatabaseCellsOnlyRowKeepsLoadSchedule", 2,
+                ACT {
+                    auto s = t.Source("Test", "Oracle");
+                    t.Db("GEM3")->LogPlatformInstances()->Remove(s);
+                    w.DeleteDatabaseCells(t.Db("GEM3"), s);
+                },
+                {kDb[0], kDb[1], kDb[2], "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|||||", kDb[4], kDb[5],
+                 kDb[6]}},
+        RowCase{"DeleteDatabaseCellsOneOfTwoRows", 2,
+                ACT {
+                    auto s = t.Source("Test", "Oracle");
+                    t.Db("GEM1")->LogPlatformInstances()->Remove(s);
+                    w.DeleteDatabaseCells(t.Db("GEM1"), s);
+                },
+                {kDb[0], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
+        RowCase{"DeleteDatabaseCellsSourceNotInDatabase", 2,
+                ACT { w.DeleteDatabaseCells(t.Db("GEM2"), t.Source("Test", "Oracle")); },
+                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
+        RowCase{"DeleteDatabaseCellsOutsideDatabaseView", 0,
+                ACT { w.DeleteDatabaseCells(t.Db("GEM2"), t.Source("QORSERVER", "Oracle")); },
+                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
+        // The first source of a database fills its placeholder; a further one is a row of its own.
+        RowCase{"AddAuditPlatformCellsFirstSource", 2,
+                ACT {
+                    auto s = t.Source("QORSERVER", "Oracle");
+                    t.Db("GEM7")->LogPlatformInstances()->Add(s);
+                    w.AddAuditPlatformCells(t.Db("GEM7"), s);
+                },
+                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5],
+                 "GEM7|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00"}},
+        RowCase{"AddAuditPlatformCellsFurtherSource", 2,
+                ACT {
+                    auto s = t.Source("QORSERVER", "Oracle");
+                    t.Db("GEM1")->LogPlatformInstances()->Add(s);
+                    w.AddAuditPlatformCells(t.Db("GEM1"), s);
+                },
+                {kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00", kDb[1],
+                 kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
+        // Written in the Database View's columns also while the Machine View is shown.
+        RowCase{"AddAuditPlatformCellsWhileMachineViewShown", 2,
+                ACT {
+                    w.SetView(0);
+                    w.RedrawGridView();
+                    auto s = t.Source("QORSERVER", "Oracle");
+                    t.Db("GEM1")->LogPlatformInstances()->Add(s);
+                    w.AddAuditPlatformCells(t.Db("GEM1"), s);
+                    EXPECT_EQ(t.Texts(0), (std::vector<std::string>{kCon, t.Texts(0)[1], kLab2, kSrv, kNew,
+                                                                  t.Texts(0)[5], kTest2}));
+                },
+                {kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00", kDb[1],
+                 kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]},
+                2},
+        RowCase{"AddEmptyDatabaseRowWhateverViewShown", 2,
+                ACT {
+                    auto s = t.Source("Test", "Vexil");
+                    t.Db("GEM6")->LogPlatformInstances()->Remove(s);
+                    w.DeleteDatabaseRow("GEM6");
+                    w.SetView(0);
+                    w.RedrawGridView();
+                    w.AddEmptyDatabaseRow(t.Db("GEM6"));
+                    w.AddEmptyDatabaseRow(t.Db("GEM7"));  // has its row already
+                },
+                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[6], "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|||||"},
+                2},
+        RowCase{"RemoveDatabaseFromRowMachineViewFirstBlock", 0,
+                ACT {
+                    ui::VSFlexGrid& g = t.Grid(0);
+                    auto s = t.Source("Test", "Oracle");
+                    int32_t r = g.FindRow("GEM1", -1, 6), result = -1;
+                    bool stop = false;
+                    ASSERT_EQ(g.TextMatrix(r, 2), "Microsoft Windows");
+                    w.RemoveDatabaseFromRow(t.Db("GEM1"), s, r, result, stop);  // another source's row
+                    EXPECT_EQ(result, 0);
+                    EXPECT_FALSE(stop);
+                    r = g.FindRow("GEM1", r + 1, 6);
+                    w.RemoveDatabaseFromRow(t.Db("GEM1"), s, r, result, stop);
+                    EXPECT_EQ(result, 2);
+                    EXPECT_TRUE(stop);
+                },
+                {kCon, kLab1, kLab2, kSrv, kNew, "Test|Test|Oracle|N/A||Never|||||GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+                 kTest2}},
+        RowCase{"RemoveDatabaseFromRowDatabaseView", 2,
+                ACT {
+                    ui::VSFlexGrid& g = t.Grid(2);
+                    auto s = t.Source("Test", "Oracle");
+                    int32_t result = -1;
+                    bool stop = false;
+                    t.Db("GEM1")->LogPlatformInstances()->Remove(s);
+                    t.Db("GEM3")->LogPlatformInstances()->Remove(s);
+                    w.RemoveDatabaseFromRow(t.Db("GEM1"), s, g.FindRow("GEM1", 2, 0), result, stop);
+                    EXPECT_EQ(result, 1);
+                    EXPECT_TRUE(stop);
+                    w.RemoveDatabaseFromRow(t.Db("GEM3"), s, g.FindRow("GEM3", -1, 0), result, stop);
+                    EXPECT_EQ(result, 2);
+                    EXPECT_TRUE(stop);
+                },
+                {kDb[0], kDb[2], "GEM3|Load-time|Not Loaded||Never|||||", kDb[4], kDb[5], kDb[6]}},
+        RowCase{"ClearDatabaseBlockEventSourceView", 1,
+                ACT { w.ClearDatabaseBlock(2, 10); (void)t; },
+                {"Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+                 "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00||||",
+                 "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
+                 "RealTime Windows|N/A|||QORLAB01|Machines||||||||",
+                 "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
