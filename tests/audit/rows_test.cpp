@@ -308,5 +308,92 @@ INSTANTIATE_TEST_SUITE_P(
                  "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+Src NewSource(RowsTest& t, const std::string& machine, const std::string& name) {
+    auto type = t.Source("QORSERVER", "Oracle")->PlatformType();
+    return t.Machine(machine)->LogPlatformInstances()->Add(type, name, machine, false, "");
+}
+
+const char* const kEsv[] = {
+    "Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+    "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+    "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
+    "RealTime Windows|N/A|||QORLAB01|Machines||||||||",
+    "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Adding, RowsTable,
+    ::testing::Values(
+        RowCase{"GroupWhileMachineGridFocused", 0,
+                ACT {
+                    auto g = t.app->AgentsRoot()->AgentGroups()->Add("Fresh");
+                    t.Grid(0).SetFocus();
+                    w.AddSystemGroupCells(g);
+                },
+                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Fresh|||||||||||||"}},
+        RowCase{"GroupWithoutFocusChangesNothing", 0,
+                ACT {
+                    auto g = t.app->AgentsRoot()->AgentGroups()->Add("Fresh");
+                    w.SetView(1);
+                    w.RedrawGridView();
+                    w.ResizeControls();
+                    t.Grid(1).SetFocus();
+                    ASSERT_NE(w.ActiveControl(), &t.Grid(0));
+                    w.AddSystemGroupCells(g);
+                },
+                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2},
+                0},
+        RowCase{"MachineFillsGroupPlaceholder", 0,
+                ACT {
+                    auto m = t.Machine("QORSERVER");
+                    m->MoveToGroup(t.Group("New"));
+                    w.AddMachineCell(m);
+                },
+                {kCon, kLab1, kLab2, kSrv, "New|QORSERVER||||||||||||", kTest1, kTest2}},
+        RowCase{"MachineOfGroupWithRowsGetsOwnRow", 0, ACT { w.AddMachineCell(t.Machine("QORSERVER")); },
+                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Machines|QORSERVER||||||||||||"}},
+        RowCase{"MachineInEventSourceViewChangesNothing", 1, ACT { w.AddMachineCell(t.Machine("QORSERVER")); },
+                {kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4]}},
+        RowCase{"SourceFillsMachinePlaceholder", 0, ACT { w.AddPlatformCells(NewSource(t, "QORCONSOLE", "Added")); },
+                {"Machines|QORCONSOLE|Added|N/A||||||||||", kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
+        RowCase{"SourceOfMachineWithSourcesGetsOwnRow", 0, ACT { w.AddPlatformCells(NewSource(t, "QORSERVER", "Added")); },
+                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Machines|QORSERVER|Added|N/A||||||||||"}},
+        RowCase{"SourceInEventSourceView", 1, ACT { w.AddPlatformCells(NewSource(t, "QORSERVER", "Added")); },
+                {kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4], "Added|N/A|||QORSERVER|Machines||||||||"}},
+        RowCase{"SourceInDatabaseViewChangesNothing", 2, ACT { w.AddPlatformCells(NewSource(t, "QORSERVER", "Added")); },
+                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
+        // A dialog's new source: a row of its own, the machine's empty row stays, sorted.
+        RowCase{"SystemSourceKeepsMachinePlaceholder", 0,
+                ACT { w.AddSystemPlatformCells(NewSource(t, "QORCONSOLE", "Added")); },
+                {kCon, "Machines|QORCONSOLE|Added|N/A||||||||||", kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
+        RowCase{"SystemSourceEventSourceView", 1, ACT { w.AddSystemPlatformCells(NewSource(t, "QORSERVER", "Added")); },
+                {"Added|N/A|||QORSERVER|Machines||||||||", kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4]}},
+        // The add-machine command: one row per source, the group's placeholder goes.
+        RowCase{"SystemMachineWithSourcesReplacesGroupPlaceholder", 0,
+                ACT {
+                    auto m = t.Machine("Test");
+                    m->MoveToGroup(t.Group("New"));
+                    w.AddSystemMachineCells(m);
+                },
+                {kCon, kLab1, kLab2, kSrv,
+                 "New|Test|Oracle|N/A||Never||||||||",
+                 "New|Test|Vexil|N/A||Hourly: 1:00, 4 hrs||||||||", kTest1, kTest2}},
+        // A machine without sources shows as its own row (filling its group's placeholder).
+        RowCase{"SystemMachineWithoutSources", 0,
+                ACT {
+                    auto m = t.Machine("QORCONSOLE");
+                    m->MoveToGroup(t.Group("New"));
+                    w.AddSystemMachineCells(m);
+                },
+                {kCon, kLab1, kLab2, kSrv, "New|QORCONSOLE||||||||||||", kTest1, kTest2}},
+        RowCase{"SystemMachineEventSourceView", 1,
+                ACT {
+                    auto m = t.Machine("Test");
+                    m->MoveToGroup(t.Group("New"));
+                    w.AddSystemMachineCells(m);
+                },
+                {kEsv[0], "Oracle|N/A||Never|Test|New||||||||", kEsv[1], kEsv[2], kEsv[3],
+                 "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|New||||||||", kEsv[4]}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace audittest
