@@ -278,12 +278,12 @@ void frmMDIAuditSystem::MoveToRoot(const rt::ObjectPtr& object) {
     if (!machine) return;
     ui::VSFlexGrid& grid = GridViews[view_];
     auto root = core::App().AgentsRoot();
-    if (machine->Group() != root) {
-        const std::string name = machine->Name();
-        const int32_t c = MachineColumn(), g = MachineGroupColumn();
-        for (int32_t r = grid.FindRow(name, -1, c); r != -1; r = grid.FindRow(name, r + 1, c))
-            SetGridCell(grid, r, g, root, nullptr);
-    }
+    // Rows already showing the root group stay as they are; the others show
+    // it, also when the server has moved the machine before this call.
+    const std::string name = machine->Name();
+    const int32_t c = MachineColumn(), g = MachineGroupColumn();
+    for (int32_t r = grid.FindRow(name, -1, c); r != -1; r = grid.FindRow(name, r + 1, c))
+        if (ObjectAt(grid, r, g) != root) SetGridCell(grid, r, g, root, nullptr);
     RemoveEmptyGroupRow(root);
     SortGrid(view_);
 }

@@ -395,5 +395,62 @@ INSTANTIATE_TEST_SUITE_P(
                  "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|New||||||||", kEsv[4]}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+void Move(RowsTest& t, const std::string& machine, const std::string& group, bool passGroup) {
+    auto m = t.Machine(machine);
+    auto g = t.Group(group);
+    m->MoveToGroup(g);
+    std::shared_ptr<vrdeng50::clsAgentGroup> arg = passGroup ? g : nullptr;
+    t.W().MoveToGroup(m, arg);
+    EXPECT_EQ(arg, g);  // given back when none was passed
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moving, RowsTable,
+    ::testing::Values(
+        // The group left gets its placeholder, the group joined loses its own.
+        RowCase{"ToGroupMachineView", 0, ACT { (void)w; Move(t, "Test", "New", true); },
+                {kCon, kLab1, kLab2, kSrv,
+                 "New|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+                 "New|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||", "Test|||||||||||||"}},
+        RowCase{"NoGroupGivenTakesMachinesOwn", 0, ACT { (void)w; Move(t, "QORSERVER", "New", false); },
+                {kCon, kLab1, kLab2, "New|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00|GEM2|Not Loaded||Never||||",
+                 kTest1, kTest2}},
+        RowCase{"ToGroupEventSourceViewNoPlaceholders", 1, ACT { (void)w; Move(t, "Test", "New", true); },
+                {kEsv[0], "Oracle|N/A||Never|Test|New|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+                 kEsv[2], kEsv[3], "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|New|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}},
+        RowCase{"ToGroupDatabaseViewChangesNothing", 2, ACT { (void)w; Move(t, "Test", "New", true); },
+                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
+        // No placeholder for the group left.
+        RowCase{"ToRootMachineView", 0,
+                ACT {
+                    auto m = t.Machine("Test");
+                    m->MoveToGroup(t.app->AgentsRoot());
+                    w.MoveToRoot(m);
+                },
+                {kCon, kLab1, kLab2, kSrv,
+                 "Machines|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+                 "Machines|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||", kNew}},
+        RowCase{"ToRootAlreadyThereChangesNoRow", 0, ACT { w.MoveToRoot(t.Machine("QORSERVER")); },
+                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
+        RowCase{"ToRootIgnoresOtherObjects", 0, ACT { w.MoveToRoot(t.Group("Test")); },
+                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
+        RowCase{"AddEmptyGroupRowWhateverViewShown", 0,
+                ACT {
+                    auto m = t.Machine("Test");
+                    m->MoveToGroup(t.app->AgentsRoot());
+                    w.MoveToRoot(m);
+                    w.SetView(1);
+                    w.RedrawGridView();
+                    w.AddEmptyGroupRow(t.Group("Test"));
+                    w.AddEmptyGroupRow(t.Group("New"));  // has its row already
+                    w.RemoveEmptyGroupRow(t.Group("New"));  // Event Source View shown: nothing
+                },
+                {kCon, kLab1, kLab2, kSrv,
+                 "Machines|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+                 "Machines|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||", kNew,
+                 "Test|||||||||||||"},
+                0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace audittest
