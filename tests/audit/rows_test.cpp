@@ -452,5 +452,136 @@ INSTANTIATE_TEST_SUITE_P(
                 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
+INSTANTIATE_TEST_SUITE_P(
+    Renaming, RowsTable,
+    ::testing::Values(
+        // Cells found by their object: a second group showing the same name keeps it.
+        RowCase{"GroupByObjectNotByText", 0,
+                ACT {
+                    auto fresh = t.Group("New");
+                    t.Grid(0).SetTextMatrix(t.Grid(0).FindRow("New", -1, 0), 0, "Test");
+                    (void)fresh;
+                    w.RenameCell(t.Group("Test"), "Test", "Lab");
+                },
+                {kCon, kLab1, kLab2, kSrv, "Test|||||||||||||",
+                 "Lab|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+                 "Lab|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}},
+        RowCase{"MachineEventSourceView", 1, ACT { w.RenameCell(t.Machine("Test"), "Test", "Bench"); },
+                {kEsv[0], "Oracle|N/A||Never|Bench|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+                 kEsv[2], kEsv[3], "Vexil|N/A||Hourly: 1:00, 4 hrs|Bench|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}},
+        // The other machine's "Oracle" keeps its name.
+        RowCase{"SourceSameNameOnOtherMachine", 2, ACT { w.RenameCell(t.Source("Test", "Oracle"), "Oracle", "Ora"); },
+                {kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Ora|N/A||Never", kDb[2],
+                 "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Ora|N/A||Never", kDb[4], kDb[5], kDb[6]}},
+        RowCase{"GroupInDatabaseViewChangesNothing", 2, ACT { w.RenameCell(t.Group("Test"), "Test", "Lab"); },
+                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
+        RowCase{"ObjectShownNowhere", 0,
+                ACT {
+                    auto g = t.app->AgentsRoot()->AgentGroups()->Add("Fresh");
+                    w.RenameCell(g, "Fresh", "Other");
+                    w.ChangeObjectImage(g, 22);
+                    w.RenameCell(t.Db("GEM1"), "GEM1", "Other");
+                },
+                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RowsTest, ChangeObjectImageGridTakesMachinesOnly) {
+    Open(0);
+    auto& g = Grid(0);
+    const std::string before = RowPictures(g, 6);
+    W().ChangeObjectImage(Source("Test", "Oracle"), 52);
+    W().ChangeObjectImage(Group("Test"), 52);
+    EXPECT_EQ(RowPictures(g, 6), before);
+    W().ChangeObjectImage(Machine("Test"), 52);
+    for (int32_t r : {6, 7}) EXPECT_EQ(g.CellPictureAt(r, 1).index, 52);
+    EXPECT_NE(g.CellPictureAt(4, 1).index, 52);  // QORSERVER
+}
+
+// The classic layout: every node bound to the object, in both trees, whatever its class.
+TEST_F(RowsTest, ClassicLayoutNodesOfBothTrees) {
+    app->Settings()->ClassicMode(true);
+    auto& w = W();
+    w.Show();
+    auto m = Machine("Test");
+    auto s = Source("Test", "Oracle");
+    auto other = Machine("QORSERVER");
+    clsTreeEx& sys = w.SystemTree();
+    clsTreeEx& aud = w.AuditTree();
+    sys.Tree(&w.TreeViews[0]);
+    aud.Tree(&w.TreeViews[1]);
+    sys.ClearNodes();
+    aud.ClearNodes();
+    ui::Node& sysNode = sys.AddNode({}, {}, m, "Test", rt::Variant(22));
+    ui::Node& srcNode = sys.AddNode(sysNode, ui::tvwChild, s, "Oracle", rt::Variant(44));
+    ui::Node& otherNode = sys.AddNode({}, {}, other, "Test", rt::Variant(22));
+    ui::Node& db = aud.AddNode({}, {}, Db("GEM1"), "GEM1", rt::Variant(23));
+    ui::Node& audNode = aud.AddNode(db, ui::tvwChild, m, "Test", rt::Variant(22));
+
+    w.RenameCell(m, "Test", "Bench");
+    w.ChangeObjectImage(m, 52);
+    w.ChangeObjectImage(s, 45);
+    EXPECT_EQ(sysNode.Text(), "Bench");
+    EXPECT_EQ(audNode.Text(), "Bench");
+    EXPECT_EQ(otherNode.Text(), "Test");  // same text, another object
+    EXPECT_EQ(db.Text(), "GEM1");
+    EXPECT_EQ(sysNode.Image().ToLong(), 52);
+    EXPECT_EQ(audNode.Image().ToLong(), 52);
+    EXPECT_EQ(srcNode.Image().ToLong(), 45);
+    EXPECT_EQ(otherNode.Image().ToLong(), 22);
+    // An object without nodes: nothing changes, nothing raised.
+    EXPECT_NO_THROW(w.RenameCell(Group("New"), "New", "X"));
+    EXPECT_NO_THROW(w.ChangeObjectImage(Group("New"), 52));
+}
+
+// Finders by object identity.
+TEST_F(RowsTest, FindersMatchByCellObject) {
+    Open(1);
+    auto& w = W();
+    auto& g = Grid(1);
+    auto test = Source("Test", "Oracle"), srv = Source("QORSERVER", "Oracle");
+    EXPECT_EQ(w.FindPlatformRow(test, 0), 2);
+    EXPECT_EQ(w.FindPlatformRow(srv, 0), 3);
+    EXPECT_EQ(w.FindPlatformRow(test, 2), -1);
+    // A cell without its object counts as no match.
+    g.SetCell(ui::flexcpData, 2, 0, rt::Variant(rt::ObjectPtr()));
+    EXPECT_EQ(w.FindPlatformRow(test, 0), -1);
+    EXPECT_FALSE(w.IsObjectInOneRow(1, 2, 0));  // no object
+    EXPECT_TRUE(w.IsObjectInOneRow(1, 3, 0));
+    EXPECT_FALSE(w.IsObjectInOneRow(1, 3, 5));  // group Machines, three rows
+}
+
+TEST_F(RowsTest, IsObjectInOneRowDatabaseView) {
+    Open(2);
+    EXPECT_FALSE(W().IsObjectInOneRow(2, 1, 0));  // GEM1 has two rows
+    EXPECT_TRUE(W().IsObjectInOneRow(2, 3, 0));   // GEM2
+}
+
+TEST_F(RowsTest, UpdatePlatformCellsEveryRowOfTheSource) {
+    Open(2);
+    auto& w = W();
+    auto& g = Grid(2);
+    auto s = Source("Test", "Oracle");
+    s->Rename("Ora");
+    g.SetCellPictureAt(2, 7, ui::Picture{});
+    w.UpdatePlatformCells(s);
+    EXPECT_EQ(g.TextMatrix(2, 6), "Ora");
+    EXPECT_EQ(g.TextMatrix(4, 6), "Ora");
+    EXPECT_EQ(g.TextMatrix(3, 6), "Oracle");  // QORSERVER's
+    EXPECT_EQ(g.TextMatrix(2, 7), "N/A");
+    EXPECT_EQ(g.CellObjectAt(4, 9), s->CollectSchedule());
+}
+
+TEST_F(RowsTest, RemoveActiveRowOnlyMachineAndEventSourceViews) {
+    Open(0);
+    auto& w = W();
+    Grid(0).Row = 2;
+    w.RemoveActiveRow(0);
+    EXPECT_EQ(Grid(0).Rows(), 7);
+    EXPECT_EQ(Grid(0).TextMatrix(2, 2), "RealTime Windows");
+    const int32_t rows = Grid(2).Rows();
+    w.RemoveActiveRow(2);
+    EXPECT_EQ(Grid(2).Rows(), rows);
+}
+
 }  // namespace
 }  // namespace audittest
