@@ -172,6 +172,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     int32_t FindPlatformRow(const Ptr<clsLogPlatformInstance>& source, int32_t startRow);
     void RemoveActiveRow(int32_t view);
     bool IsObjectInOneRow(int32_t view, int32_t row, int32_t col);
+    // Self-tests of the row procedures.
+    bool unit_testMoveToRootMachineView(std::string& message);
+    bool unit_testMoveToRootEventSourceView(std::string& message);
     // ---- renaming and machine images -----------------------------------------------
     void RenameCell(const rt::ObjectPtr& object, const std::string& oldName, const std::string& newName);
     void ChangeObjectImage(const rt::ObjectPtr& object, int32_t image);

@@ -260,6 +260,25 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(load->OwnerDatabase()->SlidingDays(), "8");
               load->Save();
           }}},
+        {"delsysagent",
+         {false,
+          [](const App& app) {
+              // The lab machine in group "Test", with its system agent; removing it with data kept.
+              auto root = app->AgentsRoot();
+              EXPECT_EQ(root->Name(), "Machines");
+              std::shared_ptr<vrdeng50::clsAgent> lab;
+              for (auto& g : root->AgentGroups()->Items())
+                  for (auto& a : g->Agents()->Items())
+                      if (a->Name() == app->TestSetting("lab.machine")) lab = a;
+              ASSERT_NE(lab, nullptr);
+              EXPECT_EQ(lab->Group()->Name(), "Test");
+              ASSERT_TRUE(lab->HasSysAgent());
+              auto sources = lab->LogPlatformInstances()->Items();
+              ASSERT_FALSE(sources.empty());
+              EXPECT_FALSE(sources.front()->IsRemote());
+              lab->RemoveSysAgent();
+              EXPECT_FALSE(lab->HasSysAgent());
+          }}},
         {"altergridview",
          {false,
           [](const App& app) {
