@@ -52,6 +52,12 @@ std::string WindowDisplayName(std::string_view className) {
         {wnd::GetUrl, "The Define Url dialog"},
         {wnd::NewPolicy, "The New Policy dialog"},
         {wnd::SelectAutoPolicy, "The Select Automatic Policy dialog"},
+        {wnd::PasswordProperty, "The password dialog"},
+        {"frmUserPassword", "The credential prompt"},
+        {wnd::AddGemDb, "The Add GEM Database dialog"},
+        {wnd::SetSchedules, "The Set Schedules dialog"},
+        {wnd::DBProperties, "The Database Properties dialog"},
+        {wnd::LoadDBWizard, "The Load Database Wizard"},
     };
     auto it = names.find(className);
     if (it != names.end()) return std::string(it->second);

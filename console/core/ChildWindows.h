@@ -59,6 +59,11 @@ inline constexpr std::string_view Upgrade = "frmUpgrade";
 inline constexpr std::string_view GetUrl = "frmGetUrl";
 inline constexpr std::string_view NewPolicy = "frmNewPolicy";
 inline constexpr std::string_view SelectAutoPolicy = "frmSelectAutoPolicy";
+inline constexpr std::string_view PasswordProperty = "frmPasswordProperty";
+inline constexpr std::string_view AddGemDb = "frmAddGemDb";
+inline constexpr std::string_view SetSchedules = "frmSetSchedules";
+inline constexpr std::string_view DBProperties = "frmDBProperties";
+inline constexpr std::string_view LoadDBWizard = "frmLoadDBWizard";
 }  // namespace wnd
 
 // Every child window of the frame.
@@ -112,8 +117,23 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void DeleteDatabaseRow(const std::string& name) {}
     // Self-test hook: sorts grid index by col with order as a header click would.
     virtual void testGridsort(int32_t col, int16_t order, int16_t index) {}
+    // Switches a timer of the window on or off (1: the automatic update).
+    virtual void ToggleTimer(int32_t /*index*/, bool /*on*/) {}
     // Clears and rebuilds the System tree from the engine's machine groups.
     virtual void RedrawSysTree() {}
+    // A machine added by a dialog: its node under its group in the System tree (tree layout).
+    virtual void AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& machine) {}
+    // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.
+    virtual void RefreshSystem() {}
+    // What the event source dialogs tell the window after a change.
+    // Renames the node and every cell showing the object; it may hand back another reference.
+    virtual void RenameCell(std::shared_ptr<rt::Object>& /*object*/, const std::string& /*oldName*/,
+                            const std::string& /*newName*/) {}
+    // Redraws every cell of the event source (grid layout).
+    virtual void UpdatePlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
+    // The picture of the event source's node in the System tree (tree layout).
+    virtual void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/,
+                                      int32_t /*image*/) {}
 };
 
 // The Policy Explorer (one instance).

@@ -56,6 +56,8 @@ inline constexpr std::string_view kFrameCaption = "Vorlane Management Console";
 
 class frmMain : public ui::MDIFormClass<frmMain> {
   public:
+    // The toolbar layout file, $XDG_CONFIG_HOME/vorlane/SSActiveToolBarsLayout.cfg.
+    static std::string ToolbarLayoutFile();
     frmMain();
     ~frmMain() override;
 

@@ -1,5 +1,6 @@
 // The frame's life cycle and its session commands.
 #include <cmath>
+#include <filesystem>
 
 #include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"
@@ -17,12 +18,11 @@
 #include "frame/frmResources.h"
 #include "frame/frmSplash.h"
 #include "rt/Strings.h"
+#include "rt/UserDirs.h"
 
 using PublicsVrdgui::Application;
 
 namespace {
-
-constexpr const char* kLayoutFile = "SSActiveToolBarsLayout.cfg";
 
 // The six kinds of child window, by class name.
 constexpr std::string_view kChildKinds[] = {frame::wnd::AuditSystem,    frame::wnd::PolicyExplorer,
@@ -146,9 +146,14 @@ void frmMain::MDIForm_Load() {
     SkipGridViewSettings = true;
 }
 
+// The toolbar layout lives in the user's configuration folder, never in the
+// folder the console was started from.
+std::string frmMain::ToolbarLayoutFile() { return rt::ConfigFolder() + "/SSActiveToolBarsLayout.cfg"; }
+
 void frmMain::LoadToolbarLayout() {
+    const std::string file = ToolbarLayoutFile();
     try {
-        SSActiveToolBars->LoadLayout(kLayoutFile);
+        SSActiveToolBars->LoadLayout(file);
     } catch (const rt::Error& e) {
         rt::Err().Set(e);
         if (e.Number() != rt::errc::FileAlreadyExists && e.Number() != rt::errc::ClassNotFound) {
@@ -156,8 +161,10 @@ void frmMain::LoadToolbarLayout() {
             return;
         }
         rt::Err().Clear();
-        SSActiveToolBars->SaveLayout(kLayoutFile);
-        SSActiveToolBars->LoadLayout(kLayoutFile);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        SSActiveToolBars->SaveLayout(file);
+        SSActiveToolBars->LoadLayout(file);
     }
 }
 

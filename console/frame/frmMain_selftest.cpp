@@ -178,7 +178,7 @@ bool frmMain::unit_testSSActiveToolBars_ToolClick(std::string&) {
 
 // A missing toolbar layout file is written again when the layout is loaded.
 bool frmMain::unit_testToolbarConfigLoading(std::string&) {
-    const std::filesystem::path file = "SSActiveToolBarsLayout.cfg";
+    const std::filesystem::path file = ToolbarLayoutFile();
     std::error_code ec;
     AssertTrue(std::filesystem::exists(file, ec), "unit_testToolbarConfigLoading: config file should exists");
     AssertTrue(std::filesystem::remove(file, ec), "unit_testToolbarConfigLoading: config file not erased");

@@ -111,8 +111,12 @@ void ServeAutomation(std::istream& in, std::ostream& out, const ProcedureRegistr
 bool IsAutomationCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--store") {  // its value is a path, never a switch
+            ++i;
+            continue;
+        }
         std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (arg.find("/AUTOMATION") != std::string::npos) return true;
+        if (arg == "/AUTOMATION") return true;  // a whole argument only, as the other switches
     }
     return false;
 }

@@ -16,7 +16,8 @@ namespace selftest {
 void ServeAutomation(std::istream& in, std::ostream& out,
                      const ProcedureRegistry& registry = ProcedureRegistry::Global());
 
-// True when an argument holds "/AUTOMATION" in any letter case.
+// True when an argument is "/AUTOMATION" in any letter case (a whole argument,
+// not the value of --store).
 bool IsAutomationCommandLine(int argc, const char* const* argv);
 
 // Runs the host's start-up (HostStartUp.h), then serves the global registry on

@@ -20,6 +20,7 @@
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/UserDirs.h"
 
 namespace vrdeng50 {
 
@@ -66,9 +67,7 @@ std::shared_ptr<clsApplication> clsApplication::Create(EngineOptions options) {
 clsApplication::~clsApplication() { DropSandbox(); }
 
 std::string clsApplication::DefaultStorePath() {
-    std::string data = EnvOr("XDG_DATA_HOME", "");
-    if (data.empty()) data = EnvOr("HOME", ".") + "/.local/share";
-    return data + "/vorlane/server.db";
+    return rt::XdgHome("XDG_DATA_HOME", ".local/share") + "/vorlane/server.db";
 }
 
 std::string clsApplication::StorePath() const {

@@ -150,6 +150,66 @@ class clsApplication : public rt::Object {
     // Ends every wait on the network in progress at once.
     void CancelNetworkCalls();
 
+    // ---- the machine catalogue of the Add Machine Wizard (operating-system types)
+    // The machine types that can be audited, in the catalogue's order.
+    std::vector<std::string> AuditedMachineTypes();
+    // The machine types whose Actuator can serve as point of presence for the audited type.
+    std::vector<std::string> GetActuatorMachineTypes(int16_t kind, const std::string& auditedType);
+    // The machine types an Actuator can be installed on automatically.
+    std::vector<std::string> AutoInstallMachineTypes();
+    // The event source types checked by default for an audited type.
+    std::vector<std::string> DefaultEventSourceTypes(const std::string& auditedType);
+    // The points of presence allowed: 1 the server, 2 an existing Actuator, 4 a new
+    // Actuator of a type, 8 Actuators on the audited machines.
+    int32_t GetPointOfPresenceChoices(const std::string& auditedType);
+    // The host's resolver search domains (normal mode), the scenario's domains (unit-test mode).
+    std::vector<std::string> GetDomains();
+    // The names of the host table in that domain; status 0 when the domain was read, 1 when
+    // it is not known.
+    std::vector<std::string> GetDomainMachines(const std::string& domain, int32_t& status);
+    // info: {host, address, canonical name}; status 0 when the host resolved, else 1.
+    int32_t GetHostInformation(const std::string& host, std::vector<std::string>& info);
+
+    // ---- the accounts of an automatic Actuator install. The embedded server cannot
+    // reach a remote machine's accounts: in normal mode the checks answer 0 with the
+    // error AccountNotVerified. Passwords are compared and forgotten: never kept or logged.
+    // The account name proposed for the Actuator.
+    std::string DefaultActuatorAccount();
+    // Non-zero when the name and password match an account of the domain (or machine).
+    int32_t AccountExists(const std::string& machine, const std::string& domain, const std::string& user,
+                          const std::string& password, int32_t& error);
+    // Non-zero when the account ("X\name") is a member of the group ("X\QorUsers").
+    int32_t IsAccountInGroup(const std::string& group, const std::string& account);
+    // Non-zero when the install account may install on the machine.
+    int32_t ConfirmCredentials(const std::string& machine, const std::string& domain, const std::string& user,
+                               const std::string& password, bool domainAccount, int32_t& error);
+
+    // ---- event sources (EventSources.cpp)
+    // The OS id of a machine by name; "" when there is no such machine.
+    std::string GetMachineOSID(const std::string& machineName);
+    // The source types offered: one array per type, element 0 the OS id,
+    // 1 the kind, 2 the type name. typeClass 1 event sources (kinds 0 and 1),
+    // 2 user information sources; remote 1 only the types collected remotely.
+    std::vector<std::vector<std::string>> GetEventSourceTypes(int32_t remote, int32_t typeClass,
+                                                              const std::string& targetOS,
+                                                              const std::string& popOS);
+    // The names of the types collected remotely at 1..UBound; answers 0.
+    int32_t GetRemoteSourceTypes(std::vector<std::string>& names);
+    // Grants the account the right to read the machine's security log (needs
+    // QORADSYS); True when the server granted it.
+    bool GrantSecurityLogRight(const std::string& machine, const std::string& account,
+                               const std::string& password);
+    // The server rebuilds its syslog configuration (needs QORADSYS).
+    void UpdateSyslogConfiguration();
+    int32_t SyslogConfigurationUpdates() const;
+    // Imports the log files of a folder of the server's transfer folder (needs QORADAUD).
+    void ImportLogs(const std::string& user, const std::string& password, const std::string& folder);
+    // Whether the account exists: False when it cannot be verified (always, in
+    // normal mode; the scenario's "confirmCredentials" in the unit-test mode).
+    bool ConfirmCredentials(const std::string& machine, const std::string& domain, const std::string& user,
+                            const std::string& password, bool domainGiven, int32_t lastError,
+                            bool& confirmed);
+
     // ---- unit-test mode
     bool UnitTestMode() const { return unitTestMode_; }
     void UnitTestMode(bool v);
@@ -165,6 +225,10 @@ class clsApplication : public rt::Object {
     int32_t SimulatedErrorSuppressed() const { return simSuppressed_; }
     int32_t SimulatedErrorNumber() const { return simNumber_; }
     std::string ScenarioName() const { return scenario_; }
+    // The scriptable members called since the scenario started (or the last
+    // clear), in order: "clsLogPlatformInstance.Rename" ...
+    std::vector<std::string> UnitTestCalls();
+    void ClearUnitTestCalls();
     // A value of the test configuration ("root.password", "test.user",
     // "test.password", "wrong.password", "lab.machine"); unit-test mode only.
     std::string TestSetting(const std::string& key) const;

@@ -42,6 +42,7 @@ constexpr int32_t DatabasePermission = 2003;    // ((par)path) no permission
 constexpr int32_t ServiceStopped = 2004;        // the database service is stopped
 constexpr int32_t DatabaseBusy = 2005;          // ((par)database) is loading or clearing
 constexpr int32_t InstallError = 1604;          // ((par)machine)
+constexpr int32_t AccountNotVerified = 1605;    // a remote machine's account could not be verified
 constexpr int32_t RootPasswordChanged = 1905;   // the root account's password was changed
 constexpr int32_t InvalidAddress = 8009;        // ((par)address)
 constexpr int32_t ConnectionLost = 8019;        // the connection to the server is lost

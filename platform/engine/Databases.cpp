@@ -20,6 +20,17 @@ bool ValidDatabaseName(const std::string& n, int32_t maxLen) {
         if (!(std::isalnum(c) || c == '_' || c == '-')) return false;
     return true;
 }
+// A ".." segment between separators ("/" or "\\").
+bool HasParentSegment(const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
 bool IsErrorStatus(int32_t st) { return st == 2 || (st >= 40 && st <= 60); }
 }  // namespace
 
@@ -59,7 +70,8 @@ Ptr<clsDatabase> clsDatabases::Add(const std::string& name, const std::string& s
         !std::all_of(size.begin(), size.end(), [](unsigned char c) { return std::isdigit(c); }) ||
         size.size() > 9 || std::stoi(size) < 1)
         RaiseEngine(code::InvalidArgument, {size});
-    if (detail::HasControlChars(path)) RaiseEngine(code::InvalidArgument, {path});
+    // The path is only recorded: the server is handed it as data, never a shell or a file.
+    if (detail::HasControlChars(path) || HasParentSegment(path)) RaiseEngine(code::InvalidArgument, {"path"});
     s->OnCall("clsDatabases.Add", name);
     json data = {{"name", name},
                  {"displayName", name},

@@ -35,6 +35,7 @@ const Entry kCatalogue[] = {
     {code::ServiceStopped, 3, 39204, true, "The database service is stopped."},
     {code::DatabaseBusy, 1, 39205, true, "Database '{1}' is loading or clearing."},
     {code::InstallError, 1, 39160, true, "The installation on '{1}' failed."},
+    {code::AccountNotVerified, 1, 39605, false, "The account could not be verified on the remote machine."},
     {code::RootPasswordChanged, 1, 39190, true, "The root password was changed."},
     {code::InvalidAddress, 1, 39209, true, "'{1}' is not a valid address."},
     {code::ConnectionLost, 4, 39219, false, "The connection to the server is lost."},

@@ -43,6 +43,8 @@ void SetNetworkWaitHook(NetworkWaitHook hook);
 // Ends every wait in progress at once (clsApplication.CancelNetworkCalls): a
 // look-up answers "Not resolved", a connection test "could not be reached".
 void CancelNetworkCalls();
+// How many times CancelNetworkCalls ran: a caller tells a cancelled wait by its change.
+uint64_t NetworkCancelCount();
 // The waits in progress (nested ones counted).
 int NetworkWaitsInProgress();
 
@@ -169,4 +171,10 @@ class clsBatchDefine : public EngineObject {
     Event<std::string&, std::string&, int32_t> Err;  // message, title, unused
 };
 
+}  // namespace vrdeng50
+
+namespace vrdeng50 {
+// The files normal mode reads the search domains (resolv.conf) and the host
+// table (hosts) from; tests point them elsewhere. Empty: the system's.
+void SetHostFiles(const std::string& resolvConf, const std::string& hosts);
 }  // namespace vrdeng50

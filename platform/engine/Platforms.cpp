@@ -1,6 +1,8 @@
 #include "engine/Platforms.h"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 #include "engine/Agents.h"
 #include "engine/Schedule.h"
@@ -80,6 +82,17 @@ bool clsPlatformType::HasAuditProfile() const { return Bool("hasAuditProfile"); 
 std::vector<std::string> clsPlatformType::AuditProfileNames() const { return StrList("auditProfileNames"); }
 int32_t clsPlatformType::RealTimeAlertMode() const { return Int("realTimeAlertMode"); }
 bool clsPlatformType::RealTimeAlertCapable() const { return Bool("realTimeAlertCapable"); }
+bool clsPlatformType::RemoteCollect() const { return Bool("remoteCollect"); }
+
+std::vector<std::array<std::string, 3>> clsPlatformType::GetAuditProfileProperties(
+    int32_t securityLogKind) const {
+    std::vector<std::array<std::string, 3>> out;
+    for (auto& p : entity_->data.value("auditProfileProperties", json::array())) {
+        if (p.contains("securityLogKind") && p.value("securityLogKind", 0) != securityLogKind) continue;
+        out.push_back({p.value("name", ""), p.value("description", ""), p.value("value", "")});
+    }
+    return out;
+}
 
 std::vector<Ptr<clsPlatformType>> clsPlatformTypes::Items() const {
     auto s = Live();
@@ -235,27 +248,177 @@ void clsLogPlatformInstance::SaveCollectSchedule() {
     sched->Save();
 }
 
-std::vector<std::string> clsLogPlatformInstance::PropertyNames() const {
+namespace {
+
+// A secret: flagged by the type's data, or named so.
+bool IsSecret(const json& p) {
+    if (p.value("password", false)) return true;
+    std::string name = p.value("name", "");
+    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name.find("PASSWORD") != std::string::npos;
+}
+
+bool HasSecret(const json& p) {
+    return !p.value("valueSealed", "").empty() || !p.value("value", "").empty();
+}
+
+std::vector<std::string> NamesOf(const json& list) {
     std::vector<std::string> out;
-    for (auto& p : entity_->data.value("properties", json::array())) out.push_back(p.value("name", ""));
+    for (auto& p : list) out.push_back(p.value("name", ""));
     return out;
 }
 
-std::vector<std::string> clsLogPlatformInstance::PropertyValues() const {
+// Values as handed out: a stored secret reads as the mask.
+std::vector<std::string> ValuesOf(const json& list) {
     std::vector<std::string> out;
-    for (auto& p : entity_->data.value("properties", json::array())) {
-        // A secret is never handed out: a stored one reads as a mask.
-        if (p.value("password", false))
-            out.push_back(p.value("value", "").empty() ? "" : "********");
+    for (auto& p : list) {
+        if (IsSecret(p))
+            out.push_back(HasSecret(p) ? clsLogPlatformInstance::kMask : "");
         else
             out.push_back(p.value("value", ""));
     }
     return out;
 }
 
+// The list with new values written in; the mask given back keeps a secret.
+json WithValues(detail::Session& s, json list, const std::vector<std::string>& values) {
+    if (values.size() != list.size()) RaiseEngine(code::InvalidArgument, {"values"});
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto& p = list[i];
+        const std::string& v = values[i];
+        if (IsSecret(p)) {
+            if (v == clsLogPlatformInstance::kMask && HasSecret(p)) continue;
+            p.erase("value");
+            if (v.empty())
+                p.erase("valueSealed");
+            else
+                p["valueSealed"] = s.Seal(v);
+        } else {
+            p["value"] = v;
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::string> clsLogPlatformInstance::PropertyNames() const {
+    return NamesOf(entity_->data.value("properties", json::array()));
+}
+
+std::vector<std::string> clsLogPlatformInstance::PropertyValues() const {
+    return ValuesOf(entity_->data.value("properties", json::array()));
+}
+
+void clsLogPlatformInstance::PropertyValues(const std::vector<std::string>& values) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
+    s->OnCall("clsLogPlatformInstance.PropertyValues", Name());
+    json list = WithValues(*s, entity_->data.value("properties", json::array()), values);
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["properties"] = list; });
+}
+
 int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditProfileSupport"); }
 int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
+
+namespace {
+// The source's audit profile properties, else its type's defaults.
+json AuditList(const clsLogPlatformInstance& source, const detail::Props& data) {
+    if (data.contains("auditProperties")) return data.get("auditProperties");
+    json out = json::array();
+    if (auto t = source.PlatformType())
+        for (auto& p : t->GetAuditProfileProperties(t->SecurityLogKind()))
+            out.push_back({{"name", p[0]}, {"value", p[2]}});
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> clsLogPlatformInstance::AuditProfilePropertyNames() const {
+    return NamesOf(AuditList(*this, entity_->data));
+}
+
+std::vector<std::string> clsLogPlatformInstance::AuditProfilePropertyValues() const {
+    return ValuesOf(AuditList(*this, entity_->data));
+}
+
+void clsLogPlatformInstance::AuditProfilePropertyValues(const std::vector<std::string>& values) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
+    s->OnCall("clsLogPlatformInstance.AuditProfilePropertyValues", Name());
+    json list = WithValues(*s, AuditList(*this, entity_->data), values);
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["auditProperties"] = list; });
+}
+
+void clsLogPlatformInstance::ApplyAuditProfile(int32_t level, const std::string& account,
+                                               const std::string& password, const std::string& profileName,
+                                               int32_t remember) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
+    if (!AuditProfileSupport()) RaiseEngine(code::NotSupported, {"ApplyAuditProfile"});
+    if (level != -1 && level != 0 && level != 1 && level != 2 && level != 4)
+        RaiseEngine(code::InvalidArgument, {"level"});
+    if (remember != 1 && remember != 0 && remember != -1) RaiseEngine(code::InvalidArgument, {"remember"});
+    if (detail::HasControlChars(account) || detail::HasControlChars(profileName))
+        RaiseEngine(code::InvalidArgument, {"account"});
+    s->OnCall("clsLogPlatformInstance.ApplyAuditProfile", Name());
+    (void)password;  // used for the machine only: never kept, traced or logged
+    static const char* levelNames[] = {"High", "Medium", "Low"};
+    std::string name = level == 4 ? profileName : level == -1 ? std::string("None") : levelNames[level];
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["auditProfile"] = level;
+        d["auditProfileName"] = name;
+    });
+}
+
+std::string clsLogPlatformInstance::AdministratorName() const { return Str("adminAccount"); }
+
+std::string clsLogPlatformInstance::AdministratorPassword() const {
+    return Str("adminPasswordSealed").empty() ? std::string() : kMask;
+}
+
+void clsLogPlatformInstance::StoreCredentials(const std::string& account, const std::string& password) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
+    if (detail::HasControlChars(account)) RaiseEngine(code::InvalidArgument, {"account"});
+    s->OnCall("clsLogPlatformInstance.StoreCredentials", Name());
+    std::string sealed = password.empty() ? std::string() : s->Seal(password);
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(entity_).data;
+        d["adminAccount"] = account;
+        d["adminPasswordSealed"] = sealed;
+    });
+}
+
+int32_t clsLogPlatformInstance::DeleteData(int32_t) {
+    auto s = Online();
+    s->RequireRole("QORDLLOG");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
+    s->OnCall("clsLogPlatformInstance.DeleteData", Name());
+    // "loaded": {"<database id>": events}; only the databases that left the source lose theirs.
+    json loaded = entity_->data.value("loaded", json::object());
+    if (!loaded.is_object()) loaded = json::object();
+    std::set<std::string> holding;
+    for (auto& db : s->server().All("database"))
+        for (auto& id : db->data.value("sources", json::array()))
+            if (id.get<int64_t>() == entity_->id) holding.insert(std::to_string(db->id));
+    json kept = json::object();
+    int32_t cleared = 0;
+    for (auto& [db, n] : loaded.items()) {
+        if (holding.count(db))
+            kept[db] = n;
+        else
+            ++cleared;
+    }
+    if (cleared)
+        s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loaded"] = kept; });
+    return cleared;
+}
 
 namespace {
 detail::Members Sources(detail::Session& s, const detail::EntityPtr& agent, std::vector<int64_t>& hidden,

@@ -1,6 +1,8 @@
 // Operating-system types, the event-source types each offers, and event sources.
 #pragma once
 
+#include <array>
+
 #include "engine/Base.h"
 
 namespace vrdeng50 {
@@ -47,6 +49,11 @@ class clsPlatformType : public EngineObject {
     std::vector<std::string> AuditProfileNames() const;
     int32_t RealTimeAlertMode() const;
     bool RealTimeAlertCapable() const;
+    // True for a type the server can collect from a remote machine.
+    bool RemoteCollect() const;
+    // The audit profile properties of the type for a security-log kind, as
+    // triples: name, description, default value.
+    std::vector<std::array<std::string, 3>> GetAuditProfileProperties(int32_t securityLogKind) const;
 };
 
 class clsPlatformTypes : public EngineObject {
@@ -98,10 +105,36 @@ class clsLogPlatformInstance : public EngineObject {
     void LoadCollectSchedule();
     void SaveCollectSchedule();
     std::vector<std::string> PropertyNames() const;
-    std::vector<std::string> PropertyValues() const;  // password values read as "********"
+    // Password values read as kMask when one is stored. The setter takes the
+    // whole array, parallel to PropertyNames; a password value given back as
+    // the mask keeps the stored secret, any other is sealed (needs QORADSYS).
+    std::vector<std::string> PropertyValues() const;
+    void PropertyValues(const std::vector<std::string>& values);
     int32_t AuditProfileSupport() const;
+    // -1 none, 0 high, 1 medium, 2 low, 3 custom (older), 4 custom.
     int32_t AuditProfile() const;
     std::string AuditProfileName() const;
+    // The audit profile's properties (the type's defaults until written).
+    std::vector<std::string> AuditProfilePropertyNames() const;
+    std::vector<std::string> AuditProfilePropertyValues() const;
+    void AuditProfilePropertyValues(const std::vector<std::string>& values);
+    // Sets the level (-1, 0, 1, 2, 4) on the machine. remember 1 or 0: the
+    // account and password given are used for this apply (the caller stores
+    // them with StoreCredentials once confirmed); -1: none given, the stored
+    // ones are used (needs QORADSYS).
+    void ApplyAuditProfile(int32_t level, const std::string& account, const std::string& password,
+                           const std::string& profileName, int32_t remember);
+    // The administrator account stored with the source ("" when none); the
+    // password is never handed out: kMask when one is stored, else "".
+    std::string AdministratorName() const;
+    std::string AdministratorPassword() const;
+    // Stores the credentials sealed; two empty texts clear them (needs QORADSYS).
+    void StoreCredentials(const std::string& account, const std::string& password);
+    // Drops what the source loaded into GEM databases that no longer hold it;
+    // its collected events stay (needs QORDLLOG). Answers the databases cleared.
+    int32_t DeleteData(int32_t databaseCount = 0);
+
+    static constexpr const char* kMask = "********";
 
   private:
     mutable std::string machineName_;  // the machine's name when last seen (for a held object)

@@ -61,35 +61,107 @@ bool ValidScenarioName(const std::string& name) {
     return std::regex_match(name, re);
 }
 
-json ReadScenarioFile(const std::string& name) {
-    fs::path file = fs::path(TestDataDir()) / "scenarios" / (name + ".json");
-    std::ifstream f(file);
+// Deeper nesting is refused before it is parsed (parsing, merging and
+// expanding all descend through every level).
+constexpr int kMaxScenarioDepth = 64;
+
+// The deepest nesting of arrays and objects in a JSON text, counted until it passes limit.
+int NestingDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (inString) {
+            if (ch == '\\')
+                ++i;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '{' || ch == '[') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if (ch == '}' || ch == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string ScenarioFileName(const std::string& name) { return "scenarios/" + name + ".json"; }
+
+// One file of a scenario's chain (the scenario itself or one of its bases).
+json ReadScenarioFile(const std::string& scenario, const std::string& name) {
+    fs::path file = fs::path(TestDataDir()) / ScenarioFileName(name);
+    std::ifstream f(file, std::ios::binary);
     if (!f) RaiseEngine(code::UnknownScenario, {name});
-    json doc = json::parse(f, nullptr, false);
-    if (!doc.is_object()) RaiseEngine(code::ScenarioError, {name, "not a JSON object"});
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (NestingDepth(text, kMaxScenarioDepth) > kMaxScenarioDepth)
+        RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(name) + " nests its values deeper than " +
+                                                        std::to_string(kMaxScenarioDepth) + " levels"});
+    json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object()) RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(name) + " is not a JSON object"});
     return doc;
 }
 
-// A scenario with its chain of bases merged, the base first. Base files may be
-// named with a leading "_" (they are not scenarios of their own).
-json LoadScenario(const std::string& name) {
-    std::vector<json> chain;
+struct ScenarioFile {
+    std::string name;
+    json doc;
+};
+
+// A scenario's chain of files, the scenario first, then its bases. Base files
+// may be named with a leading "_" (they are not scenarios of their own).
+std::vector<ScenarioFile> ScenarioChain(const std::string& name) {
+    std::vector<ScenarioFile> chain;
     std::string next = name;
     for (int depth = 0; !next.empty(); ++depth) {
         if (depth > 8) RaiseEngine(code::ScenarioError, {name, "base chain too long"});
         static const std::regex baseRe("_?[a-z0-9][a-z0-9_]{0,63}");
         if (!std::regex_match(next, baseRe)) RaiseEngine(code::ScenarioError, {name, "bad base " + next});
-        chain.push_back(ReadScenarioFile(next));
-        next = chain.back().value("base", "");
+        json doc = ReadScenarioFile(name, next);
+        auto base = doc.find("base");
+        if (base != doc.end() && !base->is_string())
+            RaiseEngine(code::ScenarioError,
+                        {name, ScenarioFileName(next) + ": the field \"base\" must be a text, not " + base->dump()});
+        std::string following = base != doc.end() ? base->get<std::string>() : std::string();
+        chain.push_back({next, std::move(doc)});
+        next = following;
     }
+    return chain;
+}
+
+// The chain merged, the base first.
+json Merged(const std::vector<ScenarioFile>& chain) {
     json doc = json::object();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) doc = detail::MergeData(doc, *it);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) doc = detail::MergeData(doc, it->doc);
     doc.erase("base");
     return doc;
 }
 
+// Whether v holds, at any level, an object whose field has that value.
+bool Holds(const json& v, const std::string& field, const json& value) {
+    if (v.is_object()) {
+        auto it = v.find(field);
+        if (it != v.end() && *it == value) return true;
+        for (auto& [k, x] : v.items())
+            if (Holds(x, field, value)) return true;
+    } else if (v.is_array()) {
+        for (auto& x : v)
+            if (Holds(x, field, value)) return true;
+    }
+    return false;
+}
+
+// The file of the chain a mistyped value comes from (the last one to set it).
+std::string FileOf(const std::vector<ScenarioFile>& chain, const detail::DataTypeError& e) {
+    for (const auto& f : chain)
+        if (Holds(f.doc, e.field, e.value)) return ScenarioFileName(f.name);
+    return ScenarioFileName(chain.front().name);
+}
+
 // Every text "${key}" of the data takes the test configuration's value.
-void Expand(json& v, const std::map<std::string, std::string>& config) {
+void Expand(json& v, const std::map<std::string, std::string>& config, int depth = 0) {
+    if (depth > kMaxScenarioDepth) RaiseEngine(code::ScenarioError, {"data", "nested too deep"});
     if (v.is_string()) {
         std::string s = v.get<std::string>();
         for (size_t pos; (pos = s.find("${")) != std::string::npos;) {
@@ -102,9 +174,9 @@ void Expand(json& v, const std::map<std::string, std::string>& config) {
         }
         v = s;
     } else if (v.is_array()) {
-        for (auto& x : v) Expand(x, config);
+        for (auto& x : v) Expand(x, config, depth + 1);
     } else if (v.is_object()) {
-        for (auto& [k, x] : v.items()) Expand(x, config);
+        for (auto& [k, x] : v.items()) Expand(x, config, depth + 1);
     }
 }
 
@@ -119,6 +191,7 @@ std::string MakeSandbox() {
 // Copies the fixtures the scenario puts into a sandbox folder ({"name": "fixture path"}).
 void PlaceFixtures(const json& files, const fs::path& folder, const std::string& scenario) {
     for (auto& [target, source] : files.items()) {
+        if (!source.is_string()) RaiseEngine(code::ScenarioError, {scenario, "fixture " + target + " must be a text"});
         std::string src = source.get<std::string>();
         if (!detail::IsSafeFileName(target) || src.find("..") != std::string::npos || src.empty() ||
             src[0] == '/')
@@ -137,24 +210,36 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
     if (!unitTestMode_) RaiseEngine(code::NotUnitTestMode, {"StartUnitTestScenario"});
     if (!ValidScenarioName(scenario)) RaiseEngine(code::UnknownScenario, {scenario});
     auto config = ReadTestConfig();
-    json doc = LoadScenario(scenario);
+    auto chain = ScenarioChain(scenario);
+    json doc = Merged(chain);
     Expand(doc, config);
 
-    auto server = std::make_unique<detail::Server>(":memory:");
-    server->Seed([&](detail::Change& c) {
-        detail::Populate(
-            c, doc,
-            [&](const std::string& name, const std::string& field) {
-                // Passwords are references to the test configuration, never values.
-                if (field.size() < 2 || field[0] != '@' || !config.count(field.substr(1)))
-                    RaiseEngine(code::ScenarioError, {scenario, "password of " + name});
-                return config[field.substr(1)];
-            },
-            true);
-    });
+    std::unique_ptr<detail::Server> server;
+    try {
+        server = std::make_unique<detail::Server>(":memory:");
+        server->Seed([&](detail::Change& c) {
+            detail::Populate(
+                c, doc,
+                [&](const std::string& name, const std::string& field) {
+                    // Passwords are references to the test configuration, never values.
+                    if (field.size() < 2 || field[0] != '@' || !config.count(field.substr(1)))
+                        RaiseEngine(code::ScenarioError, {scenario, "password of " + name});
+                    return config[field.substr(1)];
+                },
+                true);
+        });
+    } catch (const detail::DataTypeError& e) {
+        RaiseEngine(code::ScenarioError, {scenario, FileOf(chain, e) + ": " + e.what()});
+    } catch (const json::exception& e) {
+        RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(scenario) + ": " + e.what()});
+    }
     auto session = std::make_shared<detail::Session>(std::move(server), true);
     session->app = std::static_pointer_cast<clsApplication>(shared_from_this());
-    session->SetScript(std::make_unique<detail::Script>(doc.value("script", json::object())));
+    try {
+        session->SetScript(std::make_unique<detail::Script>(doc.value("script", json::object())));
+    } catch (const json::exception& e) {
+        RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(scenario) + ": the script: " + e.what()});
+    }
 
     std::string name = user.empty() ? "qorroot" : user;
     std::string pw = password.empty() ? config["root.password"] : password;

@@ -1,7 +1,6 @@
 #include "os/KeyStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -16,6 +16,7 @@
 
 #include "os/Diagnostics.h"
 #include "rt/Strings.h"
+#include "rt/UserDirs.h"
 
 namespace os {
 
@@ -208,27 +209,17 @@ KeyStore::~KeyStore() = default;
 
 std::filesystem::path KeyStore::DefaultPath() {
     if (const char* f = std::getenv("VORLANE_SETTINGS_FILE"); f && *f) return f;
-    std::filesystem::path base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
-        base = x;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            passwd* pw = ::getpwuid(::getuid());
-            home = pw ? pw->pw_dir : "/tmp";
-        }
-        base = std::filesystem::path(home) / ".config";
-    }
-    return base / "vorlane" / "settings.json";
+    return std::filesystem::path(rt::ConfigFolder()) / "settings.json";
 }
 
 void KeyStore::LoadLocked() {
     *tree_ = Tree{};
     stamp_ = Stamp{};
+    unreadable_ = false;
     if (file_.empty()) return;
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) {
-        if (errno != ENOENT) Diagnostic("settings file " + file_.string() + " cannot be read: " + Errno());
+        if (errno != ENOENT && errno != ENOTDIR) Unreadable(Errno());
         return;
     }
     Stamp stamp{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
@@ -237,7 +228,8 @@ void KeyStore::LoadLocked() {
     Tree tree;
     int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Diagnostic("settings file " + file_.string() + " cannot be read: " + Errno());
+        Unreadable(Errno());
+        stamp_ = stamp;  // read again only once the file changes
         return;
     }
     std::string text;
@@ -248,7 +240,14 @@ void KeyStore::LoadLocked() {
         for (;;) {
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
+            if (n < 0) {
+                std::string why = Errno();
+                ::close(fd);
+                Unreadable(why);
+                stamp_ = stamp;
+                return;
+            }
+            if (n == 0) break;
             text.append(buf, static_cast<size_t>(n));
             if (text.size() > kMaxFileSize) break;
         }
@@ -272,10 +271,24 @@ void KeyStore::LoadLocked() {
         stamp_ = stamp;
         return;
     }
-    std::filesystem::path aside = file_.string() + ".corrupt";
-    bool moved = ::rename(file_.c_str(), aside.c_str()) == 0;
+    // Set aside under a name of its own: an earlier corrupt copy stays.
+    std::filesystem::path aside;
+    bool moved = false;
+    for (int n = 1; n < 1000 && !moved; ++n) {
+        aside = file_.string() + ".corrupt" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            moved = true;
+        else if (errno != EEXIST)
+            break;
+    }
     Diagnostic("settings file " + file_.string() + " is corrupt (" + reason + "); " +
                (moved ? "moved to " + aside.string() + "; " : "") + "starting with empty settings");
+}
+
+void KeyStore::Unreadable(const std::string& why) {
+    unreadable_ = true;
+    Diagnostic("settings file " + file_.string() + " cannot be read: " + why +
+               "; it is left as it is and no settings are saved over it in this run");
 }
 
 void KeyStore::RefreshLocked() {
@@ -344,7 +357,8 @@ int32_t KeyStore::Change(F&& mutate) {
     bool changed = false;
     int32_t rc = mutate(next, changed);
     if (rc != regerr::Success || !changed) return rc;
-    if (!file_.empty() && !SaveLocked(next)) return regerr::CantWrite;
+    // A file that could not be read is never written over: the change stays in memory.
+    if (!file_.empty() && !unreadable_ && !SaveLocked(next)) return regerr::CantWrite;
     *tree_ = std::move(next);
     return regerr::Success;
 }

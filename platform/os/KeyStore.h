@@ -53,7 +53,9 @@ KeyPath SplitKeyPath(std::string_view path);
 class KeyStore {
   public:
     // A store kept in file. A missing file is an empty store. A file that cannot be
-    // read as a store is reported, moved aside to "<file>.corrupt" and replaced by an empty store.
+    // read as a store is reported, moved aside to "<file>.corrupt" (".corrupt.2"... when
+    // that name is taken) and replaced by an empty store. A file that cannot be read at
+    // all is reported and left untouched: changes are then kept in memory only.
     explicit KeyStore(std::filesystem::path file);
     // A store in memory only (nothing is written).
     KeyStore();
@@ -94,10 +96,12 @@ class KeyStore {
     void RefreshLocked();
     void LoadLocked();
     bool SaveLocked(const Tree& tree);
+    void Unreadable(const std::string& why);
 
     std::filesystem::path file_;
     std::recursive_mutex mutex_;
     std::unique_ptr<Tree> tree_;
+    bool unreadable_ = false;
     struct Stamp {
         bool exists = false;
         uint64_t dev = 0, ino = 0, size = 0;

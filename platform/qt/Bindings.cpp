@@ -537,7 +537,7 @@ class TextBinding final : public ControlBinding {
         if (t == T().Text.Raw()) return;
         int32_t s = 0, l = 0;
         WidgetSelection(s, l);
-        if (!Input("edit", [&] { T().UserSetText(t); })) return;
+        if (!Input("edit", [&] { T().UserSetText(t, s); })) return;
         SyncGuard guard;
         if (T().Text.Raw() == t) {
             Guarded("edit", [&] {

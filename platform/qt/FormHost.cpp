@@ -350,6 +350,7 @@ void FormHost::Moved() {
                               cs.height() + mh + m.top() + m.bottom());
         }
     } else if (normal) {
+        if (ClampToScreen()) return;  // the clamped width came through Moved already
         const bool autoPlaced = placed_ && form_->Left.Raw() == 0 && form_->Top.Raw() == 0;
         if (!autoPlaced) window_->move(Px(form_->Left.Raw()), Px(form_->Top.Raw()));
         const QSize full(cs.width() + chrome.width(), cs.height() + mh);
@@ -364,6 +365,21 @@ void FormHost::Moved() {
     }
     ApplyWindowState();
     LayoutMdiArea();
+}
+
+bool FormHost::ClampToScreen() {
+    const int bs = form_->BorderStyle.Raw();
+    if (bs == 2 || bs == 5 || clamping_) return false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const int32_t limit = Twips(screen->availableGeometry().width());
+    if (form_->Width.Raw() <= limit) return false;
+    clamping_ = true;
+    Guarded("Resize", [&] { form_->Width = limit; });
+    clamping_ = false;
+    if (dead_) return true;
+    Moved();
+    return true;
 }
 
 void FormHost::PlaceInitially() {

@@ -99,6 +99,9 @@ class FormHost : public QObject {
     void ApplyOwner();
     void ApplyWindowState();
     void ApplyFormColors();
+    // A fixed-size window wider than the screen gets the screen's width, which
+    // its form's own layout sees (as the window of a small screen); true when it did.
+    bool ClampToScreen();
     void PlaceInitially();
     void SyncGeometryBack();
     QSize ClientSizePx() const;
@@ -149,6 +152,7 @@ class FormHost : public QObject {
     bool placed_ = false;
     bool closing_ = false;
     bool statePending_ = false;
+    bool clamping_ = false;
     bool pushing_ = false;
 };
 

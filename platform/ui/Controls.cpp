@@ -32,7 +32,8 @@ void TextBox::SetText(const std::string& v) {
     if (Text.Raw() == v) return;
     DepthGuard guard(depth_);
     Text.Store(v);
-    SelStart.Store(0);
+    SelStart.Store(pendingCaret_ >= 0 ? std::min(pendingCaret_, utf8::Length(v)) : 0);
+    pendingCaret_ = -1;
     SelLength.Store(0);
     Fire(&TextBoxHandlers::Change);
 }
@@ -42,6 +43,7 @@ void TextBox::SetSelStart(const int32_t& v) {
     int32_t len = utf8::Length(Text.Raw());
     SelStart.Store(std::min(v, len));
     SelLength.Store(0);
+    caretByCode_ = true;
 }
 
 void TextBox::SetSelLength(const int32_t& v) {
@@ -57,17 +59,30 @@ void TextBox::SetSelText(const std::string& text) {
     int32_t start = SelStart.Raw();
     size_t a = utf8::Offset(t, start), b = utf8::Offset(t, start + SelLength.Raw());
     std::string next = t.substr(0, a) + text + t.substr(b);
-    Text = next;
-    SelStart.Store(std::min(start + utf8::Length(text), utf8::Length(Text.Raw())));
-    SelLength.Store(0);
+    EditText(next, start + utf8::Length(text));
 }
 
-void TextBox::UserSetText(const std::string& text) {
+void TextBox::EditText(const std::string& text, int32_t caret) {
+    if (Text.Raw() == text) {
+        SelStart.Store(std::min(caret, utf8::Length(text)));
+        SelLength.Store(0);
+        return;
+    }
+    pendingCaret_ = caret;
+    caretByCode_ = false;
+    Text = text;
+    pendingCaret_ = -1;
+    if (!caretByCode_) {
+        SelStart.Store(std::min(caret, utf8::Length(Text.Raw())));
+        SelLength.Store(0);
+    }
+}
+
+void TextBox::UserSetText(const std::string& text, int32_t caret) {
     if (!Interactive() || Locked.Raw()) return;
     std::string t = text;
     if (MaxLength.Raw() > 0 && utf8::Length(t) > MaxLength.Raw()) t = utf8::Mid(t, 0, MaxLength.Raw());
-    Text = t;
-    SelStart.Store(utf8::Length(Text.Raw()));
+    EditText(t, caret < 0 ? utf8::Length(t) : caret);
 }
 
 void TextBox::UserType(std::string_view chars) {

@@ -62,7 +62,8 @@ class TextBox : public Control {
     void SetSelText(const std::string& text);
 
     // The user typed or pasted a whole new text (honours Locked and MaxLength).
-    void UserSetText(const std::string& text);
+    // The caret (-1: the text's end) stands where it goes already while Change runs.
+    void UserSetText(const std::string& text, int32_t caret = -1);
     // The user typed these characters at the caret: KeyPress for each (the
     // form's first with KeyPreview; KeyAscii 0 swallows it), 8 deletes back.
     void UserType(std::string_view chars);
@@ -72,7 +73,12 @@ class TextBox : public Control {
     void SetSelStart(const int32_t& v);
     void SetSelLength(const int32_t& v);
     void TypeChar(int keyAscii);
+    // Sets the text as the user's edit does: the caret at its place during Change,
+    // kept afterwards unless the handler placed it itself.
+    void EditText(const std::string& text, int32_t caret);
     int depth_ = 0;
+    int32_t pendingCaret_ = -1;
+    bool caretByCode_ = false;
 };
 
 // ---------------------------------------------------------------- Label

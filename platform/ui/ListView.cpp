@@ -324,6 +324,11 @@ void ListView::UserEndLabelEdit(std::optional<std::string> typed) {
     auto keep = ListItems.Shared(it->Index());
     bool cancel = false;
     std::string text = typed.value_or(std::string());
+    abandoned_ = !typed;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{abandoned_};
     Fire(&ListViewHandlers::AfterLabelEdit, cancel, text);
     if (typed && !cancel && keep->IsAlive()) keep->Text = *typed;
 }

@@ -175,6 +175,8 @@ class ListView : public Control {
     void UserStartLabelEdit();
     // nullopt for Esc: AfterLabelEdit gets an empty NewString and the item keeps its text.
     void UserEndLabelEdit(std::optional<std::string> typed);
+    // True inside the AfterLabelEdit of an edit abandoned with Esc (not one ended empty).
+    bool LabelEditAbandoned() const { return abandoned_; }
 
     // Internal.
     void ItemSelected(ListItem& item, bool on);
@@ -187,6 +189,7 @@ class ListView : public Control {
     void SetSortKey(const int32_t& v);
     void SetSortOrder(const int32_t& v);
     ListItem* editing_ = nullptr;
+    bool abandoned_ = false;
     int32_t topIndex_ = 0;
 };
 

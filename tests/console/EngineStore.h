@@ -12,6 +12,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "support/StoreTemplate.h"
+#include "support/TempDir.h"
 
 namespace enginestore {
 
@@ -26,25 +28,14 @@ class Store {
     std::shared_ptr<vrdeng50::clsApplication> LogOn() const {
         auto app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{path_});
         app->Settings();
-        std::ifstream f(path_ + ".initial-password");
-        std::string user, password;
-        f >> user >> password;
-        app->Logon(user, password);
+        app->Logon("qorroot", support::InitialPassword(path_));
         return app;
     }
 
   private:
-    Store() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-console-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-        dir_ = tmpl;
-        path_ = dir_ + "/server.db";
-    }
-    ~Store() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string dir_, path_;
+    Store() = default;
+    support::TempDir dir_{"vorlane-console"};
+    std::string path_ = dir_.path() + "/server.db";
 };
 
 // The machine, event source or database of the demo data by name.

@@ -15,6 +15,7 @@
 #include "core/PublicsVrdgui.h"
 #include "core/frmError.h"
 #include "rt/Error.h"
+#include "support/ConsoleReset.h"
 #include "ui/UI.h"
 
 namespace errpathtest {
@@ -174,21 +175,11 @@ struct ShownDialog {
 class ErrorPathTest : public ::testing::Test {
   protected:
     void SetUp() override { Reset(); }
-    void TearDown() override {
-        ErrorFeedback::SetErrorPathEngine(nullptr);
-        ErrorFeedback::SetErrorPathFrame(nullptr);
-        ui::ResetAll();
-        ui::headless().Clear();
-        rt::Err().Clear();
-        ErrorFeedback::gInternalErrors = false;
-    }
+    void TearDown() override { support::ResetConsole(); }
 
     // A fresh engine, frame and forms model (also between the rows of a table).
     void Reset() {
-        ui::ResetAll();
-        ui::headless().Clear();
-        rt::Err().Clear();
-        ErrorFeedback::gInternalErrors = false;
+        support::ResetConsole();
         engine = FakeEngine();
         frame = FakeFrame();
         shown.clear();

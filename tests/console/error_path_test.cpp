@@ -274,7 +274,7 @@ TEST_F(LossTest, NoSecondRecoveryWhileOneRuns) {
 TEST_F(LossTest, ALossReportedDuringTheRecoveryStartsNoOther) {
     engine.unitTestMode = true;  // no modal dialogs: the boxes tell the story
     engine.reconnectAnswers = {2, 2, 2, 2, 2};
-    engine.onReconnect = [this] {
+    engine.onReconnect = [] {
         SetError(rt::vbObjectError + kLostCode, "VRDENG50", "Lost again");
         HandleError();
     };

@@ -18,80 +18,42 @@
 #include "os/KeyStore.h"
 #include "os/Mail.h"
 #include "os/Registry.h"
+#include "support/ConsoleReset.h"
+#include "support/StoreTemplate.h"
+#include "support/TempDir.h"
 #include "ui/UI.h"
 
 namespace dialogtest {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "vorlane-dialogs-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+using TempDir = support::TempDir;
 
 // The store every test starts from: made once, with the demo data and the users below.
-struct StoreTemplate {
-    TempDir dir;
-    std::string path = dir.path() + "/server.db";
-    std::string rootPassword;
-
-    StoreTemplate() {
-        auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{path});
-        root->Settings();  // creates the store
-        std::ifstream f(path + ".initial-password");
-        std::string user;
-        f >> user >> rootPassword;
-        root->Logon("qorroot", rootPassword);
+inline support::StoreTemplate& Template() {
+    return support::StoreTemplate::Get("dialogs", [](vrdeng50::clsApplication& root) {
         // alice may use the console; bob may not.
-        auto alice = root->Users()->Add("alice", "Alice-Pw-1", "Alice-Pw-1");
-        alice->AddRole(root->Roles()->ItemByName("QORMNCON"));
-        root->Users()->Add("bob", "Bob-Pw-1", "Bob-Pw-1");
-        root->Logoff();
-    }
-    static StoreTemplate& Get() {
-        static auto* t = new StoreTemplate();  // kept for the whole run
-        return *t;
-    }
-};
+        auto alice = root.Users()->Add("alice", "Alice-Pw-1", "Alice-Pw-1");
+        alice->AddRole(root.Roles()->ItemByName("QORMNCON"));
+        root.Users()->Add("bob", "Bob-Pw-1", "Bob-Pw-1");
+    });
+}
 
 class DialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ui::ResetAll();
-        os::SetDefaultStore(std::make_shared<os::KeyStore>());
+        support::ResetConsole();
         mail = std::make_shared<os::RecordingMail>();
         os::SetMail(mail);
-        auto& t = StoreTemplate::Get();
-        rootPassword = t.rootPassword;
-        for (auto& e : fs::directory_iterator(t.dir.path()))
-            fs::copy(e.path(), fs::path(dir.path()) / e.path().filename());
-        storePath = dir.path() + "/server.db";
+        rootPassword = Template().RootPassword();
+        storePath = Template().CopyTo(dir.path());
         programDir = dir.path() + "/program";
         fs::create_directories(programDir);
         ui::App().Path = programDir;
         app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath});
         PublicsVrdgui::Application = app;
     }
-    void TearDown() override {
-        ui::ResetAll();
-        PublicsVrdgui::Application.reset();
-        os::SetMail(nullptr);
-        os::SetDefaultStore(nullptr);
-    }
+    void TearDown() override { support::ResetConsole(); }
 
     // A second connection to the same server, logged on as qorroot.
     std::shared_ptr<vrdeng50::clsApplication> RootConnection() {

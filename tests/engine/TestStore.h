@@ -10,35 +10,13 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "support/StoreTemplate.h"
+#include "support/TempDir.h"
 
 namespace enginetest {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdeng50-test-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-// The initial root password written beside a new store ("qorroot <password>").
-inline std::string InitialPassword(const std::string& storePath) {
-    std::ifstream f(storePath + ".initial-password");
-    std::string user, password;
-    f >> user >> password;
-    return password;
-}
+using TempDir = support::TempDir;
+using support::InitialPassword;
 
 inline std::shared_ptr<vrdeng50::clsApplication> OpenStore(const std::string& storePath) {
     return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath});

@@ -126,6 +126,12 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(app->OSTypes()->GetOSID("Microsoft Windows"), "29.1.13");
               EXPECT_NE(app->OSTypes()->ItemByName("HP-UX"), nullptr);
               EXPECT_EQ(app->GetAgentByName("foobar"), nullptr);
+              // An active source on a machine with its system agent, with a collect schedule.
+              bool scheduled = false;
+              for (auto& m : TwoLevels(app))
+                  for (auto& src : m->LogPlatformInstances()->Items())
+                      scheduled = scheduled || (src->Active() && m->HasSysAgent() && src->CollectSchedule());
+              EXPECT_TRUE(scheduled);
               EXPECT_EQ(app->GetIPAddress("foobar"), "Not resolved");
               // The network of the machine dialogs: NetBIOS names, an unreachable host.
               EXPECT_EQ(app->GetNetBiosName("10.10.0.6"), "WINSRV02NB");
@@ -168,9 +174,55 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->AlertRules()->Item(1)->Severity(), 99);
               EXPECT_GE(app->Users()->Count(), 2);
               EXPECT_GE(app->Roles()->Count(), 8);
+              // The Add Machine Wizard's catalogue and network.
+              auto audited = app->AuditedMachineTypes();
+              EXPECT_NE(std::find(audited.begin(), audited.end(), "Microsoft Windows"), audited.end());
+              EXPECT_NE(std::find(audited.begin(), audited.end(), "HP-UX"), audited.end());
+              EXPECT_EQ(app->GetPointOfPresenceChoices("Microsoft Windows"), 15);
+              auto actuators = app->GetActuatorMachineTypes(1, "Microsoft Windows");
+              ASSERT_FALSE(actuators.empty());
+              bool existing = false;
+              for (auto& m : TwoLevels(app))
+                  existing = existing || (m->OSType() && m->OSType()->Name() == actuators.front() &&
+                                          m->Address() != app->ServerName());
+              EXPECT_TRUE(existing);
+              auto defaults = app->DefaultEventSourceTypes("Microsoft Windows");
+              ASSERT_FALSE(defaults.empty());
+              for (int remote : {0, 1}) {
+                  bool offered = false;
+                  for (auto& e : app->GetEventSourceTypes(remote, 1, "Microsoft Windows", "Microsoft Windows"))
+                      offered = offered || e.at(2) == defaults.front();
+                  EXPECT_TRUE(offered) << "remote " << remote;
+              }
+              auto domains = app->GetDomains();
+              ASSERT_FALSE(domains.empty());
+              int32_t status = -1;
+              EXPECT_FALSE(app->GetDomainMachines(domains.front(), status).empty());
+              EXPECT_EQ(status, 0);
+              EXPECT_FALSE(app->AgentsRoot()->Agents()->TestConnection("foobar", 5992, nullptr)->Succeeded());
               // The removable source goes.
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());
+          }}},
+        {"addmachinewizard",
+         {false,
+          [](const App& app) {
+              // Accounts in and outside their QorUsers group, one answering an error, install accounts.
+              int32_t error = -1;
+              EXPECT_NE(app->AccountExists("WINSRV02", "QORDOM", "svcin", "In-Group-1", error), 0);
+              EXPECT_EQ(error, 0);
+              EXPECT_NE(app->IsAccountInGroup("QORDOM\\QorUsers", "QORDOM\\svcin"), 0);
+              EXPECT_NE(app->AccountExists("WINSRV02", "qordom", "SVCOUT", "Out-Group-2", error), 0);
+              EXPECT_EQ(app->IsAccountInGroup("QORDOM\\QorUsers", "QORDOM\\svcout"), 0);
+              EXPECT_EQ(app->AccountExists("WINSRV02", "QORDOM", "svcout", "out-group-2", error), 0);
+              EXPECT_EQ(app->AccountExists("WINSRV02", "QORDOM", "svcerr", "Err-3", error), 0);
+              EXPECT_NE(error, 0);
+              EXPECT_NE(app->ConfirmCredentials("WINSRV02", "QORDOM", "admin", "Install-5", true, error), 0);
+              EXPECT_EQ(app->ConfirmCredentials("WINSRV02", "QORDOM", "admin", "wrong", true, error), 0);
+              EXPECT_NE(app->ConfirmCredentials("WINSRV02", "WINSRV02", "Administrator", "Local-6", false, error),
+                        0);
+              EXPECT_FALSE(app->DefaultActuatorAccount().empty());
+              EXPECT_NE(app->GetAgentByName("WINSRV02"), nullptr);
           }}},
         {"test", {false, [](const App& app) { EXPECT_TRUE(app->LoggedOn()); }}},
         {"suggestedmods",
@@ -246,6 +298,40 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORUSRMN"));
               RoleSetRows(app);
+          }}},
+        {"credentials",
+         {false,
+          [](const App& app) {
+              auto s = SourceOf(app, Setting(app, "lab.machine"), "Microsoft Windows");
+              ASSERT_NE(s, nullptr);
+              EXPECT_EQ(s->Name(), Setting(app, "lab.machine") + " Microsoft Windows");
+              EXPECT_NE(s->AuditProfileSupport(), 0);
+              EXPECT_EQ(s->AdministratorPassword(), "");
+              s->StoreCredentials("LAB\\admin", "pw");
+              EXPECT_EQ(s->AdministratorName(), "LAB\\admin");
+          }}},
+        {"eventsrccheckname",
+         {false,
+          [](const App& app) {
+              auto qqq = SourceOf(app, Setting(app, "lab.machine"), "QQQ");
+              auto rm = SourceOf(app, "QORSERVER", "RmTestEvent");
+              ASSERT_NE(qqq, nullptr);
+              ASSERT_NE(rm, nullptr);
+              EXPECT_TRUE(rm->IsRemote());
+              clsNameCheck check;
+              for (auto& s : {qqq, rm}) EXPECT_TRUE(check.IsNameInUse(s->Agent(), "Microsoft Windows", ""));
+              EXPECT_TRUE(check.IsNameInUse(qqq->Agent(), "Oracle", ""));
+              EXPECT_FALSE(check.IsValidLength(std::string(69, 'a')));
+          }}},
+        {"upesproprt",
+         {false,
+          [](const App& app) {
+              auto vexil = SourceOf(app, Setting(app, "lab.machine"), "Vexil");
+              ASSERT_NE(vexil, nullptr);
+              auto names = vexil->PropertyNames();
+              ASSERT_GE(names.size(), 3u);
+              EXPECT_EQ(names[2], "Log File Name");
+              EXPECT_TRUE(vexil->Active());
           }}},
         {"setschedules",
          {false,
@@ -419,6 +505,88 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_TRUE(app->ReestablishSession());
               EXPECT_EQ(EngineCodeOf([&] { app->Logon(app->CurrentUser()->Name(), "", true); }), 0);
               EXPECT_TRUE(app->LoggedOn());
+          }}},
+        {"adddb",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              EXPECT_EQ(dbs->Item("new"), nullptr);
+              auto db = dbs->Add("new", "20", dbs->DefaultPath());
+              ASSERT_NE(db, nullptr);
+              EXPECT_EQ(db->Name(), "new");
+          }}},
+        {"addgemdbfail",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              EXPECT_NE(EngineCodeOf([&] { dbs->Add("test", "20", dbs->DefaultPath()); }), 0);
+              EXPECT_EQ(dbs->Item("test"), nullptr);
+          }}},
+        {"adddbmsgerr",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              const auto path = dbs->DefaultPath();
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem7", "2", path); }), code::NameExists);
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem23", "99999", path); }), code::DiskSpace);
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem99", "2", path); }), code::DatabasePermission);
+          }}},
+        {"dbgemlimit",
+         {false,
+          [](const App& app) {
+              EXPECT_EQ(app->InputCheck()->MaxDatabases(), 32);
+              EXPECT_EQ(app->Databases()->GemDbCount(), 32);
+              EXPECT_EQ(EngineCodeOf([&] { app->Databases()->Add("Gem33", "1", ""); }), code::DatabaseLimit);
+          }}},
+        {"addgemdbservstop",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              EXPECT_EQ(dbs->Item("Gem6"), nullptr);
+              EXPECT_EQ(dbs->Add("Gem6", "1", dbs->DefaultPath())->Name(), "Gem6");
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem7", "1", dbs->DefaultPath()); }), code::ServiceStopped);
+              EXPECT_EQ(dbs->Item("Gem7"), nullptr);
+          }}},
+        {"dbproperties",
+         {false,
+          [](const App& app) {
+              auto dbs = app->Databases();
+              EXPECT_GT(dbs->Count(), 3);
+              auto gem1 = dbs->Item("GEM1");
+              auto gem2 = dbs->Item("GEM2");
+              ASSERT_TRUE(gem1 && gem2);
+              EXPECT_EQ(gem1->Status(), dbsLoaded);
+              EXPECT_GE(gem1->LogPlatformInstances()->Count(), 1);
+              EXPECT_TRUE(gem1->LoadSchedule()->Sliding());
+              EXPECT_FALSE(gem1->LoadSchedule()->IsNever());
+              EXPECT_EQ(gem2->LogPlatformInstances()->Count(), 0);
+              EXPECT_NE(gem2->Status(), dbsLoaded);
+              std::set<int32_t> statuses;
+              bool empty = false, withSources = false;
+              for (auto& db : dbs->Items()) {
+                  EXPECT_NE(db->Status(), dbsLoading);
+                  EXPECT_NE(db->Status(), dbsClearing);
+                  if (db->DatabaseType() != dbtGem) continue;
+                  statuses.insert(db->Status());
+                  (db->LogPlatformInstances()->Count() == 0 ? empty : withSources) = true;
+              }
+              EXPECT_TRUE(statuses.count(dbsNotLoaded) && statuses.count(dbsLoaded));
+              EXPECT_TRUE(empty && withSources);
+          }}},
+        {"processdata",
+         {false,
+          [](const App& app) {
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(gem1->ProcessData(), 1);
+              EXPECT_EQ(gem1->GetErrorText(55), "Error during activate of load.");
+          }}},
+        {"saveschedulefail",
+         {false,
+          [](const App& app) {
+              auto load = app->Databases()->Item("GEM1")->LoadSchedule();
+              load->SetNever();
+              EXPECT_NE(EngineCodeOf([&] { load->Save(); }), 0);
           }}},
     };
     return table;

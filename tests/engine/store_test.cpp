@@ -1,6 +1,8 @@
 // The embedded server's store: persistence across processes, transactions that
 // a crash cannot half-write, the initial root password, no password in the clear.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <iterator>
 
 #include "TestStore.h"
+#include "support/Environment.h"
 #include "engine/Engine.h"
 #include "engine/detail/Server.h"
 
@@ -158,6 +161,21 @@ TEST_F(Store, NoPasswordEverStandsInTheStoreInTheClear) {
     for (auto& s : secrets) EXPECT_EQ(journal.find(s), std::string::npos) << s;
     EXPECT_EQ(journal.find("$argon2"), std::string::npos);
     EXPECT_EQ(journal.find(initial), std::string::npos);
+}
+
+TEST(StorePath, WithHomeUnsetTheStoreGoesToThePasswordDatabaseHome) {
+    support::ScopedEnv env({{"HOME", nullptr}, {"XDG_DATA_HOME", nullptr}, {"VORLANE_STORE", nullptr}});
+    passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string expected = std::string(pw->pw_dir) + "/.local/share/vorlane/server.db";
+    EXPECT_EQ(clsApplication::DefaultStorePath(), expected);
+    ::setenv("HOME", "", 1);
+    EXPECT_EQ(clsApplication::DefaultStorePath(), expected);
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);  // not absolute: ignored
+    EXPECT_EQ(clsApplication::DefaultStorePath(), expected);
+    EXPECT_EQ(clsApplication::Create()->StorePath(), expected);
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(clsApplication::DefaultStorePath(), "/home/someone/.local/share/vorlane/server.db");
 }
 
 TEST(StorePath, OptionThenEnvironmentThenDataDirectory) {

@@ -236,3 +236,84 @@ TEST(UnitTestMode, NameServicesAnswerFromTheScenarioNetwork) {
     DeliverPostedEvents();
     EXPECT_EQ(detected, (std::vector<int32_t>{osAIX}));
 }
+
+namespace {
+
+// A copy of the test-data folder with scenarios of the test's own, played through VORLANE_ENGINE_TESTDATA.
+class OwnScenarios : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::copy(ENGINE_TESTDATA_DIR, data_, fs::copy_options::recursive);
+        ::setenv("VORLANE_ENGINE_TESTDATA", data_.c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("VORLANE_ENGINE_TESTDATA"); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(data_ / "scenarios" / (name + ".json"), std::ios::binary) << text;
+    }
+    // The description of the error starting the scenario raises ("" when it starts).
+    std::string StartFailure(const std::string& scenario) {
+        try {
+            Start(scenario);
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(EngineCode(e.Number()), code::ScenarioError) << e.Description();
+            return e.Description();
+        }
+        return {};
+    }
+
+    enginetest::TempDir dir_;
+    fs::path data_ = fs::path(dir_.path()) / "testdata";
+};
+
+TEST_F(OwnScenarios, NestingDeeperThanTheLimitIsRefusedWithTheScenarioNamed) {
+    for (int levels : {100, 50000}) {
+        SCOPED_TRACE(levels);
+        std::string deep = R"({"base":"scenario1","extra":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+        Write("deep", deep);
+        std::string why = StartFailure("deep");
+        EXPECT_NE(why.find("deep"), std::string::npos) << why;
+        EXPECT_NE(why.find("deeper than 64 levels"), std::string::npos) << why;
+    }
+    // ... and in a base of the scenario.
+    Write("_deepbase", "{" + std::string(80, '[') + std::string(80, ']') + "}");
+    Write("ondeep", R"({"base":"_deepbase"})");
+    std::string why = StartFailure("ondeep");
+    EXPECT_NE(why.find("ondeep"), std::string::npos) << why;
+    EXPECT_NE(why.find("scenarios/_deepbase.json"), std::string::npos) << why;
+    // Brackets inside texts do not count; nesting within the limit plays.
+    Write("shallow", R"({"base":"scenario1","note":")" + std::string(200, '[') + R"(","extra":[[[[1]]]]})");
+    EXPECT_EQ(StartFailure("shallow"), "");
+}
+
+TEST_F(OwnScenarios, AValueOfTheWrongTypeNamesTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* file;
+        const char* field;
+    } cases[] = {
+        {R"({"base":"scenario1","users":[{"name":"zed","password":5}]})", "scenarios/typed.json",
+         R"("password" of user "zed")"},
+        {R"({"base":"scenario1","users":[{"name":7}]})", "scenarios/typed.json", R"("name" of user)"},
+        {R"({"base":"scenario1","databases":[{"name":"GEMX","path":12}]})", "scenarios/typed.json",
+         R"("path" of database "GEMX")"},
+        {R"({"base":"scenario1","machines":{"agents":[{"name":"PCX","id":"9.9.9","port":"80"}]}})",
+         "scenarios/typed.json", R"("port" of machine "PCX")"},
+        {R"({"base":"scenario1","policies":[{"name":"P","section":"3"}]})", "scenarios/typed.json",
+         R"("section" of policy "P")"},
+        {R"({"base":"scenario1","users":"nobody"})", "scenarios/typed.json", R"("users" of the scenario)"},
+        {R"({"base":7})", "scenarios/typed.json", R"("base")"},
+        // The value comes from a base: that file is named.
+        {R"({"base":"_typedbase"})", "scenarios/_typedbase.json", R"("password" of user "zed")"},
+    };
+    Write("_typedbase", R"({"base":"scenario1","users":[{"name":"zed","password":false}]})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write("typed", c.text);
+        std::string why = StartFailure("typed");
+        EXPECT_NE(why.find(c.file), std::string::npos) << why;
+        EXPECT_NE(why.find(c.field), std::string::npos) << why;
+        EXPECT_EQ(why.find("json.exception"), std::string::npos) << why;
+    }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/PublicsVrdgui.h"
@@ -19,41 +20,24 @@
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
 #include "os/Registry.h"
+#include "support/ConsoleReset.h"
+#include "support/Environment.h"
+#include "support/TempDir.h"
 #include "ui/UI.h"
 
 namespace frametest {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui50-frame-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
+using TempDir = support::TempDir;
 
-  private:
-    std::string path_;
-};
-
-inline void ResetConsole() {
-    ui::ResetAll();
-    frame::ResetProgram();
-    frmMain::ResetBusyStack();
-    frame::UnhookFocus();
-    PublicsVrdgui::Application.reset();
-    PublicsVrdgui::gDemoMode = false;
-}
+// Every console global as a fresh program has it; the settings stay (a restart).
+inline void ResetConsole() { support::ResetConsole(support::Settings::Kept); }
 
 class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The user's configuration folder (the toolbar layout) in the test's own folder.
+        config_.emplace(std::initializer_list<std::pair<const char*, const char*>>{
+            {"XDG_CONFIG_HOME", (dir_.path() + "/config").c_str()}});
         oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
         storePath_ = dir_.path() + "/server.db";
@@ -70,6 +54,7 @@ class FrameTest : public ::testing::Test {
         frame::SetEngineFactory({});
         ui::App().Command.clear();
         std::filesystem::current_path(oldCwd_);
+        config_.reset();
     }
 
     // The initial password of qorroot in the test store (made at its first use).
@@ -116,6 +101,7 @@ class FrameTest : public ::testing::Test {
     TempDir dir_;
     std::string storePath_;
     std::filesystem::path oldCwd_;
+    std::optional<support::ScopedEnv> config_;
 };
 
 }  // namespace frametest

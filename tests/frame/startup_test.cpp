@@ -227,15 +227,20 @@ TEST_F(StartUp, TheClassicLayoutKeepsTheSavedPlace) {
 }
 
 TEST_F(StartUp, AMissingOrUnusableLayoutFileIsWrittenWithTheDesignedLayout) {
+    const std::string file = frmMain::ToolbarLayoutFile();
+    EXPECT_EQ(file, dir_.path() + "/config/vorlane/SSActiveToolBarsLayout.cfg");
     for (bool corrupt : {false, true}) {
         SCOPED_TRACE(corrupt);
         frametest::ResetConsole();
-        std::filesystem::remove("SSActiveToolBarsLayout.cfg");
-        if (corrupt) std::ofstream("SSActiveToolBarsLayout.cfg") << "not a layout";
+        std::filesystem::remove_all(dir_.path() + "/config");
+        if (corrupt) {
+            std::filesystem::create_directories(dir_.path() + "/config/vorlane");
+            std::ofstream(file) << "not a layout";
+        }
         frame::Main();
         EXPECT_TRUE(ui::headless().MsgBoxes().empty());
-        ASSERT_TRUE(std::filesystem::exists("SSActiveToolBarsLayout.cfg"));
-        std::ifstream in("SSActiveToolBarsLayout.cfg");
+        ASSERT_TRUE(std::filesystem::exists(file));
+        std::ifstream in(file);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text.substr(0, text.find_last_not_of("\n") + 1),
                   frmMain::instance().SSActiveToolBars->LayoutText());
@@ -243,10 +248,24 @@ TEST_F(StartUp, AMissingOrUnusableLayoutFileIsWrittenWithTheDesignedLayout) {
     }
 }
 
+TEST_F(StartUp, AReadOnlyCurrentFolderIsNeverWrittenTo) {
+    const std::string folder = dir_.path() + "/read-only";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    {
+        support::InFolder in(folder);
+        frame::Main();
+        EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+        for (const auto& box : ui::headless().MsgBoxes()) ADD_FAILURE() << box.request.prompt;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the console wrote into the folder it started from";
+    EXPECT_TRUE(std::filesystem::exists(frmMain::ToolbarLayoutFile()));
+}
+
 TEST_F(StartUp, ASavedLayoutIsLoaded) {
     frame::Main();
     frmMain::instance().SSActiveToolBars->Bars("EditSimple").Visible = false;
-    frmMain::instance().SSActiveToolBars->SaveLayout("SSActiveToolBarsLayout.cfg");
+    frmMain::instance().SSActiveToolBars->SaveLayout(frmMain::ToolbarLayoutFile());
     frametest::ResetConsole();
     frame::Main();
     EXPECT_FALSE(frmMain::instance().SSActiveToolBars->Bars("EditSimple").Visible());

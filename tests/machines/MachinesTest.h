@@ -17,6 +17,7 @@
 #include "os/KeyStore.h"
 #include "os/Registry.h"
 #include "rt/Error.h"
+#include "support/ConsoleReset.h"
 #include "ui/UI.h"
 
 namespace machinestest {
@@ -24,24 +25,14 @@ namespace machinestest {
 class MachinesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ui::ResetAll();
-        os::SetDefaultStore(std::make_shared<os::KeyStore>());
-        core::ResetBusyStack();
+        support::ResetConsole();
         core::BindEngineToEventLoop();
         app = vrdeng50::clsApplication::Create();
         app->UnitTestMode(true);
         app->StartUnitTestScenario("/opt/vorlane", Scenario(), "", "");
         PublicsVrdgui::Application = app;
     }
-    void TearDown() override {
-        ui::ResetAll();
-        PublicsVrdgui::Application.reset();
-        vrdeng50::SetEventPoster(nullptr);
-        vrdeng50::SetNetworkWaitHook({});
-        vrdeng50::DeliverPostedEvents();
-        core::ResetBusyStack();
-        os::SetDefaultStore(nullptr);
-    }
+    void TearDown() override { support::ResetConsole(); }
     virtual std::string Scenario() const { return "scenariobig"; }
 
     // The engine's later events are kept back instead of reaching the loop

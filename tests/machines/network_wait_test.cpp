@@ -11,6 +11,9 @@
 
 #include "core/EngineEvents.h"
 #include "engine/Engine.h"
+#include "support/ConsoleReset.h"
+#include "support/StoreTemplate.h"
+#include "support/TempDir.h"
 #include "ui/UI.h"
 
 namespace {
@@ -39,17 +42,10 @@ class HeldConnector : public vrdeng50::NetworkConnector {
 class NetworkWait : public ::testing::Test {
   protected:
     void SetUp() override {
-        ui::ResetAll();
-        std::string tmpl = (fs::temp_directory_path() / "vorlane-wait-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        std::string store = dir + "/server.db";
-        app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store});
-        app->Settings();
-        std::ifstream f(store + ".initial-password");
-        std::string user, password;
-        f >> user >> password;
-        app->Logon("qorroot", password);
+        support::ResetConsole();
+        auto& store = support::StoreTemplate::Get();
+        app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store.CopyTo(dir.path())});
+        app->Logon("qorroot", store.RootPassword());
         connector = std::make_shared<HeldConnector>();
         vrdeng50::SetNetworkConnector(connector);
         vrdeng50::NetworkLimits limits;
@@ -59,15 +55,9 @@ class NetworkWait : public ::testing::Test {
     }
     void TearDown() override {
         connector->Open();
-        vrdeng50::SetNetworkConnector(nullptr);
-        vrdeng50::SetNetworkLimits({});
-        vrdeng50::SetNetworkWaitHook({});
-        vrdeng50::SetEventPoster(nullptr);
-        ui::ResetAll();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        support::ResetConsole();
     }
-    std::string dir;
+    support::TempDir dir{"vorlane-wait"};
     std::shared_ptr<vrdeng50::clsApplication> app;
     std::shared_ptr<HeldConnector> connector;
 };

@@ -4,9 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <cstdlib>
+#include <functional>
 
 #include "TempDir.h"
+#include "rt/UserDirs.h"
+#include "support/Environment.h"
 #include "os/Diagnostics.h"
 
 namespace {
@@ -188,6 +193,81 @@ TEST_F(KeyStoreTest, CorruptFilesAreReportedSetAsideAndReplaced) {
         EXPECT_EQ(s.CreateKey(Hive::CurrentUser, {"App"}), 0);
         EXPECT_TRUE(os::KeyStore(file).KeyExists(Hive::CurrentUser, {"App"}));
     }
+}
+
+TEST_F(KeyStoreTest, ASecondCorruptFileKeepsTheFirstCopy) {
+    const std::string texts[] = {"first garbage", "second garbage", "third garbage"};
+    const std::string copies[] = {".corrupt", ".corrupt.2", ".corrupt.3"};
+    for (size_t i = 0; i < 3; ++i) {
+        TempDir::Write(file, texts[i]);
+        os::KeyStore s(file);
+        EXPECT_NE(diagnostics.find(file.string() + copies[i]), std::string::npos) << diagnostics;
+    }
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(TempDir::Read(file.string() + copies[i]), texts[i]);
+}
+
+TEST_F(KeyStoreTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<std::string()> state;  // what must not change
+    };
+    const std::string text = R"({"format":"vorlane-settings","version":1,"hives":{}})";
+    std::vector<Case> cases = {
+        {"a folder where the file should be",
+         [&] {
+             std::filesystem::create_directories(file);
+             TempDir::Write(file / "inside", "kept");
+         },
+         [&] { return TempDir::Read(file / "inside"); }},
+    };
+    if (::geteuid() != 0)  // the owner of every file reads any
+        cases.push_back({"no permission to read",
+                         [&] {
+                             TempDir::Write(file, text);
+                             std::filesystem::permissions(file, std::filesystem::perms::none);
+                         },
+                         [&] {
+                             std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+                             std::string t = TempDir::Read(file);
+                             std::filesystem::permissions(file, std::filesystem::perms::none);
+                             return t;
+                         }});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        diagnostics.clear();
+        std::filesystem::remove_all(dir.path());
+        c.make();
+        const std::string before = c.state();
+        {
+            os::KeyStore s(file);
+            EXPECT_NE(diagnostics.find("cannot be read"), std::string::npos) << diagnostics;
+            EXPECT_NE(diagnostics.find(file.string()), std::string::npos) << diagnostics;
+            // The run goes on with its changes in memory.
+            EXPECT_EQ(s.CreateKey(Hive::CurrentUser, {"App"}), regerr::Success);
+            EXPECT_EQ(s.SetValue(Hive::CurrentUser, {"App"}, "v", RegValue::Text("new")), regerr::Success);
+            EXPECT_EQ(Get(s, {"App"}, "v"), "new");
+        }
+        EXPECT_EQ(c.state(), before);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".corrupt"));
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+        if (std::filesystem::is_regular_file(file))
+            std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+}
+
+TEST_F(KeyStoreTest, WithHomeUnsetTheSettingsGoToThePasswordDatabaseHome) {
+    support::ScopedEnv env({{"HOME", nullptr}, {"XDG_CONFIG_HOME", nullptr}, {"VORLANE_SETTINGS_FILE", nullptr}});
+    passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string expected = std::string(pw->pw_dir) + "/.config/vorlane/settings.json";
+    EXPECT_EQ(os::KeyStore::DefaultPath(), expected);
+    ::setenv("HOME", "", 1);
+    EXPECT_EQ(os::KeyStore::DefaultPath(), expected);
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored
+    EXPECT_EQ(os::KeyStore::DefaultPath(), expected);
+    EXPECT_EQ(rt::ConfigFolder(), std::string(pw->pw_dir) + "/.config/vorlane");
 }
 
 TEST_F(KeyStoreTest, TwoInstancesOnOneFileSeeEachOther) {

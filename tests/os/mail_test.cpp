@@ -62,7 +62,7 @@ TEST_F(MailTest, MessagesAreCheckedBeforeTheyLeave) {
         {{{{"x", "--help"}}, "s", "b", {}}, os::mailerr::UnknownRecipient},
         {{{{"x", "a@b.c\nBcc: z@y"}}, "s", "b", {}}, os::mailerr::UnknownRecipient},
         {{{{"x", "a@b.c"}}, "s", "b", {(dir / "missing.log").string()}}, os::mailerr::AttachmentNotFound},
-        {{{{"x", "a@b.c"}}, "s", "b", {dir.path().string()}}, os::mailerr::AttachmentNotFound},
+        {{{{"x", "a@b.c"}}, "s", "b", {dir.path()}}, os::mailerr::AttachmentNotFound},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ErrorOf([&] { desk.Send(c.m, true); }), c.err);

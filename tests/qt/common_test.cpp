@@ -23,22 +23,22 @@ namespace {
 class frmExplorer : public ui::FormClass<frmExplorer> {
   public:
     frmExplorer() : FormClass("frmExplorer") {
-        tvwTree.on.NodeClick = [this](int, ui::Node& n) { Log("NodeClick " + n.Text()); };
-        tvwTree.on.Expand = [this](int, ui::Node& n) { Log("Expand " + n.Text()); };
-        tvwTree.on.NodeCheck = [this](int, ui::Node& n) { Log("NodeCheck " + n.Text()); };
-        tvwTree.on.AfterLabelEdit = [this](int, bool& cancel, std::string& text) {
+        tvwTree.on.NodeClick = [](int, ui::Node& n) { Log("NodeClick " + n.Text()); };
+        tvwTree.on.Expand = [](int, ui::Node& n) { Log("Expand " + n.Text()); };
+        tvwTree.on.NodeCheck = [](int, ui::Node& n) { Log("NodeCheck " + n.Text()); };
+        tvwTree.on.AfterLabelEdit = [](int, bool& cancel, std::string& text) {
             Log("AfterLabelEdit [" + text + "]");
             cancel = text == "refused";
         };
-        lvwList.on.ItemClick = [this](int, ui::ListItem& it) { Log("ItemClick " + it.Text()); };
-        lvwList.on.ItemCheck = [this](int, ui::ListItem& it) { Log("ItemCheck " + it.Text()); };
-        lvwList.on.ColumnClick = [this](int, ui::ColumnHeader* h) {
+        lvwList.on.ItemClick = [](int, ui::ListItem& it) { Log("ItemClick " + it.Text()); };
+        lvwList.on.ItemCheck = [](int, ui::ListItem& it) { Log("ItemCheck " + it.Text()); };
+        lvwList.on.ColumnClick = [](int, ui::ColumnHeader* h) {
             Log("ColumnClick " + (h ? h->Text() : "-"));
         };
-        sbrStatus.on.PanelClick = [this](int, ui::Panel& p) {
+        sbrStatus.on.PanelClick = [](int, ui::Panel& p) {
             Log("PanelClick " + std::to_string(p.Index()));
         };
-        tbrTools.on.ButtonClick = [this](int, ui::Button& b) { Log("ButtonClick " + b.Key()); };
+        tbrTools.on.ButtonClick = [](int, ui::Button& b) { Log("ButtonClick " + b.Key()); };
     }
     ui::Ctl<ui::ImageList> imlSmall{this, "imlSmall"};
     ui::Ctl<ui::Toolbar> tbrTools{this, "tbrTools"};

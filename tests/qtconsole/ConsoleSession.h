@@ -60,6 +60,13 @@ using qttest::WidgetAs;
 
 // ---- drivers ---------------------------------------------------------------------
 
+// Real-time bounds grow with the build: a sanitized or unoptimised build on a
+// busy machine of two cores is many times slower than an optimised one.
+#ifndef VORLANE_TEST_TIME_SCALE
+#define VORLANE_TEST_TIME_SCALE 1
+#endif
+inline int Scaled(int ms) { return ms * VORLANE_TEST_TIME_SCALE; }
+
 // Every modal window and popup closed and the program ended (every window
 // unloaded, so every loop returns): what a fail-safe does.
 inline void CloseEverything() {
@@ -77,7 +84,7 @@ inline void CloseEverything() {
 class When {
   public:
     When(std::function<bool()> ready, std::function<void()> fn, int timeoutMs = 5000)
-        : ready_(std::move(ready)), fn_(std::move(fn)), timeoutMs_(timeoutMs) {
+        : ready_(std::move(ready)), fn_(std::move(fn)), timeoutMs_(Scaled(timeoutMs)) {
         clock_.start();
         poll_.setInterval(5);
         QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
@@ -139,12 +146,12 @@ bool ModalUp() {
 // The message box on top, when one is.
 inline QMessageBox* MessageBoxUp() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
-// Pumps until done() holds (at most about two seconds of real time).
+// Pumps until done() holds (at most about two seconds of real time, scaled).
 inline bool PumpUntil(const std::function<bool()>& done) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > 2000) return false;
+        if (t.elapsed() > Scaled(2000)) return false;
         Pump();
     }
     return true;

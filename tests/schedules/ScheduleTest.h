@@ -17,6 +17,7 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "rt/DateTime.h"
+#include "support/ConsoleReset.h"
 #include "ui/UI.h"
 
 namespace scheduletest {
@@ -42,15 +43,11 @@ inline std::shared_ptr<clsSchedule> CopyOf(const clsSchedule& s) {
 class ScheduleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ui::ResetAll();
+        support::ResetConsole();
         rt::SetClock(clock);
-        core::ResetBusyStack();
     }
     void TearDown() override {
-        ui::ResetAll();
-        PublicsVrdgui::Application.reset();
-        rt::SetClock(nullptr);
-        core::ResetBusyStack();
+        support::ResetConsole();
         if (!data.empty()) {
             ::unsetenv("VORLANE_ENGINE_TESTDATA");
             std::error_code ec;

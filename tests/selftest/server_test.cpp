@@ -77,7 +77,13 @@ TEST(AutomationServer, AutomationCommandLine) {
     } cases[] = {
         {{"vrdgui50", "/AUTOMATION"}, true},
         {{"vrdgui50", "/automation"}, true},
-        {{"vrdgui50", "-x", "-Embedding/Automation"}, true},
+        {{"vrdgui50", "/Automation", "/DEMO"}, true},
+        {{"vrdgui50", "-x", "-Embedding/Automation"}, false},
+        {{"vrdgui50", "--store", "/home/u/automation/server.db"}, false},
+        {{"vrdgui50", "--store", "/AUTOMATION/server.db"}, false},
+        {{"vrdgui50", "--store", "/automation"}, false},
+        {{"vrdgui50", "--store=/x/automation", "/automation"}, true},
+        {{"vrdgui50", "/AUTOMATIONX"}, false},
         {{"vrdgui50"}, false},
         {{"vrdgui50", "/AUTO"}, false},
         {{"/AUTOMATION/vrdgui50"}, false},  // the program's own path does not count

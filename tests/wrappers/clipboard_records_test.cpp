@@ -11,6 +11,7 @@
 
 #include "core/clsMyClipboardStr.h"
 #include "engine/Engine.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -20,21 +21,11 @@ namespace rec = ClipboardRecords;
 // Texts with quotes, backslashes and the record's own separators inside.
 const std::string kAwkward = R"(a "quoted" \path\ with: colons\")";
 
-class TempFolder {
+// The shared temporary folder, with the path of a file in it.
+class TempFolder : public support::TempDir {
   public:
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-records-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-        path_ = tmpl;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-
-  private:
-    std::string path_;
+    TempFolder() : TempDir("vorlane-records") {}
+    std::string File(const std::string& name) const { return (*this / name).string(); }
 };
 
 class RecordsTest : public ::testing::Test {

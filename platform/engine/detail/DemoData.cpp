@@ -12,14 +12,22 @@ const char* kDemo = R"json(
   "settings": {"ClassicMode": false, "AutomaticUpdateInterval": 5, "LogonTimeout": 60, "KeepSessionFiles": 5},
   "users": [{"name": "qorroot", "roles": "*"}],
   "ostypes": [
-    {"id": "29.1.13", "name": "Microsoft Windows", "browsable": true, "platformTypes": [
-      {"name": "Microsoft Windows", "kind": 0, "securityLogKind": 1, "hasAuditProfile": true,
-       "auditProfileNames": ["None", "Minimal", "Standard", "Extended", "Custom"]},
+    {"id": "29.1.13", "name": "Microsoft Windows", "browsable": true,
+     "audited": true, "autoInstall": true, "popChoices": 15, "actuatorTypes": ["Microsoft Windows"],
+     "defaultSources": ["Microsoft Windows"], "platformTypes": [
+      {"name": "Microsoft Windows", "kind": 0, "remote": true, "securityLogKind": 1, "hasAuditProfile": true,
+       "remoteCollect": true,
+       "auditProfileNames": ["None", "Minimal", "Standard", "Extended", "Custom"],
+       "auditProfileProperties": [
+         {"name": "Audit Logon Events", "description": "Logons and logoffs", "value": "Success, Failure"},
+         {"name": "Audit Object Access", "description": "Files and registry keys", "value": "Failure"},
+         {"name": "Security Log Size", "description": "Maximum size in KB", "value": "20480"}]},
       {"name": "RealTime Windows", "kind": 1, "realTimeAlertCapable": true, "realTimeAlertMode": 1},
       {"name": "Grouping Windows", "kind": 2},
-      {"name": "Oracle", "kind": 0}]},
+      {"name": "Oracle", "kind": 0, "remote": true}]},
     {"id": "29.1.3", "name": "SUN Solaris", "platformTypes": [{"name": "Solaris", "kind": 0}]},
-    {"id": "29.1.5", "name": "HP-UX", "platformTypes": [{"name": "HP-UX", "kind": 0}]},
+    {"id": "29.1.5", "name": "HP-UX", "audited": true, "popChoices": 7, "actuatorTypes": ["Microsoft Windows"],
+     "defaultSources": ["HP-UX"], "platformTypes": [{"name": "HP-UX", "kind": 0, "remote": true}]},
     {"id": "29.1.12", "name": "IBM AIX", "platformTypes": [
       {"name": "AIX", "kind": 0}, {"name": "RealTime AIX", "kind": 1, "realTimeAlertCapable": true}]}
   ],
@@ -29,7 +37,9 @@ const char* kDemo = R"json(
        "sources": [
          {"platform": "Microsoft Windows", "collect": {"kind": "hourly", "hours": 1, "start": "00:00"},
           "lastCollect": "2008-09-01 12:00", "lastCollectValue": "1220270400.000000", "events": 1250},
-         {"platform": "Oracle", "remote": true, "remoteMachine": "DBHOST01", "collect": {"kind": "daily", "type": 1, "time": "02:00"}}]},
+         {"platform": "Oracle", "remote": true, "remoteMachine": "DBHOST01", "collect": {"kind": "daily", "type": 1, "time": "02:00"},
+          "properties": [{"name": "Database", "value": "ORCL"}, {"name": "Audit Table", "value": "SYS.AUD$"},
+                         {"name": "User", "value": "audit_reader"}, {"name": "Password", "value": "", "password": true}]}]},
       {"id": "12.1.2", "name": "ADMINPC", "address": "127.0.0.1", "port": 5401, "agentType": 2,
        "os": "29.1.13", "sysAgent": true, "status": 1, "version": "5.0"}],
     "groups": [
@@ -37,7 +47,9 @@ const char* kDemo = R"json(
         {"id": "12.1.3", "name": "FINSRV01", "address": "10.1.0.11", "port": 5400, "agentType": 1,
          "os": "29.1.13", "sysAgent": true, "status": 1, "version": "5.0",
          "sources": [
-           {"platform": "Microsoft Windows", "collect": {"kind": "daily", "type": 1, "time": "01:00"}, "events": 310},
+           {"platform": "Microsoft Windows", "collect": {"kind": "daily", "type": 1, "time": "01:00"}, "events": 310,
+            "auditProfileSupport": 1, "auditProfile": 1, "auditProfileName": "Standard",
+            "properties": [{"name": "Log Name", "value": "Security"}, {"name": "Collect Interval", "value": "60"}]},
            {"platform": "RealTime Windows", "type": "RealTime Windows"},
            {"platform": "Grouping Windows", "type": "Grouping Windows"}]},
         {"id": "12.1.4", "name": "FINWS07", "address": "10.1.0.57", "port": 5400, "agentType": 1,

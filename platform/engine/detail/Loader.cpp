@@ -4,11 +4,82 @@
 
 #include "engine/Base.h"
 #include "engine/detail/Session.h"
+#include "engine/detail/SqliteSchema.h"
 #include "engine/detail/Util.h"
 
 namespace vrdeng50::detail {
 
+DataTypeError::DataTypeError(std::string f, std::string o, const char* expected, json v)
+    : std::runtime_error("the field \"" + f + "\" of " + o + " must be " + expected + ", not " + v.dump()),
+      field(std::move(f)),
+      owner(std::move(o)),
+      value(std::move(v)) {}
+
 namespace {
+
+// The object an item stands for, in messages: its kind and, when it has one, its name.
+std::string Owner(const std::string& kind, const json& item) {
+    for (const char* k : {"name", "platform", "id"})
+        if (item.is_object() && item.contains(k) && item[k].is_string())
+            return kind + " \"" + item[k].get<std::string>() + "\"";
+    return kind;
+}
+
+// The fields the store keeps in typed columns must have the column's type.
+void CheckTypes(Kind kind, const json& data, const std::string& owner) {
+    if (!data.is_object()) return;
+    for (const auto& col : sqlite::TableOf(kind).columns) {
+        auto it = data.find(col.field);
+        if (it == data.end()) continue;
+        const json& v = *it;
+        switch (col.type) {
+            case sqlite::ColType::Text:
+                if (!v.is_string()) throw DataTypeError(col.field, owner, "a text", v);
+                break;
+            case sqlite::ColType::Int:
+                if (!v.is_number()) throw DataTypeError(col.field, owner, "a number", v);
+                break;
+            case sqlite::ColType::Real:
+                if (!v.is_number()) throw DataTypeError(col.field, owner, "a number", v);
+                break;
+            case sqlite::ColType::Bool:
+                if (!v.is_boolean()) throw DataTypeError(col.field, owner, "true or false", v);
+                break;
+        }
+    }
+}
+
+// item[key] as a text; a missing field gives def.
+std::string Text(const json& item, const char* key, const std::string& owner, const std::string& def = {}) {
+    auto it = item.find(key);
+    if (it == item.end()) return def;
+    if (!it->is_string()) throw DataTypeError(key, owner, "a text", *it);
+    return it->get<std::string>();
+}
+
+// A field read through f (a schedule, a date): a value f cannot take names the field.
+template <class F>
+auto Read(const json& item, const char* key, const std::string& owner, F&& f) {
+    try {
+        return f(item.at(key));
+    } catch (const json::exception&) {
+        throw DataTypeError(key, owner, "of another form", item.at(key));
+    }
+}
+
+// A list field: an array, else missing.
+const json& List(const json& item, const char* key, const std::string& owner) {
+    static const json empty = json::array();
+    auto it = item.find(key);
+    if (it == item.end()) return empty;
+    if (!it->is_array()) throw DataTypeError(key, owner, "a list", *it);
+    return *it;
+}
+
+EntityPtr Make(Change& c, const char* kind, int64_t parent, const json& data, const std::string& owner) {
+    CheckTypes(Kind(kind), data, owner);
+    return c.Create(kind, parent, data);
+}
 
 const char* ItemKey(const json& item) {
     if (!item.is_object()) return nullptr;
@@ -42,20 +113,22 @@ struct Loader {
     void Sources(const EntityPtr& agent, const json& list) {
         for (auto& s : list) {
             if (!s.contains("platform")) Fail("event source without platform");
+            std::string owner = Owner("event source", s);
             json data = Without(s, {});
-            if (s.contains("collect")) data["collect"] = ScheduleFromScenario(s["collect"]);
+            if (s.contains("collect")) data["collect"] = Read(s, "collect", owner, ScheduleFromScenario);
             if (!data.contains("type")) data["type"] = s["platform"];
             if (!data.contains("active")) data["active"] = true;
-            c.Create("source", agent->id, data);
+            Make(c, "source", agent->id, data, owner);
         }
     }
 
     void Agents(const EntityPtr& group, const json& list) {
         for (auto& a : list) {
             if (!a.contains("name") || !a.contains("id")) Fail("machine without name or id");
-            auto e = c.Create("agent", group->id, Without(a, {"sources"}));
-            agentsByName[a["name"].get<std::string>()] = e;
-            if (a.contains("sources")) Sources(e, a["sources"]);
+            std::string owner = Owner("machine", a);
+            auto e = Make(c, "agent", group->id, Without(a, {"sources"}), owner);
+            agentsByName[Text(a, "name", owner)] = e;
+            if (a.contains("sources")) Sources(e, List(a, "sources", owner));
         }
     }
 
@@ -63,10 +136,10 @@ struct Loader {
         json data = Without(g, {"agents", "groups"});
         if (!data.contains("name")) data["name"] = root ? "Machines" : "Group";
         if (root) data["root"] = true;
-        auto e = c.Create("group", parent ? parent->id : 0, data);
-        if (g.contains("agents")) Agents(e, g["agents"]);
-        if (g.contains("groups"))
-            for (auto& sub : g["groups"]) Group(e, sub, false);
+        std::string owner = Owner("machine group", data);
+        auto e = Make(c, "group", parent ? parent->id : 0, data, owner);
+        if (g.contains("agents")) Agents(e, List(g, "agents", owner));
+        for (auto& sub : List(g, "groups", owner)) Group(e, sub, false);
     }
 
     // "MACHINE/platform" names an event source.
@@ -81,49 +154,54 @@ struct Loader {
     }
 
     void Requirements(const EntityPtr& cond, const json& list) {
-        for (auto& r : list) c.Create("requirement", cond->id, r);
+        for (auto& r : list) Make(c, "requirement", cond->id, r, Owner("requirement", r));
     }
     void Groups(const EntityPtr& set, const json& list) {
         for (auto& g : list) {
             json data = Without(g, {"conditions"});
             if (!data.contains("significance")) data["significance"] = 50;
             if (!data.contains("category")) data["category"] = 1;
-            auto e = c.Create("groupdef", set->id, data);
-            if (g.contains("conditions"))
-                for (auto& cd : g["conditions"]) {
-                    auto ce = c.Create("condition", e->id, Without(cd, {"requirements"}));
-                    if (cd.contains("requirements")) Requirements(ce, cd["requirements"]);
-                }
+            std::string owner = Owner("group definition", g);
+            auto e = Make(c, "groupdef", set->id, data, owner);
+            for (auto& cd : List(g, "conditions", owner)) {
+                std::string condition = Owner("condition", cd);
+                auto ce = Make(c, "condition", e->id, Without(cd, {"requirements"}), condition);
+                Requirements(ce, List(cd, "requirements", condition));
+            }
         }
     }
     void Sets(const EntityPtr& owner, const json& list) {
         for (auto& s : list) {
-            auto e = c.Create("groupdefset", owner->id, Without(s, {"groups"}));
-            if (s.contains("groups")) Groups(e, s["groups"]);
+            std::string name = Owner("group definition set", s);
+            auto e = Make(c, "groupdefset", owner->id, Without(s, {"groups"}), name);
+            Groups(e, List(s, "groups", name));
         }
     }
     void Rules(const EntityPtr& policy, const json& list, int type) {
         for (auto& r : list) {
             json data = r;
             data["list"] = type;
-            c.Create("eventrule", policy->id, data);
+            Make(c, "eventrule", policy->id, data, Owner("event rule", r));
         }
     }
     void Policy(const json& p) {
+        std::string owner = Owner("policy", p);
         json data = Without(p, {"platforms", "sets", "policyRules", "attentionRules"});
+        if (p.contains("section") && !p["section"].is_number_integer())
+            throw DataTypeError("section", owner, "a whole number", p["section"]);
         int section = p.value("section", 3);
         data["section"] = section;
         if (!data.contains("type")) data["type"] = section;
-        if (p.contains("date")) data["date"] = ParseDate(p["date"]);
-        auto e = c.Create("policy", 0, data);
-        if (p.contains("sets")) Sets(e, p["sets"]);
-        if (p.contains("platforms"))
-            for (auto& pl : p["platforms"]) {
-                auto pe = c.Create("gplatform", e->id, Without(pl, {"sets"}));
-                if (pl.contains("sets")) Sets(pe, pl["sets"]);
-            }
-        if (p.contains("policyRules")) Rules(e, p["policyRules"], 1);
-        if (p.contains("attentionRules")) Rules(e, p["attentionRules"], 2);
+        if (p.contains("date")) data["date"] = Read(p, "date", owner, ParseDate);
+        auto e = Make(c, "policy", 0, data, owner);
+        Sets(e, List(p, "sets", owner));
+        for (auto& pl : List(p, "platforms", owner)) {
+            std::string platform = Owner("policy platform", pl);
+            auto pe = Make(c, "gplatform", e->id, Without(pl, {"sets"}), platform);
+            Sets(pe, List(pl, "sets", platform));
+        }
+        Rules(e, List(p, "policyRules", owner), 1);
+        Rules(e, List(p, "attentionRules", owner), 2);
     }
 };
 
@@ -171,11 +249,12 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
     Loader l{c, passwords, fast, {}, {}};
     json server = doc.value("server", json::object());
     if (doc.contains("limits")) server["limits"] = doc["limits"];
-    if (doc.contains("exportSchedule")) server["export"] = ScheduleFromScenario(doc["exportSchedule"]);
+    if (doc.contains("exportSchedule"))
+        server["export"] = Read(doc, "exportSchedule", "the scenario", ScheduleFromScenario);
     if (doc.contains("vexil")) server["vexil"] = Without(doc["vexil"], {"password"});
     if (!server.contains("name")) server["name"] = "VORLANE";
     if (!server.contains("consoleAgentId")) server["consoleAgentId"] = "12.1.1";
-    c.Create("server", 0, server);
+    Make(c, "server", 0, server, "the server");
 
     json settings = doc.value("settings", json::object());
     for (auto& [k, v] : settings.items()) {
@@ -187,30 +266,36 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
             c.SetSetting(k, v.get<std::string>());
     }
 
-    for (auto& os : doc.value("ostypes", json::array())) {
-        auto e = c.Create("ostype", 0, Without(os, {"platformTypes"}));
-        for (auto& pt : os.value("platformTypes", json::array())) c.Create("platformtype", e->id, pt);
+    for (auto& os : List(doc, "ostypes", "the scenario")) {
+        std::string owner = Owner("operating system type", os);
+        auto e = Make(c, "ostype", 0, Without(os, {"platformTypes"}), owner);
+        for (auto& pt : List(os, "platformTypes", owner))
+            Make(c, "platformtype", e->id, pt, Owner("platform type", pt));
     }
 
     l.Group(nullptr, doc.value("machines", json::object()), true);
 
-    for (auto& db : doc.value("databases", json::array())) {
+    for (auto& db : List(doc, "databases", "the scenario")) {
+        std::string owner = Owner("database", db);
         json data = Without(db, {"sources"});
         if (!data.contains("type")) data["type"] = 1;
         if (!data.contains("status")) data["status"] = 1;
-        if (db.contains("load")) data["load"] = ScheduleFromScenario(db["load"]);
-        if (db.contains("flush")) data["flush"] = ScheduleFromScenario(db["flush"]);
-        if (db.contains("loadedTime")) data["loadedTime"] = ParseDate(db["loadedTime"]);
+        if (db.contains("load")) data["load"] = Read(db, "load", owner, ScheduleFromScenario);
+        if (db.contains("flush")) data["flush"] = Read(db, "flush", owner, ScheduleFromScenario);
+        if (db.contains("loadedTime")) data["loadedTime"] = Read(db, "loadedTime", owner, ParseDate);
         json ids = json::array();
-        for (auto& ref : db.value("sources", json::array()))
+        for (auto& ref : List(db, "sources", owner)) {
+            if (!ref.is_string()) throw DataTypeError("sources", owner, "a list of texts", db["sources"]);
             ids.push_back(l.SourceRef(ref.get<std::string>())->id);
+        }
         data["sources"] = ids;
-        auto e = c.Create("database", 0, data);
-        l.databasesByName[db["name"].get<std::string>()] = e;
+        auto e = Make(c, "database", 0, data, owner);
+        l.databasesByName[Text(db, "name", owner)] = e;
     }
 
-    for (auto& u : doc.value("users", json::array())) {
-        std::string name = Lower(u.value("name", ""));
+    for (auto& u : List(doc, "users", "the scenario")) {
+        std::string owner = Owner("user", u);
+        std::string name = Lower(Text(u, "name", owner));
         if (name.empty()) l.Fail("user without name");
         json data = Without(u, {"password", "databases"});
         data["name"] = name;
@@ -220,21 +305,22 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
             data["roles"] = all;
         }
         json dbs = json::array();
-        for (auto& d : u.value("databases", json::array())) {
+        for (auto& d : List(u, "databases", owner)) {
+            if (!d.is_string()) throw DataTypeError("databases", owner, "a list of texts", u["databases"]);
             auto it = l.databasesByName.find(d.get<std::string>());
             if (it == l.databasesByName.end()) l.Fail("database " + d.get<std::string>());
             dbs.push_back(it->second->id);
         }
         data["databases"] = dbs;
-        c.Create("user", 0, data);
+        Make(c, "user", 0, data, owner);
         if (u.contains("password")) {
-            std::string pw = passwords(name, u["password"].get<std::string>());
+            std::string pw = passwords(name, Text(u, "password", owner));
             c.SetCredential(name, HashPassword(pw, fast));
         }
     }
 
-    for (auto& p : doc.value("policies", json::array())) l.Policy(p);
-    for (auto& r : doc.value("alertRules", json::array())) c.Create("alertrule", 0, r);
+    for (auto& p : List(doc, "policies", "the scenario")) l.Policy(p);
+    for (auto& r : List(doc, "alertRules", "the scenario")) Make(c, "alertrule", 0, r, Owner("alert rule", r));
     c.SetMeta("initialized", "1");
 }
 

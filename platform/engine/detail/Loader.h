@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/detail/Server.h"
@@ -12,6 +13,15 @@ namespace vrdeng50::detail {
 // Resolves a user's "password" field to the password to hash (a scenario names
 // entries of the test configuration, "@root"; the demo data has none).
 using PasswordSource = std::function<std::string(const std::string& user, const std::string& field)>;
+
+// A value of the data set of the wrong type for its field ("name": 5), found
+// before it reaches the store: raised by Populate.
+struct DataTypeError : std::runtime_error {
+    DataTypeError(std::string field, std::string owner, const char* expected, json value);
+    std::string field;  // the field's name
+    std::string owner;  // the object holding it, as "machine \"PC1\""
+    json value;
+};
 
 void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool fastHashes);
 

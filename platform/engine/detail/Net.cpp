@@ -264,6 +264,8 @@ void SetNetworkWaitHook(NetworkWaitHook hook) {
 
 void CancelNetworkCalls() { ++G().cancelGeneration; }
 
+uint64_t NetworkCancelCount() { return G().cancelGeneration.load(); }
+
 int NetworkWaitsInProgress() {
     std::lock_guard<std::mutex> lock(G().m);
     return G().waits;

@@ -98,7 +98,8 @@ bool Script::PortAnswers(const std::string& address, int32_t port) const {
     for (auto& p : spec_.value("ports", json::array()))
         if ((IEquals(p.value("address", ""), address) ||
              IEquals(ResolveHost(address), p.value("address", ""))) &&
-            p.value("port", 0) == port)
+            (p.value("port", 0) == port || (p.contains("from") && p.value("from", 0) <= port &&
+                                            port <= p.value("to", 0))))
             return true;
     return false;
 }

@@ -9,7 +9,11 @@
 //   "reconnect": {"statuses": [answers of successive Reconnect rounds], "relogon": true}
 //   "refuseLogon": [user names]
 //   "hosts": {"name": "address"}, "network": [{"name", "address", "os"}],
-//   "ports": [{"address", "port"}] (the ones that answer),
+//   "ports": [{"address", "port"}] or [{"address", "from", "to"}] (the ones that answer),
+//   "domains": [{"name", "machines": [names], "inaccessible": true}],
+//   "accounts": [{"domain", "user", "password", "groups": [...], "error"}] (Actuator accounts),
+//   "installAccounts": [{"domain", "user", "password", "domainAccount", "error"}],
+//   "defaultActuatorAccount": name,
 //   "netbios": {"address": "NETBIOS name"}, "unreachable": [name or address]
 //   (machines that are there but do not answer in time)
 //   "suggestions": [{"type", "description", "recommended"}] what AnalyzeOrdaneDB answers
@@ -58,11 +62,19 @@ class Script {
     std::vector<std::string> AddressesAnswering(int32_t port) const;
     // The machines a network browse finds: [{"name", "address", "os"}].
     json NetworkHosts() const;
+    // The whole script (lists of later answers a member reads itself).
+    const json& Spec() const { return spec_; }
+    // The domains of the Add Machine Wizard: [{"name", "machines": [...], "inaccessible"}].
+    json Domains() const { return spec_.value("domains", json::array()); }
     // The suggested modifications the analysis answers: [{"type", "description", "recommended"}].
     bool HasSuggestions() const { return spec_.contains("suggestions"); }
     json Suggestions() const { return spec_.value("suggestions", json::array()); }
     // Starts the counting again (the scenario's reset).
     void Reset();
+    // A plain answer of the script ("confirmCredentials" ...); nullptr when it has none.
+    const json* Value(const std::string& key) const {
+        return spec_.contains(key) ? &spec_[key] : nullptr;
+    }
 
   private:
     void Run(Session& s, const json& action);

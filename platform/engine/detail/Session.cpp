@@ -136,6 +136,7 @@ std::string Session::Unseal(const std::string& sealed) {
 void Session::SetScript(std::unique_ptr<Script> s) { script_ = std::move(s); }
 
 void Session::OnCall(const char* member, const std::string& object) {
+    if (unitTest_) calls_.emplace_back(member);
     if (script_) script_->OnCall(*this, member, object);
 }
 

@@ -101,6 +101,8 @@ class Session : public std::enable_shared_from_this<Session> {
     // Called at the start of every member that a scenario can script; raises
     // what the script says for this call.
     void OnCall(const char* member, const std::string& object);
+    // The scriptable members called so far (unit-test mode), in order.
+    std::vector<std::string>& calls() { return calls_; }
 
     // Change lists.
     std::vector<ChangeRecord>& pending(int kind) { return pending_[kind == 0 ? 0 : 1]; }
@@ -147,6 +149,7 @@ class Session : public std::enable_shared_from_this<Session> {
   private:
     std::unique_ptr<Server> server_;
     bool unitTest_ = false;
+    std::vector<std::string> calls_;
     std::unordered_map<int64_t, std::shared_ptr<rt::Object>> objects_;
     std::unordered_map<std::string, std::shared_ptr<rt::Object>> registry_;
     EntityPtr user_;

@@ -1,0 +1,26 @@
+#include "eventsources/EventSourceLookup.h"
+
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+
+namespace eventsources {
+
+std::vector<std::shared_ptr<vrdeng50::clsLogPlatformInstance>> GetAllMachinePlatforms() {
+    std::vector<std::shared_ptr<vrdeng50::clsLogPlatformInstance>> out;
+    auto root = core::App().AgentsRoot();
+    auto add = [&](const std::shared_ptr<vrdeng50::clsAgent>& a) {
+        for (auto& s : a->LogPlatformInstances()->Items()) out.push_back(s);
+    };
+    for (auto& a : root->Agents()->Items()) add(a);
+    for (auto& g : root->AgentGroups()->Items())
+        for (auto& a : g->Agents()->Items()) add(a);
+    return out;
+}
+
+std::shared_ptr<vrdeng50::clsLogPlatformInstance> FindPlatformNamed(const std::string& activeName) {
+    for (auto& s : GetAllMachinePlatforms())
+        if (s->ActivePlatformName() == activeName) return s;
+    return nullptr;
+}
+
+}  // namespace eventsources

@@ -1,0 +1,118 @@
+// The root object's event-source members.
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/detail/Script.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+using detail::json;
+
+std::string clsApplication::GetMachineOSID(const std::string& machineName) {
+    auto a = GetAgentByName(machineName);
+    if (!a) return {};
+    return a->entity()->data.value("os", "");
+}
+
+std::vector<std::vector<std::string>> clsApplication::GetEventSourceTypes(int32_t remote, int32_t typeClass,
+                                                                          const std::string& targetOS,
+                                                                          const std::string&) {
+    auto s = Online();
+    s->OnCall("clsApplication.GetEventSourceTypes", targetOS);
+    std::vector<std::vector<std::string>> out;
+    for (auto& os : s->server().All("ostype")) {
+        if (!targetOS.empty() && !detail::IEquals(os->data.value("name", ""), targetOS)) continue;
+        for (auto& t : s->server().Children(os->id, "platformtype")) {
+            int32_t kind = t->data.value("kind", 0);
+            if (kind != (typeClass == 2 ? pkUserInformation : pkEventSource)) continue;
+            // A type another machine collects: "remoteCollect", or "remote" in the catalogues
+            // of the machine wizard.
+            if (remote == 1 && !t->data.value("remoteCollect", false) && !t->data.value("remote", false)) continue;
+            out.push_back({os->data.value("id", ""), std::to_string(kind), t->data.value("name", "")});
+        }
+    }
+    return out;
+}
+
+int32_t clsApplication::GetRemoteSourceTypes(std::vector<std::string>& names) {
+    auto s = Online();
+    s->OnCall("clsApplication.GetRemoteSourceTypes", "");
+    names.assign(1, std::string());
+    for (auto& t : s->server().All("platformtype"))
+        if (t->data.value("remoteCollect", false)) {
+            std::string n = t->data.value("name", "");
+            if (std::find(names.begin() + 1, names.end(), n) == names.end()) names.push_back(n);
+        }
+    return 0;
+}
+
+bool clsApplication::GrantSecurityLogRight(const std::string& machine, const std::string& account,
+                                           const std::string&) {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (detail::HasControlChars(machine) || detail::HasControlChars(account))
+        RaiseEngine(code::InvalidArgument, {"account"});
+    s->OnCall("clsApplication.GrantSecurityLogRight", machine);
+    // The embedded server reaches no machine: only a scenario grants it.
+    return s->unitTest();
+}
+
+void clsApplication::UpdateSyslogConfiguration() {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    s->OnCall("clsApplication.UpdateSyslogConfiguration", "");
+    auto rec = s->serverRecord();
+    if (!rec) return;
+    s->server().Apply([&](detail::Change& c) {
+        auto& d = c.Touch(rec).data;
+        d["syslogUpdates"] = d.value("syslogUpdates", 0) + 1;
+    });
+}
+
+int32_t clsApplication::SyslogConfigurationUpdates() const {
+    if (!session_) return 0;
+    auto rec = session_->serverRecord();
+    return rec ? rec->data.value("syslogUpdates", 0) : 0;
+}
+
+void clsApplication::ImportLogs(const std::string& user, const std::string&, const std::string& folder) {
+    auto s = Online();
+    s->RequireRole("QORADAUD");
+    if (detail::HasControlChars(user)) RaiseEngine(code::InvalidArgument, {"user"});
+    // A folder name of the transfer folder, nothing that leads out of it.
+    std::string f = folder;
+    std::replace(f.begin(), f.end(), '\\', '/');
+    if (f.empty() || detail::HasControlChars(f) || f.find("..") != std::string::npos)
+        RaiseEngine(code::InvalidArgument, {"folder"});
+    s->OnCall("clsApplication.ImportLogs", folder);
+}
+
+bool clsApplication::ConfirmCredentials(const std::string& machine, const std::string& domain,
+                                        const std::string& user, const std::string&, bool, int32_t,
+                                        bool& confirmed) {
+    auto s = Online();
+    s->OnCall("clsApplication.ConfirmCredentials", machine);
+    confirmed = false;
+    if (s->unitTest() && !user.empty() && !detail::HasControlChars(domain + user)) {
+        const json* answer = s->script() ? s->script()->Value("confirmCredentials") : nullptr;
+        confirmed = !answer || !answer->is_boolean() || answer->get<bool>();
+    }
+    return confirmed;
+}
+
+}  // namespace vrdeng50
+
+namespace vrdeng50 {
+
+std::vector<std::string> clsApplication::UnitTestCalls() {
+    if (!unitTestMode_) RaiseEngine(code::NotUnitTestMode, {"UnitTestCalls"});
+    return session_ ? session_->calls() : std::vector<std::string>();
+}
+
+void clsApplication::ClearUnitTestCalls() {
+    if (session_) session_->calls().clear();
+}
+
+}  // namespace vrdeng50

@@ -1,0 +1,16 @@
+// The user's folders, one rule for every file the programs keep: $HOME, or
+// the password database's home folder when HOME is unset or empty; an XDG
+// base-directory variable counts only when it holds an absolute path.
+#pragma once
+
+#include <string>
+
+namespace rt {
+
+std::string UserHome();
+// $<variable> when absolute, else UserHome()/<fallback> (".config", ".local/share").
+std::string XdgHome(const char* variable, const char* fallback);
+// The console's configuration folder, $XDG_CONFIG_HOME/vorlane.
+std::string ConfigFolder();
+
+}  // namespace rt

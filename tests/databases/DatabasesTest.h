@@ -1,0 +1,119 @@
+// Common ground of the GEM database dialog tests: a fresh forms model, the
+// engine in its unit-test mode on a scenario (or on a scenario written for the
+// test with a script of later answers), and a stand-in System Audit window
+// that notes what the dialogs tell it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "ui/UI.h"
+
+namespace databasetest {
+
+namespace fs = std::filesystem;
+
+// What the dialogs tell the System Audit window: "ToggleTimer 1 off", "Cells GEM1".
+class FakeAudit : public ui::FormClass<FakeAudit>, public frame::IAuditSystemWindow {
+  public:
+    FakeAudit() : FormClass("frmMDIAuditSystem") {}
+    ui::Form& Window() override { return *this; }
+    void RebindDatabaseEvents() override {}
+    void ViewRefresh(uint8_t) override {}
+    int32_t View() override { return 2; }
+    void SetView(int32_t) override {}
+    int32_t SortCol() override { return 0; }
+    void SetSortCol(int32_t) override {}
+    int16_t SortOrder() override { return 1; }
+    void SetSortOrder(int16_t) override {}
+    int32_t Sortdirection() override { return 0; }
+    void SetSortdirection(int32_t) override {}
+    void SetRegCall(bool) override {}
+    void RedrawGridView() override {}
+    void ResizeControls() override {}
+    ui::ToolBarManager& ToolBars() override { return *bars; }
+    void ToggleTimer(int32_t index, bool on) override {
+        calls.push_back("ToggleTimer " + std::to_string(index) + (on ? " on" : " off"));
+    }
+    void RefreshDatabaseCells(const std::shared_ptr<vrdeng50::clsDatabase>& db) override {
+        calls.push_back("Cells " + (db ? db->Name() : std::string("-")));
+    }
+
+    ui::Ctl<ui::ToolBarManager> bars{this, "SSActiveToolBars"};
+    std::vector<std::string> calls;
+};
+
+class DatabasesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::ResetAll();
+        core::ResetBusyStack();
+        FakeAudit::instance().calls.clear();
+    }
+    void TearDown() override {
+        ui::ResetAll();
+        PublicsVrdgui::Application.reset();
+        core::ResetBusyStack();
+        if (!data.empty()) {
+            ::unsetenv("VORLANE_ENGINE_TESTDATA");
+            std::error_code ec;
+            fs::remove_all(data, ec);
+        }
+    }
+
+    void Start(const std::string& scenario) {
+        app = vrdeng50::clsApplication::Create();
+        app->UnitTestMode(true);
+        app->StartUnitTestScenario("", scenario, "", "");
+        PublicsVrdgui::Application = app;
+    }
+    void StartAs(const std::string& scenario, const std::string& user, const std::string& password) {
+        app = vrdeng50::clsApplication::Create();
+        app->UnitTestMode(true);
+        app->StartUnitTestScenario("", scenario, user, password);
+        PublicsVrdgui::Application = app;
+    }
+    // A scenario written for the test: the base's data, the overlay's additions.
+    void StartWith(const std::string& base, const nlohmann::json& overlay) {
+        data = fs::temp_directory_path() / ("vorlane-databases-" + std::to_string(::getpid()));
+        fs::remove_all(data);
+        fs::copy(ENGINE_TESTDATA_DIR, data, fs::copy_options::recursive);
+        nlohmann::json doc = overlay;
+        doc["description"] = "test scenario";
+        doc["base"] = base;
+        std::ofstream(data / "scenarios" / "written.json") << doc.dump();
+        ::setenv("VORLANE_ENGINE_TESTDATA", data.c_str(), 1);
+        Start("written");
+    }
+
+    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) { return app->Databases()->Item(name); }
+    // Errors the console's error path reported (it logs each on the server).
+    size_t Reported() const { return app ? app->ErrorLog().size() : 0; }
+    // Shows the stand-in System Audit window (loaded, so the dialogs talk to it).
+    FakeAudit& Audit() {
+        auto& audit = FakeAudit::instance();
+        audit.Show();
+        return audit;
+    }
+    static void Open(ui::Form& f) {
+        f.Show();
+        ui::DoEvents();
+    }
+
+    std::shared_ptr<vrdeng50::clsApplication> app;
+    fs::path data;
+};
+
+}  // namespace databasetest

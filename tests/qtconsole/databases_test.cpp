@@ -1,0 +1,167 @@
+// The GEM database dialogs as a person uses them in the running console on its
+// demo store, owned by the frame as the System Audit window opens them, driven
+// through their widgets, each seen in a screenshot.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "ConsoleSession.h"
+#include "databases/frmAddGemDb.h"
+#include "databases/frmDBProperties.h"
+#include "databases/frmSetSchedules.h"
+#include "engine/Engine.h"
+#include "schedules/frmRecurrence.h"
+#include "schedules/frmSchedule.h"
+
+namespace qtconsole {
+namespace {
+
+using qttest::WidgetAs;
+
+QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
+QLineEdit* Box(ui::TextBox& t) { return WidgetAs<QLineEdit>(t); }
+
+// The dialog is up and its first activation (which lets events run while it
+// reads the server) has shown the database.
+bool SetSchedulesFilled() {
+    return ModalUp<frmSetSchedules>() && !frmSetSchedules::instance().Texts[0].Text().empty();
+}
+bool PropertiesFilled() {
+    return ModalUp<frmDBProperties>() && !frmDBProperties::instance().Labels[1].Caption().empty();
+}
+
+class DatabasesTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<vrdeng50::clsDatabases> Databases() { return PublicsVrdgui::Application->Databases(); }
+    Console console_;
+};
+
+TEST_F(DatabasesTest, AddGemDatabaseThroughItsBoxes) {
+    frmMain& frame = console_.StartAndLogOn();
+    auto& d = frmAddGemDb::instance();
+    When up(ModalUp<frmAddGemDb>, [&] {
+        QWidget* win = qtview::WindowOf(d);
+        EXPECT_EQ(win->windowTitle(), "Add GEM Database");
+        QLineEdit* name = Box(d.Texts[frmAddGemDb::TextName]);
+        QLineEdit* size = Box(d.Texts[frmAddGemDb::TextSize]);
+        QLineEdit* path = Box(d.Texts[frmAddGemDb::TextPath]);
+        ASSERT_TRUE(name && size && path);
+        const QString defaultPath = path->text();
+        EXPECT_FALSE(defaultPath.isEmpty());
+        TypeInto(name, "Audit 2-x");  // the blank vanishes, the hyphen is refused
+        EXPECT_EQ(name->text(), "Audit2x");
+        TypeInto(size, "25MB");
+        EXPECT_EQ(size->text(), "25");
+        TypeInto(path, "other/place");
+        EXPECT_TRUE(SaveScreenshot(d, "add_gem_database"));
+        // The changed path is asked about; No puts the default back.
+        When question([] { return MessageBoxUp() != nullptr; }, [&] {
+            QMessageBox* box = MessageBoxUp();
+            EXPECT_TRUE(box->text().contains("change the default database path"));
+            EXPECT_TRUE(SaveScreenshot(box, "add_gem_database_path_question"));
+            Click(box->button(QMessageBox::No));
+        });
+        Click(Button(d.Commands[frmAddGemDb::CommandOK]));
+        EXPECT_TRUE(question.Done());
+        EXPECT_EQ(path->text(), defaultPath);
+        Click(Button(d.Commands[frmAddGemDb::CommandOK]));
+    });
+    d.Show(ui::vbModal, &frame);
+    EXPECT_TRUE(up.Done());
+    ASSERT_NE(d.Database(), nullptr);
+    EXPECT_EQ(d.Database()->Name(), "Audit2x");
+    EXPECT_EQ(Databases()->Item("Audit2x"), d.Database());
+}
+
+TEST_F(DatabasesTest, SetSchedulesWithBothEditors) {
+    frmMain& frame = console_.StartAndLogOn();
+    auto& d = frmSetSchedules::instance();
+    auto db = Databases()->Items().front();
+    When up(SetSchedulesFilled, [&] {
+        EXPECT_EQ(qtview::WindowOf(d)->windowTitle(), "Set Schedules");
+        EXPECT_EQ(WidgetAs<QLabel>(d.Labels[1])->text().toStdString(), db->Name());
+        EXPECT_TRUE(SaveScreenshot(d, "set_schedules"));
+        When collect(ModalUp<frmRecurrence>, [&] {
+            auto& e = frmRecurrence::instance();
+            EXPECT_EQ(qtview::WindowOf(e)->windowTitle(), "Set Collect Schedule");
+            EXPECT_EQ(qtview::WindowOf(e)->parentWidget(), qtview::WindowOf(d));
+            Click(WidgetAs<QRadioButton>(e.Options[frmRecurrence::KindNever]));
+            EXPECT_TRUE(SaveScreenshot(e, "set_schedules_collect"));
+            Click(Button(e.Commands[frmRecurrence::CmdCancel]));
+        });
+        Click(Button(d.Commands[frmSetSchedules::CommandCollect]));
+        EXPECT_TRUE(collect.Done());
+        EXPECT_TRUE(PumpUntil(SetSchedulesFilled));
+        When load(ModalUp<frmRecurrence>, [&] {
+            auto& e = frmRecurrence::instance();
+            EXPECT_EQ(qtview::WindowOf(e)->windowTitle(), "Set Load Schedule");
+            Click(WidgetAs<QRadioButton>(e.Options[frmRecurrence::KindNever]));
+            Click(Button(e.Commands[frmRecurrence::CmdOK]));
+        });
+        Click(Button(d.Commands[frmSetSchedules::CommandLoad]));
+        EXPECT_TRUE(load.Done());
+        EXPECT_TRUE(PumpUntil(SetSchedulesFilled));
+        EXPECT_EQ(d.Texts[0].Text(), "Never");
+        Click(Button(d.Commands[frmSetSchedules::CommandOK]));
+    });
+    d.SetDatabase(db);
+    d.Show(ui::vbModal, &frame);
+    EXPECT_TRUE(up.Done());
+    EXPECT_FALSE(d.Cancelled());
+    EXPECT_TRUE(db->LoadSchedule()->IsNever());
+}
+
+TEST_F(DatabasesTest, SetSchedulesInTheClassicLayoutUsesTheOlderDialogForCollect) {
+    console_.UseClassicLayout();
+    frmMain& frame = console_.StartAndLogOn();
+    auto& d = frmSetSchedules::instance();
+    When up(SetSchedulesFilled, [&] {
+        When older(ModalUp<frmSchedule>, [&] {
+            auto& e = frmSchedule::instance();
+            EXPECT_TRUE(SaveScreenshot(e, "set_schedules_collect_classic"));
+            Click(Button(e.Commands[frmSchedule::CmdCancel]));
+        });
+        EXPECT_TRUE(Button(d.Commands[frmSetSchedules::CommandCollect])->isEnabled());
+        Click(Button(d.Commands[frmSetSchedules::CommandCollect]));
+        EXPECT_TRUE(older.Done());
+        EXPECT_TRUE(PumpUntil(SetSchedulesFilled));
+        Click(Button(d.Commands[frmSetSchedules::CommandCancel]));
+        EXPECT_TRUE(d.Cancelled());
+    });
+    d.SetDatabase(Databases()->Items().front());
+    d.Show(ui::vbModal, &frame);
+    EXPECT_TRUE(up.Done());
+}
+
+TEST_F(DatabasesTest, DatabasePropertiesWithATabSwitch) {
+    frmMain& frame = console_.StartAndLogOn();
+    auto& d = frmDBProperties::instance();
+    std::vector<std::string> gems;
+    for (auto& db : Databases()->Items())
+        if (db->DatabaseType() == vrdeng50::dbtGem) gems.push_back(db->Name());
+    ASSERT_GE(gems.size(), 2u);
+    When up(PropertiesFilled, [&] {
+        EXPECT_EQ(qtview::WindowOf(d)->windowTitle(), "Database Properties");
+        auto* bar = qtview::WidgetOf(d.TabStrips[0])->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return bar->count() == static_cast<int>(gems.size()); }));
+        ASSERT_EQ(bar->count(), static_cast<int>(gems.size()));
+        EXPECT_EQ(bar->tabText(bar->currentIndex()).toStdString(), gems[0]);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        EXPECT_TRUE(PumpUntil([&] { return d.Database() && d.Database()->Name() == gems[1]; }));
+        EXPECT_FALSE(WidgetAs<QLabel>(d.Labels[1])->text().isEmpty());
+        EXPECT_TRUE(SaveScreenshot(d, "database_properties"));
+        Click(Button(d.Commands[frmDBProperties::CommandClose]));
+    });
+    d.SetDatabase(Databases()->Item(gems[0]));
+    d.Show(ui::vbModal, &frame);
+    EXPECT_TRUE(up.Done());
+    EXPECT_FALSE(d.IsLoaded());
+}
+
+}  // namespace
+}  // namespace qtconsole

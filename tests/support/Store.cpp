@@ -1,0 +1,45 @@
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/Engine.h"
+#include "support/StoreTemplate.h"
+
+namespace support {
+
+namespace fs = std::filesystem;
+
+std::string InitialPassword(const std::string& storePath) {
+    std::ifstream f(storePath + ".initial-password");
+    std::string user, password;
+    f >> user >> password;
+    return password;
+}
+
+StoreTemplate::StoreTemplate(const Fill& fill) {
+    const std::string path = dir_.path() + "/server.db";
+    auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{path});
+    root->Settings();  // creates the store
+    rootPassword_ = InitialPassword(path);
+    if (fill) {
+        root->Logon("qorroot", rootPassword_);
+        fill(*root);
+        root->Logoff();
+    }
+}
+
+StoreTemplate& StoreTemplate::Get(const std::string& name, const Fill& fill) {
+    static auto* templates = new std::map<std::string, std::unique_ptr<StoreTemplate>>();  // kept for the run
+    auto& t = (*templates)[name];
+    if (!t) t.reset(new StoreTemplate(fill));
+    return *t;
+}
+
+std::string StoreTemplate::CopyTo(const std::string& folder) const {
+    fs::create_directories(folder);
+    for (auto& e : fs::directory_iterator(dir_.path()))
+        fs::copy(e.path(), fs::path(folder) / e.path().filename(), fs::copy_options::overwrite_existing);
+    return folder + "/server.db";
+}
+
+}  // namespace support
