@@ -100,12 +100,12 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void FillDatabaseView();
     void FillDatabaseRows(int32_t& row, const Ptr<clsDatabase>& database, int32_t& last);
     void SetColumnKeys(int32_t view, int32_t firstCol);
-    std::vector<Ptr<clsAgent>> GetAllMachines();
+    std::vector<Ptr<clsAgent>> GetAllMachines() override;
     std::vector<Ptr<clsLogPlatformInstance>> GetAllMachinePlatforms();
     std::vector<Ptr<clsAgent>> GetMachinesWithoutPlatforms();
     std::vector<Ptr<clsAgentGroup>> GetGroupsWithoutMachines();
     std::vector<Ptr<clsDatabase>> GetDatabasesByPlatform(const Ptr<clsLogPlatformInstance>& source);
-    rt::ObjectPtr GetActiveCellObject(int32_t view);
+    rt::ObjectPtr GetActiveCellObject(int32_t view) override;
     rt::ObjectPtr GetActiveRowObject(int32_t view, int32_t col);
     int32_t ActiveRow(int32_t view);
     int32_t ActiveCol(int32_t view);

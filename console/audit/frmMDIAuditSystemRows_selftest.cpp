@@ -14,11 +14,8 @@ namespace {
 
 using vrdeng50::clsAgent;
 
-std::string LabMachine() {
-    auto probe = vrdeng50::clsApplication::Create();
-    probe->UnitTestMode(true);
-    return probe->TestSetting("lab.machine");
-}
+// The test machine of "delsysagent", in group "Test".
+constexpr const char* kTestMachine = "DELSYS01";
 
 frmMDIAuditSystem& Open(const std::string& scenario, int32_t view) {
     StartUnitTestMode(scenario, "", "");
@@ -42,7 +39,7 @@ struct MoveToRootTexts {
 bool MoveToRootTest(int32_t view, int32_t machineCol, int32_t groupCol, const MoveToRootTexts& t) {
     frmMDIAuditSystem& w = Open("delsysagent", view);
     AssertTrue(w.View() == view, t.active);
-    const std::string name = LabMachine();
+    const std::string name = kTestMachine;
     std::shared_ptr<clsAgent> machine;
     for (auto& m : w.GetAllMachines())
         if (m->Name() == name) {

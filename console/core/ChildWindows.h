@@ -35,9 +35,17 @@ class clsSchedule;
 class clsVexilData;
 }  // namespace vrdeng50
 
-namespace ui {
-class ToolBarManager;
+namespace rt {
+class Object;
 }
+
+namespace ui {
+class Node;
+class ToolBarManager;
+class TreeView;
+}  // namespace ui
+
+class clsTreeEx;
 
 namespace frame {
 
@@ -121,8 +129,6 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void ToggleTimer(int32_t /*index*/, bool /*on*/) {}
     // Clears and rebuilds the System tree from the engine's machine groups.
     virtual void RedrawSysTree() {}
-    // A machine added by a dialog: its node under its group in the System tree (tree layout).
-    virtual void AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& machine) {}
     // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.
     virtual void RefreshSystem() {}
     // What the event source dialogs tell the window after a change.
@@ -134,6 +140,29 @@ class IAuditSystemWindow : public IChildWindow {
     // The picture of the event source's node in the System tree (tree layout).
     virtual void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/,
                                       int32_t /*image*/) {}
+
+    // What the machine dialogs tell the window after a change, in the layout it
+    // shows (tree layout: its System tree; grid layout: the grid views).
+    // The System tree's wrapper (pointer form of SystemTree) and control; nullptr when none.
+    virtual clsTreeEx* SystemTreeWrapper() { return nullptr; }
+    virtual ui::TreeView* SystemTreeView() { return nullptr; }
+    // Adds the machine's node, with its event-source nodes, under its group's node.
+    virtual ui::Node* AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>&) { return nullptr; }
+    // The engine object of the active cell of a grid view, or nullptr.
+    virtual std::shared_ptr<rt::Object> GetActiveCellObject(int32_t /*view*/) { return nullptr; }
+    virtual void AddSystemGroupCells(const std::shared_ptr<vrdeng50::clsAgentGroup>&) {}
+    virtual void MoveToGroup(const std::shared_ptr<vrdeng50::clsAgent>&,
+                             const std::shared_ptr<vrdeng50::clsAgentGroup>&) {}
+    virtual void MoveToRoot(const std::shared_ptr<vrdeng50::clsAgent>&) {}
+    virtual void ChangeObjectImage(const std::shared_ptr<vrdeng50::clsAgent>&, int32_t /*image*/) {}
+
+    // What the self-tests read of the current grid view.
+    virtual std::vector<std::shared_ptr<vrdeng50::clsAgent>> GetAllMachines() { return {}; }
+    // The first data row whose cell in the column holds the text (whole text
+    // only, or the grid's default matching); -1 when none.
+    virtual int32_t SelfTestFindRow(int32_t /*col*/, const std::string& /*text*/, bool /*wholeText*/) { return -1; }
+    virtual std::string SelfTestCellText(int32_t /*row*/, int32_t /*col*/) { return {}; }
+    virtual std::shared_ptr<rt::Object> SelfTestCellObject(int32_t /*row*/, int32_t /*col*/) { return nullptr; }
 };
 
 // The Policy Explorer (one instance).

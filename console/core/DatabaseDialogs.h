@@ -45,12 +45,6 @@ class IDBPropertiesDialog {
     virtual void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) = 0;
 };
 
-// The Load Database Wizard: the database to load; no result.
-class ILoadDBWizard {
-  public:
-    virtual ~ILoadDBWizard() = default;
-    virtual ui::Form& Window() = 0;
-    virtual void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) = 0;
-};
+// The Load Database Wizard: frame::ILoadDatabaseWizard in core/LoadDatabaseDialog.h.
 
 }  // namespace frame

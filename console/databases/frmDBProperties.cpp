@@ -4,6 +4,7 @@
 
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
+#include "core/LoadDatabaseDialog.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/AuditWindow.h"
 #include "engine/Application.h"
@@ -367,7 +368,7 @@ void frmDBProperties::OpenChild(std::string_view className) {
         return;
     }
     if (auto* dlg = dynamic_cast<frame::ISetSchedulesDialog*>(window.get())) dlg->SetDatabase(m_Database);
-    if (auto* wizard = dynamic_cast<frame::ILoadDBWizard*>(window.get())) wizard->SetDatabase(m_Database);
+    if (auto* wizard = dynamic_cast<frame::ILoadDatabaseWizard*>(window.get())) wizard->Database(m_Database);
     window->Top = Top() + kChildOffsetTop;
     window->Left = Left() + kChildOffsetLeft;
     window->Show(ui::vbModal, this);

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/ErrorInfo.h"
 #include "engine/Network.h"
 #include "engine/Platforms.h"
@@ -228,31 +231,40 @@ Ptr<clsAgent> clsSysAgent::Agent() const { return Live()->Obj<clsAgent>(entity_)
 std::string clsSysAgent::ConfigurationName() const {
     auto s = Live();
     auto rec = s->serverRecord();
-    return (rec ? rec->data.value("name", "") : "") + "-" + Str("name") + ".cfg";
+    return rec ? rec->data.value("name", "") : "";
 }
 
 std::string clsSysAgent::SaveConfigurationFile(const std::string& path) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     s->OnCall("clsSysAgent.SaveConfigurationFile", Str("name"));
-    std::vector<std::string> roots;
-    if (!s->transferFolder.empty()) roots.push_back(s->transferFolder);
-    if (!s->applicationFolder.empty()) roots.push_back(s->applicationFolder);
-    std::string target = detail::ResolveInside(path.empty() ? ConfigurationName() : path, roots);
-    if (target.empty()) RaiseEngine(code::InvalidArgument, {path});
-    std::error_code ec;
-    fs::create_directories(fs::path(target).parent_path(), ec);
+    std::string name = path.empty() ? ConfigurationName() + "-" + Str("name") + ".cfg" : path;
+    if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {path});
+    fs::path target(name);
+    if (!target.has_parent_path()) {
+        // A plain name: the server's transfer folder.
+        if (s->transferFolder.empty()) RaiseEngine(code::InvalidArgument, {path});
+        std::error_code ec;
+        fs::create_directories(s->transferFolder, ec);
+        target = fs::path(s->transferFolder) / target;
+    }
+    if (!target.has_filename() || !fs::is_directory(target.parent_path()))
+        RaiseEngine(code::InvalidArgument, {path});
     auto rec = s->serverRecord();
-    std::ofstream f(target, std::ios::trunc);
-    if (!f) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
-    f << "[Actuator]\n"
-      << "Server=" << (rec ? rec->data.value("name", "") : "") << "\n"
-      << "Machine=" << Str("name") << "\n"
-      << "AgentID=" << Str("id") << "\n"
-      << "Address=" << Address() << "\n"
-      << "Port=" << Port() << "\n";
-    if (!f) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
-    return target;
+    std::string text = "[Actuator]\nServer=" + (rec ? rec->data.value("name", "") : std::string()) +
+                       "\nMachine=" + Str("name") + "\nAgentID=" + Str("id") + "\nAddress=" + Address() +
+                       "\nPort=" + std::to_string(Port()) + "\n";
+    // Whole under another name in the same folder, then renamed over the target.
+    std::string tmp = target.string() + ".new." + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
+    }
+    return target.string();
 }
 
 // ---------------------------------------------------------------- machines
@@ -334,6 +346,17 @@ Ptr<clsNetworkTestResult> clsAgent::TestIPAndPort() {
     auto s = Online();
     s->OnCall("clsAgent.TestIPAndPort", Name());
     return Probe(*s, Address(), Port());
+}
+
+std::string clsAgent::NewInstallPassword() {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    s->OnCall("clsAgent.NewInstallPassword", Name());
+    std::string password = detail::RandomPassword(16);
+    std::string hash = s->HashPassword(password);
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["installPasswordHash"] = hash; });
+    return password;
 }
 
 void clsAgent::MoveToGroup(const Ptr<clsAgentGroup>& group) {

@@ -71,11 +71,14 @@ class clsSysAgent : public EngineObject {
     std::string Address() const;
     int32_t Port() const;
     Ptr<clsAgent> Agent() const;
-    // "<server>-<machine>.cfg"
+    // The server's part of a configuration file name: callers build
+    // "<address>-" + ConfigurationName() + ".cfg".
     std::string ConfigurationName() const;
-    // Writes the manual-install configuration: a plain file name is written into
-    // the server's transfer folder; a path must lie inside that folder or the
-    // program folder. Returns the path written.
+    // Writes the manual-install configuration (it carries the machine's install
+    // credentials): a plain file name goes into the server's transfer folder, a
+    // path where it names, into an existing folder. Written whole under another
+    // name, mode 0600, then renamed into place. Empty: "<server>-<machine>.cfg"
+    // in the transfer folder. Returns the path written.
     std::string SaveConfigurationFile(const std::string& path);
 };
 
@@ -103,6 +106,9 @@ class clsAgent : public EngineObject {
     std::vector<std::string> PropertyNames() const;
     std::vector<std::string> PropertyValues() const;
     Ptr<clsNetworkTestResult> TestIPAndPort();
+    // A new random install password for the machine's Actuator (needs QORADSYS);
+    // the server keeps only its salted hash, so it is shown once.
+    std::string NewInstallPassword();
     void MoveToGroup(const Ptr<clsAgentGroup>& group);
     Ptr<clsSysAgent> AddSysAgent(const std::string& address, int32_t port, const Ptr<clsOSType>& osType);
     // Afterwards HasSysAgent is False and the machine stands in the root group.

@@ -117,6 +117,12 @@ class clsApplication : public rt::Object {
     Ptr<clsDatabases> Databases();
     Ptr<clsPolicySection> PolicySection(int32_t type);  // 1 automatic, 2 committed, 3 work
     void RefreshPolicySection(int32_t type);
+    // The policy in force at a moment of local time: the committed policy dated
+    // last on or before it, as a read-only automatic policy (section 1), or
+    // Nothing when none was. Refuses a moment before EarliestDate or after now.
+    Ptr<clsPolicy> GetAutomaticPolicy(rt::Date moment);
+    // Drops an automatic policy that GetAutomaticPolicy handed out.
+    void RemoveAutomaticPolicy(const Ptr<clsPolicy>& policy);
     Ptr<clsStatusList> StatusList(int32_t kind);  // 0 system, 1 audit
     void RefreshSystemData();
     void RefreshAuditData();

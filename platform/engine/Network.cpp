@@ -264,10 +264,12 @@ void clsNetworkBrowse::DetectOS(const std::string& address) {
     s->OnCall("clsNetworkBrowse.DetectOS", address);
     std::weak_ptr<clsNetworkBrowse> self = std::static_pointer_cast<clsNetworkBrowse>(shared_from_this());
     int64_t run = run_;
+    browsing_ = true;  // until the answer arrives or the detection is stopped
     auto answer = [self, run](int32_t os) {
         return [self, run, os] {
             auto me = self.lock();
             if (!me || me->run_ != run) return;
+            me->browsing_ = false;
             me->ItemDetect.Raise(os);
             me->BrowseResult.Raise(os != osUndetermined ? brDetected : brFailed);
         };

@@ -131,7 +131,7 @@ class clsNetworkBrowse : public EngineObject {
     // Ends the browse at once: it delivers nothing more (no BrowseResult either).
     void StopBrowse();
     // ItemDetect(OS) then BrowseResult: 1 when the OS is known (a known machine's,
-    // or 0 when the SMB port answers), else 2 with OS 99.
+    // or 0 when the SMB port answers), else 2 with OS 99. Browsing is True until then.
     void DetectOS(const std::string& address);
     bool Browsing() const { return browsing_; }
     // "a.b.c.0": the network browsed (its first three parts count; "/mask" may follow).

@@ -323,6 +323,13 @@ int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditP
 int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
 
+bool clsLogPlatformInstance::Exists() const {
+    if (auto s = session(); s && entity_ && entity_->exists) s->OnCall("clsLogPlatformInstance.Exists", Name());
+    return ExistsOnServer();
+}
+
+bool clsLogPlatformInstance::HasStoredCredentials() const { return !Str("adminAccount").empty(); }
+
 namespace {
 // The source's audit profile properties, else its type's defaults.
 json AuditList(const clsLogPlatformInstance& source, const detail::Props& data) {
@@ -368,10 +375,16 @@ void clsLogPlatformInstance::ApplyAuditProfile(int32_t level, const std::string&
     (void)password;  // used for the machine only: never kept, traced or logged
     static const char* levelNames[] = {"High", "Medium", "Low"};
     std::string name = level == 4 ? profileName : level == -1 ? std::string("None") : levelNames[level];
+    // Level -1 with empty texts is the reset of a machine being removed: the stored credentials go too.
+    const bool reset = level == -1 && account.empty() && password.empty() && profileName.empty();
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["auditProfile"] = level;
         d["auditProfileName"] = name;
+        if (reset) {
+            d.erase("adminAccount");
+            d.erase("adminPasswordSealed");
+        }
     });
 }
 

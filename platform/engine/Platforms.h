@@ -93,7 +93,8 @@ class clsLogPlatformInstance : public EngineObject {
     bool IsUserInformationSource() const;
     bool Active() const;
     void Active(bool v);
-    bool Exists() const { return ExistsOnServer(); }
+    // Scriptable: a scenario may have another console delete the source here.
+    bool Exists() const;
     int32_t CollectedEventCount() const;
     bool HasCollectedEvents() const { return CollectedEventCount() > 0; }
     int32_t DatabaseCount() const;
@@ -135,6 +136,8 @@ class clsLogPlatformInstance : public EngineObject {
     int32_t DeleteData(int32_t databaseCount = 0);
 
     static constexpr const char* kMask = "********";
+    // Whether an administrator account is stored with the source.
+    bool HasStoredCredentials() const;
 
   private:
     mutable std::string machineName_;  // the machine's name when last seen (for a held object)

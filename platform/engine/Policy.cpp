@@ -1,5 +1,9 @@
 #include "engine/Policy.h"
 
+#include "engine/Application.h"
+#include "engine/Helpers.h"
+#include "rt/DateTime.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -765,6 +769,49 @@ int32_t clsEventRule::Severity() const { return Int("severity", 50); }
 void clsEventRule::Severity(int32_t v) {
     if (v < 0 || v > 99) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
     SetField(Online(), entity_, "severity", v, "clsEventRule.Severity");
+}
+
+// ---------------------------------------------------------------- automatic policies
+
+Ptr<clsPolicy> clsApplication::GetAutomaticPolicy(rt::Date moment) {
+    auto s = Online();
+    if (moment.serial < InputCheck()->EarliestDate().serial || moment.serial > rt::Now().serial)
+        RaiseEngine(code::InvalidArgument, {"moment"});
+    s->OnCall("clsApplication.GetAutomaticPolicy", "");
+    const double at = clsDateFormat().ToServerTime(moment).serial;
+    // The committed policy dated last on or before the moment; the first of equal dates.
+    EntityPtr source;
+    for (auto& p : BelowWith(*s, 0, "policy", "section", pstCommitted, pstWork).Entities()) {
+        double date = p->data.value("date", 0.0);
+        if (date <= at && (!source || date > source->data.value("date", 0.0))) source = p;
+    }
+    if (!source) return nullptr;
+    // One automatic copy per committed policy.
+    for (auto& p : Kids(*s, 0, "policy", [&](const detail::Entity& e) {
+             return e.data.value("section", 3) == pstAutomatic && e.data.value("autoOf", int64_t{0}) == source->id;
+         }))
+        return s->Obj<clsPolicy>(p);
+    EntityPtr e;
+    s->server().Apply([&](detail::Change& c) {
+        e = CopyTree(c, *s, source, 0);
+        auto& d = c.Touch(e).data;
+        d["section"] = pstAutomatic;
+        d["type"] = pstAutomatic;
+        d["readOnly"] = true;
+        d["autoOf"] = source->id;
+    });
+    return s->Obj<clsPolicy>(e);
+}
+
+void clsApplication::RemoveAutomaticPolicy(const Ptr<clsPolicy>& policy) {
+    auto s = Online();
+    if (!policy) RaiseEngine(code::InvalidArgument, {"policy"});
+    detail::RequireOwn(s, policy);
+    auto e = policy->entity();
+    if (!e->exists) return;
+    if (e->data.value("section", 3) != pstAutomatic) RaiseEngine(code::NotSupported, {"RemoveAutomaticPolicy"});
+    s->OnCall("clsApplication.RemoveAutomaticPolicy", e->data.value("name", ""));
+    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
 
 }  // namespace vrdeng50

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "TestStore.h"
 #include "engine/Engine.h"
+#include "rt/DateTime.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -115,6 +117,23 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(gem1, nullptr);
               EXPECT_EQ(gem1->Name(), "GEM1");
               EXPECT_FALSE(gem1->LoadSchedule()->Sliding());
+              // The Load Database Wizard's tests: the first GEM database with sources,
+              // neither loading nor clearing, has one on a machine with its system agent.
+              Ptr<clsDatabase> chosen;
+              for (auto& db : app->Databases()->Items())
+                  if (!chosen && db->DatabaseType() == dbtGem && db->LogPlatformInstances()->Count() > 0 &&
+                      db->Status() != dbsLoading && db->Status() != dbsClearing)
+                      chosen = db;
+              ASSERT_NE(chosen, nullptr);
+              bool real = false;
+              for (auto& source : chosen->LogPlatformInstances()->Items())
+                  real = real || source->Agent()->HasSysAgent();
+              EXPECT_TRUE(real);
+              EXPECT_GE(app->PolicySection(pstCommitted)->Count(), 1);
+              auto automatic = app->GetAutomaticPolicy(rt::Date{std::floor(rt::Now().serial)});
+              ASSERT_NE(automatic, nullptr);
+              EXPECT_EQ(automatic->PolicyType(), pstAutomatic);
+              EXPECT_TRUE(automatic->ReadOnly());
               for (auto& db : app->Databases()->Items())
                   if (db->DatabaseType() == dbtGem) {
                       bool a, b, c, d, e;
@@ -203,6 +222,49 @@ const std::map<std::string, Invariant>& Invariants() {
               // The removable source goes.
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());
+              // The keep-data removal of test 75: both machines have system agents,
+              // the second stands in the root group afterwards.
+              auto second = app->GetAgentByName("WINSRV02");
+              ASSERT_NE(second, nullptr);
+              EXPECT_TRUE(labMachine->HasSysAgent());
+              EXPECT_TRUE(second->HasSysAgent());
+              EXPECT_NE(second->Group(), app->AgentsRoot());
+              second->RemoveSysAgent();
+              EXPECT_FALSE(second->HasSysAgent());
+              EXPECT_EQ(second->Group(), app->AgentsRoot());
+          }}},
+        {"delsysagentgone",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              auto sources = m->LogPlatformInstances()->Items();
+              ASSERT_EQ(sources.size(), 2u);
+              EXPECT_TRUE(sources[0]->Exists());
+              EXPECT_GT(sources[0]->CollectedEventCount(), 0);
+              EXPECT_FALSE(sources[1]->Exists());  // deleted as it is asked
+              EXPECT_EQ(m->LogPlatformInstances()->Count(), 1);
+          }}},
+        {"delsysagent",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              ASSERT_NE(m->Group(), nullptr);
+              EXPECT_EQ(m->Group()->Name(), "Test");
+              EXPECT_TRUE(m->HasSysAgent());
+              bool events = false, profiles = false, withoutSchedule = false;
+              for (auto& s : m->LogPlatformInstances()->Items()) {
+                  events = events || s->CollectedEventCount() > 0;
+                  profiles = profiles || s->AuditProfileSupport() != 0;
+                  withoutSchedule = withoutSchedule || s->CollectSchedule() == nullptr;
+              }
+              EXPECT_TRUE(events);
+              EXPECT_TRUE(profiles);
+              EXPECT_TRUE(withoutSchedule);
+              m->RemoveSysAgent();
+              EXPECT_FALSE(m->HasSysAgent());
+              EXPECT_EQ(m->Group(), app->AgentsRoot());
           }}},
         {"addmachinewizard",
          {false,
@@ -346,25 +408,6 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(load->OwnerDatabase()->SlidingDays(), "8");
               load->Save();
           }}},
-        {"delsysagent",
-         {false,
-          [](const App& app) {
-              // The lab machine in group "Test", with its system agent; removing it with data kept.
-              auto root = app->AgentsRoot();
-              EXPECT_EQ(root->Name(), "Machines");
-              std::shared_ptr<vrdeng50::clsAgent> lab;
-              for (auto& g : root->AgentGroups()->Items())
-                  for (auto& a : g->Agents()->Items())
-                      if (a->Name() == app->TestSetting("lab.machine")) lab = a;
-              ASSERT_NE(lab, nullptr);
-              EXPECT_EQ(lab->Group()->Name(), "Test");
-              ASSERT_TRUE(lab->HasSysAgent());
-              auto sources = lab->LogPlatformInstances()->Items();
-              ASSERT_FALSE(sources.empty());
-              EXPECT_FALSE(sources.front()->IsRemote());
-              lab->RemoveSysAgent();
-              EXPECT_FALSE(lab->HasSysAgent());
-          }}},
         {"altergridview",
          {false,
           [](const App& app) {
@@ -456,16 +499,31 @@ const std::map<std::string, Invariant>& Invariants() {
         {"dbloadnow",
          {false,
           [](const App& app) {
+              // The course plays at the update passes without a load request.
               auto gem1 = app->Databases()->Item("GEM1");
               EXPECT_EQ(gem1->Status(), dbsNotLoaded);
               EXPECT_TRUE(gem1->LogPlatformInstances()->Item(1)->Agent()->HasSysAgent());
-              gem1->Load(rt::Date{38000}, rt::Date{38001}, true);
-              EXPECT_EQ(gem1->Status(), dbsNotLoaded);  // Load only queues
+              EXPECT_FALSE(gem1->LoadSchedule()->IsNever());
+              std::vector<int32_t> seen;
+              app->Databases()->ChangeStatus.Bind([&](Ptr<clsDatabase> db) { seen.push_back(db->Status()); });
               Pass(app);
               EXPECT_EQ(gem1->Status(), dbsLoading);
               Pass(app);
               Pass(app);
               EXPECT_EQ(gem1->Status(), dbsLoaded);
+              EXPECT_EQ(seen, (std::vector<int32_t>{dbsLoading, dbsLoaded}));
+          }}},
+        {"dbwithdummyeventsource",
+         {false,
+          [](const App& app) {
+              Ptr<clsDatabase> first;
+              for (auto& db : app->Databases()->Items())
+                  if (!first && db->DatabaseType() == dbtGem && db->LogPlatformInstances()->Count() > 0) first = db;
+              ASSERT_NE(first, nullptr);
+              EXPECT_EQ(first->Name(), "GEM1");
+              EXPECT_FALSE(first->LoadSchedule()->IsNever());
+              for (auto& source : first->LogPlatformInstances()->Items())
+                  EXPECT_FALSE(source->Agent()->HasSysAgent()) << source->Name();
           }}},
         {"autoupdate",
          {false,

@@ -32,7 +32,10 @@ class FakeAuditSystem : public ui::FormClass<FakeAuditSystem>, public frame::IAu
     void ResizeControls() override {}
     ui::ToolBarManager& ToolBars() override { throw std::logic_error("no toolbar"); }
     void RefreshSystem() override { ++refreshes; }
-    void AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& m) override { nodes.push_back(m->Name()); }
+    ui::Node* AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& m) override {
+        nodes.push_back(m->Name());
+        return nullptr;
+    }
     int refreshes = 0;
     std::vector<std::string> nodes;
 };

@@ -171,6 +171,13 @@ void Script::Run(Session& s, const json& a) {
             for (auto& [k, v] : values.items()) d[k] = v;
         });
     }
+    if (a.value("remove", false) && target && target->kind == "source") {
+        // Another console deletes the source.
+        server.Apply([&](Change& c) {
+            s.DetachSources(c, {target->id});
+            c.Remove(target);
+        });
+    }
     if (a.contains("status") && target) {
         int32_t status = a["status"].get<int32_t>();
         if (target->kind == "database")

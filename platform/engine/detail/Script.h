@@ -21,7 +21,8 @@
 //
 // An action names its target ("database", or "machine" with an optional "source",
 // or "group") and says what happens: "set" (values changed in place), "status"
-// (a database's or machine's status, with its event), "record" (a change-list
+// (a database's or machine's status, with its event), "remove" (a source
+// deleted, as by another console), "record" (a change-list
 // record of that code; "list" 0 system or 1 audit, "name", "value"), "error"
 // (the root object's Error event: {"number", "description"}).
 #pragma once

@@ -1,0 +1,18 @@
+#include "machines/MachineDialogsCommon.h"
+
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "ui/UI.h"
+
+namespace machines {
+
+frame::IAuditSystemWindow* LoadedAuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
+
+bool ClassicMode() { return core::App().Settings()->ClassicMode(); }
+
+void AddGroupNames(ui::ListControl& list, const std::shared_ptr<vrdeng50::clsAgentGroup>& group) {
+    list.AddItem(group->Name());
+    for (auto& sub : group->AgentGroups()->Items()) AddGroupNames(list, sub);
+}
+
+}  // namespace machines

@@ -1,0 +1,106 @@
+#include "machines/frmCreateGroup.h"
+
+#include "core/BusyStack.h"
+#include "core/MachineDialogs.h"
+#include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
+#include "engine/Engine.h"
+#include "machines/MachineDialogsCommon.h"
+
+static const frame::WindowRegistration registration{
+    frame::wnd::CreateGroup, [] { return std::shared_ptr<ui::Form>(frmCreateGroup::instancePtr()); }};
+
+namespace {
+constexpr int32_t kGroupImage = 12;
+}
+
+frmCreateGroup::frmCreateGroup() : FormClass("frmCreateGroup") {
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmCreateGroup::Design() {
+    Caption = "Create Machine Group";
+    HelpContextID = 32010;
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    Labels[0].Caption = " New group name:";
+    Labels[0].Move(120, 120, 3135, 255);
+    Texts[0].Move(120, 390, 3135, 315);
+    SetClientSize(4695, 1695);
+    const char* captions[] = {"Cancel", "OK", "&Help"};
+    const int32_t tops[] = {600, 120, 1080};
+    for (int i = CommandCancel; i <= CommandHelp; ++i) {
+        Commands[i].Caption = captions[i];
+        Commands[i].Move(3420, tops[i], 1155, 375);
+    }
+    Commands[CommandOK].Default = true;
+    Commands[CommandCancel].Cancel = true;
+    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+}
+
+void frmCreateGroup::SelectGroupName() {
+    auto& box = Texts[0];
+    try {
+        box.SetFocus();
+    } catch (...) {
+        rt::Err().Clear();
+    }
+    box.SelStart = 0;
+    box.SelLength = static_cast<int32_t>(box.Text().size());
+}
+
+void frmCreateGroup::CreateGroup(const std::string& name) {
+    core::Hourglass("Creating new machine group...");
+    auto root = core::App().AgentsRoot();
+    auto group = root->AgentGroups()->Add(name);
+    core::EndHourglass();
+    if (group) {
+        if (auto* window = machines::LoadedAuditWindow()) {
+            if (machines::ClassicMode()) {
+                if (auto* tree = window->SystemTreeWrapper()) {
+                    if (ui::Node* rootNode = tree->GetNode(root)) {
+                        ui::Node& node = tree->AddNode(*rootNode, ui::tvwChild, group, group->Name(), kGroupImage);
+                        node.Selected = true;
+                        node.EnsureVisible();
+                    }
+                }
+            } else {
+                window->AddSystemGroupCells(group);
+            }
+            window->UpdateMenus();
+        }
+    }
+    Unload();
+}
+
+void frmCreateGroup::Commands_Click(int Index) {
+    guard_(
+        "Commands_Click",
+        [&] {
+            std::string name = Texts[0].Text();
+            switch (Index) {
+                case CommandOK:
+                    if (name.empty()) {
+                        ui::MsgBox("First enter a Group name.", ui::vbExclamation, Caption());
+                        SelectGroupName();
+                        return;
+                    }
+                    CreateGroup(name);
+                    break;
+                case CommandCancel:
+                    Unload();
+                    break;
+                case CommandHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
+            }
+        },
+        [&] {
+            core::CancelHourglass();
+            SelectGroupName();
+        });
+}

@@ -1,0 +1,100 @@
+#include "machines/frmGetMachinePropertiesByID.h"
+
+#include "core/ErrorFeedback.h"
+#include "core/MachineDialogs.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "machines/frmMachineProperties.h"
+
+static const frame::WindowRegistration registration{
+    frame::wnd::GetMachinePropertiesByID,
+    [] { return std::shared_ptr<ui::Form>(frmGetMachinePropertiesByID::instancePtr()); }};
+
+namespace {
+constexpr const char* kTitle = "Machine properties by ID";
+}
+
+frmGetMachinePropertiesByID::frmGetMachinePropertiesByID() : FormClass("frmGetMachinePropertiesByID") {
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmGetMachinePropertiesByID::Design() {
+    Caption = "Get Machine Properties by ID";
+    HelpContextID = 32250;
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    SetClientSize(4695, 1695);
+    Labels[0].Caption = "Agent ID:";
+    Labels[0].Move(120, 180, 3135, 255);
+    Texts[0].Move(120, 450, 3135, 315);
+    const char* captions[] = {"Cancel", "OK", "&Help"};
+    const int32_t tops[] = {600, 120, 1080};
+    for (int i = CommandCancel; i <= CommandHelp; ++i) {
+        Commands[i].Caption = captions[i];
+        Commands[i].Move(3420, tops[i], 1155, 375);
+    }
+    Commands[CommandOK].Default = true;
+    Commands[CommandCancel].Cancel = true;
+    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+}
+
+void frmGetMachinePropertiesByID::Form_Load() {
+    guard_("Form_Load", [&] { firstActivation_ = true; });
+}
+
+void frmGetMachinePropertiesByID::Form_Activate() {
+    guard_("Form_Activate", [&] {
+        if (!firstActivation_) return;
+        firstActivation_ = false;
+        Texts[0].Text = kPrefix;
+        Texts[0].SelStart = static_cast<int32_t>(std::string(kPrefix).size());
+    });
+}
+
+void frmGetMachinePropertiesByID::ShowMachine() {
+    std::string id = Texts[0].Text();
+    std::shared_ptr<vrdeng50::clsAgent> machine;
+    if (!IsValidAgentID(id)) {
+        ErrorFeedback::ShowFeedback(58, "((par)" + std::string(kPrefix) + ")", ui::vbOKOnly, kTitle);
+    } else {
+        machine = core::App().GetAgentByID(id);
+        if (!machine) ErrorFeedback::ShowFeedback(59, "", ui::vbOKOnly, kTitle);
+    }
+    if (!machine) {
+        try {
+            auto& box = Texts[0];
+            box.SetFocus();
+            box.SelStart = 0;
+            box.SelLength = static_cast<int32_t>(box.Text().size());
+        } catch (...) {
+            rt::Err().Clear();
+        }
+        return;
+    }
+    auto& properties = frmMachineProperties::instance();
+    properties.SetMachine(machine);
+    properties.Left = Left() - 100;
+    properties.Top = Top() - 200;
+    Unload();
+    properties.Show(ui::vbModal, ui::MDIFrame());
+}
+
+void frmGetMachinePropertiesByID::Commands_Click(int Index) {
+    guard_("Commands_Click", [&] {
+        switch (Index) {
+            case CommandOK:
+                ShowMachine();
+                break;
+            case CommandCancel:
+                Unload();
+                break;
+            case CommandHelp:
+                UserHelp();
+                break;
+            default:
+                break;
+        }
+    });
+}

@@ -1,0 +1,51 @@
+// Machine properties of a machine with its system agent: General (name, group,
+// address, port, agent type, version) and Network (a new install password,
+// the IP-and-port test). OK moves the machine to the group chosen.
+#pragma once
+
+#include <memory>
+
+#include "core/EventGuard.h"
+#include "core/MachineDialogs.h"
+#include "ui/UI.h"
+
+class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public frame::IMachineDialog {
+  public:
+    static constexpr int TextName = 0, TextInstallPassword = 1, TextAddress = 2;
+    static constexpr int LabelPort = 5, LabelType = 7, LabelVersion = 11;
+    static constexpr int FrameGeneral = 0, FrameNetwork = 3;
+    static constexpr int CommandCancel = 0, CommandOK = 1, CommandInstallPassword = 2, CommandTest = 3,
+                         CommandHelp = 4;
+
+    frmMachineProperties();
+
+    // frame::IMachineDialog
+    ui::Form& Window() override { return *this; }
+    void SetMachine(std::shared_ptr<vrdeng50::clsAgent> machine) override { machine_ = std::move(machine); }
+    std::shared_ptr<vrdeng50::clsAgent> Machine() override { return machine_; }
+
+    ui::ControlArray<ui::TabStrip> TabStrips{this, "TabStrips", {0}};
+    ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 3}};
+    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2, 4, 5, 6, 7, 10, 11}};
+    ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2}};
+    ui::ControlArray<ui::ComboBox> Combos{this, "Combos", {0}};
+    ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1, 2, 3, 4}};
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool& Cancel) override;
+    void TabStrips_Click(int Index);
+    void Texts_Change(int Index);
+    void Commands_Click(int Index);
+
+  protected:
+    void Design() override;
+
+  private:
+    void FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group);
+    void MoveToChosenGroup();
+
+    core::EventGuard guard_{"frmMachineProperties"};
+    std::shared_ptr<vrdeng50::clsAgent> machine_;
+    bool firstActivation_ = false;
+};

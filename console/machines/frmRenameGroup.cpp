@@ -1,0 +1,158 @@
+#include "machines/frmRenameGroup.h"
+
+#include "core/BusyStack.h"
+#include "core/MachineDialogs.h"
+#include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
+#include "engine/Engine.h"
+#include "machines/MachineDialogsCommon.h"
+
+static const frame::WindowRegistration registration{
+    frame::wnd::RenameGroup, [] { return std::shared_ptr<ui::Form>(frmRenameGroup::instancePtr()); }};
+
+frmRenameGroup::frmRenameGroup() : FormClass("frmRenameGroup") {
+    Lists.on.Click = [this](int i) { Lists_Click(i); };
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmRenameGroup::Design() {
+    Caption = "Rename Machine Group";
+    HelpContextID = 32020;
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    SetClientSize(4695, 3135);
+    Labels[0].Caption = " &Group to rename:";
+    Labels[0].Move(120, 120, 3135, 255);
+    Lists[0].Move(120, 390, 3135, 1815);
+    Labels[1].Caption = " &New name:";
+    Labels[1].Move(120, 2310, 3135, 255);
+    Texts[0].Move(120, 2580, 3135, 315);
+    const char* captions[] = {"Cancel", "OK", "&Help"};
+    const int32_t tops[] = {600, 120, 1080};
+    for (int i = CommandCancel; i <= CommandHelp; ++i) {
+        Commands[i].Caption = captions[i];
+        Commands[i].Move(3420, tops[i], 1155, 375);
+    }
+    Commands[CommandOK].Default = true;
+    Commands[CommandCancel].Cancel = true;
+    SetTabOrder({&Labels[0], &Lists[0], &Labels[1], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
+}
+
+void frmRenameGroup::FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group) {
+    for (auto& sub : group->AgentGroups()->Items()) {
+        groups_.push_back(sub);
+        Lists[0].AddItem(sub->Name());
+        FillGroups(sub);
+    }
+}
+
+int32_t frmRenameGroup::GroupListIndex(const std::shared_ptr<vrdeng50::clsAgentGroup>& group) const {
+    if (!group->Parent()) return 0;
+    for (size_t i = 0; i < groups_.size(); ++i)
+        if (groups_[i] == group) return static_cast<int32_t>(i);
+    return 0;
+}
+
+void frmRenameGroup::Form_Load() {
+    guard_("Form_Load", [&] {
+        groups_.clear();
+        FillGroups(core::App().AgentsRoot());
+        rt::ObjectPtr selected;
+        if (auto* window = machines::LoadedAuditWindow()) {
+            if (machines::ClassicMode()) {
+                if (auto* tree = window->SystemTreeWrapper()) selected = tree->SelectedObject();
+            } else {
+                selected = window->GetActiveCellObject(window->View());
+            }
+        }
+        int32_t position = 0;
+        if (selected && selected->ClassName() == "clsAgentGroup")
+            position = GroupListIndex(std::static_pointer_cast<vrdeng50::clsAgentGroup>(selected));
+        if (Lists[0].ListCount() > 0) Lists[0].ListIndex = position;
+    });
+}
+
+void frmRenameGroup::Form_Unload(bool&) { groups_.clear(); }
+
+void frmRenameGroup::SelectNewName() {
+    auto& box = Texts[0];
+    try {
+        box.SetFocus();
+    } catch (...) {
+        rt::Err().Clear();
+    }
+    box.SelStart = 0;
+    box.SelLength = static_cast<int32_t>(box.Text().size());
+}
+
+void frmRenameGroup::Lists_Click(int) {
+    guard_("Lists_Click", [&] {
+        auto& list = Lists[0];
+        if (list.ListCount() == 0 || list.ListIndex() < 0) return;
+        Texts[0].Text = list.List(list.ListIndex());
+        SelectNewName();
+    });
+}
+
+void frmRenameGroup::Rename() {
+    auto& list = Lists[0];
+    int32_t position = list.ListIndex();
+    if (position < 0) return;
+    std::string newName = Texts[0].Text();
+    if (newName == list.List(position)) {
+        Unload();
+        return;
+    }
+    core::Hourglass("Renaming group...");
+    auto group = static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
+    std::string oldName;
+    if (group) {
+        oldName = group->Name();
+        group->Name(newName);
+    }
+    core::EndHourglass();
+    if (auto* window = machines::LoadedAuditWindow(); window && group) {
+        if (machines::ClassicMode()) {
+            try {
+                if (auto* tree = window->SystemTreeWrapper()) {
+                    if (ui::Node* node = tree->GetNode(group)) node->Text = newName;
+                    if (ui::TreeView* view = tree->Tree())
+                        if (auto selectedNode = view->SelectedItem()) selectedNode->EnsureVisible();
+                }
+            } catch (...) {
+                rt::Err().Clear();
+            }
+        } else {
+            rt::ObjectPtr object = group;
+            window->RenameCell(object, oldName, newName);
+        }
+    }
+    Unload();
+}
+
+void frmRenameGroup::Commands_Click(int Index) {
+    guard_(
+        "Commands_Click",
+        [&] {
+            switch (Index) {
+                case CommandOK:
+                    Rename();
+                    break;
+                case CommandCancel:
+                    Unload();
+                    break;
+                case CommandHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
+            }
+        },
+        [&] {
+            core::CancelHourglass();
+            SelectNewName();
+        });
+}
