@@ -146,6 +146,39 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     int32_t LastCollectColumn() const;
     int32_t ScheduleColumn(const std::string& kind) const;
 
+    // ---- rows of new, deleted and moved objects ------------------------------------
+    void AddSystemGroupCells(const Ptr<clsAgentGroup>& group);
+    void AddMachineCell(const Ptr<clsAgent>& machine);
+    void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
+    void AddSystemMachineCells(const Ptr<clsAgent>& machine);
+    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source);
+    void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void DeleteGridRows(const rt::ObjectPtr& object);
+    // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
+    void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result, bool& stop);
+    void RemoveDatabaseFromRow(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source,
+                               int32_t row, int32_t& result, bool& stop);
+    void DeleteDatabaseCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void MoveToRoot(const rt::ObjectPtr& object);
+    // No group: the machine's own, given back in group.
+    void MoveToGroup(const Ptr<clsAgent>& machine, Ptr<clsAgentGroup>& group);
+    void RemoveEmptyGroupRow(const Ptr<clsAgentGroup>& group);
+    void AddEmptyGroupRow(const Ptr<clsAgentGroup>& group);
+    void AddEmptyDatabaseRow(const Ptr<clsDatabase>& database);
+    void ClearDatabaseBlock(int32_t row, int32_t col);
+    void UpdatePlatformImageAndAuditProfile(const Ptr<clsLogPlatformInstance>& source);
+    void UpdatePlatformCells(const Ptr<clsLogPlatformInstance>& source);
+    // The next row after startRow whose event-source cell holds source; -1 when none.
+    int32_t FindPlatformRow(const Ptr<clsLogPlatformInstance>& source, int32_t startRow);
+    void RemoveActiveRow(int32_t view);
+    bool IsObjectInOneRow(int32_t view, int32_t row, int32_t col);
+    // Self-tests of the row procedures.
+    bool unit_testMoveToRootMachineView(std::string& message);
+    bool unit_testMoveToRootEventSourceView(std::string& message);
+    // ---- renaming and machine images -----------------------------------------------
+    void RenameCell(const rt::ObjectPtr& object, const std::string& oldName, const std::string& newName);
+    void ChangeObjectImage(const rt::ObjectPtr& object, int32_t image);
+
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;
     void RedrawAudTree();

@@ -88,5 +88,31 @@ TEST_F(AuditWindow, TreeLayout) {
     EXPECT_TRUE(SaveScreenshot(w, "audit_tree"));
 }
 
+// A machine moved to another group through the engine: its rows follow in place.
+TEST_F(AuditWindow, MachineViewAfterAMachineMovedToAnotherGroup) {
+    frmMain& frame = console_.StartAndLogOn();
+    OpenView(frame, 0, true);
+    auto& w = frmMDIAuditSystem::instance();
+    ui::VSFlexGrid& g = w.GridViews[0];
+    std::shared_ptr<vrdeng50::clsAgent> machine;
+    for (int32_t r = 1; r < g.Rows() && !machine; ++r)
+        machine = std::dynamic_pointer_cast<vrdeng50::clsAgent>(g.CellObjectAt(r, 1));
+    ASSERT_NE(machine, nullptr);
+    std::shared_ptr<vrdeng50::clsAgentGroup> target;
+    for (auto& group : core::App().AgentsRoot()->AgentGroups()->Items())
+        if (group != machine->Group()) target = group;
+    if (!target) target = core::App().AgentsRoot()->AgentGroups()->Add("Moved");
+    const int32_t rows = g.Rows();
+    machine->MoveToGroup(target);
+    w.MoveToGroup(machine, target);
+    Pump();
+    int32_t found = 0;
+    for (int32_t r = g.FindRow(machine->Name(), -1, 1); r != -1; r = g.FindRow(machine->Name(), r + 1, 1), ++found)
+        EXPECT_EQ(g.TextMatrix(r, 0), target->Name()) << "row " << r;
+    EXPECT_GT(found, 0);
+    EXPECT_GE(g.Rows(), rows - 1);
+    EXPECT_TRUE(SaveScreenshot(w, "audit_machine_moved"));
+}
+
 }  // namespace
 }  // namespace qtconsole

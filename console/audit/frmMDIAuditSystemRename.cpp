@@ -1,0 +1,68 @@
+// The System Audit window follows a renamed object or a machine's new image
+// in both trees (classic layout) or in the shown grid view.
+#include "audit/frmMDIAuditSystem.h"
+#include "engine/Engine.h"
+#include "frame/frmResources.h"
+
+namespace {
+
+// The cell's object, nullptr when it cannot be read.
+rt::ObjectPtr ObjectAt(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
+    try {
+        return grid.CellObjectAt(row, col);
+    } catch (...) {
+        rt::Err().Clear();
+        return nullptr;
+    }
+}
+
+// Every node of the wrapped tree bound to the object.
+template <class F>
+void ForNodesOf(clsTreeEx& tree, const rt::ObjectPtr& object, F&& f) {
+    if (!tree.Tree()) return;
+    for (auto& node : tree.Tree()->Nodes)
+        if (node && tree.GetObject(*node) == object) f(*node);
+}
+
+}  // namespace
+
+void frmMDIAuditSystem::RenameCell(const rt::ObjectPtr& object, const std::string& oldName,
+                                   const std::string& newName) {
+    (void)oldName;  // cells are found by their object
+    if (!object) return;
+    if (Classic()) {
+        for (clsTreeEx* tree : {&SystemTree(), &AuditTree()})
+            ForNodesOf(*tree, object, [&](ui::Node& node) { node.Text = newName; });
+        return;
+    }
+    ui::VSFlexGrid* grid = ShownGrid();
+    if (!grid) return;
+    const std::string cls = object->ClassName();
+    if (cls == "clsAgentGroup" || cls == "clsAgent") {
+        const int32_t c = cls == "clsAgentGroup" ? MachineGroupColumn() : MachineColumn();
+        if (c < 0) return;
+        for (int32_t r = grid->FixedRows(); r < grid->Rows(); ++r)
+            if (ObjectAt(*grid, r, c) == object) grid->SetCell(ui::flexcpText, r, c, rt::Variant(newName));
+    } else if (cls == "clsLogPlatformInstance") {
+        auto source = std::dynamic_pointer_cast<clsLogPlatformInstance>(object);
+        const int32_t c = EventSourceColumn();
+        for (int32_t r = FindPlatformRow(source, 0); r != -1; r = FindPlatformRow(source, r))
+            grid->SetCell(ui::flexcpText, r, c, rt::Variant(newName));
+    }
+}
+
+void frmMDIAuditSystem::ChangeObjectImage(const rt::ObjectPtr& object, int32_t image) {
+    if (!object) return;
+    if (Classic()) {
+        for (clsTreeEx* tree : {&SystemTree(), &AuditTree()})
+            ForNodesOf(*tree, object, [&](ui::Node& node) { node.Image = rt::Variant(image); });
+        return;
+    }
+    ui::VSFlexGrid* grid = ShownGrid();
+    if (!grid || object->ClassName() != "clsAgent") return;
+    auto machine = std::dynamic_pointer_cast<clsAgent>(object);
+    const int32_t c = MachineColumn();
+    ui::Picture picture = frmResources::instance().CurrentImageList()->ListImages(image).Picture();
+    for (int32_t r = grid->FindRow(machine->Name(), -1, c); r != -1; r = grid->FindRow(machine->Name(), r + 1, c))
+        grid->SetCellPictureAt(r, c, picture);
+}
