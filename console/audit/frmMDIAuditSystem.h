@@ -147,7 +147,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     int32_t ScheduleColumn(const std::string& kind) const;
 
     // ---- rows of new, deleted and moved objects ------------------------------------
-    void AddSystemGroupCells(const Ptr<clsAgentGroup>& group);
+    void AddSystemGroupCells(const Ptr<clsAgentGroup>& group) override;
     void AddMachineCell(const Ptr<clsAgent>& machine);
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
@@ -167,7 +167,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddEmptyDatabaseRow(const Ptr<clsDatabase>& database);
     void ClearDatabaseBlock(int32_t row, int32_t col);
     void UpdatePlatformImageAndAuditProfile(const Ptr<clsLogPlatformInstance>& source);
-    void UpdatePlatformCells(const Ptr<clsLogPlatformInstance>& source);
+    void UpdatePlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
     // The next row after startRow whose event-source cell holds source; -1 when none.
     int32_t FindPlatformRow(const Ptr<clsLogPlatformInstance>& source, int32_t startRow);
     void RemoveActiveRow(int32_t view);
@@ -178,6 +178,11 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     // ---- renaming and machine images -----------------------------------------------
     void RenameCell(const rt::ObjectPtr& object, const std::string& oldName, const std::string& newName);
     void ChangeObjectImage(const rt::ObjectPtr& object, int32_t image);
+    // The dialogs' forms of the same procedures.
+    void RenameCell(rt::ObjectPtr& object, const std::string& oldName, const std::string& newName) override;
+    void ChangeObjectImage(const Ptr<clsAgent>& machine, int32_t image) override;
+    void MoveToRoot(const Ptr<clsAgent>& machine) override;
+    void MoveToGroup(const Ptr<clsAgent>& machine, const Ptr<clsAgentGroup>& group) override;
 
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;

@@ -66,3 +66,18 @@ void frmMDIAuditSystem::ChangeObjectImage(const rt::ObjectPtr& object, int32_t i
     for (int32_t r = grid->FindRow(machine->Name(), -1, c); r != -1; r = grid->FindRow(machine->Name(), r + 1, c))
         grid->SetCellPictureAt(r, c, picture);
 }
+
+void frmMDIAuditSystem::RenameCell(rt::ObjectPtr& object, const std::string& oldName, const std::string& newName) {
+    RenameCell(static_cast<const rt::ObjectPtr&>(object), oldName, newName);
+}
+
+void frmMDIAuditSystem::ChangeObjectImage(const Ptr<clsAgent>& machine, int32_t image) {
+    ChangeObjectImage(static_cast<rt::ObjectPtr>(machine), image);
+}
+
+void frmMDIAuditSystem::MoveToRoot(const Ptr<clsAgent>& machine) { MoveToRoot(static_cast<rt::ObjectPtr>(machine)); }
+
+void frmMDIAuditSystem::MoveToGroup(const Ptr<clsAgent>& machine, const Ptr<clsAgentGroup>& group) {
+    Ptr<clsAgentGroup> target = group;
+    MoveToGroup(machine, target);
+}
