@@ -178,6 +178,16 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     // ---- renaming and machine images -----------------------------------------------
     void RenameCell(const rt::ObjectPtr& object, const std::string& oldName, const std::string& newName);
     void ChangeObjectImage(const rt::ObjectPtr& object, int32_t image);
+    // What the self-tests read of the shown grid view.
+    int32_t SelfTestFindRow(int32_t col, const std::string& text, bool /*wholeText*/) override {
+        return view_ < 0 ? -1 : GridViews[view_].FindRow(text, -1, col);
+    }
+    std::string SelfTestCellText(int32_t row, int32_t col) override {
+        return view_ < 0 || row < 0 ? std::string() : GridViews[view_].TextMatrix(row, col);
+    }
+    rt::ObjectPtr SelfTestCellObject(int32_t row, int32_t col) override {
+        return view_ < 0 || row < 0 ? nullptr : GridViews[view_].CellObjectAt(row, col);
+    }
     // The dialogs' forms of the same procedures.
     void RenameCell(rt::ObjectPtr& object, const std::string& oldName, const std::string& newName) override;
     void ChangeObjectImage(const Ptr<clsAgent>& machine, int32_t image) override;

@@ -6,6 +6,8 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/ScheduleDialogs.h"
+#include "databases/frmDBProperties_selftest.h"
+#include "machines/AuditRemovalSelfTests.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "selftest/Registry.h"
@@ -292,4 +294,34 @@ SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDatabaseProcessStrToEnum", [](std
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRecurrenceDialog", [](std::string& m) {
     return frmMDIAuditSystem::instance().unit_testRecurrenceDialog(m);
+});
+
+// The Database Properties dialog's runs from the Database View.
+static dbpropertiestests::AuditWindowSteps DatabaseViewSteps() {
+    return {[] {
+                frmMain::instance().Load();
+                frmMDIAuditSystem& w = frmMDIAuditSystem::instance();
+                w.SetView(2);
+                w.Show();
+            },
+            [](const std::string& text) {
+                frmMDIAuditSystem& w = frmMDIAuditSystem::instance();
+                return w.GridViews[2].FindRow(text, -1, w.DatabaseColumn());
+            },
+            [] {
+                if (frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded())
+                    frmMDIAuditSystem::instance().Unload();
+            }};
+}
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDBProperties", [](std::string& m) {
+    return dbpropertiestests::testDBProperties(DatabaseViewSteps(), m);
+});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDBPropertiesButtonEnabling", [](std::string& m) {
+    return dbpropertiestests::testDBPropertiesButtonEnabling(DatabaseViewSteps(), m);
+});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRemoveMachineSelect", [](std::string& m) {
+    return machines::RunRemoveMachineSelect(frmMDIAuditSystem::instance(), m);
+});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDeleteSysAgent", [](std::string& m) {
+    return machines::RunDeleteSysAgent(frmMDIAuditSystem::instance(), m);
 });
