@@ -65,17 +65,39 @@ int32_t Partition(std::vector<Item>& items, int32_t lo, int32_t hi, bool ascendi
     return last;
 }
 
+// Splits around a random pivot into smaller, equal and larger keys: a run of equal keys (a
+// state column over thousands of machines) is settled at once instead of in quadratic time.
+template <class Item>
+std::pair<int32_t, int32_t> PartitionThreeWay(std::vector<Item>& items, int32_t lo, int32_t hi,
+                                              bool ascending) {
+    CheckIndex(items.size(), lo);
+    CheckIndex(items.size(), hi);
+    const auto pivot =
+        items[static_cast<size_t>(std::uniform_int_distribution<int32_t>(lo, hi)(PivotGenerator()))].Key;
+    int32_t lt = lo, i = lo, gt = hi;
+    while (i <= gt) {
+        const auto& key = items[static_cast<size_t>(i)].Key;
+        if (ascending ? key < pivot : pivot < key)
+            SwapItems(items, lt++, i++);
+        else if (ascending ? pivot < key : key < pivot)
+            SwapItems(items, i, gt--);
+        else
+            ++i;
+    }
+    return {lt, gt};
+}
+
 // Sorts the smaller side recursively and loops on the larger, so the depth stays logarithmic.
 template <class Item>
 void QuickSortRange(std::vector<Item>& items, int32_t lo, int32_t hi, bool ascending) {
     while (hi - lo > 0) {
-        int32_t p = Partition(items, lo, hi, ascending);
-        if (p - lo < hi - p) {
-            QuickSortRange(items, lo, p - 1, ascending);
-            lo = p + 1;
+        auto [first, last] = PartitionThreeWay(items, lo, hi, ascending);
+        if (first - lo < hi - last) {
+            QuickSortRange(items, lo, first - 1, ascending);
+            lo = last + 1;
         } else {
-            QuickSortRange(items, p + 1, hi, ascending);
-            hi = p - 1;
+            QuickSortRange(items, last + 1, hi, ascending);
+            hi = first - 1;
         }
     }
 }

@@ -1,5 +1,8 @@
 // Input validators and array helpers.
+#include <map>
+#include <optional>
 #include <regex>
+#include <string>
 
 #include "core/PublicsVrdgui.h"
 #include "rt/Error.h"
@@ -20,16 +23,29 @@ bool IsValidLabel(std::string_view label) {
     return true;
 }
 
+// Compiling a pattern costs far more than a search (bounded repetitions expand), and the
+// validators run once per row of long host lists: keep the compiled forms of each thread.
+const std::regex* CompiledPattern(std::string_view pattern) {
+    thread_local std::map<std::string, std::optional<std::regex>, std::less<>> cache;
+    auto at = cache.find(pattern);
+    if (at == cache.end()) {
+        if (cache.size() >= 64) cache.clear();
+        std::optional<std::regex> re;
+        try {
+            re.emplace(pattern.begin(), pattern.end(), std::regex::ECMAScript | std::regex::icase);
+        } catch (const std::regex_error&) {
+        }
+        at = cache.emplace(std::string(pattern), std::move(re)).first;
+    }
+    return at->second ? &*at->second : nullptr;
+}
+
 }  // namespace
 
 int32_t RegExTest(std::string_view pattern, std::string_view text) {
-    std::regex re;
-    try {
-        re.assign(pattern.begin(), pattern.end(), std::regex::ECMAScript | std::regex::icase);
-    } catch (const std::regex_error&) {
-        return 0;
-    }
-    return std::regex_search(text.begin(), text.end(), re) ? 1 : 0;
+    const std::regex* re = CompiledPattern(pattern);
+    if (!re) return 0;
+    return std::regex_search(text.begin(), text.end(), *re) ? 1 : 0;
 }
 
 // The same test as kHostNamePattern, by scanning: the pattern's look-aheads make the
