@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -193,6 +194,17 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void ChangeObjectImage(const Ptr<clsAgent>& machine, int32_t image) override;
     void MoveToRoot(const Ptr<clsAgent>& machine) override;
     void MoveToGroup(const Ptr<clsAgent>& machine, const Ptr<clsAgentGroup>& group) override;
+
+    // ---- the reporting product's link ----------------------------------------------
+    // Opens the Vexil report at the machine-wide base URL ("url") followed by text:
+    // no such key tells message 47, no value asks for the URL with frmGetUrl; a base
+    // that is not an http or https address is refused and reported.
+    void OpenVexilHotlink(std::string_view text);
+    static constexpr std::string_view kVexilOverviewQuery =
+        "/?expert=overview&ORDANECatalog=OrdaneDb&mode=1&login=1&GEMCatalog=";
+    // The overview query of a database, its name percent-encoded.
+    static std::string VexilCatalogQuery(std::string_view databaseName);
+    static bool IsVexilBaseUrl(std::string_view base);
 
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;
