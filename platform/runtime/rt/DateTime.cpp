@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "rt/AsciiCase.h"
 #include "rt/Error.h"
 
 namespace rt {
@@ -76,12 +77,6 @@ int64_t TwoDigitYear(int64_t y) {
     if (y >= 0 && y <= 29) return y + 2000;
     if (y >= 30 && y <= 99) return y + 1900;
     return y;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 int32_t CheckFirstDay(int32_t firstDayOfWeek) {
@@ -157,7 +152,7 @@ int32_t DayOfYear(Date d) {
 }
 
 Date DateAdd(std::string_view interval, int32_t number, Date d) {
-    std::string iv = Lower(interval);
+    std::string iv = AsciiLower(interval);
     int64_t s = LinearSeconds(d);
     int64_t day = FloorDiv(s, kSecondsPerDay);
     int64_t tod = s - day * kSecondsPerDay;
@@ -196,7 +191,7 @@ Date DateAdd(std::string_view interval, int32_t number, Date d) {
 }
 
 int64_t DateDiff(std::string_view interval, Date a, Date b, int32_t firstDayOfWeek) {
-    std::string iv = Lower(interval);
+    std::string iv = AsciiLower(interval);
     int64_t sa = LinearSeconds(a), sb = LinearSeconds(b);
     int64_t da = FloorDiv(sa, kSecondsPerDay), db = FloorDiv(sb, kSecondsPerDay);
     if (iv == "yyyy" || iv == "q" || iv == "m") {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "rt/AsciiCase.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
 #include "rt/Error.h"
@@ -42,13 +43,7 @@ Locale& LocaleSlot() {
 
 std::string Pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool IEquals(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+bool IEquals(std::string_view a, std::string_view b) { return AsciiLower(a) == AsciiLower(b); }
 
 size_t RunLength(std::string_view s, size_t i, bool caseless) {
     size_t n = 1;
@@ -290,7 +285,7 @@ std::string GeneralDate(Date d, const Locale& loc) {
 }
 
 std::optional<std::string> NamedDateFormat(Date d, std::string_view f, const Locale& loc) {
-    std::string n = Lower(f);
+    std::string n = AsciiLower(f);
     if (n.empty() || n == "general date") return GeneralDate(d, loc);
     if (n == "long date") return FormatPicture(d, loc.longDate, loc);
     if (n == "short date") return FormatPicture(d, loc.shortDate, loc);
@@ -376,7 +371,7 @@ std::string FormatDate(Date d, std::string_view format, const Locale& loc) {
                 break;
             case DateToken::AmPm: {
                 bool am = p.hour < 12;
-                std::string lt = Lower(t.text);
+                std::string lt = AsciiLower(t.text);
                 if (lt == "ampm") {
                     out += am ? loc.am : loc.pm;
                 } else {
@@ -557,7 +552,7 @@ std::string FormatSection(double value, std::string_view section, bool withSign,
 }  // namespace
 
 std::string FormatNumber(double d, std::string_view format, const Locale& loc) {
-    std::string n = Lower(format);
+    std::string n = AsciiLower(format);
     if (n.empty() || n == "general number") return NumberText(d);
     if (n == "fixed") return FormatSection(d, "0.00", true, loc);
     if (n == "standard") return FormatSection(d, "#,##0.00", true, loc);
@@ -581,7 +576,7 @@ std::string FormatNumber(double d, std::string_view format, const Locale& loc) {
 namespace {
 
 bool IsDateFormat(std::string_view f) {
-    std::string n = Lower(f);
+    std::string n = AsciiLower(f);
     for (const char* named :
          {"general date", "long date", "medium date", "short date", "long time", "medium time", "short time"})
         if (n == named) return true;
@@ -661,7 +656,7 @@ std::optional<std::vector<DateTok>> TokenizeDateText(std::string_view s) {
         } else if (std::isalpha(c)) {
             size_t j = i;
             while (j < s.size() && std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
-            t.push_back({DateTok::Word, 0, 0, Lower(s.substr(i, j - i))});
+            t.push_back({DateTok::Word, 0, 0, AsciiLower(s.substr(i, j - i))});
             i = j;
         } else if (c == ' ' || c == '\t') {
             ++i;
@@ -677,14 +672,14 @@ std::optional<std::vector<DateTok>> TokenizeDateText(std::string_view s) {
 
 int MonthOfWord(const std::string& w, const Locale& loc) {
     for (size_t m = 0; m < 12; ++m)
-        if (w == Lower(loc.monthNames[m]) || w == Lower(loc.monthAbbrevs[m])) return static_cast<int>(m) + 1;
+        if (w == AsciiLower(loc.monthNames[m]) || w == AsciiLower(loc.monthAbbrevs[m])) return static_cast<int>(m) + 1;
     if (w == "sept") return 9;
     return 0;
 }
 
 bool IsDayWord(const std::string& w, const Locale& loc) {
     for (size_t d = 0; d < 7; ++d)
-        if (w == Lower(loc.dayNames[d]) || w == Lower(loc.dayAbbrevs[d])) return true;
+        if (w == AsciiLower(loc.dayNames[d]) || w == AsciiLower(loc.dayAbbrevs[d])) return true;
     return false;
 }
 
@@ -699,7 +694,7 @@ std::optional<Date> ParseDate(std::string_view text, const Locale& loc) {
     auto toks = TokenizeDateText(text);
     if (!toks || toks->empty()) return std::nullopt;
     auto& t = *toks;
-    std::string am = Lower(loc.am), pm = Lower(loc.pm);
+    std::string am = AsciiLower(loc.am), pm = AsciiLower(loc.pm);
 
     // A time alone written with a dot: "14.00".
     if (t.size() == 3 && t[0].kind == DateTok::Num && t[1].kind == DateTok::Sep && t[1].text == "." &&
