@@ -83,6 +83,13 @@ void RoleSetRows(const App& app) {
     EXPECT_TRUE(realTime);
 }
 
+// The role-set scenarios: those rows, the root group named as the server machine.
+void RoleSetBase(const App& app) {
+    RoleSetRows(app);
+    ASSERT_NE(app->GetAgentByID("12.1.1"), nullptr);
+    EXPECT_EQ(app->AgentsRoot()->Name(), app->GetAgentByID("12.1.1")->Name());
+}
+
 struct Invariant {
     bool asTestUser = false;
     std::function<void(const App&)> check;
@@ -374,7 +381,7 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               for (auto& r : app->Roles()->Items())
                   EXPECT_TRUE(app->CurrentUser()->HasRole(r->Name())) << r->Name();
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"chgpassword",
          {false,
@@ -396,37 +403,37 @@ const std::map<std::string, Invariant>& Invariants() {
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORADSYS"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"noaudrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORADAUD"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nodllogrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLLOG"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nodlpolrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLPOL"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"noedpolrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QOREDPOL"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nousrmnrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORUSRMN"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"credentials",
          {false,
