@@ -88,6 +88,13 @@ void RoleSetBase(const App& app) {
     RoleSetRows(app);
     ASSERT_NE(app->GetAgentByID("12.1.1"), nullptr);
     EXPECT_EQ(app->AgentsRoot()->Name(), app->GetAgentByID("12.1.1")->Name());
+    // A remote source read for user information too: an ordinary source that counts as one.
+    auto domain = SourceOf(app, "QORSERVER", "Domain Windows");
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain->PlatformType()->Kind(), 0);
+    EXPECT_TRUE(domain->IsRemote());
+    EXPECT_TRUE(domain->IsUserInformationSource());
+    EXPECT_FALSE(SourceOf(app, "QORSERVER", "Microsoft Windows")->IsUserInformationSource());
 }
 
 struct Invariant {
@@ -569,6 +576,9 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(during, (std::vector<int32_t>{dbsClearing}));
               Pass(app);
               EXPECT_TRUE(gem1->Status() == 1 || gem1->Status() == 3);
+              // The pass that completes the clear tells it too.
+              ASSERT_EQ(during.size(), 2u);
+              EXPECT_EQ(during[1], gem1->Status());
           }}},
         {"dbloadnow",
          {false,
