@@ -20,30 +20,16 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "ui/UI.h"
+#include "support/AuditWindowStub.h"
 
 namespace databasetest {
 
 namespace fs = std::filesystem;
 
 // What the dialogs tell the System Audit window: "ToggleTimer 1 off", "Cells GEM1".
-class FakeAudit : public ui::FormClass<FakeAudit>, public frame::IAuditSystemWindow {
+class FakeAudit : public support::AuditWindowStub<FakeAudit> {
   public:
-    FakeAudit() : FormClass("frmMDIAuditSystem") {}
-    ui::Form& Window() override { return *this; }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return 2; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 1; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { return *bars; }
+    FakeAudit() : AuditWindowStub(2) { sortOrder = 1; }
     void ToggleTimer(int32_t index, bool on) override {
         calls.push_back("ToggleTimer " + std::to_string(index) + (on ? " on" : " off"));
     }
@@ -51,7 +37,6 @@ class FakeAudit : public ui::FormClass<FakeAudit>, public frame::IAuditSystemWin
         calls.push_back("Cells " + (db ? db->Name() : std::string("-")));
     }
 
-    ui::Ctl<ui::ToolBarManager> bars{this, "SSActiveToolBars"};
     std::vector<std::string> calls;
 };
 

@@ -22,6 +22,7 @@
 #include "os/KeyStore.h"
 #include "os/Registry.h"
 #include "ui/UI.h"
+#include "support/AuditWindowStub.h"
 
 namespace eventsourcestest {
 
@@ -50,24 +51,9 @@ class FakePrompt : public ui::FormClass<FakePrompt>, public frame::IUserPassword
 };
 
 // The System Audit window: records what the dialog tells it.
-class FakeAuditWindow : public ui::FormClass<FakeAuditWindow>, public frame::IAuditSystemWindow {
+class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
   public:
-    FakeAuditWindow() : FormClass("frmMDIAuditSystem") {}
-    ui::Form& Window() override { return *this; }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return 0; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { throw std::logic_error("no toolbars"); }
+    FakeAuditWindow() = default;
     void RenameCell(std::shared_ptr<rt::Object>& object, const std::string& oldName,
                     const std::string& newName) override {
         said.push_back("RenameCell " + oldName + " -> " + newName);
