@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@
 #include "engine/Engine.h"
 #include "ui/UI.h"
 #include "support/AuditWindowStub.h"
+#include "support/ScenarioFolder.h"
 
 namespace databasetest {
 
@@ -51,11 +53,7 @@ class DatabasesTest : public ::testing::Test {
         ui::ResetAll();
         PublicsVrdgui::Application.reset();
         core::ResetBusyStack();
-        if (!data.empty()) {
-            ::unsetenv("VORLANE_ENGINE_TESTDATA");
-            std::error_code ec;
-            fs::remove_all(data, ec);
-        }
+        data.reset();
     }
 
     void Start(const std::string& scenario) {
@@ -72,14 +70,10 @@ class DatabasesTest : public ::testing::Test {
     }
     // A scenario written for the test: the base's data, the overlay's additions.
     void StartWith(const std::string& base, const nlohmann::json& overlay) {
-        data = fs::temp_directory_path() / ("vorlane-databases-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::copy(ENGINE_TESTDATA_DIR, data, fs::copy_options::recursive);
         nlohmann::json doc = overlay;
         doc["description"] = "test scenario";
         doc["base"] = base;
-        std::ofstream(data / "scenarios" / "written.json") << doc.dump();
-        ::setenv("VORLANE_ENGINE_TESTDATA", data.c_str(), 1);
+        data.emplace().Write("written", doc.dump());
         Start("written");
     }
 
@@ -98,7 +92,7 @@ class DatabasesTest : public ::testing::Test {
     }
 
     std::shared_ptr<vrdeng50::clsApplication> app;
-    fs::path data;
+    std::optional<support::ScenarioFolder> data;
 };
 
 }  // namespace databasetest

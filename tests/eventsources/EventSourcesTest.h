@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "os/Registry.h"
 #include "ui/UI.h"
 #include "support/AuditWindowStub.h"
+#include "support/TempDir.h"
 
 namespace eventsourcestest {
 
@@ -89,7 +91,6 @@ class EventSourcesTest : public ::testing::Test {
         vrdeng50::DeliverPostedEvents();
         core::ResetBusyStack();
         os::SetDefaultStore(nullptr);
-        if (!storeDir.empty()) std::filesystem::remove_all(storeDir);
     }
     virtual std::string Scenario() const { return "scenario1"; }
 
@@ -115,10 +116,8 @@ class EventSourcesTest : public ::testing::Test {
     }
     // A normal-mode store with the demo data, logged on as root.
     void StartNormalStore() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui-es-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        storeDir = tmpl;
-        std::string store = storeDir + "/server.db";
+        storeDir.emplace("vrdgui-es");
+        std::string store = storeDir->path() + "/server.db";
         app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store});
         app->Settings();
         std::ifstream f(store + ".initial-password");
@@ -156,7 +155,7 @@ class EventSourcesTest : public ::testing::Test {
     }
 
     std::shared_ptr<vrdeng50::clsApplication> app;
-    std::string storeDir;
+    std::optional<support::TempDir> storeDir;
 };
 
 }  // namespace eventsourcestest
