@@ -296,6 +296,12 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool unit_testGetDatabaseFromActiveRow(std::string& message);
     bool unit_testDatabaseProcessStrToEnum(std::string& message);
     bool unit_testRecurrenceDialog(std::string& message);
+    bool unit_testAutomaticUpdate(std::string& message);
+    bool unit_testToggleTimer(std::string& message);
+    bool unit_testViewRefresh(std::string& message);
+    bool unit_testAuditProfileAutoUpdate(std::string& message);
+    bool unit_testReconnectAndEvent(std::string& message);
+    bool unit_testLastCollectColumn(std::string& message);
 
     // ---- state other Parts of the window read --------------------------------------
     bool Loaded() const { return m_Loaded; }
