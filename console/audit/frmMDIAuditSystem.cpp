@@ -74,6 +74,7 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
     GridViews.on.Compare = [this](int i, int32_t r1, int32_t r2, int16_t& cmp) {
         GridViews_Compare(i, r1, r2, cmp);
     };
+    BindGridInput();
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
 }
