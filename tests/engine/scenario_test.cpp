@@ -639,6 +639,49 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(gem1->ProcessData(), 1);
               EXPECT_EQ(gem1->GetErrorText(55), "Error during activate of load.");
           }}},
+        {"remoteevtsourceview",
+         {false,
+          [](const App& app) {
+              for (const char* name : {"Myrrow", "Vexil"}) {
+                  auto source = SourceOf(app, "Test", name);
+                  ASSERT_NE(source, nullptr) << name;
+                  EXPECT_FALSE(source->IsRemote());
+                  auto machine = source->Agent();
+                  EXPECT_TRUE(machine->HasSysAgent());
+                  EXPECT_NE(machine->Group(), app->AgentsRoot());
+                  EXPECT_GT(machine->Group()->Agents()->Count(), 0);
+              }
+              auto remote = SourceOf(app, "QORSERVER", "RemoteSource");
+              ASSERT_NE(remote, nullptr);
+              EXPECT_TRUE(remote->IsRemote());
+              EXPECT_EQ(remote->RemoteMachineName(), "REMOTEW2K");
+          }}},
+        {"nosysagent",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              EXPECT_FALSE(m->HasSysAgent());
+              EXPECT_EQ(m->Group(), app->AgentsRoot());
+          }}},
+        {"editeventsourcef2",
+         {false,
+          [](const App& app) {
+              size_t sources = 0;
+              for (auto& m : app->AgentsRoot()->Agents()->Items()) sources += m->LogPlatformInstances()->Items().size();
+              EXPECT_GE(sources, 2u);
+              EXPECT_TRUE(app->CurrentUser()->HasRole("QORADSYS"));
+          }}},
+        {"grideditaddfail",
+         {false,
+          [](const App& app) {
+              auto oracle = SourceOf(app, "Test", "Oracle");
+              ASSERT_NE(oracle, nullptr);
+              auto gem1 = app->Databases()->Item("GEM1");
+              EXPECT_NE(EngineCodeOf([&] { gem1->LogPlatformInstances()->Add(oracle); }), 0);
+              EXPECT_FALSE(gem1->LogPlatformInstances()->Contains(oracle));
+              EXPECT_TRUE(app->Databases()->Item("GEM2")->LogPlatformInstances()->Contains(oracle));
+          }}},
         {"saveschedulefail",
          {false,
           [](const App& app) {
