@@ -292,6 +292,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void SystemDeleteEventSource(bool& checkOnly, bool& answer);
     void AuditRemoveEventSource(bool& checkOnly, bool& answer);
     void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source, bool& answer);
+    // The shown grid after source left database: the first row holding the pair is handled.
+    void RemoveDatabaseFromRows(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
     void AuditSetSchedules(bool& checkOnly, bool& answer);
     void AuditLoadNow(bool& checkOnly, bool& answer);
     void AuditUnload(bool& checkOnly, bool& answer);

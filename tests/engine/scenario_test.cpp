@@ -219,6 +219,25 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_FALSE(app->GetDomainMachines(domains.front(), status).empty());
               EXPECT_EQ(status, 0);
               EXPECT_FALSE(app->AgentsRoot()->Agents()->TestConnection("foobar", 5992, nullptr)->Succeeded());
+              // The grid row tests: a remote source shown exactly as "Microsoft Windows" in a
+              // database, two more such sources, the group "new", the moved machine's group.
+              int exactWindows = 0;
+              bool exactRemote = false;
+              for (auto& m : TwoLevels(app))
+                  for (auto& s : m->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Microsoft Windows") {
+                          ++exactWindows;
+                          exactRemote = exactRemote || (s->IsRemote() && s->DatabaseCount() > 0);
+                      }
+              EXPECT_TRUE(exactRemote);
+              EXPECT_GE(exactWindows, 3);
+              auto newGroup = app->GetAgentGroupByName("new");
+              ASSERT_NE(newGroup, nullptr);
+              EXPECT_EQ(newGroup->Name(), "new");
+              auto moved = app->GetAgentByName("WINSRV02");
+              ASSERT_NE(moved, nullptr);
+              EXPECT_NE(moved->Group(), newGroup);
+              EXPECT_GE(moved->LogPlatformInstances()->Count(), 2);
               // The removable source goes.
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());
@@ -232,6 +251,54 @@ const std::map<std::string, Invariant>& Invariants() {
               second->RemoveSysAgent();
               EXPECT_FALSE(second->HasSysAgent());
               EXPECT_EQ(second->Group(), app->AgentsRoot());
+          }}},
+        {"delgridrowsdbview",
+         {false,
+          [](const App& app) {
+              // Database View: a remote "Microsoft Windows" source in its database, two more rows.
+              int rows = 0;
+              bool remote = false;
+              for (auto& db : app->Databases()->Items())
+                  for (auto& s : db->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Microsoft Windows") {
+                          ++rows;
+                          remote = remote || s->IsRemote();
+                      }
+              EXPECT_TRUE(remote);
+              EXPECT_GE(rows, 3);
+          }}},
+        {"eraseeventsourcedbview",
+         {false,
+          [](const App& app) {
+              // Database View: "Oracle" rows, each of a machine with one Oracle source.
+              int rows = 0;
+              for (auto& db : app->Databases()->Items())
+                  for (auto& s : db->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Oracle") {
+                          ++rows;
+                          int same = 0;
+                          for (auto& o : s->Agent()->LogPlatformInstances()->Items())
+                              same += o->ActivePlatformName() == "Oracle";
+                          EXPECT_EQ(same, 1) << s->Agent()->Name();
+                          EXPECT_EQ(db->DatabaseType(), dbtGem);
+                      }
+              EXPECT_GE(rows, 1);
+          }}},
+        {"delgemdb",
+         {false,
+          [](const App& app) {
+              auto gem6 = app->Databases()->Item("GEM6");
+              ASSERT_NE(gem6, nullptr);
+              EXPECT_EQ(gem6->DatabaseType(), dbtGem);
+              app->Databases()->Remove("GEM6");
+              EXPECT_EQ(app->Databases()->Item("GEM6"), nullptr);
+          }}},
+        {"delgemdbfail",
+         {false,
+          [](const App& app) {
+              ASSERT_NE(app->Databases()->Item("GEM6"), nullptr);
+              EXPECT_NE(EngineCodeOf([&] { app->Databases()->Remove("GEM6"); }), 0);
+              EXPECT_NE(app->Databases()->Item("GEM6"), nullptr);
           }}},
         {"delsysagentgone",
          {false,
