@@ -640,6 +640,34 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(db, nullptr);
               EXPECT_EQ(db->Name(), "new");
           }}},
+        {"nowinplatforms",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              EXPECT_TRUE(lab->HasSysAgent());
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+              const std::string os = lab->OSType()->Name();
+              auto types = app->GetEventSourceTypes(0, 1, os, os);
+              EXPECT_FALSE(types.empty());
+              for (auto& t : types) EXPECT_NE(t.at(2), "Microsoft Windows");
+          }}},
+        {"evtsrctypesfail",
+         {false,
+          [](const App& app) {
+              EXPECT_NE(EngineCodeOf([&] { app->GetEventSourceTypes(0, 1, "Microsoft Windows", "Microsoft Windows"); }),
+                        0);
+          }}},
+        {"noevtsrctypes",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              ASSERT_NE(lab->OSType(), nullptr);
+              const std::string os = lab->OSType()->Name();
+              EXPECT_EQ(os, "Lab Appliance");
+              EXPECT_TRUE(app->GetEventSourceTypes(0, 1, os, os).empty());
+          }}},
         {"addgemdbfail",
          {false,
           [](const App& app) {

@@ -67,7 +67,11 @@ class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
     void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& s, int32_t image) override {
         said.push_back("SetPlatformNodeImage " + s->ActivePlatformName() + " " + std::to_string(image));
     }
+    void ToggleTimer(int32_t index, bool on) override {
+        if (index == 1) timer.push_back(on);
+    }
     std::vector<std::string> said;
+    std::vector<bool> timer;  // the automatic update switched on (true) or off
     std::shared_ptr<rt::Object> handBack;
 };
 
