@@ -76,6 +76,7 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
     };
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
+    BindTreeEvents();
 }
 
 frmMDIAuditSystem::~frmMDIAuditSystem() = default;
