@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audit/clsStatus.h"
 #include "core/ChildWindows.h"
 #include "core/EventGuard.h"
 #include "core/clsTreeEx.h"
@@ -245,6 +246,43 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;
     void RedrawAudTree();
+    ui::Node* AddSystemMachineNode(const Ptr<clsAgent>& machine) override;
+    // The node bound to machine among the direct children of the database's node; nullptr when none.
+    ui::Node* GetDatabaseMachineNode(const Ptr<clsDatabase>& database, const rt::ObjectPtr& machine);
+    ui::Node* AddDatabasePlatformNode(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    clsTreeEx* SystemTreeWrapper() override;
+    ui::TreeView* SystemTreeView() override;
+    void SetPlatformNodeImage(const Ptr<clsLogPlatformInstance>& source, int32_t image) override;
+    // A GEM database's node image by status; direction 0 or 1 for a blinking one, else -1.
+    static int32_t DatabaseNodeImage(int32_t status, int32_t& blinkDirection);
+
+    // ---- status events and blinking database nodes -----------------------------------
+    struct BlinkEntry {
+        ui::Ref<ui::Node> node;
+        int64_t handle = 0;
+        int32_t direction = 0;
+    };
+    // action 0 add (value: direction), 1 remove, 2 reset.
+    void UpdateAnimationNodeList(int32_t action, int32_t value, ui::Node* node);
+    const std::vector<BlinkEntry>& BlinkList() const { return m_BlinkList; }
+    // Initialises the named status objects; neither named: both.
+    void InitStatusObjects(bool system, bool audit);
+    void m_AgentsRoot_ChangeAgentStatus(const Ptr<clsAgent>& machine);
+    void m_Databases_ChangeStatus(const Ptr<clsDatabase>& database);
+    clsStatusSystem* StatusSystem() const { return m_StatusSystem.get(); }
+    clsStatusAudit* StatusAudit() const { return m_StatusAudit.get(); }
+
+    // ---- refresh, automatic update and reconnection ------------------------------------
+    void ToggleTimer(int32_t index, bool enabled) override;
+    void RefreshView() override;
+    void RefreshSystem() override;
+    void RefreshAudit() override;
+    void RedrawAudit() override;
+    // Runs the automatic update now; inside a running one, marks one more run after it.
+    void AutomaticUpdateNow() override;
+    void AutomaticUpdate();
+    void Timers_Timer(int Index);
+    int32_t m_LastUpdateInterval = 0;
 
     // ---- commands (check-only: only answer whether the command could run) ---------
     void SystemAddMachine(bool& checkOnly, bool& answer);
@@ -351,7 +389,6 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     std::shared_ptr<clsAgentGroup> m_AgentsRoot;
     int applctnToken_ = 0, databasesToken_ = 0, agentsToken_ = 0, mainToken_ = 0;
     bool mainBound_ = false;
-    bool m_StatusCreated = false;
 
     float m_SplitRatio = 0.4f;
     float m_SplitterGrabY = 0;
@@ -370,4 +407,18 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool scheduleSortDescending_ = false;
 
     FillCache* fill_ = nullptr;
+
+    void AddGroupNodes(ui::Node& parent, const Ptr<clsAgentGroup>& group);
+    void EnsureStatusObjects();
+    void BindDatabases();
+    void BindAgentsRoot();
+    void BlinkStep();
+    void RecoverUpdate(int32_t number, bool systemMark, bool auditMark);
+    void ReconnectFailed(int32_t message);
+    std::vector<BlinkEntry> m_BlinkList;
+    std::unique_ptr<clsStatus> m_Status;
+    std::unique_ptr<clsStatusSystem> m_StatusSystem;
+    std::unique_ptr<clsStatusAudit> m_StatusAudit;
+    // Asked for while an update was suspended in a yield: one more run after it.
+    bool m_UpdateAgain = false;
 };

@@ -123,6 +123,11 @@ Ptr<clsAgent> clsSysPlatformInstance::Agent() const {
 
 std::string clsSysPlatformInstance::Value() const { return std::to_string(entity_->id); }
 
+Ptr<clsLogPlatformInstance> clsSysPlatformInstance::LogPlatformInstance() const {
+    auto s = Live();
+    return s->Obj<clsLogPlatformInstance>(entity_);
+}
+
 // ---------------------------------------------------------------- event sources
 
 rt::Variant clsLogPlatformInstance::GetProperty(std::string_view name) const {

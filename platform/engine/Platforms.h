@@ -8,6 +8,7 @@
 namespace vrdeng50 {
 
 class clsAgent;
+class clsLogPlatformInstance;
 class clsPlatformType;
 class clsPlatformTypes;
 class clsSchedule;
@@ -74,6 +75,8 @@ class clsSysPlatformInstance : public EngineObject {
     std::string ClassName() const override { return "clsSysPlatformInstance"; }
     Ptr<clsAgent> Agent() const;
     std::string Value() const;
+    // The event source whose ParentObject this is (one per instance).
+    Ptr<clsLogPlatformInstance> LogPlatformInstance() const;
 };
 
 class clsLogPlatformInstance : public EngineObject {
