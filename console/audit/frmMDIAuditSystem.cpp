@@ -78,6 +78,7 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
     BindGridInput();
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
+    BindTreeEvents();
 }
 
 frmMDIAuditSystem::~frmMDIAuditSystem() = default;

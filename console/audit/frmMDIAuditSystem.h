@@ -19,6 +19,8 @@
 #include "ui/Grid.h"
 #include "ui/UI.h"
 
+class clsMyClipboardStr;
+
 namespace vrdeng50 {
 class clsApplication;
 class clsDatabases;
@@ -237,6 +239,40 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     static std::string VexilCatalogQuery(std::string_view databaseName);
     static bool IsVexilBaseUrl(std::string_view base);
 
+    // ---- the user's work in the trees ---------------------------------------------------
+    void TreeViews_BeforeLabelEdit(int Index, bool& Cancel);
+    void TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString);
+    void TreeViews_Collapse(int Index, ui::Node& node);
+    void TreeViews_Expand(int Index, ui::Node& node);
+    void TreeViews_GotFocus(int Index);
+    void TreeViews_KeyDown(int Index, int& KeyCode, int Shift);
+    void TreeViews_KeyPress(int Index, int& KeyAscii);
+    void TreeViews_MouseMove(int Index, int Button, int Shift, float x, float y);
+    void TreeViews_MouseDown(int Index, int Button, int Shift, float x, float y);
+    void TreeViews_NodeClick(int Index, ui::Node& node);
+    bool SelectedMachineExists();
+    // The node of the last button press in either tree, and the Audit tree's node
+    // clicked last; nullptr when none, or when that node has been removed since.
+    ui::Node* PressedNode();
+    ui::Node* LastAuditNode();
+
+    // ---- drag and drop and the clipboard's records ----------------------------------------
+    // record: nullptr with check-only. Effects: 0 none, 1 copy, 2 move, 3 either.
+    bool CopySysTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool move, bool checkOnly);
+    bool CopyAudTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool checkOnly);
+    bool PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag, bool checkOnly);
+    bool PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool checkOnly);
+    void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
+                               float y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
+                               float y);
+    void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
+    ui::Node* AddMachineToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
+    ui::Node* AddPlatformToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void RemoveMachineFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
+    void RemovePlatformFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;
     void RedrawAudTree();
@@ -312,7 +348,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     Ptr<clsLogPlatformInstance> GetSelectedEventSource();
     Ptr<clsLogPlatformInstance> GetActiveRowEventSource();
     bool CanEditAuditProfile();
-    // The clipboard commands (answer False until the clipboard procedures exist).
+    // The clipboard commands, in the trees.
     void EditCut(bool& checkOnly, bool& answer);
     void EditCopy(bool& checkOnly, bool& answer);
     void EditMove(bool& checkOnly, bool& answer);
@@ -381,6 +417,12 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool IsScheduleKey(const std::string& key) const;
 
     core::EventGuard guard_{"frmMDIAuditSystem"};
+    // The tree events' bindings (made by the constructor) and what they remember.
+    void BindTreeEvents();
+    void FocusWindow();
+    // The context menu of the selected node of tree Index, its entries set by the user's roles.
+    void ShowTreeMenu(int Index);
+    std::shared_ptr<ui::Node> pressedNode_, lastAuditNode_;
 
     int32_t view_ = -1;
     bool viewAuditTree_ = true;
