@@ -742,6 +742,34 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(db, nullptr);
               EXPECT_EQ(db->Name(), "new");
           }}},
+        {"nowinplatforms",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              EXPECT_TRUE(lab->HasSysAgent());
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+              const std::string os = lab->OSType()->Name();
+              auto types = app->GetEventSourceTypes(0, 1, os, os);
+              EXPECT_FALSE(types.empty());
+              for (auto& t : types) EXPECT_NE(t.at(2), "Microsoft Windows");
+          }}},
+        {"evtsrctypesfail",
+         {false,
+          [](const App& app) {
+              EXPECT_NE(EngineCodeOf([&] { app->GetEventSourceTypes(0, 1, "Microsoft Windows", "Microsoft Windows"); }),
+                        0);
+          }}},
+        {"noevtsrctypes",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              ASSERT_NE(lab->OSType(), nullptr);
+              const std::string os = lab->OSType()->Name();
+              EXPECT_EQ(os, "Lab Appliance");
+              EXPECT_TRUE(app->GetEventSourceTypes(0, 1, os, os).empty());
+          }}},
         {"addgemdbfail",
          {false,
           [](const App& app) {
@@ -807,6 +835,49 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(gem1, nullptr);
               EXPECT_EQ(gem1->ProcessData(), 1);
               EXPECT_EQ(gem1->GetErrorText(55), "Error during activate of load.");
+          }}},
+        {"remoteevtsourceview",
+         {false,
+          [](const App& app) {
+              for (const char* name : {"Myrrow", "Vexil"}) {
+                  auto source = SourceOf(app, "Test", name);
+                  ASSERT_NE(source, nullptr) << name;
+                  EXPECT_FALSE(source->IsRemote());
+                  auto machine = source->Agent();
+                  EXPECT_TRUE(machine->HasSysAgent());
+                  EXPECT_NE(machine->Group(), app->AgentsRoot());
+                  EXPECT_GT(machine->Group()->Agents()->Count(), 0);
+              }
+              auto remote = SourceOf(app, "QORSERVER", "RemoteSource");
+              ASSERT_NE(remote, nullptr);
+              EXPECT_TRUE(remote->IsRemote());
+              EXPECT_EQ(remote->RemoteMachineName(), "REMOTEW2K");
+          }}},
+        {"nosysagent",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              EXPECT_FALSE(m->HasSysAgent());
+              EXPECT_EQ(m->Group(), app->AgentsRoot());
+          }}},
+        {"editeventsourcef2",
+         {false,
+          [](const App& app) {
+              size_t sources = 0;
+              for (auto& m : app->AgentsRoot()->Agents()->Items()) sources += m->LogPlatformInstances()->Items().size();
+              EXPECT_GE(sources, 2u);
+              EXPECT_TRUE(app->CurrentUser()->HasRole("QORADSYS"));
+          }}},
+        {"grideditaddfail",
+         {false,
+          [](const App& app) {
+              auto oracle = SourceOf(app, "Test", "Oracle");
+              ASSERT_NE(oracle, nullptr);
+              auto gem1 = app->Databases()->Item("GEM1");
+              EXPECT_NE(EngineCodeOf([&] { gem1->LogPlatformInstances()->Add(oracle); }), 0);
+              EXPECT_FALSE(gem1->LogPlatformInstances()->Contains(oracle));
+              EXPECT_TRUE(app->Databases()->Item("GEM2")->LogPlatformInstances()->Contains(oracle));
           }}},
         {"saveschedulefail",
          {false,
