@@ -75,6 +75,7 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
         GridViews_Compare(i, r1, r2, cmp);
     };
     Timers.on.Timer = [this](int i) { Timers_Timer(i); };
+    BindGridInput();
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
     BindTreeEvents();

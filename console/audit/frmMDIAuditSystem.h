@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "audit/clsStatus.h"
@@ -198,6 +199,35 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void MoveToRoot(const Ptr<clsAgent>& machine) override;
     void MoveToGroup(const Ptr<clsAgent>& machine, const Ptr<clsAgentGroup>& group) override;
 
+    // ---- grid mouse, keys and in-cell editing --------------------------------------
+    void GridViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void GridViews_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void GridViews_Click(int Index);
+    void GridViews_DblClick(int Index);
+    void GridViews_KeyDown(int Index, int& KeyCode, int Shift);
+    void GridViews_GotFocus(int Index);
+    // The context menu of the shown grid's active cell and its default entry, its
+    // entries' states set (no menu: nullptr).
+    std::pair<ui::Menu*, ui::Menu*> ChooseGridMenu(int Index);
+    void BeginCellEdit(int Index);
+    void GridViews_BeforeEdit(int Index, int32_t Row, int32_t Col, bool& Cancel);
+    void GridViews_StartEdit(int Index, int32_t Row, int32_t Col, bool& Cancel);
+    void GridViews_ValidateEdit(int Index, int32_t Row, int32_t Col, bool& Cancel);
+    void GridViews_AfterEdit(int Index, int32_t Row, int32_t Col);
+    std::string GetComboList(const rt::ObjectPtr& object, const std::string& key);
+    static std::string StripTrailingSeparator(std::string text);
+    Ptr<clsAgentGroup> FindGroupByName(const std::string& name);
+    Ptr<clsDatabase> FindGemDatabaseByName(const std::string& name);
+    // Message 85 before a GEM database loses its last event source: 6 Yes, 7 No
+    // (the default answer without asking in the unit-test mode).
+    static int32_t ShowLoadScheduleNeverQuestionnaire(const std::string& databaseName, int32_t defaultAnswer);
+    // Self-tests of the in-cell editing.
+    bool unit_testRemoteEvtSource_MachineGroupDeactive_MV(std::string& message);
+    bool unit_testRemoteEvtSource_MachineGroupDeactive_EV(std::string& message);
+    bool unit_testGridViewColumnChange(std::string& message);
+    bool unit_testGridViewBeforeEdit(std::string& message);
+    bool unit_testEditEventSourceF2(std::string& message);
+
     // ---- the reporting product's link ----------------------------------------------
     // Opens the Vexil report at the machine-wide base URL ("url") followed by text:
     // no such key tells message 47, no value asks for the URL with frmGetUrl; a base
@@ -298,6 +328,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void SystemDeleteEventSource(bool& checkOnly, bool& answer);
     void AuditRemoveEventSource(bool& checkOnly, bool& answer);
     void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source, bool& answer);
+    // The shown grid after source left database: the first row holding the pair is handled.
+    void RemoveDatabaseFromRows(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
     void AuditSetSchedules(bool& checkOnly, bool& answer);
     void AuditLoadNow(bool& checkOnly, bool& answer);
     void AuditUnload(bool& checkOnly, bool& answer);
@@ -332,6 +364,12 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool unit_testGetDatabaseFromActiveRow(std::string& message);
     bool unit_testDatabaseProcessStrToEnum(std::string& message);
     bool unit_testRecurrenceDialog(std::string& message);
+    bool unit_testAutomaticUpdate(std::string& message);
+    bool unit_testToggleTimer(std::string& message);
+    bool unit_testViewRefresh(std::string& message);
+    bool unit_testAuditProfileAutoUpdate(std::string& message);
+    bool unit_testReconnectAndEvent(std::string& message);
+    bool unit_testLastCollectColumn(std::string& message);
 
     // ---- state other Parts of the window read --------------------------------------
     bool Loaded() const { return m_Loaded; }
@@ -342,6 +380,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool m_ClickPending = false;
     bool m_EditStarted = false;
     bool m_EditAllowed = false;
+    // The last single click's cell ((-1, -1) once it started an edit) and the last link cell.
+    int32_t m_LastClickRow = 0, m_LastClickCol = 0;
+    int32_t m_LinkRow = 0, m_LinkCol = 0;
     int32_t m_UpdateTicks = 0;
     bool m_UpdateRunning = false;
 
@@ -353,6 +394,13 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     class FillScope;
     void PlaceUpperPane(float left, float top, float width, float height);
     void PlaceLowerPane(float left, float top, float width, float height);
+    void BindGridInput();
+    void TakeFocusFromGrid();
+    // No drop-down list, the cell selected again, m_EditStarted False; endEditing
+    // also closes an open editor (without writing) and ends the grid's editing.
+    void ResetEditMode(int Index, bool endEditing, const char* procedure);
+    void MoveSourceBetweenDatabases(int Index, int32_t Row, int32_t Col, const Ptr<clsDatabase>& oldDatabase,
+                                    const std::string& text);
     void DisableAllTools();
     void FocusShownGrid();
     void BindApplication();

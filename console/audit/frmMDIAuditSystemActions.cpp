@@ -413,8 +413,7 @@ void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr
         database->LoadSchedule()->SetNever();
         database->LoadSchedule()->Save();
     }
-    // The rows follow the membership (the row procedures patch them in place once they exist).
-    RedrawGridView();
+    RemoveDatabaseFromRows(database, source);
     core::EndHourglass();
 }
 

@@ -328,6 +328,11 @@ int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditP
 int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
 
+std::vector<std::string> clsLogPlatformInstance::AuditProfileLevels() const {
+    auto type = PlatformType();
+    return type ? type->AuditProfileNames() : std::vector<std::string>{};
+}
+
 bool clsLogPlatformInstance::Exists() const {
     if (auto s = session(); s && entity_ && entity_->exists) s->OnCall("clsLogPlatformInstance.Exists", Name());
     return ExistsOnServer();
