@@ -95,6 +95,11 @@ void frmMDIAuditSystem::Design() {
         TreeViews[i].Visible = false;
         GridViews[i].Visible = false;
     }
+    // The two trees start their drags themselves; the window decides every drop.
+    for (int i : {0, 1}) {
+        TreeViews[i].OLEDragMode = 1;
+        TreeViews[i].OLEDropMode = 1;
+    }
     for (int i : {0, 1}) {
         Frames[i].Visible = false;
         Frames[i].MousePointer = ui::vbSizeNS;

@@ -734,6 +734,24 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(gem1->ProcessData(), 1);
               EXPECT_EQ(gem1->GetErrorText(55), "Error during activate of load.");
           }}},
+        {"dropfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByID("12.1.3");
+              auto gem2 = app->Databases()->Item("GEM2")->LogPlatformInstances();
+              gem2->Add(lab->LogPlatformInstances()->Items()[0]);
+              gem2->Add(lab->LogPlatformInstances()->Items()[1]);
+              EXPECT_NE(EngineCodeOf([&] { gem2->Add(lab->LogPlatformInstances()->Items()[2]); }), 0);
+              EXPECT_EQ(gem2->Count(), 3);
+          }}},
+        {"vexilname",
+         {false,
+          [](const App& app) {
+              auto db = app->Databases()->Item("GEM \"one\" & two");
+              ASSERT_NE(db, nullptr);
+              EXPECT_EQ(db->DatabaseType(), 1);
+              EXPECT_EQ(db->Status(), 4);
+          }}},
         {"remoteevtsourceview",
          {false,
           [](const App& app) {
