@@ -329,8 +329,11 @@ int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile"
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
 
 std::vector<std::string> clsLogPlatformInstance::AuditProfileLevels() const {
-    auto type = PlatformType();
-    return type ? type->AuditProfileNames() : std::vector<std::string>{};
+    std::vector<std::string> levels;
+    if (auto type = PlatformType())
+        for (auto& name : type->AuditProfileNames())
+            if (name != "High" && name != "Medium" && name != "Low" && name != "None") levels.push_back(name);
+    return levels;
 }
 
 bool clsLogPlatformInstance::Exists() const {
