@@ -195,9 +195,11 @@ Ptr<clsPlatformType> clsLogPlatformInstance::PlatformType() const {
 bool clsLogPlatformInstance::IsRemote() const { return Bool("remote"); }
 std::string clsLogPlatformInstance::RemoteMachineName() const { return Str("remoteMachine"); }
 
+// A user information source, or a remote source the server also reads user
+// information from (a domain's directory collected through it).
 bool clsLogPlatformInstance::IsUserInformationSource() const {
     auto t = PlatformType();
-    return t && t->Kind() == pkUserInformation;
+    return (t && t->Kind() == pkUserInformation) || (IsRemote() && Bool("userInformation"));
 }
 
 bool clsLogPlatformInstance::Active() const { return Bool("active", true); }

@@ -93,7 +93,7 @@ class clsLogPlatformInstance : public EngineObject {
     Ptr<clsPlatformType> PlatformType() const;
     bool IsRemote() const;
     std::string RemoteMachineName() const;
-    bool IsUserInformationSource() const;
+    bool IsUserInformationSource() const;  // kind 2, or a remote source flagged "userInformation"
     bool Active() const;
     void Active(bool v);
     // Scriptable: a scenario may have another console delete the source here.
