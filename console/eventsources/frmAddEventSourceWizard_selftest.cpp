@@ -70,3 +70,59 @@ bool frmAddEventSourceWizard::testShowWelcome(std::string&) {
     Hide();
     return true;
 }
+
+bool frmAddEventSourceWizard::testDTPickersChange(std::string&) {
+    Show();
+    for (const char* text : {"", "-1", "&HFFFFFF", "#1", "()", "99", "$1", "xxxxxxxxxxxxx"}) {
+        Texts[TextHours].Text = text;
+        DTPickers_Change(0);
+    }
+    Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::testVerifySCFrequencyHandler(std::string&) {
+    AssertTrue(!VerifySCFrequency(nullptr, nullptr), "testVerifySCFrequencyHandler: Test handler");
+    return true;
+}
+
+bool frmAddEventSourceWizard::testGetSelectedValue(std::string&) {
+    Show();
+    for (int i = 0; i < 4; ++i) Commands_Click(kNext);
+    Options[OptNone].Value = true;
+    for (int i = 0; i < 3; ++i) Commands_Click(kNext);
+    Options[OptNever].Value = true;
+    bool ok = false;
+    ProcessPage(5, ok);
+    Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::testExecuteAddEvtSrc(std::string&) {
+    Show();
+    for (int i = 0; i < 4; ++i) Commands_Click(kNext);
+    Options[OptNone].Value = true;
+    for (int i = 0; i < 4; ++i) Commands_Click(kNext);
+    AssertTrue(Frames[FrameCompleting].Visible(), "testExecuteAddEvtSrc: Non-fatal error; finish screen visible.");
+    Commands_Click(kNext);
+    Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::testRollBack(std::string&) {
+    Show();
+    for (int i = 0; i < 4; ++i) Commands_Click(kNext);
+    Commands_Click(3);
+    Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::unit_testEnsureComboIsFilled(std::string&) {
+    Show();
+    auto& combo = Combos[1];
+    AssertTrue(combo.ListCount() == 0, "unit_testEnsureComboIsFilled: Assure combo list is empty");
+    EnsureComboIsFilled(combo);
+    AssertTrue(combo.ListCount() > 0, "unit_testEnsureComboIsFilled: Assure combo list is filled");
+    Unload();
+    return true;
+}
