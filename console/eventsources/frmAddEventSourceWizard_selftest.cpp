@@ -6,10 +6,16 @@
 
 namespace {
 constexpr int kNext = 2;
+
+// Shown modeless and activated, as the tests' first step expects.
+void ShowActivated(frmAddEventSourceWizard& w) {
+    w.Show();
+    ui::DoEvents();
 }
+}  // namespace
 
 bool frmAddEventSourceWizard::testCommandsClick(std::string&) {
-    Show();
+    ShowActivated(*this);
     Commands_Click(kNext);
     Commands_Click(kNext);
     m_ErrorText.clear();
@@ -19,7 +25,7 @@ bool frmAddEventSourceWizard::testCommandsClick(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testGet_MachineDomainCaption(std::string&) {
-    Show();
+    ShowActivated(*this);
     for (int i = 0; i < 3; ++i) Commands_Click(kNext);
     m_ErrorText.clear();
     (void)Get_MachineDomainCaption();
@@ -28,7 +34,7 @@ bool frmAddEventSourceWizard::testGet_MachineDomainCaption(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testFormKeyPress(std::string&) {
-    Show();
+    ShowActivated(*this);
     Unload();
     int key = 27;
     Form_KeyPress(key);
@@ -44,7 +50,7 @@ bool frmAddEventSourceWizard::testSetTabIndexes(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testFillEvtSrcTypes(std::string&) {
-    Show();
+    ShowActivated(*this);
     Commands_Click(kNext);
     Commands_Click(kNext);
     AssertTrue(!Frames[FrameUnsuccessful].Visible(),
@@ -55,14 +61,14 @@ bool frmAddEventSourceWizard::testFillEvtSrcTypes(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testTexts_Change(std::string&) {
-    Show();
+    ShowActivated(*this);
     Texts[TextPassword].Text = "test";
     Hide();
     return true;
 }
 
 bool frmAddEventSourceWizard::testShowWelcome(std::string&) {
-    Show();
+    ShowActivated(*this);
     Commands_Click(kNext);
     AssertTrue(!Pictures[0].Visible(), "testShowWelcome: Non-fatal error; welcome picture is visible.");
     AssertTrue(Frame0[1].Visible(), "testShowWelcome: Non-fatal error; frame header isn't visible.");
@@ -72,7 +78,7 @@ bool frmAddEventSourceWizard::testShowWelcome(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testDTPickersChange(std::string&) {
-    Show();
+    ShowActivated(*this);
     for (const char* text : {"", "-1", "&HFFFFFF", "#1", "()", "99", "$1", "xxxxxxxxxxxxx"}) {
         Texts[TextHours].Text = text;
         DTPickers_Change(0);
@@ -87,7 +93,7 @@ bool frmAddEventSourceWizard::testVerifySCFrequencyHandler(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testGetSelectedValue(std::string&) {
-    Show();
+    ShowActivated(*this);
     for (int i = 0; i < 4; ++i) Commands_Click(kNext);
     Options[OptNone].Value = true;
     for (int i = 0; i < 3; ++i) Commands_Click(kNext);
@@ -99,7 +105,7 @@ bool frmAddEventSourceWizard::testGetSelectedValue(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testExecuteAddEvtSrc(std::string&) {
-    Show();
+    ShowActivated(*this);
     for (int i = 0; i < 4; ++i) Commands_Click(kNext);
     Options[OptNone].Value = true;
     for (int i = 0; i < 4; ++i) Commands_Click(kNext);
@@ -110,7 +116,7 @@ bool frmAddEventSourceWizard::testExecuteAddEvtSrc(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testRollBack(std::string&) {
-    Show();
+    ShowActivated(*this);
     for (int i = 0; i < 4; ++i) Commands_Click(kNext);
     Commands_Click(3);
     Hide();
@@ -118,7 +124,7 @@ bool frmAddEventSourceWizard::testRollBack(std::string&) {
 }
 
 bool frmAddEventSourceWizard::unit_testEnsureComboIsFilled(std::string&) {
-    Show();
+    ShowActivated(*this);
     auto& combo = Combos[1];
     AssertTrue(combo.ListCount() == 0, "unit_testEnsureComboIsFilled: Assure combo list is empty");
     EnsureComboIsFilled(combo);

@@ -428,3 +428,26 @@ TEST_F(TypesFail, TheBusyStackIsEmptyAfterAFailingFill) {
 }
 
 }  // namespace
+
+namespace {
+
+class AddEventSourceScenario : public AddEventSourceWizardTest {
+    std::string Scenario() const override { return "addeventsource"; }
+};
+
+TEST_F(AddEventSourceScenario, MachineWizardWithoutHostsReloadsClearedAtTheNextClick) {
+    auto w = ui::New<W>();
+    w->IsMachineWizard(true);
+    w->MachineName(Lab());
+    w->Load();
+    w->Show();
+    ui::DoEvents();
+    EXPECT_FALSE(w->IsLoaded());
+    w->Commands_Click(2);
+    EXPECT_FALSE(w->Pictures[0].Visible());
+    EXPECT_TRUE(w->Frame0[1].Visible());
+    EXPECT_TRUE(w->Commands[1].Enabled());
+    if (w->IsLoaded()) w->Unload();
+}
+
+}  // namespace
