@@ -131,6 +131,8 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void RedrawSysTree() {}
     // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.
     virtual void RefreshSystem() {}
+    // Reloads the audit data and redraws the Audit tree (tree layout).
+    virtual void RefreshAudit() {}
     // What the event source dialogs tell the window after a change.
     // Renames the node and every cell showing the object; it may hand back another reference.
     virtual void RenameCell(std::shared_ptr<rt::Object>& /*object*/, const std::string& /*oldName*/,

@@ -7,6 +7,7 @@
 #include "core/BusyStack.h"
 #include "core/ChildWindows.h"
 #include "core/CommonControlFunc.h"
+#include "core/clsTreeEx.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -330,14 +331,29 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
     };
     auto* audit = AuditWindow();
     windowStep([&] {
-        // The grid layout reloads both views; the tree layout adds its node itself.
-        if (audit && !core::App().Settings()->ClassicMode()) audit->ViewRefresh(3);
+        if (!audit) return;
+        if (!core::App().Settings()->ClassicMode()) {
+            // The grid layout reloads both views as a whole.
+            audit->ViewRefresh(3);
+            return;
+        }
+        // The tree layout: the source's node under its machine's (a remote source's point of presence).
+        auto* tree = audit->SystemTreeWrapper();
+        if (!tree) return;
+        ui::Node* machine = tree->GetNode(m_AgentMachine);
+        if (!machine) rt::Raise(rt::errc::ObjectNotSet);
+        auto type = m_EvtSrc->PlatformType();
+        const int32_t kind = type ? type->Kind() : -1;
+        const int32_t image = kind == 0 || kind == 1 ? 44 : kind == 2 ? 48 : 0;
+        auto& node = tree->AddNode(*machine, 4, m_EvtSrc, m_EvtSrc->ActivePlatformName(), image);
+        if (auto* view = audit->SystemTreeView()) view->SelectedItem = &node;
+        node.EnsureVisible();
     });
     windowStep([&] {
         if (audit) audit->UpdateMenus();
     });
     windowStep([&] {
-        if (audit && core::App().Settings()->ClassicMode()) audit->RefreshSystem();
+        if (audit && core::App().Settings()->ClassicMode()) audit->RefreshAudit();
     });
     m_EvtSrc.reset();
 }
