@@ -491,6 +491,9 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
     if (remote) data["remoteMachine"] = machineOrAddress;
     if (!osId.empty()) data["os"] = osId;
+    // A new source starts with its type's properties and audit profile capability.
+    if (type->entity()->data.contains("properties")) data["properties"] = type->entity()->data.get("properties");
+    if (type->HasAuditProfile()) data["auditProfileSupport"] = 1;
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });
     return s->Obj<clsLogPlatformInstance>(e);

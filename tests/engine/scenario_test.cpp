@@ -770,6 +770,41 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(os, "Lab Appliance");
               EXPECT_TRUE(app->GetEventSourceTypes(0, 1, os, os).empty());
           }}},
+        {"addeventsource",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              EXPECT_EQ(lab->Group()->Name(), app->AgentsRoot()->Name());
+              EXPECT_TRUE(lab->HasSysAgent());
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              ASSERT_NE(type, nullptr);
+              auto s = lab->LogPlatformInstances()->Add(type, "Microsoft Windows", lab->Name(), false, "29.1.13");
+              EXPECT_EQ(s->PropertyNames(), (std::vector<std::string>{"Log Name", "Syslog Host"}));
+              EXPECT_NE(s->AuditProfileSupport(), 0);
+              EXPECT_FALSE(s->AuditProfilePropertyNames().empty());
+              ASSERT_NE(app->Databases()->Item("GEM1"), nullptr);
+              EXPECT_TRUE(app->Databases()->Item("GEM1")->LoadSchedule()->IsNever());
+          }}},
+        {"addevntsrcfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              EXPECT_NE(EngineCodeOf([&] { lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, ""); }),
+                        0);
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+          }}},
+        {"addevntsrcrollbackfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              auto s = lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, "");
+              EXPECT_NE(EngineCodeOf([&] { lab->LogPlatformInstances()->Remove(s); }), 0);
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 1);
+          }}},
         {"addgemdbfail",
          {false,
           [](const App& app) {
