@@ -476,6 +476,10 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
     if (remote) data["remoteMachine"] = machineOrAddress;
     if (!osId.empty()) data["os"] = osId;
+    // A type may bring the properties its new sources start with.
+    if (json properties = type->entity()->data.value("properties", json::array()); properties.is_array() &&
+                                                                                  !properties.empty())
+        data["properties"] = properties;
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });
     return s->Obj<clsLogPlatformInstance>(e);
