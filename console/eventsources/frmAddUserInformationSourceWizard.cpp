@@ -196,7 +196,7 @@ void frmAddUserInformationSourceWizard::DesignPages() {
     for (int f : {0, 1, 2, 3}) {
         Frames[f].BorderStyle = 0;
         Frames[f].Move(120, 1035, kWidth - 360, 3975);
-        Frames[f].Visible = f == 0;
+        Frames[f].Visible = false;
     }
     // The hidden templates of the header texts.
     struct Template {

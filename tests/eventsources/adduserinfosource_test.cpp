@@ -219,6 +219,7 @@ TEST_F(AddUserInfoSourceTest, CollectScheduleCancelAndFinish) {
     EXPECT_TRUE(w.Commands[Wizard::CmdNext].Enabled());
     EXPECT_FALSE(w.Options.Exists(8));
     w.Options[4].Value = true;  // weekly
+    w.m_Source->Active(false);
     Next(w);
     ASSERT_EQ(w.m_CurrentStep, Wizard::StepCompletion);
     auto source = w.m_Source;
