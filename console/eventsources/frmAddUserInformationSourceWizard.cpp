@@ -292,7 +292,14 @@ void frmAddUserInformationSourceWizard::Form_Activate() {
     });
 }
 
-void frmAddUserInformationSourceWizard::Form_QueryUnload(bool& Cancel, int) { pages_.QueryUnload(Cancel); }
+void frmAddUserInformationSourceWizard::Form_QueryUnload(bool& Cancel, int UnloadMode) {
+    pages_.QueryUnload(Cancel);
+    // The close box is Cancel: the source created on the way goes again.
+    if (!Cancel && UnloadMode == ui::vbFormControlMenu && !m_Finished) {
+        m_RollBackOnUnload = true;
+        m_Cancelled = true;
+    }
+}
 
 void frmAddUserInformationSourceWizard::Form_Unload(bool&) {
     guard_.Quietly("Form_Unload", [&] {

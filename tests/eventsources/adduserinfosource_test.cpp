@@ -278,6 +278,17 @@ TEST_F(AddUserInfoSourceTest, FinishInBothLayouts) {
     }
 }
 
+TEST_F(AddUserInfoSourceTest, TheCloseBoxRemovesTheSource) {
+    auto& w = Open();
+    ToTypeStep(w, "Grouping Novell");
+    Next(w);
+    ASSERT_NE(w.m_Source, nullptr);
+    const std::string name = w.m_Source->ActivePlatformName();
+    EXPECT_TRUE(w.UserClose());
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(Source("QORSERVER", name), nullptr);
+}
+
 TEST_F(AddUserInfoSourceTest, FailingRemovalIsReported) {
     auto& w = Open();
     ToTypeStep(w, "Grouping Novell");
