@@ -278,6 +278,25 @@ TEST_F(AddUserInfoSourceTest, FinishInBothLayouts) {
     }
 }
 
+TEST_F(AddUserInfoSourceTest, ARemoteMachineThroughItsAgent) {
+    auto& w = Open("REMOTEUIS");
+    Next(w);
+    auto* selected = w.ListViews[Wizard::ListMachines].SelectedItem.Raw().get();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Text(), "REMOTEUIS (via QORSERVER)");
+    EXPECT_EQ(selected->Tag(), "QORSERVER");
+    Next(w);
+    ASSERT_EQ(w.m_CurrentStep, Wizard::StepType);
+    EXPECT_TRUE(w.m_RemoteMachine);
+    EXPECT_EQ(w.m_MachineName, "REMOTEUIS");
+    ASSERT_EQ(w.m_SelectedTypeName, "Grouping Windows");
+    Next(w);
+    ASSERT_NE(w.m_Source, nullptr);
+    EXPECT_TRUE(w.m_Source->IsRemote());
+    EXPECT_EQ(w.m_Source->RemoteMachineName(), "REMOTEUIS");
+    EXPECT_EQ(w.m_Source->Agent()->Name(), "QORSERVER");
+}
+
 TEST_F(AddUserInfoSourceTest, TheCloseBoxRemovesTheSource) {
     auto& w = Open();
     ToTypeStep(w, "Grouping Novell");
