@@ -156,7 +156,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddMachineCell(const Ptr<clsAgent>& machine);
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
-    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source);
+    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
     void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
     void DeleteGridRows(const rt::ObjectPtr& object);
     // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
@@ -370,6 +370,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool unit_testAuditProfileAutoUpdate(std::string& message);
     bool unit_testReconnectAndEvent(std::string& message);
     bool unit_testLastCollectColumn(std::string& message);
+    // The user information source wizard's rule of Next on its property step.
+    bool unit_testAddUserInfoSourceWizard(std::string& message);
 
     // ---- state other Parts of the window read --------------------------------------
     bool Loaded() const { return m_Loaded; }

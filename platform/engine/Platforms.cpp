@@ -491,8 +491,10 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
     if (remote) data["remoteMachine"] = machineOrAddress;
     if (!osId.empty()) data["os"] = osId;
-    // A new source starts with its type's properties and audit profile capability.
-    if (type->entity()->data.contains("properties")) data["properties"] = type->entity()->data.get("properties");
+    // A new source starts with the properties its type brings and its type's audit profile capability.
+    if (json properties = type->entity()->data.value("properties", json::array()); properties.is_array() &&
+                                                                                  !properties.empty())
+        data["properties"] = properties;
     if (type->HasAuditProfile()) data["auditProfileSupport"] = 1;
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });

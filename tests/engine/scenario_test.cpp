@@ -179,6 +179,14 @@ const std::map<std::string, Invariant>& Invariants() {
               std::string lab = Setting(app, "lab.machine");
               auto labMachine = app->GetAgentByName(lab);
               ASSERT_NE(labMachine, nullptr);
+              // The user information source wizard's coverage run: its two machines, and a
+              // Microsoft Windows source of the root group whose first property is no password.
+              for (const char* key : {"uis.machine", "uis.initmachine"})
+                  EXPECT_NE(app->GetAgentByName(Setting(app, key)), nullptr) << key;
+              auto windows = SourceOf(app, lab, "Microsoft Windows");
+              ASSERT_NE(windows, nullptr);
+              ASSERT_FALSE(windows->PropertyNames().empty());
+              EXPECT_EQ(windows->PropertyNames()[0].find("assword"), std::string::npos);
               EXPECT_EQ(labMachine->Group(), app->AgentsRoot());
               Ptr<clsLogPlatformInstance> novell;
               for (auto& m : app->AgentsRoot()->Agents()->Items())
@@ -526,6 +534,22 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORUSRMN"));
               RoleSetBase(app);
+          }}},
+        {"adduserinfosource",
+         {false,
+          [](const App& app) {
+              auto first = app->AgentsRoot()->Agents()->Item(1);
+              ASSERT_NE(first, nullptr);
+              EXPECT_EQ(first->ID(), "12.1.1");
+              auto types = app->GetEventSourceTypes(0, 2, "Microsoft Windows", "Microsoft Windows");
+              ASSERT_FALSE(types.empty());
+              EXPECT_EQ(types[0].at(2), "Grouping Windows");
+              auto type = first->OSType()->PlatformTypes()->ItemByName("Grouping Windows");
+              ASSERT_NE(type, nullptr);
+              auto s = first->LogPlatformInstances()->Add(type, "Grouping Windows", first->Name(), false, "29.1.13");
+              ASSERT_GE(s->PropertyNames().size(), 2u);
+              EXPECT_EQ(s->PropertyNames()[1], " Domain or Server name");
+              EXPECT_EQ(s->PropertyValues()[1], "");
           }}},
         {"credentials",
          {false,
