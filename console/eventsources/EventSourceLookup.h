@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace vrdeng50 {
+class clsDatabase;
 class clsLogPlatformInstance;
 }
 
@@ -17,5 +18,9 @@ std::vector<std::shared_ptr<vrdeng50::clsLogPlatformInstance>> GetAllMachinePlat
 
 // The first of them whose own name is that text; nullptr when none.
 std::shared_ptr<vrdeng50::clsLogPlatformInstance> FindPlatformNamed(const std::string& activeName);
+
+// The GEM databases (type 1) whose event sources hold that source, in the engine's order.
+std::vector<std::shared_ptr<vrdeng50::clsDatabase>> GetDatabasesByPlatform(
+    const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source);
 
 }  // namespace eventsources
