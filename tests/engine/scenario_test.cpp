@@ -722,6 +722,12 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_TRUE(AllOfItsRemoteMachine(list[7]));
               EXPECT_FALSE(list[1]->IsRemote());
           }}},
+        {"delsyslogfail",
+         {false,
+          [](const App& app) {
+              ASSERT_NE(SourceOf(app, Setting(app, "lab.machine"), "Syslog"), nullptr);
+              EXPECT_NE(EngineCodeOf([&] { app->UpdateSyslogConfiguration(); }), 0);
+          }}},
         {"saveschedulefail",
          {false,
           [](const App& app) {
