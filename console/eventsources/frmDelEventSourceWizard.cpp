@@ -316,6 +316,11 @@ void frmDelEventSourceWizard::Form_Load() {
         ListViews[ListSummary].SmallIcons = images;
     });
     step([&] { ListViews[ListSources].MultiSelect = true; });
+    step([&] {
+        auto images = frmResources::instance().CurrentImage32List();
+        Images[0].Picture = images->ListImages(1).Picture();
+        Images[1].Picture = images->ListImages(2).Picture();
+    });
     step([&] { ResizeMe(); });
     step([&] {
         Pictures[3].FontName = Texts[0].FontName();
