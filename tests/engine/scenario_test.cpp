@@ -97,6 +97,25 @@ void RoleSetBase(const App& app) {
     EXPECT_FALSE(SourceOf(app, "QORSERVER", "Microsoft Windows")->IsUserInformationSource());
 }
 
+// The sources the Delete Event Source Wizard lists: kinds 0 and 1 in machine order.
+std::vector<Ptr<clsLogPlatformInstance>> WizardList(const App& app) {
+    std::vector<Ptr<clsLogPlatformInstance>> out;
+    for (auto& m : TwoLevels(app))
+        for (auto& s : m->LogPlatformInstances()->Items())
+            if (s->PlatformType()->Kind() == 0 || s->PlatformType()->Kind() == 1) out.push_back(s);
+    return out;
+}
+
+bool CanKeep(const Ptr<clsLogPlatformInstance>& s) { return s->Active() && s->CollectedEventCount() != 0; }
+
+// Whether the source is every remote source of its remote machine.
+bool AllOfItsRemoteMachine(const Ptr<clsLogPlatformInstance>& s) {
+    if (!s->IsRemote()) return false;
+    for (auto& other : s->Agent()->LogPlatformInstances()->Items())
+        if (other != s && other->IsRemote() && other->RemoteMachineName() == s->RemoteMachineName()) return false;
+    return true;
+}
+
 struct Invariant {
     bool asTestUser = false;
     std::function<void(const App&)> check;
@@ -913,6 +932,75 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(db->DatabaseType(), 1);
               EXPECT_EQ(db->Status(), 4);
           }}},
+        {"delemptyeslist", {false, [](const App& app) { EXPECT_TRUE(WizardList(app).empty()); }}},
+        {"deleventsource",
+         {false,
+          [](const App& app) {
+              auto list = WizardList(app);
+              ASSERT_GE(list.size(), 4u);
+              std::vector<Ptr<clsLogPlatformInstance>> all;
+              for (auto& m : TwoLevels(app))
+                  for (auto& s : m->LogPlatformInstances()->Items()) all.push_back(s);
+              // The first source overall is the wizard's first; it can only be removed, the next can be kept.
+              EXPECT_EQ(all.front(), list[0]);
+              EXPECT_FALSE(CanKeep(list[0]));
+              EXPECT_TRUE(CanKeep(list[1]));
+              EXPECT_NE(list[1]->CollectSchedule(), nullptr);
+          }}},
+        {"deleventsourcewithrta",
+         {false,
+          [](const App& app) {
+              int realTime = 0;
+              for (auto& s : WizardList(app))
+                  if (s->PlatformType()->Kind() == 1) {
+                      ++realTime;
+                      EXPECT_TRUE(s->Active());
+                      EXPECT_EQ(s->CollectedEventCount(), 0);
+                      EXPECT_EQ(s->ActivePlatformName().find("Realtime"), std::string::npos);
+                      s->Agent()->LogPlatformInstances()->Remove(s);
+                  }
+              EXPECT_EQ(realTime, 1);
+          }}},
+        {"foralleventsources",
+         {false,
+          [](const App& app) {
+              auto list = WizardList(app);
+              ASSERT_GE(list.size(), 3u);
+              EXPECT_EQ(CanKeep(list[0]), CanKeep(list[1]));
+              EXPECT_NE(CanKeep(list[1]), CanKeep(list[2]));
+          }}},
+        {"keepeventsource",
+         {false,
+          [](const App& app) {
+              auto list = WizardList(app);
+              ASSERT_GE(list.size(), 4u);
+              auto lab = SourceOf(app, Setting(app, "lab.machine"), "Microsoft Windows");
+              ASSERT_NE(lab, nullptr);
+              EXPECT_EQ(list[3], lab);
+              EXPECT_TRUE(CanKeep(lab));
+              EXPECT_NE(lab->AuditProfileSupport(), 0);
+              EXPECT_TRUE(app->Databases()->Item("GEM1")->LogPlatformInstances()->Contains(lab));
+              for (size_t i = 0; i < 3; ++i) EXPECT_NE(list[i]->ActivePlatformName(), "Microsoft Windows");
+              lab->CollectSchedule()->SetNever();
+              lab->CollectSchedule()->Save();
+          }}},
+        {"deleventmsg",
+         {false,
+          [](const App& app) {
+              auto list = WizardList(app);
+              ASSERT_GE(list.size(), 8u);
+              for (size_t i : {3u, 4u, 6u, 7u}) EXPECT_TRUE(list[i]->IsRemote()) << i;
+              EXPECT_FALSE(AllOfItsRemoteMachine(list[3]));  // items 4 and 5 share REMOTE01
+              EXPECT_EQ(list[3]->RemoteMachineName(), list[4]->RemoteMachineName());
+              EXPECT_TRUE(AllOfItsRemoteMachine(list[6]));
+              EXPECT_TRUE(AllOfItsRemoteMachine(list[7]));
+              EXPECT_FALSE(list[1]->IsRemote());
+          }}},
+        {"delsyslogfail",
+         {false,
+          [](const App& app) {
+              ASSERT_NE(SourceOf(app, Setting(app, "lab.machine"), "Syslog"), nullptr);
+              EXPECT_NE(EngineCodeOf([&] { app->UpdateSyslogConfiguration(); }), 0);
         {"remoteevtsourceview",
          {false,
           [](const App& app) {
