@@ -56,6 +56,7 @@ class FakeAuditWindow : public ui::FormClass<FakeAuditWindow>, public frame::IAu
     void SetSortdirection(int32_t) override {}
     void SetRegCall(bool) override {}
     void RedrawGridView() override { calls.push_back("RedrawGridView"); }
+    void RefreshSystem() override { calls.push_back("RefreshSystem"); }
     void ResizeControls() override {}
     ui::ToolBarManager& ToolBars() override { return *Bars; }
 
