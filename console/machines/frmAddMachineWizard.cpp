@@ -522,6 +522,8 @@ void frmAddMachineWizard::Design() {
     // The settings; beside them the picture of failed installs.
     ListBoxs[1].MoveInto(done, 840, 1620, 5900, 3000);
     Pictures[21].Visible = false;
+    Pictures[21].BorderStyle = 0;
+    Pictures[21].BackColor = kWindowBackground;
     Pictures[21].MoveInto(done, 240, 1740, 480, 480);
     // Failed installs: their list above the settings, the log's machine below.
     ListViews[7].View = ui::lvwReport;
