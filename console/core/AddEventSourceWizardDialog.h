@@ -8,7 +8,6 @@
 //       w->IsMachineWizard(true);
 //       w->Hosts(std::move(hosts));
 //       w->EvtSrcType("Microsoft Windows");
-//       w->EvtSrcName("");                             // the wizard proposes a unique name
 //       w->IsShowWelcome(false);
 //       w->Window().Show(ui::vbModal, &frmMain::instance());
 //   } else {
@@ -55,7 +54,8 @@ class IAddEventSourceWizard {
     virtual void Hosts(std::vector<EventSourceHost> hosts) = 0;
     // The event source type (a type name of the machine's operating system).
     virtual void EvtSrcType(const std::string& type) = 0;
-    // The name of the source; empty lets the wizard propose one.
+    // The name of the source; with IsMachineWizard the wizard proposes a name
+    // of the type unique on each host instead.
     virtual void EvtSrcName(const std::string& name) = 0;
     virtual void IsShowWelcome(bool on) = 0;
     // The source is collected through the host's machine from another machine.

@@ -131,6 +131,14 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void RedrawSysTree() {}
     // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.
     virtual void RefreshSystem() {}
+    // The same for the audit data and the Audit tree.
+    virtual void RefreshAudit() {}
+    // RefreshSystem for the Machine and Event Source Views, RefreshAudit for the Database View.
+    virtual void RefreshView() {}
+    // Redraws the Audit tree while the window is loaded.
+    virtual void RedrawAudit() {}
+    // Runs the automatic update at once.
+    virtual void AutomaticUpdateNow() {}
     // What the event source dialogs tell the window after a change.
     // Renames the node and every cell showing the object; it may hand back another reference.
     virtual void RenameCell(std::shared_ptr<rt::Object>& /*object*/, const std::string& /*oldName*/,

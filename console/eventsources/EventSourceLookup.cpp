@@ -17,6 +17,14 @@ std::vector<std::shared_ptr<vrdeng50::clsLogPlatformInstance>> GetAllMachinePlat
     return out;
 }
 
+std::vector<std::shared_ptr<vrdeng50::clsAgent>> GetAllMachines() {
+    auto root = core::App().AgentsRoot();
+    auto out = root->Agents()->Items();
+    for (auto& g : root->AgentGroups()->Items())
+        for (auto& a : g->Agents()->Items()) out.push_back(a);
+    return out;
+}
+
 std::shared_ptr<vrdeng50::clsLogPlatformInstance> FindPlatformNamed(const std::string& activeName) {
     for (auto& s : GetAllMachinePlatforms())
         if (s->ActivePlatformName() == activeName) return s;

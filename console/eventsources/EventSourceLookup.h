@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace vrdeng50 {
+class clsAgent;
 class clsLogPlatformInstance;
 }
 
@@ -14,6 +15,9 @@ namespace eventsources {
 // Every event source of every machine: the machines of the root group first,
 // then those of each group of the root group, each machine's in the engine's order.
 std::vector<std::shared_ptr<vrdeng50::clsLogPlatformInstance>> GetAllMachinePlatforms();
+
+// Every machine in the same order.
+std::vector<std::shared_ptr<vrdeng50::clsAgent>> GetAllMachines();
 
 // The first of them whose own name is that text; nullptr when none.
 std::shared_ptr<vrdeng50::clsLogPlatformInstance> FindPlatformNamed(const std::string& activeName);

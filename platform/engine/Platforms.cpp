@@ -123,6 +123,11 @@ Ptr<clsAgent> clsSysPlatformInstance::Agent() const {
 
 std::string clsSysPlatformInstance::Value() const { return std::to_string(entity_->id); }
 
+Ptr<clsLogPlatformInstance> clsSysPlatformInstance::LogPlatformInstance() const {
+    auto s = Live();
+    return s->Obj<clsLogPlatformInstance>(entity_);
+}
+
 // ---------------------------------------------------------------- event sources
 
 rt::Variant clsLogPlatformInstance::GetProperty(std::string_view name) const {
@@ -322,6 +327,11 @@ void clsLogPlatformInstance::PropertyValues(const std::vector<std::string>& valu
 int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditProfileSupport"); }
 int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
+
+std::vector<std::string> clsLogPlatformInstance::AuditProfileLevels() const {
+    auto type = PlatformType();
+    return type ? type->AuditProfileNames() : std::vector<std::string>{};
+}
 
 bool clsLogPlatformInstance::Exists() const {
     if (auto s = session(); s && entity_ && entity_->exists) s->OnCall("clsLogPlatformInstance.Exists", Name());

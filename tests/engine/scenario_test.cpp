@@ -219,6 +219,25 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_FALSE(app->GetDomainMachines(domains.front(), status).empty());
               EXPECT_EQ(status, 0);
               EXPECT_FALSE(app->AgentsRoot()->Agents()->TestConnection("foobar", 5992, nullptr)->Succeeded());
+              // The grid row tests: a remote source shown exactly as "Microsoft Windows" in a
+              // database, two more such sources, the group "new", the moved machine's group.
+              int exactWindows = 0;
+              bool exactRemote = false;
+              for (auto& m : TwoLevels(app))
+                  for (auto& s : m->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Microsoft Windows") {
+                          ++exactWindows;
+                          exactRemote = exactRemote || (s->IsRemote() && s->DatabaseCount() > 0);
+                      }
+              EXPECT_TRUE(exactRemote);
+              EXPECT_GE(exactWindows, 3);
+              auto newGroup = app->GetAgentGroupByName("new");
+              ASSERT_NE(newGroup, nullptr);
+              EXPECT_EQ(newGroup->Name(), "new");
+              auto moved = app->GetAgentByName("WINSRV02");
+              ASSERT_NE(moved, nullptr);
+              EXPECT_NE(moved->Group(), newGroup);
+              EXPECT_GE(moved->LogPlatformInstances()->Count(), 2);
               // The removable source goes.
               labMachine->LogPlatformInstances()->Remove(novell);
               EXPECT_FALSE(novell->Exists());
@@ -232,6 +251,54 @@ const std::map<std::string, Invariant>& Invariants() {
               second->RemoveSysAgent();
               EXPECT_FALSE(second->HasSysAgent());
               EXPECT_EQ(second->Group(), app->AgentsRoot());
+          }}},
+        {"delgridrowsdbview",
+         {false,
+          [](const App& app) {
+              // Database View: a remote "Microsoft Windows" source in its database, two more rows.
+              int rows = 0;
+              bool remote = false;
+              for (auto& db : app->Databases()->Items())
+                  for (auto& s : db->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Microsoft Windows") {
+                          ++rows;
+                          remote = remote || s->IsRemote();
+                      }
+              EXPECT_TRUE(remote);
+              EXPECT_GE(rows, 3);
+          }}},
+        {"eraseeventsourcedbview",
+         {false,
+          [](const App& app) {
+              // Database View: "Oracle" rows, each of a machine with one Oracle source.
+              int rows = 0;
+              for (auto& db : app->Databases()->Items())
+                  for (auto& s : db->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Oracle") {
+                          ++rows;
+                          int same = 0;
+                          for (auto& o : s->Agent()->LogPlatformInstances()->Items())
+                              same += o->ActivePlatformName() == "Oracle";
+                          EXPECT_EQ(same, 1) << s->Agent()->Name();
+                          EXPECT_EQ(db->DatabaseType(), dbtGem);
+                      }
+              EXPECT_GE(rows, 1);
+          }}},
+        {"delgemdb",
+         {false,
+          [](const App& app) {
+              auto gem6 = app->Databases()->Item("GEM6");
+              ASSERT_NE(gem6, nullptr);
+              EXPECT_EQ(gem6->DatabaseType(), dbtGem);
+              app->Databases()->Remove("GEM6");
+              EXPECT_EQ(app->Databases()->Item("GEM6"), nullptr);
+          }}},
+        {"delgemdbfail",
+         {false,
+          [](const App& app) {
+              ASSERT_NE(app->Databases()->Item("GEM6"), nullptr);
+              EXPECT_NE(EngineCodeOf([&] { app->Databases()->Remove("GEM6"); }), 0);
+              EXPECT_NE(app->Databases()->Item("GEM6"), nullptr);
           }}},
         {"delsysagentgone",
          {false,
@@ -584,6 +651,34 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(db, nullptr);
               EXPECT_EQ(db->Name(), "new");
           }}},
+        {"nowinplatforms",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              EXPECT_TRUE(lab->HasSysAgent());
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+              const std::string os = lab->OSType()->Name();
+              auto types = app->GetEventSourceTypes(0, 1, os, os);
+              EXPECT_FALSE(types.empty());
+              for (auto& t : types) EXPECT_NE(t.at(2), "Microsoft Windows");
+          }}},
+        {"evtsrctypesfail",
+         {false,
+          [](const App& app) {
+              EXPECT_NE(EngineCodeOf([&] { app->GetEventSourceTypes(0, 1, "Microsoft Windows", "Microsoft Windows"); }),
+                        0);
+          }}},
+        {"noevtsrctypes",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              ASSERT_NE(lab->OSType(), nullptr);
+              const std::string os = lab->OSType()->Name();
+              EXPECT_EQ(os, "Lab Appliance");
+              EXPECT_TRUE(app->GetEventSourceTypes(0, 1, os, os).empty());
+          }}},
         {"addgemdbfail",
          {false,
           [](const App& app) {
@@ -649,6 +744,49 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(gem1, nullptr);
               EXPECT_EQ(gem1->ProcessData(), 1);
               EXPECT_EQ(gem1->GetErrorText(55), "Error during activate of load.");
+          }}},
+        {"remoteevtsourceview",
+         {false,
+          [](const App& app) {
+              for (const char* name : {"Myrrow", "Vexil"}) {
+                  auto source = SourceOf(app, "Test", name);
+                  ASSERT_NE(source, nullptr) << name;
+                  EXPECT_FALSE(source->IsRemote());
+                  auto machine = source->Agent();
+                  EXPECT_TRUE(machine->HasSysAgent());
+                  EXPECT_NE(machine->Group(), app->AgentsRoot());
+                  EXPECT_GT(machine->Group()->Agents()->Count(), 0);
+              }
+              auto remote = SourceOf(app, "QORSERVER", "RemoteSource");
+              ASSERT_NE(remote, nullptr);
+              EXPECT_TRUE(remote->IsRemote());
+              EXPECT_EQ(remote->RemoteMachineName(), "REMOTEW2K");
+          }}},
+        {"nosysagent",
+         {false,
+          [](const App& app) {
+              auto m = app->GetAgentByName("DELSYS01");
+              ASSERT_NE(m, nullptr);
+              EXPECT_FALSE(m->HasSysAgent());
+              EXPECT_EQ(m->Group(), app->AgentsRoot());
+          }}},
+        {"editeventsourcef2",
+         {false,
+          [](const App& app) {
+              size_t sources = 0;
+              for (auto& m : app->AgentsRoot()->Agents()->Items()) sources += m->LogPlatformInstances()->Items().size();
+              EXPECT_GE(sources, 2u);
+              EXPECT_TRUE(app->CurrentUser()->HasRole("QORADSYS"));
+          }}},
+        {"grideditaddfail",
+         {false,
+          [](const App& app) {
+              auto oracle = SourceOf(app, "Test", "Oracle");
+              ASSERT_NE(oracle, nullptr);
+              auto gem1 = app->Databases()->Item("GEM1");
+              EXPECT_NE(EngineCodeOf([&] { gem1->LogPlatformInstances()->Add(oracle); }), 0);
+              EXPECT_FALSE(gem1->LogPlatformInstances()->Contains(oracle));
+              EXPECT_TRUE(app->Databases()->Item("GEM2")->LogPlatformInstances()->Contains(oracle));
           }}},
         {"saveschedulefail",
          {false,

@@ -55,6 +55,8 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
     bool refusedSeen = false;
     console_.ClickSplashAndLogOn([&](frmLogon& d) {
         QWidget* win = qtview::WindowOf(d);
+        // Keys go to the active window only: typed before it is active, Tab would go nowhere.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win, Scaled(5000)));
         EXPECT_EQ(win->windowTitle(), "Vorlane Logon");
         EXPECT_EQ(Text(d.Labels[frmLogon::TextUserName]), "&Username:");
         EXPECT_EQ(Text(d.Labels[frmLogon::TextPassword]), "&Password:");
