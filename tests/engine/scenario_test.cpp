@@ -478,6 +478,17 @@ const std::map<std::string, Invariant>& Invariants() {
                         0);
               EXPECT_FALSE(app->DefaultActuatorAccount().empty());
               EXPECT_NE(app->GetAgentByName("WINSRV02"), nullptr);
+              // Three points of presence that resolve; the install on the second fails with a code and text.
+              for (const char* pop : {"POP1", "POP2", "POP3"}) {
+                  EXPECT_NE(app->GetIPAddress(pop), "Not resolved");
+                  EXPECT_EQ(app->GetAgentByName(pop), nullptr);
+              }
+              std::string text;
+              EXPECT_EQ(app->InstallRemoteActuator("POP2", "QORDOM\\admin", "Install-5", "c:\\tamsel", "5992", "",
+                                                   "", "QORDOM\\svcin/In-Group-1", text),
+                        1603);
+              EXPECT_FALSE(text.empty());
+              EXPECT_EQ(app->GetInstallLog("POP2", app->TransferFolder(), "POP2-Install.log"), 0);
           }}},
         {"test", {false, [](const App& app) { EXPECT_TRUE(app->LoggedOn()); }}},
         {"suggestedmods",
