@@ -143,6 +143,20 @@ TEST_P(TwoConsoles, ASourceJoiningAndLeavingADatabaseElsewhere) {
     else EXPECT_EQ(rowsOf(), 0);
 }
 
+// With another view shown the Database View is not written before it is built:
+// the update goes through without falling back to a reload.
+TEST_P(TwoConsoles, ASourceJoiningADatabaseWhileTheMachineViewShows) {
+    auto& w = Opened(0);
+    ui::Node* root = Classic() ? &w.TreeViews[0].Nodes(1) : nullptr;
+    if (Classic()) root->Text = "stale";
+    else w.GridViews[0].SetTextMatrix(1, 1, "stale");
+    other->Databases()->Item("GEM2")->LogPlatformInstances()->Add(
+        other->GetAgentByName("FINWS07")->LogPlatformInstances()->Item(1));
+    w.AutomaticUpdate();
+    EXPECT_EQ(Classic() ? root->Text() : w.GridViews[0].TextMatrix(1, 1), "stale");
+    EXPECT_FALSE(app->FullRefreshPending());
+}
+
 TEST_P(TwoConsoles, ADatabaseAddedAndDeletedElsewhere) {
     auto& w = Opened(2);
     other->Databases()->Add("GEM9", "10", "");
