@@ -75,8 +75,10 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
         GridViews_Compare(i, r1, r2, cmp);
     };
     Timers.on.Timer = [this](int i) { Timers_Timer(i); };
+    BindGridInput();
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
+    BindTreeEvents();
 }
 
 frmMDIAuditSystem::~frmMDIAuditSystem() = default;
@@ -92,6 +94,11 @@ void frmMDIAuditSystem::Design() {
     for (int i : {0, 1, 2}) {
         TreeViews[i].Visible = false;
         GridViews[i].Visible = false;
+    }
+    // The two trees start their drags themselves; the window decides every drop.
+    for (int i : {0, 1}) {
+        TreeViews[i].OLEDragMode = 1;
+        TreeViews[i].OLEDropMode = 1;
     }
     for (int i : {0, 1}) {
         Frames[i].Visible = false;

@@ -93,7 +93,7 @@ class clsLogPlatformInstance : public EngineObject {
     Ptr<clsPlatformType> PlatformType() const;
     bool IsRemote() const;
     std::string RemoteMachineName() const;
-    bool IsUserInformationSource() const;
+    bool IsUserInformationSource() const;  // kind 2, or a remote source flagged "userInformation"
     bool Active() const;
     void Active(bool v);
     // Scriptable: a scenario may have another console delete the source here.
@@ -118,6 +118,9 @@ class clsLogPlatformInstance : public EngineObject {
     // -1 none, 0 high, 1 medium, 2 low, 3 custom (older), 4 custom.
     int32_t AuditProfile() const;
     std::string AuditProfileName() const;
+    // The further levels an audit profile may take beside High, Medium, Low and
+    // None: the type's other profile names, in order.
+    std::vector<std::string> AuditProfileLevels() const;
     // The audit profile's properties (the type's defaults until written).
     std::vector<std::string> AuditProfilePropertyNames() const;
     std::vector<std::string> AuditProfilePropertyValues() const;

@@ -17,6 +17,7 @@
 #include "engine/detail/Loader.h"
 #include "engine/detail/Server.h"
 #include "engine/detail/Util.h"
+#include "support/TimeScale.h"
 
 using namespace vrdeng50;
 using detail::json;
@@ -166,7 +167,7 @@ TEST(Consoles, AWriterKilledAtAnyMomentLeavesEveryAcknowledgedChangeAndNoHalfOfO
     std::vector<std::string> machines, removed, groups;
     size_t changes = 0;
     auto start = std::chrono::steady_clock::now();
-    for (int round = 0; changes < 300 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20);
+    for (int round = 0; changes < 300 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(support::Scaled(20000));
          ++round) {
         // A group, two machines in it, then the group removed: its machines move to
         // the root group in the same transaction.
