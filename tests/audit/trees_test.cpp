@@ -46,6 +46,7 @@ TEST_F(Trees, BothTreesFromTheScenario) {
     auto& w = Shown();
     const std::string lab = app->TestSetting("lab.machine");
     EXPECT_EQ(Dump(w.SystemTree()),
+              // The redraw expands the roots with their collapsed pictures (12 and 6).
               "Machines 12 clsAgentGroup\n"
               "  New 12 clsAgentGroup\n"
               "  Test 12 clsAgentGroup\n"

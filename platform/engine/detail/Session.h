@@ -23,6 +23,9 @@ namespace vrdeng50::detail {
 
 class Script;
 
+// Hands an event to the console's event loop (the engine's poster); from any thread.
+void PostEvent(std::function<void()> event);
+
 // A pending change record of a change list (system 0, audit 1).
 struct ChangeRecord {
     int32_t code = 0;
