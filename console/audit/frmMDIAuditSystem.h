@@ -424,6 +424,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void FocusWindow();
     // The context menu of the selected node of tree Index, its entries set by the user's roles.
     void ShowTreeMenu(int Index);
+    // Expands the tree's first node keeping its image (a redraw's own expand swaps none).
+    void ExpandRoot(int Index);
+    bool expandingRoot_ = false;
     std::shared_ptr<ui::Node> pressedNode_, lastAuditNode_;
 
     int32_t view_ = -1;

@@ -17,6 +17,7 @@ const char* kDemo = R"json(
      "defaultSources": ["Microsoft Windows"], "platformTypes": [
       {"name": "Microsoft Windows", "kind": 0, "remote": true, "securityLogKind": 1, "hasAuditProfile": true,
        "remoteCollect": true,
+       "properties": [{"name": "Log Name", "value": "Security"}, {"name": "Syslog Host", "value": ""}],
        "auditProfileNames": ["None", "Minimal", "Standard", "Extended", "Custom"],
        "auditProfileProperties": [
          {"name": "Audit Logon Events", "description": "Logons and logoffs", "value": "Success, Failure"},
