@@ -235,6 +235,11 @@ void frmMDIAuditSystem::Form_Activate() {
                             c->Visible = true;
                     }
                     Frames[1].Visible = false;
+                    // The grids and the scratch tree keep their design places: the
+                    // panes stand in front of them.
+                    for (ui::Control* c : {static_cast<ui::Control*>(&GridViews[0]), static_cast<ui::Control*>(&GridViews[1]),
+                                           static_cast<ui::Control*>(&GridViews[2]), static_cast<ui::Control*>(&TreeViews[2])})
+                        c->ZOrder(1);
                 } else if (view_ >= 0 && view_ <= 2) {
                     Caption = kViewCaptions[view_];
                 }
