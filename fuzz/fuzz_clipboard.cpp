@@ -58,6 +58,21 @@ void Fields(const std::string& text) {
     GroupNameFromDisplayText(text);
 }
 
+// A reader narrowed to some kinds takes exactly the records of those kinds.
+void TreeKinds(const std::string& text) {
+    for (uint32_t kinds : {rec::TreeKinds({2}), rec::TreeKinds({3}), rec::TreeKinds({10, 11}), 0u}) {
+        clsClipboardStr narrow, all;
+        narrow.Str(text);
+        all.Str(text);
+        rec::TreeRecord a, b;
+        const bool takes = rec::Read(narrow, a, kinds);
+        const bool any = rec::Read(all, b);
+        if (takes && (!any || !(a == b) || !(kinds & (1u << a.kind)))) std::abort();
+        if (!takes && narrow.ReadPosition() != 1) std::abort();
+        if (any && !takes && (kinds & (1u << b.kind))) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RoundTrip<rec::RequirementLocation>(*t);
         RoundTrip<rec::EventRuleLocation>(*t);
         RoundTrip<rec::GroupDefSetLocation>(*t);
+        RoundTrip<rec::TreeRecord>(*t);
+        TreeKinds(*t);
     }
     return 0;
 }

@@ -74,8 +74,11 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
     GridViews.on.Compare = [this](int i, int32_t r1, int32_t r2, int16_t& cmp) {
         GridViews_Compare(i, r1, r2, cmp);
     };
+    Timers.on.Timer = [this](int i) { Timers_Timer(i); };
+    BindGridInput();
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
+    BindTreeEvents();
 }
 
 frmMDIAuditSystem::~frmMDIAuditSystem() = default;
@@ -91,6 +94,11 @@ void frmMDIAuditSystem::Design() {
     for (int i : {0, 1, 2}) {
         TreeViews[i].Visible = false;
         GridViews[i].Visible = false;
+    }
+    // The two trees start their drags themselves; the window decides every drop.
+    for (int i : {0, 1}) {
+        TreeViews[i].OLEDragMode = 1;
+        TreeViews[i].OLEDropMode = 1;
     }
     for (int i : {0, 1}) {
         Frames[i].Visible = false;
@@ -186,12 +194,7 @@ void frmMDIAuditSystem::Form_Load() {
             if (rt::UCase(ui::App().Command).find("/DETECTOS") != std::string::npos)
                 core::App().Settings()->DetectOS(true);
             core::Hourglass("Loading configuration from Vorlane Server...");
-            m_Databases = core::App().Databases();
-            databasesToken_ = m_Databases->ChangeStatus.Bind([this](Ptr<clsDatabase> db) {
-                guard_("m_Databases_ChangeStatus", [&] {
-                    if (!Classic()) RefreshDatabaseCells(db);
-                });
-            });
+            BindDatabases();
             core::EndHourglass();
             if (Classic()) {
                 SystemTree().Tree(&TreeViews[0]);
@@ -202,8 +205,7 @@ void frmMDIAuditSystem::Form_Load() {
                 int32_t border = static_cast<int32_t>(std::lround(static_cast<double>(Width()) - ScaleWidth()));
                 Frames[0].Height = border / 2;
             }
-            // The status objects of the incremental update have nothing to hold yet.
-            m_StatusCreated = true;
+            EnsureStatusObjects();
             m_Loaded = true;
             Timers[1].Enabled = !IsUnitTestMode();
             m_FirstActivation = true;
@@ -233,11 +235,16 @@ void frmMDIAuditSystem::Form_Activate() {
                             c->Visible = true;
                     }
                     Frames[1].Visible = false;
+                    // The grids and the scratch tree keep their design places: the
+                    // panes stand in front of them.
+                    for (ui::Control* c : {static_cast<ui::Control*>(&GridViews[0]), static_cast<ui::Control*>(&GridViews[1]),
+                                           static_cast<ui::Control*>(&GridViews[2]), static_cast<ui::Control*>(&TreeViews[2])})
+                        c->ZOrder(1);
                 } else if (view_ >= 0 && view_ <= 2) {
                     Caption = kViewCaptions[view_];
                 }
                 core::Hourglass("Loading Network and Audit data from Vorlane Server...");
-                m_AgentsRoot = core::App().AgentsRoot();
+                BindAgentsRoot();
                 core::EndHourglass();
                 if (classic) {
                     RedrawSysTree();
@@ -280,12 +287,16 @@ void frmMDIAuditSystem::Form_Deactivate() {
 void frmMDIAuditSystem::ReleaseReferences() {
     if (applctn_) applctn_->Error.Unbind(applctnToken_);
     applctn_.reset();
+    if (m_AgentsRoot) m_AgentsRoot->ChangeAgentStatus.Unbind(agentsToken_);
     m_AgentsRoot.reset();
     if (m_Databases) m_Databases->ChangeStatus.Unbind(databasesToken_);
     m_Databases.reset();
     systemTree_.reset();
     auditTree_.reset();
-    m_StatusCreated = false;
+    m_BlinkList.clear();
+    m_Status.reset();
+    m_StatusSystem.reset();
+    m_StatusAudit.reset();
 }
 
 void frmMDIAuditSystem::Form_Unload(bool&) {
@@ -456,32 +467,10 @@ void frmMDIAuditSystem::Applctn_Error(int32_t number, const std::string& descrip
 void frmMDIAuditSystem::RebindDatabaseEvents() {
     if (!m_Databases) return;
     m_Databases->ChangeStatus.Unbind(databasesToken_);
-    m_Databases = core::App().Databases();
-    databasesToken_ = m_Databases->ChangeStatus.Bind([this](Ptr<clsDatabase> db) {
-        guard_("m_Databases_ChangeStatus", [&] {
-            if (!Classic()) RefreshDatabaseCells(db);
-        });
-    });
+    m_Databases.reset();
+    BindDatabases();
 }
 
-void frmMDIAuditSystem::ViewRefresh(uint8_t flags) {
-    Timers[1].Enabled = false;
-    if (Classic()) {
-        if (flags & 1) RedrawSysTree();
-        if (flags & 2) RedrawAudTree();
-    } else {
-        core::Hourglass("Loading data from Server...");
-        core::App().RefreshSystemData();
-        core::App().RefreshAuditData();
-        RedrawGridView();
-        core::EndHourglass();
-    }
-    UpdateMenus();
-    Timers[1].Enabled = !IsUnitTestMode();
-}
-
-void frmMDIAuditSystem::RedrawSysTree() {}
-void frmMDIAuditSystem::RedrawAudTree() {}
 
 void frmMDIAuditSystem::RaiseCoverageTestError() {
     if (!IsUnitTestMode()) return;

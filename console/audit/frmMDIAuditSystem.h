@@ -9,13 +9,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "audit/clsStatus.h"
 #include "core/ChildWindows.h"
 #include "core/EventGuard.h"
 #include "core/clsTreeEx.h"
 #include "ui/Grid.h"
 #include "ui/UI.h"
+
+class clsMyClipboardStr;
 
 namespace vrdeng50 {
 class clsApplication;
@@ -74,6 +78,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     // The tree wrappers, made on first use.
     clsTreeEx& SystemTree();
     clsTreeEx& AuditTree();
+    bool IsGridFocused(int32_t view) override {
+        return view >= 0 && view <= 2 && ActiveControl() == &GridViews[view];
+    }
 
     // ---- events ----------------------------------------------------------------
     void Form_Initialize() override;
@@ -152,9 +159,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddMachineCell(const Ptr<clsAgent>& machine);
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
-    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source);
+    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
     void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
-    void DeleteGridRows(const rt::ObjectPtr& object);
+    void DeleteGridRows(const rt::ObjectPtr& object) override;
     // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
     void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result, bool& stop);
     void RemoveDatabaseFromRow(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source,
@@ -167,7 +174,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddEmptyGroupRow(const Ptr<clsAgentGroup>& group);
     void AddEmptyDatabaseRow(const Ptr<clsDatabase>& database);
     void ClearDatabaseBlock(int32_t row, int32_t col);
-    void UpdatePlatformImageAndAuditProfile(const Ptr<clsLogPlatformInstance>& source);
+    void UpdatePlatformImageAndAuditProfile(const Ptr<clsLogPlatformInstance>& source) override;
     void UpdatePlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
     // The next row after startRow whose event-source cell holds source; -1 when none.
     int32_t FindPlatformRow(const Ptr<clsLogPlatformInstance>& source, int32_t startRow);
@@ -195,6 +202,35 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void MoveToRoot(const Ptr<clsAgent>& machine) override;
     void MoveToGroup(const Ptr<clsAgent>& machine, const Ptr<clsAgentGroup>& group) override;
 
+    // ---- grid mouse, keys and in-cell editing --------------------------------------
+    void GridViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void GridViews_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void GridViews_Click(int Index);
+    void GridViews_DblClick(int Index);
+    void GridViews_KeyDown(int Index, int& KeyCode, int Shift);
+    void GridViews_GotFocus(int Index);
+    // The context menu of the shown grid's active cell and its default entry, its
+    // entries' states set (no menu: nullptr).
+    std::pair<ui::Menu*, ui::Menu*> ChooseGridMenu(int Index);
+    void BeginCellEdit(int Index);
+    void GridViews_BeforeEdit(int Index, int32_t Row, int32_t Col, bool& Cancel);
+    void GridViews_StartEdit(int Index, int32_t Row, int32_t Col, bool& Cancel);
+    void GridViews_ValidateEdit(int Index, int32_t Row, int32_t Col, bool& Cancel);
+    void GridViews_AfterEdit(int Index, int32_t Row, int32_t Col);
+    std::string GetComboList(const rt::ObjectPtr& object, const std::string& key);
+    static std::string StripTrailingSeparator(std::string text);
+    Ptr<clsAgentGroup> FindGroupByName(const std::string& name);
+    Ptr<clsDatabase> FindGemDatabaseByName(const std::string& name);
+    // Message 85 before a GEM database loses its last event source: 6 Yes, 7 No
+    // (the default answer without asking in the unit-test mode).
+    static int32_t ShowLoadScheduleNeverQuestionnaire(const std::string& databaseName, int32_t defaultAnswer);
+    // Self-tests of the in-cell editing.
+    bool unit_testRemoteEvtSource_MachineGroupDeactive_MV(std::string& message);
+    bool unit_testRemoteEvtSource_MachineGroupDeactive_EV(std::string& message);
+    bool unit_testGridViewColumnChange(std::string& message);
+    bool unit_testGridViewBeforeEdit(std::string& message);
+    bool unit_testEditEventSourceF2(std::string& message);
+
     // ---- the reporting product's link ----------------------------------------------
     // Opens the Vexil report at the machine-wide base URL ("url") followed by text:
     // no such key tells message 47, no value asks for the URL with frmGetUrl; a base
@@ -206,9 +242,80 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     static std::string VexilCatalogQuery(std::string_view databaseName);
     static bool IsVexilBaseUrl(std::string_view base);
 
+    // ---- the user's work in the trees ---------------------------------------------------
+    void TreeViews_BeforeLabelEdit(int Index, bool& Cancel);
+    void TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString);
+    void TreeViews_Collapse(int Index, ui::Node& node);
+    void TreeViews_Expand(int Index, ui::Node& node);
+    void TreeViews_GotFocus(int Index);
+    void TreeViews_KeyDown(int Index, int& KeyCode, int Shift);
+    void TreeViews_KeyPress(int Index, int& KeyAscii);
+    void TreeViews_MouseMove(int Index, int Button, int Shift, float x, float y);
+    void TreeViews_MouseDown(int Index, int Button, int Shift, float x, float y);
+    void TreeViews_NodeClick(int Index, ui::Node& node);
+    bool SelectedMachineExists();
+    // The node of the last button press in either tree, and the Audit tree's node
+    // clicked last; nullptr when none, or when that node has been removed since.
+    ui::Node* PressedNode();
+    ui::Node* LastAuditNode();
+
+    // ---- drag and drop and the clipboard's records ----------------------------------------
+    // record: nullptr with check-only. Effects: 0 none, 1 copy, 2 move, 3 either.
+    bool CopySysTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool move, bool checkOnly);
+    bool CopyAudTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool checkOnly);
+    bool PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag, bool checkOnly);
+    bool PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool checkOnly);
+    void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
+                               float y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
+                               float y);
+    void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
+    ui::Node* AddMachineToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
+    ui::Node* AddPlatformToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void RemoveMachineFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
+    void RemovePlatformFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;
     void RedrawAudTree();
+    ui::Node* AddSystemMachineNode(const Ptr<clsAgent>& machine) override;
+    // The node bound to machine among the direct children of the database's node; nullptr when none.
+    ui::Node* GetDatabaseMachineNode(const Ptr<clsDatabase>& database, const rt::ObjectPtr& machine);
+    ui::Node* AddDatabasePlatformNode(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    clsTreeEx* SystemTreeWrapper() override;
+    ui::TreeView* SystemTreeView() override;
+    void SetPlatformNodeImage(const Ptr<clsLogPlatformInstance>& source, int32_t image) override;
+    // A GEM database's node image by status; direction 0 or 1 for a blinking one, else -1.
+    static int32_t DatabaseNodeImage(int32_t status, int32_t& blinkDirection);
+
+    // ---- status events and blinking database nodes -----------------------------------
+    struct BlinkEntry {
+        ui::Ref<ui::Node> node;
+        int64_t handle = 0;
+        int32_t direction = 0;
+    };
+    // action 0 add (value: direction), 1 remove, 2 reset.
+    void UpdateAnimationNodeList(int32_t action, int32_t value, ui::Node* node);
+    const std::vector<BlinkEntry>& BlinkList() const { return m_BlinkList; }
+    // Initialises the named status objects; neither named: both.
+    void InitStatusObjects(bool system, bool audit);
+    void m_AgentsRoot_ChangeAgentStatus(const Ptr<clsAgent>& machine);
+    void m_Databases_ChangeStatus(const Ptr<clsDatabase>& database);
+    clsStatusSystem* StatusSystem() const { return m_StatusSystem.get(); }
+    clsStatusAudit* StatusAudit() const { return m_StatusAudit.get(); }
+
+    // ---- refresh, automatic update and reconnection ------------------------------------
+    void ToggleTimer(int32_t index, bool enabled) override;
+    void RefreshView() override;
+    void RefreshSystem() override;
+    void RefreshAudit() override;
+    void RedrawAudit() override;
+    // Runs the automatic update now; inside a running one, marks one more run after it.
+    void AutomaticUpdateNow() override;
+    void AutomaticUpdate();
+    void Timers_Timer(int Index);
+    int32_t m_LastUpdateInterval = 0;
 
     // ---- commands (check-only: only answer whether the command could run) ---------
     void SystemAddMachine(bool& checkOnly, bool& answer);
@@ -224,6 +331,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void SystemDeleteEventSource(bool& checkOnly, bool& answer);
     void AuditRemoveEventSource(bool& checkOnly, bool& answer);
     void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source, bool& answer);
+    // The shown grid after source left database: the first row holding the pair is handled.
+    void RemoveDatabaseFromRows(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
     void AuditSetSchedules(bool& checkOnly, bool& answer);
     void AuditLoadNow(bool& checkOnly, bool& answer);
     void AuditUnload(bool& checkOnly, bool& answer);
@@ -242,7 +351,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     Ptr<clsLogPlatformInstance> GetSelectedEventSource();
     Ptr<clsLogPlatformInstance> GetActiveRowEventSource();
     bool CanEditAuditProfile();
-    // The clipboard commands (answer False until the clipboard procedures exist).
+    // The clipboard commands, in the trees.
     void EditCut(bool& checkOnly, bool& answer);
     void EditCopy(bool& checkOnly, bool& answer);
     void EditMove(bool& checkOnly, bool& answer);
@@ -258,6 +367,20 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool unit_testGetDatabaseFromActiveRow(std::string& message);
     bool unit_testDatabaseProcessStrToEnum(std::string& message);
     bool unit_testRecurrenceDialog(std::string& message);
+    // Runs of the Delete Event Source Wizard's self-tests.
+    bool unit_testDelEventSourceWizard(std::string& message);
+    bool unit_testDelEventSourceWizardWithRTA(std::string& message);
+    bool unit_testDelEventSourceWizardForAllEventSources(std::string& message);
+    bool unit_testKeepEventSource(std::string& message);
+    rt::Variant unit_testDelEventMSGFrame(std::string& message);
+    bool unit_testAutomaticUpdate(std::string& message);
+    bool unit_testToggleTimer(std::string& message);
+    bool unit_testViewRefresh(std::string& message);
+    bool unit_testAuditProfileAutoUpdate(std::string& message);
+    bool unit_testReconnectAndEvent(std::string& message);
+    bool unit_testLastCollectColumn(std::string& message);
+    // The user information source wizard's rule of Next on its property step.
+    bool unit_testAddUserInfoSourceWizard(std::string& message);
 
     // ---- state other Parts of the window read --------------------------------------
     bool Loaded() const { return m_Loaded; }
@@ -268,6 +391,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool m_ClickPending = false;
     bool m_EditStarted = false;
     bool m_EditAllowed = false;
+    // The last single click's cell ((-1, -1) once it started an edit) and the last link cell.
+    int32_t m_LastClickRow = 0, m_LastClickCol = 0;
+    int32_t m_LinkRow = 0, m_LinkCol = 0;
     int32_t m_UpdateTicks = 0;
     bool m_UpdateRunning = false;
 
@@ -279,6 +405,13 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     class FillScope;
     void PlaceUpperPane(float left, float top, float width, float height);
     void PlaceLowerPane(float left, float top, float width, float height);
+    void BindGridInput();
+    void TakeFocusFromGrid();
+    // No drop-down list, the cell selected again, m_EditStarted False; endEditing
+    // also closes an open editor (without writing) and ends the grid's editing.
+    void ResetEditMode(int Index, bool endEditing, const char* procedure);
+    void MoveSourceBetweenDatabases(int Index, int32_t Row, int32_t Col, const Ptr<clsDatabase>& oldDatabase,
+                                    const std::string& text);
     void DisableAllTools();
     void FocusShownGrid();
     void BindApplication();
@@ -295,6 +428,15 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool IsScheduleKey(const std::string& key) const;
 
     core::EventGuard guard_{"frmMDIAuditSystem"};
+    // The tree events' bindings (made by the constructor) and what they remember.
+    void BindTreeEvents();
+    void FocusWindow();
+    // The context menu of the selected node of tree Index, its entries set by the user's roles.
+    void ShowTreeMenu(int Index);
+    // Expands the tree's first node keeping its image (a redraw's own expand swaps none).
+    void ExpandRoot(int Index);
+    bool expandingRoot_ = false;
+    std::shared_ptr<ui::Node> pressedNode_, lastAuditNode_;
 
     int32_t view_ = -1;
     bool viewAuditTree_ = true;
@@ -309,7 +451,6 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     std::shared_ptr<clsAgentGroup> m_AgentsRoot;
     int applctnToken_ = 0, databasesToken_ = 0, agentsToken_ = 0, mainToken_ = 0;
     bool mainBound_ = false;
-    bool m_StatusCreated = false;
 
     float m_SplitRatio = 0.4f;
     float m_SplitterGrabY = 0;
@@ -328,4 +469,18 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool scheduleSortDescending_ = false;
 
     FillCache* fill_ = nullptr;
+
+    void AddGroupNodes(ui::Node& parent, const Ptr<clsAgentGroup>& group);
+    void EnsureStatusObjects();
+    void BindDatabases();
+    void BindAgentsRoot();
+    void BlinkStep();
+    void RecoverUpdate(int32_t number, bool systemMark, bool auditMark);
+    void ReconnectFailed(int32_t message);
+    std::vector<BlinkEntry> m_BlinkList;
+    std::unique_ptr<clsStatus> m_Status;
+    std::unique_ptr<clsStatusSystem> m_StatusSystem;
+    std::unique_ptr<clsStatusAudit> m_StatusAudit;
+    // Asked for while an update was suspended in a yield: one more run after it.
+    bool m_UpdateAgain = false;
 };

@@ -2,6 +2,7 @@
 // groups and properties, the database commands, deletion and the grid cell
 // commands. Each takes a check-only flag: with it set the command only answers
 // whether it could run for the focus, the selection and the user's roles.
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -412,8 +413,7 @@ void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr
         database->LoadSchedule()->SetNever();
         database->LoadSchedule()->Save();
     }
-    // The rows follow the membership (the row procedures patch them in place once they exist).
-    RedrawGridView();
+    RemoveDatabaseFromRows(database, source);
     core::EndHourglass();
 }
 
@@ -702,13 +702,6 @@ void frmMDIAuditSystem::SetDataProcessing(bool& checkOnly, int32_t& value, bool&
     if (value == 0 || value == 1) RefreshDatabaseCells(database);
 }
 
-// ---- clipboard commands ------------------------------------------------------------------------
-
-void frmMDIAuditSystem::EditCut(bool&, bool& answer) { answer = false; }
-void frmMDIAuditSystem::EditCopy(bool&, bool& answer) { answer = false; }
-void frmMDIAuditSystem::EditMove(bool&, bool& answer) { answer = false; }
-void frmMDIAuditSystem::EditPaste(bool&, bool& answer) { answer = false; }
-
 // ---- deletion -----------------------------------------------------------------------------------
 
 bool frmMDIAuditSystem::Delete(bool checkOnly) {
@@ -845,7 +838,16 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
     if (Classic()) {
         ui::Node* node = AuditTree().GetNode(database);
         if (!node) return;
-        AuditTree().RemoveNode(*node);
+        std::vector<Ptr<clsAgent>> machines;
+        for (ui::Node* child = node->Child(); child; child = child->Next())
+            if (auto machine = As<clsAgent>(AuditTree().GetObject(*child));
+                machine && std::find(machines.begin(), machines.end(), machine) == machines.end())
+                machines.push_back(machine);
+        // The memberships went with the database on the server: asking the deleted
+        // database to remove them fails, so only the nodes go then.
+        if (database->Exists())
+            for (const auto& machine : machines) RemoveMachineFromDatabase(database, machine);
+        if ((node = AuditTree().GetNode(database))) AuditTree().RemoveNode(*node);
         return;
     }
     ui::VSFlexGrid& grid = GridViews[kDatabaseView];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystem_selftest.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/ScheduleDialogs.h"
@@ -31,7 +32,7 @@ std::string TestSetting(const char* key) {
 
 // The course of a test: the mode with its scenario (the test user for a
 // role-set scenario), the frame loaded, the window in the view and shown.
-frmMDIAuditSystem& OpenWindow(const std::string& scenario, int32_t view, bool asTestUser = false) {
+frmMDIAuditSystem& OpenWindow(const std::string& scenario, int32_t view, bool asTestUser) {
     if (asTestUser)
         StartUnitTestMode(scenario, TestSetting("test.user"), TestSetting("test.password"));
     else
@@ -70,65 +71,9 @@ std::shared_ptr<clsDatabase> DatabaseByName(const std::string& name) {
     return core::App().Databases()->Item(name);
 }
 // The grid row search of the shown view: -1 when no row matches.
-int32_t FindGridRow(frmMDIAuditSystem& w, const std::string& text, int32_t col, int32_t startRow = -1,
-                    bool fullMatch = true) {
+int32_t FindGridRow(frmMDIAuditSystem& w, const std::string& text, int32_t col, int32_t startRow,
+                    bool fullMatch) {
     return w.GridViews[w.View()].FindRow(text, startRow, col, true, fullMatch);
-}
-
-// A window under test for the span of a guarded step: a failure of a
-// statement is kept (a later one replaces it) and the step goes on; the end
-// unloads and releases the window, also when something escaped, and raises
-// the kept failure unchanged.
-class GuardedStep {
-  public:
-    explicit GuardedStep(std::shared_ptr<ui::Form> window) : window_(std::move(window)) {}
-    ~GuardedStep() { Close(); }
-    GuardedStep(const GuardedStep&) = delete;
-    GuardedStep& operator=(const GuardedStep&) = delete;
-
-    template <class F>
-    void Try(F&& statement) {
-        try {
-            statement();
-        } catch (...) {
-            Keep();
-        }
-    }
-    void End() {
-        Close();
-        if (kept_.Number != 0) ErrorFeedback::RaiseErrInfo(kept_);
-    }
-
-  private:
-    void Keep() {
-        rt::CaptureCurrentException();
-        kept_ = ErrorFeedback::GetErrInfo();
-        rt::Err().Clear();
-    }
-    void Close() {
-        if (!window_) return;
-        try {
-            if (window_->IsLoaded()) window_->Unload();
-        } catch (...) {
-            Keep();
-        }
-        window_.reset();
-    }
-    std::shared_ptr<ui::Form> window_;
-    ErrorFeedback::ErrorRecord kept_;
-};
-
-// The role-check pattern: the command disabled for the test user of a
-// role-set scenario, enabled for the default user of "allroles".
-template <class Check>
-void CheckRole(const std::string& scenario, int32_t view, const std::string& role, const std::string& item,
-               Check&& enabled) {
-    frmMDIAuditSystem& without = OpenWindow(scenario, view, true);
-    AssertTrue(!enabled(without), "Assure " + item + " is disabled without " + role + " role");
-    CloseWindow();
-    frmMDIAuditSystem& with = OpenWindow("allroles", view);
-    AssertTrue(enabled(with), "Assure " + item + " is enabled with " + role + " role");
-    CloseWindow();
 }
 
 }  // namespace audittest

@@ -131,14 +131,26 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void RedrawSysTree() {}
     // Reloads the system data and redraws the System tree or, in the grid layout, the grid view.
     virtual void RefreshSystem() {}
-    // Reloads the audit data and redraws the Audit tree (tree layout).
+    // The same for the audit data and the Audit tree.
     virtual void RefreshAudit() {}
+    // RefreshSystem for the Machine and Event Source Views, RefreshAudit for the Database View.
+    virtual void RefreshView() {}
+    // Redraws the Audit tree while the window is loaded.
+    virtual void RedrawAudit() {}
+    // Runs the automatic update at once.
+    virtual void AutomaticUpdateNow() {}
     // What the event source dialogs tell the window after a change.
     // Renames the node and every cell showing the object; it may hand back another reference.
     virtual void RenameCell(std::shared_ptr<rt::Object>& /*object*/, const std::string& /*oldName*/,
                             const std::string& /*newName*/) {}
     // Redraws every cell of the event source (grid layout).
     virtual void UpdatePlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
+    // Removes the rows showing the object (event source, machine or group) from the shown grid.
+    virtual void DeleteGridRows(const std::shared_ptr<rt::Object>& /*object*/) {}
+    // The source's picture and audit-profile cell in the shown grid.
+    virtual void UpdatePlatformImageAndAuditProfile(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
+    // Whether the grid of a view (0 Machine View) is the window's active control.
+    virtual bool IsGridFocused(int32_t /*view*/) { return false; }
     // The picture of the event source's node in the System tree (tree layout).
     virtual void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/,
                                       int32_t /*image*/) {}
@@ -156,6 +168,8 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void MoveToGroup(const std::shared_ptr<vrdeng50::clsAgent>&,
                              const std::shared_ptr<vrdeng50::clsAgentGroup>&) {}
     virtual void MoveToRoot(const std::shared_ptr<vrdeng50::clsAgent>&) {}
+    // Adds the rows of a new event source to the grid views (grid layout).
+    virtual void AddSystemPlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>&) {}
     virtual void ChangeObjectImage(const std::shared_ptr<vrdeng50::clsAgent>&, int32_t /*image*/) {}
 
     // What the self-tests read of the current grid view.

@@ -289,6 +289,44 @@ bool Read(clsClipboardStr& s, GroupDefSetLocation& out) {
     return t.Commit();
 }
 
+void Write(clsClipboardStr& s, const TreeRecord& r) {
+    const bool machines = r.kind == 2 || r.kind == 3;
+    s.AddLong(r.kind);
+    s.AddLong(static_cast<int32_t>(machines ? r.machines.size() : r.sources.size()));
+    if (machines)
+        for (const auto& id : r.machines) s.AddString(id);
+    else
+        for (const auto& l : r.sources) Write(s, l);
+}
+
+bool Read(clsClipboardStr& s, TreeRecord& out, uint32_t acceptedKinds) {
+    Transaction t(s);
+    TreeRecord r;
+    int32_t count = 0;
+    if (!ReadLong(s, r.kind) || r.kind < 0 || r.kind >= 32 || !(acceptedKinds & (1u << r.kind))) return false;
+    if (!(kAllTreeKinds & (1u << r.kind)) || !ReadLong(s, count)) return false;
+    if (r.kind == 11 ? count < 1 : count != 1) return false;
+    // Each location takes at least two fields of two characters.
+    const size_t left = s.Str().size() - static_cast<size_t>(s.ReadPosition() - 1);
+    if (static_cast<size_t>(count) > left / 4) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (r.kind == 2 || r.kind == 3) {
+            std::string id;
+            if (!ReadMachineLocation(s, id) || id.empty()) return false;
+            r.machines.push_back(std::move(id));
+        } else {
+            LogPlatformLocation l;
+            if (!Read(s, l) || l.agentId.empty() || l.platformName.empty()) return false;
+            r.sources.push_back(std::move(l));
+        }
+    }
+    if (!s.OnEnd()) return false;
+    out = std::move(r);
+    return t.Commit();
+}
+
+bool Read(clsClipboardStr& s, TreeRecord& r) { return Read(s, r, kAllTreeKinds); }
+
 // ---------------------------------------------------------------- engine objects
 
 Requirement FromEngine(const Ptr<clsRequirement>& req) {
@@ -395,7 +433,23 @@ void clsMyClipboardStr::AddMachineLocation(const clsAgent& machine) { str_.AddSt
 Ptr<clsAgent> clsMyClipboardStr::GetMachineLocation() {
     std::string id;
     if (!rec::ReadMachineLocation(str_, id)) return nullptr;
-    return App().GetAgentByID(id);
+    return FindMachine(id);
+}
+
+Ptr<clsAgent> clsMyClipboardStr::FindMachine(const std::string& agentId) { return App().GetAgentByID(agentId); }
+
+Ptr<clsLogPlatformInstance> clsMyClipboardStr::FindLogPlatform(const rec::LogPlatformLocation& l) {
+    auto machine = App().GetAgentByID(l.agentId);
+    if (!machine) return nullptr;
+    auto sources = machine->LogPlatformInstances();
+    sources->Refresh();
+    for (const auto& source : sources->Items())
+        if (source->ActivePlatformName() == l.platformName) return source;
+    return nullptr;
+}
+
+bool clsMyClipboardStr::GetTreeRecord(rec::TreeRecord& r, uint32_t acceptedKinds) {
+    return rec::Read(str_, r, acceptedKinds);
 }
 
 void clsMyClipboardStr::AddLogPlatformLocation(const clsLogPlatformInstance& source) {
@@ -407,13 +461,7 @@ void clsMyClipboardStr::AddLogPlatformLocation(const clsLogPlatformInstance& sou
 Ptr<clsLogPlatformInstance> clsMyClipboardStr::GetLogPlatformLocation() {
     rec::LogPlatformLocation l;
     if (!rec::Read(str_, l)) return nullptr;
-    auto machine = App().GetAgentByID(l.agentId);
-    if (!machine) return nullptr;
-    auto sources = machine->LogPlatformInstances();
-    sources->Refresh();
-    for (const auto& source : sources->Items())
-        if (source->ActivePlatformName() == l.platformName) return source;
-    return nullptr;
+    return FindLogPlatform(l);
 }
 
 void clsMyClipboardStr::AddGroupDefsLocation(const clsGroupDefs& groups) { str_.AddLong(groups.Category()); }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,6 +105,24 @@ struct GroupDefSetLocation {
     friend bool operator==(const GroupDefSetLocation&, const GroupDefSetLocation&) = default;
 };
 
+// The System Audit window's records of machines and event sources: the kind,
+// a count, then that many locations. Kinds 2 (a machine) and 3 (a machine to
+// move) hold one machine location, 10 one event source location, 11 one or
+// more event source locations of one database.
+struct TreeRecord {
+    int32_t kind = 0;
+    std::vector<std::string> machines;         // kinds 2 and 3
+    std::vector<LogPlatformLocation> sources;  // kinds 10 and 11
+    friend bool operator==(const TreeRecord&, const TreeRecord&) = default;
+};
+// A set of record kinds for the reader: bit k stands for kind k.
+constexpr uint32_t TreeKinds(std::initializer_list<int32_t> kinds) {
+    uint32_t bits = 0;
+    for (int32_t k : kinds) bits |= k >= 0 && k < 32 ? 1u << k : 0u;
+    return bits;
+}
+inline constexpr uint32_t kAllTreeKinds = TreeKinds({2, 3, 10, 11});
+
 void Write(clsClipboardStr& s, const Requirement& r);
 void Write(clsClipboardStr& s, const Condition& c);
 void Write(clsClipboardStr& s, const GroupDef& g);
@@ -128,6 +147,13 @@ bool Read(clsClipboardStr& s, ConditionLocation& l);
 bool Read(clsClipboardStr& s, RequirementLocation& l);
 bool Read(clsClipboardStr& s, EventRuleLocation& l);
 bool Read(clsClipboardStr& s, GroupDefSetLocation& l);
+void Write(clsClipboardStr& s, const TreeRecord& r);
+// The whole text from the read position must be one record of an accepted
+// kind: its count 1 for kinds 2, 3 and 10, from 1 for kind 11 and never more
+// than the fields left could hold, each location with a non-empty agent ID and
+// platform name, nothing after the last one.
+bool Read(clsClipboardStr& s, TreeRecord& r, uint32_t acceptedKinds);
+bool Read(clsClipboardStr& s, TreeRecord& r);
 
 // The records of engine objects (nullptr for the content records writes their
 // "none" form).
@@ -169,6 +195,12 @@ class clsMyClipboardStr {
     // The machine's event source of the platform name read (after refreshing
     // the machine's sources); nullptr when the machine or the source is gone.
     vrdeng50::Ptr<vrdeng50::clsLogPlatformInstance> GetLogPlatformLocation();
+    // What a location of a record names; nullptr when the engine holds no such object.
+    vrdeng50::Ptr<vrdeng50::clsAgent> FindMachine(const std::string& agentId);
+    vrdeng50::Ptr<vrdeng50::clsLogPlatformInstance> FindLogPlatform(const ClipboardRecords::LogPlatformLocation& l);
+    // Reads a machine or event source record of an accepted kind (the text
+    // from the read position; the position is kept when it is refused).
+    bool GetTreeRecord(ClipboardRecords::TreeRecord& r, uint32_t acceptedKinds);
 
     void AddGroupDefsLocation(const vrdeng50::clsGroupDefs& groups);
     vrdeng50::Ptr<vrdeng50::clsGroupDefs> GetGroupDefsLocation(vrdeng50::clsGroupDefSet& set);

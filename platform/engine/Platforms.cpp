@@ -123,6 +123,11 @@ Ptr<clsAgent> clsSysPlatformInstance::Agent() const {
 
 std::string clsSysPlatformInstance::Value() const { return std::to_string(entity_->id); }
 
+Ptr<clsLogPlatformInstance> clsSysPlatformInstance::LogPlatformInstance() const {
+    auto s = Live();
+    return s->Obj<clsLogPlatformInstance>(entity_);
+}
+
 // ---------------------------------------------------------------- event sources
 
 rt::Variant clsLogPlatformInstance::GetProperty(std::string_view name) const {
@@ -190,9 +195,11 @@ Ptr<clsPlatformType> clsLogPlatformInstance::PlatformType() const {
 bool clsLogPlatformInstance::IsRemote() const { return Bool("remote"); }
 std::string clsLogPlatformInstance::RemoteMachineName() const { return Str("remoteMachine"); }
 
+// A user information source, or a remote source the server also reads user
+// information from (a domain's directory collected through it).
 bool clsLogPlatformInstance::IsUserInformationSource() const {
     auto t = PlatformType();
-    return t && t->Kind() == pkUserInformation;
+    return (t && t->Kind() == pkUserInformation) || (IsRemote() && Bool("userInformation"));
 }
 
 bool clsLogPlatformInstance::Active() const { return Bool("active", true); }
@@ -322,6 +329,14 @@ void clsLogPlatformInstance::PropertyValues(const std::vector<std::string>& valu
 int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditProfileSupport"); }
 int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
+
+std::vector<std::string> clsLogPlatformInstance::AuditProfileLevels() const {
+    std::vector<std::string> levels;
+    if (auto type = PlatformType())
+        for (auto& name : type->AuditProfileNames())
+            if (name != "High" && name != "Medium" && name != "Low" && name != "None") levels.push_back(name);
+    return levels;
+}
 
 bool clsLogPlatformInstance::Exists() const {
     if (auto s = session(); s && entity_ && entity_->exists) s->OnCall("clsLogPlatformInstance.Exists", Name());
@@ -476,8 +491,10 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
     if (remote) data["remoteMachine"] = machineOrAddress;
     if (!osId.empty()) data["os"] = osId;
-    // A new source starts with its type's properties and audit profile capability.
-    if (type->entity()->data.contains("properties")) data["properties"] = type->entity()->data.get("properties");
+    // A new source starts with the properties its type brings and its type's audit profile capability.
+    if (json properties = type->entity()->data.value("properties", json::array()); properties.is_array() &&
+                                                                                  !properties.empty())
+        data["properties"] = properties;
     if (type->HasAuditProfile()) data["auditProfileSupport"] = 1;
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });

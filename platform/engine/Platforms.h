@@ -8,6 +8,7 @@
 namespace vrdeng50 {
 
 class clsAgent;
+class clsLogPlatformInstance;
 class clsPlatformType;
 class clsPlatformTypes;
 class clsSchedule;
@@ -74,6 +75,8 @@ class clsSysPlatformInstance : public EngineObject {
     std::string ClassName() const override { return "clsSysPlatformInstance"; }
     Ptr<clsAgent> Agent() const;
     std::string Value() const;
+    // The event source whose ParentObject this is (one per instance).
+    Ptr<clsLogPlatformInstance> LogPlatformInstance() const;
 };
 
 class clsLogPlatformInstance : public EngineObject {
@@ -90,7 +93,7 @@ class clsLogPlatformInstance : public EngineObject {
     Ptr<clsPlatformType> PlatformType() const;
     bool IsRemote() const;
     std::string RemoteMachineName() const;
-    bool IsUserInformationSource() const;
+    bool IsUserInformationSource() const;  // kind 2, or a remote source flagged "userInformation"
     bool Active() const;
     void Active(bool v);
     // Scriptable: a scenario may have another console delete the source here.
@@ -115,6 +118,9 @@ class clsLogPlatformInstance : public EngineObject {
     // -1 none, 0 high, 1 medium, 2 low, 3 custom (older), 4 custom.
     int32_t AuditProfile() const;
     std::string AuditProfileName() const;
+    // The further levels an audit profile may take beside High, Medium, Low and
+    // None: the type's other profile names, in order.
+    std::vector<std::string> AuditProfileLevels() const;
     // The audit profile's properties (the type's defaults until written).
     std::vector<std::string> AuditProfilePropertyNames() const;
     std::vector<std::string> AuditProfilePropertyValues() const;

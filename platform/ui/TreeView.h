@@ -170,6 +170,8 @@ class TreeView : public Control {
     Prop<int32_t> Style{this, "Style", 7};
     Prop<std::string> PathSeparator{this, "PathSeparator", "\\"};
     Prop<bool> FullRowSelect{this, "FullRowSelect", false};
+    // Hot tracking of the node under the pointer; windows also keep a mode of their own in it.
+    Prop<bool> HotTracking{this, "HotTracking", false};
     Prop<int32_t> OLEDragMode{this, "OLEDragMode", 0};
     Prop<int32_t> OLEDropMode{this, "OLEDropMode", 0};
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,17 +21,14 @@
 #include "os/Registry.h"
 #include "rt/Error.h"
 #include "ui/UI.h"
+#include "support/TempDir.h"
 
 namespace audittest {
 
 class AuditTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui50-audit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        oldCwd_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        inFolder_.emplace(dir_.path());
         ui::ResetAll();
         ui::UseMDIFrame<frmMain>();
         os::SetDefaultStore(std::make_shared<os::KeyStore>());
@@ -46,9 +44,7 @@ class AuditTest : public ::testing::Test {
         PublicsVrdgui::Application.reset();
         core::ResetBusyStack();
         os::SetDefaultStore(nullptr);
-        std::filesystem::current_path(oldCwd_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        inFolder_.reset();
     }
     virtual std::string Scenario() const { return "altergridview"; }
 
@@ -95,8 +91,8 @@ class AuditTest : public ::testing::Test {
     size_t Reported() const { return app->ErrorLog().size(); }
 
     std::shared_ptr<vrdeng50::clsApplication> app;
-    std::string dir_;
-    std::filesystem::path oldCwd_;
+    support::TempDir dir_{"vrdgui50-audit"};
+    std::optional<support::InFolder> inFolder_;
 };
 
 }  // namespace audittest

@@ -393,6 +393,23 @@ TEST_F(Commands, RemovingTheLastSourceSetsTheLoadScheduleToNever) {
     EXPECT_TRUE(gem6->LoadSchedule()->IsNever());
 }
 
+TEST_F(Commands, RemovingASourceOfADatabaseWithMorePatchesItsRowOnly) {
+    Open(2);
+    ui::VSFlexGrid& g = Grid(2);
+    int32_t r = g.FindRow("GEM1", 2, 0);
+    ASSERT_EQ(g.TextMatrix(r, 6), "Oracle");
+    const int32_t rows = g.Rows();
+    auto first = g.CellObjectAt(1, 6);
+    g.Select(r, 6);
+    int32_t id = 94;
+    W().Main_MenuClick(id);
+    EXPECT_EQ(app->Databases()->Item("GEM1")->LogPlatformInstances()->Count(), 1);
+    EXPECT_EQ(g.Rows(), rows - 1);
+    EXPECT_EQ(g.TextMatrix(1, 6), "Microsoft Windows");
+    EXPECT_EQ(g.CellObjectAt(1, 6), first);  // the other rows stay as they were
+    EXPECT_NE(g.TextMatrix(2, 0), "GEM1");
+}
+
 // ---- dialog commands ----------------------------------------------------------------------
 
 TEST_F(Commands, ADialogNotInThisBuildIsSaidSoAndNothingElse) {

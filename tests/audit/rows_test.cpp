@@ -299,6 +299,22 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(stop);
                 },
                 {kDb[0], kDb[2], "GEM3|Load-time|Not Loaded||Never|||||", kDb[4], kDb[5], kDb[6]}},
+        // The search passes another source's row (0) and stops at the first row it handles.
+        RowCase{"RemoveDatabaseFromRowsDatabaseView", 2,
+                ACT {
+                    auto s = t.Source("Test", "Oracle");
+                    t.Db("GEM1")->LogPlatformInstances()->Remove(s);
+                    w.RemoveDatabaseFromRows(t.Db("GEM1"), s);
+                },
+                {kDb[0], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
+        RowCase{"RemoveDatabaseFromRowsMachineView", 0,
+                ACT {
+                    auto s = t.Source("Test", "Oracle");
+                    t.Db("GEM1")->LogPlatformInstances()->Remove(s);
+                    w.RemoveDatabaseFromRows(t.Db("GEM1"), s);
+                },
+                {kCon, kLab1, kLab2, kSrv, kNew, "Test|Test|Oracle|N/A||Never|||||GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+                 kTest2}},
         RowCase{"ClearDatabaseBlockEventSourceView", 1,
                 ACT { w.ClearDatabaseBlock(2, 10); (void)t; },
                 {"Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brelix/LinuxAccountLookup.h"
+#include "support/Environment.h"
 
 namespace brelix {
 namespace {
@@ -59,14 +60,9 @@ TEST(LinuxAccountLookupTest, LocalDomainComesFromTheEnvironmentWhenWellFormed) {
         {"garbage", kDefaultLocalDomain},
     };
     for (const auto& c : cases) {
-        if (c.value) {
-            setenv(kLocalDomainVariable, c.value, 1);
-        } else {
-            unsetenv(kLocalDomainVariable);
-        }
+        support::ScopedEnv env{{kLocalDomainVariable, c.value}};
         EXPECT_EQ(FormatSid(LinuxAccountLookup().LocalDomain()), c.domain) << (c.value ? c.value : "(unset)");
     }
-    unsetenv(kLocalDomainVariable);
     // A constructor argument of the wrong form gives the default too.
     EXPECT_EQ(FormatSid(LinuxAccountLookup(S("S-1-5-18")).LocalDomain()), kDefaultLocalDomain);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -117,17 +118,8 @@ std::string Invalid(const std::string& sid) { return "\"" + sid + "\" is not a v
 
 class ProgramTest : public ::testing::TestWithParam<ProgramCase> {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::path(::testing::TempDir()) / "brelix-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-        dir_ = tmpl;
-        std::ofstream(dir_ / "accounts.txt", std::ios::binary) << kAccounts;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    void SetUp() override { support::TempDir::Write(dir_ / "accounts.txt", kAccounts); }
+    support::TempDir dir_{"brelix"};
 };
 
 TEST_P(ProgramTest, WritesAndEnds) {

@@ -15,30 +15,16 @@
 #include "frame/frmResources.h"
 #include "rt/Error.h"
 #include "ui/UI.h"
+#include "support/AuditWindowStub.h"
 
 namespace {
 
 // Stands in for the System Audit window: counts its rebinds.
-class FakeAuditWindow : public ui::FormClass<FakeAuditWindow>, public frame::IAuditSystemWindow {
+class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
   public:
-    FakeAuditWindow() : FormClass("frmMDIAuditSystem") {}
-    using ui::Form::IsLoaded;  // IChildWindow has one too
+    FakeAuditWindow() : AuditWindowStub(-1) {}
     int rebinds = 0;
-    ui::Form& Window() override { return *this; }
     void RebindDatabaseEvents() override { ++rebinds; }
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return -1; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { throw std::logic_error("no toolbar"); }
 };
 
 class EnginePathTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,30 +21,17 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "ui/UI.h"
+#include "support/AuditWindowStub.h"
+#include "support/ScenarioFolder.h"
 
 namespace databasetest {
 
 namespace fs = std::filesystem;
 
 // What the dialogs tell the System Audit window: "ToggleTimer 1 off", "Cells GEM1".
-class FakeAudit : public ui::FormClass<FakeAudit>, public frame::IAuditSystemWindow {
+class FakeAudit : public support::AuditWindowStub<FakeAudit> {
   public:
-    FakeAudit() : FormClass("frmMDIAuditSystem") {}
-    ui::Form& Window() override { return *this; }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return 2; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 1; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { return *bars; }
+    FakeAudit() : AuditWindowStub(2) { sortOrder = 1; }
     void ToggleTimer(int32_t index, bool on) override {
         calls.push_back("ToggleTimer " + std::to_string(index) + (on ? " on" : " off"));
     }
@@ -51,7 +39,6 @@ class FakeAudit : public ui::FormClass<FakeAudit>, public frame::IAuditSystemWin
         calls.push_back("Cells " + (db ? db->Name() : std::string("-")));
     }
 
-    ui::Ctl<ui::ToolBarManager> bars{this, "SSActiveToolBars"};
     std::vector<std::string> calls;
 };
 
@@ -66,11 +53,7 @@ class DatabasesTest : public ::testing::Test {
         ui::ResetAll();
         PublicsVrdgui::Application.reset();
         core::ResetBusyStack();
-        if (!data.empty()) {
-            ::unsetenv("VORLANE_ENGINE_TESTDATA");
-            std::error_code ec;
-            fs::remove_all(data, ec);
-        }
+        data.reset();
     }
 
     void Start(const std::string& scenario) {
@@ -87,14 +70,10 @@ class DatabasesTest : public ::testing::Test {
     }
     // A scenario written for the test: the base's data, the overlay's additions.
     void StartWith(const std::string& base, const nlohmann::json& overlay) {
-        data = fs::temp_directory_path() / ("vorlane-databases-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::copy(ENGINE_TESTDATA_DIR, data, fs::copy_options::recursive);
         nlohmann::json doc = overlay;
         doc["description"] = "test scenario";
         doc["base"] = base;
-        std::ofstream(data / "scenarios" / "written.json") << doc.dump();
-        ::setenv("VORLANE_ENGINE_TESTDATA", data.c_str(), 1);
+        data.emplace().Write("written", doc.dump());
         Start("written");
     }
 
@@ -113,7 +92,7 @@ class DatabasesTest : public ::testing::Test {
     }
 
     std::shared_ptr<vrdeng50::clsApplication> app;
-    fs::path data;
+    std::optional<support::ScenarioFolder> data;
 };
 
 }  // namespace databasetest

@@ -10,6 +10,7 @@
 
 #include "TestStore.h"
 #include "engine/Engine.h"
+#include "support/ScenarioFolder.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -21,23 +22,10 @@ namespace {
 // base scenario1 and with the script a test gives.
 class Script : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* old = std::getenv("VORLANE_ENGINE_TESTDATA");
-        saved = old ? old : "";
-        hadOld = old != nullptr;
-        fs::copy(ENGINE_TESTDATA_DIR, data, fs::copy_options::recursive);
-        ::setenv("VORLANE_ENGINE_TESTDATA", data.c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadOld)
-            ::setenv("VORLANE_ENGINE_TESTDATA", saved.c_str(), 1);
-        else
-            ::unsetenv("VORLANE_ENGINE_TESTDATA");
-    }
     std::shared_ptr<clsApplication> Play(const std::string& script) {
         nlohmann::json doc = {{"description", "test script"}, {"base", "scenario1"}};
         doc["script"] = nlohmann::json::parse(script);
-        std::ofstream(data / "scenarios" / "scripted.json") << doc.dump();
+        data.Write("scripted", doc.dump());
         auto app = clsApplication::Create();
         app->UnitTestMode(true);
         app->StartUnitTestScenario("", "scripted", "", "");
@@ -52,10 +40,7 @@ class Script : public ::testing::Test {
         return 0;
     }
 
-    enginetest::TempDir dir;
-    fs::path data = fs::path(dir.path()) / "testdata";
-    std::string saved;
-    bool hadOld = false;
+    support::ScenarioFolder data;
 };
 
 constexpr int32_t kBase = rt::vbObjectError;

@@ -8,6 +8,7 @@
 
 #include "TestStore.h"
 #include "engine/Engine.h"
+#include "support/ScenarioFolder.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -242,14 +243,7 @@ namespace {
 // A copy of the test-data folder with scenarios of the test's own, played through VORLANE_ENGINE_TESTDATA.
 class OwnScenarios : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fs::copy(ENGINE_TESTDATA_DIR, data_, fs::copy_options::recursive);
-        ::setenv("VORLANE_ENGINE_TESTDATA", data_.c_str(), 1);
-    }
-    void TearDown() override { ::unsetenv("VORLANE_ENGINE_TESTDATA"); }
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream(data_ / "scenarios" / (name + ".json"), std::ios::binary) << text;
-    }
+    void Write(const std::string& name, const std::string& text) { data_.Write(name, text); }
     // The description of the error starting the scenario raises ("" when it starts).
     std::string StartFailure(const std::string& scenario) {
         try {
@@ -261,8 +255,7 @@ class OwnScenarios : public ::testing::Test {
         return {};
     }
 
-    enginetest::TempDir dir_;
-    fs::path data_ = fs::path(dir_.path()) / "testdata";
+    support::ScenarioFolder data_;
 };
 
 TEST_F(OwnScenarios, NestingDeeperThanTheLimitIsRefusedWithTheScenarioNamed) {

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 #include "os/KeyStore.h"
 #include "os/Registry.h"
 #include "ui/UI.h"
+#include "support/AuditWindowStub.h"
+#include "support/TempDir.h"
 
 namespace eventsourcestest {
 
@@ -50,24 +53,9 @@ class FakePrompt : public ui::FormClass<FakePrompt>, public frame::IUserPassword
 };
 
 // The System Audit window: records what the dialog tells it.
-class FakeAuditWindow : public ui::FormClass<FakeAuditWindow>, public frame::IAuditSystemWindow {
+class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
   public:
-    FakeAuditWindow() : FormClass("frmMDIAuditSystem") {}
-    ui::Form& Window() override { return *this; }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return 0; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { throw std::logic_error("no toolbars"); }
+    FakeAuditWindow() = default;
     void RenameCell(std::shared_ptr<rt::Object>& object, const std::string& oldName,
                     const std::string& newName) override {
         said.push_back("RenameCell " + oldName + " -> " + newName);
@@ -107,7 +95,6 @@ class EventSourcesTest : public ::testing::Test {
         vrdeng50::DeliverPostedEvents();
         core::ResetBusyStack();
         os::SetDefaultStore(nullptr);
-        if (!storeDir.empty()) std::filesystem::remove_all(storeDir);
     }
     virtual std::string Scenario() const { return "scenario1"; }
 
@@ -133,10 +120,8 @@ class EventSourcesTest : public ::testing::Test {
     }
     // A normal-mode store with the demo data, logged on as root.
     void StartNormalStore() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui-es-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        storeDir = tmpl;
-        std::string store = storeDir + "/server.db";
+        storeDir.emplace("vrdgui-es");
+        std::string store = storeDir->path() + "/server.db";
         app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store});
         app->Settings();
         std::ifstream f(store + ".initial-password");
@@ -174,7 +159,7 @@ class EventSourcesTest : public ::testing::Test {
     }
 
     std::shared_ptr<vrdeng50::clsApplication> app;
-    std::string storeDir;
+    std::optional<support::TempDir> storeDir;
 };
 
 }  // namespace eventsourcestest

@@ -38,8 +38,7 @@ class FrameTest : public ::testing::Test {
         // The user's configuration folder (the toolbar layout) in the test's own folder.
         config_.emplace(std::initializer_list<std::pair<const char*, const char*>>{
             {"XDG_CONFIG_HOME", (dir_.path() + "/config").c_str()}});
-        oldCwd_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        inFolder_.emplace(dir_.path());
         storePath_ = dir_.path() + "/server.db";
         os::SetDefaultStore(std::make_shared<os::KeyStore>());
         ResetConsole();
@@ -53,7 +52,7 @@ class FrameTest : public ::testing::Test {
         ResetConsole();
         frame::SetEngineFactory({});
         ui::App().Command.clear();
-        std::filesystem::current_path(oldCwd_);
+        inFolder_.reset();
         config_.reset();
     }
 
@@ -100,7 +99,7 @@ class FrameTest : public ::testing::Test {
 
     TempDir dir_;
     std::string storePath_;
-    std::filesystem::path oldCwd_;
+    std::optional<support::InFolder> inFolder_;
     std::optional<support::ScopedEnv> config_;
 };
 

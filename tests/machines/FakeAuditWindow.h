@@ -10,18 +10,17 @@
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "ui/UI.h"
+#include "support/AuditWindowStub.h"
 
 namespace machinestest {
 
-class FakeAuditWindow : public ui::FormClass<FakeAuditWindow>, public frame::IAuditSystemWindow {
+class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
   public:
-    FakeAuditWindow() : FormClass("frmMDIAuditSystem") {}
+    FakeAuditWindow() = default;
 
     ui::Ctl<ui::TreeView> SysTree{this, "SysTree"};
-    ui::Ctl<ui::ToolBarManager> Bars{this, "Bars"};
     std::vector<std::string> calls;
     rt::ObjectPtr activeCell;
-    int32_t view = 0;
     clsTreeEx wrapper;
 
     // The tree of the engine's groups and machines.
@@ -42,22 +41,9 @@ class FakeAuditWindow : public ui::FormClass<FakeAuditWindow>, public frame::IAu
         return false;
     }
 
-    ui::Form& Window() override { return *this; }
     void UpdateMenus() override { calls.push_back("UpdateMenus"); }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return view; }
-    void SetView(int32_t v) override { view = v; }
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
     void RedrawGridView() override { calls.push_back("RedrawGridView"); }
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { return *Bars; }
+    void RefreshSystem() override { calls.push_back("RefreshSystem"); }
 
     clsTreeEx* SystemTreeWrapper() override {
         wrapper.Tree(&*SysTree);

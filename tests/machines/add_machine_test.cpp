@@ -9,6 +9,7 @@
 #include "MachinesTest.h"
 #include "core/BusyStack.h"
 #include "machines/frmAddMachine.h"
+#include "support/TempDir.h"
 
 namespace machinestest {
 namespace {
@@ -181,8 +182,7 @@ TEST_F(AddMachine, ShiftOnTheButtonsAsksForAConsole) {
 }
 
 TEST_F(AddMachine, WithoutADefaultSourceTheMachineIsAddedAndTheCopyOffered) {
-    fs::path tempDir = fs::temp_directory_path() / ("addmachine-" + std::to_string(::getpid()));
-    fs::create_directories(tempDir);
+    support::TempDir tempDir("addmachine");
     auto& d = Open();
     Fill(d, "10.10.0.92", "5992", "Microsoft Windows");
     ui::headless().ScriptMsgBox(ui::vbOK, "Automatic define default Event Source failed");
@@ -197,7 +197,6 @@ TEST_F(AddMachine, WithoutADefaultSourceTheMachineIsAddedAndTheCopyOffered) {
     EXPECT_EQ(request.fileName, "10.10.0.92-QORSERVER.cfg");
     EXPECT_NE(request.flags & ui::cdlOFNOverwritePrompt, 0);
     EXPECT_TRUE(fs::exists(chosen));
-    fs::remove_all(tempDir);
 }
 
 TEST_F(AddMachine, EngineRefusalsOfTheAddressKeepTheDialogOpen) {

@@ -5,6 +5,7 @@
 #include "MachinesTest.h"
 #include "core/ChildWindows.h"
 #include "machines/frmAddMachineWizard.h"
+#include "support/AuditWindowStub.h"
 
 using machinestest::MachinesTest;
 
@@ -13,24 +14,9 @@ namespace {
 using W = frmAddMachineWizard;
 
 // The System Audit window as the wizard sees it.
-class FakeAuditSystem : public ui::FormClass<FakeAuditSystem>, public frame::IAuditSystemWindow {
+class FakeAuditSystem : public support::AuditWindowStub<FakeAuditSystem> {
   public:
-    FakeAuditSystem() : FormClass("frmMDIAuditSystem") {}
-    ui::Form& Window() override { return *this; }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return 0; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { throw std::logic_error("no toolbar"); }
+    FakeAuditSystem() : AuditWindowStub() {}
     void RefreshSystem() override { ++refreshes; }
     ui::Node* AddSystemMachineNode(const std::shared_ptr<vrdeng50::clsAgent>& m) override {
         nodes.push_back(m->Name());
@@ -44,6 +30,8 @@ class AddMachineWizardFinish : public MachinesTest {
   protected:
     void SetUp() override {
         MachinesTest::SetUp();
+        // Finish hands over to nothing here: the hand-over has its own tests.
+        frame::UnregisterWindow("frmAddEventSourceWizard");
         audit = ui::New<FakeAuditSystem>();
         audit->Load();
         w = ui::New<W>();

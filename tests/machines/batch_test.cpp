@@ -9,35 +9,20 @@
 #include "engine/Agents.h"
 #include "engine/Network.h"
 #include "machines/frmBatchDefine.h"
+#include "support/AuditWindowStub.h"
 
 namespace machinestest {
 namespace {
 
 // The System Audit window as the dialog sees it.
-class FakeAudit : public ui::FormClass<FakeAudit>, public frame::IAuditSystemWindow {
+class FakeAudit : public support::AuditWindowStub<FakeAudit> {
   public:
-    FakeAudit() : FormClass("frmMDIAuditSystem") {}
-    ui::Form& Window() override { return *this; }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return -1; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { return *bars; }
+    FakeAudit() : AuditWindowStub(-1) {}
     void RedrawSysTree() override {
         ++redraws;
         logOpenAtRedraw = frmLog::instance().IsLoaded();
     }
 
-    ui::Ctl<ui::ToolBarManager> bars{this, "SSActiveToolBars"};
     int redraws = 0;
     bool logOpenAtRedraw = false;
 };

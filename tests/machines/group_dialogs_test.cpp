@@ -82,7 +82,7 @@ TEST_F(GroupDialogs, RenameListsEveryGroupButTheRootAndPreselectsTheSelectedOne)
         std::string selected;  // group name; empty: a machine
         std::string expected;
     };
-    for (const Case& c : {Case{"Test", "Test"}, Case{"Machines", "New"}, Case{"", "New"}}) {
+    for (const Case& c : {Case{"new", "new"}, Case{"Machines", "Test"}, Case{"", "Test"}}) {
         SCOPED_TRACE(c.selected);
         auto window = OpenWindow(false);
         window->activeCell = c.selected.empty() ? rt::ObjectPtr(app->GetAgentByName("WINSRV02"))
@@ -90,7 +90,7 @@ TEST_F(GroupDialogs, RenameListsEveryGroupButTheRootAndPreselectsTheSelectedOne)
         if (c.selected == "Machines") window->activeCell = app->AgentsRoot();
         auto& d = Open<frmRenameGroup>();
         ASSERT_EQ(d.Lists[0].ListCount(), 2);
-        EXPECT_EQ(d.Lists[0].List(0), "New");
+        EXPECT_EQ(d.Lists[0].List(0), "Test");
         EXPECT_EQ(d.Lists[0].Text(), c.expected);
         EXPECT_EQ(d.Texts[0].Text(), c.expected);
         d.Commands_Click(frmRenameGroup::CommandCancel);

@@ -32,7 +32,7 @@ TEST_F(Properties, TheGeneralTabShowsTheMachineAndTheGroupsRootFirst) {
     EXPECT_EQ(d.Caption(), "Properties of Machine WINSRV02");
     EXPECT_EQ(d.Texts[frmMachineProperties::TextName].Text(), "WINSRV02");
     EXPECT_EQ(d.Combos[0].Text(), "Test");
-    EXPECT_EQ(Entries(d.Combos[0]), (std::vector<std::string>{"Machines", "New", "Test"}));
+    EXPECT_EQ(Entries(d.Combos[0]), (std::vector<std::string>{"Machines", "Test", "new"}));
     EXPECT_EQ(d.Texts[frmMachineProperties::TextAddress].Text(), "10.10.0.6");
     EXPECT_EQ(d.Labels[frmMachineProperties::LabelPort].Caption(), "5400");
     EXPECT_EQ(d.Labels[frmMachineProperties::LabelType].Caption(), "Actuator");
@@ -68,7 +68,7 @@ TEST_F(Properties, OKMovesOnlyOnAChangedGroupAndUpdatesTheWindowByLayout) {
         bool classic;
         std::string group;
     };
-    for (const Case& c : {Case{false, "Test"}, Case{false, "New"}, Case{true, "Machines"}}) {
+    for (const Case& c : {Case{false, "Test"}, Case{false, "new"}, Case{true, "Machines"}}) {
         SCOPED_TRACE(c.group + (c.classic ? " tree" : " grid"));
         app->Settings()->ClassicMode(c.classic);
         auto window = ui::New<FakeAuditWindow>();

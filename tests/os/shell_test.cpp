@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "os/Process.h"
 #include "rt/Strings.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ TEST_F(ShellTest, OpenDocumentsAndUrls) {
     EXPECT_EQ(os::ShellOpen("http://vexil/?expert=overview&mode=1"), os::shellerr::Started);
     EXPECT_EQ(os::ShellOpen((dir / "missing.txt").string()), os::shellerr::FileNotFound);
     EXPECT_EQ(os::ShellOpen(""), os::shellerr::FileNotFound);
-    auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    EXPECT_EQ(os::ShellOpen("-install.log"), os::shellerr::Started);
-    std::filesystem::current_path(cwd);
+    {
+        support::InFolder in(dir.path());
+        EXPECT_EQ(os::ShellOpen("-install.log"), os::shellerr::Started);
+    }
     EXPECT_EQ(runner->started, (std::vector<Args>{{"xdg-open", (dir / "with space.txt").string()},
                                                   {"xdg-open", "http://vexil/?expert=overview&mode=1"},
                                                   {"xdg-open", "./-install.log"}}));

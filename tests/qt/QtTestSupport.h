@@ -17,6 +17,7 @@
 #include "qt/QtAccess.h"
 #include "qt/QtView.h"
 #include "rt/Error.h"
+#include "support/TimeScale.h"
 #include "ui/UI.h"
 
 namespace qttest {
@@ -86,7 +87,7 @@ class Driver {
     explicit Driver(std::function<void()> fn) {
         QTimer::singleShot(0, qApp, std::move(fn));
         failsafe_.setSingleShot(true);
-        failsafe_.setInterval(5000);
+        failsafe_.setInterval(support::Scaled(5000));
         QObject::connect(&failsafe_, &QTimer::timeout, [] {
             ADD_FAILURE() << "a modal loop was left open";
             for (int i = 0; i < 10; ++i) {

@@ -20,6 +20,7 @@
 #include "os/Clipboard.h"
 #include "os/Help.h"
 #include "qt/QtClipboard.h"
+#include "support/Environment.h"
 
 namespace qttest {
 namespace {
@@ -352,12 +353,7 @@ TEST_F(ServicesTest, HourglassWhileTheScreenSaysSo) {
 
 TEST(HasDisplayTest, DisplayVariablesOrAQtPlatform) {
     const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    std::vector<std::optional<std::string>> saved;
-    for (const char* n : names) {
-        const char* v = std::getenv(n);
-        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-        unsetenv(n);
-    }
+    support::ScopedEnv none{{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}};
     EXPECT_FALSE(qtview::HasDisplay());
     for (const char* n : names) {
         setenv(n, "", 1);
@@ -392,8 +388,6 @@ TEST(HasDisplayTest, DisplayVariablesOrAQtPlatform) {
         EXPECT_EQ(qtview::HasDisplay(), c.expected);
         for (const char* n : names) unsetenv(n);
     }
-    for (size_t i = 0; i < saved.size(); ++i)
-        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
 }
 
 TEST_F(ServicesTest, OsClipboardIsTheSystemClipboard) {

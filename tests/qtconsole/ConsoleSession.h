@@ -51,6 +51,10 @@
 #include "os/Registry.h"
 #include "qt/QtAccess.h"
 #include "qt/QtView.h"
+#include "support/ConsoleReset.h"
+#include "support/Environment.h"
+#include "support/TempDir.h"
+#include "support/TimeScale.h"
 #include "ui/UI.h"
 
 namespace qtconsole {
@@ -60,12 +64,7 @@ using qttest::WidgetAs;
 
 // ---- drivers ---------------------------------------------------------------------
 
-// Real-time bounds grow with the build: a sanitized or unoptimised build on a
-// busy machine of two cores is many times slower than an optimised one.
-#ifndef VORLANE_TEST_TIME_SCALE
-#define VORLANE_TEST_TIME_SCALE 1
-#endif
-inline int Scaled(int ms) { return ms * VORLANE_TEST_TIME_SCALE; }
+using support::Scaled;
 
 // Every modal window and popup closed and the program ended (every window
 // unloaded, so every loop returns): what a fail-safe does.
@@ -268,25 +267,10 @@ inline bool SaveScreenshot(QWidget* widget, const std::string& name) {
 class Console {
   public:
     Console() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vrdgui50-qt-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-        folder_ = tmpl;
-        storePath_ = folder_ + "/server.db";
-        oldCwd_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-        for (const char* name :
-             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "VORLANE_STORE", "VORLANE_SETTINGS_FILE"}) {
-            const char* v = std::getenv(name);
-            savedEnv_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
-            unsetenv(name);
-        }
-        setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
         // The settings store is made anew at its next use, under the folder.
-        os::SetDefaultStore(nullptr);
+        Reset();
         qttest::FakeNow() = 0;
         qttest::InstallClock();
-        Reset();
     }
 
     ~Console() {
@@ -301,17 +285,6 @@ class Console {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         frame::SetEngineFactory({});
-        os::SetDefaultStore(nullptr);
-        for (auto& [name, value] : savedEnv_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-        std::error_code ec;
-        std::filesystem::current_path(oldCwd_, ec);
-        std::filesystem::remove_all(folder_, ec);
     }
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -393,18 +366,18 @@ class Console {
 
   private:
     static void Reset() {
-        ui::ResetAll();
-        frame::ResetProgram();
-        frmMain::ResetBusyStack();
-        frame::UnhookFocus();
-        PublicsVrdgui::Application.reset();
-        PublicsVrdgui::gDemoMode = false;
-        ui::App().Command.clear();
+        support::ResetConsole();
+        os::SetDefaultStore(nullptr);
     }
 
-    std::string folder_, storePath_;
-    std::filesystem::path oldCwd_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+    support::TempDir dir_{"vrdgui50-qt"};
+    std::string folder_ = dir_.path(), storePath_ = folder_ + "/server.db";
+    std::string config_ = folder_ + "/config", data_ = folder_ + "/data";
+    support::InFolder inFolder_{folder_};
+    support::ScopedEnv env_{{"XDG_CONFIG_HOME", config_.c_str()},
+                            {"XDG_DATA_HOME", data_.c_str()},
+                            {"VORLANE_STORE", nullptr},
+                            {"VORLANE_SETTINGS_FILE", nullptr}};
 };
 
 }  // namespace qtconsole

@@ -55,6 +55,8 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
     bool refusedSeen = false;
     console_.ClickSplashAndLogOn([&](frmLogon& d) {
         QWidget* win = qtview::WindowOf(d);
+        // Keys go to the active window only: typed before it is active, Tab would go nowhere.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win, Scaled(5000)));
         EXPECT_EQ(win->windowTitle(), "Vorlane Logon");
         EXPECT_EQ(Text(d.Labels[frmLogon::TextUserName]), "&Username:");
         EXPECT_EQ(Text(d.Labels[frmLogon::TextPassword]), "&Password:");
@@ -80,7 +82,8 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
         EXPECT_FALSE(change->isEnabled());
         // Tab goes on to the password box.
         QTest::keyClick(user, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), password);
+        // The focus arrives once the window system has handled the key (late on a loaded machine).
+        EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == password; }));
         EXPECT_EQ(d.ActiveControl(), &d.Texts[frmLogon::TextPassword]);
         QTest::keyClicks(QApplication::focusWidget(), "not-the-password");
         EXPECT_EQ(d.Texts[frmLogon::TextPassword].Text(), "not-the-password");

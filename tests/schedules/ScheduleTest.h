@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "rt/DateTime.h"
 #include "support/ConsoleReset.h"
 #include "ui/UI.h"
+#include "support/ScenarioFolder.h"
 
 namespace scheduletest {
 
@@ -48,11 +50,7 @@ class ScheduleTest : public ::testing::Test {
     }
     void TearDown() override {
         support::ResetConsole();
-        if (!data.empty()) {
-            ::unsetenv("VORLANE_ENGINE_TESTDATA");
-            std::error_code ec;
-            fs::remove_all(data, ec);
-        }
+        data.reset();
     }
 
     // The engine in its unit-test mode on a scenario of the test-data folder.
@@ -64,13 +62,9 @@ class ScheduleTest : public ::testing::Test {
     }
     // The same on scenario1 with a script of later answers (failures, ...).
     void StartScripted(const std::string& script) {
-        data = fs::temp_directory_path() / ("vorlane-schedules-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        fs::copy(ENGINE_TESTDATA_DIR, data, fs::copy_options::recursive);
         nlohmann::json doc = {{"description", "test script"}, {"base", "scenario1"}};
         doc["script"] = nlohmann::json::parse(script);
-        std::ofstream(data / "scenarios" / "scripted.json") << doc.dump();
-        ::setenv("VORLANE_ENGINE_TESTDATA", data.c_str(), 1);
+        data.emplace().Write("scripted", doc.dump());
         Start("scripted");
     }
 
@@ -93,7 +87,7 @@ class ScheduleTest : public ::testing::Test {
     std::shared_ptr<rt::ManualClock> clock =
         std::make_shared<rt::ManualClock>(rt::MakeDate(2025, 6, 3, 14, 35, 0));
     std::shared_ptr<vrdeng50::clsApplication> app;
-    fs::path data;
+    std::optional<support::ScenarioFolder> data;
 };
 
 }  // namespace scheduletest

@@ -38,6 +38,7 @@ void ResetConsole(Settings settings) {
     rt::SetClock(nullptr);
     rt::SetCurrentLocale(rt::Locale::EnUS());
     rt::Err().Clear();
+    ui::App().Command.clear();
 }
 
 }  // namespace support

@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "ui/UI.h"
 
 namespace {
@@ -44,21 +46,17 @@ class ToolManagerTest : public ::testing::Test {
     void SetUp() override {
         ui::ResetAll();
         gLog.clear();
-        dir = std::filesystem::temp_directory_path() /
-              ("ui_tools_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir.emplace("ui_tools");
+        inFolder.emplace(dir->path());
         m = &*frmFrameTools::instance().SSActiveToolBars;
     }
     void TearDown() override {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
+        inFolder.reset();
+        dir.reset();
         ui::ResetAll();
     }
-    std::filesystem::path dir, old;
+    std::optional<support::TempDir> dir;
+    std::optional<support::InFolder> inFolder;
     ui::ToolBarManager* m = nullptr;
 };
 
@@ -148,7 +146,7 @@ TEST_F(ToolManagerTest, LayoutRoundTrip) {
     m->Bars("Main").Visible = false;
     m->Tools("ID_FILE_LOGON").Caption = "Changed";
     m->SaveLayout("SSActiveToolBarsLayout.cfg");
-    EXPECT_TRUE(std::filesystem::exists(dir / "SSActiveToolBarsLayout.cfg"));
+    EXPECT_TRUE(std::filesystem::exists(*dir / "SSActiveToolBarsLayout.cfg"));
     frmFrameTools::instance().Unload();  // the next load makes the design layout again
     m = &*frmFrameTools::instance().SSActiveToolBars;
     EXPECT_TRUE(m->Bars("Main").Visible());

@@ -14,6 +14,8 @@
 #include "os/Process.h"
 #include "os/Registry.h"
 #include "ui/UI.h"
+#include "support/Environment.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -123,7 +125,7 @@ TEST_F(RegistryShellTest, FailuresAndTheirMessages) {
 }
 
 TEST_F(RegistryShellTest, ValuesByType) {
-    ::setenv("VORLANE_WRAPPER_DIR", "/opt/vorlane", 1);
+    support::ScopedEnv wrapperDir{{"VORLANE_WRAPPER_DIR", "/opt/vorlane"}};
     auto key = machine.CreateKey("SOFTWARE\\Types", os::KEY_ALL_ACCESS);
     const struct {
         const char* name;
@@ -143,7 +145,6 @@ TEST_F(RegistryShellTest, ValuesByType) {
     };
     for (const auto& c : cases) ASSERT_EQ(os::Reg().SetValue(key->Handle(), c.name, c.stored), 0) << c.name;
     for (const auto& c : cases) EXPECT_EQ(key->Value(c.name), c.read) << c.name;
-    ::unsetenv("VORLANE_WRAPPER_DIR");
 }
 
 TEST_F(RegistryShellTest, HandlesAreClosedByTheirWrapper) {
@@ -215,12 +216,12 @@ TEST_F(RegistryShellTest, DocumentsAreOpenedAsOneArgument) {
     // Without an editor the desktop's opener takes the document.
     associations->classes.clear();
     os::SetDefaultAssociations(associations);
-    auto file = std::filesystem::temp_directory_path() / "vorlane-wrapper-install.log";
-    std::ofstream(file) << "log";
+    support::TempDir dir("vorlane-wrapper");
+    auto file = dir / "install.log";
+    support::TempDir::Write(file, "log");
     EXPECT_GT(PublicsVrdgui::OpenInDefaultTextEditor(file.string()), 32);
     ASSERT_EQ(runner->started.size(), 3u);
     EXPECT_EQ(runner->started[2], (Names{"xdg-open", file.string()}));
-    std::filesystem::remove(file);
 }
 
 // ---------------------------------------------------------------- mail links
