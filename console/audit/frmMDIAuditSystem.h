@@ -159,7 +159,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddMachineCell(const Ptr<clsAgent>& machine);
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
-    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source);
+    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
     void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
     void DeleteGridRows(const rt::ObjectPtr& object) override;
     // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
