@@ -400,6 +400,16 @@ void Session::Pass() {
             later.push_back(q);
     }
     queued_.insert(queued_.begin(), later.begin(), later.end());
+    auto imports = std::move(imports_);
+    imports_.clear();
+    for (auto& entry : imports) {
+        auto agent = server_->Find("agent", "name", entry.value("machine", ""));
+        const std::string platform = entry.value("platform", "");
+        if (!agent || platform.empty() || server_->FindChild(agent->id, "source", "platform", platform)) continue;
+        json data = {{"platform", platform}, {"type", entry.value("type", platform)}, {"remote", false},
+                     {"active", true}};
+        server_->Apply([&](Change& c) { c.Create("source", agent->id, data); });
+    }
     if (script_) script_->OnPass(*this, passes_);
 }
 
