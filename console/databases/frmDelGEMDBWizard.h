@@ -60,6 +60,12 @@ class frmDelGEMDBWizard : public ui::FormClass<frmDelGEMDBWizard>, public frame:
     void ShowReport(const std::vector<DeletionStepResult>& results);
     bool ScrollBarShown() const { return m_ScrollBarShown; }
 
+    // Self-tests: a full deletion of the fourth database offered, a cancelled run
+    // on the third, a failing deletion.
+    bool testLoadedGEMDB();
+    bool testLoadedGEMDBCancel();
+    bool testLoadedGEMDBErr();
+
   protected:
     void Design() override;
 
