@@ -44,7 +44,8 @@ frmDelGEMDBWizard::frmDelGEMDBWizard() : FormClass(kName) {
 void frmDelGEMDBWizard::Design() {
     Caption = kCaption;
     BorderStyle = 3;
-    SetClientSize(7900, 6000);
+    Width = 7900;
+    Height = 6000;
     Pictures[0].Move(0, 0, 2415, 5055);
     Pictures[0].BackColor = kWindowBackground;
     Pictures[0].BorderStyle = 0;
@@ -519,8 +520,8 @@ void frmDelGEMDBWizard::ShowReport(const std::vector<DeletionStepResult>& result
     std::string report;
     for (auto& r : results) {
         if (r.ErrorNumber != 0) {
-            report += "Failed: Error '" + std::to_string(r.ErrorNumber) + "'! " + r.Text +
-                      info.GetMessage(r.ErrorNumber, "", "", "").Text + kCrLf;
+            report += "Failed: Error '" + std::to_string(r.ErrorNumber) + "'! " + r.Text + " " +
+                      info.GetMessage(vrdeng50::EngineCode(r.ErrorNumber), "", "", "").Text + kCrLf;
         } else if (!r.Text.empty()) {
             if (!succeeded) report += "Succeeded: ";
             report += "  " + r.Text + kCrLf;
