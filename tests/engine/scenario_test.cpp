@@ -284,6 +284,14 @@ const std::map<std::string, Invariant>& Invariants() {
                       }
               EXPECT_GE(rows, 1);
           }}},
+        {"delgemdb1",
+         {false,
+          [](const App& app) {
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(gem1->DatabaseType(), dbtGem);
+              EXPECT_NE(gem1->Status(), dbsLoading);
+          }}},
         {"delgemdbwzd",
          {false,
           [](const App& app) {
