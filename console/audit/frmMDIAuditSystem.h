@@ -78,6 +78,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     // The tree wrappers, made on first use.
     clsTreeEx& SystemTree();
     clsTreeEx& AuditTree();
+    bool IsGridFocused(int32_t view) override {
+        return view >= 0 && view <= 2 && ActiveControl() == &GridViews[view];
+    }
 
     // ---- events ----------------------------------------------------------------
     void Form_Initialize() override;
@@ -156,9 +159,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddMachineCell(const Ptr<clsAgent>& machine);
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
-    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source);
+    void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
     void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
-    void DeleteGridRows(const rt::ObjectPtr& object);
+    void DeleteGridRows(const rt::ObjectPtr& object) override;
     // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
     void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result, bool& stop);
     void RemoveDatabaseFromRow(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source,
@@ -171,7 +174,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddEmptyGroupRow(const Ptr<clsAgentGroup>& group);
     void AddEmptyDatabaseRow(const Ptr<clsDatabase>& database);
     void ClearDatabaseBlock(int32_t row, int32_t col);
-    void UpdatePlatformImageAndAuditProfile(const Ptr<clsLogPlatformInstance>& source);
+    void UpdatePlatformImageAndAuditProfile(const Ptr<clsLogPlatformInstance>& source) override;
     void UpdatePlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
     // The next row after startRow whose event-source cell holds source; -1 when none.
     int32_t FindPlatformRow(const Ptr<clsLogPlatformInstance>& source, int32_t startRow);
@@ -364,12 +367,20 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool unit_testGetDatabaseFromActiveRow(std::string& message);
     bool unit_testDatabaseProcessStrToEnum(std::string& message);
     bool unit_testRecurrenceDialog(std::string& message);
+    // Runs of the Delete Event Source Wizard's self-tests.
+    bool unit_testDelEventSourceWizard(std::string& message);
+    bool unit_testDelEventSourceWizardWithRTA(std::string& message);
+    bool unit_testDelEventSourceWizardForAllEventSources(std::string& message);
+    bool unit_testKeepEventSource(std::string& message);
+    rt::Variant unit_testDelEventMSGFrame(std::string& message);
     bool unit_testAutomaticUpdate(std::string& message);
     bool unit_testToggleTimer(std::string& message);
     bool unit_testViewRefresh(std::string& message);
     bool unit_testAuditProfileAutoUpdate(std::string& message);
     bool unit_testReconnectAndEvent(std::string& message);
     bool unit_testLastCollectColumn(std::string& message);
+    // The user information source wizard's rule of Next on its property step.
+    bool unit_testAddUserInfoSourceWizard(std::string& message);
 
     // ---- state other Parts of the window read --------------------------------------
     bool Loaded() const { return m_Loaded; }
@@ -422,6 +433,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void FocusWindow();
     // The context menu of the selected node of tree Index, its entries set by the user's roles.
     void ShowTreeMenu(int Index);
+    // Expands the tree's first node keeping its image (a redraw's own expand swaps none).
+    void ExpandRoot(int Index);
+    bool expandingRoot_ = false;
     std::shared_ptr<ui::Node> pressedNode_, lastAuditNode_;
 
     int32_t view_ = -1;

@@ -31,4 +31,13 @@ std::shared_ptr<vrdeng50::clsLogPlatformInstance> FindPlatformNamed(const std::s
     return nullptr;
 }
 
+std::vector<std::shared_ptr<vrdeng50::clsDatabase>> GetDatabasesByPlatform(
+    const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source) {
+    std::vector<std::shared_ptr<vrdeng50::clsDatabase>> out;
+    if (!source) return out;
+    for (auto& db : core::App().Databases()->Items())
+        if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source)) out.push_back(db);
+    return out;
+}
+
 }  // namespace eventsources

@@ -7,6 +7,7 @@
 
 namespace vrdeng50 {
 class clsAgent;
+class clsDatabase;
 class clsLogPlatformInstance;
 }
 
@@ -21,5 +22,9 @@ std::vector<std::shared_ptr<vrdeng50::clsAgent>> GetAllMachines();
 
 // The first of them whose own name is that text; nullptr when none.
 std::shared_ptr<vrdeng50::clsLogPlatformInstance> FindPlatformNamed(const std::string& activeName);
+
+// The GEM databases (type 1) whose event sources hold that source, in the engine's order.
+std::vector<std::shared_ptr<vrdeng50::clsDatabase>> GetDatabasesByPlatform(
+    const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source);
 
 }  // namespace eventsources

@@ -437,8 +437,15 @@ class TextBinding final : public ControlBinding {
             if (line_) line_->setMaxLength(T().MaxLength.Raw() > 0 ? T().MaxLength.Raw() : 32767);
         } else if (Is(name, "Alignment")) {
             if (line_) line_->setAlignment(HAlign(T().Alignment.Raw()) | Qt::AlignVCenter);
-        } else if (Is(name, "ScrollBars") || Is(name, "VScrollVisible")) {
-            if (multi_) {
+        } else if (Is(name, "ScrollBars") || Is(name, "VScrollVisible") || Is(name, "HScrollVisible") ||
+                   Is(name, "ScrollBarsByCode")) {
+            if (multi_ && T().ScrollBarsByCode.Raw()) {
+                const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+                multi_->setVerticalScrollBarPolicy(policy(T().VScrollVisible.Raw()));
+                multi_->setHorizontalScrollBarPolicy(policy(T().HScrollVisible.Raw()));
+                multi_->setLineWrapMode((T().ScrollBars.Raw() & 1) ? QPlainTextEdit::NoWrap
+                                                                   : QPlainTextEdit::WidgetWidth);
+            } else if (multi_) {
                 const int bars = T().ScrollBars.Raw();
                 multi_->setVerticalScrollBarPolicy(T().VScrollVisible.Raw() ? Qt::ScrollBarAlwaysOn
                                                    : (bars & 2)             ? Qt::ScrollBarAsNeeded

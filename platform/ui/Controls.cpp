@@ -28,6 +28,13 @@ struct DepthGuard {
 
 // ---------------------------------------------------------------- TextBox
 
+void TextBox::ShowScrollBar(int32_t bar, bool show) {
+    if (bar != SB_HORZ && bar != SB_VERT && bar != SB_BOTH) rt::Raise(rt::errc::InvalidProcedureCall);
+    ScrollBarsByCode = true;
+    if (bar != SB_VERT) HScrollVisible = show;
+    if (bar != SB_HORZ) VScrollVisible = show;
+}
+
 void TextBox::SetText(const std::string& v) {
     if (Text.Raw() == v) return;
     DepthGuard guard(depth_);

@@ -55,11 +55,19 @@ class TextBox : public Control {
     Prop<int32_t> ScrollBars{this, "ScrollBars", 0};
     // Whether the vertical scroll bar shows now (switched at run time by measuring).
     Prop<bool> VScrollVisible{this, "VScrollVisible", false};
+    Prop<bool> HScrollVisible{this, "HScrollVisible", false};
+    // Set once code has shown or hidden a bar itself (ShowScrollBar): from
+    // then on the view shows exactly the two flags above.
+    Prop<bool> ScrollBarsByCode{this, "ScrollBarsByCode", false};
     Prop<int32_t> BorderStyle{this, "BorderStyle", 1};
 
     // The selected text (characters from SelStart, SelLength of them); setting replaces it.
     std::string SelText();
     void SetSelText(const std::string& text);
+
+    // Shows or hides a scroll bar now: bar 0 horizontal, 1 vertical, 3 both; 5 otherwise.
+    static constexpr int32_t SB_HORZ = 0, SB_VERT = 1, SB_BOTH = 3;
+    void ShowScrollBar(int32_t bar, bool show);
 
     // The user typed or pasted a whole new text (honours Locked and MaxLength).
     // The caret (-1: the text's end) stands where it goes already while Change runs.

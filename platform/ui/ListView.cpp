@@ -290,6 +290,10 @@ void ListView::UserClickItem(ListItem& item, int shift) {
         SelectedItem.Store(Ref<ListItem>(keep));
         ItemsChanged();
     } else {
+        // A plain click selects the one item, in a multi-select list too.
+        if (MultiSelect.Raw())
+            for (auto& other : ListItems)
+                if (&other != &item) other.Selected.StoreQuiet(false);
         SelectedItem = Ref<ListItem>(keep);
     }
     Fire(&ListViewHandlers::ItemClick, item);

@@ -46,7 +46,7 @@ TEST_F(Trees, BothTreesFromTheScenario) {
     auto& w = Shown();
     const std::string lab = app->TestSetting("lab.machine");
     EXPECT_EQ(Dump(w.SystemTree()),
-              "Machines 12 clsAgentGroup\n"
+              "Machines 13 clsAgentGroup\n"
               "  New 12 clsAgentGroup\n"
               "  Test 12 clsAgentGroup\n"
               "    Test 22 clsAgent\n"
@@ -70,7 +70,7 @@ TEST_F(Trees, BothTreesFromTheScenario) {
     EXPECT_NE(w.GetDatabaseMachineNode(Db("GEM1"), test), w.GetDatabaseMachineNode(Db("GEM3"), test));
     EXPECT_EQ(w.GetDatabaseMachineNode(Db("GEM2"), test), nullptr);
     const std::string audit = Dump(w.AuditTree());
-    EXPECT_EQ(audit.substr(0, audit.find('\n')), "QORSERVER 6 clsDatabases");
+    EXPECT_EQ(audit.substr(0, audit.find('\n')), "QORSERVER 7 clsDatabases");
     EXPECT_NE(audit.find("  GEM5 38 clsDatabase\n  GEM6 27"), std::string::npos) << audit;
     EXPECT_NE(audit.find("  GEM7 27 clsDatabase\n"), std::string::npos) << audit;
     // Only the roots end expanded; nothing selected.

@@ -83,6 +83,39 @@ void RoleSetRows(const App& app) {
     EXPECT_TRUE(realTime);
 }
 
+// The role-set scenarios: those rows, the root group named as the server machine.
+void RoleSetBase(const App& app) {
+    RoleSetRows(app);
+    ASSERT_NE(app->GetAgentByID("12.1.1"), nullptr);
+    EXPECT_EQ(app->AgentsRoot()->Name(), app->GetAgentByID("12.1.1")->Name());
+    // A remote source read for user information too: an ordinary source that counts as one.
+    auto domain = SourceOf(app, "QORSERVER", "Domain Windows");
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain->PlatformType()->Kind(), 0);
+    EXPECT_TRUE(domain->IsRemote());
+    EXPECT_TRUE(domain->IsUserInformationSource());
+    EXPECT_FALSE(SourceOf(app, "QORSERVER", "Microsoft Windows")->IsUserInformationSource());
+}
+
+// The sources the Delete Event Source Wizard lists: kinds 0 and 1 in machine order.
+std::vector<Ptr<clsLogPlatformInstance>> WizardList(const App& app) {
+    std::vector<Ptr<clsLogPlatformInstance>> out;
+    for (auto& m : TwoLevels(app))
+        for (auto& s : m->LogPlatformInstances()->Items())
+            if (s->PlatformType()->Kind() == 0 || s->PlatformType()->Kind() == 1) out.push_back(s);
+    return out;
+}
+
+bool CanKeep(const Ptr<clsLogPlatformInstance>& s) { return s->Active() && s->CollectedEventCount() != 0; }
+
+// Whether the source is every remote source of its remote machine.
+bool AllOfItsRemoteMachine(const Ptr<clsLogPlatformInstance>& s) {
+    if (!s->IsRemote()) return false;
+    for (auto& other : s->Agent()->LogPlatformInstances()->Items())
+        if (other != s && other->IsRemote() && other->RemoteMachineName() == s->RemoteMachineName()) return false;
+    return true;
+}
+
 struct Invariant {
     bool asTestUser = false;
     std::function<void(const App&)> check;
@@ -165,6 +198,14 @@ const std::map<std::string, Invariant>& Invariants() {
               std::string lab = Setting(app, "lab.machine");
               auto labMachine = app->GetAgentByName(lab);
               ASSERT_NE(labMachine, nullptr);
+              // The user information source wizard's coverage run: its two machines, and a
+              // Microsoft Windows source of the root group whose first property is no password.
+              for (const char* key : {"uis.machine", "uis.initmachine"})
+                  EXPECT_NE(app->GetAgentByName(Setting(app, key)), nullptr) << key;
+              auto windows = SourceOf(app, lab, "Microsoft Windows");
+              ASSERT_NE(windows, nullptr);
+              ASSERT_FALSE(windows->PropertyNames().empty());
+              EXPECT_EQ(windows->PropertyNames()[0].find("assword"), std::string::npos);
               EXPECT_EQ(labMachine->Group(), app->AgentsRoot());
               Ptr<clsLogPlatformInstance> novell;
               for (auto& m : app->AgentsRoot()->Agents()->Items())
@@ -340,6 +381,91 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(EngineCodeOf([&] { app->Databases()->Remove("GEM6"); }), 0);
               EXPECT_NE(app->Databases()->Item("GEM6"), nullptr);
           }}},
+        {"removeremoteevtsource",
+         {false,
+          [](const App& app) {
+              // A remote source in GEM1, the first database; sources outside it to offer.
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(app->Databases()->Item(1)->Name(), "GEM1");
+              bool remote = false;
+              for (auto& s : gem1->LogPlatformInstances()->Items())
+                  remote = remote || (s->IsRemote() && s->RemoteMachineName() == "REMOTEW2K");
+              EXPECT_TRUE(remote);
+              auto outside = [&](const std::string& machine, const std::string& platform) {
+                  auto s = SourceOf(app, machine, platform);
+                  return s && !gem1->LogPlatformInstances()->Contains(s);
+              };
+              EXPECT_TRUE(outside("QORSERVER", "Microsoft Windows"));
+              EXPECT_TRUE(outside("Test", "Oracle"));
+          }}},
+        {"delgroup",
+         {false,
+          [](const App& app) {
+              auto g = app->GetAgentGroupByName("TestGroup");
+              ASSERT_NE(g, nullptr);
+              EXPECT_NE(g->Parent(), nullptr);
+              EXPECT_EQ(g->Agents()->Count(), 0);
+              EXPECT_EQ(g->AgentGroups()->Count(), 0);
+          }}},
+        {"removeeventsource",
+         {false,
+          [](const App& app) {
+              // Vexil in exactly one GEM database, which keeps a source without it.
+              auto vexil = SourceOf(app, "Test", "Vexil");
+              ASSERT_NE(vexil, nullptr);
+              int in = 0;
+              for (auto& db : app->Databases()->Items())
+                  if (db->LogPlatformInstances()->Contains(vexil)) {
+                      ++in;
+                      EXPECT_EQ(db->DatabaseType(), dbtGem);
+                      EXPECT_GE(db->LogPlatformInstances()->Count(), 2);
+                  }
+              EXPECT_EQ(in, 1);
+          }}},
+        {"removeeventsourcedbview",
+         {false,
+          [](const App& app) {
+              int in = 0;
+              for (auto& db : app->Databases()->Items())
+                  in += db->LogPlatformInstances()->Contains(SourceOf(app, "Test", "Vexil"));
+              EXPECT_EQ(in, 1);
+          }}},
+        {"eraseuserinfoevntsrc",
+         {false,
+          [](const App& app) {
+              // The only "Grouping Windows" source: kind 2, no collected events.
+              std::vector<Ptr<clsLogPlatformInstance>> found;
+              for (auto& m : TwoLevels(app))
+                  for (auto& s : m->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Grouping Windows") found.push_back(s);
+              ASSERT_EQ(found.size(), 1u);
+              EXPECT_EQ(found[0]->PlatformType()->Kind(), 2);
+              EXPECT_EQ(found[0]->CollectedEventCount(), 0);
+          }}},
+        {"deleventremote",
+         {false,
+          [](const App& app) {
+              auto s = SourceOf(app, "RELAY02", "Microsoft WindowsVD");
+              ASSERT_NE(s, nullptr);
+              EXPECT_TRUE(s->IsRemote());
+              EXPECT_EQ(s->PlatformType()->Kind(), 0);
+          }}},
+        {"consoledeleteself",
+         {false,
+          [](const App& app) {
+              // Sorted, the root group's machines: ADMIN01, ADMIN02, then the console's own.
+              std::vector<std::string> names;
+              for (auto& m : app->AgentsRoot()->Agents()->Items()) names.push_back(m->Name());
+              std::sort(names.begin(), names.end());
+              ASSERT_GE(names.size(), 3u);
+              EXPECT_EQ(names[0], "ADMIN01");
+              EXPECT_EQ(names[1], "ADMIN02");
+              EXPECT_EQ(app->GetAgentByName(names[2])->ID(), app->ConsoleAgentID());
+              EXPECT_TRUE(app->GetAgentByName("ADMIN01")->LogPlatformInstances()->Count() == 0);
+              app->ResetUnitTestScenario();
+              EXPECT_TRUE(app->LoggedOn());
+          }}},
         {"delsysagentgone",
          {false,
           [](const App& app) {
@@ -425,7 +551,7 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               for (auto& r : app->Roles()->Items())
                   EXPECT_TRUE(app->CurrentUser()->HasRole(r->Name())) << r->Name();
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"chgpassword",
          {false,
@@ -447,37 +573,53 @@ const std::map<std::string, Invariant>& Invariants() {
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORADSYS"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"noaudrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORADAUD"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nodllogrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLLOG"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nodlpolrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLPOL"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"noedpolrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QOREDPOL"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nousrmnrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORUSRMN"));
-              RoleSetRows(app);
+              RoleSetBase(app);
+          }}},
+        {"adduserinfosource",
+         {false,
+          [](const App& app) {
+              auto first = app->AgentsRoot()->Agents()->Item(1);
+              ASSERT_NE(first, nullptr);
+              EXPECT_EQ(first->ID(), "12.1.1");
+              auto types = app->GetEventSourceTypes(0, 2, "Microsoft Windows", "Microsoft Windows");
+              ASSERT_FALSE(types.empty());
+              EXPECT_EQ(types[0].at(2), "Grouping Windows");
+              auto type = first->OSType()->PlatformTypes()->ItemByName("Grouping Windows");
+              ASSERT_NE(type, nullptr);
+              auto s = first->LogPlatformInstances()->Add(type, "Grouping Windows", first->Name(), false, "29.1.13");
+              ASSERT_GE(s->PropertyNames().size(), 2u);
+              EXPECT_EQ(s->PropertyNames()[1], " Domain or Server name");
+              EXPECT_EQ(s->PropertyValues()[1], "");
           }}},
         {"credentials",
          {false,
@@ -613,6 +755,9 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(during, (std::vector<int32_t>{dbsClearing}));
               Pass(app);
               EXPECT_TRUE(gem1->Status() == 1 || gem1->Status() == 3);
+              // The pass that completes the clear tells it too.
+              ASSERT_EQ(during.size(), 2u);
+              EXPECT_EQ(during[1], gem1->Status());
           }}},
         {"dbloadnow",
          {false,
@@ -719,6 +864,41 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(os, "Lab Appliance");
               EXPECT_TRUE(app->GetEventSourceTypes(0, 1, os, os).empty());
           }}},
+        {"addeventsource",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              EXPECT_EQ(lab->Group()->Name(), app->AgentsRoot()->Name());
+              EXPECT_TRUE(lab->HasSysAgent());
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              ASSERT_NE(type, nullptr);
+              auto s = lab->LogPlatformInstances()->Add(type, "Microsoft Windows", lab->Name(), false, "29.1.13");
+              EXPECT_EQ(s->PropertyNames(), (std::vector<std::string>{"Log Name", "Syslog Host"}));
+              EXPECT_NE(s->AuditProfileSupport(), 0);
+              EXPECT_FALSE(s->AuditProfilePropertyNames().empty());
+              ASSERT_NE(app->Databases()->Item("GEM1"), nullptr);
+              EXPECT_TRUE(app->Databases()->Item("GEM1")->LoadSchedule()->IsNever());
+          }}},
+        {"addevntsrcfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              EXPECT_NE(EngineCodeOf([&] { lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, ""); }),
+                        0);
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+          }}},
+        {"addevntsrcrollbackfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              auto s = lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, "");
+              EXPECT_NE(EngineCodeOf([&] { lab->LogPlatformInstances()->Remove(s); }), 0);
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 1);
+          }}},
         {"addgemdbfail",
          {false,
           [](const App& app) {
@@ -785,6 +965,93 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(gem1->ProcessData(), 1);
               EXPECT_EQ(gem1->GetErrorText(55), "Error during activate of load.");
           }}},
+        {"dropfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByID("12.1.3");
+              auto gem2 = app->Databases()->Item("GEM2")->LogPlatformInstances();
+              gem2->Add(lab->LogPlatformInstances()->Items()[0]);
+              gem2->Add(lab->LogPlatformInstances()->Items()[1]);
+              EXPECT_NE(EngineCodeOf([&] { gem2->Add(lab->LogPlatformInstances()->Items()[2]); }), 0);
+              EXPECT_EQ(gem2->Count(), 3);
+          }}},
+        {"vexilname",
+         {false,
+          [](const App& app) {
+              auto db = app->Databases()->Item("GEM \"one\" & two");
+              ASSERT_NE(db, nullptr);
+              EXPECT_EQ(db->DatabaseType(), 1);
+              EXPECT_EQ(db->Status(), 4);
+          }}},
+        {"delemptyeslist", {false, [](const App& app) { EXPECT_TRUE(WizardList(app).empty()); }}},
+        {"deleventsource",
+         {false,
+          [](const App& app) {
+              auto list = WizardList(app);
+              ASSERT_GE(list.size(), 4u);
+              std::vector<Ptr<clsLogPlatformInstance>> all;
+              for (auto& m : TwoLevels(app))
+                  for (auto& s : m->LogPlatformInstances()->Items()) all.push_back(s);
+              // The first source overall is the wizard's first; it can only be removed, the next can be kept.
+              EXPECT_EQ(all.front(), list[0]);
+              EXPECT_FALSE(CanKeep(list[0]));
+              EXPECT_TRUE(CanKeep(list[1]));
+              EXPECT_NE(list[1]->CollectSchedule(), nullptr);
+          }}},
+        {"deleventsourcewithrta",
+         {false,
+          [](const App& app) {
+              int realTime = 0;
+              for (auto& s : WizardList(app))
+                  if (s->PlatformType()->Kind() == 1) {
+                      ++realTime;
+                      EXPECT_TRUE(s->Active());
+                      EXPECT_EQ(s->CollectedEventCount(), 0);
+                      EXPECT_EQ(s->ActivePlatformName().find("Realtime"), std::string::npos);
+                      s->Agent()->LogPlatformInstances()->Remove(s);
+                  }
+              EXPECT_EQ(realTime, 1);
+          }}},
+        {"foralleventsources",
+         {false,
+          [](const App& app) {
+              auto list = WizardList(app);
+              ASSERT_GE(list.size(), 3u);
+              EXPECT_EQ(CanKeep(list[0]), CanKeep(list[1]));
+              EXPECT_NE(CanKeep(list[1]), CanKeep(list[2]));
+          }}},
+        {"keepeventsource",
+         {false,
+          [](const App& app) {
+              auto list = WizardList(app);
+              ASSERT_GE(list.size(), 4u);
+              auto lab = SourceOf(app, Setting(app, "lab.machine"), "Microsoft Windows");
+              ASSERT_NE(lab, nullptr);
+              EXPECT_EQ(list[3], lab);
+              EXPECT_TRUE(CanKeep(lab));
+              EXPECT_NE(lab->AuditProfileSupport(), 0);
+              EXPECT_TRUE(app->Databases()->Item("GEM1")->LogPlatformInstances()->Contains(lab));
+              for (size_t i = 0; i < 3; ++i) EXPECT_NE(list[i]->ActivePlatformName(), "Microsoft Windows");
+              lab->CollectSchedule()->SetNever();
+              lab->CollectSchedule()->Save();
+          }}},
+        {"deleventmsg",
+         {false,
+          [](const App& app) {
+              auto list = WizardList(app);
+              ASSERT_GE(list.size(), 8u);
+              for (size_t i : {3u, 4u, 6u, 7u}) EXPECT_TRUE(list[i]->IsRemote()) << i;
+              EXPECT_FALSE(AllOfItsRemoteMachine(list[3]));  // items 4 and 5 share REMOTE01
+              EXPECT_EQ(list[3]->RemoteMachineName(), list[4]->RemoteMachineName());
+              EXPECT_TRUE(AllOfItsRemoteMachine(list[6]));
+              EXPECT_TRUE(AllOfItsRemoteMachine(list[7]));
+              EXPECT_FALSE(list[1]->IsRemote());
+          }}},
+        {"delsyslogfail",
+         {false,
+          [](const App& app) {
+              ASSERT_NE(SourceOf(app, Setting(app, "lab.machine"), "Syslog"), nullptr);
+              EXPECT_NE(EngineCodeOf([&] { app->UpdateSyslogConfiguration(); }), 0);
         {"remoteevtsourceview",
          {false,
           [](const App& app) {

@@ -1,6 +1,7 @@
 // List view in report view, and the small common controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,3 +215,26 @@ TEST_F(ListViewTest, StatusBarProgressBarAndToolbar) {
 }
 
 }  // namespace
+
+TEST_F(ListViewTest, MultiSelectClicksAndSortingKeepTheSelection) {
+    frmList::instance().Show();
+    lv->MultiSelect = true;
+    auto selected = [&] {
+        std::vector<std::string> r;
+        for (auto& it : lv->ListItems)
+            if (it.Selected()) r.push_back(it.Text());
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    auto& items = lv->ListItems;
+    items(1).Selected = true;                       // gem2
+    lv->UserClickItem(items(3), ui::vbCtrlMask);    // gem1 added
+    EXPECT_EQ(selected(), (std::vector<std::string>{"gem1", "gem2"}));
+    lv->SortKey = 0;
+    lv->Sorted = true;
+    EXPECT_EQ(Order(), (std::vector<std::string>{"gem1", "gem10", "gem2"}));
+    EXPECT_EQ(selected(), (std::vector<std::string>{"gem1", "gem2"}));
+    lv->UserClickItem(items(2));  // a plain click: that one alone
+    EXPECT_EQ(selected(), (std::vector<std::string>{"gem10"}));
+    EXPECT_EQ(lv->SelectedItem()->Text(), "gem10");
+}

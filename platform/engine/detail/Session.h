@@ -78,6 +78,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // place); remembers for each side that its views are stale.
     void Sync();
     bool TakeStale(int kind);
+    bool MapJournal(const JournalEntry& entry);
     void RequireLogon() const;
     bool HasRole(const EntityPtr& user, const std::string& role) const;
     void RequireRole(const char* role) const;

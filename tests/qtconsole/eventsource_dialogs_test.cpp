@@ -1,0 +1,134 @@
+// The event source deletion windows on the desktop, on the demo store: the
+// Delete Event Source Wizard opened by the System Audit window's Delete Event
+// Source command and walked page by page through its buttons (the demo
+// server's remote Oracle source is the only one of DBHOST01, so the machines
+// page shows), and the Remove Event Source dialog in the tree layout; each
+// page and dialog saved as a screenshot.
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "ConsoleSession.h"
+#include "audit/frmMDIAuditSystem.h"
+#include "engine/Engine.h"
+#include "eventsources/frmDelEventSourceWizard.h"
+#include "eventsources/frmRemoveEventSourceSelect.h"
+#include "ui/EventLoop.h"
+
+namespace qtconsole {
+namespace {
+
+using qttest::Pump;
+using qttest::WidgetAs;
+using W = frmDelEventSourceWizard;
+
+QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
+
+// The wizard the command made (a new one each time), once it is the modal window on top.
+W* WizardUp() {
+    for (auto& f : ui::Forms())
+        if (auto* w = dynamic_cast<W*>(f.get()); w && IsModalUp(*w)) return w;
+    return nullptr;
+}
+
+void ClickRow(ui::ListView& l, int row) {
+    auto* t = WidgetAs<QTreeWidget>(l);
+    ASSERT_NE(t, nullptr);
+    ASSERT_GE(t->topLevelItemCount(), row);
+    QTreeWidgetItem* item = t->topLevelItem(row - 1);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
+}
+
+class EventSourceDeletion : public ::testing::Test {
+  protected:
+    Console console_;
+};
+
+TEST_F(EventSourceDeletion, APersonWalksTheDeleteEventSourceWizardAndReadsTheReport) {
+    frmMain& frame = console_.StartAndLogOn();
+    ASSERT_TRUE(frame.OpenSystemAuditView(1, false, false));
+    ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+    Pump();
+    auto& window = frmMDIAuditSystem::instance();
+    bool walked = false;
+    When up([] { return WizardUp() != nullptr; },
+            [&] {
+                W& w = *WizardUp();
+                Pump();
+                EXPECT_EQ(qtview::WindowOf(w)->windowTitle(), "Delete Event Source Wizard");
+                auto page = [&](int32_t frame, const char* name) {
+                    Pump();
+                    EXPECT_EQ(w.GetVisiblePageFrame(), frame) << name;
+                    EXPECT_TRUE(SaveScreenshot(w, std::string("delete_wizard_") + name));
+                };
+                page(W::PageWelcome, "welcome");
+                Click(Button(w.Commands[W::CmdNext]));
+                page(W::PageChoose, "choose");
+                auto& list = w.ListViews[W::ListSources];
+                int32_t oracle = 0;
+                for (int32_t i = 1; i <= list.ListItems.Count(); ++i)
+                    if (list.ListItems(i).Text() == "Oracle" && list.ListItems(i).SubItems(1) == "DBHOST01") oracle = i;
+                ASSERT_NE(oracle, 0);
+                ClickRow(list, oracle);
+                Pump();
+                EXPECT_TRUE(w.Commands[W::CmdNext].Enabled());
+                Click(Button(w.Commands[W::CmdNext]));
+                page(W::PageMachines, "machines");
+                EXPECT_EQ(w.ListViews[W::ListMachines].ListItems(1).Text(), "DBHOST01");
+                Click(Button(w.Commands[W::CmdNext]));
+                page(W::PageRemovalType, "removal_type");
+                EXPECT_TRUE(w.Options[1].Value());  // no collected events: it can only be removed
+                Click(Button(w.Commands[W::CmdNext]));
+                page(W::PageSummary, "summary");
+                // The deleting page shows while the run holds its busy text (which yields once).
+                bool deleting = false;
+                ui::Post([&] {
+                    deleting = w.GetVisiblePageFrame() == W::PageDeleting;
+                    EXPECT_TRUE(SaveScreenshot(w, "delete_wizard_deleting"));
+                });
+                Click(Button(w.Commands[W::CmdNext]));
+                EXPECT_TRUE(deleting);
+                page(W::PageCompleting, "completing");
+                EXPECT_NE(w.Texts[0].Text().find("VORLANE01 Oracle"), std::string::npos);
+                EXPECT_EQ(w.Commands[W::CmdNext].Caption(), "&Finish");
+                Click(Button(w.Commands[W::CmdNext]));
+                walked = true;
+            });
+    bool no = false, answer = false;
+    window.SystemDeleteEventSource(no, answer);
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(up.Done());
+    EXPECT_TRUE(walked);
+    bool gone = true;
+    for (auto& s : core::App().GetAgentByName("VORLANE01")->LogPlatformInstances()->Items())
+        gone = gone && s->ActivePlatformName() != "Oracle";
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(EventSourceDeletion, TheRemoveDialogInTheTreeLayout) {
+    console_.UseClassicLayout();
+    frmMain& frame = console_.StartAndLogOn();
+    frame.OpenSystemAuditView(0, false, true);
+    Pump();
+    ASSERT_TRUE(frmMDIAuditSystem::instance().IsLoaded());
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> source;
+    for (auto& s : core::App().GetAgentByName("VORLANE01")->LogPlatformInstances()->Items())
+        if (s->ActivePlatformName() == "Microsoft Windows") source = s;
+    ASSERT_NE(source, nullptr);
+    ASSERT_GT(source->CollectedEventCount(), 0);
+    When up(ModalUp<frmRemoveEventSourceSelect>, [&] {
+        auto& d = frmRemoveEventSourceSelect::instance();
+        Pump();
+        EXPECT_EQ(qtview::WindowOf(d)->windowTitle(), "Remove Event Source");
+        EXPECT_EQ(d.Texts[0].Text(), "VORLANE01 Microsoft Windows");
+        EXPECT_TRUE(d.Options[0].Enabled());
+        EXPECT_TRUE(SaveScreenshot(d, "remove_event_source"));
+        Click(Button(d.Commands[frmRemoveEventSourceSelect::CmdCancel]));
+    });
+    frmRemoveEventSourceSelect::instance().RemoveEventSource(source);
+    EXPECT_TRUE(up.Done());
+    EXPECT_TRUE(source->Active());
+}
+
+}  // namespace
+}  // namespace qtconsole
