@@ -325,6 +325,46 @@ const std::map<std::string, Invariant>& Invariants() {
                       }
               EXPECT_GE(rows, 1);
           }}},
+        {"delgemdb1",
+         {false,
+          [](const App& app) {
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(gem1->DatabaseType(), dbtGem);
+              EXPECT_NE(gem1->Status(), dbsLoading);
+          }}},
+        {"delgemdbwzd",
+         {false,
+          [](const App& app) {
+              // The fourth GEM database not loading is GEM6, not loaded, with three sources.
+              std::vector<std::string> offered;
+              for (auto& db : app->Databases()->Items())
+                  if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+              ASSERT_GE(offered.size(), 4u);
+              EXPECT_EQ(offered[3], "GEM6");
+              auto gem6 = app->Databases()->Item("GEM6");
+              EXPECT_EQ(gem6->Status(), dbsNotLoaded);
+              EXPECT_FALSE(gem6->LoadSchedule()->IsNever());
+              EXPECT_EQ(gem6->ProcessData(), 1);
+              EXPECT_EQ(gem6->LogPlatformInstances()->Count(), 3);
+          }}},
+        {"delgemdbwzdcancel",
+         {false,
+          [](const App& app) {
+              std::vector<std::string> offered;
+              for (auto& db : app->Databases()->Items())
+                  if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+              ASSERT_GE(offered.size(), 4u);
+              EXPECT_EQ(offered[2], "GEM5");
+              EXPECT_EQ(app->Databases()->Item("GEM5")->LogPlatformInstances()->Count(), 3);
+          }}},
+        {"delgemdbwzderr",
+         {false,
+          [](const App& app) {
+              ASSERT_NE(app->Databases()->Item("GEM6"), nullptr);
+              EXPECT_EQ(EngineCodeOf([&] { app->Databases()->Remove("GEM6"); }), 2003);
+              EXPECT_NE(app->Databases()->Item("GEM6"), nullptr);
+          }}},
         {"delgemdb",
          {false,
           [](const App& app) {

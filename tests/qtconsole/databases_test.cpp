@@ -11,6 +11,7 @@
 
 #include "ConsoleSession.h"
 #include "databases/frmAddGemDb.h"
+#include "databases/frmDelGEMDBWizard.h"
 #include "databases/frmDBProperties.h"
 #include "databases/frmLoadDBWizard.h"
 #include "databases/frmSelectAutoPolicy.h"
@@ -228,6 +229,53 @@ TEST_F(DatabasesTest, SelectAutomaticPolicyRefusesAMomentTooEarly) {
     });
     d.Show(ui::vbModal, &frame);
     EXPECT_TRUE(up.Done());
+}
+
+TEST_F(DatabasesTest, DeleteGemDatabaseWizardPageByPageAndAFailedRun) {
+    frmMain& frame = console_.StartAndLogOn();
+    auto next = [](frmDelGEMDBWizard& w) {
+        Click(Button(w.Commands[frmDelGEMDBWizard::CommandNext]));
+        qttest::Pump();
+    };
+    {
+        auto w = ui::New<frmDelGEMDBWizard>();
+        w->GEMDatabase(Databases()->Item("GEM2"));
+        w->Show(ui::vbModeless, &frame);
+        qttest::Pump();
+        EXPECT_TRUE(SaveScreenshot(*w, "delete_gemdb_welcome"));
+        const char* shots[] = {"delete_gemdb_database", "delete_gemdb_sources", "delete_gemdb_summary"};
+        for (int32_t page : {frmDelGEMDBWizard::PageDatabase, frmDelGEMDBWizard::PageSources,
+                             frmDelGEMDBWizard::PageSummary}) {
+            next(*w);
+            if (page == frmDelGEMDBWizard::PageSources && w->GetCurrentPage() != page) continue;  // no sources
+            ASSERT_EQ(w->GetCurrentPage(), page);
+            EXPECT_TRUE(SaveScreenshot(*w, shots[page == frmDelGEMDBWizard::PageDatabase ? 0
+                                                 : page == frmDelGEMDBWizard::PageSources ? 1
+                                                                                         : 2]));
+        }
+        next(*w);
+        ASSERT_EQ(w->GetCurrentPage(), frmDelGEMDBWizard::PageCompletion);
+        EXPECT_TRUE(w->Texts[0].Visible());
+        EXPECT_EQ(Databases()->Item("GEM2"), nullptr);
+        EXPECT_TRUE(SaveScreenshot(*w, "delete_gemdb_completed"));
+        next(*w);
+        EXPECT_FALSE(w->IsLoaded());
+    }
+    // Another console removes the database meanwhile: the run fails at its last step.
+    auto w = ui::New<frmDelGEMDBWizard>();
+    w->GEMDatabase(Databases()->Item("GEM3"));
+    w->Show(ui::vbModeless, &frame);
+    qttest::Pump();
+    while (w->GetCurrentPage() != frmDelGEMDBWizard::PageSummary && w->Commands[frmDelGEMDBWizard::CommandNext].Enabled())
+        next(*w);
+    ASSERT_EQ(w->GetCurrentPage(), frmDelGEMDBWizard::PageSummary);
+    Databases()->Remove("GEM3");
+    next(*w);
+    ASSERT_EQ(w->GetCurrentPage(), frmDelGEMDBWizard::PageCompletion);
+    EXPECT_TRUE(w->Labels[6].Visible());
+    EXPECT_TRUE(w->Texts[1].Visible());
+    EXPECT_TRUE(SaveScreenshot(*w, "delete_gemdb_failed"));
+    next(*w);
 }
 
 }  // namespace

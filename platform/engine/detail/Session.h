@@ -150,6 +150,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     // Paths and names handed over by the console.
     std::string applicationFolder, transferFolder, serverTransferFolder, helpFile;
+    int32_t updateIntervalOverride = 0;  // minutes of clsSettings' session-only interval, 0 none
     std::string alertIniRead;  // the "Alert.ini" last taken up (unit-test mode)
 
   private:
