@@ -325,6 +325,46 @@ const std::map<std::string, Invariant>& Invariants() {
                       }
               EXPECT_GE(rows, 1);
           }}},
+        {"delgemdb1",
+         {false,
+          [](const App& app) {
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(gem1->DatabaseType(), dbtGem);
+              EXPECT_NE(gem1->Status(), dbsLoading);
+          }}},
+        {"delgemdbwzd",
+         {false,
+          [](const App& app) {
+              // The fourth GEM database not loading is GEM6, not loaded, with three sources.
+              std::vector<std::string> offered;
+              for (auto& db : app->Databases()->Items())
+                  if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+              ASSERT_GE(offered.size(), 4u);
+              EXPECT_EQ(offered[3], "GEM6");
+              auto gem6 = app->Databases()->Item("GEM6");
+              EXPECT_EQ(gem6->Status(), dbsNotLoaded);
+              EXPECT_FALSE(gem6->LoadSchedule()->IsNever());
+              EXPECT_EQ(gem6->ProcessData(), 1);
+              EXPECT_EQ(gem6->LogPlatformInstances()->Count(), 3);
+          }}},
+        {"delgemdbwzdcancel",
+         {false,
+          [](const App& app) {
+              std::vector<std::string> offered;
+              for (auto& db : app->Databases()->Items())
+                  if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+              ASSERT_GE(offered.size(), 4u);
+              EXPECT_EQ(offered[2], "GEM5");
+              EXPECT_EQ(app->Databases()->Item("GEM5")->LogPlatformInstances()->Count(), 3);
+          }}},
+        {"delgemdbwzderr",
+         {false,
+          [](const App& app) {
+              ASSERT_NE(app->Databases()->Item("GEM6"), nullptr);
+              EXPECT_EQ(EngineCodeOf([&] { app->Databases()->Remove("GEM6"); }), 2003);
+              EXPECT_NE(app->Databases()->Item("GEM6"), nullptr);
+          }}},
         {"delgemdb",
          {false,
           [](const App& app) {
@@ -1006,6 +1046,24 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_TRUE(AllOfItsRemoteMachine(list[6]));
               EXPECT_TRUE(AllOfItsRemoteMachine(list[7]));
               EXPECT_FALSE(list[1]->IsRemote());
+          }}},
+        {"autoupdateafterimport",
+         {false,
+          [](const App& app) {
+              const std::string lab = Setting(app, "lab.machine");
+              EXPECT_EQ(SourceOf(app, lab, "Microsoft_Windows"), nullptr);
+              EXPECT_NE(EngineCodeOf([&] { app->ImportLogs("qorroot", "wrong", "d:\\tempfolder"); }), 0);
+              EXPECT_NE(EngineCodeOf([&] { app->ImportLogs("qorroot", Setting(app, "root.password"), "d:\\other"); }), 0);
+              app->ImportLogs("qorroot", Setting(app, "root.password"), "d:\\tempfolder");
+              EXPECT_EQ(SourceOf(app, lab, "Microsoft_Windows"), nullptr);  // delivered by the next pass
+              Pass(app);
+              auto imported = SourceOf(app, lab, "Microsoft_Windows");
+              ASSERT_NE(imported, nullptr);
+              EXPECT_EQ(imported->PlatformType()->Name(), "Microsoft Windows");
+              int32_t added = 0;
+              for (auto& s : app->GetAgentByName(lab)->LogPlatformInstances()->Items())
+                  added += s->ActivePlatformName() == "Microsoft_Windows" ? 1 : 0;
+              EXPECT_EQ(added, 1);
           }}},
         {"delsyslogfail",
          {false,
