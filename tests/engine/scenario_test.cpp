@@ -1052,6 +1052,7 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               ASSERT_NE(SourceOf(app, Setting(app, "lab.machine"), "Syslog"), nullptr);
               EXPECT_NE(EngineCodeOf([&] { app->UpdateSyslogConfiguration(); }), 0);
+          }}},
         {"remoteevtsourceview",
          {false,
           [](const App& app) {
