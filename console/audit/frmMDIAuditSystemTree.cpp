@@ -198,8 +198,7 @@ void frmMDIAuditSystem::TreeViews_MouseMove(int Index, int, int Shift, float x, 
     });
 }
 
-void frmMDIAuditSystem::TreeViews_MouseDown(int Index, int Button, int Shift, float x, float y) {
-    (void)Shift;
+void frmMDIAuditSystem::TreeViews_MouseDown(int Index, int Button, int, float x, float y) {
     try {
         if (Index != 0 && Index != 1) return;
         ui::TreeView& tree = TreeViews[Index];

@@ -145,6 +145,8 @@ class IAuditSystemWindow : public IChildWindow {
                             const std::string& /*newName*/) {}
     // Redraws every cell of the event source (grid layout).
     virtual void UpdatePlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
+    // Adds the rows and cells of a newly created event source to the shown grid.
+    virtual void AddSystemPlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
     // Removes the rows showing the object (event source, machine or group) from the shown grid.
     virtual void DeleteGridRows(const std::shared_ptr<rt::Object>& /*object*/) {}
     // The source's picture and audit-profile cell in the shown grid.
@@ -168,8 +170,6 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void MoveToGroup(const std::shared_ptr<vrdeng50::clsAgent>&,
                              const std::shared_ptr<vrdeng50::clsAgentGroup>&) {}
     virtual void MoveToRoot(const std::shared_ptr<vrdeng50::clsAgent>&) {}
-    // Adds the rows of a new event source to the grid views (grid layout).
-    virtual void AddSystemPlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>&) {}
     virtual void ChangeObjectImage(const std::shared_ptr<vrdeng50::clsAgent>&, int32_t /*image*/) {}
 
     // What the self-tests read of the current grid view.

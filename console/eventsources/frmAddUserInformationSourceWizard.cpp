@@ -358,10 +358,9 @@ void frmAddUserInformationSourceWizard::SetPageTexts(int32_t titleLabel, int32_t
     Texts[TextQuestion].Text = Labels[questionLabel].Caption();
     if (text == kTypeTemplate) {
         if (m_Machine) {
-            std::string s = rt::Replace(text, "<machine>", m_MachineName);
-            s = rt::Replace(s, "<operating system>", m_OSType ? m_OSType->Name() : std::string());
             if (!m_OSType) rt::Raise(rt::errc::ObjectNotSet);
-            Texts[TextQuestion].Text = s;
+            std::string s = rt::Replace(text, "<machine>", m_MachineName);
+            Texts[TextQuestion].Text = rt::Replace(s, "<operating system>", m_OSType->Name());
         }
     } else if (text == kPropertyTemplate || text == kScheduleTemplate) {
         std::string s = text;

@@ -1,5 +1,7 @@
 // The root object's event-source members.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/detail/Script.h"
@@ -77,16 +79,49 @@ int32_t clsApplication::SyslogConfigurationUpdates() const {
     return rec ? rec->data.value("syslogUpdates", 0) : 0;
 }
 
-void clsApplication::ImportLogs(const std::string& user, const std::string&, const std::string& folder) {
+void clsApplication::ImportLogs(const std::string& user, const std::string& password, const std::string& folder) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    if (detail::HasControlChars(user)) RaiseEngine(code::InvalidArgument, {"user"});
-    // A folder name of the transfer folder, nothing that leads out of it.
+    if (user.empty() || detail::HasControlChars(user)) RaiseEngine(code::InvalidArgument, {"user"});
     std::string f = folder;
     std::replace(f.begin(), f.end(), '\\', '/');
     if (f.empty() || detail::HasControlChars(f) || f.find("..") != std::string::npos)
         RaiseEngine(code::InvalidArgument, {"folder"});
+    // The import account is a server account; its password is checked against the stored hash only.
+    if (!s->VerifyPassword(user, password)) RaiseEngine(code::LogonRefused);
     s->OnCall("clsApplication.ImportLogs", folder);
+    json entries = json::array();
+    if (s->unitTest()) {
+        // The scenario's script names what a folder holds; nothing is read from disk.
+        const json* imports = s->script() ? s->script()->Value("imports") : nullptr;
+        if (!imports || !imports->is_object() || !imports->contains(folder)) RaiseEngine(code::NotFound, {folder});
+        entries = (*imports)[folder];
+    } else {
+        // Only a folder below the server's import root, in the project's own record form.
+        namespace fs = std::filesystem;
+        auto settings = s->server().settings();
+        auto root = settings.count("ImportRoot") ? fs::path(settings.at("ImportRoot"))
+                                                 : fs::path(StorePath()).parent_path() / "import";
+        fs::path wanted(f);
+        if (!wanted.is_absolute()) RaiseEngine(code::InvalidArgument, {"folder"});
+        std::error_code ec;
+        auto canonicalRoot = fs::weakly_canonical(root, ec);
+        auto canonical = fs::weakly_canonical(wanted, ec);
+        auto rel = canonical.lexically_relative(canonicalRoot);
+        if (ec || rel.empty() || rel.native().rfind("..", 0) == 0) RaiseEngine(code::InvalidArgument, {"folder"});
+        fs::path records = canonical / "logs" / "sources.json";
+        if (!fs::is_regular_file(records, ec) || fs::file_size(records, ec) > (1u << 20))
+            RaiseEngine(code::FileUnusable, {records.string(), "not a readable record file"});
+        std::ifstream in(records);
+        entries = json::parse(in, nullptr, false);
+        if (!entries.is_array()) RaiseEngine(code::FileUnusable, {records.string(), "not a list of sources"});
+    }
+    for (auto& e : entries) {
+        if (!e.is_object() || !e.contains("machine") || !e.contains("platform")) continue;
+        const std::string machine = e.value("machine", ""), platform = e.value("platform", "");
+        if (detail::HasControlChars(machine) || detail::HasControlChars(platform)) continue;
+        s->QueueImport(e);
+    }
 }
 
 bool clsApplication::ConfirmCredentials(const std::string& machine, const std::string& domain,

@@ -63,7 +63,9 @@ class TreeInput : public AuditTest {
         ui::TreeView& t = T(tree);
         if (t.Nodes.Count() == 0 || parts.empty()) return nullptr;
         ui::Node* n = &t.Nodes(1);
-        while (n && n->Text() != parts[0]) n = n->Next();
+        // "Machines" stands for the System tree's root whatever its group is named.
+        const bool anyRoot = tree == 0 && parts[0] == "Machines";
+        while (n && !anyRoot && n->Text() != parts[0]) n = n->Next();
         for (size_t i = 1; n && i < parts.size(); ++i) {
             n = n->Child();
             while (n && n->Text() != parts[i]) n = n->Next();

@@ -11,6 +11,7 @@
 #include "core/ErrorFeedback.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "frame/frmPopup.h"
+#include "eventsources/frmPlatformProperties.h"
 #include "machines/frmUserPassword.h"
 #include "os/Process.h"
 #include "ui/EventLoop.h"
@@ -352,7 +353,7 @@ TEST_F(GridInput, DoubleClickAndKeysByCell) {
     } cases[] = {
         {"group adds a machine", 0, 0, "New", 0, 0, "frmAddMachineWizard"},
         {"machine: nothing", 0, 1, "Test", 1, 0, ""},
-        {"event source: properties", 0, 1, "Test", 2, 0, "event source properties"},
+        {"event source: properties", 0, 1, "Test", 2, 0, "frmPlatformProperties"},
         {"schedule: its editor", 0, 1, "QORSERVER", 5, 0, "schedule editor"},
         {"database: load", 2, 0, "GEM1", 0, 0, "oad"},
         {"data processing: database properties", 2, 0, "GEM1", 1, 0, "roperties"},
@@ -662,5 +663,47 @@ TEST_F(GridInput, LoadScheduleQuestionAsksOnlyOutsideTheUnitTestMode) {
     EXPECT_EQ(W::StripTrailingSeparator(""), "");
 }
 
+}  // namespace
+}  // namespace audittest
+
+namespace audittest {
+namespace {
+// The source's menu entry Properties... opens the event source properties
+// dialog on that source, at its first tab, over the frame.
+TEST_F(GridInput, TheSourcesMenuOpensItsProperties) {
+    (void)&frmPlatformProperties::instance;  // links the dialog and its registration
+    auto& w = Shown(0);
+    ui::VSFlexGrid& g = Grid(0);
+    const int32_t row = RowOf(0, 1, "Test");
+    ASSERT_NE(row, -1);
+    auto source = std::dynamic_pointer_cast<vrdeng50::clsLogPlatformInstance>(g.CellObjectAt(row, 2));
+    ASSERT_NE(source, nullptr);
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> shownWith;
+    ui::headless().ScriptPopup("mnuSystemPlatformProperties");
+    ui::headless().ScriptModal("frmPlatformProperties", [&](ui::Form& f) {
+        auto& d = dynamic_cast<frmPlatformProperties&>(f);
+        shownWith = d.Platform();
+        d.Commands[frmPlatformProperties::CmdCancel].UserClick();
+    });
+    g.UserMouseDownCell(row, 2, ui::vbRightButton);
+    ASSERT_EQ(ui::headless().Popups().size(), 1u);
+    EXPECT_EQ(ui::headless().Popups()[0].picked, "mnuSystemPlatformProperties");
+    EXPECT_EQ(shownWith, source);
+    EXPECT_TRUE(Prompts().empty());
+    (void)w;
+}
+
+TEST_F(GridInput, ARemoteSourcesMenu) {
+    Play("remoteevtsourceview");
+    auto& w = Shown(0);
+    ui::VSFlexGrid& g = Grid(0);
+    const int32_t row = RowOf(0, 2, "RemoteSource");
+    ASSERT_NE(row, -1);
+    g.UserMouseDownCell(row, 2, ui::vbRightButton);
+    for (auto& e : app->ErrorLog()) ADD_FAILURE() << e.message;
+    ASSERT_EQ(ui::headless().Popups().size(), 1u);
+    EXPECT_EQ(ui::headless().Popups()[0].menu, "mnuSystemPlatform");
+    (void)w;
+}
 }  // namespace
 }  // namespace audittest

@@ -253,6 +253,37 @@ TEST_F(Tree, PasteOnADatabaseMachineFollowsTheClipboard) {
     EXPECT_TRUE(paste->Enabled());
 }
 
+class LoadingDatabase : public TreeInput {
+  protected:
+    std::string Scenario() const override { return "dbloadnow"; }
+};
+
+// While a database loads, its machines and event sources cannot be removed from it.
+TEST_F(LoadingDatabase, DisablesTheRemoveEntriesOfItsNodes) {
+    auto& popup = frmPopup::instance();
+    struct Entry {
+        std::string path;
+        ui::Menu& remove;
+    } entries[] = {{P("QORSERVER/GEM1/$lab"), *popup.mnuDatabaseMachineRemove},
+                   {P("QORSERVER/GEM1/$lab/Microsoft Windows"), *popup.mnuAuditPlatformRemove}};
+    for (bool loading : {false, true}) {
+        if (loading) app->StatusList(1)->Items();  // the server's next pass starts the load
+        ASSERT_EQ(app->Databases()->Item("GEM1")->Status() == 5, loading);
+        for (const auto& e : entries) {
+            SCOPED_TRACE(e.path + (loading ? " loading" : ""));
+            ui::Node* n = N(1, e.path);
+            ASSERT_TRUE(n);
+            e.remove.Enabled = !loading;
+            T(1).SetFocus();
+            W().TreeViews_MouseDown(1, ui::vbRightButton, 0, 100, Y(1, *n));
+            EXPECT_EQ(e.remove.Enabled(), !loading);
+            e.remove.Enabled = loading;
+            W().TreeViews_MouseDown(1, ui::vbRightButton, 0, 100, Y(1, *n));
+            EXPECT_EQ(e.remove.Enabled(), !loading);
+        }
+    }
+}
+
 TEST_F(Tree, AMachineDeletedMeanwhileTellsToRefresh) {
     ui::Node* node = N(0, "Machines/Test/Test");
     ASSERT_TRUE(node);

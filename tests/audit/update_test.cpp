@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "AuditTest.h"
+#include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"
 #include "support/ConsoleReset.h"
 #include "support/StoreTemplate.h"
@@ -141,6 +142,40 @@ TEST_P(TwoConsoles, ASourceJoiningAndLeavingADatabaseElsewhere) {
     w.AutomaticUpdate();
     if (Classic()) EXPECT_EQ(w.GetDatabaseMachineNode(gem2, machine), nullptr);
     else EXPECT_EQ(rowsOf(), 0);
+}
+
+// With another view shown the Database View is not written before it is built:
+// the update goes through without falling back to a reload.
+TEST_P(TwoConsoles, ASourceJoiningADatabaseWhileTheMachineViewShows) {
+    auto& w = Opened(0);
+    ui::Node* root = Classic() ? &w.TreeViews[0].Nodes(1) : nullptr;
+    if (Classic()) root->Text = "stale";
+    else w.GridViews[0].SetTextMatrix(1, 1, "stale");
+    other->Databases()->Item("GEM2")->LogPlatformInstances()->Add(
+        other->GetAgentByName("FINWS07")->LogPlatformInstances()->Item(1));
+    w.AutomaticUpdate();
+    EXPECT_EQ(Classic() ? root->Text() : w.GridViews[0].TextMatrix(1, 1), "stale");
+    EXPECT_FALSE(app->FullRefreshPending());
+}
+
+// A status another console changes reaches the window as the status event, through the event loop.
+TEST_P(TwoConsoles, ADatabaseClearedElsewhereChangesItsImageOrCells) {
+    core::BindEngineToEventLoop();
+    auto& w = Opened(2);
+    auto gem1 = app->Databases()->Item("GEM1");
+    ASSERT_EQ(gem1->Status(), vrdeng50::dbsLoaded);
+    other->Databases()->Item("GEM1")->Clear();
+    w.AutomaticUpdate();  // takes up the store; the event follows in the loop
+    ui::DoEvents();
+    EXPECT_EQ(gem1->Status(), vrdeng50::dbsClearing);
+    if (Classic()) {
+        ui::Node* node = w.AuditTree().GetNode(gem1);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->Image().ToLong(), 32);
+        EXPECT_EQ(w.BlinkList().size(), 1u);
+    } else {
+        EXPECT_EQ(w.GridViews[2].TextMatrix(w.GridViews[2].FindRow("GEM1", -1, 0), 2), "Clearing...");
+    }
 }
 
 TEST_P(TwoConsoles, ADatabaseAddedAndDeletedElsewhere) {

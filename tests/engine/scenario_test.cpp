@@ -1047,6 +1047,24 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_TRUE(AllOfItsRemoteMachine(list[7]));
               EXPECT_FALSE(list[1]->IsRemote());
           }}},
+        {"autoupdateafterimport",
+         {false,
+          [](const App& app) {
+              const std::string lab = Setting(app, "lab.machine");
+              EXPECT_EQ(SourceOf(app, lab, "Microsoft_Windows"), nullptr);
+              EXPECT_NE(EngineCodeOf([&] { app->ImportLogs("qorroot", "wrong", "d:\\tempfolder"); }), 0);
+              EXPECT_NE(EngineCodeOf([&] { app->ImportLogs("qorroot", Setting(app, "root.password"), "d:\\other"); }), 0);
+              app->ImportLogs("qorroot", Setting(app, "root.password"), "d:\\tempfolder");
+              EXPECT_EQ(SourceOf(app, lab, "Microsoft_Windows"), nullptr);  // delivered by the next pass
+              Pass(app);
+              auto imported = SourceOf(app, lab, "Microsoft_Windows");
+              ASSERT_NE(imported, nullptr);
+              EXPECT_EQ(imported->PlatformType()->Name(), "Microsoft Windows");
+              int32_t added = 0;
+              for (auto& s : app->GetAgentByName(lab)->LogPlatformInstances()->Items())
+                  added += s->ActivePlatformName() == "Microsoft_Windows" ? 1 : 0;
+              EXPECT_EQ(added, 1);
+          }}},
         {"delsyslogfail",
          {false,
           [](const App& app) {

@@ -822,3 +822,52 @@ TEST_F(RollBackFails, CancelSaysTheSourceIsStillThereAndUnloads) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo store in normal mode: the stand-in server grants no security-log right.
+class DemoStore : public FinishTest {
+  protected:
+    void SetUp() override {
+        FinishTest::SetUp();
+        StartNormalStore();
+    }
+};
+
+TEST_F(DemoStore, AGrantNotGivenIsAWarningOfTheCompletingPage) {
+    auto& w = Open("VORLANE01");
+    Next(w);
+    auto& machines = w.ListViews[0];
+    for (int32_t i = 1; i <= machines.ListItems.Count(); ++i)
+        if (machines.ListItems(i).Text() == "DBHOST01 (via VORLANE01)") machines.SelectedItem = machines.ListItems(i);
+    Next(w);
+    ASSERT_TRUE(w.m_IsRemoteEvtSrc);
+    EXPECT_EQ(w.m_AgentMachine->Name(), "VORLANE01");
+    w.m_Domain = "LAB";
+    // The point of presence has a local source of the type's name already.
+    w.Texts[0].Text = "DBHOST01 Windows";
+    Next(w);  // properties
+    Next(w);  // security log
+    ASSERT_EQ(ShownFrame(w), W::FrameSecurityLog);
+    EXPECT_NE(w.Texts[2].Text().find("under which the actuator on VORLANE01 runs permission to access the security event log on DBHOST01?"), std::string::npos);
+    Next(w);  // audit profile
+    w.Options[W::OptNone].Value = true;
+    Next(w);  // administrator: the right is asked for
+    ASSERT_EQ(ShownFrame(w), W::FrameAdministrator);
+    EXPECT_TRUE(w.Labels[42].Visible());
+    w.Texts[W::TextPassword].Text = " secret ";
+    Next(w);
+    ASSERT_EQ(ShownFrame(w), W::FrameCollect);
+    w.Options[W::OptNever].Value = true;
+    Next(w);
+    Next(w);
+    ASSERT_EQ(ShownFrame(w), W::FrameCompleting) << w.m_ErrorText;
+    auto rows = Summary(w);
+    EXPECT_TRUE(Has(rows, "Point-of-presence: VORLANE01"));
+    EXPECT_TRUE(Has(rows, "Acquire security event log access: Yes"));
+    EXPECT_TRUE(Has(rows, "Administrator account: Administrator"));
+    EXPECT_TRUE(Has(rows, "Warning: The security event log right was not granted on 'VORLANE01'."));
+    Next(w);
+}
+
+}  // namespace

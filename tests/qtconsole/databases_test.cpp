@@ -13,6 +13,8 @@
 #include "databases/frmAddGemDb.h"
 #include "databases/frmDelGEMDBWizard.h"
 #include "databases/frmDBProperties.h"
+#include "databases/frmLoadDBWizard.h"
+#include "databases/frmSelectAutoPolicy.h"
 #include "databases/frmSetSchedules.h"
 #include "engine/Engine.h"
 #include "schedules/frmRecurrence.h"
@@ -162,6 +164,71 @@ TEST_F(DatabasesTest, DatabasePropertiesWithATabSwitch) {
     d.Show(ui::vbModal, &frame);
     EXPECT_TRUE(up.Done());
     EXPECT_FALSE(d.IsLoaded());
+}
+
+
+// The Load Database Wizard on GEM2 (load schedule Never: the collect and policy
+// pages come), page by page through its buttons, then the errors page of a load
+// the server refuses (the database went meanwhile).
+TEST_F(DatabasesTest, LoadDatabaseWizardEveryPageAndTheErrorsPage) {
+    frmMain& frame = console_.StartAndLogOn();
+    using W = frmLoadDBWizard;
+    auto& d = W::instance();
+    auto gem2 = Databases()->Item("GEM2");
+    ASSERT_NE(gem2, nullptr);
+    When up([&] { return ModalUp<W>(); }, [&] {
+        EXPECT_EQ(d.m_CurrentPage, W::PageWelcome);
+        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_welcome"));
+        const std::pair<int32_t, const char*> pages[] = {{W::PageDatabase, "load_wizard_database"},
+                                                         {W::PagePeriod, "load_wizard_period"},
+                                                         {W::PageCollect, "load_wizard_collect"},
+                                                         {W::PagePolicy, "load_wizard_policy"}};
+        for (auto [page, shot] : pages) {
+            Click(Button(d.Commands[W::CommandNext]));
+            EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == page; })) << shot;
+            EXPECT_TRUE(SaveScreenshot(d, shot));
+        }
+        // The tree shows greyed pictures until Fixed is chosen.
+        auto firstImage = [&] { return d.TreeViews[0].Nodes.Count() ? d.TreeViews[0].Nodes(1).Image().ToLong() : 0; };
+        const auto greyed = firstImage();
+        Click(WidgetAs<QRadioButton>(d.PolicyOptions[W::PolicyFixed]));
+        EXPECT_TRUE(PumpUntil([&] { return firstImage() != greyed; }));
+        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_policy_fixed"));
+        Click(WidgetAs<QRadioButton>(d.PolicyOptions[W::PolicyNewest]));
+        Click(Button(d.Commands[W::CommandNext]));
+        EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == W::PageSummary; }));
+        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_summary"));
+        Databases()->Remove("GEM2");
+        Click(Button(d.Commands[W::CommandNext]));
+        EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == W::PageErrors; }));
+        EXPECT_FALSE(WidgetAs<QLabel>(d.Labels[36])->text().isEmpty());
+        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_errors"));
+        Click(Button(d.Commands[W::CommandNext]));  // Finish
+    });
+    d.Database(gem2);
+    d.Show(ui::vbModal, &frame);
+    EXPECT_TRUE(up.Done());
+    EXPECT_FALSE(d.IsLoaded());
+}
+
+// A moment before the server's first day is refused with a message; the dialog stays.
+TEST_F(DatabasesTest, SelectAutomaticPolicyRefusesAMomentTooEarly) {
+    frmMain& frame = console_.StartAndLogOn();
+    auto& d = frmSelectAutoPolicy::instance();
+    When up([&] { return ModalUp<frmSelectAutoPolicy>(); }, [&] {
+        d.DTPickers[frmSelectAutoPolicy::PickerDate].Value = rt::DateSerial(1960, 1, 1);
+        When refused([] { return MessageBoxUp() != nullptr; }, [&] {
+            EXPECT_TRUE(SaveScreenshot(MessageBoxUp(), "select_auto_policy_refused"));
+            Click(MessageBoxUp()->button(QMessageBox::Ok));
+        });
+        Click(Button(d.Commands[frmSelectAutoPolicy::CommandOK]));
+        EXPECT_TRUE(refused.Done());
+        EXPECT_TRUE(d.IsLoaded());
+        EXPECT_TRUE(SaveScreenshot(d, "select_auto_policy"));
+        Click(Button(d.Commands[frmSelectAutoPolicy::CommandCancel]));
+    });
+    d.Show(ui::vbModal, &frame);
+    EXPECT_TRUE(up.Done());
 }
 
 TEST_F(DatabasesTest, DeleteGemDatabaseWizardPageByPageAndAFailedRun) {

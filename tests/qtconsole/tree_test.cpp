@@ -91,17 +91,20 @@ TEST_F(AuditTrees, MenusADropAndALabelEdit) {
     added->EnsureVisible();
     EXPECT_TRUE(SaveScreenshot(w, "tree_after_drop"));
 
-    // F2 on a machine opens its label's editor.
+    // Typed letters move no selection; F2 on a machine opens its label's editor.
     ui::Node* test = Find(system, {"Machines", "Test", "Test"});
     ASSERT_TRUE(test);
     system.SetFocus();
     system.SelectedItem = ui::Ref<ui::Node>(system.Nodes.Shared(*test));
+    Pump();
+    auto* view = WidgetAs<QTreeView>(system);
+    ASSERT_TRUE(view);
+    for (char c : std::string("QORN")) QTest::keyClick(view, c);
+    Pump();
+    EXPECT_EQ(system.SelectedItem().get(), test);
     system.UserKeyDown(113);
     EXPECT_EQ(system.EditingNode(), test);
-    ASSERT_TRUE(PumpUntil([&] {
-        auto* view = WidgetAs<QTreeView>(system);
-        return view && view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible();
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible(); }));
     EXPECT_TRUE(SaveScreenshot(w, "tree_label_edit"));
     system.UserEndLabelEdit(std::nullopt);
     Pump();

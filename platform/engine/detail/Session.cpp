@@ -228,6 +228,25 @@ bool Session::MapJournal(const JournalEntry& j) {
     }
     if (kind != "group" && kind != "agent" && kind != "source" && kind != "database") return true;
     EntityPtr e = server_->GetAny(j.object);
+    // A status another console (or the server) changed: the status event, through the event loop.
+    if (e && j.op == JournalEntry::Changed && HasField(j.fields, "status") && (kind == "database" || kind == "agent")) {
+        std::weak_ptr<Session> self = weak_from_this();
+        const int64_t id = e->id;
+        const bool database = kind == "database";
+        PostEvent([self, id, database] {
+            auto s = self.lock();
+            if (!s) return;
+            EntityPtr entity = s->server().Get(id);
+            if (!entity || !entity->exists) return;
+            if (database) {
+                auto dbs = s->Keyed<clsDatabases>(
+                    "clsDatabases", [&] { return std::make_shared<clsDatabases>(s->weak_from_this(), nullptr); });
+                dbs->ChangeStatus.Raise(s->Obj<clsDatabase>(entity));
+            } else if (auto root = s->server().Child(0, "group", 0)) {
+                s->Obj<clsAgentGroup>(root)->ChangeAgentStatus.Raise(s->Obj<clsAgent>(entity));
+            }
+        });
+    }
     if (kind == "database") {
         if (added) add(1, 10, nullptr, e ? e->data.value("name", j.name) : j.name);
         else if (removed) add(1, 11, nullptr, j.name);
@@ -381,6 +400,16 @@ void Session::Pass() {
             later.push_back(q);
     }
     queued_.insert(queued_.begin(), later.begin(), later.end());
+    auto imports = std::move(imports_);
+    imports_.clear();
+    for (auto& entry : imports) {
+        auto agent = server_->Find("agent", "name", entry.value("machine", ""));
+        const std::string platform = entry.value("platform", "");
+        if (!agent || platform.empty() || server_->FindChild(agent->id, "source", "platform", platform)) continue;
+        json data = {{"platform", platform}, {"type", entry.value("type", platform)}, {"remote", false},
+                     {"active", true}};
+        server_->Apply([&](Change& c) { c.Create("source", agent->id, data); });
+    }
     if (script_) script_->OnPass(*this, passes_);
 }
 

@@ -23,6 +23,9 @@ namespace vrdeng50::detail {
 
 class Script;
 
+// Hands an event to the console's event loop (the engine's poster); from any thread.
+void PostEvent(std::function<void()> event);
+
 // A pending change record of a change list (system 0, audit 1).
 struct ChangeRecord {
     int32_t code = 0;
@@ -138,6 +141,8 @@ class Session : public std::enable_shared_from_this<Session> {
         }
     }
     int passes() const { return passes_; }
+    // Imported sources ({"machine", "platform", "type"}), created at the next update pass.
+    void QueueImport(json entry) { imports_.push_back(std::move(entry)); }
     // Counts full reloads of a side; client-only removals last until the next one.
     int64_t generation(int kind) const { return generation_[kind == 0 ? 0 : 1]; }
     // Pass bookkeeping of the change lists.
@@ -173,6 +178,7 @@ class Session : public std::enable_shared_from_this<Session> {
     uint64_t foreignSeen_ = 0;
     int64_t generation_[2] = {0, 0};
     std::vector<Queued> queued_;
+    std::vector<json> imports_;
 };
 
 // An object handed to a member must belong to the same root object.

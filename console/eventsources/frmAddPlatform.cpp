@@ -1,0 +1,217 @@
+#include "eventsources/frmAddPlatform.h"
+
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
+#include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
+#include "engine/Engine.h"
+#include "eventsources/frmPlatformProperties.h"
+#include "rt/Error.h"
+#include "ui/TreeView.h"
+
+using vrdeng50::clsAgent;
+
+namespace {
+
+const frame::WindowRegistration registration{
+    "frmAddPlatform", [] { return std::shared_ptr<ui::Form>(frmAddPlatform::instancePtr()); }};
+
+constexpr const char* kRealTimeWizard = "frmRTAWizard";
+
+frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
+
+}  // namespace
+
+frmAddPlatform::KindTexts frmAddPlatform::TextsOfKind(int32_t kind) {
+    switch (kind) {
+        case 0: return {"Event Source", 32110};
+        case 1: return {"Real-time Event Source", 35030};
+        case 2: return {"User Information Source", 32150};
+        default: return {"Audit Platfom", kDesignHelpContext};
+    }
+}
+
+frmAddPlatform::CreateTexts frmAddPlatform::TextsOfCreatedKind(int32_t kind) {
+    switch (kind) {
+        case 1: return {"Creating new Real Time Alert Source...", 44};
+        case 2: return {"Creating new Policy Source...", 48};
+        default: return {"Creating new Event Source...", 44};
+    }
+}
+
+frmAddPlatform::frmAddPlatform() : FormClass("frmAddPlatform") {
+    Combos.on.Click = [this](int i) { Combos_Click(i); };
+    Texts.on.Click = [this](int i) { Texts_Click(i); };
+    Texts.on.GotFocus = [this](int i) { Texts_GotFocus(i); };
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmAddPlatform::Design() {
+    Caption = "Add ";
+    HelpContextID = kDesignHelpContext;
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    SetClientSize(4200, 2280);
+    const std::pair<int, const char*> labels[] = {{0, "Machine:"}, {5, "OS type:"}, {2, "&Type:"}, {3, "&Name:"}};
+    for (int row = 0; row < 4; ++row) {
+        Labels[labels[row].first].Caption = labels[row].second;
+        Labels[labels[row].first].Move(120, 180 + 420 * row, 975, 255);
+    }
+    Labels[1].Move(1200, 180, 2880, 255);
+    Labels[4].Move(1200, 600, 2880, 255);
+    Combos[0].Style = 2;
+    Combos[0].Move(1200, 975, 2880, 315);
+    Texts[0].Move(1200, 1395, 2880, 315);
+    const char* captions[] = {"&Help", "OK", "Cancel"};
+    const int32_t lefts[] = {120, 1920, 3000};
+    for (int i = CmdHelp; i <= CmdCancel; ++i) {
+        Commands[i].Caption = captions[i];
+        Commands[i].Move(lefts[i], 1830, 1080, 375);
+    }
+    Commands[CmdOK].Default = true;
+    Commands[CmdCancel].Cancel = true;
+    SetTabOrder({&Combos[0], &Texts[0], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
+}
+
+void frmAddPlatform::Init(std::shared_ptr<clsAgent> machine, int32_t kind) {
+    m_Machine = std::move(machine);
+    m_Kind = kind;
+}
+
+void frmAddPlatform::SetProperty(std::string_view name, const rt::Variant& value) {
+    if (name == "Machine") m_Machine = std::dynamic_pointer_cast<clsAgent>(value.ToObject());
+    if (name == "Kind") m_Kind = value.ToLong();
+}
+
+rt::Variant frmAddPlatform::GetProperty(std::string_view name) {
+    if (name == "Cancelled") return rt::Variant(false);
+    return {};
+}
+
+void frmAddPlatform::Form_Load() {
+    guard_("Form_Load", [&] {
+        m_FirstActivate = true;
+        m_AutoName = true;
+    });
+}
+
+void frmAddPlatform::Form_Activate() {
+    guard_("Form_Activate", [&] {
+        if (!m_FirstActivate) return;
+        m_FirstActivate = false;
+        const KindTexts texts = TextsOfKind(m_Kind);
+        Caption = Caption() + texts.caption;
+        HelpContextID = texts.helpContext;
+        if (!m_Machine) rt::Raise(rt::errc::ObjectNotSet);
+        Labels[1].Caption = m_Machine->Name();
+        auto os = m_Machine->OSType();
+        if (!os) rt::Raise(rt::errc::ObjectNotSet);
+        Labels[4].Caption = os->Name();
+        core::Hourglass("Loading Audit Platform types...");
+        FillPlatformTypes();
+        core::EndHourglass();
+    });
+}
+
+void frmAddPlatform::FillPlatformTypes() {
+    auto os = m_Machine ? m_Machine->OSType() : nullptr;
+    if (!os) return;
+    Combos[0].Clear();
+    for (auto& type : os->PlatformTypes()->Items())
+        if (type->Kind() == m_Kind) Combos[0].AddItem(type->Name());
+    if (Combos[0].ListCount() > 0) Combos[0].ListIndex = 0;
+}
+
+void frmAddPlatform::Form_Unload(bool&) {
+    guard_("Form_Unload", [&] { m_Machine.reset(); });
+}
+
+void frmAddPlatform::Combos_Click(int Index) {
+    guard_("Combos_Click", [&] {
+        if (Index != 0 || Combos[0].ListCount() == 0 || !m_AutoName) return;
+        Texts[0].Text = PublicsVrdgui::GetUniquePlatformName(m_Machine, Combos[0].Text());
+    });
+}
+
+void frmAddPlatform::Texts_Click(int Index) {
+    guard_("Texts_Click", [&] {
+        if (Index == 0) m_AutoName = false;
+    });
+}
+
+void frmAddPlatform::Texts_GotFocus(int Index) {
+    guard_("Texts_GotFocus", [&] {
+        if (Index == 0) Texts[0].SelStart = static_cast<int32_t>(Texts[0].Text().size());
+    });
+}
+
+void frmAddPlatform::Commands_Click(int Index) {
+    guard_(
+        "Commands_Click",
+        [&] {
+            switch (Index) {
+                case CmdOK: Ok(); break;
+                case CmdCancel: Unload(); break;
+                case CmdHelp: UserHelp(); break;
+                default: break;
+            }
+        },
+        [] { core::CancelHourglass(); });
+}
+
+void frmAddPlatform::Ok() {
+    const std::string name = Texts[0].Text();
+    if (name.empty()) return;
+    if (!m_Machine) rt::Raise(rt::errc::ObjectNotSet);
+    auto os = m_Machine->OSType();
+    if (!os) rt::Raise(rt::errc::ObjectNotSet);
+    std::shared_ptr<vrdeng50::clsPlatformType> type;
+    const std::string typeName = Combos[0].Text();
+    for (auto& t : os->PlatformTypes()->Items())
+        if (t->Name() == typeName) {
+            type = t;
+            break;
+        }
+    if (!type) return;
+    const CreateTexts texts = TextsOfCreatedKind(type->Kind());
+    core::Hourglass(texts.busy);
+    auto source = m_Machine->LogPlatformInstances()->Add(type, name, m_Machine->Name(), false, "");
+    core::EndHourglass();
+    if (auto* window = AuditWindow()) {
+        if (core::App().Settings()->ClassicMode()) {
+            clsTreeEx* tree = window->SystemTreeWrapper();
+            ui::Node* machineNode = tree ? tree->GetNode(m_Machine) : nullptr;
+            if (tree && machineNode) {
+                ui::Node& node = tree->AddNode(*machineNode, ui::tvwChild, source, source->ActivePlatformName(),
+                                               texts.treeImage);
+                if (ui::TreeView* view = window->SystemTreeView()) view->SelectedItem = &node;
+                node.EnsureVisible();
+            }
+        } else {
+            window->AddSystemPlatformCells(source);
+        }
+        window->UpdateMenus();
+    }
+    bool realTimeWizard = false;
+    auto createdType = source->PlatformType();
+    if (createdType && createdType->RealTimeAlertMode() == 1 && createdType->RealTimeAlertCapable()) {
+        realTimeWizard = true;
+        for (auto& db : core::App().Databases()->Items())
+            if (db->DatabaseType() == 2) realTimeWizard = false;
+    }
+    Unload();
+    auto& properties = frmPlatformProperties::instance();
+    properties.Platform(source);
+    properties.NewPlatform(true);
+    properties.Show(ui::vbModal, ui::MDIFrame());
+    if (realTimeWizard) {
+        auto wizard = frame::MakeWindow(kRealTimeWizard);
+        if (!wizard) {
+            frame::TellNotAvailable(kRealTimeWizard);
+            return;
+        }
+        wizard->Show(ui::vbModal);
+    }
+}

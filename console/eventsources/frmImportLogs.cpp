@@ -1,0 +1,159 @@
+#include "eventsources/frmImportLogs.h"
+
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
+#include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+#include "rt/Error.h"
+#include "rt/Strings.h"
+
+namespace {
+
+const frame::WindowRegistration registration{
+    frame::wnd::ImportLogs, [] { return std::shared_ptr<ui::Form>(frmImportLogs::instancePtr()); }};
+
+constexpr int kEnter = 13;
+
+template <class F>
+void IgnoringFailure(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        rt::Err().Clear();
+    }
+}
+
+}  // namespace
+
+std::string frmImportLogs::ExplanationText() {
+    const std::string crlf = "\r\n";
+    return "Please enter the location where the \\logs folder resides" + crlf + "\\logs is where the import data is." +
+           crlf + "The Path should be formatted so that the Vorlane server can find this folder." + crlf +
+           "For example: To import data from shared folder \"C:\\data\\logs\" from machine \"Source\" somewhere on "
+           "your network, enter \"\\\\Source\\data\".\"";
+}
+
+frmImportLogs::frmImportLogs() : FormClass("frmImportLogs") {
+    Texts.on.GotFocus = [this](int i) { Texts_GotFocus(i); };
+    Texts.on.KeyDown = [this](int i, int& k, int s) { Texts_KeyDown(i, k, s); };
+    Texts.on.KeyPress = [this](int i, int& k) { Texts_KeyPress(i, k); };
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+}
+
+void frmImportLogs::Design() {
+    Caption = "Import Log Data";
+    HelpContextID = kHelpContext;
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+    SetClientSize(5640, 3075);
+    Labels[1].Caption = "Username:";
+    Labels[1].Move(120, 180, 1095, 255);
+    Texts[TextUser].Move(1260, 135, 2895, 315);
+    Labels[0].Caption = "Password:";
+    Labels[0].Move(120, 600, 1095, 255);
+    Texts[TextPassword].Move(1260, 555, 2895, 315);
+    Texts[TextPassword].PasswordChar = "*";
+    Labels[2].Caption = "Path:";
+    Labels[2].Move(120, 1020, 1095, 255);
+    Texts[TextPath].Move(1260, 975, 4260, 315);
+    Labels[3].WordWrap = true;
+    Labels[3].Caption = ExplanationText();
+    Labels[3].Move(120, 1440, 5400, 1095);
+    Commands[CmdOK].Caption = "OK";
+    Commands[CmdOK].Move(4380, 135, 1140, 375);
+    Commands[CmdCancel].Caption = "Cancel";
+    Commands[CmdCancel].Move(4380, 555, 1140, 375);
+    Commands[CmdHelp].Caption = "&Help";
+    Commands[CmdHelp].Move(4380, 2595, 1140, 375);
+    Commands[CmdOK].Default = true;
+    Commands[CmdCancel].Cancel = true;
+    SetTabOrder({&Texts[TextUser], &Texts[TextPassword], &Texts[TextPath], &Commands[CmdOK], &Commands[CmdCancel],
+                 &Commands[CmdHelp]});
+}
+
+void frmImportLogs::Form_Initialize() { m_UserName = "qorroot"; }
+
+void frmImportLogs::Form_Load() {
+    guard_("Form_Load", [&] { m_FirstActivate = true; });
+}
+
+void frmImportLogs::Form_Activate() {
+    guard_("Form_Activate", [&] {
+        if (!m_FirstActivate) return;
+        m_FirstActivate = false;
+        Texts[TextUser].Text = m_UserName;
+        Texts[TextUser].SelStart = static_cast<int32_t>(m_UserName.size());
+        Texts[TextPath].Text = m_LogPath;
+    });
+}
+
+void frmImportLogs::Texts_GotFocus(int Index) {
+    guard_("Texts_GotFocus", [&] { Texts[Index].SelStart = static_cast<int32_t>(Texts[Index].Text().size()); });
+}
+
+void frmImportLogs::Texts_KeyDown(int Index, int& KeyCode, int) {
+    guard_("Texts_KeyDown", [&] {
+        if (KeyCode != kEnter) return;
+        if (Index == TextUser) IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
+        else if (Index == TextPassword) IgnoringFailure([&] { Texts[TextPath].SetFocus(); });
+        else if (Index == TextPath) Commands[CmdOK].Default = true;
+    });
+}
+
+void frmImportLogs::Texts_KeyPress(int, int& KeyAscii) {
+    guard_("Texts_KeyPress", [&] {
+        if (KeyAscii == kEnter) KeyAscii = 0;
+    });
+}
+
+void frmImportLogs::Commands_Click(int Index) {
+    switch (Index) {
+        case CmdOK:
+            try {
+                Ok();
+            } catch (...) {
+                rt::CaptureCurrentException();
+                guard_.Report("Commands_Click");
+                AfterFailedImport();
+            }
+            break;
+        case CmdCancel: guard_("Commands_Click", [&] { Unload(); }); break;
+        case CmdHelp: guard_("Commands_Click", [&] { UserHelp(); }); break;
+        default: break;
+    }
+}
+
+void frmImportLogs::Ok() {
+    m_LogPath = rt::Trim(Texts[TextPath].Text());
+    const std::string typed = Texts[TextPassword].Text();
+    if (typed.empty()) {
+        ui::MsgBox("First supply a password.", 48, Caption());
+        IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
+        return;
+    }
+    // Sent as typed: a password of blanks is a password, and outer blanks belong to it.
+    std::string password = typed;
+    core::Hourglass("Importing logs...");
+    const std::string user = rt::Trim(Texts[TextUser].Text());
+    std::string path = m_LogPath;
+    core::App().ImportLogs(user, password, path);
+    core::EndHourglass();
+    Texts[TextPassword].Text = std::string(password.size(), '*');
+    password.assign(password.size(), '\0');
+    if (auto* window = frame::FirstLoaded<frame::IAuditSystemWindow>()) window->AutomaticUpdateNow();
+    Unload();
+}
+
+void frmImportLogs::AfterFailedImport() {
+    core::CancelHourglass();
+    IgnoringFailure([&] {
+        Texts[TextPassword].Text = "";
+        Texts[TextUser].SelStart = static_cast<int32_t>(Texts[TextUser].Text().size());
+    });
+    IgnoringFailure([&] { Texts[TextUser].SetFocus(); });
+    IgnoringFailure([&] { Commands[CmdOK].Default = false; });
+}
