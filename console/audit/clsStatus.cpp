@@ -18,6 +18,9 @@ namespace {
 
 bool ClassicLayout() { return core::App().Settings()->ClassicMode(); }
 
+// The last column AddAuditPlatformCells writes in the Database View.
+constexpr int32_t kDatabaseViewLastCol = 9;
+
 template <class T>
 std::shared_ptr<T> As(const rt::ObjectPtr& o) {
     return std::dynamic_pointer_cast<T>(o);
@@ -251,7 +254,9 @@ void clsStatusAudit::PlatformAddedToDatabase(const clsStatusChange& change) {
     if (!database || !source) return;
     frmMDIAuditSystem& w = W();
     if (!ClassicLayout()) {
-        w.AddAuditPlatformCells(database, source);
+        // The Database View's rows, once that view was built (showing it builds them anew).
+        if (w.GridViews[frmMDIAuditSystem::kDatabaseView].Cols() > kDatabaseViewLastCol)
+            w.AddAuditPlatformCells(database, source);
         return;
     }
     clsTreeEx& tree = w.AuditTree();

@@ -95,6 +95,11 @@ void frmMDIAuditSystem::Design() {
         TreeViews[i].Visible = false;
         GridViews[i].Visible = false;
     }
+    // The two trees start their drags themselves; the window decides every drop.
+    for (int i : {0, 1}) {
+        TreeViews[i].OLEDragMode = 1;
+        TreeViews[i].OLEDropMode = 1;
+    }
     for (int i : {0, 1}) {
         Frames[i].Visible = false;
         Frames[i].MousePointer = ui::vbSizeNS;
@@ -230,6 +235,11 @@ void frmMDIAuditSystem::Form_Activate() {
                             c->Visible = true;
                     }
                     Frames[1].Visible = false;
+                    // The grids and the scratch tree keep their design places: the
+                    // panes stand in front of them.
+                    for (ui::Control* c : {static_cast<ui::Control*>(&GridViews[0]), static_cast<ui::Control*>(&GridViews[1]),
+                                           static_cast<ui::Control*>(&GridViews[2]), static_cast<ui::Control*>(&TreeViews[2])})
+                        c->ZOrder(1);
                 } else if (view_ >= 0 && view_ <= 2) {
                     Caption = kViewCaptions[view_];
                 }

@@ -379,6 +379,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool unit_testAuditProfileAutoUpdate(std::string& message);
     bool unit_testReconnectAndEvent(std::string& message);
     bool unit_testLastCollectColumn(std::string& message);
+    // The user information source wizard's rule of Next on its property step.
+    bool unit_testAddUserInfoSourceWizard(std::string& message);
 
     // ---- state other Parts of the window read --------------------------------------
     bool Loaded() const { return m_Loaded; }
@@ -431,6 +433,9 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void FocusWindow();
     // The context menu of the selected node of tree Index, its entries set by the user's roles.
     void ShowTreeMenu(int Index);
+    // Expands the tree's first node keeping its image (a redraw's own expand swaps none).
+    void ExpandRoot(int Index);
+    bool expandingRoot_ = false;
     std::shared_ptr<ui::Node> pressedNode_, lastAuditNode_;
 
     int32_t view_ = -1;

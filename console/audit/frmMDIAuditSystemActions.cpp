@@ -843,7 +843,10 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
             if (auto machine = As<clsAgent>(AuditTree().GetObject(*child));
                 machine && std::find(machines.begin(), machines.end(), machine) == machines.end())
                 machines.push_back(machine);
-        for (const auto& machine : machines) RemoveMachineFromDatabase(database, machine);
+        // The memberships went with the database on the server: asking the deleted
+        // database to remove them fails, so only the nodes go then.
+        if (database->Exists())
+            for (const auto& machine : machines) RemoveMachineFromDatabase(database, machine);
         if ((node = AuditTree().GetNode(database))) AuditTree().RemoveNode(*node);
         return;
     }

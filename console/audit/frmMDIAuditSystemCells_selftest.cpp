@@ -1,6 +1,6 @@
 // Self-tests of the System Audit window's cell and database commands: which
 // schedule cells may be edited, the create-group command over the grid's
-// corners, the database commands by role, deleting a GEM database.
+// corners, the database commands by role, deleting and clearing a GEM database.
 #include <memory>
 #include <string>
 
@@ -229,8 +229,34 @@ bool GemDbDeleteTest() {
     return true;
 }
 
+// ---- clearing a GEM database ----------------------------------------------------------------
+
+bool AuditUnloadTest() {
+    frmMDIAuditSystem& w = OpenWindow("dbclear", frmMDIAuditSystem::kDatabaseView);
+    ui::VSFlexGrid& grid = w.GridViews[frmMDIAuditSystem::kDatabaseView];
+    AssertTrue(DatabaseByName("GEM1") != nullptr, "Assure test database is initialized");
+    int32_t row = grid.FindRow("GEM1", -1, 0);
+    AssertTrue(row != -1, "Assure test database row is found for test on fail");
+    Select(grid, row, 0);
+    bool checkOnly = false, answer = false;
+    w.AuditUnload(checkOnly, answer);
+    AssertTrue(grid.TextMatrix(row, 2) == "Clearing...", "Assure status is set to Clearing");
+    w.AutomaticUpdate();
+    AssertTrue(grid.TextMatrix(row, 2) == "Not Loaded", "Assure status is set to Not Loaded");
+    CloseWindow();
+
+    frmMDIAuditSystem& without = OpenWindow("noaudrole", frmMDIAuditSystem::kDatabaseView, true);
+    AssertTrue(DatabaseByName("GEM1") != nullptr, "Assure test database is initialized");
+    checkOnly = true;
+    without.AuditUnload(checkOnly, answer);
+    AssertTrue(!answer, "Assure context menu item Clear is disabled without QORADAUD role");
+    CloseWindow();
+    return true;
+}
+
 }  // namespace
 
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAuditUnload", [](std::string&) { return AuditUnloadTest(); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testGridViewDatabaseMouseDown", [](std::string&) {
     return MouseDownTest({frmMDIAuditSystem::kDatabaseView,
                           "unit_testGridViewDatabaseMouseDown",

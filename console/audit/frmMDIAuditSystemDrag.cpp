@@ -295,14 +295,6 @@ void frmMDIAuditSystem::TreeViews_OLECompleteDrag(int Index, int32_t& Effect) {
 
 namespace {
 
-// The child of the database's node bound to the machine.
-ui::Node* MachineNodeUnder(clsTreeEx& tree, const rt::ObjectPtr& database, const rt::ObjectPtr& machine) {
-    ui::Node* databaseNode = tree.GetNode(database);
-    for (ui::Node* child = databaseNode ? databaseNode->Child() : nullptr; child; child = child->Next())
-        if (tree.GetObject(*child) == machine) return child;
-    return nullptr;
-}
-
 ui::Node& AddBoundChild(clsTreeEx& tree, ui::Node& parent, const rt::ObjectPtr& object, const std::string& text,
                         int32_t image) {
     return tree.AddNode(parent, ui::tvwChild, object, text, rt::Variant(image));
@@ -320,7 +312,7 @@ ui::Node* frmMDIAuditSystem::AddMachineToDatabase(const Ptr<clsDatabase>& databa
         listed->Add(source);
         if (first) {
             first = false;
-            machineNode = MachineNodeUnder(AuditTree(), database, machine);
+            machineNode = GetDatabaseMachineNode(database, machine);
             if (!machineNode)
                 if (ui::Node* databaseNode = AuditTree().GetNode(database))
                     machineNode = &AddBoundChild(AuditTree(), *databaseNode, machine, machine->Name(),
@@ -339,7 +331,7 @@ ui::Node* frmMDIAuditSystem::AddPlatformToDatabase(const Ptr<clsDatabase>& datab
     core::Hourglass("Adding platform '" + source->ActivePlatformName() + "' to database '" + database->Name() + "'");
     database->LogPlatformInstances()->Add(source);
     auto machine = source->Agent();
-    ui::Node* machineNode = MachineNodeUnder(AuditTree(), database, machine);
+    ui::Node* machineNode = GetDatabaseMachineNode(database, machine);
     if (!machineNode)
         if (ui::Node* databaseNode = AuditTree().GetNode(database))
             machineNode = &AddBoundChild(AuditTree(), *databaseNode, machine, machine->Name(),
@@ -358,7 +350,7 @@ void frmMDIAuditSystem::RemoveMachineFromDatabase(const Ptr<clsDatabase>& databa
         if (listed->Contains(source)) listed->Remove(source);
     core::EndHourglass();
     if (Classic()) {
-        if (ui::Node* node = MachineNodeUnder(AuditTree(), database, machine)) AuditTree().RemoveNode(*node);
+        if (ui::Node* node = GetDatabaseMachineNode(database, machine)) AuditTree().RemoveNode(*node);
         return;
     }
     ui::VSFlexGrid& grid = GridViews[kDatabaseView];
@@ -387,7 +379,7 @@ void frmMDIAuditSystem::RemovePlatformFromDatabase(const Ptr<clsDatabase>& datab
         schedule->Save();
     }
     if (Classic()) {
-        if (ui::Node* machineNode = MachineNodeUnder(AuditTree(), database, source->Agent())) {
+        if (ui::Node* machineNode = GetDatabaseMachineNode(database, source->Agent())) {
             for (ui::Node* child = machineNode->Child(); child; child = child->Next())
                 if (AuditTree().GetObject(*child) == source) {
                     AuditTree().RemoveNode(*child);

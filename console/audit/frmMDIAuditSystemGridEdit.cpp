@@ -169,6 +169,8 @@ void frmMDIAuditSystem::GridViews_StartEdit(int Index, int32_t, int32_t Col, boo
             Cancel = true;
             ResetEditMode(Index, false, "GridViews_StartEdit");
         });
+    // No editor opens: no edit is under way.
+    if (Cancel) m_EditAllowed = false;
 }
 
 void frmMDIAuditSystem::GridViews_ValidateEdit(int Index, int32_t, int32_t Col, bool& Cancel) {
@@ -244,6 +246,12 @@ void frmMDIAuditSystem::GridViews_ValidateEdit(int Index, int32_t, int32_t Col, 
             Cancel = true;
             ResetEditMode(Index, false, "GridViews_ValidateEdit");
         });
+    // A refused value ends the edit too: the editor closes without AfterEdit.
+    if (Cancel) {
+        m_EditAllowed = false;
+        ResetEditMode(Index, false, "GridViews_ValidateEdit");
+        GridViews[Index].Editable = ui::flexEDNone;
+    }
 }
 
 void frmMDIAuditSystem::GridViews_AfterEdit(int Index, int32_t Row, int32_t Col) {

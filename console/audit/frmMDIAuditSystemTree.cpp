@@ -28,7 +28,7 @@ std::shared_ptr<T> As(const rt::ObjectPtr& o) {
     return std::dynamic_pointer_cast<T>(o);
 }
 
-int32_t ShownImage(const ui::Node& node) {
+int32_t ImageOf(const ui::Node& node) {
     const rt::Variant& image = node.Image.Raw();
     return image.IsEmpty() ? 0 : image.ToLong();
 }
@@ -127,9 +127,20 @@ void frmMDIAuditSystem::TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::s
 
 // ---- images, focus and keys ------------------------------------------------------------------------
 
+void frmMDIAuditSystem::ExpandRoot(int Index) {
+    ui::TreeView& tree = TreeViews[Index];
+    if (tree.Nodes.Count() == 0) return;
+    expandingRoot_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{expandingRoot_};
+    tree.Nodes(1).Expanded = true;
+}
+
 void frmMDIAuditSystem::TreeViews_Collapse(int Index, ui::Node& node) {
     guard_("TreeViews_Collapse", [&] {
-        const int32_t image = ShownImage(node);
+        const int32_t image = ImageOf(node);
         if (Index == 0 && image == 13) node.Image = rt::Variant(int32_t{12});
         else if (Index == 1 && image == 7) node.Image = rt::Variant(int32_t{6});
     });
@@ -137,7 +148,8 @@ void frmMDIAuditSystem::TreeViews_Collapse(int Index, ui::Node& node) {
 
 void frmMDIAuditSystem::TreeViews_Expand(int Index, ui::Node& node) {
     guard_("TreeViews_Expand", [&] {
-        const int32_t image = ShownImage(node);
+        if (expandingRoot_) return;
+        const int32_t image = ImageOf(node);
         if (Index == 0 && image == 12) node.Image = rt::Variant(int32_t{13});
         else if (Index == 1 && image == 6) node.Image = rt::Variant(int32_t{7});
     });
@@ -176,7 +188,7 @@ void frmMDIAuditSystem::TreeViews_MouseMove(int Index, int, int Shift, float x, 
         ui::TreeView& tree = TreeViews[Index];
         ui::Node* node = tree.HitTest(x, y);
         if (!node) return;
-        if (ShownImage(*node) == 23) {
+        if (ImageOf(*node) == 23) {
             tree.ToolTipText = kLinkTip;
             if (Shift >= 1 && Shift <= 7) tree.HotTracking = true;
         } else {
@@ -186,8 +198,7 @@ void frmMDIAuditSystem::TreeViews_MouseMove(int Index, int, int Shift, float x, 
     });
 }
 
-void frmMDIAuditSystem::TreeViews_MouseDown(int Index, int Button, int Shift, float x, float y) {
-    (void)Shift;
+void frmMDIAuditSystem::TreeViews_MouseDown(int Index, int Button, int, float x, float y) {
     try {
         if (Index != 0 && Index != 1) return;
         ui::TreeView& tree = TreeViews[Index];
@@ -200,7 +211,7 @@ void frmMDIAuditSystem::TreeViews_MouseDown(int Index, int Button, int Shift, fl
                 FocusWindow();
                 return;
             }
-            OpenVexilHotlink(std::string(kVexilOverviewQuery) + database->Name());
+            OpenVexilHotlink(VexilCatalogQuery(database->Name()));
             return;
         }
         if (Button != ui::vbRightButton) return;
@@ -313,7 +324,22 @@ void frmMDIAuditSystem::TreeViews_NodeClick(int Index, ui::Node& node) {
     guard_("TreeViews_NodeClick", [&] {
         auto clicked = node.IsAlive() && node.Tree() ? node.Tree()->Nodes.Shared(node) : nullptr;
         ui::DoEvents();
-        if (Index == 1 && clicked && clicked->IsAlive()) lastAuditNode_ = clicked;
+        if (Index == 1 && clicked && clicked->IsAlive()) {
+            // A blinking node shows its frames apart from its image property: the
+            // node left gets its shown frame back, the node clicked keeps the frame it shows.
+            ui::Node* previous = LastAuditNode();
+            const std::vector<BlinkEntry> entries = BlinkList();
+            for (const auto& entry : entries) {
+                ui::Node* blinking = entry.node.get();
+                if (!blinking || !blinking->IsAlive()) continue;
+                if (previous == blinking) AuditTree().SetNodeImage(entry.handle, ImageOf(*blinking));
+                if (clicked.get() == blinking) {
+                    clicked->Image = rt::Variant(AuditTree().GetNodeImage(entry.handle));
+                    break;
+                }
+            }
+            lastAuditNode_ = clicked;
+        }
         if (!m_MenuClicked) UpdateMenus();
         else m_MenuClicked = false;
     });

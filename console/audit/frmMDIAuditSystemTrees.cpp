@@ -45,7 +45,7 @@ void frmMDIAuditSystem::RedrawSysTree() {
             ui::Node& rootNode =
                 tree.AddNode({}, {}, root, PublicsVrdgui::gDemoMode ? kDemoRoot : root->Name(), Img(kGroupImage));
             AddGroupNodes(rootNode, root);
-            if (TreeViews[0].Nodes.Count() > 0) TreeViews[0].Nodes(1).Expanded = true;
+            ExpandRoot(0);
             core::EndHourglass();
             InitStatusObjects(true, false);
         },
@@ -105,7 +105,7 @@ void frmMDIAuditSystem::RedrawAudTree() {
                     tree.AddNode(root, ui::tvwChild, db, db->Name(), Img(kRealTimeImage));
                 }
             }
-            if (TreeViews[1].Nodes.Count() > 0) TreeViews[1].Nodes(1).Expanded = true;
+            ExpandRoot(1);
             core::EndHourglass();
             InitStatusObjects(false, true);
         },

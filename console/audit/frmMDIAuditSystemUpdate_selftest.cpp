@@ -5,6 +5,7 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "databases/AuditLoadNow_selftest.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "selftest/Registry.h"
@@ -44,6 +45,31 @@ std::shared_ptr<clsLogPlatformInstance> LabWindowsSource(frmMDIAuditSystem& w, i
 }
 
 std::string DatabaseStatusCell(frmMDIAuditSystem& w, int32_t row) { return w.GridViews[2].TextMatrix(row, 2); }
+
+// The load test's view of the window: its Database View, its update, its Load command.
+class AuditSystemLoadNowHost : public databases::AuditLoadNowHost {
+  public:
+    explicit AuditSystemLoadNowHost(frmMDIAuditSystem& w) : w_(w) {}
+    void OpenDatabaseView() override {
+        frmMain::instance().Load();
+        w_.SetView(frmMDIAuditSystem::kDatabaseView);
+        w_.Show();
+    }
+    int32_t FindDatabaseRow(const std::string& name) override {
+        return w_.GridViews[frmMDIAuditSystem::kDatabaseView].FindRow(name, -1, 0);
+    }
+    std::string StatusText(int32_t row) override { return DatabaseStatusCell(w_, row); }
+    void AutomaticUpdate() override { w_.AutomaticUpdate(); }
+    bool AuditLoadNow(bool checkOnly) override {
+        bool answer = false;
+        w_.AuditLoadNow(checkOnly, answer);
+        return answer;
+    }
+    void CloseDatabaseView() override { UnloadUpdateWindow(); }
+
+  private:
+    frmMDIAuditSystem& w_;
+};
 
 }  // namespace
 
@@ -229,4 +255,8 @@ SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testReconnectAndEvent", [](std::strin
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testLastCollectColumn", [](std::string& m) {
     return frmMDIAuditSystem::instance().unit_testLastCollectColumn(m);
+});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAuditLoadNow", [](std::string& m) {
+    AuditSystemLoadNowHost host{frmMDIAuditSystem::instance()};
+    return databases::unit_testAuditLoadNow(host, m);
 });

@@ -310,65 +310,20 @@ void frmAddEventSourceWizard::Design() {
     Checks[0].MoveInto(admin, kLeft + 1560, 2460, 4200, 255);
     Checks[0].Value = ui::vbUnchecked;
 
-    // Collect schedule page: the kinds and their sub-frames in the "Recurrence pattern" container.
+    // Collect schedule page: the kinds and their sub-frames in the "Recurrence pattern" frame.
     auto& collect = Frames[FrameCollect];
     Labels[41].MoveInto(collect, kLeft, 120, kInner, 255);
     Label6[7].Caption = "Compose a load schedule, and then click Next.";
     Label6[7].MoveInto(collect, kLeft, 120, kInner, 255);
     Label6[7].Visible = false;
     for (int i : {9, 10}) {
-        Frame6[i].MoveInto(collect, kLeft, 420, 1500, 3420);
         Frame6[i].Caption = i == 9 ? "Load" : "Collect";
-        Frame6[i].Visible = i == 10;
+        Frame6[i].BorderStyle = 0;
+        Frame6[i].MoveInto(collect, kLeft, 420, 0, 0);
+        Frame6[i].Visible = false;
     }
-    const char* kinds[] = {"&Frequently", "&Hourly", "&Daily", "&Weekly", "&Monthly", "&Annually", "&Once",
-                           "Ne&ver"};
-    for (int k = 1; k <= 8; ++k) {
-        Options[k + 3].Caption = kinds[k - 1];
-        Options[k + 3].MoveInto(Frame6[10], 120, 240 + 390 * (k - 1), 1260, 255);
-    }
-    auto& pattern = Frame6[0];
-    pattern.Caption = "Recurrence pattern";
-    pattern.MoveInto(collect, kLeft + 1620, 420, kInner - 1620, 2100);
-    for (int k = 1; k <= 8; ++k) {
-        Frame6[k].Caption = "Collect";
-        Frame6[k].BorderStyle = k == 8 ? 0 : 1;
-        Frame6[k].MoveInto(pattern, 120, 240, kInner - 1860, 1740);
-        Frame6[k].Visible = k == 8;
-    }
-    ComboMinutely->MoveInto(Frame6[1], 240, 360, 1095, 315);
-    Texts[TextHours].MoveInto(Frame6[2], 240, 360, 735, 315);
-    DTPickers[0].MoveInto(Frame6[2], 1200, 360, 1335, 315);
-    OptionDaily[1].Caption = "&Every day";
-    OptionDaily[1].MoveInto(Frame6[3], 240, 360, 2000, 255);
-    OptionDaily[2].Caption = "Every w&orking day";
-    OptionDaily[2].MoveInto(Frame6[3], 240, 720, 2000, 255);
-    DTPickers[1].MoveInto(Frame6[3], 2400, 360, 1335, 315);
-    const char* days[] = {"&Sunday", "&Monday", "&Tuesday", "&Wednesday", "T&hursday", "&Friday", "S&aturday"};
-    for (int d = 0; d < 7; ++d) {
-        WeekDays[d].Caption = days[d];
-        WeekDays[d].MoveInto(Frame6[4], 240 + 1400 * (d % 3), 300 + 330 * (d / 3), 1335, 255);
-    }
-    DTPickers[2].MoveInto(Frame6[4], 240, 1320, 1335, 315);
-    ComboMonthDays->MoveInto(Frame6[5], 240, 360, 900, 315);
-    DTPickers[3].MoveInto(Frame6[5], 1320, 360, 1335, 315);
-    DTPickers[4].MoveInto(Frame6[6], 240, 360, 1335, 315);
-    DTPickers[5].MoveInto(Frame6[6], 1680, 360, 1335, 315);
-    DTPickers[6].MoveInto(Frame6[7], 240, 360, 1335, 315);
-    DTPickers[7].MoveInto(Frame6[7], 1680, 360, 1335, 315);
-    auto& sliding = Frame6[12];
-    sliding.Caption = "";
-    sliding.MoveInto(collect, kLeft + 1620, 2640, kInner - 1620, 1200);
-    sliding.Visible = false;
-    OptionDaily[3].Caption = "&New data";
-    OptionDaily[3].MoveInto(sliding, 120, 240, 1500, 255);
-    Labels[34].Caption =
-        "Select this option when you only want to load new data that has been collected since the last load.";
-    Labels[34].MoveInto(sliding, 1680, 240, kInner - 3540, 495);
-    OptionDaily[4].Caption = "&Last";
-    OptionDaily[4].MoveInto(sliding, 120, 780, 900, 255);
-    Combos[1].MoveInto(sliding, 1080, 735, 735, 315);
-    Combos[1].Enabled = false;
+    schedule_.Design(collect, kLeft, 480);
+    for (int k = 1; k <= 7; ++k) Frame6[k].Caption = "Collect";
 
     // GEM database page.
     auto& databases = Frames[FrameDatabases];
@@ -387,9 +342,10 @@ void frmAddEventSourceWizard::Design() {
     Options[OptMedium].Value = true;
     Options[OptGrantRight].Value = true;
     Options[OptNever].Value = true;
+    Frame6[8].Visible = true;
     OptionDaily[2].Value = true;
     OptionDaily[3].Value = true;
-    WeekDays[0].Value = ui::vbChecked;
+    WeekDays[0].Value = true;
 }
 
 // ====================================================================== life cycle
@@ -504,7 +460,7 @@ void frmAddEventSourceWizard::Commands_Click(int Index) {
                     if (m_OnFinalPage) {
                         Unload();
                     } else if (m_InSchedulePages) {
-                        // The load schedule pages come with the schedule controls.
+                        GoToSchedulePage(DirNext, false);
                     } else {
                         uint8_t step = m_Step;
                         GoToPage(m_Step, DirNext, -1, step);
@@ -512,7 +468,9 @@ void frmAddEventSourceWizard::Commands_Click(int Index) {
                     }
                     break;
                 case 1:
-                    if (!m_InSchedulePages) {
+                    if (m_InSchedulePages) {
+                        GoToSchedulePage(DirBack, false);
+                    } else {
                         uint8_t step = m_Step;
                         GoToPage(m_Step, DirBack, -1, step);
                         if (IsLoaded()) m_Step = step;
@@ -754,10 +712,13 @@ void frmAddEventSourceWizard::ShowFrame(uint8_t, uint8_t newFrame, uint8_t& newS
                     Commands[2].Enabled = false;
                     m_CollectNextSet = true;
                 }
-                if (m_ReshowCollect) m_ReshowCollect = false;
+                schedule_.ShowLoadPart(false);
+                if (m_ReshowCollect) {
+                    ShowSchedule(false, direction == DirNext);
+                    m_ReshowCollect = false;
+                }
                 break;
             case FrameDatabases:
-                Frame6[12].Visible = true;
                 if (m_IsMachineWizard) Commands[1].Enabled = true;
                 break;
             case FrameCompleting:
@@ -767,6 +728,8 @@ void frmAddEventSourceWizard::ShowFrame(uint8_t, uint8_t newFrame, uint8_t& newS
                 break;
             case FrameUnsuccessful:
                 Commands[2].Caption = "&Finish";
+                // Nothing lies behind the unsuccessful page.
+                Commands[1].Enabled = false;
                 Labels[36].Caption = m_ErrorText;
                 Commands[2].Enabled = true;
                 newStep = StepUnsuccessful;
@@ -856,6 +819,28 @@ void frmAddEventSourceWizard::ProcessPage(uint8_t frame, bool& ok) {
         }
         case FrameType: LeaveTypePage(ok); break;
         case FrameAdministrator: LeaveAdministratorPage(); break;
+        case FrameCollect:
+            if (!m_CollectSchedule) m_CollectSchedule = std::make_shared<vrdeng50::clsSchedule>();
+            CopyFieldsToSchedule(*m_CollectSchedule, core::SchedulePage::Collect);
+            break;
+        case FrameDatabases:
+            GetCheckedValues(3, m_DatabaseNames, m_DatabaseCount, true);
+            if (schedule_.SelectedKind() == core::SchedulePage::KindNever) {
+                m_InSchedulePages = false;
+                m_LoadSchedules.clear();
+                m_HasLoadSchedules = false;
+            } else if (!m_HasLoadSchedules) {
+                InitLoadSchedules();
+                core::SchedulePage::NewDefaultLoadSchedule(m_LoadScheduleTemplate);
+            }
+            if (!m_HasLoadSchedules) {
+                FinishWizard();
+                if (m_ErrorText.empty()) m_CreateState = 3;
+            } else {
+                m_InSchedulePages = true;
+                GoToSchedulePage(DirNext, true);
+            }
+            break;
         default: break;
     }
 }
@@ -895,9 +880,11 @@ void frmAddEventSourceWizard::LeaveAdministratorPage() {
     if (!(Options[OptGrantRight].Value() && m_GrantRight && m_IsRemoteEvtSrc && m_SecurityLogKind == 1)) return;
     core::Hourglass("Adding user permission on '" + m_MachineNameProp + "'...");
     // The account is trimmed, the password goes as typed.
-    m_GrantAnswer = core::App().GrantSecurityLogRight(m_AgentMachine ? m_AgentMachine->Name() : std::string(),
-                                                      rt::Trim(Texts[TextAccount].Text()),
+    const std::string machine = m_AgentMachine ? m_AgentMachine->Name() : std::string();
+    m_GrantAnswer = core::App().GrantSecurityLogRight(machine, rt::Trim(Texts[TextAccount].Text()),
                                                       Texts[TextPassword].Text());
+    // Kept for the completing page: a grant the server did not give is no success.
+    if (!*m_GrantAnswer) m_Warnings.push_back("The security event log right was not granted on '" + machine + "'.");
     m_GrantRight = false;
     core::EndHourglass();
 }
@@ -924,7 +911,18 @@ void frmAddEventSourceWizard::FillFrame(uint8_t frame) {
                 break;
             case FrameProfileProperties: FillAuditProfileProperties(); break;
             case FrameAdministrator: FillAdministratorPage(); break;
-            case FrameDatabases: FillDatabases(); break;
+            case FrameCollect:
+                if (ComboMonthDays->ListCount() == 0) {
+                    schedule_.FillLists();
+                    schedule_.SetLastHoursText(rt::Trim(Texts[TextHours].Text()));
+                    ShowSchedule(false, true);
+                }
+                break;
+            case FrameDatabases:
+                if (ListViews[3].ListItems.Count() == 0) FillDatabases();
+                else UpdateDatabaseNext(3, nullptr, false);
+                break;
+            case FrameCompleting: FillSummary(); break;
             default: break;
         }
     });
@@ -949,12 +947,7 @@ void frmAddEventSourceWizard::Options_Click(int Index) {
         } else if (Index == OptHigh || Index == OptMedium || Index == OptLow || Index == OptNone) {
             Combos[0].Enabled = false;
         } else if (Index >= 4 && Index <= 11) {
-            const int kind = Index - 3;
-            Commands[2].Enabled = true;
-            for (int k = 1; k <= 8; ++k) {
-                Frame6[k].Visible = k == kind;
-                if (k != kind) Options[k + 3].Value = false;
-            }
+            schedule_.ChooseKind(Index);
         }
     });
 }
@@ -966,8 +959,11 @@ void frmAddEventSourceWizard::OptionDaily_Click(int Index) {
     });
 }
 
-void frmAddEventSourceWizard::DTPickers_Change(int) {
-    guard_("DTPickers_Change", [&] { RaiseCoverageTestError(); });
+void frmAddEventSourceWizard::DTPickers_Change(int Index) {
+    guard_("DTPickers_Change", [&] {
+        if (Index == 0) schedule_.ValidateScheduleFields(TextHours);
+        RaiseCoverageTestError();
+    });
 }
 
 void frmAddEventSourceWizard::ListViews_ColumnClick(int Index, ui::ColumnHeader*) {
@@ -985,16 +981,8 @@ void frmAddEventSourceWizard::ListViews_DblClick(int Index) {
     });
 }
 
-void frmAddEventSourceWizard::ListViews_ItemCheck(int Index, ui::ListItem*) {
-    guard_("ListViews_ItemCheck", [&] {
-        if (Index != 3) return;
-        // A changed tick drops the load schedules; Next follows the ticks.
-        m_LoadSchedules.clear();
-        m_HasLoadSchedules = false;
-        bool any = false;
-        for (int32_t i = 1; i <= ListViews[3].ListItems.Count(); ++i) any = any || ListViews[3].ListItems(i).Checked();
-        Commands[2].Enabled = any;
-    });
+void frmAddEventSourceWizard::ListViews_ItemCheck(int Index, ui::ListItem* Item) {
+    guard_("ListViews_ItemCheck", [&] { UpdateDatabaseNext(static_cast<uint8_t>(Index), Item, true); });
 }
 
 void frmAddEventSourceWizard::ListViews_ItemClick(int Index, ui::ListItem* Item) {

@@ -23,6 +23,7 @@
 #include "core/AuditDialogs.h"
 #include "core/EventGuard.h"
 #include "core/PropertyList.h"
+#include "core/SchedulePage.h"
 #include "core/WizardPages.h"
 #include "ui/UI.h"
 
@@ -99,7 +100,7 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     // ---- controls
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12}};
     ui::ControlArray<ui::Frame> Frame0{this, "Frame0", {0, 1}};
-    ui::ControlArray<ui::Frame> Frame6{this, "Frame6", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}};
+    ui::ControlArray<ui::Frame> Frame6{this, "Frame6", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
     ui::ControlArray<ui::Label> Labels{this, "Labels", {0,  1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14,
                                                         15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
                                                         29, 30, 31, 32, 33, 34, 35, 36, 37, 39, 40, 41, 42, 43,
@@ -112,7 +113,7 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
                                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}};
     ui::ControlArray<ui::OptionButton> OptionDaily{this, "OptionDaily", {1, 2, 3, 4}};
     ui::ControlArray<ui::CheckBox> Checks{this, "Checks", {0}};
-    ui::ControlArray<ui::CheckBox> WeekDays{this, "WeekDays", {0, 1, 2, 3, 4, 5, 6}};
+    ui::ControlArray<ui::OptionButton> WeekDays{this, "WeekDays", {0, 1, 2, 3, 4, 5, 6}};
     ui::ControlArray<ui::ComboBox> Combos{this, "Combos", {0, 1}};
     ui::Ctl<ui::ComboBox> ComboMinutely{this, "ComboMinutely"};
     ui::Ctl<ui::ComboBox> ComboMonthDays{this, "ComboMonthDays"};
@@ -167,6 +168,32 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     void GetCheckedValues(uint8_t list, std::vector<std::string>& texts, int32_t& count, bool useChecks);
     void StartEdit(int Index);
 
+    // ---- schedule pages
+    void ShowSchedule(bool load, bool forward);
+    void CopyFieldsToSchedule(vrdeng50::clsSchedule& schedule, int32_t purpose);
+    void EnsureComboIsFilled(ui::ComboBox& combo) { schedule_.EnsureComboIsFilled(combo); }
+    void InitLoadSchedules();
+    void GoToSchedulePage(uint8_t direction, bool entering);
+    void UpdateDatabaseNext(uint8_t list, ui::ListItem* item, bool reset);
+    void SaveLoadSchedules();
+    // 7 Frequently .. 1 Once, 0 Never; the kind's values come back.
+    struct Frequency {
+        int32_t rank = 0, count = 0, type = 0, weekday = 0;
+        rt::Date time{};
+    };
+    static Frequency ScheduleFrequencyRank(const vrdeng50::clsSchedule& schedule);
+    // The collect schedule at least as frequent as the load schedule; False on any error.
+    bool VerifySCFrequency(const std::shared_ptr<vrdeng50::clsSchedule>& collect,
+                           const std::shared_ptr<vrdeng50::clsSchedule>& load);
+    core::SchedulePage& Schedule() { return schedule_; }
+
+    // ---- finishing
+    void FinishWizard();
+    void ExecuteAddEvtSrc();
+    int32_t GetAuditProfileLevel();
+    void SetAllControlsEnabled(uint8_t frame, bool enabled);
+    void FillSummary();
+
     // ---- audit profile, names, roll-back
     std::string AuditLevelName(int32_t level) const;
     void FillCustomProfiles(bool fill);
@@ -193,6 +220,12 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     bool testFillEvtSrcTypes(std::string& message);
     bool testTexts_Change(std::string& message);
     bool testShowWelcome(std::string& message);
+    bool testDTPickersChange(std::string& message);
+    bool testVerifySCFrequencyHandler(std::string& message);
+    bool testGetSelectedValue(std::string& message);
+    bool testExecuteAddEvtSrc(std::string& message);
+    bool testRollBack(std::string& message);
+    bool unit_testEnsureComboIsFilled(std::string& message);
 
     // ---- form-level state
     uint8_t m_Step = 1;
@@ -222,6 +255,11 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     std::vector<std::shared_ptr<vrdeng50::clsSchedule>> m_LoadSchedules;
     bool m_HasLoadSchedules = false;
     std::vector<std::string> m_LoadScheduleNames;
+    std::vector<int32_t> m_LoadScheduleWasNever;
+    // The sliding days chosen on each load page, written with the load schedules.
+    std::vector<std::string> m_LoadSlidingDays;
+    // What went wrong without ending the Finish (a grant not given, a profile not applied).
+    std::vector<std::string> m_Warnings;
     // The creation is under way (the automatic update is off meanwhile).
     bool m_Creating = false;
 
@@ -240,6 +278,9 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     void RemoveCreatedSource();
 
     core::PropertyList properties_, profileProperties_;
+    core::SchedulePage schedule_{{Options, 4, Frame6, ComboMinutely, ComboMonthDays, &Combos, 1, Texts, TextHours,
+                                  DTPickers, OptionDaily, WeekDays, Labels, 100, Commands, 2},
+                                 core::SchedulePage::Features::EventSource()};
     core::EventGuard guard_{"frmAddEventSourceWizard"};
     core::WizardPages pages_{*this, Frames, {10, 0, 1, 2, 8, 3, 4, 7, 6, 5, 11, 12}};
     uint8_t moveStep_ = 0;  // the step the leave or back step worked out

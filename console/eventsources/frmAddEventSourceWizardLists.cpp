@@ -342,7 +342,7 @@ void frmAddEventSourceWizard::Texts_Change(int Index) {
             return;
         }
         if (Index == TextHours) {
-            // The hours rule belongs to the schedule controls.
+            schedule_.ValidateScheduleFields(TextHours);
             RaiseCoverageTestError();
             return;
         }
@@ -597,6 +597,9 @@ void frmAddEventSourceWizard::InitVariables() {
     m_LoadSchedules.clear();
     m_HasLoadSchedules = false;
     m_LoadScheduleNames.clear();
+    m_LoadScheduleWasNever.clear();
+    m_LoadSlidingDays.clear();
+    m_Warnings.clear();
     m_Creating = false;
 }
 

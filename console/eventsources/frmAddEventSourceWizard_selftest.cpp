@@ -6,10 +6,16 @@
 
 namespace {
 constexpr int kNext = 2;
+
+// Shown modeless and activated, as the tests' first step expects.
+void ShowActivated(frmAddEventSourceWizard& w) {
+    w.Show();
+    ui::DoEvents();
 }
+}  // namespace
 
 bool frmAddEventSourceWizard::testCommandsClick(std::string&) {
-    Show();
+    ShowActivated(*this);
     Commands_Click(kNext);
     Commands_Click(kNext);
     m_ErrorText.clear();
@@ -19,7 +25,7 @@ bool frmAddEventSourceWizard::testCommandsClick(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testGet_MachineDomainCaption(std::string&) {
-    Show();
+    ShowActivated(*this);
     for (int i = 0; i < 3; ++i) Commands_Click(kNext);
     m_ErrorText.clear();
     (void)Get_MachineDomainCaption();
@@ -28,7 +34,7 @@ bool frmAddEventSourceWizard::testGet_MachineDomainCaption(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testFormKeyPress(std::string&) {
-    Show();
+    ShowActivated(*this);
     Unload();
     int key = 27;
     Form_KeyPress(key);
@@ -44,7 +50,7 @@ bool frmAddEventSourceWizard::testSetTabIndexes(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testFillEvtSrcTypes(std::string&) {
-    Show();
+    ShowActivated(*this);
     Commands_Click(kNext);
     Commands_Click(kNext);
     AssertTrue(!Frames[FrameUnsuccessful].Visible(),
@@ -55,18 +61,74 @@ bool frmAddEventSourceWizard::testFillEvtSrcTypes(std::string&) {
 }
 
 bool frmAddEventSourceWizard::testTexts_Change(std::string&) {
-    Show();
+    ShowActivated(*this);
     Texts[TextPassword].Text = "test";
     Hide();
     return true;
 }
 
 bool frmAddEventSourceWizard::testShowWelcome(std::string&) {
-    Show();
+    ShowActivated(*this);
     Commands_Click(kNext);
     AssertTrue(!Pictures[0].Visible(), "testShowWelcome: Non-fatal error; welcome picture is visible.");
     AssertTrue(Frame0[1].Visible(), "testShowWelcome: Non-fatal error; frame header isn't visible.");
     AssertTrue(Commands[1].Enabled(), "testShowWelcome: Non-fatal error; back button is enabled.");
     Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::testDTPickersChange(std::string&) {
+    ShowActivated(*this);
+    for (const char* text : {"", "-1", "&HFFFFFF", "#1", "()", "99", "$1", "xxxxxxxxxxxxx"}) {
+        Texts[TextHours].Text = text;
+        DTPickers_Change(0);
+    }
+    Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::testVerifySCFrequencyHandler(std::string&) {
+    AssertTrue(!VerifySCFrequency(nullptr, nullptr), "testVerifySCFrequencyHandler: Test handler");
+    return true;
+}
+
+bool frmAddEventSourceWizard::testGetSelectedValue(std::string&) {
+    ShowActivated(*this);
+    for (int i = 0; i < 4; ++i) Commands_Click(kNext);
+    Options[OptNone].Value = true;
+    for (int i = 0; i < 3; ++i) Commands_Click(kNext);
+    Options[OptNever].Value = true;
+    bool ok = false;
+    ProcessPage(5, ok);
+    Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::testExecuteAddEvtSrc(std::string&) {
+    ShowActivated(*this);
+    for (int i = 0; i < 4; ++i) Commands_Click(kNext);
+    Options[OptNone].Value = true;
+    for (int i = 0; i < 4; ++i) Commands_Click(kNext);
+    AssertTrue(Frames[FrameCompleting].Visible(), "testExecuteAddEvtSrc: Non-fatal error; finish screen visible.");
+    Commands_Click(kNext);
+    Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::testRollBack(std::string&) {
+    ShowActivated(*this);
+    for (int i = 0; i < 4; ++i) Commands_Click(kNext);
+    Commands_Click(3);
+    Hide();
+    return true;
+}
+
+bool frmAddEventSourceWizard::unit_testEnsureComboIsFilled(std::string&) {
+    ShowActivated(*this);
+    auto& combo = Combos[1];
+    AssertTrue(combo.ListCount() == 0, "unit_testEnsureComboIsFilled: Assure combo list is empty");
+    EnsureComboIsFilled(combo);
+    AssertTrue(combo.ListCount() > 0, "unit_testEnsureComboIsFilled: Assure combo list is filled");
+    Unload();
     return true;
 }

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
 #include "eventsources/frmAddEventSourceWizard.h"
+#include "frame/frmMain.h"
 #include "rt/Error.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"
@@ -53,6 +55,86 @@ bool RunWizardTest(const std::string& machine, WizardTest test, std::string& mes
     return result;
 }
 
+// The frame loaded and the System Audit window shown in the Event Source View.
+std::shared_ptr<frame::IAuditSystemWindow> ShowAuditWindow() {
+    frmMain::instance().Load();
+    auto window = frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+    if (window) {
+        window->SetView(1);
+        window->Window().Show();
+    }
+    return window;
+}
+
+void UnloadAuditWindow(const std::shared_ptr<frame::IAuditSystemWindow>& window) {
+    if (window && window->IsWindowLoaded()) window->Window().Unload();
+}
+
+bool unit_testAddEventSourceWizardGetSelectedValue(std::string& message) {
+    const char* name = "unit_testAddEventSourceWizardGetSelectedValue";
+    StartUnitTestMode("addeventsource", "", "");
+    auto window = ShowAuditWindow();
+    auto machine = TestMachine(name);
+    bool result = RunWizardTest(machine->Name(), &frmAddEventSourceWizard::testGetSelectedValue, message);
+    AssertTrue(result, std::string(name) + ": Assure result testGetSelectedValue");
+    UnloadAuditWindow(window);
+    EndUnitTestMode();
+    return true;
+}
+
+bool unit_testAddEventSourceWizard(std::string& message) {
+    const char* name = "unit_testAddEventSourceWizard";
+    StartUnitTestMode("addeventsource", "", "");
+    auto machine = TestMachine(name);
+    struct Step {
+        WizardTest test;
+        const char* assertion;
+        bool machineWizard;
+    };
+    const Step steps[] = {
+        {&frmAddEventSourceWizard::testCommandsClick, "unit_testAddEventSourceWizard: Assure result testCommandsClick", false},
+        {&frmAddEventSourceWizard::testDTPickersChange, "unit_testAddEventSourceWizard: Assure result testDTPickersChange", false},
+        {&frmAddEventSourceWizard::testFormKeyPress, "unit_testAddEventSourceWizard: Assure result testFormKeyPress", false},
+        {&frmAddEventSourceWizard::testFormLoad, "unit_testAddEventSourceWizard: Assure result testFormLoad", false},
+        {&frmAddEventSourceWizard::testSetTabIndexes, "unit_testAddEventSourceWizard: Assure result testSetTabIndexes", false},
+        {&frmAddEventSourceWizard::testTexts_Change, "unit_testAddEventSourceWizard: Assure result testTexts_Change", false},
+        {&frmAddEventSourceWizard::testVerifySCFrequencyHandler,
+         "unit_testAddEventSourceWizard: Assure result testVerifySCFrequencyHandler", false},
+        {&frmAddEventSourceWizard::testGet_MachineDomainCaption,
+         "unit_testAddEventSourceWizard: Assure result testGet_MachineDomainCaption", false},
+        {&frmAddEventSourceWizard::testShowWelcome, "testShowWelcome: Assure result testShowWelcome", true},
+    };
+    // Stops at the first failure.
+    for (const auto& step : steps)
+        AssertTrue(RunWizardTest(machine->Name(), step.test, message, step.machineWizard), step.assertion);
+    EndUnitTestMode();
+    return true;
+}
+
+// Runs on a failing creation; nothing calls it.
+[[maybe_unused]] bool testAddEventSourceWizardSub3(std::string& message) {
+    const char* name = "testAddEventSourceWizardSub3";
+    StartUnitTestMode("addevntsrcfail", "", "");
+    auto window = ShowAuditWindow();
+    auto machine = TestMachine(name);
+    (void)RunWizardTest(machine->Name(), &frmAddEventSourceWizard::testExecuteAddEvtSrc, message);
+    UnloadAuditWindow(window);
+    EndUnitTestMode();
+    return true;
+}
+
+// Runs on a failing removal; nothing calls it.
+[[maybe_unused]] bool testAddEventSourceWizardSub4(std::string& message) {
+    const char* name = "testAddEventSourceWizardSub4";
+    StartUnitTestMode("addevntsrcrollbackfail", "", "");
+    auto window = ShowAuditWindow();
+    auto machine = TestMachine(name);
+    (void)RunWizardTest(machine->Name(), &frmAddEventSourceWizard::testRollBack, message);
+    UnloadAuditWindow(window);
+    EndUnitTestMode();
+    return true;
+}
+
 bool unit_testAddEventSourceWizardFillEvtSrcTypes(std::string& message) {
     const char* name = "unit_testAddEventSourceWizardFillEvtSrcTypes";
     StartUnitTestMode("nowinplatforms", "", "");
@@ -65,5 +147,11 @@ bool unit_testAddEventSourceWizardFillEvtSrcTypes(std::string& message) {
 
 }  // namespace
 
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddEventSourceWizardGetSelectedValue",
+                   unit_testAddEventSourceWizardGetSelectedValue);
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddEventSourceWizardFillEvtSrcTypes",
                    unit_testAddEventSourceWizardFillEvtSrcTypes);
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddEventSourceWizard", unit_testAddEventSourceWizard);
+SELFTEST_PROCEDURE("frmAddEventSourceWizard.unit_testEnsureComboIsFilled", [](std::string& message) {
+    return frmAddEventSourceWizard::instance().unit_testEnsureComboIsFilled(message);
+});

@@ -509,35 +509,44 @@ void frmAddMachineWizard::Design() {
     Labels[15].Caption = "Completing the Add Machine Wizard";
     Labels[15].FontBold = true;
     Labels[15].FontSize = 12;
-    Labels[15].MoveInto(done, 240, 240, 6500, 615);
+    Labels[15].MoveInto(done, 240, 240, 6500, 495);
     Labels[111].Caption = "You have finished the Add Machine Wizard.";
-    Labels[111].MoveInto(done, 240, 960, 6500, 255);
-    Labels[13].Caption = "To complete the wizard and proceed with the Add Event Source Wizard, click Finish.";
-    Labels[13].MoveInto(done, 240, 4320, 6500, 495);
+    Labels[111].MoveInto(done, 240, 780, 6500, 255);
+    // A manual install: the text and Save above the settings.
     Labels[14].Caption =
         "You should install Vorlane Actuator on the following machines.\rYou will need the configuration file created "
         "here.";
-    Labels[14].MoveInto(done, 240, 1320, 6500, 495);
-    Labels[91].Caption = "Machine:";
-    Labels[91].MoveInto(done, 240, 1980, 855, 255);
-    Combos[4].Style = 2;
-    Combos[4].MoveInto(done, 1140, 1920, 3615, 315);
+    Labels[14].MoveInto(done, 240, 1080, 5280, 435);
     Commands[21].Caption = "&Save";
-    Commands[21].MoveInto(done, 4920, 1890, 1095, 375);
-    ListBoxs[1].MoveInto(done, 240, 2400, 6500, 1815);
+    Commands[21].MoveInto(done, 5640, 1080, 1095, 375);
+    // The settings; beside them the picture of failed installs.
+    ListBoxs[1].MoveInto(done, 840, 1620, 5900, 3000);
+    Pictures[21].Visible = false;
+    Pictures[21].BorderStyle = 0;
+    Pictures[21].BackColor = kWindowBackground;
+    Pictures[21].MoveInto(done, 240, 1740, 480, 480);
+    // Failed installs: their list above the settings, the log's machine below.
     ListViews[7].View = ui::lvwReport;
     ListViews[7].LabelEdit = ui::lvwManual;
     ListViews[7].Visible = false;
-    ListViews[7].MoveInto(done, 240, 1920, 5175, 1815);
-    Commands[22].Caption = "&View Log";
-    CommonDialog1->CancelError = true;
-    Commands[22].Visible = false;
-    Commands[22].MoveInto(done, 5520, 1920, 1095, 375);
+    ListViews[7].MoveInto(done, 840, 1620, 5900, 900);
     Labels[60].Caption =
         "To view the installation log associated with the installation \n of a point-of-presence, select the "
         "machine and click View Log.";
     Labels[60].Visible = false;
     Labels[60].MoveInto(done, 240, 3840, 6500, 435);
+    Labels[91].Caption = "Machine:";
+    Labels[91].Visible = false;
+    Labels[91].MoveInto(done, 240, 4380, 855, 255);
+    Combos[4].Style = 2;
+    Combos[4].Visible = false;
+    Combos[4].MoveInto(done, 1140, 4320, 3615, 315);
+    Commands[22].Caption = "&View Log";
+    Commands[22].Visible = false;
+    Commands[22].MoveInto(done, 4920, 4290, 1095, 375);
+    CommonDialog1->CancelError = true;
+    Labels[13].Caption = "To complete the wizard and proceed with the Add Event Source Wizard, click Finish.";
+    Labels[13].MoveInto(done, 240, 4710, 6500, 375);
     for (int i : {15, 111, 13, 14, 91, 60}) Labels[i].BackColor = kWindowBackground;
 }
 
@@ -692,12 +701,6 @@ void frmAddMachineWizard::ShowPage(int32_t from, int32_t to) {
     if (from != core::WizardPages::kStay && from != to) Frames[from].Visible = false;
     Frames[to].Visible = true;
     shown_ = to;
-}
-
-void frmAddMachineWizard::TellNotInThisBuild() {
-    ui::MsgBox("The automatic install of Actuators is not in this build. Choose the manual install, or click "
-               "Cancel; the wizard stays on this page.",
-               ui::vbInformation, Caption());
 }
 
 bool frmAddMachineWizard::NavigateForward() {
@@ -889,6 +892,8 @@ int32_t frmAddMachineWizard::LeavePage(int32_t page) {
             FillEventSourceTypes();
             CheckDefaultEventSources();
             if (Options[0].Value() || Options[1].Value()) {
+                // The points of presence of an earlier visit to New Point of Presence are not added.
+                m_PopHosts.reset();
                 UpdatePlaceHolders(Frames[PageEventSourceTypes]);
                 return PageEventSourceTypes;
             }
@@ -952,9 +957,11 @@ int32_t frmAddMachineWizard::LeavePage(int32_t page) {
         case PageEventSourceTypes:
             m_MachinesAdded = false;
             if ((Options[6].Value() || Options[7].Value()) && Options[4].Value()) {
-                // The automatic install comes with the rest of the wizard.
-                TellNotInThisBuild();
-                return core::WizardPages::kStay;
+                Frames[PageEventSourceTypes].Visible = false;
+                Frames[PageInstalling].Visible = true;
+                InstallRemoteActuator();
+                Frames[PageInstalling].Visible = false;
+                m_MachinesAdded = true;
             }
             CreateSummary();
             return PageCompleting;
@@ -2334,6 +2341,9 @@ void frmAddMachineWizard::Commands_Click(int Index) {
                 }
                 break;
             }
+            case 22:
+                ActuatorViewLog();
+                break;
             default:
                 break;
         }
@@ -2570,14 +2580,7 @@ void frmAddMachineWizard::ExecuteAddMachine(const std::string& name, int32_t age
         }
         if (m_SaveConfiguration && machine) SaveSysAgentConfiguration(machine);
         if (!created) return;
-        if (auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) {
-            if (app.Settings()->ClassicMode()) {
-                audit->AddSystemMachineNode(m_LastAgent);
-                audit->UpdateMenus();
-            } else {
-                audit->RefreshSystem();
-            }
-        }
+        TellAuditWindow(m_LastAgent);
     } catch (...) {
         rt::CaptureCurrentException();
         ErrorFeedback::TraceError(kName, "ExecuteAddMachine");
@@ -2607,101 +2610,4 @@ void frmAddMachineWizard::SaveMachineConfiguration(const std::string& name, bool
 void frmAddMachineWizard::SaveSysAgentConfiguration(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
     if (m_CancelRequested) return;
     machine->SysAgent()->SaveConfigurationFile(m_ConfigFile);
-}
-
-void frmAddMachineWizard::ExecuteAddEvtSrc() {
-    guard_("ExecuteAddEvtSrc", [&] {
-        SimulatedErrorPreamble();
-        auto& app = core::App();
-        if ((Options[6].Value() || Options[7].Value()) && m_AuditedHosts)
-            for (auto& h : *m_AuditedHosts)
-                h->AgentMachine(app.GetAgentByName(Options[6].Value() ? Texts[3].Text() : h->Name()));
-        if (!m_AuditedHosts || m_AuditedHosts->Count() == 0) return;
-        std::vector<std::string> types;
-        int32_t count = 0;
-        GetSelectedListItems(3, types, count, true);
-        if (count == 0) return;
-        // The Add Event Source Wizard takes the machines over once it is in the build.
-        frame::TellNotAvailable("frmAddEventSourceWizard");
-    });
-}
-
-void frmAddMachineWizard::ShowInstallErrors(const std::string& machine, std::string& errorText, int32_t& errorCode) {
-    std::string message = Trim(errorText);
-    if (message.empty()) message = Trim(ErrorFeedback::FormatEngineError(errorText, errorCode));
-    if (message.empty()) message = "Error message not available.";
-    auto& list = ListViews[7];
-    if (list.ColumnHeaders.Count() == 0) {
-        list.ColumnHeaders.Clear();
-        const int32_t width = list.Width();
-        list.ColumnHeaders.Add(-1, {}, "", 0);
-        list.ColumnHeaders.Add(-1, {}, "Machines", static_cast<int32_t>(0.35 * width));
-        list.ColumnHeaders.Add(-1, {}, "Error message", static_cast<int32_t>(0.65 * width - 330));
-    }
-    auto& row = list.ListItems.Add(-1, {}, "");
-    row.SetSubItem(1, machine);
-    row.SetSubItem(2, message);
-    list.Visible = true;
-    auto& column = list.ColumnHeaders(3);
-    if (TextWidth(message) + 500 > column.Width()) column.Width = TextWidth(message) + 500;
-    Combos[4].AddItem(machine);
-    Combos[4].ListIndex = 0;
-}
-
-void frmAddMachineWizard::CreateSummary() {
-    Labels[13].Caption = "To complete the wizard and proceed with the Add Event Source Wizard, click Finish.";
-    const bool existing = Options[0].Value() || Options[1].Value();
-    const bool manual = !existing && Options[5].Value();
-    const bool automatic = !existing && !manual && Options[4].Value();
-    const bool failures = ListViews[7].ListItems.Count() > 0;
-    auto& settings = ListBoxs[1];
-    if (existing || manual || automatic) {
-        Labels[14].Visible = manual;
-        Commands[21].Visible = manual;
-        const bool installView = automatic && failures;
-        for (ui::Control* c : std::initializer_list<ui::Control*>{&ListViews[7], &Labels[60], &Labels[91], &Combos[4],
-                                                                  &Commands[22]})
-            c->Visible = installView;
-        settings.Height = installView ? 1200 : 3000;
-        settings.Visible = true;
-        if (automatic && failures) {
-            settings.Top = 2640;
-            settings.Height = 735;
-        }
-        settings.Clear();
-        const int32_t hosts = m_AuditedHosts ? m_AuditedHosts->Count() : 0;
-        if (hosts >= 1) {
-            settings.AddItem(hosts == 1 ? "Audited Machine:" : "Audited Machines:");
-            for (auto& h : *m_AuditedHosts) settings.AddItem("\t" + h->Name());
-            std::vector<std::string> types;
-            int32_t count = 0;
-            GetSelectedListItems(3, types, count, true);
-            if (count > 0) {
-                settings.AddItem(count == 1 ? "Event Source:" : "Event Sources:");
-                for (auto& t : types) settings.AddItem("\t" + t);
-            }
-        }
-        if (existing) {
-            auto first = m_AuditedHosts ? m_AuditedHosts->FirstItem() : nullptr;
-            if (first && first->AgentMachine()) {
-                settings.AddItem("Point-of-Presence:");
-                settings.AddItem("\t" + first->AgentMachine()->Name());
-                settings.AddItem("\t" + std::to_string(first->AgentMachine()->Port()));
-            }
-        } else if (m_PopHosts && m_PopHosts->Count() > 0) {
-            settings.AddItem("Point-of-Presence:");
-            if (Options[7].Value()) {
-                settings.AddItem("On selected audited machine(s)");
-            } else {
-                auto first = m_PopHosts->FirstItem();
-                settings.AddItem("\t" + first->Name());
-                settings.AddItem("Port:");
-                settings.AddItem("\t" + std::to_string(first->port()));
-            }
-        }
-    }
-    CommonControlFunc::SetListBoxHorizontalExtent(settings);
-    Commands[1].Caption = "&Finish";
-    Commands[2].Enabled = true;
-    Commands[1].Enabled = true;
 }

@@ -65,7 +65,7 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     ui::ControlArray<ui::ComboBox> Combos{this, "Combos", {0, 1, 2, 3, 4}};
     ui::ControlArray<ui::ListView> ListViews{this, "ListViews", {0, 1, 2, 3, 4, 5, 6, 7}};
     ui::ControlArray<ui::ListBox> ListBoxs{this, "ListBoxs", {0, 1}};
-    ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1, 14, 16}};
+    ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1, 14, 16, 21}};
     ui::ControlArray<ui::ProgressBar> ProgressBars{this, "ProgressBars", {0}};
     ui::Ctl<ui::CommonDialog> CommonDialog1{this, "CommonDialog1"};
 
@@ -157,7 +157,15 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     void SaveSysAgentConfiguration(const std::shared_ptr<vrdeng50::clsAgent>& machine);
     void ExecuteAddEvtSrc();
     void CreateSummary();
+    void FillSummaryList(bool existing);
     void ShowInstallErrors(const std::string& machine, std::string& errorText, int32_t& errorCode);
+    // The automatic install of every point of presence, with the Installing page's progress.
+    void InstallRemoteActuator();
+    // The bar's step and nudge per host for a maximum (halves rounded to even, nudge at least 1).
+    static void InstallProgress(int32_t hosts, double maximum, int32_t& step, int32_t& nudge);
+    void ActuatorViewLog();
+    // The System Audit window, when loaded, shows the new machine by its layout.
+    void TellAuditWindow(const std::shared_ptr<vrdeng50::clsAgent>& machine);
     std::string m_ConfigFile;
     std::shared_ptr<vrdeng50::clsAgent> m_LastAgent;
 
@@ -192,7 +200,6 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     int32_t LeavePage(int32_t page);
     int32_t PageBefore(int32_t page);
     void ShowPage(int32_t from, int32_t to);
-    void TellNotInThisBuild();
     std::string FirstPointOfPresence();
     int32_t LeaveInstallationPath();
     int32_t LeaveActuatorAccount();

@@ -28,6 +28,13 @@ void CheckName(const std::string& name, int32_t maxLen) {
         RaiseEngine(code::InvalidName, {name});
 }
 
+// A machine's name also names its files (configuration, install log): no path in it.
+void CheckMachineName(const std::string& name, int32_t maxLen) {
+    CheckName(name, maxLen);
+    if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        RaiseEngine(code::InvalidName, {name});
+}
+
 bool IsProtectedAgent(detail::Session& s, const std::string& id) {
     auto rec = s.serverRecord();
     return id == "12.1.1" || (rec && rec->data.value("consoleAgentId", "") == id);
@@ -282,7 +289,7 @@ void clsAgent::Rename(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
-    CheckName(name, s->Limit("MaxMachineNameLength", 31));
+    CheckMachineName(name, s->Limit("MaxMachineNameLength", 31));
     auto same = s->server().Find("agent", "name", name);
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsAgent.Rename", Name());
@@ -422,7 +429,7 @@ Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address
                              int32_t agentType, const Ptr<clsOSType>& osType, const std::string& dnsName) {
     auto s = Online();
     s->RequireRole("QORADSYS");
-    CheckName(name, s->Limit("MaxMachineNameLength", 31));
+    CheckMachineName(name, s->Limit("MaxMachineNameLength", 31));
     if (address.empty() || detail::HasControlChars(address)) RaiseEngine(code::InvalidAddress, {address});
     if (port < 1 || port > 65535) RaiseEngine(code::InvalidArgument, {std::to_string(port)});
     if (agentType != agtActuator && agentType != agtConsole)

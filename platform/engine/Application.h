@@ -190,6 +190,20 @@ class clsApplication : public rt::Object {
     int32_t ConfirmCredentials(const std::string& machine, const std::string& domain, const std::string& user,
                                const std::string& password, bool domainAccount, int32_t& error);
 
+    // ---- the automatic install of an Actuator (Install.cpp). Registers the machine
+    // with its system agent at the port when its name resolves and writes
+    // "<machine>-Install.log" into the transfer folder; answers 0, else an error code
+    // with its text in errorText. The Actuator account is "domain\name/password" or
+    // "name/password"; the passwords serve the call only. Names with path separators,
+    // ".." or control characters and folders with control characters are refused.
+    int32_t InstallRemoteActuator(const std::string& machine, const std::string& installAccount,
+                                  const std::string& installPassword, const std::string& folder,
+                                  const std::string& port, const std::string& reserved, const std::string& dnsName,
+                                  const std::string& actuatorAccount, std::string& errorText);
+    // Puts the machine's install log into the transfer folder; folder and file name
+    // must be the transfer folder and "<machine>-Install.log". Answers 0.
+    int32_t GetInstallLog(const std::string& machine, const std::string& folder, const std::string& fileName);
+
     // ---- event sources (EventSources.cpp)
     // The OS id of a machine by name; "" when there is no such machine.
     std::string GetMachineOSID(const std::string& machineName);

@@ -150,6 +150,10 @@ void StartScan(const std::shared_ptr<Scan>& scan, int32_t parallel) {
 
 }  // namespace
 
+namespace detail {
+void PostEvent(std::function<void()> event) { Post(std::move(event)); }
+}  // namespace detail
+
 void SetEventPoster(std::function<void(std::function<void()>)> poster) {
     std::lock_guard<std::mutex> lock(P().m);
     P().poster = std::move(poster);

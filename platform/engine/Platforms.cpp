@@ -195,9 +195,11 @@ Ptr<clsPlatformType> clsLogPlatformInstance::PlatformType() const {
 bool clsLogPlatformInstance::IsRemote() const { return Bool("remote"); }
 std::string clsLogPlatformInstance::RemoteMachineName() const { return Str("remoteMachine"); }
 
+// A user information source, or a remote source the server also reads user
+// information from (a domain's directory collected through it).
 bool clsLogPlatformInstance::IsUserInformationSource() const {
     auto t = PlatformType();
-    return t && t->Kind() == pkUserInformation;
+    return (t && t->Kind() == pkUserInformation) || (IsRemote() && Bool("userInformation"));
 }
 
 bool clsLogPlatformInstance::Active() const { return Bool("active", true); }
@@ -329,8 +331,11 @@ int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile"
 std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
 
 std::vector<std::string> clsLogPlatformInstance::AuditProfileLevels() const {
-    auto type = PlatformType();
-    return type ? type->AuditProfileNames() : std::vector<std::string>{};
+    std::vector<std::string> levels;
+    if (auto type = PlatformType())
+        for (auto& name : type->AuditProfileNames())
+            if (name != "High" && name != "Medium" && name != "Low" && name != "None") levels.push_back(name);
+    return levels;
 }
 
 bool clsLogPlatformInstance::Exists() const {
@@ -486,6 +491,11 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
     if (remote) data["remoteMachine"] = machineOrAddress;
     if (!osId.empty()) data["os"] = osId;
+    // A new source starts with the properties its type brings and its type's audit profile capability.
+    if (json properties = type->entity()->data.value("properties", json::array()); properties.is_array() &&
+                                                                                  !properties.empty())
+        data["properties"] = properties;
+    if (type->HasAuditProfile()) data["auditProfileSupport"] = 1;
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });
     return s->Obj<clsLogPlatformInstance>(e);

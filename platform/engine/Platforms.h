@@ -93,7 +93,7 @@ class clsLogPlatformInstance : public EngineObject {
     Ptr<clsPlatformType> PlatformType() const;
     bool IsRemote() const;
     std::string RemoteMachineName() const;
-    bool IsUserInformationSource() const;
+    bool IsUserInformationSource() const;  // kind 2, or a remote source flagged "userInformation"
     bool Active() const;
     void Active(bool v);
     // Scriptable: a scenario may have another console delete the source here.
@@ -119,7 +119,7 @@ class clsLogPlatformInstance : public EngineObject {
     int32_t AuditProfile() const;
     std::string AuditProfileName() const;
     // The further levels an audit profile may take beside High, Medium, Low and
-    // None: the type's custom profile names, in order.
+    // None: the type's other profile names, in order.
     std::vector<std::string> AuditProfileLevels() const;
     // The audit profile's properties (the type's defaults until written).
     std::vector<std::string> AuditProfilePropertyNames() const;

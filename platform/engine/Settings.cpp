@@ -54,7 +54,14 @@ void clsSettings::DetectOS(bool v) { Put("DetectOS", FromBool(v)); }
 bool clsSettings::Trace() const { return ToBool(Get("Trace")); }
 void clsSettings::Trace(bool v) { Put("Trace", FromBool(v)); }
 
-int32_t clsSettings::AutomaticUpdateInterval() const { return ToInt(Get("AutomaticUpdateInterval"), 5); }
+int32_t clsSettings::AutomaticUpdateInterval() const {
+    if (int32_t o = Live()->updateIntervalOverride; o > 0) return o;
+    return ToInt(Get("AutomaticUpdateInterval"), 5);
+}
+void clsSettings::OverrideAutomaticUpdateInterval(int32_t minutes) {
+    if (minutes < 0 || minutes > 1440) RaiseEngine(code::InvalidArgument, {std::to_string(minutes)});
+    Live()->updateIntervalOverride = minutes;
+}
 void clsSettings::AutomaticUpdateInterval(int32_t minutes) {
     if (minutes < 0 || minutes > 1440) RaiseEngine(code::InvalidArgument, {std::to_string(minutes)});
     Put("AutomaticUpdateInterval", std::to_string(minutes));

@@ -20,6 +20,9 @@ class clsSettings : public EngineObject {
     void Trace(bool v);
     int32_t AutomaticUpdateInterval() const;  // minutes, 0 off
     void AutomaticUpdateInterval(int32_t minutes);
+    // An interval for this session only, never stored; 0 ends it. While it is set,
+    // AutomaticUpdateInterval answers it.
+    void OverrideAutomaticUpdateInterval(int32_t minutes);
     bool ThresholdLoadScheduleFrequency() const;
     void ThresholdLoadScheduleFrequency(bool v);
     int32_t KeepSessionFiles() const;  // 0 .. 20

@@ -340,7 +340,13 @@ bool ControlBinding::KeyPress(QObject* watched, QKeyEvent* k) {
     // Other controls get KeyPress; the widget then does what the key does to it.
     for (QChar ch : text) {
         int ascii = ch.unicode();
-        if (!Input("KeyPress", [&] { c_->UserKeyPress(ascii); })) return true;
+        if (!Input("KeyPress", [&] {
+                c_->TakeKeyAscii();
+                c_->UserKeyPress(ascii);
+            }))
+            return true;
+        // A handler that set the character to 0 cancelled it: the widget does not see it.
+        if (c_->IsAlive() && c_->TakeKeyAscii() == 0) return true;
     }
     return false;
 }

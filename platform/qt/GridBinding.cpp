@@ -511,16 +511,22 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
             case QEvent::MouseButtonDblClick:
                 alive = Input("MouseDown",
                               [&] { G().UserMouseDownCell(row, col, ButtonOf(m->button()), shift); });
-                if (alive && m->button() == Qt::LeftButton)
+                if (alive && m->button() == Qt::LeftButton) {
+                    // Its release raises no second Click: press, release, Click, DblClick, release.
+                    dblClickPress_ = true;
                     alive = Input("DblClick", [&] { G().UserDblClickCell(row, col); });
+                }
                 break;
-            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonRelease: {
+                const bool afterDblClick = dblClickPress_ && m->button() == Qt::LeftButton;
+                if (m->button() == Qt::LeftButton) dblClickPress_ = false;
                 alive =
                     Input("MouseUp", [&] { G().UserMouseUpCell(row, col, ButtonOf(m->button()), shift); });
-                if (alive && m->button() == Qt::LeftButton &&
+                if (alive && m->button() == Qt::LeftButton && !afterDblClick &&
                     table_->viewport()->rect().contains(m->position().toPoint()))
                     alive = Input("Click", [&] { c_->UserClick(); });
                 break;
+            }
             default:
                 break;
         }
@@ -582,6 +588,7 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
     GridModel* model_ = nullptr;
     GridDelegate* delegate_ = nullptr;
     bool committed_ = false;
+    bool dblClickPress_ = false;  // the left press of a double click, until its release
     std::string committedText_;
 };
 

@@ -150,8 +150,10 @@ bool Control::UserFocus() {
 void Control::UserKeyPress(int keyAscii) {
     if (!Interactive()) return;
     if (form_->KeyPreview.Raw()) form_->Form_KeyPress(keyAscii);
+    keyAsciiLeft_ = keyAscii;
     if (keyAscii == 0 || !IsAlive()) return;
     Fire(&CommonHandlers::KeyPress, keyAscii);
+    keyAsciiLeft_ = keyAscii;
 }
 
 void Control::UserKeyDown(int keyCode, int shift) {

@@ -171,6 +171,12 @@ class Control : public rt::Object, public PropertyOwner {
     // Moves the focus here as the user would (Validate of the focused control may refuse).
     bool UserFocus();
     virtual void UserKeyPress(int keyAscii);
+    // The character the last KeyPress left (0: a handler cancelled it), once; -1 when none was raised since.
+    int TakeKeyAscii() {
+        const int ascii = keyAsciiLeft_;
+        keyAsciiLeft_ = -1;
+        return ascii;
+    }
     virtual void UserKeyDown(int keyCode, int shift = 0);
     void UserMouseDown(int button, int shift, float x, float y);
     void UserMouseUp(int button, int shift, float x, float y);
@@ -236,6 +242,7 @@ class Control : public rt::Object, public PropertyOwner {
     int32_t order_ = 0;
     int32_t zorder_ = 0;
     bool inMove_ = false;
+    int keyAsciiLeft_ = -1;
     friend class Form;
 };
 

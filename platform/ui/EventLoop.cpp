@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -90,6 +91,11 @@ size_t PendingEvents() {
 }
 
 int64_t Now() { return L().now; }
+
+int64_t NextTimerDue() {
+    auto t = NextDue(std::numeric_limits<int64_t>::max());
+    return t ? t->due : -1;
+}
 
 void DoEvents() {
     CurrentView().ProcessInput();

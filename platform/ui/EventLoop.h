@@ -29,6 +29,8 @@ int WaitDepth();
 
 // Milliseconds of virtual time since the last reset.
 int64_t Now();
+// The virtual time at which the next running timer is due; -1 when none runs.
+int64_t NextTimerDue();
 // Moves the clock forward; every timer due on the way fires at its due time, in
 // order (equal times: the timer enabled first), with posted events run after
 // each tick. Raises 28 when more than 100000 ticks would be needed.

@@ -410,6 +410,37 @@ TEST_F(Commands, RemovingASourceOfADatabaseWithMorePatchesItsRowOnly) {
     EXPECT_NE(g.TextMatrix(2, 0), "GEM1");
 }
 
+// Every row of the database leaves the Database View, the others stay; no question in the unit-test mode.
+TEST_F(Commands, GemDbDeleteInTheGridRemovesEveryRowOfTheDatabase) {
+    Open(2);
+    ui::VSFlexGrid& g = Grid(2);
+    ASSERT_NE(g.FindRow("GEM1", 2, 0), -1);  // two rows
+    const int32_t rows = g.Rows();
+    auto db = app->Databases()->Item("GEM1");
+    W().GemDbDelete(db);
+    EXPECT_EQ(app->Databases()->Item("GEM1"), nullptr);
+    EXPECT_EQ(g.FindRow("GEM1", -1, 0), -1);
+    EXPECT_EQ(g.Rows(), rows - 2);
+    EXPECT_NE(g.FindRow("GEM2", -1, 0), -1);
+    EXPECT_FALSE(W().Timers[1].Enabled());
+    EXPECT_TRUE(core::HourglassStack().empty());
+}
+
+// In the tree layout the database's node goes, and only it.
+TEST_F(Commands, GemDbDeleteInTheTreeLayoutRemovesTheNode) {
+    app->Settings()->ClassicMode(true);
+    auto& w = W();
+    w.Show();
+    ui::DoEvents();
+    auto gem7 = app->Databases()->Item("GEM7");
+    ASSERT_NE(w.AuditTree().GetNode(gem7), nullptr);
+    const int32_t nodes = w.TreeViews[1].Nodes.Count();
+    w.GemDbDelete(gem7);
+    EXPECT_EQ(app->Databases()->Item("GEM7"), nullptr);
+    EXPECT_EQ(w.AuditTree().GetNode(gem7), nullptr);
+    EXPECT_EQ(w.TreeViews[1].Nodes.Count(), nodes - 1);
+}
+
 // ---- dialog commands ----------------------------------------------------------------------
 
 TEST_F(Commands, ADialogNotInThisBuildIsSaidSoAndNothingElse) {

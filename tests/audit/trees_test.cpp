@@ -46,6 +46,7 @@ TEST_F(Trees, BothTreesFromTheScenario) {
     auto& w = Shown();
     const std::string lab = app->TestSetting("lab.machine");
     EXPECT_EQ(Dump(w.SystemTree()),
+              // The redraw expands the roots with their collapsed pictures (12 and 6).
               "Machines 12 clsAgentGroup\n"
               "  New 12 clsAgentGroup\n"
               "  Test 12 clsAgentGroup\n"
@@ -73,7 +74,7 @@ TEST_F(Trees, BothTreesFromTheScenario) {
     EXPECT_EQ(audit.substr(0, audit.find('\n')), "QORSERVER 6 clsDatabases");
     EXPECT_NE(audit.find("  GEM5 38 clsDatabase\n  GEM6 27"), std::string::npos) << audit;
     EXPECT_NE(audit.find("  GEM7 27 clsDatabase\n"), std::string::npos) << audit;
-    // Only the roots end expanded; nothing selected.
+    // Only the roots end expanded (the redraw's own expand keeps their pictures 12 and 6); nothing selected.
     EXPECT_TRUE(w.TreeViews[0].Nodes(1).Expanded());
     EXPECT_TRUE(w.TreeViews[1].Nodes(1).Expanded());
     EXPECT_FALSE(w.SystemTree().GetNode(app->AgentsRoot()->AgentGroups()->Items()[1])->Expanded());

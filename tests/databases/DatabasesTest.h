@@ -38,6 +38,7 @@ class FakeAudit : public support::AuditWindowStub<FakeAudit> {
     void RefreshDatabaseCells(const std::shared_ptr<vrdeng50::clsDatabase>& db) override {
         calls.push_back("Cells " + (db ? db->Name() : std::string("-")));
     }
+    void DeleteDatabaseRow(const std::string& name) override { calls.push_back("DeleteRow " + name); }
 
     std::vector<std::string> calls;
 };

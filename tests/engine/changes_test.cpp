@@ -259,9 +259,9 @@ TEST_F(Changes, HeldObjectsAreUpdatedInPlaceWhenAnotherConnectionChangesThem) {
     EXPECT_EQ(app->GetAgentByName("FINWS70"), m);  // the same object, renamed
     EXPECT_EQ(m->Name(), "FINWS70");
     EXPECT_EQ(group->Name(), "Unix servers");
-    // The change lists tell the console to reload: the system side is stale once.
-    EXPECT_FALSE(app->StatusList(0)->IncrementalValid(0));
-    EXPECT_FALSE(app->StatusList(1)->IncrementalValid(1));
+    // The change lists carry the changes: no reload is asked for.
+    EXPECT_TRUE(app->StatusList(0)->IncrementalValid(0));
+    EXPECT_TRUE(app->StatusList(1)->IncrementalValid(1));
     app->RefreshSystemData();
     app->RefreshAuditData();
     EXPECT_TRUE(app->StatusList(0)->IncrementalValid(0));

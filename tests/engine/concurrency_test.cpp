@@ -366,8 +366,9 @@ TEST(Journal, AnotherConsoleTakesUpTheChangesInPlaceAndReadsTheStoreAgainWhenThe
     EXPECT_EQ(held->Name(), "FINWS70");
     EXPECT_FALSE(gone->ExistsOnServer());
     EXPECT_EQ(reader->GetAgentByName("FINWS70"), held);
-    EXPECT_FALSE(status->IncrementalValid(0));
+    // Taken up as records of the change lists: the list stays valid.
     EXPECT_TRUE(status->IncrementalValid(0));
+    EXPECT_FALSE(reader->StatusList(0)->Items().empty());
     // A journal cut past where the reader stood: it reads the whole store, holding on to its objects.
     writer->GetAgentByName("FINWS70")->Rename("FINWS71");
     enginetest::Exec(path, "INSERT OR REPLACE INTO meta(key, value) VALUES('journal_pruned', '1000000')");
@@ -448,4 +449,61 @@ TEST(StoreRows, EveryValueComesBackAsItWasWhateverItsType) {
     EXPECT_EQ(enginetest::Query(path, "SELECT port, has_sys_agent, name FROM machine"), "5401|1|\n");
     EXPECT_EQ(enginetest::Query(path, "SELECT role FROM user_role ORDER BY seq"), "QORMNCON\nQORADSYS\n");
     EXPECT_EQ(enginetest::Query(path, "SELECT purpose, kind FROM schedule"), "flush|never\n");
+}
+
+// What another console commits reaches the change lists as records, once each;
+// what this root object changes itself does not; a cut journal asks for a reload.
+TEST(Journal, AnotherConsolesChangesArriveAsChangeRecords) {
+    enginetest::TempDir dir;
+    std::string path = QuickStore(dir);
+    auto reader = LogOn(path), writer = LogOn(path);
+    auto drain = [&](int kind) {
+        std::vector<std::string> out;
+        EXPECT_TRUE(reader->StatusList(kind)->IncrementalValid(kind));
+        for (auto& c : reader->StatusList(kind)->Items())
+            out.push_back(std::to_string(c->ChangeCode()) + " " + (c->Object() ? c->Object()->ClassName() : "-") +
+                          " " + c->Name() + (c->Database() ? " " + c->Database()->Name() : ""));
+        return out;
+    };
+    drain(0);
+    drain(1);
+    auto held = reader->GetAgentByName("FINWS07");
+    auto os = writer->OSTypes()->Items().at(0);
+    writer->GetAgentGroupByName("Finance")->Agents()->Add("NEWWS01", "10.1.1.9", 5400, 1, os, "");
+    writer->GetAgentByName("FINWS07")->Rename("FINWS70");
+    writer->GetAgentByName("FINWS70")->MoveToGroup(writer->GetAgentGroupByName("Unix"));
+    writer->AgentsRoot()->AgentGroups()->Add("Elsewhere");
+    auto gem2 = writer->Databases()->Item("GEM2");
+    gem2->LogPlatformInstances()->Add(writer->GetAgentByName("FINWS70")->LogPlatformInstances()->Item(1));
+    writer->Databases()->Add("GEM9", "10", "");
+    EXPECT_EQ(drain(0), (std::vector<std::string>{"1 clsAgent ", "4 clsAgent ", "3 clsAgent ", "1 clsAgentGroup "}));
+    EXPECT_EQ(drain(1), (std::vector<std::string>{"6 clsLogPlatformInstance  GEM2", "10 - GEM9"}));
+    // The records name the objects the reader holds.
+    writer->GetAgentByName("FINWS70")->Rename("FINWS71");
+    auto renamed = reader->StatusList(0)->Items();
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0]->Object(), rt::ObjectPtr(held));
+    // Once each.
+    EXPECT_TRUE(drain(0).empty());
+    EXPECT_TRUE(drain(1).empty());
+    // Own changes never.
+    reader->GetAgentByName("NEWWS01")->Rename("NEWWS02");
+    reader->Databases()->Remove("GEM9");
+    EXPECT_TRUE(drain(0).empty());
+    EXPECT_TRUE(drain(1).empty());
+    // Removals name what was removed.
+    writer->Databases()->Remove("GEM3");
+    writer->GetAgentGroupByName("Elsewhere");
+    writer->AgentsRoot()->AgentGroups()->Remove(writer->GetAgentGroupByName("Elsewhere"));
+    EXPECT_EQ(drain(0), (std::vector<std::string>{"2 clsAgentGroup "}));
+    EXPECT_EQ(drain(1), (std::vector<std::string>{"11 - GEM3"}));
+    // A journal cut past the reader: both sides reload, no records are offered.
+    writer->GetAgentByName("FINWS71")->Rename("FINWS72");
+    enginetest::Exec(path, "INSERT OR REPLACE INTO meta(key, value) VALUES('journal_pruned', '1000000')");
+    EXPECT_FALSE(reader->StatusList(0)->IncrementalValid(0));
+    EXPECT_FALSE(reader->StatusList(1)->IncrementalValid(1));
+    reader->RefreshSystemData();
+    reader->RefreshAuditData();
+    EXPECT_TRUE(reader->StatusList(0)->IncrementalValid(0));
+    EXPECT_TRUE(reader->StatusList(0)->Items().empty());
 }

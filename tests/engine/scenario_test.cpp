@@ -83,6 +83,20 @@ void RoleSetRows(const App& app) {
     EXPECT_TRUE(realTime);
 }
 
+// The role-set scenarios: those rows, the root group named as the server machine.
+void RoleSetBase(const App& app) {
+    RoleSetRows(app);
+    ASSERT_NE(app->GetAgentByID("12.1.1"), nullptr);
+    EXPECT_EQ(app->AgentsRoot()->Name(), app->GetAgentByID("12.1.1")->Name());
+    // A remote source read for user information too: an ordinary source that counts as one.
+    auto domain = SourceOf(app, "QORSERVER", "Domain Windows");
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain->PlatformType()->Kind(), 0);
+    EXPECT_TRUE(domain->IsRemote());
+    EXPECT_TRUE(domain->IsUserInformationSource());
+    EXPECT_FALSE(SourceOf(app, "QORSERVER", "Microsoft Windows")->IsUserInformationSource());
+}
+
 // The sources the Delete Event Source Wizard lists: kinds 0 and 1 in machine order.
 std::vector<Ptr<clsLogPlatformInstance>> WizardList(const App& app) {
     std::vector<Ptr<clsLogPlatformInstance>> out;
@@ -184,6 +198,14 @@ const std::map<std::string, Invariant>& Invariants() {
               std::string lab = Setting(app, "lab.machine");
               auto labMachine = app->GetAgentByName(lab);
               ASSERT_NE(labMachine, nullptr);
+              // The user information source wizard's coverage run: its two machines, and a
+              // Microsoft Windows source of the root group whose first property is no password.
+              for (const char* key : {"uis.machine", "uis.initmachine"})
+                  EXPECT_NE(app->GetAgentByName(Setting(app, key)), nullptr) << key;
+              auto windows = SourceOf(app, lab, "Microsoft Windows");
+              ASSERT_NE(windows, nullptr);
+              ASSERT_FALSE(windows->PropertyNames().empty());
+              EXPECT_EQ(windows->PropertyNames()[0].find("assword"), std::string::npos);
               EXPECT_EQ(labMachine->Group(), app->AgentsRoot());
               Ptr<clsLogPlatformInstance> novell;
               for (auto& m : app->AgentsRoot()->Agents()->Items())
@@ -303,6 +325,46 @@ const std::map<std::string, Invariant>& Invariants() {
                       }
               EXPECT_GE(rows, 1);
           }}},
+        {"delgemdb1",
+         {false,
+          [](const App& app) {
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(gem1->DatabaseType(), dbtGem);
+              EXPECT_NE(gem1->Status(), dbsLoading);
+          }}},
+        {"delgemdbwzd",
+         {false,
+          [](const App& app) {
+              // The fourth GEM database not loading is GEM6, not loaded, with three sources.
+              std::vector<std::string> offered;
+              for (auto& db : app->Databases()->Items())
+                  if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+              ASSERT_GE(offered.size(), 4u);
+              EXPECT_EQ(offered[3], "GEM6");
+              auto gem6 = app->Databases()->Item("GEM6");
+              EXPECT_EQ(gem6->Status(), dbsNotLoaded);
+              EXPECT_FALSE(gem6->LoadSchedule()->IsNever());
+              EXPECT_EQ(gem6->ProcessData(), 1);
+              EXPECT_EQ(gem6->LogPlatformInstances()->Count(), 3);
+          }}},
+        {"delgemdbwzdcancel",
+         {false,
+          [](const App& app) {
+              std::vector<std::string> offered;
+              for (auto& db : app->Databases()->Items())
+                  if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+              ASSERT_GE(offered.size(), 4u);
+              EXPECT_EQ(offered[2], "GEM5");
+              EXPECT_EQ(app->Databases()->Item("GEM5")->LogPlatformInstances()->Count(), 3);
+          }}},
+        {"delgemdbwzderr",
+         {false,
+          [](const App& app) {
+              ASSERT_NE(app->Databases()->Item("GEM6"), nullptr);
+              EXPECT_EQ(EngineCodeOf([&] { app->Databases()->Remove("GEM6"); }), 2003);
+              EXPECT_NE(app->Databases()->Item("GEM6"), nullptr);
+          }}},
         {"delgemdb",
          {false,
           [](const App& app) {
@@ -318,6 +380,91 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(app->Databases()->Item("GEM6"), nullptr);
               EXPECT_NE(EngineCodeOf([&] { app->Databases()->Remove("GEM6"); }), 0);
               EXPECT_NE(app->Databases()->Item("GEM6"), nullptr);
+          }}},
+        {"removeremoteevtsource",
+         {false,
+          [](const App& app) {
+              // A remote source in GEM1, the first database; sources outside it to offer.
+              auto gem1 = app->Databases()->Item("GEM1");
+              ASSERT_NE(gem1, nullptr);
+              EXPECT_EQ(app->Databases()->Item(1)->Name(), "GEM1");
+              bool remote = false;
+              for (auto& s : gem1->LogPlatformInstances()->Items())
+                  remote = remote || (s->IsRemote() && s->RemoteMachineName() == "REMOTEW2K");
+              EXPECT_TRUE(remote);
+              auto outside = [&](const std::string& machine, const std::string& platform) {
+                  auto s = SourceOf(app, machine, platform);
+                  return s && !gem1->LogPlatformInstances()->Contains(s);
+              };
+              EXPECT_TRUE(outside("QORSERVER", "Microsoft Windows"));
+              EXPECT_TRUE(outside("Test", "Oracle"));
+          }}},
+        {"delgroup",
+         {false,
+          [](const App& app) {
+              auto g = app->GetAgentGroupByName("TestGroup");
+              ASSERT_NE(g, nullptr);
+              EXPECT_NE(g->Parent(), nullptr);
+              EXPECT_EQ(g->Agents()->Count(), 0);
+              EXPECT_EQ(g->AgentGroups()->Count(), 0);
+          }}},
+        {"removeeventsource",
+         {false,
+          [](const App& app) {
+              // Vexil in exactly one GEM database, which keeps a source without it.
+              auto vexil = SourceOf(app, "Test", "Vexil");
+              ASSERT_NE(vexil, nullptr);
+              int in = 0;
+              for (auto& db : app->Databases()->Items())
+                  if (db->LogPlatformInstances()->Contains(vexil)) {
+                      ++in;
+                      EXPECT_EQ(db->DatabaseType(), dbtGem);
+                      EXPECT_GE(db->LogPlatformInstances()->Count(), 2);
+                  }
+              EXPECT_EQ(in, 1);
+          }}},
+        {"removeeventsourcedbview",
+         {false,
+          [](const App& app) {
+              int in = 0;
+              for (auto& db : app->Databases()->Items())
+                  in += db->LogPlatformInstances()->Contains(SourceOf(app, "Test", "Vexil"));
+              EXPECT_EQ(in, 1);
+          }}},
+        {"eraseuserinfoevntsrc",
+         {false,
+          [](const App& app) {
+              // The only "Grouping Windows" source: kind 2, no collected events.
+              std::vector<Ptr<clsLogPlatformInstance>> found;
+              for (auto& m : TwoLevels(app))
+                  for (auto& s : m->LogPlatformInstances()->Items())
+                      if (s->ActivePlatformName() == "Grouping Windows") found.push_back(s);
+              ASSERT_EQ(found.size(), 1u);
+              EXPECT_EQ(found[0]->PlatformType()->Kind(), 2);
+              EXPECT_EQ(found[0]->CollectedEventCount(), 0);
+          }}},
+        {"deleventremote",
+         {false,
+          [](const App& app) {
+              auto s = SourceOf(app, "RELAY02", "Microsoft WindowsVD");
+              ASSERT_NE(s, nullptr);
+              EXPECT_TRUE(s->IsRemote());
+              EXPECT_EQ(s->PlatformType()->Kind(), 0);
+          }}},
+        {"consoledeleteself",
+         {false,
+          [](const App& app) {
+              // Sorted, the root group's machines: ADMIN01, ADMIN02, then the console's own.
+              std::vector<std::string> names;
+              for (auto& m : app->AgentsRoot()->Agents()->Items()) names.push_back(m->Name());
+              std::sort(names.begin(), names.end());
+              ASSERT_GE(names.size(), 3u);
+              EXPECT_EQ(names[0], "ADMIN01");
+              EXPECT_EQ(names[1], "ADMIN02");
+              EXPECT_EQ(app->GetAgentByName(names[2])->ID(), app->ConsoleAgentID());
+              EXPECT_TRUE(app->GetAgentByName("ADMIN01")->LogPlatformInstances()->Count() == 0);
+              app->ResetUnitTestScenario();
+              EXPECT_TRUE(app->LoggedOn());
           }}},
         {"delsysagentgone",
          {false,
@@ -371,6 +518,17 @@ const std::map<std::string, Invariant>& Invariants() {
                         0);
               EXPECT_FALSE(app->DefaultActuatorAccount().empty());
               EXPECT_NE(app->GetAgentByName("WINSRV02"), nullptr);
+              // Three points of presence that resolve; the install on the second fails with a code and text.
+              for (const char* pop : {"POP1", "POP2", "POP3"}) {
+                  EXPECT_NE(app->GetIPAddress(pop), "Not resolved");
+                  EXPECT_EQ(app->GetAgentByName(pop), nullptr);
+              }
+              std::string text;
+              EXPECT_EQ(app->InstallRemoteActuator("POP2", "QORDOM\\admin", "Install-5", "c:\\tamsel", "5992", "",
+                                                   "", "QORDOM\\svcin/In-Group-1", text),
+                        1603);
+              EXPECT_FALSE(text.empty());
+              EXPECT_EQ(app->GetInstallLog("POP2", app->TransferFolder(), "POP2-Install.log"), 0);
           }}},
         {"test", {false, [](const App& app) { EXPECT_TRUE(app->LoggedOn()); }}},
         {"suggestedmods",
@@ -393,7 +551,7 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               for (auto& r : app->Roles()->Items())
                   EXPECT_TRUE(app->CurrentUser()->HasRole(r->Name())) << r->Name();
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"chgpassword",
          {false,
@@ -415,37 +573,53 @@ const std::map<std::string, Invariant>& Invariants() {
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORADSYS"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"noaudrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORADAUD"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nodllogrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLLOG"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nodlpolrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLPOL"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"noedpolrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QOREDPOL"));
-              RoleSetRows(app);
+              RoleSetBase(app);
           }}},
         {"nousrmnrole",
          {true,
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORUSRMN"));
-              RoleSetRows(app);
+              RoleSetBase(app);
+          }}},
+        {"adduserinfosource",
+         {false,
+          [](const App& app) {
+              auto first = app->AgentsRoot()->Agents()->Item(1);
+              ASSERT_NE(first, nullptr);
+              EXPECT_EQ(first->ID(), "12.1.1");
+              auto types = app->GetEventSourceTypes(0, 2, "Microsoft Windows", "Microsoft Windows");
+              ASSERT_FALSE(types.empty());
+              EXPECT_EQ(types[0].at(2), "Grouping Windows");
+              auto type = first->OSType()->PlatformTypes()->ItemByName("Grouping Windows");
+              ASSERT_NE(type, nullptr);
+              auto s = first->LogPlatformInstances()->Add(type, "Grouping Windows", first->Name(), false, "29.1.13");
+              ASSERT_GE(s->PropertyNames().size(), 2u);
+              EXPECT_EQ(s->PropertyNames()[1], " Domain or Server name");
+              EXPECT_EQ(s->PropertyValues()[1], "");
           }}},
         {"credentials",
          {false,
@@ -581,6 +755,9 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(during, (std::vector<int32_t>{dbsClearing}));
               Pass(app);
               EXPECT_TRUE(gem1->Status() == 1 || gem1->Status() == 3);
+              // The pass that completes the clear tells it too.
+              ASSERT_EQ(during.size(), 2u);
+              EXPECT_EQ(during[1], gem1->Status());
           }}},
         {"dbloadnow",
          {false,
@@ -687,6 +864,41 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(os, "Lab Appliance");
               EXPECT_TRUE(app->GetEventSourceTypes(0, 1, os, os).empty());
           }}},
+        {"addeventsource",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              ASSERT_NE(lab, nullptr);
+              EXPECT_EQ(lab->Group()->Name(), app->AgentsRoot()->Name());
+              EXPECT_TRUE(lab->HasSysAgent());
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              ASSERT_NE(type, nullptr);
+              auto s = lab->LogPlatformInstances()->Add(type, "Microsoft Windows", lab->Name(), false, "29.1.13");
+              EXPECT_EQ(s->PropertyNames(), (std::vector<std::string>{"Log Name", "Syslog Host"}));
+              EXPECT_NE(s->AuditProfileSupport(), 0);
+              EXPECT_FALSE(s->AuditProfilePropertyNames().empty());
+              ASSERT_NE(app->Databases()->Item("GEM1"), nullptr);
+              EXPECT_TRUE(app->Databases()->Item("GEM1")->LoadSchedule()->IsNever());
+          }}},
+        {"addevntsrcfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              EXPECT_NE(EngineCodeOf([&] { lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, ""); }),
+                        0);
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+          }}},
+        {"addevntsrcrollbackfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+              auto s = lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, "");
+              EXPECT_NE(EngineCodeOf([&] { lab->LogPlatformInstances()->Remove(s); }), 0);
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 1);
+          }}},
         {"addgemdbfail",
          {false,
           [](const App& app) {
@@ -752,6 +964,24 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(gem1, nullptr);
               EXPECT_EQ(gem1->ProcessData(), 1);
               EXPECT_EQ(gem1->GetErrorText(55), "Error during activate of load.");
+          }}},
+        {"dropfail",
+         {false,
+          [](const App& app) {
+              auto lab = app->GetAgentByID("12.1.3");
+              auto gem2 = app->Databases()->Item("GEM2")->LogPlatformInstances();
+              gem2->Add(lab->LogPlatformInstances()->Items()[0]);
+              gem2->Add(lab->LogPlatformInstances()->Items()[1]);
+              EXPECT_NE(EngineCodeOf([&] { gem2->Add(lab->LogPlatformInstances()->Items()[2]); }), 0);
+              EXPECT_EQ(gem2->Count(), 3);
+          }}},
+        {"vexilname",
+         {false,
+          [](const App& app) {
+              auto db = app->Databases()->Item("GEM \"one\" & two");
+              ASSERT_NE(db, nullptr);
+              EXPECT_EQ(db->DatabaseType(), 1);
+              EXPECT_EQ(db->Status(), 4);
           }}},
         {"delemptyeslist", {false, [](const App& app) { EXPECT_TRUE(WizardList(app).empty()); }}},
         {"deleventsource",

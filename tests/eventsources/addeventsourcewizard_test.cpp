@@ -428,3 +428,446 @@ TEST_F(TypesFail, TheBusyStackIsEmptyAfterAFailingFill) {
 }
 
 }  // namespace
+
+namespace {
+
+class AddEventSourceScenario : public AddEventSourceWizardTest {
+    std::string Scenario() const override { return "addeventsource"; }
+};
+
+TEST_F(AddEventSourceScenario, MachineWizardWithoutHostsReloadsClearedAtTheNextClick) {
+    auto w = ui::New<W>();
+    w->IsMachineWizard(true);
+    w->MachineName(Lab());
+    w->Load();
+    w->Show();
+    ui::DoEvents();
+    EXPECT_FALSE(w->IsLoaded());
+    w->Commands_Click(2);
+    EXPECT_FALSE(w->Pictures[0].Visible());
+    EXPECT_TRUE(w->Frame0[1].Visible());
+    EXPECT_TRUE(w->Commands[1].Enabled());
+    if (w->IsLoaded()) w->Unload();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- schedule pages and the Finish
+
+namespace {
+
+using Schedule = std::shared_ptr<vrdeng50::clsSchedule>;
+
+rt::Date At(int h, int m) { return rt::Date{(h * 60.0 + m) / 1440.0}; }
+
+Schedule Make(const std::function<void(vrdeng50::clsSchedule&)>& set) {
+    auto s = std::make_shared<vrdeng50::clsSchedule>();
+    set(*s);
+    return s;
+}
+
+TEST_F(AddEventSourceScenario, FrequencyCheck) {
+    auto w = ui::New<W>();
+    w->Load();
+    auto frequently = [](int m) { return Make([=](auto& s) { s.SetFrequently(m); }); };
+    auto hourly = [](int h, int start) { return Make([=](auto& s) { s.SetHourly(h, At(start, 0)); }); };
+    auto daily = [](int h) { return Make([=](auto& s) { s.SetDaily(2, At(h, 0)); }); };
+    auto weekly = [](int day, int h) { return Make([=](auto& s) { s.SetWeekly(day, At(h, 0)); }); };
+    auto monthly = [](int day, int h) { return Make([=](auto& s) { s.SetMonthly(day, At(h, 0)); }); };
+    auto never = [] { return Make([](auto& s) { s.SetNever(); }); };
+    struct Case {
+        const char* what;
+        Schedule collect, load;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"frequently 30 against hourly", frequently(30), hourly(1, 0), true},
+        {"daily against hourly", daily(0), hourly(1, 0), false},
+        {"hourly 2 against hourly 1", hourly(2, 0), hourly(1, 0), false},
+        {"hourly 1 against hourly 2", hourly(1, 0), hourly(2, 0), true},
+        {"hourly from 01:00 against from 00:00", hourly(1, 1), hourly(1, 0), false},
+        {"weekly Monday 10:00 against Monday 09:00", weekly(1, 10), weekly(1, 9), false},
+        {"weekly Monday 09:00 against Tuesday 08:00", weekly(1, 9), weekly(2, 8), true},
+        {"monthly 3rd against 2nd", monthly(3, 0), monthly(2, 0), false},
+        {"monthly 2nd 10:00 against 2nd 11:00", monthly(2, 10), monthly(2, 11), true},
+        {"daily 02:00 against daily 01:00", daily(2), daily(1), false},
+        {"frequently 10 against frequently 5", frequently(10), frequently(5), false},
+        {"anything against never", never(), never(), true},
+        {"never against daily", never(), daily(0), false},
+        {"daily against never", daily(0), never(), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(w->VerifySCFrequency(c.collect, c.load), c.passes) << c.what;
+    EXPECT_FALSE(w->VerifySCFrequency(nullptr, nullptr));
+    w->Unload();
+}
+
+class FinishTest : public AddEventSourceScenario {
+  protected:
+    // From the welcome page to the audit profile page (the source made on the way).
+    W& ToAuditProfile() {
+        auto& w = Open(Lab());
+        for (int i = 0; i < 4; ++i) Next(w);
+        EXPECT_EQ(ShownFrame(w), W::FrameAuditProfile);
+        return w;
+    }
+    static void Tick(W& w, std::initializer_list<const char*> names) {
+        auto& l = w.ListViews[3];
+        for (int32_t i = 1; i <= l.ListItems.Count(); ++i) {
+            bool on = false;
+            for (auto n : names) on = on || l.ListItems(i).Text() == n;
+            l.UserCheckItem(l.ListItems(i), on);
+        }
+    }
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Made(const std::string& machine, const std::string& name) {
+        return Source(machine, name);
+    }
+    bool InDatabase(const std::string& db, const std::string& source) {
+        for (auto& s : app->Databases()->Item(db)->LogPlatformInstances()->Items())
+            if (s->ActivePlatformName() == source) return true;
+        return false;
+    }
+    std::vector<std::string> Summary(W& w) {
+        std::vector<std::string> rows;
+        for (int32_t i = 0; i < w.ListBoxs[0].ListCount(); ++i) rows.push_back(w.ListBoxs[0].List(i));
+        return rows;
+    }
+    int Calls(const std::string& member) {
+        int n = 0;
+        for (auto& c : app->UnitTestCalls()) n += c == member;
+        return n;
+    }
+};
+
+TEST_F(FinishTest, AddsTheSourceEndToEnd) {
+    auto& w = ToAuditProfile();
+    w.Options[W::OptNone].Value = true;
+    Next(w);
+    EXPECT_EQ(ShownFrame(w), W::FrameCollect);
+    EXPECT_TRUE(w.Options[5].Value());  // a new collect schedule starts Hourly
+    Next(w);
+    EXPECT_EQ(ShownFrame(w), W::FrameDatabases);
+    ASSERT_EQ(w.ListViews[3].ListItems.Count(), 2);
+    EXPECT_TRUE(w.ListViews[3].ListItems(1).Checked());
+    EXPECT_FALSE(w.ListViews[3].ListItems(2).Checked());
+    auto& audit = FakeAuditWindow::instance();
+    audit.timer.clear();
+    app->ClearUnitTestCalls();
+    Next(w);  // the load page of GEM1: its Never schedule gets the proposal
+    EXPECT_TRUE(w.m_InSchedulePages);
+    EXPECT_EQ(ShownFrame(w), W::FrameCollect);
+    EXPECT_EQ(w.Labels[4].Caption(), "Choose a Load Schedule");
+    EXPECT_TRUE(w.Options[6].Value());
+    EXPECT_TRUE(w.OptionDaily[2].Value());
+    Next(w);  // Finish
+    EXPECT_EQ(ShownFrame(w), W::FrameCompleting) << w.m_ErrorText;
+    EXPECT_EQ(w.m_CreateState, 3);
+    EXPECT_FALSE(audit.timer.empty());
+    EXPECT_FALSE(audit.timer.back());  // off at the end in the unit-test mode
+    EXPECT_EQ(Calls("clsLogPlatformInstance.ApplyAuditProfile"), 0);  // None
+    EXPECT_EQ(app->SyslogConfigurationUpdates(), 0);                  // "Syslog Host" is empty
+    auto s = Made(Lab(), "Microsoft Windows");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(InDatabase("GEM1", "Microsoft Windows"));
+    EXPECT_FALSE(InDatabase("GEM2", "Microsoft Windows"));
+    int32_t hours = 0;
+    rt::Date start;
+    s->LoadCollectSchedule();
+    EXPECT_TRUE(s->CollectSchedule()->IsHourly(hours, start));
+    int32_t type = 0, days = 0;
+    rt::Date time;
+    EXPECT_TRUE(app->Databases()->Item("GEM1")->LoadSchedule()->IsDaily(type, time, days));
+    EXPECT_EQ(Summary(w), (std::vector<std::string>{
+                              "Name: Microsoft Windows", "Type: Microsoft Windows",
+                              "Audited machine(s): " + Lab(), "Audit profile: None",
+                              "Collect schedule: " + PublicsVrdgui::ScheduleToStr(s->CollectSchedule()),
+                              "GEM Database(s): GEM1",
+                              "Load schedule for GEM1: " +
+                                  PublicsVrdgui::ScheduleToStr(app->Databases()->Item("GEM1")->LoadSchedule())}));
+    EXPECT_FALSE(w.Commands[1].Enabled());
+    EXPECT_FALSE(w.Commands[3].Enabled());
+    EXPECT_EQ(w.Commands[2].Caption(), "&Finish");
+    Next(w);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_NE(Made(Lab(), "Microsoft Windows"), nullptr);  // finished: it stays
+}
+
+TEST_F(FinishTest, SyslogHostAndAuditProfileAreSentOnce) {
+    auto& w = Open(Lab());
+    for (int i = 0; i < 3; ++i) Next(w);
+    ASSERT_EQ(ShownFrame(w), W::FrameProperties);
+    auto& lv = w.ListViews[1];
+    ASSERT_EQ(lv.ListItems.Count(), 2);
+    EXPECT_EQ(lv.ListItems(2).SubItems(1), "Syslog Host");
+    lv.SelectedItem = lv.ListItems(2);
+    lv.StartLabelEdit();
+    lv.UserEndLabelEdit(std::string("syslog.lab"));
+    // An abandoned edit keeps the value.
+    lv.SelectedItem = lv.ListItems(1);
+    lv.StartLabelEdit();
+    lv.UserEndLabelEdit(std::nullopt);
+    EXPECT_EQ(w.m_PropertyValues, (std::vector<std::string>{"Security", "syslog.lab"}));
+    Next(w);  // audit profile, Medium chosen at load
+    Next(w);  // its properties
+    EXPECT_EQ(ShownFrame(w), W::FrameProfileProperties);
+    Next(w);  // administrator
+    EXPECT_EQ(ShownFrame(w), W::FrameAdministrator);
+    w.Texts[W::TextPassword].Text = " pw ";
+    Next(w);  // collect
+    EXPECT_EQ(ShownFrame(w), W::FrameCollect);
+    w.Options[W::OptNever].Value = true;
+    w.Options_Click(W::OptNever);
+    Next(w);  // GEM databases
+    EXPECT_EQ(ShownFrame(w), W::FrameDatabases) << MessageTexts().size() << (MessageTexts().empty() ? "" : MessageTexts().back());
+    app->ClearUnitTestCalls();
+    Next(w);  // Never: the Finish runs at once
+    EXPECT_EQ(ShownFrame(w), W::FrameCompleting) << w.m_ErrorText;
+    EXPECT_EQ(app->SyslogConfigurationUpdates(), 1);
+    EXPECT_EQ(Calls("clsLogPlatformInstance.ApplyAuditProfile"), 1);
+    auto s = Made(Lab(), "Microsoft Windows");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->AuditProfile(), 1);
+    EXPECT_EQ(s->PropertyValues()[1], "syslog.lab");
+    auto rows = Summary(w);
+    EXPECT_TRUE(Has(rows, "Audit profile: Medium"));
+    EXPECT_TRUE(Has(rows, "Administrator account: Administrator"));
+    EXPECT_TRUE(Has(rows, "Remember credentials: No"));
+}
+
+TEST_F(FinishTest, NeverDatabasesGetTheTemplateThenTheFirstPagesScheduleAndCancelKeepsThem) {
+    auto gem1 = app->Databases()->Item("GEM1");
+    const std::string days = gem1->SlidingDays();
+    auto& w = ToAuditProfile();
+    w.Options[W::OptNone].Value = true;
+    Next(w);
+    Next(w);
+    Tick(w, {"GEM1", "GEM2"});
+    Next(w);  // GEM1's page: the working-days proposal
+    EXPECT_EQ(w.Texts[2].Text().find("GEM1") != std::string::npos, true);
+    EXPECT_TRUE(w.Options[6].Value());
+    // A daily load of the last 3 days of data.
+    w.OptionDaily_Click(4);
+    w.OptionDaily[4].Value = true;
+    w.Combos[1].Text = "3";
+    Next(w);  // GEM2's page: proposes what GEM1's page composed
+    EXPECT_NE(w.Texts[2].Text().find("GEM2"), std::string::npos);
+    EXPECT_TRUE(w.Options[6].Value());
+    EXPECT_EQ(gem1->SlidingDays(), days);  // not written on leaving the page
+    // Change GEM2's page to Weekly; back on GEM1's page its own schedule shows.
+    w.Options_Click(7);
+    w.Options[7].Value = true;
+    Back(w);
+    EXPECT_NE(w.Texts[2].Text().find("GEM1"), std::string::npos);
+    EXPECT_TRUE(w.Options[6].Value());
+    // Back to the GEM database page, untick and tick: the load schedules are built again.
+    Back(w);
+    EXPECT_EQ(ShownFrame(w), W::FrameDatabases);
+    EXPECT_FALSE(w.m_InSchedulePages);
+    Tick(w, {"GEM1"});
+    EXPECT_FALSE(w.m_HasLoadSchedules);
+    Tick(w, {"GEM1", "GEM2"});
+    Next(w);
+    EXPECT_TRUE(w.Options[6].Value());
+    EXPECT_TRUE(w.OptionDaily[3].Value());  // new data again: what was composed is gone
+    w.Commands_Click(3);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(gem1->SlidingDays(), days);
+    EXPECT_TRUE(gem1->LoadSchedule()->IsNever());
+    EXPECT_TRUE(app->Databases()->Item("GEM2")->LoadSchedule()->IsNever());
+    EXPECT_EQ(Made(Lab(), "Microsoft Windows"), nullptr);
+}
+
+TEST_F(FinishTest, SlidingDaysAreWrittenWithTheLoadSchedule) {
+    auto& w = ToAuditProfile();
+    w.Options[W::OptNone].Value = true;
+    Next(w);
+    Next(w);
+    Next(w);  // GEM1's page
+    w.OptionDaily_Click(4);
+    w.OptionDaily[4].Value = true;
+    w.Combos[1].Text = "3";
+    Next(w);
+    EXPECT_EQ(ShownFrame(w), W::FrameCompleting) << w.m_ErrorText;
+    auto gem1 = app->Databases()->Item("GEM1");
+    EXPECT_EQ(gem1->SlidingDays(), "3");
+    EXPECT_TRUE(gem1->LoadSchedule()->Sliding());
+}
+
+TEST_F(FinishTest, ALessFrequentCollectScheduleIsRefusedOnTheLoadPage) {
+    auto& w = ToAuditProfile();
+    w.Options[W::OptNone].Value = true;
+    Next(w);
+    w.Options_Click(8);  // Monthly collect
+    w.Options[8].Value = true;
+    Next(w);
+    Next(w);  // GEM1's page: daily
+    ui::headless().Clear();
+    Next(w);
+    EXPECT_TRUE(w.m_InSchedulePages);
+    EXPECT_EQ(w.m_LoadPage, 1);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], "The frequency of the collect schedule should be higher than or equal \n"
+                                 "to the frequency of the load schedule. Please change one of them and try again.");
+    w.Commands_Click(3);
+    EXPECT_EQ(Made(Lab(), "Microsoft Windows"), nullptr);
+}
+
+TEST_F(FinishTest, AFailingAddToTheSecondDatabaseKeepsTheSourceInTheFirst) {
+    auto& w = ToAuditProfile();
+    w.Options[W::OptNone].Value = true;
+    Next(w);
+    w.Options_Click(W::OptNever);
+    w.Options[W::OptNever].Value = true;
+    Next(w);
+    Tick(w, {"GEM1", "GEM2"});
+    app->Databases()->Remove("GEM2");
+    Next(w);
+    EXPECT_EQ(ShownFrame(w), W::FrameUnsuccessful);
+    EXPECT_EQ(w.m_CreateState, 2);
+    EXPECT_NE(w.Labels[36].Caption().find("Error Number"), std::string::npos);
+    EXPECT_TRUE(core::HourglassStack().empty());
+    EXPECT_TRUE(InDatabase("GEM1", "Microsoft Windows"));
+    Next(w);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_NE(Made(Lab(), "Microsoft Windows"), nullptr);
+}
+
+TEST_F(FinishTest, AFailingPropertyWriteLeavesStateOneAndUnloadRemovesTheSource) {
+    auto& w = ToAuditProfile();
+    w.Options[W::OptNone].Value = true;
+    Next(w);
+    w.Options[W::OptNever].Value = true;
+    Next(w);
+    w.m_PropertyValues = {"only one"};  // the engine refuses an array of another size
+    Next(w);
+    EXPECT_EQ(ShownFrame(w), W::FrameUnsuccessful);
+    EXPECT_EQ(w.m_CreateState, 1);
+    Next(w);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(Made(Lab(), "Microsoft Windows"), nullptr);
+}
+
+TEST_F(FinishTest, ThreeHostsGetThreeSourcesWithTheFirstHostsValues) {
+    auto server = app->GetAgentByName("QORSERVER");
+    auto type = server->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
+    server->LogPlatformInstances()->Add(type, "Microsoft Windows", "QORSERVER", false, "29.1.13");
+    std::vector<frame::EventSourceHost> hosts;
+    for (auto name : {Lab(), std::string("QORSERVER"), std::string("QORCONSOLE")})
+        hosts.push_back({name, "", app->GetAgentByName(name)});
+    auto w = ui::New<W>();
+    w->IsMachineWizard(true);
+    w->Hosts(hosts);
+    w->EvtSrcType("Microsoft Windows");
+    w->Show();
+    ui::DoEvents();
+    ASSERT_EQ(ShownFrame(*w), W::FrameProperties);
+    auto& lv = w->ListViews[1];
+    lv.SelectedItem = lv.ListItems(1);
+    lv.StartLabelEdit();
+    lv.UserEndLabelEdit(std::string("Application"));
+    Next(*w);
+    w->Options[W::OptNone].Value = true;
+    Next(*w);
+    w->Options[W::OptNever].Value = true;
+    Next(*w);
+    Tick(*w, {"GEM1", "GEM2"});
+    Next(*w);
+    EXPECT_EQ(ShownFrame(*w), W::FrameCompleting) << w->m_ErrorText;
+    const std::pair<std::string, std::string> made[] = {
+        {Lab(), "Microsoft Windows"}, {"QORSERVER", "Microsoft Windows 2"}, {"QORCONSOLE", "Microsoft Windows"}};
+    for (auto& [machine, name] : made) {
+        auto s = Made(machine, name);
+        ASSERT_NE(s, nullptr) << machine;
+        EXPECT_EQ(s->PropertyValues()[0], "Application") << machine;
+        int found = 0;
+        for (auto db : {"GEM1", "GEM2"})
+            for (auto& m : app->Databases()->Item(db)->LogPlatformInstances()->Items()) found += m == s;
+        EXPECT_EQ(found, 2) << machine;
+    }
+    auto rows = Summary(*w);
+    EXPECT_EQ(rows.at(2), "Audited machine(s):");
+    EXPECT_EQ(rows.at(3), "        " + Lab());
+    EXPECT_EQ(rows.at(5), "        QORCONSOLE");
+    Next(*w);
+    EXPECT_FALSE(w->IsLoaded());
+}
+
+class AddFails : public AddEventSourceWizardTest {
+    std::string Scenario() const override { return "addevntsrcfail"; }
+};
+
+TEST_F(AddFails, TheUnsuccessfulPageShowsTheErrorAndNothingStays) {
+    auto& w = Open(Lab());
+    for (int i = 0; i < 3; ++i) Next(w);
+    EXPECT_EQ(ShownFrame(w), W::FrameUnsuccessful);
+    EXPECT_NE(w.Labels[36].Caption().find("Error Number"), std::string::npos);
+    EXPECT_EQ(w.m_EvtSrc, nullptr);
+    EXPECT_TRUE(core::HourglassStack().empty());
+    EXPECT_FALSE(FakeAuditWindow::instance().timer.empty());
+    Next(w);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(app->GetAgentByName(Lab())->LogPlatformInstances()->Count(), 0);
+}
+
+class RollBackFails : public AddEventSourceWizardTest {
+    std::string Scenario() const override { return "addevntsrcrollbackfail"; }
+};
+
+TEST_F(RollBackFails, CancelSaysTheSourceIsStillThereAndUnloads) {
+    auto& w = Open(Lab());
+    for (int i = 0; i < 3; ++i) Next(w);
+    ASSERT_EQ(w.m_CreateState, 1);
+    w.Commands_Click(3);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(app->GetAgentByName(Lab())->LogPlatformInstances()->Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo store in normal mode: the stand-in server grants no security-log right.
+class DemoStore : public FinishTest {
+  protected:
+    void SetUp() override {
+        FinishTest::SetUp();
+        StartNormalStore();
+    }
+};
+
+TEST_F(DemoStore, AGrantNotGivenIsAWarningOfTheCompletingPage) {
+    auto& w = Open("VORLANE01");
+    Next(w);
+    auto& machines = w.ListViews[0];
+    for (int32_t i = 1; i <= machines.ListItems.Count(); ++i)
+        if (machines.ListItems(i).Text() == "DBHOST01 (via VORLANE01)") machines.SelectedItem = machines.ListItems(i);
+    Next(w);
+    ASSERT_TRUE(w.m_IsRemoteEvtSrc);
+    EXPECT_EQ(w.m_AgentMachine->Name(), "VORLANE01");
+    w.m_Domain = "LAB";
+    // The point of presence has a local source of the type's name already.
+    w.Texts[0].Text = "DBHOST01 Windows";
+    Next(w);  // properties
+    Next(w);  // security log
+    ASSERT_EQ(ShownFrame(w), W::FrameSecurityLog);
+    EXPECT_NE(w.Texts[2].Text().find("under which the actuator on VORLANE01 runs permission to access the security event log on DBHOST01?"), std::string::npos);
+    Next(w);  // audit profile
+    w.Options[W::OptNone].Value = true;
+    Next(w);  // administrator: the right is asked for
+    ASSERT_EQ(ShownFrame(w), W::FrameAdministrator);
+    EXPECT_TRUE(w.Labels[42].Visible());
+    w.Texts[W::TextPassword].Text = " secret ";
+    Next(w);
+    ASSERT_EQ(ShownFrame(w), W::FrameCollect);
+    w.Options[W::OptNever].Value = true;
+    Next(w);
+    Next(w);
+    ASSERT_EQ(ShownFrame(w), W::FrameCompleting) << w.m_ErrorText;
+    auto rows = Summary(w);
+    EXPECT_TRUE(Has(rows, "Point-of-presence: VORLANE01"));
+    EXPECT_TRUE(Has(rows, "Acquire security event log access: Yes"));
+    EXPECT_TRUE(Has(rows, "Administrator account: Administrator"));
+    EXPECT_TRUE(Has(rows, "Warning: The security event log right was not granted on 'VORLANE01'."));
+    Next(w);
+}
+
+}  // namespace

@@ -43,6 +43,7 @@ class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
 
     void UpdateMenus() override { calls.push_back("UpdateMenus"); }
     void RedrawGridView() override { calls.push_back("RedrawGridView"); }
+    void RefreshSystem() override { calls.push_back("RefreshSystem"); }
 
     clsTreeEx* SystemTreeWrapper() override {
         wrapper.Tree(&*SysTree);

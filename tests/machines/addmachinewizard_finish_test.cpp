@@ -30,6 +30,8 @@ class AddMachineWizardFinish : public MachinesTest {
   protected:
     void SetUp() override {
         MachinesTest::SetUp();
+        // Finish hands over to nothing here: the hand-over has its own tests.
+        frame::UnregisterWindow("frmAddEventSourceWizard");
         audit = ui::New<FakeAuditSystem>();
         audit->Load();
         w = ui::New<W>();

@@ -158,7 +158,7 @@ TEST_F(AddMachineWizardTest, NothingMovesWhileInstalling) {
     EXPECT_EQ(Page(), 43);
 }
 
-TEST_F(AddMachineWizardTest, NextOnEventSourceTypesOfAnAutomaticInstallTellsThatItIsNotInThisBuild) {
+TEST_F(AddMachineWizardTest, NextOnEventSourceTypesOfAnAutomaticInstallInstallsThenCompletes) {
     ToPointOfPresence("Microsoft Windows", {"WINSRV02"});
     w->Options[7].Value = true;
     Next();
@@ -166,11 +166,12 @@ TEST_F(AddMachineWizardTest, NextOnEventSourceTypesOfAnAutomaticInstallTellsThat
     w->Frames[W::PageNewPointOfPresence].Visible = false;
     w->Frames[W::PageEventSourceTypes].Visible = true;
     EXPECT_TRUE(w->ListHasCheckedItems(3));  // the default type is checked
-    ui::headless().ScriptMsgBox(ui::vbOK, "not in this build");
+    w->m_PopHosts.reset();                   // nothing to install: the run does nothing
     Next();
-    EXPECT_EQ(Page(), W::PageEventSourceTypes);
+    EXPECT_EQ(Page(), W::PageCompleting);
+    EXPECT_TRUE(w->m_MachinesAdded);
     EXPECT_TRUE(w->Commands[2].Enabled());
-    EXPECT_EQ(ui::headless().MsgBoxes().size(), 1u);
+    EXPECT_TRUE(ui::headless().MsgBoxes().empty());
     EXPECT_TRUE(ui::headless().Failures().empty());
 }
 

@@ -1,6 +1,7 @@
 // The Add Machine Wizard on the desktop, on the demo store: walked through its
-// widgets from Welcome to Event Source Types on each path, a screenshot of
-// every page. The network is a stand-in: a search domain and host table in
+// widgets on each path, a screenshot of every page, the account pages of an
+// automatic install, the install while it runs and the Completing page in its
+// three layouts. The network is a stand-in: a search domain and host table in
 // files of the test's folder, and a resolver that answers from a table.
 #include <QCheckBox>
 #include <QLineEdit>
@@ -168,6 +169,100 @@ TEST_F(AddMachineWizardDesktop, WalkEveryPathToEventSourceTypes) {
     EXPECT_GT(w.ListViews[3].ListItems.Count(), 0);
     EXPECT_TRUE(w.Commands[1].Enabled());
     Shot("addmachine_eventsourcetypes");
+}
+
+// Takes one screenshot of the wizard when the install's progress first moves on.
+class ShotWhileInstalling : public ui::Observer {
+  public:
+    explicit ShotWhileInstalling(frmAddMachineWizard& w) : w_(w) { ui::AddObserver(this); }
+    ~ShotWhileInstalling() override { ui::RemoveObserver(this); }
+    void PropertyChanged(ui::Control& c, std::string_view name) override {
+        if (&c != &w_.ProgressBars[0] || name != "Value" || ++changes_ != 2) return;
+        installingShown = w_.Frames[frmAddMachineWizard::PageInstalling].Visible();
+        saved = qtview::SaveScreenshot(w_, qttest::ScreenshotPath("addmachine_installing"));
+    }
+    bool installingShown = false, saved = false;
+
+  private:
+    frmAddMachineWizard& w_;
+    int changes_ = 0;
+};
+
+TEST_F(AddMachineWizardDesktop, AccountPagesInstallAndTheThreeCompletingLayouts) {
+    auto& w = W();
+    Next();
+    Next();
+    Type(w.Texts[0], "pc01");
+    Press(w.Commands[4]);
+    Type(w.Texts[0], "pc09");
+    Press(w.Commands[4]);
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PagePointOfPresence].Visible());
+
+    // The server collects: nothing to save, no installs.
+    Choose(w.Options[0]);
+    Next();
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageCompleting].Visible());
+    EXPECT_FALSE(w.Commands[21].Visible());
+    Shot("addmachine_completing_server");
+    Back();
+    Back();
+
+    // Actuators on the machines, installed by hand: Save is offered.
+    Choose(w.Options[7]);
+    Next();
+    Choose(w.Options[5]);
+    Next();
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageCompleting].Visible());
+    EXPECT_TRUE(w.Commands[21].Visible());
+    Shot("addmachine_completing_manual");
+    Back();
+    Back();
+
+    // Installed automatically: the accounts cannot be verified here, so every page shows.
+    Choose(w.Options[4]);
+    Next();
+    Next();
+    if (w.Frames[frmAddMachineWizard::PageNetBiosConflicts].Visible()) Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageInstallationPath].Visible());
+    Shot("addmachine_installation_path");
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageActuatorAccount].Visible());
+    Type(w.Texts[9], "Act-Secret-1");
+    Type(w.Texts[7], "Act-Secret-1");
+    Shot("addmachine_actuator_account");
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageAccountCreation].Visible());
+    EXPECT_EQ(w.Labels[40].Caption(), "Create Account");
+    Shot("addmachine_account_creation");
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageInstallAccount].Visible());
+    Type(w.Texts[11], "Install-Secret-2");
+    Shot("addmachine_install_account");
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageAccountNotValid].Visible());
+    Shot("addmachine_account_not_valid");
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageSummary].Visible());
+    Shot("addmachine_summary");
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageEventSourceTypes].Visible());
+    {
+        ShotWhileInstalling during(w);
+        Next();
+        EXPECT_TRUE(during.installingShown);
+        EXPECT_TRUE(during.saved);
+    }
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageCompleting].Visible());
+    // pc01 resolves and is registered; pc09 does not.
+    ASSERT_EQ(w.ListViews[7].ListItems.Count(), 1);
+    EXPECT_EQ(w.ListViews[7].ListItems(1).SubItems(1), "PC09");
+    EXPECT_TRUE(w.Commands[22].Visible());
+    EXPECT_FALSE(w.Commands[0].Enabled());
+    EXPECT_NE(core::App().GetAgentByName("PC01"), nullptr);
+    Shot("addmachine_completing_install");
 }
 
 }  // namespace

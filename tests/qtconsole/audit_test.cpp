@@ -8,6 +8,7 @@
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
 #include "rt/Strings.h"
+#include "ui/EventLoop.h"
 
 namespace qtconsole {
 namespace {
@@ -85,7 +86,41 @@ TEST_F(AuditWindow, TreeLayout) {
     EXPECT_EQ(w.Caption(), "Myrrow Network/Audit Maintenance");
     EXPECT_TRUE(w.TreeViews[0].Visible());
     EXPECT_TRUE(w.Frames[0].Visible());
+    // Both trees drawn: the roots and what stands under them.
+    EXPECT_GT(w.TreeViews[0].Nodes.Count(), 1);
+    EXPECT_GT(w.TreeViews[1].Nodes.Count(), 1);
     EXPECT_TRUE(SaveScreenshot(w, "audit_tree"));
+
+    // On "scenariobig", every group and database opened.
+    w.Unload();
+    auto scenario = vrdeng50::clsApplication::Create();
+    scenario->UnitTestMode(true);
+    scenario->StartUnitTestScenario(console_.Folder(), "scenariobig", "", "");
+    scenario->Settings()->ClassicMode(true);
+    PublicsVrdgui::Application = scenario;
+    frame.OpenSystemAuditView(0, false, true);
+    Pump();
+    ASSERT_TRUE(w.IsLoaded());
+    EXPECT_GT(w.TreeViews[0].Nodes.Count(), 10);
+    for (int t : {0, 1})
+        for (auto& n : w.TreeViews[t].Nodes)
+            if (n->Children() > 0) n->Expanded = true;
+    Pump();
+    EXPECT_TRUE(SaveScreenshot(w, "audit_tree_big"));
+
+    // A loaded GEM database being cleared blinks, one frame a tick.
+    std::shared_ptr<vrdeng50::clsDatabase> loaded;
+    for (auto& db : scenario->Databases()->Items())
+        if (!loaded && db->DatabaseType() == 1 && db->Status() == vrdeng50::dbsLoaded) loaded = db;
+    ASSERT_NE(loaded, nullptr);
+    loaded->Clear();
+    ui::Node* node = w.AuditTree().GetNode(loaded);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(w.BlinkList().size(), 1u);
+    ui::AdvanceTime(3000);
+    Pump();
+    EXPECT_EQ(w.AuditTree().GetNodeImage(w.BlinkList()[0].handle), 31);
+    EXPECT_TRUE(SaveScreenshot(w, "audit_tree_blinking"));
 }
 
 // A machine moved to another group through the engine: its rows follow in place.

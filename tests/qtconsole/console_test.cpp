@@ -82,7 +82,8 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
         EXPECT_FALSE(change->isEnabled());
         // Tab goes on to the password box.
         QTest::keyClick(user, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), password);
+        // The focus arrives once the window system has handled the key (late on a loaded machine).
+        EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == password; }));
         EXPECT_EQ(d.ActiveControl(), &d.Texts[frmLogon::TextPassword]);
         QTest::keyClicks(QApplication::focusWidget(), "not-the-password");
         EXPECT_EQ(d.Texts[frmLogon::TextPassword].Text(), "not-the-password");

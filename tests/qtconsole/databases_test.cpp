@@ -11,7 +11,10 @@
 
 #include "ConsoleSession.h"
 #include "databases/frmAddGemDb.h"
+#include "databases/frmDelGEMDBWizard.h"
 #include "databases/frmDBProperties.h"
+#include "databases/frmLoadDBWizard.h"
+#include "databases/frmSelectAutoPolicy.h"
 #include "databases/frmSetSchedules.h"
 #include "engine/Engine.h"
 #include "schedules/frmRecurrence.h"
@@ -161,6 +164,118 @@ TEST_F(DatabasesTest, DatabasePropertiesWithATabSwitch) {
     d.Show(ui::vbModal, &frame);
     EXPECT_TRUE(up.Done());
     EXPECT_FALSE(d.IsLoaded());
+}
+
+
+// The Load Database Wizard on GEM2 (load schedule Never: the collect and policy
+// pages come), page by page through its buttons, then the errors page of a load
+// the server refuses (the database went meanwhile).
+TEST_F(DatabasesTest, LoadDatabaseWizardEveryPageAndTheErrorsPage) {
+    frmMain& frame = console_.StartAndLogOn();
+    using W = frmLoadDBWizard;
+    auto& d = W::instance();
+    auto gem2 = Databases()->Item("GEM2");
+    ASSERT_NE(gem2, nullptr);
+    When up([&] { return ModalUp<W>(); }, [&] {
+        EXPECT_EQ(d.m_CurrentPage, W::PageWelcome);
+        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_welcome"));
+        const std::pair<int32_t, const char*> pages[] = {{W::PageDatabase, "load_wizard_database"},
+                                                         {W::PagePeriod, "load_wizard_period"},
+                                                         {W::PageCollect, "load_wizard_collect"},
+                                                         {W::PagePolicy, "load_wizard_policy"}};
+        for (auto [page, shot] : pages) {
+            Click(Button(d.Commands[W::CommandNext]));
+            EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == page; })) << shot;
+            EXPECT_TRUE(SaveScreenshot(d, shot));
+        }
+        // The tree shows greyed pictures until Fixed is chosen.
+        auto firstImage = [&] { return d.TreeViews[0].Nodes.Count() ? d.TreeViews[0].Nodes(1).Image().ToLong() : 0; };
+        const auto greyed = firstImage();
+        Click(WidgetAs<QRadioButton>(d.PolicyOptions[W::PolicyFixed]));
+        EXPECT_TRUE(PumpUntil([&] { return firstImage() != greyed; }));
+        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_policy_fixed"));
+        Click(WidgetAs<QRadioButton>(d.PolicyOptions[W::PolicyNewest]));
+        Click(Button(d.Commands[W::CommandNext]));
+        EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == W::PageSummary; }));
+        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_summary"));
+        Databases()->Remove("GEM2");
+        Click(Button(d.Commands[W::CommandNext]));
+        EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == W::PageErrors; }));
+        EXPECT_FALSE(WidgetAs<QLabel>(d.Labels[36])->text().isEmpty());
+        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_errors"));
+        Click(Button(d.Commands[W::CommandNext]));  // Finish
+    });
+    d.Database(gem2);
+    d.Show(ui::vbModal, &frame);
+    EXPECT_TRUE(up.Done());
+    EXPECT_FALSE(d.IsLoaded());
+}
+
+// A moment before the server's first day is refused with a message; the dialog stays.
+TEST_F(DatabasesTest, SelectAutomaticPolicyRefusesAMomentTooEarly) {
+    frmMain& frame = console_.StartAndLogOn();
+    auto& d = frmSelectAutoPolicy::instance();
+    When up([&] { return ModalUp<frmSelectAutoPolicy>(); }, [&] {
+        d.DTPickers[frmSelectAutoPolicy::PickerDate].Value = rt::DateSerial(1960, 1, 1);
+        When refused([] { return MessageBoxUp() != nullptr; }, [&] {
+            EXPECT_TRUE(SaveScreenshot(MessageBoxUp(), "select_auto_policy_refused"));
+            Click(MessageBoxUp()->button(QMessageBox::Ok));
+        });
+        Click(Button(d.Commands[frmSelectAutoPolicy::CommandOK]));
+        EXPECT_TRUE(refused.Done());
+        EXPECT_TRUE(d.IsLoaded());
+        EXPECT_TRUE(SaveScreenshot(d, "select_auto_policy"));
+        Click(Button(d.Commands[frmSelectAutoPolicy::CommandCancel]));
+    });
+    d.Show(ui::vbModal, &frame);
+    EXPECT_TRUE(up.Done());
+}
+
+TEST_F(DatabasesTest, DeleteGemDatabaseWizardPageByPageAndAFailedRun) {
+    frmMain& frame = console_.StartAndLogOn();
+    auto next = [](frmDelGEMDBWizard& w) {
+        Click(Button(w.Commands[frmDelGEMDBWizard::CommandNext]));
+        qttest::Pump();
+    };
+    {
+        auto w = ui::New<frmDelGEMDBWizard>();
+        w->GEMDatabase(Databases()->Item("GEM2"));
+        w->Show(ui::vbModeless, &frame);
+        qttest::Pump();
+        EXPECT_TRUE(SaveScreenshot(*w, "delete_gemdb_welcome"));
+        const char* shots[] = {"delete_gemdb_database", "delete_gemdb_sources", "delete_gemdb_summary"};
+        for (int32_t page : {frmDelGEMDBWizard::PageDatabase, frmDelGEMDBWizard::PageSources,
+                             frmDelGEMDBWizard::PageSummary}) {
+            next(*w);
+            if (page == frmDelGEMDBWizard::PageSources && w->GetCurrentPage() != page) continue;  // no sources
+            ASSERT_EQ(w->GetCurrentPage(), page);
+            EXPECT_TRUE(SaveScreenshot(*w, shots[page == frmDelGEMDBWizard::PageDatabase ? 0
+                                                 : page == frmDelGEMDBWizard::PageSources ? 1
+                                                                                         : 2]));
+        }
+        next(*w);
+        ASSERT_EQ(w->GetCurrentPage(), frmDelGEMDBWizard::PageCompletion);
+        EXPECT_TRUE(w->Texts[0].Visible());
+        EXPECT_EQ(Databases()->Item("GEM2"), nullptr);
+        EXPECT_TRUE(SaveScreenshot(*w, "delete_gemdb_completed"));
+        next(*w);
+        EXPECT_FALSE(w->IsLoaded());
+    }
+    // Another console removes the database meanwhile: the run fails at its last step.
+    auto w = ui::New<frmDelGEMDBWizard>();
+    w->GEMDatabase(Databases()->Item("GEM3"));
+    w->Show(ui::vbModeless, &frame);
+    qttest::Pump();
+    while (w->GetCurrentPage() != frmDelGEMDBWizard::PageSummary && w->Commands[frmDelGEMDBWizard::CommandNext].Enabled())
+        next(*w);
+    ASSERT_EQ(w->GetCurrentPage(), frmDelGEMDBWizard::PageSummary);
+    Databases()->Remove("GEM3");
+    next(*w);
+    ASSERT_EQ(w->GetCurrentPage(), frmDelGEMDBWizard::PageCompletion);
+    EXPECT_TRUE(w->Labels[6].Visible());
+    EXPECT_TRUE(w->Texts[1].Visible());
+    EXPECT_TRUE(SaveScreenshot(*w, "delete_gemdb_failed"));
+    next(*w);
 }
 
 }  // namespace

@@ -17,13 +17,15 @@ const char* kDemo = R"json(
      "defaultSources": ["Microsoft Windows"], "platformTypes": [
       {"name": "Microsoft Windows", "kind": 0, "remote": true, "securityLogKind": 1, "hasAuditProfile": true,
        "remoteCollect": true,
+       "properties": [{"name": "Log Name", "value": "Security"}, {"name": "Syslog Host", "value": ""}],
        "auditProfileNames": ["None", "Minimal", "Standard", "Extended", "Custom"],
        "auditProfileProperties": [
          {"name": "Audit Logon Events", "description": "Logons and logoffs", "value": "Success, Failure"},
          {"name": "Audit Object Access", "description": "Files and registry keys", "value": "Failure"},
          {"name": "Security Log Size", "description": "Maximum size in KB", "value": "20480"}]},
       {"name": "RealTime Windows", "kind": 1, "realTimeAlertCapable": true, "realTimeAlertMode": 1},
-      {"name": "Grouping Windows", "kind": 2},
+      {"name": "Grouping Windows", "kind": 2,
+       "properties": [{"name": "Collect Users", "value": "All"}, {"name": " Domain or Server name", "value": ""}]},
       {"name": "Oracle", "kind": 0, "remote": true}]},
     {"id": "29.1.3", "name": "SUN Solaris", "platformTypes": [{"name": "Solaris", "kind": 0}]},
     {"id": "29.1.5", "name": "HP-UX", "audited": true, "popChoices": 7, "actuatorTypes": ["Microsoft Windows"],

@@ -302,6 +302,7 @@ Server::Server(const std::string& path, const SeedFn& seed) {
         created_);
     store_ = owned_.get();
     Reading([&] { return ReloadLocked(); });
+    reloaded_ = false;  // the first read is no loss
     store_->ChangedElsewhere();
 }
 
@@ -333,6 +334,8 @@ void Server::Place(const EntityPtr& e) {
 
 bool Server::ReloadLocked() {
     ++generation_;
+    reloaded_ = true;
+    takenUp_.clear();
     journalPos_ = store_->JournalHead();
     // What the objects were, to update the held ones in place.
     std::vector<EntityPtr> old = std::move(byId_);
@@ -487,8 +490,15 @@ bool Server::TakeUp() {
     take(credentials_, credentials, [&](const std::string& k) { return store_->LoadCredential(k); });
     take(meta_, meta, [&](const std::string& k) { return store_->LoadMetaValue(k); });
     journalPos_ = read.entries.back().seq;
+    takenUp_.insert(takenUp_.end(), read.entries.begin(), read.entries.end());
     ++foreignChanges_;
     return true;
+}
+
+EntityPtr Server::GetAny(int64_t id) const {
+    if (EntityPtr e = Get(id)) return e;
+    auto it = gone_.find(id);
+    return it == gone_.end() ? nullptr : it->second.lock();
 }
 
 bool Server::CatchUp() {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/detail/Entity.h"
@@ -105,6 +106,12 @@ class Server {
     bool Reload();
     // Counts the catch-ups that changed something.
     uint64_t foreignChanges() const { return foreignChanges_; }
+    // The journal entries of other connections taken up since the last call, in order.
+    std::vector<JournalEntry> TakeJournal() { return std::exchange(takenUp_, {}); }
+    // Whether the store was read whole since the last call (the entries in between are lost).
+    bool TakeReloaded() { return std::exchange(reloaded_, false); }
+    // An entity by id, also one the last catch-up removed; nullptr when unknown.
+    EntityPtr GetAny(int64_t id) const;
     bool changing() const { return inChange_; }
     // Grows whenever any entity may have changed (a change of this connection,
     // whether it commits or not, or one taken up from another): caches of
@@ -159,6 +166,8 @@ class Server {
     std::map<std::string, std::string> settings_, credentials_, meta_;
     int64_t journalPos_ = 0;
     uint64_t foreignChanges_ = 0;
+    std::vector<JournalEntry> takenUp_;
+    bool reloaded_ = false;
     uint64_t generation_ = 0;
     bool inChange_ = false;
 };

@@ -195,13 +195,105 @@ void Session::Logoff() {
 
 void Session::LoseSession() { loggedOn_ = false; }
 
+namespace {
+constexpr size_t kMaxPendingRecords = 100000;
+
+bool HasField(const std::string& fields, std::string_view name) {
+    size_t at = 0;
+    while (at <= fields.size()) {
+        size_t end = fields.find(',', at);
+        if (end == std::string::npos) end = fields.size();
+        if (std::string_view(fields).substr(at, end - at) == name) return true;
+        at = end + 1;
+    }
+    return false;
+}
+}  // namespace
+
+// One journal entry of another connection as the change-list records the
+// console applies; false when it cannot be told (the side is then reloaded).
+bool Session::MapJournal(const JournalEntry& j) {
+    auto add = [&](int side, int32_t code, EntityPtr object, std::string name = {}, EntityPtr db = {},
+                   std::string value = {}) {
+        pending_[side].push_back({code, std::move(object), std::move(name), std::move(db), std::move(value)});
+    };
+    const std::string& kind = j.kind;
+    const bool added = j.op == JournalEntry::Added, removed = j.op == JournalEntry::Removed;
+    if (kind == "database_source") {
+        EntityPtr source = server_->GetAny(j.object), db = server_->GetAny(j.parent);
+        if (!source || !db) return removed;  // gone with its source or database: nothing left to show
+        if (added) add(1, 6, source, {}, db);
+        else if (removed) add(1, 7, source, {}, db);
+        return true;
+    }
+    if (kind != "group" && kind != "agent" && kind != "source" && kind != "database") return true;
+    EntityPtr e = server_->GetAny(j.object);
+    // A status another console (or the server) changed: the status event, through the event loop.
+    if (e && j.op == JournalEntry::Changed && HasField(j.fields, "status") && (kind == "database" || kind == "agent")) {
+        std::weak_ptr<Session> self = weak_from_this();
+        const int64_t id = e->id;
+        const bool database = kind == "database";
+        PostEvent([self, id, database] {
+            auto s = self.lock();
+            if (!s) return;
+            EntityPtr entity = s->server().Get(id);
+            if (!entity || !entity->exists) return;
+            if (database) {
+                auto dbs = s->Keyed<clsDatabases>(
+                    "clsDatabases", [&] { return std::make_shared<clsDatabases>(s->weak_from_this(), nullptr); });
+                dbs->ChangeStatus.Raise(s->Obj<clsDatabase>(entity));
+            } else if (auto root = s->server().Child(0, "group", 0)) {
+                s->Obj<clsAgentGroup>(root)->ChangeAgentStatus.Raise(s->Obj<clsAgent>(entity));
+            }
+        });
+    }
+    if (kind == "database") {
+        if (added) add(1, 10, nullptr, e ? e->data.value("name", j.name) : j.name);
+        else if (removed) add(1, 11, nullptr, j.name);
+        else if (e) {
+            if (HasField(j.fields, "type")) add(1, 9, nullptr, {}, e, e->data.value("type", 1) == 2 ? "2" : "0");
+            if (HasField(j.fields, "load")) add(1, 12, e);
+        }
+        return true;
+    }
+    // A removed object no client object holds was never shown: nothing to take away.
+    if (!e) return removed;
+    if (added) add(0, 1, e);
+    else if (removed) add(0, 2, e);
+    else if (j.op == JournalEntry::Moved) {
+        if (kind == "agent") add(0, 3, e);
+    } else if (kind == "source") {
+        if (HasField(j.fields, "collect")) add(1, 12, e);
+        if (HasField(j.fields, "auditProfile") || HasField(j.fields, "auditProfileName")) add(1, 13, e);
+        if (HasField(j.fields, "platform") || HasField(j.fields, "lastCollect") ||
+            HasField(j.fields, "lastCollectValue") || HasField(j.fields, "active"))
+            add(0, 4, e);
+    } else if (HasField(j.fields, "name")) {
+        add(0, 4, e);
+    }
+    return true;
+}
+
 void Session::Sync() {
     if (unitTest_ || server_->changing()) return;
     server_->CatchUp();
-    // Changes taken up here or at the start of a change of this session.
-    if (server_->foreignChanges() != foreignSeen_) {
-        foreignSeen_ = server_->foreignChanges();
+    // Changes taken up here or at the start of a change of this session: as
+    // records of the change lists, or, when the journal did not reach back
+    // far enough, a reload of both sides.
+    foreignSeen_ = server_->foreignChanges();
+    if (server_->TakeReloaded()) {
+        server_->TakeJournal();
         stale_[0] = stale_[1] = true;
+        return;
+    }
+    for (const JournalEntry& j : server_->TakeJournal())
+        if (!MapJournal(j)) stale_[j.kind == "database" || j.kind == "database_source" ? 1 : 0] = true;
+    // A list nobody reads for that long is given up: its side reloads instead.
+    for (int side : {0, 1}) {
+        if (pending_[side].size() > kMaxPendingRecords) {
+            pending_[side].clear();
+            stale_[side] = true;
+        }
     }
 }
 

@@ -23,6 +23,9 @@ namespace vrdeng50::detail {
 
 class Script;
 
+// Hands an event to the console's event loop (the engine's poster); from any thread.
+void PostEvent(std::function<void()> event);
+
 // A pending change record of a change list (system 0, audit 1).
 struct ChangeRecord {
     int32_t code = 0;
@@ -78,6 +81,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // place); remembers for each side that its views are stale.
     void Sync();
     bool TakeStale(int kind);
+    bool MapJournal(const JournalEntry& entry);
     void RequireLogon() const;
     bool HasRole(const EntityPtr& user, const std::string& role) const;
     void RequireRole(const char* role) const;
@@ -146,6 +150,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     // Paths and names handed over by the console.
     std::string applicationFolder, transferFolder, serverTransferFolder, helpFile;
+    int32_t updateIntervalOverride = 0;  // minutes of clsSettings' session-only interval, 0 none
     std::string alertIniRead;  // the "Alert.ini" last taken up (unit-test mode)
 
   private:

@@ -1,0 +1,82 @@
+// "Delete GEM database Wizard": chooses one GEM database, shows its event
+// sources and the steps that will delete it, runs them (GemDatabaseDeletion)
+// on its progress page and reports each step. The System Audit window's Delete
+// opens it by class name (frame::IAuditDialog, property "GEMDatabase"). It keeps
+// no page history: the page shown is the first visible page frame, and Next and
+// Back skip the event-source page of a database without sources by clicking
+// themselves again. Nothing changes on the server before the progress page.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AuditDialogs.h"
+#include "core/clsListEx.h"
+#include "databases/GemDatabaseDeletion.h"
+#include "ui/UI.h"
+
+class frmDelGEMDBWizard : public ui::FormClass<frmDelGEMDBWizard>, public frame::IAuditDialog {
+  public:
+    // Page frames and buttons.
+    static constexpr int32_t PageWelcome = 1, PageDatabase = 3, PageSources = 7, PageSummary = 4, PageProgress = 8,
+                             PageCompletion = 5, FrameHeader = 2, FrameButtons = 0;
+    static constexpr int CommandBack = 1, CommandNext = 2, CommandCancel = 3;
+    static constexpr int ListSummary = 0, ListSources = 1, ListDatabases = 2;
+
+    frmDelGEMDBWizard();
+
+    ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2, 3, 4, 5, 7, 8}};
+    ui::ControlArray<ui::Label> Labels{
+        this, "Labels", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 24}};
+    ui::ControlArray<ui::ListView> ListViews{this, "ListViews", {0, 1, 2}};
+    ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1}};
+    ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1, 2, 3}};
+    ui::ControlArray<ui::ProgressBar> ProgressBars{this, "ProgressBars", {0}};
+    ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {1, 2, 3}};
+
+    // ---- frame::IAuditDialog ("GEMDatabase")
+    ui::Form& Window() override { return *this; }
+    void SetProperty(std::string_view name, const rt::Variant& value) override;
+    rt::Variant GetProperty(std::string_view name) override;
+    using ui::FormClass<frmDelGEMDBWizard>::GetProperty;
+
+    // Loads the window, then keeps the database to preselect.
+    void GEMDatabase(const std::shared_ptr<vrdeng50::clsDatabase>& database);
+    std::shared_ptr<vrdeng50::clsDatabase> ChosenDatabase() const { return m_Database; }
+
+    void Form_Load() override;
+    void Form_Unload(bool& Cancel) override;
+    void Commands_Click(int Index);
+    void ListViews_ItemClick(int Index, ui::ListItem* Item);
+    void Texts_Change(int Index);
+
+    int32_t GetCurrentPage();
+    void ShowPage(bool next, int32_t page);
+    void FillDatabaseList();
+    void FillEventSourceList();
+    void FillSummaryList();
+    bool HasSelectedItem(ui::ListView& list);
+    void ShowReport(const std::vector<DeletionStepResult>& results);
+    bool ScrollBarShown() const { return m_ScrollBarShown; }
+
+    // Self-tests: a full deletion of the fourth database offered, a cancelled run
+    // on the third, a failing deletion.
+    bool testLoadedGEMDB();
+    bool testLoadedGEMDBCancel();
+    bool testLoadedGEMDBErr();
+
+  protected:
+    void Design() override;
+
+  private:
+    void ResizeMe();
+    void NextClick();
+    void BackClick();
+    void HeaderOf(int32_t page, bool visible);
+    bool HasSources();
+
+    std::shared_ptr<vrdeng50::clsDatabase> m_Database;
+    clsListEx m_DatabaseList, m_EventSourceList, m_SummaryList;
+    bool m_ScrollBarShown = true;
+};

@@ -1,0 +1,283 @@
+// The end of the Add Machine Wizard: the automatic installs of new Actuators with
+// their progress and failures, the install logs, the Completing page, and the
+// hand-over of the audited machines to the Add Event Source Wizard.
+#include <algorithm>
+#include <cmath>
+
+#include "core/AddEventSourceWizardDialog.h"
+#include "core/BusyStack.h"
+#include "core/ChildWindows.h"
+#include "core/CommonControlFunc.h"
+#include "core/ErrorFeedback.h"
+#include "core/PublicsVrdgui.h"
+#include "core/Shell.h"
+#include "engine/Engine.h"
+#include "frame/frmMain.h"
+#include "machines/frmAddMachineWizard.h"
+#include "os/Shell.h"
+#include "rt/Strings.h"
+
+namespace {
+
+constexpr const char* kWizardName = "frmAddMachineWizard";
+
+// Rounded to the nearest integer, halves to the even one.
+int32_t RoundHalfEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
+
+// One turn of the event loop that paints (the progress) but takes no input yet.
+void PaintTurn() {
+    ui::BeginWait();
+    ui::WaitTurn();
+    ui::EndWait();
+}
+
+}  // namespace
+
+void frmAddMachineWizard::TellAuditWindow(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
+    if (!machine) return;
+    if (auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) {
+        if (core::App().Settings()->ClassicMode()) {
+            audit->AddSystemMachineNode(machine);
+            audit->UpdateMenus();
+        } else {
+            audit->RefreshSystem();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the automatic install
+
+void frmAddMachineWizard::InstallProgress(int32_t hosts, double maximum, int32_t& step, int32_t& nudge) {
+    step = RoundHalfEven(maximum / hosts);
+    nudge = RoundHalfEven(10.0 / (static_cast<double>(hosts) * hosts));
+    if (nudge == 0) nudge = 1;
+}
+
+void frmAddMachineWizard::InstallRemoteActuator() {
+    if (!m_PopHosts || m_PopHosts->Count() == 0) return;
+    try {
+        core::Hourglass("Installing Remote Actuator...");
+        EnableControls(PageInstalling, false, true);
+        auto& app = core::App();
+        // The values of every install, read once; the passwords go to the engine only.
+        std::string password = rt::Trim(Texts[11].Text());
+        const std::string account = m_InstallAccount;
+        const std::string folder = rt::Trim(Texts[6].Text());
+        std::string actuator = Options[3].Value() ? rt::Trim(Texts[8].Text()) + "\\" : std::string();
+        actuator += rt::Trim(Texts[10].Text()) + "/" + rt::Trim(Texts[9].Text());
+
+        auto& bar = ProgressBars[0];
+        const double maximum = bar.Max();
+        int32_t step = 0, nudge = 0;
+        InstallProgress(m_PopHosts->Count(), maximum, step, nudge);
+        auto setBar = [&](double value) { bar.Value = std::min(value, maximum); };
+        Combos[4].Clear();
+        ListViews[7].ListItems.Clear();
+
+        std::string errorText;
+        std::shared_ptr<vrdeng50::clsAgent> lastInstalled;
+        // The hosts as they stand now: a failed one leaves the collection on the way.
+        const std::vector<std::shared_ptr<clsHost>> hosts(m_PopHosts->begin(), m_PopHosts->end());
+        for (auto& host : hosts) {
+            const double start = bar.Value();
+            setBar(start + nudge);
+            PaintTurn();
+            const std::string machine = rt::Trim(host->NETBIOS()).empty() ? host->Name() : host->NETBIOS();
+            int32_t result = app.InstallRemoteActuator(machine, account, password, folder,
+                                                       std::to_string(host->port()), "", host->DNS(), actuator,
+                                                       errorText);
+            setBar(start + step);
+            if (result == 0) {
+                // The engine knows the machine by the name it was installed under.
+                auto installed = app.GetAgentByName(host->Name());
+                if (!installed) installed = app.GetAgentByName(machine);
+                host->AgentMachine(installed);
+                lastInstalled = installed;
+                TellAuditWindow(installed);
+            } else {
+                ShowInstallErrors(host->Name(), errorText, result);
+                m_PopHosts->Remove(*host);
+                if (Options[7].Value() && m_AuditedHosts) m_AuditedHosts->Remove(*host);
+            }
+            PaintTurn();
+        }
+        std::fill(password.begin(), password.end(), '\0');
+        std::fill(actuator.begin(), actuator.end(), '\0');
+        // A new separate point of presence collects for every audited machine.
+        if (Options[6].Value() && m_PopHosts->Count() > 0 && m_AuditedHosts)
+            for (auto& h : *m_AuditedHosts) h->AgentMachine(lastInstalled);
+        core::EndHourglass();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        core::EndHourglass();
+        guard_.Report("InstallRemoteActuator");
+    }
+}
+
+void frmAddMachineWizard::ShowInstallErrors(const std::string& machine, std::string& errorText, int32_t& errorCode) {
+    std::string message = rt::Trim(errorText);
+    if (message.empty()) message = rt::Trim(ErrorFeedback::FormatEngineError(errorText, errorCode));
+    if (message.empty()) message = "Error message not available.";
+    auto& list = ListViews[7];
+    if (list.ColumnHeaders.Count() == 0) {
+        list.ColumnHeaders.Clear();
+        const int32_t width = list.Width();
+        list.ColumnHeaders.Add(-1, {}, "", 0);
+        list.ColumnHeaders.Add(-1, {}, "Machines", static_cast<int32_t>(0.35 * width));
+        list.ColumnHeaders.Add(-1, {}, "Error message", static_cast<int32_t>(0.65 * width - 330));
+    }
+    auto& row = list.ListItems.Add(-1, {}, "");
+    row.SetSubItem(1, machine);
+    row.SetSubItem(2, message);
+    list.Visible = true;
+    auto& column = list.ColumnHeaders(3);
+    if (TextWidth(message) + 500 > column.Width()) column.Width = TextWidth(message) + 500;
+    Combos[4].AddItem(machine);
+    Combos[4].ListIndex = 0;
+}
+
+void frmAddMachineWizard::ActuatorViewLog() {
+    try {
+        const std::string machine = Combos[4].Text();
+        core::Hourglass("Getting the actuator install log file for " + machine + "...");
+        auto& app = core::App();
+        const std::string folder = app.TransferFolder();
+        const std::string file = machine + "-Install.log";
+        app.GetInstallLog(machine, folder, file);
+        core::EndHourglass();
+        // The editor's program with the log's path as its one argument: no shell in between.
+        const int32_t code = os::ShellRun(PublicsVrdgui::GetDefaultTextEditor(), {folder + "/" + file});
+        const std::string problem = PublicsVrdgui::ShellExecuteErrMsg(code);
+        if (!problem.empty())
+            ui::MsgBox("The following error occured while trying to open the actuator install logfile for " +
+                           machine + ":\r\n" + problem,
+                       ui::vbExclamation);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        ErrorFeedback::TraceError(kWizardName, "ActuatorViewLog");
+        ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+        core::CancelHourglass();
+    }
+}
+
+// ---------------------------------------------------------------- the Completing page
+
+void frmAddMachineWizard::CreateSummary() {
+    auto& settings = ListBoxs[1];
+    try {
+        Labels[13].Caption = "To complete the wizard and proceed with the Add Event Source Wizard, click Finish.";
+        const bool existing = Options[0].Value() || Options[1].Value();
+        const bool manual = !existing && Options[5].Value();
+        const bool automatic = !existing && !manual && Options[4].Value();
+        if (existing || manual || automatic) {
+            const bool failures = ListViews[7].ListItems.Count() > 0;
+            const bool installView = automatic && failures;
+            Labels[14].Visible = manual;
+            Commands[21].Visible = manual;
+            for (ui::Control* c : std::initializer_list<ui::Control*>{&ListViews[7], &Pictures[21], &Labels[60],
+                                                                      &Labels[91], &Combos[4], &Commands[22]})
+                c->Visible = installView;
+            settings.Height = installView ? 1200 : 3000;
+            bool listed = true;
+            if (automatic) {
+                if (!m_PopHosts || m_PopHosts->Count() == 0) {
+                    // Every install failed: the failures take the list's place.
+                    settings.Visible = false;
+                    ListViews[7].Move(ListViews[7].Left(), settings.Top(), ListViews[7].Width(), 2055);
+                    Pictures[21].Move(Pictures[21].Left(), settings.Top() + 120);
+                    Labels[13].Caption = "To close this wizard, click Finish.";
+                    listed = false;
+                } else {
+                    settings.Visible = true;
+                    if (failures) {
+                        settings.Move(settings.Left(), 2640, settings.Width(), 735);
+                        Pictures[21].Move(Pictures[21].Left(), 2760);
+                    }
+                }
+            } else {
+                settings.Visible = true;
+            }
+            settings.Clear();
+            if (listed) FillSummaryList(existing);
+        }
+        CommonControlFunc::SetListBoxHorizontalExtent(settings);
+        Commands[1].Caption = "&Finish";
+        Commands[2].Enabled = true;
+        Commands[1].Enabled = true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        guard_.Report("CreateSummary");
+    }
+}
+
+void frmAddMachineWizard::FillSummaryList(bool existing) {
+    auto& settings = ListBoxs[1];
+    const int32_t hosts = m_AuditedHosts ? m_AuditedHosts->Count() : 0;
+    if (hosts >= 1) {
+        settings.AddItem(hosts == 1 ? "Audited Machine:" : "Audited Machines:");
+        for (auto& h : *m_AuditedHosts) settings.AddItem("\t" + h->Name());
+        std::vector<std::string> types;
+        int32_t count = 0;
+        GetSelectedListItems(3, types, count, true);
+        if (count > 0) {
+            settings.AddItem(count == 1 ? "Event Source:" : "Event Sources:");
+            for (auto& t : types) settings.AddItem("\t" + t);
+        }
+    }
+    if (existing) {
+        auto first = m_AuditedHosts ? m_AuditedHosts->FirstItem() : nullptr;
+        if (first && first->AgentMachine()) {
+            settings.AddItem("Point-of-Presence:");
+            settings.AddItem("\t" + first->AgentMachine()->Name());
+            settings.AddItem("\t" + std::to_string(first->AgentMachine()->Port()));
+        }
+    } else if (m_PopHosts && m_PopHosts->Count() > 0) {
+        settings.AddItem("Point-of-Presence:");
+        if (Options[7].Value()) {
+            settings.AddItem("On selected audited machine(s)");
+        } else {
+            auto first = m_PopHosts->FirstItem();
+            settings.AddItem("\t" + first->Name());
+            settings.AddItem("Port:");
+            settings.AddItem("\t" + std::to_string(first->port()));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the hand-over
+
+void frmAddMachineWizard::ExecuteAddEvtSrc() {
+    guard_("ExecuteAddEvtSrc", [&] {
+        SimulatedErrorPreamble();
+        auto& app = core::App();
+        if ((Options[6].Value() || Options[7].Value()) && m_AuditedHosts)
+            for (auto& h : *m_AuditedHosts)
+                h->AgentMachine(app.GetAgentByName(Options[6].Value() ? Texts[3].Text() : h->Name()));
+        if (!m_AuditedHosts || m_AuditedHosts->Count() == 0) return;
+        std::vector<std::string> types;
+        int32_t count = 0;
+        GetSelectedListItems(3, types, count, true);
+        if (count == 0) return;
+        if (!frame::IsWindowAvailable(frame::wnd::AddEventSourceWizard)) {
+            frame::TellNotAvailable(frame::wnd::AddEventSourceWizard);
+            return;
+        }
+        const std::string osId = app.OSTypes()->GetOSID(Combos[0].Text());
+        Hide();
+        for (const auto& type : types) {
+            auto next = frame::MakeWindowAs<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard);
+            if (!next) break;
+            std::vector<frame::EventSourceHost> hosts;
+            for (auto& h : *m_AuditedHosts) hosts.push_back({h->Name(), h->DNS(), h->AgentMachine()});
+            next->Hosts(std::move(hosts));
+            next->IsShowWelcome(true);
+            next->IsMachineWizard(true);
+            next->IsRemoteEvtSrc(!Options[7].Value());
+            next->EvtSrcType(type);
+            next->EvtSrcName(type);
+            next->OS_ID(osId);
+            next->Window().Show(ui::vbModal, &frmMain::instance());
+        }
+        Show();
+    });
+}
