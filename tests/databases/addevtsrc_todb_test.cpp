@@ -54,7 +54,7 @@ class AddEvtSrcToDb : public DatabasesTest {
     // Scenario1 with GEM7 holding the lab machine's Windows source; the lab
     // machine has a second Windows source and an Oracle source; RELAY01 two
     // remote sources for REMOTEW2K, one in GEM7.
-    void StartGem7(const nlohmann::json& gem7Sources = nullptr) {
+    void StartGem7(const nlohmann::json& gem7Sources = nullptr, const nlohmann::json& script = nullptr) {
         nlohmann::json sources = gem7Sources.is_null()
                                      ? nlohmann::json{"${lab.machine}/Microsoft Windows", "RELAY01/Microsoft Windows"}
                                      : gem7Sources;
@@ -72,7 +72,8 @@ class AddEvtSrcToDb : public DatabasesTest {
                           {{"platform", "Oracle"}, {"remote", true}, {"remoteMachine", "REMOTEW2K"}}}}}}}}},
                    {"databases",
                     {{{"name", "GEM7"}, {"displayName", "GEM7"}, {"type", 1}, {"status", 1},
-                      {"load", {{"kind", "daily"}, {"type", 1}, {"time", "12:00"}}}, {"sources", sources}}}}});
+                      {"load", {{"kind", "daily"}, {"type", 1}, {"time", "12:00"}}}, {"sources", sources}}}},
+                   {"script", script.is_null() ? nlohmann::json::object() : script}});
         lab = app->TestSetting("lab.machine");
     }
     void OpenDialog(const std::string& database = "GEM7") {
@@ -371,5 +372,27 @@ TEST_F(AddEvtSrcToDb, TreeLayoutSourceWithoutAuditNodeIsNoFailure) {
     EXPECT_EQ(Held(), (Texts{lab + "/Oracle"}));
     EXPECT_EQ(tree.GetNode(labSource), nullptr);
     EXPECT_EQ(audit.TreeViews[0].Nodes.Count(), 1);  // the emptied machine node went too
+    EXPECT_FALSE(d->IsLoaded());
+}
+
+TEST_F(AddEvtSrcToDb, FailureOnTheSecondOfThreeRemovalsKeepsTheDialogAndTheNextOkFinishes) {
+    StartGem7({"${lab.machine}/Microsoft Windows", "${lab.machine}/Microsoft Windows 2", "RELAY01/Microsoft Windows"},
+              {{"failures", {{{"member", "clsDatabaseLogPlatformInstances.Remove"}, {"call", 2}, {"error", 2003}}}}});
+    OpenDialog();
+    Check(1, lab, "Microsoft Windows");
+    Check(1, lab, "Microsoft Windows 2");
+    Check(1, "REMOTEW2K", "Microsoft Windows");
+    d->Commands_Click(D::CommandRemove);
+    Check(0, lab, "Oracle");
+    d->Commands_Click(D::CommandAdd);
+    const size_t reported = Reported();
+    d->Commands_Click(D::CommandOK);
+    EXPECT_EQ(Reported(), reported + 1);
+    EXPECT_TRUE(d->IsLoaded());
+    EXPECT_TRUE(core::HourglassStack().empty());
+    EXPECT_EQ(Held().size(), 2u);  // the first removal stays done
+    EXPECT_EQ(Shape(1), (Texts{lab + ": Oracle"}));
+    d->Commands_Click(D::CommandOK);
+    EXPECT_EQ(Held(), (Texts{lab + "/Oracle"}));
     EXPECT_FALSE(d->IsLoaded());
 }
