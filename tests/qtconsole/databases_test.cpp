@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "ConsoleSession.h"
+#include "databases/frmAddEventSourceToDB.h"
 #include "databases/frmAddGemDb.h"
 #include "databases/frmDelGEMDBWizard.h"
 #include "databases/frmDBProperties.h"
@@ -276,6 +277,44 @@ TEST_F(DatabasesTest, DeleteGemDatabaseWizardPageByPageAndAFailedRun) {
     EXPECT_TRUE(w->Texts[1].Visible());
     EXPECT_TRUE(SaveScreenshot(*w, "delete_gemdb_failed"));
     next(*w);
+}
+
+TEST_F(DatabasesTest, EventSourcesOfADatabaseAfterAMoveAndADrag) {
+    frmMain& frame = console_.StartAndLogOn();
+    auto d = ui::New<frmAddEventSourceToDB>();
+    d->Database(Databases()->Item("GEM1"));
+    d->Show(ui::vbModeless, &frame);
+    qttest::Pump();
+    EXPECT_EQ(qtview::WindowOf(*d)->windowTitle(), "Add/Remove Audit Platforms to/from Database GEM1");
+    auto firstLeaf = [&](int tree) -> ui::Node* {
+        for (auto& n : d->TreeViews[tree].Nodes)
+            if (n->Parent()) return n.get();
+        return nullptr;
+    };
+    const int32_t held = d->TreeViews[1].Nodes.Count();
+    ui::Node* leaf = firstLeaf(0);
+    ASSERT_NE(leaf, nullptr);
+    leaf->Checked = true;
+    d->Commands[frmAddEventSourceToDB::CommandAdd].Enabled = true;
+    Click(Button(d->Commands[frmAddEventSourceToDB::CommandAdd]));
+    qttest::Pump();
+    EXPECT_GT(d->TreeViews[1].Nodes.Count(), held);
+    EXPECT_TRUE(SaveScreenshot(*d, "evtsrc_db_after_move"));
+
+    // Drag the checked sources of the database tree back.
+    ui::Node* back = firstLeaf(1);
+    ASSERT_NE(back, nullptr);
+    back->Checked = true;
+    auto rect = d->TreeViews[1].LabelRect(*back);
+    ASSERT_TRUE(rect.has_value());
+    d->TreeViews_MouseDown(1, ui::vbLeftButton, 0, static_cast<float>(rect->left + 10),
+                           static_cast<float>(rect->top + 10));
+    EXPECT_EQ(ui::Control::UserDragDrop(d->TreeViews[1], d->TreeViews[0], 100, 100), ui::vbDropEffectMove);
+    qttest::Pump();
+    EXPECT_TRUE(SaveScreenshot(*d, "evtsrc_db_after_drag"));
+    Click(Button(d->Commands[frmAddEventSourceToDB::CommandCancel]));
+    qttest::Pump();
+    EXPECT_FALSE(d->IsLoaded());
 }
 
 }  // namespace
