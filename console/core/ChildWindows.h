@@ -170,8 +170,6 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void MoveToGroup(const std::shared_ptr<vrdeng50::clsAgent>&,
                              const std::shared_ptr<vrdeng50::clsAgentGroup>&) {}
     virtual void MoveToRoot(const std::shared_ptr<vrdeng50::clsAgent>&) {}
-    // Adds the rows of a new event source to the grid views (grid layout).
-    virtual void AddSystemPlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>&) {}
     virtual void ChangeObjectImage(const std::shared_ptr<vrdeng50::clsAgent>&, int32_t /*image*/) {}
 
     // What the self-tests read of the current grid view.
