@@ -851,9 +851,10 @@ int32_t VSFlexGrid::FindRow(std::string_view text, int32_t startRow, int32_t col
     int32_t rows = Rows.Raw();
     int32_t r = startRow < 0 ? FixedRows.Raw() : startRow;
     std::string wanted = caseSensitive ? std::string(text) : FoldText(std::string(text));
+    static const std::string none;
     for (; r < rows; ++r) {
         const CellRec* c = s_->Find(r, col);
-        const std::string& have0 = c ? c->text : std::string();
+        const std::string& have0 = c ? c->text : none;  // no copy per row
         std::string folded;
         const std::string* have = &have0;
         if (!caseSensitive) {
@@ -940,7 +941,7 @@ void VSFlexGrid::SetSort(const int32_t& v) {
             }
         }
         const bool descending = v == flexSortGenericDescending;
-        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const auto less = [&](int32_t a, int32_t b) {
             const SortKey* ka = &keys[static_cast<size_t>(a - first) * k];
             const SortKey* kb = &keys[static_cast<size_t>(b - first) * k];
             for (size_t j = 0; j < k; ++j) {
@@ -948,7 +949,10 @@ void VSFlexGrid::SetSort(const int32_t& v) {
                 if (c != 0) return descending ? c > 0 : c < 0;
             }
             return false;
-        });
+        };
+        // Rows already in order stay (the sort is stable): nothing to move.
+        if (std::is_sorted(order.begin(), order.end(), less)) return;
+        std::stable_sort(order.begin(), order.end(), less);
     }
     bool moved = false;
     for (int32_t i = 0; i < n && !moved; ++i) moved = order[static_cast<size_t>(i)] != first + i;
