@@ -952,7 +952,19 @@ void VSFlexGrid::SetSort(const int32_t& v) {
         };
         // Rows already in order stay (the sort is stable): nothing to move.
         if (std::is_sorted(order.begin(), order.end(), less)) return;
-        std::stable_sort(order.begin(), order.end(), less);
+        // Ties broken by the row number: a total order, so any sort gives the stable result.
+        const auto before = [&](int32_t a, int32_t b) { return less(a, b) || (!less(b, a) && a < b); };
+        // Mostly ordered rows (one row changed): keep the rows in order, sort the others, merge.
+        std::vector<int32_t> kept, rest;
+        kept.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int32_t x = order[i];
+            const bool fits = (kept.empty() || !before(x, kept.back())) &&
+                              (i + 1 == order.size() || !before(order[i + 1], x));
+            (fits ? kept : rest).push_back(x);
+        }
+        std::sort(rest.begin(), rest.end(), before);
+        std::merge(kept.begin(), kept.end(), rest.begin(), rest.end(), order.begin(), before);
     }
     bool moved = false;
     for (int32_t i = 0; i < n && !moved; ++i) moved = order[static_cast<size_t>(i)] != first + i;
