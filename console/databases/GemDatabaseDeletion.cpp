@@ -27,7 +27,9 @@ void Caught(F&& f, int32_t& number) {
 frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 bool Loaded(int32_t status) { return status == vrdeng50::dbsLoaded; }
-bool LoadedOrClearing(int32_t status) { return status == vrdeng50::dbsLoaded || status == vrdeng50::dbsClearing; }
+bool LoadedOrClearing(int32_t status) {
+    return status == vrdeng50::dbsLoaded || status == vrdeng50::dbsClearing;
+}
 
 // One pass through the event loop while waiting: headless, what is posted runs,
 // else the clock moves on to the next timer due (at most to the bound); with a
@@ -146,7 +148,8 @@ DeletionStepResult GemDatabaseDeletion::SetDataProcessingLoadTime() {
 DeletionStepResult GemDatabaseDeletion::ClearDatabase() {
     int32_t number = 0;
     Caught([&] { db_->Clear(); }, number);
-    DeletionStepResult result{"Database '" + db_->Name() + (number == 0 ? "' cleared." : "' not cleared."), number};
+    DeletionStepResult result{"Database '" + db_->Name() + (number == 0 ? "' cleared." : "' not cleared."),
+                              number};
     if (number != 0 || PublicsVrdgui::IsUnitTestMode()) return result;
     // The clear is the server's work: the update passes tell when it has ended,
     // every minute meanwhile (for this session only, never stored).

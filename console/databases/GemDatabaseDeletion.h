@@ -28,7 +28,8 @@ struct DeletionStepResult {
 
 class GemDatabaseDeletion {
   public:
-    explicit GemDatabaseDeletion(std::shared_ptr<vrdeng50::clsDatabase> database) : db_(std::move(database)) {}
+    explicit GemDatabaseDeletion(std::shared_ptr<vrdeng50::clsDatabase> database)
+        : db_(std::move(database)) {}
 
     // Plans and runs the steps, one result per planned step, the bar from 0 to
     // their number. A failure outside the steps' own calls is raised, after the

@@ -66,7 +66,8 @@ void frmDelGEMDBWizard::Design() {
     label(1, PageWelcome,
           std::string("In order to delete the GEM database, you have to:") + kCrLf +
               "1. Clear the database of all data;" + kCrLf + "2. Remove any attached event sources;" + kCrLf +
-              "3. Delete the database." + kCrLf + kCrLf + "This wizard will guide you through the deletion process.",
+              "3. Delete the database." + kCrLf + kCrLf +
+              "This wizard will guide you through the deletion process.",
           240, 1080, 4935, 1695);
     label(2, PageWelcome, "To continue, click Next.", 240, 4200, 4935, 255);
 
@@ -81,7 +82,8 @@ void frmDelGEMDBWizard::Design() {
     label(13, FrameHeader, "Delete Process Summary", 240, 240, 6400, 255);
     label(14, FrameHeader, "Are you satisfied with the current actions?", 600, 480, 6100, 435);
     label(16, FrameHeader, "Deleting the database", 240, 240, 6400, 255);
-    label(17, FrameHeader, "Vorlane is taking all necessary steps to delete the database.", 600, 480, 6100, 435);
+    label(17, FrameHeader, "Vorlane is taking all necessary steps to delete the database.", 600, 480, 6100,
+          435);
     for (int i : {12, 5, 13, 16}) {
         Labels[i].FontName = "Arial";
         Labels[i].FontSize = 8.25;
@@ -119,8 +121,8 @@ void frmDelGEMDBWizard::Design() {
     summary.ColumnHeaders.Add(-1, {}, "Entity", 3600);
     summary.ColumnHeaders.Add(-1, {}, "Action", 3375);
     summary.MoveInto(Frames[PageSummary], 240, 900, 7335, 2175);
-    label(8, PageSummary, "To change the settings click Back, to start deletion, click Next.", 240, 3240, 7335,
-          255);
+    label(8, PageSummary, "To change the settings click Back, to start deletion, click Next.", 240, 3240,
+          7335, 255);
 
     // Progress.
     label(11, PageProgress, "Deleting...", 720, 1080, 6375, 255);
@@ -169,7 +171,8 @@ void frmDelGEMDBWizard::ResizeMe() {
         Frames[PageWelcome].Move(2415, 0, 5415, 4725);
         Frames[FrameButtons].Move(0, 4725, 7815, 735);
         Frames[FrameHeader].Move(0, 0, 7815, 975);
-        for (int p : {PageDatabase, PageSources, PageSummary, PageProgress}) Frames[p].Move(0, 975, 7815, 3750);
+        for (int p : {PageDatabase, PageSources, PageSummary, PageProgress})
+            Frames[p].Move(0, 975, 7815, 3750);
         Frames[PageCompletion].Move(2415, 0, 5415, 4725);
         // The other pages' header texts stand where the event-source page's do.
         for (auto [title, subtitle] : {std::pair{5, 4}, std::pair{13, 14}, std::pair{16, 17}}) {
@@ -186,7 +189,8 @@ void frmDelGEMDBWizard::ResizeMe() {
 // ====================================================================== life cycle
 
 void frmDelGEMDBWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "GEMDatabase") GEMDatabase(std::dynamic_pointer_cast<vrdeng50::clsDatabase>(value.ToObject()));
+    if (name == "GEMDatabase")
+        GEMDatabase(std::dynamic_pointer_cast<vrdeng50::clsDatabase>(value.ToObject()));
 }
 
 rt::Variant frmDelGEMDBWizard::GetProperty(std::string_view) { return {}; }
@@ -349,8 +353,8 @@ void frmDelGEMDBWizard::Commands_Click(int Index) {
                 Unload();
                 return;
             }
-            if (GetCurrentPage() == PageDatabase && m_Database && m_Database->Status() == vrdeng50::dbsLoaded &&
-                !PublicsVrdgui::IsUnitTestMode()) {
+            if (GetCurrentPage() == PageDatabase && m_Database &&
+                m_Database->Status() == vrdeng50::dbsLoaded && !PublicsVrdgui::IsUnitTestMode()) {
                 if (ErrorFeedback::ShowFeedback(89, m_Database->Name(), ui::vbYesNo, kCaption) != ui::vbYes) {
                     FocusQuietly(ListViews[ListDatabases]);
                     return;
@@ -442,7 +446,8 @@ void frmDelGEMDBWizard::FillDatabaseList() {
         m_DatabaseList.ClearListItems();
         for (auto& db : databases->Items()) {
             if (db->DatabaseType() != vrdeng50::dbtGem || db->Status() == vrdeng50::dbsLoading) continue;
-            auto& row = m_DatabaseList.AddListItem(db, -1, db->Name(), {}, PublicsVrdgui::GetDatabaseImageIndex(db));
+            auto& row =
+                m_DatabaseList.AddListItem(db, -1, db->Name(), {}, PublicsVrdgui::GetDatabaseImageIndex(db));
             if (db == m_Database) chosen = &row;
         }
         core::EndHourglass();
@@ -484,7 +489,8 @@ void frmDelGEMDBWizard::FillSummaryList() {
     core::Hourglass("Preparing report...");
     m_SummaryList.ClearListItems();
     const int32_t dbImage = PublicsVrdgui::GetDatabaseImageIndex(m_Database);
-    auto add = [&](const rt::ObjectPtr& object, const std::string& text, int32_t image, const std::string& action) {
+    auto add = [&](const rt::ObjectPtr& object, const std::string& text, int32_t image,
+                   const std::string& action) {
         m_SummaryList.AddListItem(object, -1, text, {}, image).SetSubItem(1, action);
     };
     if (!m_Database->LoadSchedule()->IsNever())

@@ -19,8 +19,8 @@
 class frmDelGEMDBWizard : public ui::FormClass<frmDelGEMDBWizard>, public frame::IAuditDialog {
   public:
     // Page frames and buttons.
-    static constexpr int32_t PageWelcome = 1, PageDatabase = 3, PageSources = 7, PageSummary = 4, PageProgress = 8,
-                             PageCompletion = 5, FrameHeader = 2, FrameButtons = 0;
+    static constexpr int32_t PageWelcome = 1, PageDatabase = 3, PageSources = 7, PageSummary = 4,
+                             PageProgress = 8, PageCompletion = 5, FrameHeader = 2, FrameButtons = 0;
     static constexpr int CommandBack = 1, CommandNext = 2, CommandCancel = 3;
     static constexpr int ListSummary = 0, ListSources = 1, ListDatabases = 2;
 

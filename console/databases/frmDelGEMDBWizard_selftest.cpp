@@ -95,7 +95,8 @@ bool RunDeleteWizard(const WizardRun& run) {
         audit->Window().Show();
         int32_t row = audit->SelfTestFindRow(kDatabaseColumn, run.database, true);
         AssertTrue(row != -1, run.notFound);
-        auto database = std::dynamic_pointer_cast<vrdeng50::clsDatabase>(audit->SelfTestCellObject(row, kDatabaseColumn));
+        auto database =
+            std::dynamic_pointer_cast<vrdeng50::clsDatabase>(audit->SelfTestCellObject(row, kDatabaseColumn));
         bool result = false;
         {
             auto wizard = ui::New<frmDelGEMDBWizard>();

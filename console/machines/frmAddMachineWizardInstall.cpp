@@ -83,9 +83,9 @@ void frmAddMachineWizard::InstallRemoteActuator() {
             setBar(start + nudge);
             PaintTurn();
             const std::string machine = rt::Trim(host->NETBIOS()).empty() ? host->Name() : host->NETBIOS();
-            int32_t result = app.InstallRemoteActuator(machine, account, password, folder,
-                                                       std::to_string(host->port()), "", host->DNS(), actuator,
-                                                       errorText);
+            int32_t result =
+                app.InstallRemoteActuator(machine, account, password, folder, std::to_string(host->port()),
+                                          "", host->DNS(), actuator, errorText);
             setBar(start + step);
             if (result == 0) {
                 // The engine knows the machine by the name it was installed under.
@@ -114,7 +114,8 @@ void frmAddMachineWizard::InstallRemoteActuator() {
     }
 }
 
-void frmAddMachineWizard::ShowInstallErrors(const std::string& machine, std::string& errorText, int32_t& errorCode) {
+void frmAddMachineWizard::ShowInstallErrors(const std::string& machine, std::string& errorText,
+                                            int32_t& errorCode) {
     std::string message = rt::Trim(errorText);
     if (message.empty()) message = rt::Trim(ErrorFeedback::FormatEngineError(errorText, errorCode));
     if (message.empty()) message = "Error message not available.";
@@ -165,7 +166,8 @@ void frmAddMachineWizard::ActuatorViewLog() {
 void frmAddMachineWizard::CreateSummary() {
     auto& settings = ListBoxs[1];
     try {
-        Labels[13].Caption = "To complete the wizard and proceed with the Add Event Source Wizard, click Finish.";
+        Labels[13].Caption =
+            "To complete the wizard and proceed with the Add Event Source Wizard, click Finish.";
         const bool existing = Options[0].Value() || Options[1].Value();
         const bool manual = !existing && Options[5].Value();
         const bool automatic = !existing && !manual && Options[4].Value();
@@ -174,8 +176,8 @@ void frmAddMachineWizard::CreateSummary() {
             const bool installView = automatic && failures;
             Labels[14].Visible = manual;
             Commands[21].Visible = manual;
-            for (ui::Control* c : std::initializer_list<ui::Control*>{&ListViews[7], &Pictures[21], &Labels[60],
-                                                                      &Labels[91], &Combos[4], &Commands[22]})
+            for (ui::Control* c : std::initializer_list<ui::Control*>{
+                     &ListViews[7], &Pictures[21], &Labels[60], &Labels[91], &Combos[4], &Commands[22]})
                 c->Visible = installView;
             settings.Height = installView ? 1200 : 3000;
             bool listed = true;

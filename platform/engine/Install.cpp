@@ -4,12 +4,12 @@
 // into the transfer folder. Names, folders and accounts are data: checked, never
 // put into a command line; passwords serve the call only and are never kept,
 // logged or written.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/Agents.h"
 #include "engine/Application.h"
@@ -39,7 +39,9 @@ std::string Printable(std::string text) {
     return text;
 }
 
-std::string EngineText(int32_t code, const std::string& p1 = {}) { return clsErrorInfo().GetMessage(code, p1).Text; }
+std::string EngineText(int32_t code, const std::string& p1 = {}) {
+    return clsErrorInfo().GetMessage(code, p1).Text;
+}
 
 // The port of its decimal text; 0 when it is not one.
 int32_t InstallPort(const std::string& text) {
@@ -92,23 +94,28 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
                                               std::string& errorText) {
     auto s = Online();
     s->RequireRole("QORADSYS");
-    s->OnCall("clsApplication.InstallRemoteActuator", IsInstallableName(machine) ? machine : Printable(machine));
+    s->OnCall("clsApplication.InstallRemoteActuator",
+              IsInstallableName(machine) ? machine : Printable(machine));
     errorText.clear();
     auto fail = [&](int32_t code, const std::string& text) {
         errorText = text;
         return code;
     };
-    if (!IsInstallableName(machine) || static_cast<int32_t>(machine.size()) > s->Limit("MaxMachineNameLength", 31))
+    if (!IsInstallableName(machine) ||
+        static_cast<int32_t>(machine.size()) > s->Limit("MaxMachineNameLength", 31))
         return fail(code::InvalidName, EngineText(code::InvalidName, Printable(machine)));
     if (detail::HasControlChars(folder) || folder.find_first_not_of(' ') == std::string::npos)
-        return fail(code::InvalidArgument, "The installation folder '" + Printable(folder) + "' is not valid.");
+        return fail(code::InvalidArgument,
+                    "The installation folder '" + Printable(folder) + "' is not valid.");
     const int32_t agentPort = InstallPort(port);
-    if (agentPort == 0) return fail(code::InvalidArgument, "The port '" + Printable(port) + "' is not valid.");
+    if (agentPort == 0)
+        return fail(code::InvalidArgument, "The port '" + Printable(port) + "' is not valid.");
     // "domain\name/password" or "name/password": account names hold no "/".
     const std::string account = actuatorAccount.substr(0, actuatorAccount.find('/'));
     if (account.empty() || detail::HasControlChars(account) || detail::HasControlChars(installAccount) ||
         detail::HasControlChars(dnsName))
-        return fail(code::InvalidArgument, "The accounts or the DNS name given for '" + machine + "' are not valid.");
+        return fail(code::InvalidArgument,
+                    "The accounts or the DNS name given for '" + machine + "' are not valid.");
     // The passwords are only handed on to the install, which here needs none.
     (void)installPassword;
 
@@ -130,9 +137,10 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
         scriptLog = scripted.is_null() ? std::string() : scripted.value("log", "");
     }
 
-    std::string log = "Vorlane Actuator install on " + machine + "\n" + "Started: " + InstallTimestamp() + "\n" +
-                      "Installation folder: " + folder + "\n" + "Port: " + std::to_string(agentPort) + "\n" +
-                      "Actuator account: " + account + "\n" + "Install account: " + installAccount + "\n";
+    std::string log = "Vorlane Actuator install on " + machine + "\n" + "Started: " + InstallTimestamp() +
+                      "\n" + "Installation folder: " + folder + "\n" + "Port: " + std::to_string(agentPort) +
+                      "\n" + "Actuator account: " + account + "\n" + "Install account: " + installAccount +
+                      "\n";
     if (!scriptLog.empty()) log += scriptLog + (scriptLog.back() == '\n' ? "" : "\n");
     log += result == 0 ? "Result: 0, the machine is registered with its system agent at port " +
                              std::to_string(agentPort) + ".\n"
@@ -158,7 +166,8 @@ int32_t clsApplication::GetInstallLog(const std::string& machine, const std::str
     if (fs::is_regular_file(target, ec)) return 0;
     // A scenario's machine whose install ran elsewhere: its log as the scenario gives it.
     json scripted = s->script() ? ScriptedInstall(*s->script(), machine) : json();
-    if (scripted.is_null() || !scripted.contains("log")) RaiseEngine(code::NotFound, {machine + kInstallLogSuffix});
+    if (scripted.is_null() || !scripted.contains("log"))
+        RaiseEngine(code::NotFound, {machine + kInstallLogSuffix});
     WriteInstallLogFile(target, scripted.value("log", "") + "\n");
     return 0;
 }

@@ -107,8 +107,8 @@ TEST_F(DelGemDbWizard, AFailedStepIsReportedWithTheStepsBeforeIt) {
     Next();  // a loaded database: the unit-test mode answers Yes
     ASSERT_EQ(w->GetCurrentPage(), W::PageSummary);
     EXPECT_EQ(Column(w->ListViews[W::ListSummary], 1),
-              (Texts{"Set database load schedule to never", "Set Database property Data Processing to Load-time",
-                     "Clear", "Delete"}));
+              (Texts{"Set database load schedule to never",
+                     "Set Database property Data Processing to Load-time", "Clear", "Delete"}));
     Next();
     ASSERT_EQ(w->GetCurrentPage(), W::PageCompletion);
     // The unit-test mode's clear leaves GEM1 clearing: the server refuses to remove it.
@@ -119,12 +119,13 @@ TEST_F(DelGemDbWizard, AFailedStepIsReportedWithTheStepsBeforeIt) {
     EXPECT_FALSE(w->Texts[0].Visible());
     EXPECT_EQ(w->Pictures[2].Top(), w->Texts[1].Top());
     const std::string number = std::to_string(rt::vbObjectError + vrdeng50::code::DatabaseBusy);
-    EXPECT_EQ(w->Texts[1].Text().rfind("Succeeded:   Database load schedule to never was set.\r\n"
-                                       "Succeeded:   Set Database property Data Processing to Load-time was set.\r\n"
-                                       "Succeeded:   Database 'GEM1' cleared.\r\n"
-                                       "Failed: Error '" +
-                                           number + "'! Database 'GEM1' not deleted.",
-                                       0),
+    EXPECT_EQ(w->Texts[1].Text().rfind(
+                  "Succeeded:   Database load schedule to never was set.\r\n"
+                  "Succeeded:   Set Database property Data Processing to Load-time was set.\r\n"
+                  "Succeeded:   Database 'GEM1' cleared.\r\n"
+                  "Failed: Error '" +
+                      number + "'! Database 'GEM1' not deleted.",
+                  0),
               0u)
         << w->Texts[1].Text();
     EXPECT_EQ(number[0], '-');

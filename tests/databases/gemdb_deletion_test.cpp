@@ -2,9 +2,9 @@
 // of step with what is put back, and the clear's wait (normal mode) ending by a
 // status change or at its bound.
 #include "DatabasesTest.h"
-#include "support/TempDir.h"
 #include "databases/GemDatabaseDeletion.h"
 #include "support/StoreTemplate.h"
+#include "support/TempDir.h"
 
 using databasetest::DatabasesTest;
 
@@ -85,10 +85,11 @@ TEST_F(GemDbDeletion, ALoadedDatabasePlansSixStepsInOrder) {
     auto results = Run("GEM1");
     ASSERT_EQ(results.size(), 6u);
     // The unit-test mode's clear leaves the database clearing, so the server refuses its removal.
-    EXPECT_EQ(TextsOf(results), (Texts{"Database load schedule to never was set.",
-                                       "Set Database property Data Processing to Load-time was set.",
-                                       "Database 'GEM1' cleared.", "Event Source '" + sources[0] + "' removed.",
-                                       "Event Source '" + sources[1] + "' removed.", "Database 'GEM1' not deleted."}));
+    EXPECT_EQ(TextsOf(results),
+              (Texts{"Database load schedule to never was set.",
+                     "Set Database property Data Processing to Load-time was set.",
+                     "Database 'GEM1' cleared.", "Event Source '" + sources[0] + "' removed.",
+                     "Event Source '" + sources[1] + "' removed.", "Database 'GEM1' not deleted."}));
     EXPECT_EQ(vrdeng50::EngineCode(results[5].ErrorNumber), vrdeng50::code::DatabaseBusy);
     // Put back: the load schedule and the data processing; the sources stay removed.
     auto gem1 = Db("GEM1");
@@ -103,10 +104,10 @@ TEST_F(GemDbDeletion, AFailureAtEachKindOfStepStopsTheRunAndPutsSettingsBack) {
     struct Case {
         const char* member;
         int call;
-        size_t ran;              // steps with a text
-        size_t failed;           // the index of the failing step
-        int32_t sourcesLeft;     // of three
-        bool processingBack;     // the data processing is Collect-time again
+        size_t ran;           // steps with a text
+        size_t failed;        // the index of the failing step
+        int32_t sourcesLeft;  // of three
+        bool processingBack;  // the data processing is Collect-time again
     };
     const std::vector<Case> cases = {
         {"clsSchedule.Save", 1, 1, 0, 3, true},

@@ -2,7 +2,6 @@
 // resolver of the test's own), the refused names, folders and accounts, and the
 // scenario's answers in the unit-test mode.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -45,8 +44,8 @@ class Install : public ::testing::Test {
     void TearDown() override { SetNetworkResolver(nullptr); }
     int32_t Run(const std::string& machine, std::string& text, const std::string& folder = "c:\\tamsel",
                 const std::string& port = "5992", const std::string& actuator = "LAB\\svc/Act-Secret-1") {
-        return app->InstallRemoteActuator(machine, "LAB\\admin", "Install-Secret-2", folder, port, "", "pc01.lab",
-                                          actuator, text);
+        return app->InstallRemoteActuator(machine, "LAB\\admin", "Install-Secret-2", folder, port, "",
+                                          "pc01.lab", actuator, text);
     }
     // Every file of the test's folder but the store's.
     std::vector<std::string> Files() {
@@ -130,10 +129,12 @@ TEST_F(Install, NamesFoldersPortsAndAccountsThatAreNotDataAreRefused) {
     EXPECT_EQ(app->GetAgentByName("PC01"), nullptr);
     EXPECT_TRUE(Files().empty());  // no log of a refused call, nothing outside the transfer folder
     // A machine's name names its files: the server refuses paths as names too.
-    EXPECT_EQ(enginetest::EngineCodeOf([&] { app->AgentsRoot()->Agents()->Add("a/b", "a", 5992, 1, nullptr, ""); }),
-              code::InvalidName);
-    EXPECT_EQ(enginetest::EngineCodeOf([&] { app->AgentsRoot()->Agents()->Add("..", "a", 5992, 1, nullptr, ""); }),
-              code::InvalidName);
+    EXPECT_EQ(
+        enginetest::EngineCodeOf([&] { app->AgentsRoot()->Agents()->Add("a/b", "a", 5992, 1, nullptr, ""); }),
+        code::InvalidName);
+    EXPECT_EQ(
+        enginetest::EngineCodeOf([&] { app->AgentsRoot()->Agents()->Add("..", "a", 5992, 1, nullptr, ""); }),
+        code::InvalidName);
 }
 
 TEST_F(Install, TheInstallLogIsFetchedIntoTheTransferFolderOnly) {

@@ -33,7 +33,8 @@ struct HandOver {
 };
 std::vector<HandOver> gHandOvers;
 
-class FakeEventSourceWizard : public ui::FormClass<FakeEventSourceWizard>, public frame::IAddEventSourceWizard {
+class FakeEventSourceWizard : public ui::FormClass<FakeEventSourceWizard>,
+                              public frame::IAddEventSourceWizard {
   public:
     FakeEventSourceWizard() : FormClass("frmAddEventSourceWizard") {}
     ui::Form& Window() override { return *this; }
@@ -193,8 +194,8 @@ TEST(AddMachineWizardProgress, StepAndNudgeRoundHalvesToEven) {
     struct Case {
         int32_t hosts, step, nudge;
     };
-    for (const auto& c : std::vector<Case>{{1, 100, 10}, {2, 50, 2}, {3, 33, 1}, {4, 25, 1}, {6, 17, 1},
-                                           {8, 12, 1}, {200, 0, 1}}) {
+    for (const auto& c : std::vector<Case>{
+             {1, 100, 10}, {2, 50, 2}, {3, 33, 1}, {4, 25, 1}, {6, 17, 1}, {8, 12, 1}, {200, 0, 1}}) {
         int32_t step = -1, nudge = -1;
         W::InstallProgress(c.hosts, 100, step, nudge);
         EXPECT_EQ(step, c.step) << c.hosts;
@@ -222,8 +223,8 @@ TEST_F(AddMachineWizardInstall, ThreeAuditedMachinesOfWhichTheSecondFails) {
     EXPECT_EQ(app->GetAgentByName("POP2"), nullptr);
     EXPECT_EQ(w->m_PopHosts->FirstItem()->AgentMachine(), app->GetAgentByName("POP1"));
     // The layout with failures; Back stays off, so the install cannot run again.
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&failed, &w->Pictures[21], &w->Labels[60],
-                                                              &w->Labels[91], &w->Combos[4], &w->Commands[22]})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             &failed, &w->Pictures[21], &w->Labels[60], &w->Labels[91], &w->Combos[4], &w->Commands[22]})
         EXPECT_TRUE(c->Visible()) << c->Name();
     EXPECT_FALSE(w->Commands[21].Visible());
     EXPECT_EQ(w->ListBoxs[1].Top(), 2640);
@@ -273,7 +274,8 @@ TEST_F(AddMachineWizardInstall, EveryInstallFailing) {
     EXPECT_EQ(w->Labels[13].Caption(), "To close this wizard, click Finish.");
     EXPECT_TRUE(Settings().empty());
     // Finish closes the wizard without a hand-over.
-    for (int32_t p : {4, 14, 6, 7, 12, 25, 27, 21, 9, 30, 31, 34, 36, 37, 40, 43}) w->Frames[p].Visible = p == 9;
+    for (int32_t p : {4, 14, 6, 7, 12, 25, 27, 21, 9, 30, 31, 34, 36, 37, 40, 43})
+        w->Frames[p].Visible = p == 9;
     w->m_MachinesAdded = true;
     Next();
     EXPECT_FALSE(w->IsLoaded());
@@ -336,9 +338,10 @@ TEST_F(AddMachineWizardInstall, ViewLogOpensTheLogAsOneArgumentOfTheEditor) {
     w->Commands_Click(22);
     EXPECT_EQ(runner->started.size(), 1u);
     ASSERT_FALSE(ui::headless().MsgBoxes().empty());
-    EXPECT_EQ(ui::headless().MsgBoxes().back().request.prompt,
-              "The following error occured while trying to open the actuator install logfile for POP2:\r\nThe "
-              "specified file was not found.");
+    EXPECT_EQ(
+        ui::headless().MsgBoxes().back().request.prompt,
+        "The following error occured while trying to open the actuator install logfile for POP2:\r\nThe "
+        "specified file was not found.");
     EXPECT_TRUE(w->IsLoaded());
 }
 

@@ -1,5 +1,6 @@
 // The System Audit window's grids under a person's hands on the demo store:
-// a database cell's context menu clearing the database, a machine
+// an event source's context menu opening its properties (each tab seen), a
+// database cell's context menu clearing the database, a machine
 // moved by its group cell's drop-down list, a source renamed with F2 and a
 // database's data processing switched; the menu, the lists and the dialog's
 // tabs saved as screenshots.
@@ -15,6 +16,8 @@
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
+#include "core/BusyStack.h"
+#include "eventsources/frmPlatformProperties.h"
 
 namespace qtconsole {
 namespace {
@@ -91,10 +94,51 @@ class AuditGrid : public ::testing::Test {
     Console console_;
 };
 
-TEST_F(AuditGrid, ADatabaseCellsMenuClearsTheDatabase) {
+TEST_F(AuditGrid, ContextMenusOpenTheEventSourcePropertiesAndClearADatabase) {
     frmMain& frame = console_.StartAndLogOn();
     auto& w = Open(frame, 0);
     ui::VSFlexGrid& g = w.GridViews[0];
+    // An event source's menu opens its properties; each tab seen.
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> windows;
+    for (auto& s : PublicsVrdgui::Application->GetAgentByName("FINSRV01")->LogPlatformInstances()->Items())
+        if (s->ActivePlatformName() == "Microsoft Windows") windows = s;
+    ASSERT_NE(windows, nullptr);
+    const int32_t sourceRow = g.FindRowData(windows, -1, 2);
+    ASSERT_NE(sourceRow, -1);
+    When dialog(
+        [] {
+            if (QApplication::activeModalWidget() && !ModalUp<frmPlatformProperties>()) return true;
+            if (!frmPlatformProperties::hasInstance()) return false;
+            auto& d = frmPlatformProperties::instance();
+            return ModalUp<frmPlatformProperties>() && !d.m_FirstActivation && d.m_Platform &&
+                   core::HourglassStack().empty() && d.ListViews[0].ListItems.Count() > 0;
+        },
+        [&] {
+            Pump();
+            if (!ModalUp<frmPlatformProperties>()) {
+                ADD_FAILURE() << "a window instead of the dialog: "
+                              << QApplication::activeModalWidget()->windowTitle().toStdString();
+                CloseEverything();
+                return;
+            }
+            auto& d = frmPlatformProperties::instance();
+            EXPECT_EQ(d.Platform(), windows);
+            const std::pair<int, const char*> tabs[] = {{1, "audit_grid_properties_general"},
+                                                        {2, "audit_grid_properties_schedule"},
+                                                        {3, "audit_grid_properties_audit"}};
+            for (auto [tab, name] : tabs) {
+                if (tab > d.TabStrips[0].Tabs.Count()) break;
+                d.TabStrips[0].SelectedItem = d.TabStrips[0].Tabs(tab);
+                EXPECT_TRUE(SaveScreenshot(d, name));
+            }
+            Click(WidgetAs<QPushButton>(d.Commands[frmPlatformProperties::CmdCancel]));
+        });
+    RightPress(g, sourceRow, 2, [&](QMenu& menu) {
+        EXPECT_EQ(menu.objectName(), "mnuSystemPlatform");
+        PickPopupEntry(menu, "mnuSystemPlatformProperties");
+    });
+    EXPECT_TRUE(dialog.Done());
+
     // A database cell's menu clears the database.
     const int32_t gemRow = RowOf(g, 6, "GEM1");
     ASSERT_NE(gemRow, -1);
