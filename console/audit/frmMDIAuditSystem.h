@@ -78,6 +78,10 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     // The tree wrappers, made on first use.
     clsTreeEx& SystemTree();
     clsTreeEx& AuditTree();
+    clsTreeEx* AuditTreeWrapper() override { return &AuditTree(); }
+    int32_t AskLoadScheduleNever(const std::string& databaseName, int32_t defaultAnswer) override {
+        return ShowLoadScheduleNeverQuestionnaire(databaseName, defaultAnswer);
+    }
     bool IsGridFocused(int32_t view) override {
         return view >= 0 && view <= 2 && ActiveControl() == &GridViews[view];
     }
@@ -160,13 +164,13 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
     void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
-    void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source) override;
     void DeleteGridRows(const rt::ObjectPtr& object) override;
     // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
     void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result, bool& stop);
     void RemoveDatabaseFromRow(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source,
                                int32_t row, int32_t& result, bool& stop);
-    void DeleteDatabaseCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void DeleteDatabaseCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source) override;
     void MoveToRoot(const rt::ObjectPtr& object);
     // No group: the machine's own, given back in group.
     void MoveToGroup(const Ptr<clsAgent>& machine, Ptr<clsAgentGroup>& group);

@@ -137,6 +137,18 @@ class IAuditSystemWindow : public IChildWindow {
     virtual void RefreshView() {}
     // Redraws the Audit tree while the window is loaded.
     virtual void RedrawAudit() {}
+    // The Audit tree's wrapper; nullptr when none.
+    virtual clsTreeEx* AuditTreeWrapper() { return nullptr; }
+    // What the event-source dialog of a database tells the window (both layouts).
+    virtual void AddAuditPlatformCells(const std::shared_ptr<vrdeng50::clsDatabase>& /*database*/,
+                                       const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
+    virtual void DeleteDatabaseCells(const std::shared_ptr<vrdeng50::clsDatabase>& /*database*/,
+                                     const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& /*source*/) {}
+    // Message 85 (Yes/No) before a database's load schedule goes to Never;
+    // defaultAnswer in the unit-test mode.
+    virtual int32_t AskLoadScheduleNever(const std::string& /*databaseName*/, int32_t defaultAnswer) {
+        return defaultAnswer;
+    }
     // Runs the automatic update at once.
     virtual void AutomaticUpdateNow() {}
     // What the event source dialogs tell the window after a change.

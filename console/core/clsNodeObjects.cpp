@@ -16,10 +16,15 @@ void clsNodeObjects::Add(ui::Node& node, rt::ObjectPtr object) {
     changed_ = true;
 }
 
+void clsNodeObjects::Add(rt::ObjectPtr object) {
+    pairs_.push_back(Pair{nullptr, std::move(object)});
+    changed_ = true;
+}
+
 void clsNodeObjects::Remove(const ui::Node& node) {
     const std::string& key = node.Key.Raw();
     for (auto it = pairs_.begin(); it != pairs_.end(); ++it) {
-        if (it->node->Key.Raw() != key) continue;
+        if (!it->node || it->node->Key.Raw() != key) continue;
         pairs_.erase(it);
         changed_ = true;
         return;

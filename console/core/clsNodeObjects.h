@@ -17,6 +17,9 @@ class clsNodeObjects {
     bool Changed() const { return changed_; }
     int32_t Count() const { return static_cast<int32_t>(pairs_.size()); }
     void Add(ui::Node& node, rt::ObjectPtr object);
+    // A pair without a node.
+    void Add(rt::ObjectPtr object);
+    bool HasNode(int32_t position) const { return At(position).node != nullptr; }
     // Removes the first pair whose node has the same key; nothing when none has.
     void Remove(const ui::Node& node);
     void TearDown();

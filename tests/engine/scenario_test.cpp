@@ -325,6 +325,36 @@ const std::map<std::string, Invariant>& Invariants() {
                       }
               EXPECT_GE(rows, 1);
           }}},
+        {"addevntsrctodb",
+         {false,
+          [](const App& app) {
+              // GEM7: the lab machine's two Windows sources; its Oracle, the only one, outside.
+              const std::string lab = Setting(app, "lab.machine");
+              auto gem7 = app->Databases()->Item("GEM7");
+              ASSERT_NE(gem7, nullptr);
+              auto held = gem7->LogPlatformInstances();
+              EXPECT_EQ(held->Count(), 2);
+              EXPECT_TRUE(held->Contains(SourceOf(app, lab, "Microsoft Windows")));
+              EXPECT_TRUE(held->Contains(SourceOf(app, lab, "Microsoft Windows 2")));
+              auto oracle = SourceOf(app, lab, "Oracle");
+              ASSERT_NE(oracle, nullptr);
+              EXPECT_FALSE(held->Contains(oracle));
+              EXPECT_EQ(SourceOf(app, "Test", "Oracle"), nullptr);
+              EXPECT_FALSE(gem7->LoadSchedule()->IsNever());
+          }}},
+        {"addevntsrctodbwithsetnever",
+         {false,
+          [](const App& app) {
+              // GEM7: only the lab machine's Windows and Oracle sources; schedule not Never.
+              const std::string lab = Setting(app, "lab.machine");
+              auto gem7 = app->Databases()->Item("GEM7");
+              ASSERT_NE(gem7, nullptr);
+              auto held = gem7->LogPlatformInstances();
+              EXPECT_EQ(held->Count(), 2);
+              EXPECT_TRUE(held->Contains(SourceOf(app, lab, "Microsoft Windows")));
+              EXPECT_TRUE(held->Contains(SourceOf(app, lab, "Oracle")));
+              EXPECT_FALSE(gem7->LoadSchedule()->IsNever());
+          }}},
         {"delgemdb1",
          {false,
           [](const App& app) {
