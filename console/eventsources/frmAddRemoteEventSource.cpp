@@ -201,8 +201,11 @@ void frmAddRemoteEventSource::Form_Activate() {
         }
         if (!m_FirstActivate) return;
         m_FirstActivate = false;
+        auto machine = m_Machine;
         FillRemoteSourceTypes();
-        Labels[5].Caption = m_Machine->Name();
+        // The layout step yields to the event loop, where the dialog may have closed.
+        if (!IsLoaded()) return;
+        Labels[5].Caption = machine->Name();
         SetTypeCaption(Combos[0].Text() + kOn);
         m_NameFollowsAddress = true;
     });
