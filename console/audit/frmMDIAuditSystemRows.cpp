@@ -181,9 +181,15 @@ void frmMDIAuditSystem::DeleteGridRows(const rt::ObjectPtr& object) {
         if (!grid) return;
         auto source = As<clsLogPlatformInstance>(object);
         const std::string name = source->ActivePlatformName();
-        const int32_t c = EventSourceColumn();
+        const std::string machine = MachineName(source);
+        const int32_t c = EventSourceColumn(), m = MachineColumn();
         int32_t r = grid->FindRow(name, -1, c);
         while (r != -1) {
+            // Rows of other machines: RemovePlatformFromRow leaves them as they are.
+            if (grid->TextMatrix(r, m) != machine) {
+                r = grid->FindRow(name, r + 1, c);
+                continue;
+            }
             int32_t result = 0;
             bool stop = false;
             RemovePlatformFromRow(source, r, result, stop);

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "core/ChildWindows.h"
+#include "engine/Base.h"
 
 namespace vrdeng50 {
 class clsAgent;
@@ -42,6 +43,7 @@ inline constexpr std::string_view RemoveMachineSelect = "frmRemoveMachineSelect"
 inline constexpr std::string_view CreateGroup = "frmCreateGroup";
 inline constexpr std::string_view RenameGroup = "frmRenameGroup";
 inline constexpr std::string_view UserPassword = "frmUserPassword";
+inline constexpr std::string_view BrowseMachines = "frmBrowseMachines";
 }  // namespace wnd
 
 // A dialog about one machine: the re-attach dialog and the two properties dialogs.
@@ -86,6 +88,17 @@ class ICredentialsDialog {
     // Both load the dialog.
     virtual void SetSaveUPVal(int32_t value) = 0;
     virtual void FixSaveUPVal(bool fixed) = 0;
+};
+
+// The shared network browse dialog (its one instance): a click on a machine hands
+// host name, address and operating system to the opener through HostAndOS;
+// Cancel hands three empty texts.
+class IBrowseMachines {
+  public:
+    virtual ~IBrowseMachines() = default;
+    virtual ui::Form& Window() = 0;
+    virtual vrdeng50::Event<std::string, std::string, std::string>& HostAndOS() = 0;
+    virtual void SetParentForm(const ui::Form& opener) = 0;
 };
 
 }  // namespace frame

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MachineDialogs.h"
 #include "engine/Base.h"
 #include "ui/UI.h"
 
@@ -24,8 +25,13 @@ namespace vrdeng50 {
 class clsNetworkBrowse;
 }
 
-class frmBrowseMachines : public ui::FormClass<frmBrowseMachines> {
+class frmBrowseMachines : public ui::FormClass<frmBrowseMachines>, public frame::IBrowseMachines {
   public:
+    // frame::IBrowseMachines
+    ui::Form& Window() override { return *this; }
+    vrdeng50::Event<std::string, std::string, std::string>& HostAndOS() override { return WriteHostAndOS; }
+    void SetParentForm(const ui::Form& opener) override { ParentForm(opener); }
+
     static constexpr int CommandOK = 0, CommandHelp = 1, CommandCancel = 2, CommandAdvanced = 3;
     static constexpr int PanelStatus = 1, PanelNetwork = 2, PanelElapsed = 3;
 

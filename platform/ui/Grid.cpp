@@ -851,9 +851,10 @@ int32_t VSFlexGrid::FindRow(std::string_view text, int32_t startRow, int32_t col
     int32_t rows = Rows.Raw();
     int32_t r = startRow < 0 ? FixedRows.Raw() : startRow;
     std::string wanted = caseSensitive ? std::string(text) : FoldText(std::string(text));
+    static const std::string none;
     for (; r < rows; ++r) {
         const CellRec* c = s_->Find(r, col);
-        const std::string& have0 = c ? c->text : std::string();
+        const std::string& have0 = c ? c->text : none;  // no copy per row
         std::string folded;
         const std::string* have = &have0;
         if (!caseSensitive) {
@@ -940,7 +941,7 @@ void VSFlexGrid::SetSort(const int32_t& v) {
             }
         }
         const bool descending = v == flexSortGenericDescending;
-        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const auto less = [&](int32_t a, int32_t b) {
             const SortKey* ka = &keys[static_cast<size_t>(a - first) * k];
             const SortKey* kb = &keys[static_cast<size_t>(b - first) * k];
             for (size_t j = 0; j < k; ++j) {
@@ -948,7 +949,22 @@ void VSFlexGrid::SetSort(const int32_t& v) {
                 if (c != 0) return descending ? c > 0 : c < 0;
             }
             return false;
-        });
+        };
+        // Rows already in order stay (the sort is stable): nothing to move.
+        if (std::is_sorted(order.begin(), order.end(), less)) return;
+        // Ties broken by the row number: a total order, so any sort gives the stable result.
+        const auto before = [&](int32_t a, int32_t b) { return less(a, b) || (!less(b, a) && a < b); };
+        // Mostly ordered rows (one row changed): keep the rows in order, sort the others, merge.
+        std::vector<int32_t> kept, rest;
+        kept.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int32_t x = order[i];
+            const bool fits = (kept.empty() || !before(x, kept.back())) &&
+                              (i + 1 == order.size() || !before(order[i + 1], x));
+            (fits ? kept : rest).push_back(x);
+        }
+        std::sort(rest.begin(), rest.end(), before);
+        std::merge(kept.begin(), kept.end(), rest.begin(), rest.end(), order.begin(), before);
     }
     bool moved = false;
     for (int32_t i = 0; i < n && !moved; ++i) moved = order[static_cast<size_t>(i)] != first + i;

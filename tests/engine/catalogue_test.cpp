@@ -62,9 +62,9 @@ TEST_F(Catalogue, TypesOfTheDemoStore) {
         return out;
     };
     EXPECT_EQ(names(app->GetEventSourceTypes(0, 1, "Microsoft Windows", "Microsoft Windows")),
-              (std::vector<std::string>{"Microsoft Windows", "Oracle"}));
+              (std::vector<std::string>{"Microsoft Windows", "Oracle", "Novell"}));
     EXPECT_EQ(names(app->GetEventSourceTypes(1, 1, "Microsoft Windows", "")),
-              (std::vector<std::string>{"Microsoft Windows", "Oracle"}));
+              (std::vector<std::string>{"Microsoft Windows", "Oracle", "Novell"}));
     EXPECT_EQ(names(app->GetEventSourceTypes(0, 2, "Microsoft Windows", "")),
               std::vector<std::string>{"Grouping Windows"});
     EXPECT_EQ(app->GetEventSourceTypes(0, 1, "IBM AIX", "IBM AIX").front().at(0), "29.1.12");

@@ -157,12 +157,13 @@ TEST(EventSourceMembers, RootObjectMembers) {
     ASSERT_FALSE(kinds.empty());
     for (auto& t : kinds) EXPECT_EQ(t[1], "2");
     auto remote = app->GetEventSourceTypes(1, 1, "Microsoft Windows", "Microsoft Windows");
-    ASSERT_EQ(remote.size(), 2u);
+    ASSERT_EQ(remote.size(), 3u);
     EXPECT_EQ(remote[0][2], "Microsoft Windows");
     EXPECT_EQ(remote[1][2], "Oracle");
+    EXPECT_EQ(remote[2][2], "Novell");
     std::vector<std::string> names;
     EXPECT_EQ(app->GetRemoteSourceTypes(names), 0);
-    EXPECT_EQ(names, (std::vector<std::string>{"", "Microsoft Windows", "Oracle", "HP-UX"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"", "Microsoft Windows", "Oracle", "Novell", "HP-UX"}));
     app->UpdateSyslogConfiguration();
     EXPECT_EQ(app->SyslogConfigurationUpdates(), 1);
     EXPECT_EQ(EngineCodeOf([&] { app->ImportLogs("qorroot", "pw", "../etc"); }), code::InvalidArgument);

@@ -60,7 +60,7 @@ TEST_F(AddPlatformTest, EachKindHasItsCaptionHelpContextAndTypes) {
         std::vector<std::string> types;
     };
     const Case cases[] = {
-        {0, "Add Event Source", 32110, {"Microsoft Windows", "Microsoft Windows other", "Oracle", "Vexil"}},
+        {0, "Add Event Source", 32110, {"Microsoft Windows", "Microsoft Windows other", "Oracle", "Vexil", "Novell"}},
         {1, "Add Real-time Event Source", 35030, {"RealTime Windows"}},
         {2, "Add User Information Source", 32150, {"Grouping Windows", "Grouping Novell"}},
         {7, "Add Audit Platfom", 32110, {}},

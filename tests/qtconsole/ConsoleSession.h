@@ -344,12 +344,18 @@ class Console {
     }
 
     // Start, hand over, log on as qorroot with the store's initial password:
-    // the empty frame, shown and active.
+    // the frame, shown and active (or the child window the stored layout opens).
     frmMain& StartAndLogOn(const std::vector<std::string>& args = {}) {
         Start(args);
         ClickSplashAndLogOn([this](frmLogon& d) { TypeAndClickOK(d, "qorroot", RootPassword()); });
         frmMain& frame = frmMain::instance();
-        PumpUntil([&] { return !frame.FirstActivation && ui::Screen().ActiveForm() == &frame; });
+        // The frame active, or the child window it opens after the logon (the System Audit window).
+        EXPECT_TRUE(PumpUntil([&] {
+            ui::Form* active = ui::Screen().ActiveForm();
+            return !frame.FirstActivation && active && (active == &frame || active->IsMDIChild());
+        }))
+            << "active: " << (ui::Screen().ActiveForm() ? ui::Screen().ActiveForm()->Name() : std::string("none"))
+            << ", first activation " << frame.FirstActivation;
         EXPECT_TRUE(PublicsVrdgui::Application && PublicsVrdgui::Application->LoggedOn());
         return frame;
     }

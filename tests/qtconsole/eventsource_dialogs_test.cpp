@@ -3,7 +3,8 @@
 // Source command and walked page by page through its buttons (the demo
 // server's remote Oracle source is the only one of DBHOST01, so the machines
 // page shows), and the Remove Event Source dialog in the tree layout; each
-// page and dialog saved as a screenshot.
+// page and dialog saved as a screenshot; and the add remote event source
+// dialog for a demo machine.
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -11,6 +12,8 @@
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
 #include "engine/Engine.h"
+#include "core/AuditDialogs.h"
+#include "eventsources/frmAddRemoteEventSource.h"
 #include "eventsources/frmDelEventSourceWizard.h"
 #include "eventsources/frmRemoveEventSourceSelect.h"
 #include "ui/EventLoop.h"
@@ -128,6 +131,34 @@ TEST_F(EventSourceDeletion, TheRemoveDialogInTheTreeLayout) {
     frmRemoveEventSourceSelect::instance().RemoveEventSource(source);
     EXPECT_TRUE(up.Done());
     EXPECT_TRUE(source->Active());
+}
+
+TEST_F(EventSourceDeletion, TheAddRemoteDialogForADemoMachine) {
+    console_.StartAndLogOn();
+    Pump();
+    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmAddRemoteEventSource");
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetProperty("Machine", core::App().GetAgentByName("VORLANE01"));
+    // Up, and set up by its first activation.
+    auto ready = [] {
+        return ModalUp<frmAddRemoteEventSource>() && !frmAddRemoteEventSource::instance().m_FirstActivate &&
+               !frmAddRemoteEventSource::instance().Labels[5].Caption().empty();
+    };
+    When up(ready, [&] {
+        auto& d = frmAddRemoteEventSource::instance();
+        Pump();
+        EXPECT_EQ(qtview::WindowOf(d)->windowTitle(), "Add Remote Event Source");
+        EXPECT_EQ(d.Labels[5].Caption(), "VORLANE01");
+        EXPECT_EQ(d.Combos[0].Text(), "Microsoft Windows");
+        d.Texts[frmAddRemoteEventSource::TextAddress].UserSetText("10.1.2.3");
+        Pump();
+        EXPECT_EQ(d.Texts[frmAddRemoteEventSource::TextLogicalName].Text(), "10.1.2.3");
+        EXPECT_TRUE(SaveScreenshot(d, "add_remote_event_source"));
+        Click(Button(d.Commands[frmAddRemoteEventSource::CmdCancel]));
+    });
+    dialog->Window().Show(ui::vbModal, ui::MDIFrame());
+    EXPECT_TRUE(up.Done());
+    EXPECT_FALSE(frmAddRemoteEventSource::instance().IsLoaded());
 }
 
 }  // namespace

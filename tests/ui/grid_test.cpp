@@ -262,6 +262,10 @@ TEST_F(GridTest, GenericSortOrders) {
         {{"GEM10", "GEM2", "GEM1"}, 1, {"GEM1", "GEM10", "GEM2"}},
         {{"", "b", ""}, 1, {"", "", "b"}},
         {{"b", "a"}, 0, {"b", "a"}},
+        // One row out of place, either way, next to an equal key.
+        {{"a", "b", "c", "A", "d"}, 1, {"a", "A", "b", "c", "d"}},
+        {{"c", "a", "b", "C", "d"}, 1, {"a", "b", "c", "C", "d"}},
+        {{"b", "d", "c", "a", "B"}, 2, {"d", "c", "b", "B", "a"}},
     };
     for (auto& c : cases) {
         Fill(c.in);
