@@ -15,35 +15,14 @@
 #include "machines/frmUserPassword.h"
 #include "os/Process.h"
 #include "ui/EventLoop.h"
+#include "support/NormalModeErrorPath.h"
 
 namespace audittest {
 namespace {
 
 using W = frmMDIAuditSystem;
 
-// The error path's engine outside the unit-test mode (messages 85 and 88 are asked).
-class NormalModeEngine : public ErrorFeedback::ErrorPathEngine {
-  public:
-    bool IsConnectionLost(int32_t) override { return false; }
-    bool IsSessionLost(int32_t) override { return false; }
-    ErrorFeedback::MessageRecord GetMessage(int32_t, const std::string&, const std::string&,
-                                            const std::string&) override {
-        return {};
-    }
-    std::string GetDescription(int32_t) override { return {}; }
-    bool IsKnownError(int32_t) override { return false; }
-    void LogError(const std::string&, int32_t, int32_t, int32_t, const std::string&, const std::string&) override {}
-    bool ErrorDialogOpen() override { return false; }
-    void ErrorDialogOpen(bool) override {}
-    bool ReconnectInProgress() override { return false; }
-    void ReconnectInProgress(bool) override {}
-    bool UnitTestMode() override { return false; }
-    int32_t Reconnect() override { return 4; }
-    std::string CurrentUserName() override { return "qorroot"; }
-    void Logon(const std::string&, const std::string&, bool) override {}
-    bool LoggedOn() override { return true; }
-    void TryAgain(int32_t) override {}
-};
+using support::NormalModeEngine;
 
 class GridInput : public AuditTest {
   protected:

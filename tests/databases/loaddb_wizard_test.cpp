@@ -11,35 +11,14 @@
 #include "databases/frmLoadDBWizard.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
+#include "support/NormalModeErrorPath.h"
 
 using loaddbtest::LoadDbTest;
 using W = frmLoadDBWizard;
 
 namespace {
 
-// The error path's engine outside the unit-test mode (the period's messages).
-class NormalModeEngine : public ErrorFeedback::ErrorPathEngine {
-  public:
-    bool IsConnectionLost(int32_t) override { return false; }
-    bool IsSessionLost(int32_t) override { return false; }
-    ErrorFeedback::MessageRecord GetMessage(int32_t, const std::string&, const std::string&,
-                                            const std::string&) override {
-        return {};
-    }
-    std::string GetDescription(int32_t) override { return {}; }
-    bool IsKnownError(int32_t) override { return false; }
-    void LogError(const std::string&, int32_t, int32_t, int32_t, const std::string&, const std::string&) override {}
-    bool ErrorDialogOpen() override { return false; }
-    void ErrorDialogOpen(bool) override {}
-    bool ReconnectInProgress() override { return false; }
-    void ReconnectInProgress(bool) override {}
-    bool UnitTestMode() override { return false; }
-    int32_t Reconnect() override { return 4; }
-    std::string CurrentUserName() override { return "qorroot"; }
-    void Logon(const std::string&, const std::string&, bool) override {}
-    bool LoggedOn() override { return true; }
-    void TryAgain(int32_t) override {}
-};
+using support::NormalModeEngine;
 
 class LoadWizard : public LoadDbTest {
   protected:

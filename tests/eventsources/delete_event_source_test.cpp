@@ -9,6 +9,7 @@
 #include "rt/Strings.h"
 #include "eventsources/frmDelEventSourceWizard.h"
 #include "eventsources/frmRemoveEventSourceSelect.h"
+#include "support/NormalModeErrorPath.h"
 
 using namespace eventsourcestest;
 using Src = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
@@ -16,29 +17,7 @@ using W = frmDelEventSourceWizard;
 
 namespace {
 
-// The error path's engine outside the unit-test mode (the wizard then reads the properties).
-class NormalModeEngine : public ErrorFeedback::ErrorPathEngine {
-  public:
-    bool IsConnectionLost(int32_t) override { return false; }
-    bool IsSessionLost(int32_t) override { return false; }
-    ErrorFeedback::MessageRecord GetMessage(int32_t, const std::string&, const std::string&,
-                                            const std::string&) override {
-        return {};
-    }
-    std::string GetDescription(int32_t) override { return {}; }
-    bool IsKnownError(int32_t) override { return false; }
-    void LogError(const std::string&, int32_t, int32_t, int32_t, const std::string&, const std::string&) override {}
-    bool ErrorDialogOpen() override { return false; }
-    void ErrorDialogOpen(bool) override {}
-    bool ReconnectInProgress() override { return false; }
-    void ReconnectInProgress(bool) override {}
-    bool UnitTestMode() override { return false; }
-    int32_t Reconnect() override { return 4; }
-    std::string CurrentUserName() override { return "qorroot"; }
-    void Logon(const std::string&, const std::string&, bool) override {}
-    bool LoggedOn() override { return true; }
-    void TryAgain(int32_t) override {}
-};
+using support::NormalModeEngine;
 
 // A System Audit window that records the updates it is told, with a System tree.
 class RecordingWindow : public ui::FormClass<RecordingWindow>, public frame::IAuditSystemWindow {
