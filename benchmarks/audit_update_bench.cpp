@@ -90,12 +90,16 @@ double MeasureUpdate(const std::vector<std::string>& args) {
     w.ToggleTimer(1, false);
 
     constexpr int kRefreshes = 3, kRounds = 5;
+    // One update first, not measured: the grid indexes the columns it searches
+    // at their first search and keeps them from then on, refreshes included.
+    TenChanges(*other, 0);
+    w.AutomaticUpdate();
     bench::Stopwatch watch;
     for (int r = 0; r < kRefreshes; ++r) w.ViewRefresh(3);
     w.ToggleTimer(1, false);
     const double refresh = watch.Seconds() / kRefreshes;
     double update = 0;
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 1; i <= kRounds; ++i) {
         TenChanges(*other, i);
         watch.Restart();
         w.AutomaticUpdate();

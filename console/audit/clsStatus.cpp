@@ -296,12 +296,15 @@ void clsStatusAudit::PlatformRemovedFromDatabase(const clsStatusChange& change) 
 void clsStatusAudit::SysPlatformChanged(const clsStatusChange& change) {
     auto instance = As<clsSysPlatformInstance>(change.Object());
     if (!instance || ClassicLayout()) return;
-    frmMDIAuditSystem& w = W();
-    // Compared by value: the instance a change names need not be the source's own object.
-    const std::string value = instance->Value();
-    for (auto& source : w.GetAllMachinePlatforms())
-        if (auto parent = source->ParentObject(); parent && parent->Value() == value)
-            w.UpdatePlatformImageAndAuditProfile(source);
+    // Compared by value: the instance a change names need not be the source's own
+    // object. The value is the server object's, so one source at most answers to
+    // it: the instance's own, when the machines walked (as listed now) hold it.
+    auto source = SourceByParent(instance);
+    if (!source) return;
+    auto machine = source->Agent();
+    if (!machine->Group()->Agents()->Contains(machine) || !machine->LogPlatformInstances()->Contains(source)) return;
+    if (auto parent = source->ParentObject(); parent && parent->Value() == instance->Value())
+        W().UpdatePlatformImageAndAuditProfile(source);
 }
 
 void clsStatusAudit::DatabaseTypeChanged(const clsStatusChange& change) {

@@ -182,6 +182,11 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void UpdatePlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
     // The next row after startRow whose event-source cell holds source; -1 when none.
     int32_t FindPlatformRow(const Ptr<clsLogPlatformInstance>& source, int32_t startRow);
+    // The first row from startRow (-1: the first data row) showing the source's
+    // machine name whose cells in the columns given show the texts given; -1 when
+    // none. Through the machine's rows, the few of the grid.
+    int32_t FindMachineRow(ui::VSFlexGrid& grid, const Ptr<clsLogPlatformInstance>& source, int32_t startRow,
+                           std::initializer_list<std::pair<int32_t, const std::string*>> cells);
     void RemoveActiveRow(int32_t view);
     bool IsObjectInOneRow(int32_t view, int32_t row, int32_t col);
     // Self-tests of the row procedures.

@@ -7,13 +7,13 @@ void frmMDIAuditSystem::RemoveDatabaseFromRows(const Ptr<clsDatabase>& database,
     const int32_t col = DatabaseColumn();
     if (col == -1 || !database || !source) return;
     ui::VSFlexGrid& grid = GridViews[view_];
+    // The first of the database's rows that shows the source (through the rows
+    // of its machine): RemoveDatabaseFromRow passes over the others.
     const std::string name = database->Name();
-    for (int32_t r = grid.FindRow(name, -1, col); r != -1;) {
-        int32_t result = 0;
-        bool stop = false;
-        RemoveDatabaseFromRow(database, source, r, result, stop);
-        if (stop) return;
-        // A removed row lets the next one move up into its place.
-        r = grid.FindRow(name, result == 1 ? r : r + 1, col);
-    }
+    const std::string text = source->ActivePlatformName();
+    const int32_t r = FindMachineRow(grid, source, -1, {{col, &name}, {EventSourceColumn(), &text}});
+    if (r == -1) return;
+    int32_t result = 0;
+    bool stop = false;
+    RemoveDatabaseFromRow(database, source, r, result, stop);
 }

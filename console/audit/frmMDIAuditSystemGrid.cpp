@@ -525,11 +525,10 @@ void frmMDIAuditSystem::UpdateScheduleCells(const std::string& kind, const Ptr<c
         return;
     }
     for (int32_t c : cols)
-        for (int32_t r = 1; r < grid->Rows(); ++r)
-            if (ObjectAt(*grid, r, c) == schedule) {
-                grid->SetCell(ui::flexcpText, r, c, rt::Variant(ScheduleToStr(schedule)));
-                AutoSizeGridColumns();
-            }
+        for (int32_t r = grid->FindRowData(schedule, 1, c); r != -1; r = grid->FindRowData(schedule, r + 1, c)) {
+            grid->SetCell(ui::flexcpText, r, c, rt::Variant(ScheduleToStr(schedule)));
+            AutoSizeGridColumns();
+        }
 }
 
 void frmMDIAuditSystem::RefreshDatabaseCells(const Ptr<clsDatabase>& database) {
@@ -575,27 +574,23 @@ void frmMDIAuditSystem::RefreshSystemGroupCells(const Ptr<clsAgentGroup>& group,
     ui::VSFlexGrid* grid = ShownGrid();
     int32_t c = MachineGroupColumn();
     if (!grid || c < 0) return;
-    for (int32_t r = 1; r < grid->Rows(); ++r)
-        if (auto g = As<clsAgentGroup>(ObjectAt(*grid, r, c)); g && g == group)
-            grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
+    for (int32_t r = grid->FindRowData(group, 1, c); r != -1; r = grid->FindRowData(group, r + 1, c))
+        grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
 }
 
 void frmMDIAuditSystem::RefreshMachineCells(const Ptr<clsAgent>& machine, const std::string& text) {
     ui::VSFlexGrid* grid = ShownGrid();
     int32_t c = MachineColumn();
     if (!grid || c < 0) return;
-    for (int32_t r = 1; r < grid->Rows(); ++r)
-        if (auto m = As<clsAgent>(ObjectAt(*grid, r, c)); m && m == machine)
-            grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
+    for (int32_t r = grid->FindRowData(machine, 1, c); r != -1; r = grid->FindRowData(machine, r + 1, c))
+        grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
 }
 
 void frmMDIAuditSystem::RefreshPlatformCells(const Ptr<clsLogPlatformInstance>& source, const std::string& text) {
     ui::VSFlexGrid* grid = ShownGrid();
     int32_t c = EventSourceColumn();
     if (!grid || c < 0) return;
-    for (int32_t r = 1; r < grid->Rows(); ++r) {
-        auto s = As<clsLogPlatformInstance>(ObjectAt(*grid, r, c));
-        if (!s || s != source) continue;
+    for (int32_t r = grid->FindRowData(source, 1, c); r != -1; r = grid->FindRowData(source, r + 1, c)) {
         grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
         grid->SetCell(ui::flexcpText, r, ScheduleColumn("Collect"), rt::Variant(ScheduleToStr(source->CollectSchedule())));
         grid->SetCell(ui::flexcpText, r, LastCollectColumn(), rt::Variant(source->LastCollect()));

@@ -181,20 +181,15 @@ void frmMDIAuditSystem::DeleteGridRows(const rt::ObjectPtr& object) {
         if (!grid) return;
         auto source = As<clsLogPlatformInstance>(object);
         const std::string name = source->ActivePlatformName();
-        const std::string machine = MachineName(source);
-        const int32_t c = EventSourceColumn(), m = MachineColumn();
-        int32_t r = grid->FindRow(name, -1, c);
+        const int32_t c = EventSourceColumn();
+        // The source's rows (rows of other machines RemovePlatformFromRow leaves as they are).
+        int32_t r = FindMachineRow(*grid, source, -1, {{c, &name}});
         while (r != -1) {
-            // Rows of other machines: RemovePlatformFromRow leaves them as they are.
-            if (grid->TextMatrix(r, m) != machine) {
-                r = grid->FindRow(name, r + 1, c);
-                continue;
-            }
             int32_t result = 0;
             bool stop = false;
             RemovePlatformFromRow(source, r, result, stop);
             if (stop) break;
-            r = grid->FindRow(name, result == 1 ? r : r + 1, c);
+            r = FindMachineRow(*grid, source, result == 1 ? r : r + 1, {{c, &name}});
         }
     }
 }
@@ -263,13 +258,10 @@ void frmMDIAuditSystem::DeleteDatabaseCells(const Ptr<clsDatabase>& database,
     if (view_ != kDatabaseView) return;
     ui::VSFlexGrid& grid = GridViews[kDatabaseView];
     const std::string name = database->Name();
-    const std::string machine = MachineName(source);
     const std::string text = source->ActivePlatformName();
-    const int32_t first = grid.FindRow(name, -1, 0, true, true);
-    int32_t r = first;
-    while (r != -1 && !(grid.TextMatrix(r, 5) == machine && grid.TextMatrix(r, 6) == text))
-        r = grid.FindRow(name, r + 1, 0, true, true);
+    const int32_t r = FindMachineRow(grid, source, -1, {{0, &name}, {6, &text}});
     if (r == -1) return;
+    const int32_t first = grid.FindRow(name, -1, 0, true, true);
     if (r == first && grid.FindRow(name, r + 1, 0, true, true) == -1)
         Blank(grid, first, 5, grid.Cols() - 1);
     else
@@ -315,9 +307,10 @@ void frmMDIAuditSystem::MoveToGroup(const Ptr<clsAgent>& machine, Ptr<clsAgentGr
 void frmMDIAuditSystem::RemoveEmptyGroupRow(const Ptr<clsAgentGroup>& group) {
     if (view_ != kMachineView) return;
     ui::VSFlexGrid& grid = GridViews[kMachineView];
+    // The first of the group's rows without a machine: through the few rows without one.
     const std::string name = group->Name();
-    for (int32_t r = grid.FindRow(name, -1, 0); r != -1; r = grid.FindRow(name, r + 1, 0))
-        if (grid.TextMatrix(r, 1).empty()) {
+    for (int32_t r = grid.FindRow("", -1, 1); r != -1; r = grid.FindRow("", r + 1, 1))
+        if (grid.TextMatrix(r, 0) == name) {
             grid.RemoveItem(r);
             return;
         }
@@ -366,6 +359,20 @@ void frmMDIAuditSystem::UpdatePlatformCells(const Ptr<clsLogPlatformInstance>& s
     UpdatePlatformImageAndAuditProfile(source);
 }
 
+int32_t frmMDIAuditSystem::FindMachineRow(
+    ui::VSFlexGrid& grid, const Ptr<clsLogPlatformInstance>& source, int32_t startRow,
+    std::initializer_list<std::pair<int32_t, const std::string*>> cells) {
+    const int32_t m = MachineColumn();
+    if (m < 0) return -1;
+    const std::string machine = MachineName(source);
+    for (int32_t r = grid.FindRow(machine, startRow, m); r != -1; r = grid.FindRow(machine, r + 1, m)) {
+        bool all = true;
+        for (auto& [col, text] : cells) all = all && grid.TextMatrix(r, col) == *text;
+        if (all) return r;
+    }
+    return -1;
+}
+
 int32_t frmMDIAuditSystem::FindPlatformRow(const Ptr<clsLogPlatformInstance>& source, int32_t startRow) {
     ui::VSFlexGrid* grid = ShownGrid();
     if (!grid || !source) return -1;
@@ -386,8 +393,6 @@ bool frmMDIAuditSystem::IsObjectInOneRow(int32_t view, int32_t row, int32_t col)
     ui::VSFlexGrid& grid = GridViews[view];
     auto object = ObjectAt(grid, row, col);
     if (!object) return false;
-    int32_t count = 0;
-    for (int32_t r = grid.FixedRows(); r < grid.Rows(); ++r)
-        if (ObjectAt(grid, r, col) == object) ++count;
-    return count == 1;
+    const int32_t first = grid.FindRowData(object, grid.FixedRows(), col);
+    return first != -1 && grid.FindRowData(object, first + 1, col) == -1;
 }

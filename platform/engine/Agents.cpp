@@ -415,6 +415,11 @@ std::vector<Ptr<clsAgent>> clsAgents::Items() const {
     return Shown(*s, entity_, "agent", hidden_, hiddenGen_).Items<clsAgent>();
 }
 
+bool clsAgents::Contains(const Ptr<clsAgent>& agent) const {
+    auto s = Online();
+    return Shown(*s, entity_, "agent", hidden_, hiddenGen_).Contains(agent);
+}
+
 int32_t clsAgents::Count() const {
     auto s = Online();
     return Shown(*s, entity_, "agent", hidden_, hiddenGen_).Count();

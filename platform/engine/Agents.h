@@ -122,6 +122,8 @@ class clsAgents : public EngineObject {
     int32_t Count() const;
     Ptr<clsAgent> Item(int32_t index) const;
     std::vector<Ptr<clsAgent>> Items() const;
+    // Whether Items holds the machine (in constant time).
+    bool Contains(const Ptr<clsAgent>& agent) const;
     // Creates a machine in this group (needs QORADSYS).
     Ptr<clsAgent> Add(const std::string& name, const std::string& address, int32_t port, int32_t agentType,
                       const Ptr<clsOSType>& osType, const std::string& dnsName);

@@ -461,6 +461,11 @@ std::vector<Ptr<clsLogPlatformInstance>> clsLogPlatformInstances::Items() const 
     return Sources(*s, entity_, hidden_, hiddenGen_).Items<clsLogPlatformInstance>();
 }
 
+bool clsLogPlatformInstances::Contains(const Ptr<clsLogPlatformInstance>& source) const {
+    auto s = Online();
+    return Sources(*s, entity_, hidden_, hiddenGen_).Contains(source);
+}
+
 int32_t clsLogPlatformInstances::Count() const {
     auto s = Online();
     return Sources(*s, entity_, hidden_, hiddenGen_).Count();

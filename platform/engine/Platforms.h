@@ -156,6 +156,8 @@ class clsLogPlatformInstances : public EngineObject {
     int32_t Count() const;
     Ptr<clsLogPlatformInstance> Item(int32_t index) const;
     std::vector<Ptr<clsLogPlatformInstance>> Items() const;
+    // Whether Items holds the event source (in constant time).
+    bool Contains(const Ptr<clsLogPlatformInstance>& source) const;
     // A new event source on this machine (needs QORADSYS).
     Ptr<clsLogPlatformInstance> Add(const Ptr<clsPlatformType>& type, const std::string& name,
                                     const std::string& machineOrAddress, bool remote,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "rt/Convert.h"
 #include "rt/Strings.h"
@@ -140,6 +141,13 @@ struct VSFlexGrid::Store {
         if (static_cast<size_t>(c) >= row.size()) row.resize(static_cast<size_t>(c) + 1);
         return row[static_cast<size_t>(c)];
     }
+    static const rt::Object* ObjectKey(const rt::Variant& v) {
+        auto p = std::get_if<rt::ObjectPtr>(&v.storage());
+        return p ? p->get() : nullptr;
+    }
+    const rt::Object* ObjectOf(const CellRec& cell) const {
+        return cell.data ? ObjectKey(pool[cell.data - 1]) : nullptr;
+    }
     void Release(CellRec& cell) {
         if (cell.data) {
             pool[cell.data - 1] = rt::Variant();
@@ -150,7 +158,15 @@ struct VSFlexGrid::Store {
     void ReleaseRow(std::vector<CellRec>& row) {
         for (auto& c : row) Release(c);
     }
-    void SetData(CellRec& cell, const rt::Variant& v) {
+    void SetData(int32_t r, int32_t c, CellRec& cell, const rt::Variant& v) {
+        if (index[static_cast<size_t>(c)].objects) {
+            const rt::Object* was = ObjectOf(cell);
+            const rt::Object* now = ObjectKey(v);
+            if (was != now) {
+                if (was) Leave(index[static_cast<size_t>(c)].byObject, was, ids[static_cast<size_t>(r)]);
+                if (now) Join(index[static_cast<size_t>(c)].byObject[now], ids[static_cast<size_t>(r)]);
+            }
+        }
         if (v.IsEmpty()) {
             Release(cell);
             return;
@@ -174,6 +190,174 @@ struct VSFlexGrid::Store {
         pictures.push_back(p);
         return static_cast<uint16_t>(pictures.size());
     }
+
+    // ---- Row identity: every row has an id that stays while rows move; its
+    // position is recorded, and recounted from the first moved row on demand.
+    std::vector<uint32_t> ids;   // by position
+    std::vector<int32_t> posOf;  // by id; right below posFrom
+    std::vector<uint32_t> freeIds;
+    int32_t posFrom = 0;
+
+    uint32_t NewId(int32_t at) {
+        uint32_t id;
+        if (!freeIds.empty()) {
+            id = freeIds.back();
+            freeIds.pop_back();
+        } else {
+            id = static_cast<uint32_t>(posOf.size());
+            posOf.push_back(0);
+            dirtyFlag.push_back(0);
+        }
+        posOf[id] = at;
+        return id;
+    }
+    void FreeId(uint32_t id) {
+        dirtyFlag[id] = 0;
+        freeIds.push_back(id);
+    }
+    void Moved(int32_t from) { posFrom = std::min(posFrom, from); }
+    void Settle() {
+        for (size_t r = static_cast<size_t>(posFrom); r < ids.size(); ++r)
+            posOf[ids[r]] = static_cast<int32_t>(r);
+        posFrom = static_cast<int32_t>(ids.size());
+    }
+    int32_t Pos(uint32_t id) {
+        if (posOf[id] < posFrom) return posOf[id];
+        Settle();
+        return posOf[id];
+    }
+
+    // ---- Search index of the columns searched so far: the rows of each text
+    // (an absent cell counts as the empty text) and of each object, in row order.
+    using Bucket = std::vector<uint32_t>;
+    struct ColIndex {
+        bool texts = false, objects = false;
+        std::unordered_map<std::string, Bucket> byText;
+        std::unordered_map<const rt::Object*, Bucket> byObject;
+    };
+    std::vector<ColIndex> index;  // by column
+
+    // The first entry of a bucket at or below position p.
+    Bucket::iterator FirstFrom(Bucket& b, int32_t p) {
+        return std::lower_bound(b.begin(), b.end(), p, [&](uint32_t x, int32_t pos) { return Pos(x) < pos; });
+    }
+    void Join(Bucket& b, uint32_t id) {
+        const int32_t p = Pos(id);
+        if (b.empty() || Pos(b.back()) < p)
+            b.push_back(id);
+        else
+            b.insert(FirstFrom(b, p), id);
+    }
+    template <class Map, class Key>
+    void Leave(Map& m, const Key& key, uint32_t id) {
+        auto it = m.find(key);
+        if (it == m.end()) return;
+        Bucket& b = it->second;
+        auto at = FirstFrom(b, Pos(id));
+        if (at != b.end() && *at == id) b.erase(at);
+        if (b.empty()) m.erase(it);
+    }
+    void TextChanging(int32_t r, int32_t c, const std::string& was, const std::string& now) {
+        if (was == now) return;
+        const uint32_t id = ids[static_cast<size_t>(r)];
+        ColIndex& ix = index[static_cast<size_t>(c)];
+        if (ix.texts) {
+            Leave(ix.byText, was, id);
+            Join(ix.byText[now], id);
+        }
+        if (sort.valid && r >= sort.first && c >= sort.c1 && c <= sort.c2) MarkDirty(id);
+    }
+    void SetText(int32_t r, int32_t c, std::string text) {
+        CellRec& cell = At(r, c);
+        TextChanging(r, c, cell.text, text);
+        cell.text = std::move(text);
+    }
+    void IndexRow(int32_t r) {
+        const uint32_t id = ids[static_cast<size_t>(r)];
+        const auto& row = rows[static_cast<size_t>(r)];
+        static const std::string none;
+        for (size_t c = 0; c < index.size(); ++c) {
+            ColIndex& ix = index[c];
+            if (ix.texts) Join(ix.byText[c < row.size() ? row[c].text : none], id);
+            if (ix.objects && c < row.size())
+                if (const rt::Object* o = ObjectOf(row[c])) Join(ix.byObject[o], id);
+        }
+    }
+    void UnindexRow(int32_t r) {
+        const uint32_t id = ids[static_cast<size_t>(r)];
+        const auto& row = rows[static_cast<size_t>(r)];
+        static const std::string none;
+        for (size_t c = 0; c < index.size(); ++c) {
+            ColIndex& ix = index[c];
+            if (ix.texts) Leave(ix.byText, c < row.size() ? row[c].text : none, id);
+            if (ix.objects && c < row.size())
+                if (const rt::Object* o = ObjectOf(row[c])) Leave(ix.byObject, o, id);
+        }
+    }
+    // Builds a column's index from the rows in order.
+    void IndexTexts(int32_t c) {
+        ColIndex& ix = index[static_cast<size_t>(c)];
+        ix.texts = true;
+        ix.byText.clear();
+        static const std::string none;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const auto& row = rows[r];
+            ix.byText[static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)].text : none]
+                .push_back(ids[r]);
+        }
+    }
+    void IndexObjects(int32_t c) {
+        ColIndex& ix = index[static_cast<size_t>(c)];
+        ix.objects = true;
+        ix.byObject.clear();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const auto& row = rows[r];
+            if (static_cast<size_t>(c) < row.size())
+                if (const rt::Object* o = ObjectOf(row[static_cast<size_t>(c)]))
+                    ix.byObject[o].push_back(ids[r]);
+        }
+    }
+    // Every indexed column again from the rows (after a change of many rows).
+    void Reindex() {
+        for (size_t c = 0; c < index.size(); ++c) {
+            if (index[c].texts) IndexTexts(static_cast<int32_t>(c));
+            if (index[c].objects) IndexObjects(static_cast<int32_t>(c));
+        }
+    }
+    // After rows changed their order: each bucket in row order again.
+    void ResortBuckets() {
+        Settle();
+        auto byPos = [&](uint32_t a, uint32_t b) { return posOf[a] < posOf[b]; };
+        for (auto& ix : index) {
+            for (auto& [text, b] : ix.byText) std::sort(b.begin(), b.end(), byPos);
+            for (auto& [object, b] : ix.byObject) std::sort(b.begin(), b.end(), byPos);
+        }
+    }
+
+    // ---- What the last generic sort left: the data rows in order by columns
+    // c1..c2, except the rows written or added since (dirty).
+    struct SortState {
+        bool valid = false;
+        int32_t first = 0, c1 = 0, c2 = 0, order = 0;
+        std::vector<uint32_t> dirty;
+    } sort;
+    std::vector<uint8_t> dirtyFlag;  // by id
+
+    void MarkDirty(uint32_t id) {
+        if (!sort.valid || dirtyFlag[id]) return;
+        // Written over and over without a sort: the next one sorts everything.
+        if (sort.dirty.size() > ids.size() / 4 + 64) {
+            ForgetSort();
+            return;
+        }
+        dirtyFlag[id] = 1;
+        sort.dirty.push_back(id);
+    }
+    void ForgetSort() {
+        for (uint32_t id : sort.dirty) dirtyFlag[id] = 0;
+        sort.dirty.clear();
+        sort.valid = false;
+    }
 };
 
 VSFlexGrid::VSFlexGrid(const ControlInit& init) : Control(init, "VSFlexGrid"), s_(std::make_unique<Store>()) {
@@ -181,7 +365,10 @@ VSFlexGrid::VSFlexGrid(const ControlInit& init) : Control(init, "VSFlexGrid"), s
     Height.SetInitial(3000);
     BackColor.SetInitial(static_cast<int32_t>(0x80000005));
     s_->rows.resize(1);
+    s_->ids.push_back(s_->NewId(0));
+    s_->posFrom = 1;
     s_->cols.resize(1);
+    s_->index.resize(1);
     Row.StoreQuiet(-1);
     Col.StoreQuiet(0);
 }
@@ -231,11 +418,28 @@ void VSFlexGrid::SetRows(const int32_t& v) {
     int32_t old = static_cast<int32_t>(s_->rows.size());
     if (v == old) return;
     if (editWindow_ && editRow_ >= v) UserCancelEdit();
+    Store& s = *s_;
     if (v < old) {
-        for (size_t r = static_cast<size_t>(v); r < s_->rows.size(); ++r) s_->ReleaseRow(s_->rows[r]);
-        s_->rows.resize(static_cast<size_t>(v));
+        // Few rows off the end leave their buckets; many: the rest is indexed again.
+        const bool many = old - v > v;
+        if (!many)
+            for (int32_t r = old - 1; r >= v; --r) s.UnindexRow(r);
+        for (size_t r = static_cast<size_t>(v); r < s.rows.size(); ++r) {
+            s.ReleaseRow(s.rows[r]);
+            s.FreeId(s.ids[r]);
+        }
+        s.rows.resize(static_cast<size_t>(v));
+        s.ids.resize(static_cast<size_t>(v));
+        s.posFrom = std::min(s.posFrom, v);
+        if (many) s.Reindex();
+        if (v <= s.sort.first) s.ForgetSort();
     } else {
-        s_->rows.resize(static_cast<size_t>(v));
+        s.rows.resize(static_cast<size_t>(v));
+        for (int32_t r = old; r < v; ++r) {
+            s.ids.push_back(s.NewId(r));
+            s.IndexRow(r);
+            s.MarkDirty(s.ids.back());
+        }
     }
     Rows.StoreQuiet(v);
     if (FixedRows.Raw() > v) FixedRows.StoreQuiet(v);
@@ -265,6 +469,8 @@ void VSFlexGrid::SetCols(const int32_t& v) {
             }
     }
     s_->cols.resize(static_cast<size_t>(v));
+    s_->index.resize(static_cast<size_t>(v));
+    if (v <= s_->sort.c2) s_->ForgetSort();
     Cols.StoreQuiet(v);
     if (FixedCols.Raw() > v) FixedCols.StoreQuiet(v);
     if (Col.Raw() >= v) Col.StoreQuiet(v - 1);
@@ -278,6 +484,7 @@ void VSFlexGrid::SetCols(const int32_t& v) {
 void VSFlexGrid::SetFixedRows(const int32_t& v) {
     if (v < 0 || v > Rows.Raw()) rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
     FixedRows.StoreQuiet(v);
+    s_->ForgetSort();
     if (topRow_ < v) topRow_ = v;
     GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
 }
@@ -303,7 +510,7 @@ void VSFlexGrid::SetFormatString(const std::string& v) {
         Cols = static_cast<int32_t>(titles.size());
         if (Rows.Raw() == 0) Rows = 1;
         if (FixedRows.Raw() > 0)
-            for (size_t c = 0; c < titles.size(); ++c) s_->At(0, static_cast<int32_t>(c)).text = titles[c];
+            for (size_t c = 0; c < titles.size(); ++c) s_->SetText(0, static_cast<int32_t>(c), titles[c]);
     } catch (...) {
         Redraw.StoreQuiet(redraw);
         throw;
@@ -452,6 +659,8 @@ void VSFlexGrid::Clear() {
     s_->pool.clear();
     s_->freeSlots.clear();
     s_->pictures.clear();
+    s_->ForgetSort();
+    s_->Reindex();
     GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
 }
 
@@ -551,6 +760,7 @@ void VSFlexGrid::SetCell(int32_t setting, int32_t r1, int32_t c1, int32_t r2, in
             CellRec& cell = s_->At(r, c);
             switch (setting) {
                 case flexcpText:
+                    s_->TextChanging(r, c, cell.text, text);
                     cell.text = text;
                     widths = true;
                     break;
@@ -578,7 +788,7 @@ void VSFlexGrid::SetCell(int32_t setting, int32_t r1, int32_t c1, int32_t r2, in
                     widths = true;
                     break;
                 case flexcpData:
-                    s_->SetData(cell, value);
+                    s_->SetData(r, c, cell, value);
                     break;
             }
         }
@@ -666,7 +876,14 @@ void VSFlexGrid::AddItem(const std::string& item, int32_t at) {
             start = tab + 1;
         }
     }
-    s_->rows.insert(s_->rows.begin() + at, std::move(row));
+    Store& s = *s_;
+    s.rows.insert(s.rows.begin() + at, std::move(row));
+    const uint32_t id = s.NewId(at);
+    s.ids.insert(s.ids.begin() + at, id);
+    s.Moved(at);
+    s.IndexRow(at);
+    if (at < s.sort.first) s.ForgetSort();
+    s.MarkDirty(id);
     Rows.StoreQuiet(rows + 1);
     if (Row.Raw() < 0) Row.StoreQuiet(std::max(FixedRows.Raw(), 0));
     if (rowSel_ < 0) rowSel_ = Row.Raw();
@@ -680,8 +897,14 @@ void VSFlexGrid::RemoveItem(int32_t row) {
     int32_t rows = Rows.Raw();
     if (row < 0 || row >= rows) BadIndex();
     if (editWindow_ && editRow_ >= row) UserCancelEdit();
-    s_->ReleaseRow(s_->rows[static_cast<size_t>(row)]);
-    s_->rows.erase(s_->rows.begin() + row);
+    Store& s = *s_;
+    s.UnindexRow(row);
+    s.ReleaseRow(s.rows[static_cast<size_t>(row)]);
+    s.FreeId(s.ids[static_cast<size_t>(row)]);
+    s.rows.erase(s.rows.begin() + row);
+    s.ids.erase(s.ids.begin() + row);
+    s.Moved(row);
+    if (row < s.sort.first) s.ForgetSort();
     Rows.StoreQuiet(rows - 1);
     if (FixedRows.Raw() > rows - 1) FixedRows.StoreQuiet(rows - 1);
     if (Row.Raw() >= rows - 1) Row.StoreQuiet(rows - 2);
@@ -850,6 +1073,16 @@ int32_t VSFlexGrid::FindRow(std::string_view text, int32_t startRow, int32_t col
     if (col < 0 || col >= Cols.Raw()) return -1;
     int32_t rows = Rows.Raw();
     int32_t r = startRow < 0 ? FixedRows.Raw() : startRow;
+    if (caseSensitive && fullMatch) {
+        // Through the column's index (built at the first search): the rows of the text in order.
+        Store& s = *s_;
+        if (!s.index[static_cast<size_t>(col)].texts) s.IndexTexts(col);
+        auto& byText = s.index[static_cast<size_t>(col)].byText;
+        auto it = byText.find(std::string(text));
+        if (it == byText.end()) return -1;
+        auto at = s.FirstFrom(it->second, r);
+        return at == it->second.end() ? -1 : s.Pos(*at);
+    }
     std::string wanted = caseSensitive ? std::string(text) : FoldText(std::string(text));
     static const std::string none;
     for (; r < rows; ++r) {
@@ -869,14 +1102,13 @@ int32_t VSFlexGrid::FindRow(std::string_view text, int32_t startRow, int32_t col
 int32_t VSFlexGrid::FindRowData(const rt::ObjectPtr& object, int32_t startRow, int32_t col) const {
     Touch();
     if (col < 0 || col >= Cols.Raw() || !object) return -1;
-    int32_t rows = Rows.Raw();
-    for (int32_t r = startRow < 0 ? FixedRows.Raw() : startRow; r < rows; ++r) {
-        const CellRec* c = s_->Find(r, col);
-        if (!c || !c->data) continue;
-        auto p = std::get_if<rt::ObjectPtr>(&s_->pool[c->data - 1].storage());
-        if (p && *p == object) return r;
-    }
-    return -1;
+    Store& s = *s_;
+    if (!s.index[static_cast<size_t>(col)].objects) s.IndexObjects(col);
+    auto& byObject = s.index[static_cast<size_t>(col)].byObject;
+    auto it = byObject.find(object.get());
+    if (it == byObject.end()) return -1;
+    auto at = s.FirstFrom(it->second, startRow < 0 ? FixedRows.Raw() : startRow);
+    return at == it->second.end() ? -1 : s.Pos(*at);
 }
 
 void VSFlexGrid::SetSort(const int32_t& v) {
@@ -893,11 +1125,16 @@ void VSFlexGrid::SetSort(const int32_t& v) {
     if (c1 > c2) c1 = c2;
     if (editWindow_) UserCancelEdit();
 
+    Store& s = *s_;
     std::vector<int32_t> order(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = first + i;
+    // Placed again among rows that kept their order: only their index entries follow them.
+    std::vector<uint32_t> reindex;
+    bool some = false;
 
     const auto* handlers = static_cast<const VSFlexGridHandlers*>(BoundHandlers());
     if (v == flexSortCustom && handlers && handlers->SortKey) {
+        s.ForgetSort();
         // One key per row from the handler, then a stable sort by them.
         std::vector<std::vector<SortKey>> keys(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
@@ -916,6 +1153,7 @@ void VSFlexGrid::SetSort(const int32_t& v) {
             return ka.size() < kb.size();
         });
     } else if (v == flexSortCustom) {
+        s.ForgetSort();
         // Rows stay where they are until the order is known: the handler reads them by number.
         if (!handlers || !handlers->Compare || detail::FormIsDesigning(Parent())) return;
         const auto compare = handlers->Compare;  // one copy for every pair
@@ -929,50 +1167,131 @@ void VSFlexGrid::SetSort(const int32_t& v) {
         // A handler that changed the rows leaves them as they are now.
         if (!IsAlive() || Rows.Raw() != rows || FixedRows.Raw() != first) return;
     } else {
-        // One key per row and column, taken before sorting.
         const size_t k = static_cast<size_t>(c2 - c1 + 1);
-        std::vector<SortKey> keys(static_cast<size_t>(n) * k);
-        for (int32_t i = 0; i < n; ++i) {
-            const auto& row = s_->rows[static_cast<size_t>(first + i)];
+        const bool descending = v == flexSortGenericDescending;
+        static const std::string none;
+        auto keysOf = [&](int32_t r, SortKey* out) {
+            const auto& row = s.rows[static_cast<size_t>(r)];
             for (size_t j = 0; j < k; ++j) {
                 size_t c = static_cast<size_t>(c1) + j;
-                static const std::string none;
-                keys[static_cast<size_t>(i) * k + j] = MakeKey(c < row.size() ? row[c].text : none);
+                out[j] = MakeKey(c < row.size() ? row[c].text : none);
             }
-        }
-        const bool descending = v == flexSortGenericDescending;
-        const auto less = [&](int32_t a, int32_t b) {
-            const SortKey* ka = &keys[static_cast<size_t>(a - first) * k];
-            const SortKey* kb = &keys[static_cast<size_t>(b - first) * k];
+        };
+        auto lessKeys = [&](const SortKey* ka, const SortKey* kb) {
             for (size_t j = 0; j < k; ++j) {
                 int c = CompareKeys(ka[j], kb[j]);
                 if (c != 0) return descending ? c > 0 : c < 0;
             }
             return false;
         };
-        // Rows already in order stay (the sort is stable): nothing to move.
-        if (std::is_sorted(order.begin(), order.end(), less)) return;
         // Ties broken by the row number: a total order, so any sort gives the stable result.
-        const auto before = [&](int32_t a, int32_t b) { return less(a, b) || (!less(b, a) && a < b); };
-        // Mostly ordered rows (one row changed): keep the rows in order, sort the others, merge.
-        std::vector<int32_t> kept, rest;
-        kept.reserve(order.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            const int32_t x = order[i];
-            const bool fits = (kept.empty() || !before(x, kept.back())) &&
-                              (i + 1 == order.size() || !before(order[i + 1], x));
-            (fits ? kept : rest).push_back(x);
+        auto beforeKeys = [&](const SortKey* ka, int32_t a, const SortKey* kb, int32_t b) {
+            return lessKeys(ka, kb) || (!lessKeys(kb, ka) && a < b);
+        };
+        const bool same =
+            s.sort.valid && s.sort.first == first && s.sort.c1 == c1 && s.sort.c2 == c2 && s.sort.order == v;
+        if (same && s.sort.dirty.size() <= static_cast<size_t>(n) / 8 + 8) {
+            // The rows kept their order since the last sort, but for those written
+            // or added since: only these are placed again, among the others.
+            std::vector<int32_t> dirty;
+            for (uint32_t id : s.sort.dirty) {
+                if (!s.dirtyFlag[id]) continue;
+                s.dirtyFlag[id] = 0;
+                reindex.push_back(id);
+                if (int32_t p = s.Pos(id); p >= first) dirty.push_back(p);
+            }
+            s.sort.dirty.clear();
+            if (dirty.empty()) return;
+            std::sort(dirty.begin(), dirty.end());
+            const size_t d = dirty.size();
+            std::vector<SortKey> dkeys(d * k), probe(k);
+            for (size_t i = 0; i < d; ++i) keysOf(dirty[i], &dkeys[i * k]);
+            std::vector<int32_t> clean;
+            clean.reserve(static_cast<size_t>(n) - d);
+            for (int32_t r = first, j = 0; r < rows; ++r) {
+                if (j < static_cast<int32_t>(d) && dirty[static_cast<size_t>(j)] == r)
+                    ++j;
+                else
+                    clean.push_back(r);
+            }
+            std::vector<size_t> byKey(d);
+            for (size_t i = 0; i < d; ++i) byKey[i] = i;
+            std::sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) {
+                return beforeKeys(&dkeys[a * k], dirty[a], &dkeys[b * k], dirty[b]);
+            });
+            // Where each goes among the others: after every row before it.
+            std::vector<size_t> place(d);
+            for (size_t i = 0; i < d; ++i) {
+                const size_t x = byKey[i];
+                place[i] = static_cast<size_t>(
+                    std::partition_point(clean.begin(), clean.end(),
+                                         [&](int32_t r) {
+                                             keysOf(r, probe.data());
+                                             return beforeKeys(probe.data(), r, &dkeys[x * k], dirty[x]);
+                                         }) -
+                    clean.begin());
+            }
+            size_t o = 0, j = 0;
+            for (size_t i = 0; i <= clean.size(); ++i) {
+                while (j < d && place[j] <= i) order[o++] = dirty[byKey[j++]];
+                if (i < clean.size()) order[o++] = clean[i];
+            }
+            some = true;
+        } else {
+            s.ForgetSort();
+            // One key per row and column, taken before sorting.
+            std::vector<SortKey> keys(static_cast<size_t>(n) * k);
+            for (int32_t i = 0; i < n; ++i) keysOf(first + i, &keys[static_cast<size_t>(i) * k]);
+            const auto less = [&](int32_t a, int32_t b) {
+                return lessKeys(&keys[static_cast<size_t>(a - first) * k],
+                                &keys[static_cast<size_t>(b - first) * k]);
+            };
+            const auto before = [&](int32_t a, int32_t b) { return less(a, b) || (!less(b, a) && a < b); };
+            // Rows already in order stay (the sort is stable): nothing to move.
+            if (!std::is_sorted(order.begin(), order.end(), less)) {
+                // Mostly ordered rows (one row changed): keep the rows in order, sort the others, merge.
+                std::vector<int32_t> kept, rest;
+                kept.reserve(order.size());
+                for (size_t i = 0; i < order.size(); ++i) {
+                    const int32_t x = order[i];
+                    const bool fits = (kept.empty() || !before(x, kept.back())) &&
+                                      (i + 1 == order.size() || !before(order[i + 1], x));
+                    (fits ? kept : rest).push_back(x);
+                }
+                std::sort(rest.begin(), rest.end(), before);
+                std::merge(kept.begin(), kept.end(), rest.begin(), rest.end(), order.begin(), before);
+            }
         }
-        std::sort(rest.begin(), rest.end(), before);
-        std::merge(kept.begin(), kept.end(), rest.begin(), rest.end(), order.begin(), before);
+        // From here on the rows are in this order: later writes are tracked.
+        s.sort.valid = true;
+        s.sort.first = first;
+        s.sort.c1 = c1;
+        s.sort.c2 = c2;
+        s.sort.order = v;
     }
-    bool moved = false;
-    for (int32_t i = 0; i < n && !moved; ++i) moved = order[static_cast<size_t>(i)] != first + i;
-    if (!moved) return;
-    std::vector<std::vector<CellRec>> sorted;
-    sorted.reserve(static_cast<size_t>(n));
-    for (int32_t r : order) sorted.push_back(std::move(s_->rows[static_cast<size_t>(r)]));
-    std::move(sorted.begin(), sorted.end(), s_->rows.begin() + first);
+    // Only the span of rows that changed place moves.
+    int32_t lo = 0, hi = n - 1;
+    while (lo < n && order[static_cast<size_t>(lo)] == first + lo) ++lo;
+    if (lo == n) return;
+    while (order[static_cast<size_t>(hi)] == first + hi) --hi;
+    if (some)
+        for (uint32_t id : reindex) s.UnindexRow(s.Pos(id));
+    std::vector<std::vector<CellRec>> moved;
+    std::vector<uint32_t> movedIds;
+    moved.reserve(static_cast<size_t>(hi - lo + 1));
+    movedIds.reserve(static_cast<size_t>(hi - lo + 1));
+    for (int32_t i = lo; i <= hi; ++i) {
+        const auto r = static_cast<size_t>(order[static_cast<size_t>(i)]);
+        moved.push_back(std::move(s.rows[r]));
+        movedIds.push_back(s.ids[r]);
+    }
+    std::move(moved.begin(), moved.end(), s.rows.begin() + first + lo);
+    std::copy(movedIds.begin(), movedIds.end(), s.ids.begin() + first + lo);
+    s.Moved(first + lo);
+    if (some)
+        for (uint32_t id : reindex) s.IndexRow(s.Pos(id));
+    else
+        s.ResortBuckets();
     GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
 }
 

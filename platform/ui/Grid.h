@@ -197,6 +197,8 @@ class VSFlexGrid : public Control {
     // The first row from startRow (-1: the first data row) whose text in col
     // matches: the whole text, exactly, unless told otherwise (fullMatch
     // false: the cell text starts with text). -1 when none, and for col -1.
+    // The exact search (and FindRowData) answers from an index of the column,
+    // made at its first search and kept from then on: in logarithmic time.
     int32_t FindRow(std::string_view text, int32_t startRow = -1, int32_t col = -1, bool caseSensitive = true,
                     bool fullMatch = true) const;
     // The first row from startRow whose cell data in col is that object (identity).
@@ -204,7 +206,8 @@ class VSFlexGrid : public Control {
     // Sorts the data rows by the selected columns (Col to ColSel, left to
     // right): 0 none, 1 ascending, 2 descending (numbers as numbers before
     // texts, texts without case; stable), 9 by the SortKey or the Compare
-    // event (stable).
+    // event (stable). Orders 1 and 2 again on the same columns place only the
+    // rows written or added since, among the others (the same stable result).
     // 380 for another order.
     Prop<int32_t> Sort{this, "Sort", flexSortNone, &VSFlexGrid::SetSort};
 

@@ -159,12 +159,16 @@ TEST_P(ContextMenus, ByCellObjectColumnKeyAndRoles) {
         auto [menu, entry] = w.ChooseGridMenu(c.view);
         EXPECT_EQ(menu ? menu->Name() : std::string(), c.menu);
         EXPECT_EQ(entry ? entry->Name() : std::string(), c.defaultEntry);
-        if (menu) EXPECT_EQ(EnabledEntries(*menu), withoutSys ? c.withoutSys : c.allRoles);
+        if (menu) {
+            EXPECT_EQ(EnabledEntries(*menu), withoutSys ? c.withoutSys : c.allRoles);
+        }
         // The press shows that menu, or none.
         g.UserMouseDownCell(row, c.col, ui::vbRightButton);
         const auto& popups = ui::headless().Popups();
         ASSERT_EQ(popups.size(), *c.menu ? 1u : 0u);
-        if (!popups.empty()) EXPECT_EQ(popups[0].menu, c.menu);
+        if (!popups.empty()) {
+            EXPECT_EQ(popups[0].menu, c.menu);
+        }
         EXPECT_TRUE(w.m_MenuClicked);
         // The entries switched off at design never show.
         EXPECT_FALSE(popup.mnuSystemAgentAddAlertSource->Visible());
@@ -278,9 +282,9 @@ TEST_F(GridInput, AModifiedPressOnALoadedGemDatabaseOpensItsReport) {
         runner->started.clear();
         g.UserMouseDownCell(c.row, 0, ui::vbLeftButton, c.shift);
         ASSERT_EQ(runner->started.size(), c.opens ? 1u : 0u);
-        if (c.opens)
-            EXPECT_EQ(runner->started[0].back(),
-                      "http://vexil:8080/app" + W::VexilCatalogQuery("GEM1"));
+        if (c.opens) {
+            EXPECT_EQ(runner->started[0].back(), "http://vexil:8080/app" + W::VexilCatalogQuery("GEM1"));
+        }
     }
 }
 
@@ -390,7 +394,9 @@ TEST_F(GridInput, EscDeleteAndF2Keys) {
     int del = ui::vbKeyDelete;
     w.GridViews_KeyDown(1, del, 0);
     ASSERT_EQ(shown->size() + Prompts().size(), 1u);
-    if (!Prompts().empty()) EXPECT_NE(Prompts()[0].find("frmRemoveMachineSelect"), std::string::npos) << Prompts()[0];
+    if (!Prompts().empty()) {
+        EXPECT_NE(Prompts()[0].find("frmRemoveMachineSelect"), std::string::npos) << Prompts()[0];
+    }
 }
 
 // ---- in-cell editing ---------------------------------------------------------------------------

@@ -123,8 +123,9 @@ TEST_F(LinkTest, WhatStopsTheLink) {
         auto prompts = Prompts();
         ASSERT_EQ(prompts.size(), c.prompts.size());
         for (size_t i = 0; i < prompts.size(); ++i) EXPECT_NE(prompts[i].find(c.prompts[i]), std::string::npos);
-        if (!c.prompts.empty() && c.dialogRegistered)  // the window's own messages
+        if (!c.prompts.empty() && c.dialogRegistered) {  // the window's own messages
             EXPECT_EQ(ui::headless().MsgBoxes().back().request.title, std::string(w.Caption.Get()));
+        }
     }
 }
 

@@ -507,3 +507,68 @@ TEST(Journal, AnotherConsolesChangesArriveAsChangeRecords) {
     EXPECT_TRUE(reader->StatusList(0)->IncrementalValid(0));
     EXPECT_TRUE(reader->StatusList(0)->Items().empty());
 }
+
+TEST(Journal, ADatabasesSourcesJoiningAndLeavingElsewhereKeepTheStoresOrder) {
+    enginetest::TempDir dir;
+    std::string path = QuickStore(dir);
+    auto reader = LogOn(path), writer = LogOn(path);
+    auto names = [](const std::shared_ptr<clsApplication>& app) {
+        std::vector<std::string> out;
+        for (auto& s : app->Databases()->Item("GEM3")->LogPlatformInstances()->Items())
+            out.push_back(s->Agent()->Name() + "/" + s->Name());
+        return out;
+    };
+    auto held = reader->Databases()->Item("GEM3");
+    auto source = [&](const char* machine) {
+        return writer->GetAgentByName(machine)->LogPlatformInstances()->Item(1);
+    };
+    auto gem3 = writer->Databases()->Item("GEM3");
+    // Each step as a fresh connection reads the store: joins at the end, leaves
+    // from the middle and the end, one joining again, the list emptied and filled.
+    const std::vector<std::function<void()>> steps = {
+        [&] { gem3->LogPlatformInstances()->Add(source("FINWS07")); },
+        [&] { gem3->LogPlatformInstances()->Add(source("AIXPROD")); },
+        [&] { gem3->LogPlatformInstances()->Remove(source("FINWS07")); },
+        [&] {
+            gem3->LogPlatformInstances()->Add(source("FINWS07"));
+            gem3->LogPlatformInstances()->Remove(source("AIXPROD"));
+        },
+        [&] {
+            for (auto& s : gem3->LogPlatformInstances()->Items()) gem3->LogPlatformInstances()->Remove(s);
+        },
+        [&] { gem3->LogPlatformInstances()->Add(source("AIXPROD")); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        EXPECT_EQ(names(reader), names(LogOn(path))) << "step " << i;
+        EXPECT_EQ(held->LogPlatformInstances()->Count(), static_cast<int32_t>(names(writer).size()))
+            << "step " << i;
+    }
+    auto aix = reader->GetAgentByName("AIXPROD")->LogPlatformInstances()->Item(1);
+    EXPECT_TRUE(held->LogPlatformInstances()->Contains(aix));
+    EXPECT_TRUE(reader->StatusList(1)->IncrementalValid(1));
+}
+
+TEST(Collections, ClientSideRemovalsCountOnceAndOnlyWhileTheyAreMembers) {
+    enginetest::TempDir dir;
+    std::string path = QuickStore(dir);
+    auto app = LogOn(path);
+    auto agents = app->GetAgentGroupByName("Finance")->Agents();
+    const int32_t all = agents->Count();
+    ASSERT_GE(all, 2);
+    auto first = agents->Item(1), second = agents->Item(2);
+    agents->RemoveItem(first);
+    agents->RemoveItem(first);
+    // A machine of another group hides nothing here.
+    agents->RemoveItem(app->GetAgentByName("AIXPROD"));
+    EXPECT_EQ(agents->Count(), all - 1);
+    EXPECT_EQ(agents->Count(), static_cast<int32_t>(agents->Items().size()));
+    EXPECT_FALSE(agents->Contains(first));
+    EXPECT_TRUE(agents->Contains(second));
+    auto sources = second->LogPlatformInstances();
+    const int32_t own = sources->Count();
+    ASSERT_GE(own, 1);
+    sources->RemoveItem(sources->Item(1));
+    EXPECT_EQ(sources->Count(), own - 1);
+    EXPECT_EQ(sources->Count(), static_cast<int32_t>(sources->Items().size()));
+}

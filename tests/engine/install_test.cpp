@@ -83,7 +83,9 @@ TEST_F(Install, AResolvingNameIsRegisteredWithItsSystemAgentAndLogged) {
     for (const char* secret : {"Act-Secret-1", "Install-Secret-2"}) {
         EXPECT_EQ(content.find(secret), std::string::npos);
         for (auto& e : fs::directory_iterator(dir.path()))
-            if (e.is_regular_file()) EXPECT_EQ(ReadAll(e.path()).find(secret), std::string::npos) << e.path();
+            if (e.is_regular_file()) {
+                EXPECT_EQ(ReadAll(e.path()).find(secret), std::string::npos) << e.path();
+            }
         for (auto& entry : app->ErrorLog()) EXPECT_EQ(entry.message.find(secret), std::string::npos);
     }
     // Installed twice: the name is taken.

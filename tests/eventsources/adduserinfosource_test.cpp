@@ -116,7 +116,9 @@ TEST_F(AddUserInfoSourceTest, StepsPerDirectionWithAndWithoutProperties) {
                          Wizard::StepWelcome}) {
         Back(w);
         EXPECT_EQ(w.m_CurrentStep, step);
-        if (step == Wizard::StepSchedule) EXPECT_EQ(w.Commands[Wizard::CmdNext].Caption(), "&Next>");
+        if (step == Wizard::StepSchedule) {
+            EXPECT_EQ(w.Commands[Wizard::CmdNext].Caption(), "&Next>");
+        }
     }
 
     // A type without properties skips the property step both ways.

@@ -269,7 +269,9 @@ TEST_F(DelWizardScenario1, ThePreselectedSourceIsSelectedOnceTheClickHasEnded) {
         for (int32_t i = 1; i <= list.ListItems.Count(); ++i) selected += list.ListItems(i).Selected() ? 1 : 0;
         EXPECT_EQ(selected, c.selected ? 1 : 0);
         EXPECT_EQ(w.Commands[W::CmdNext].Enabled(), c.selected);
-        if (c.selected) EXPECT_EQ(list.SelectedItem()->Text(), c.source);
+        if (c.selected) {
+            EXPECT_EQ(list.SelectedItem()->Text(), c.source);
+        }
         w.Unload();
         ui::DoEvents();  // a late preselection step of an unloaded wizard does nothing
     }
@@ -368,7 +370,9 @@ TEST_F(DelWizardScenario1, TheReportBoxesFollowWhatHappened) {
         EXPECT_EQ(w.Texts[0].Visible(), c.box0);
         EXPECT_EQ(w.Texts[1].Visible(), c.box1);
         EXPECT_EQ(w.Pictures[2].Visible(), c.box1);
-        if (c.box0) EXPECT_EQ(w.Texts[0].Height(), 2 * height0);
+        if (c.box0) {
+            EXPECT_EQ(w.Texts[0].Height(), 2 * height0);
+        }
         if (c.box1) {
             EXPECT_EQ(w.Texts[1].Top(), top0);
             EXPECT_EQ(w.Texts[1].Height(), 2 * height1);

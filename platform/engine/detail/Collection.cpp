@@ -45,6 +45,16 @@ std::vector<EntityPtr> Members::Entities() const {
 int32_t Members::Count() const {
     if (listed_) return static_cast<int32_t>(ids_.size());
     if (Plain()) return static_cast<int32_t>(s_.server().ChildCount(parent_, kind_));
+    if (!keep_) {
+        // The children less the client-side removals among them, each once.
+        auto count = static_cast<int32_t>(s_.server().ChildCount(parent_, kind_));
+        std::unordered_set<int64_t> seen;
+        for (int64_t id : *hidden_) {
+            auto e = s_.server().Get(id);
+            if (e && e->exists && e->parent == parent_ && e->kind == kind_ && seen.insert(id).second) --count;
+        }
+        return count;
+    }
     return static_cast<int32_t>(Entities().size());
 }
 

@@ -97,6 +97,8 @@ class Props {
     void erase(FieldId field);
     // Typed setters for the store's reads.
     void SetText(FieldId field, std::string_view v) { Put(Cell::MakeText(field, Cell::Text, v)); }
+    // An array or object given as its JSON text (as json::dump writes it).
+    void SetJsonText(FieldId field, std::string_view v) { Put(Cell::MakeText(field, Cell::Json, v)); }
     // Sets the field to the value of another cell (a long text is shared, not copied).
     void SetCell(FieldId field, const Cell& value);
     void SetInt(FieldId field, int64_t v);

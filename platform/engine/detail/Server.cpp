@@ -79,6 +79,47 @@ int32_t AgentNumber(const Props& data) {
     return n > INT32_MAX ? -1 : static_cast<int32_t>(n);
 }
 
+// A list of ids as the store's reads and json::dump write it: "[]", "[4,17,9]".
+bool IsIdListText(std::string_view t) {
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+    if (t.size() == 2) return true;
+    bool digit = false;  // the last character was a digit
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            digit = true;
+        else if (t[i] == ',' && digit)
+            digit = false;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// Adds the id at the end of such a list (when it is not there) or takes it out,
+// in the text: a list of thousands of ids is not parsed for one of them.
+void EditIdListText(std::string& t, int64_t id, bool add) {
+    const std::string token = std::to_string(id);
+    size_t at = std::string::npos;
+    for (size_t p = t.find(token); p != std::string::npos; p = t.find(token, p + 1)) {
+        const char before = t[p - 1], after = t[p + token.size()];  // inside the brackets
+        if ((before == '[' || before == ',') && (after == ',' || after == ']')) {
+            at = p;
+            break;
+        }
+    }
+    if (add) {
+        if (at == std::string::npos) t.insert(t.size() - 1, t.size() > 2 ? "," + token : token);
+        return;
+    }
+    if (at == std::string::npos) return;
+    if (t[at + token.size()] == ',')
+        t.erase(at, token.size() + 1);
+    else if (t[at - 1] == ',')
+        t.erase(at - 1, token.size() + 1);
+    else
+        t.erase(at, token.size());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Change
@@ -420,6 +461,8 @@ bool Server::TakeUp() {
     std::set<std::pair<uint8_t, int64_t>> load;
     std::set<int64_t> removed;
     std::set<std::string> settings, credentials, meta;
+    // A database's sources joining or leaving: taken up in its list, not read again.
+    std::map<int64_t, std::vector<const JournalEntry*>> joins;
     for (auto& j : read.entries) {
         if (j.kind == "setting") {
             settings.insert(j.name);
@@ -428,7 +471,7 @@ bool Server::TakeUp() {
         } else if (j.kind == "meta") {
             meta.insert(j.name);
         } else if (j.kind == "database_source") {
-            load.emplace(Kind::Database, j.parent);
+            joins[j.parent].push_back(&j);
         } else if (j.kind == "user_database" || j.kind == "user_role") {
             load.emplace(Kind::User, j.parent);
         } else if (j.op == JournalEntry::Removed) {
@@ -444,6 +487,29 @@ bool Server::TakeUp() {
         Unregister(e.get());
         e->exists = false;
         gone_[id] = e;
+    }
+    for (auto& [db, entries] : joins) {
+        if (removed.count(db) || load.count({Kind::Database, db})) continue;  // read whole anyway
+        EntityPtr live = Get(db);
+        if (!live || entries.size() > 64) {
+            load.emplace(Kind::Database, db);
+            continue;
+        }
+        const FieldId field = FieldOf("sources");
+        const Cell* cell = live->data.find(field);
+        std::string text = cell ? std::string(cell->text()) : "[]";
+        if ((cell && cell->type() != Cell::Json) || !IsIdListText(text)) {
+            load.emplace(Kind::Database, db);
+            continue;
+        }
+        for (const JournalEntry* j : entries)
+            if (j->op == JournalEntry::Added || j->op == JournalEntry::Removed)
+                EditIdListText(text, j->object, j->op == JournalEntry::Added);
+        // As the store reads it: no field for an empty list.
+        if (text == "[]")
+            live->data.erase(field);
+        else
+            live->data.SetJsonText(field, text);
     }
     // Rows first, then the indexes: a new child may come before its new parent.
     std::vector<EntityPtr> fresh;

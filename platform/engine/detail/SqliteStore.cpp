@@ -12,6 +12,7 @@
 #include <cstring>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Base.h"
 #include "engine/detail/SqliteSchema.h"
@@ -872,17 +873,17 @@ void SqliteStore::WriteList(const TableDef& def, const ListDef& l, int64_t owner
     static const json none = json::array();
     const json& b = before ? *before : none;
     const json& a = after ? *after : none;
-    auto in = [](const json& list, const json& v) {
-        return std::find(list.begin(), list.end(), v) != list.end();
-    };
+    // Membership by hash: a list of thousands of elements changes one at a time.
+    const std::unordered_set<json> inAfter(a.begin(), a.end());
+    auto in = [&](const json& v) { return inAfter.count(v) != 0; };
     // The usual change: some elements taken out, some added at the end.
     json kept = json::array();
     for (auto& v : b)
-        if (in(a, v)) kept.push_back(v);
+        if (in(v)) kept.push_back(v);
     bool appended = a.size() >= kept.size() && std::equal(kept.begin(), kept.end(), a.begin());
     if (appended) {
         for (auto& v : b)
-            if (!in(a, v)) remove(v);
+            if (!in(v)) remove(v);
         for (size_t i = kept.size(); i < a.size(); ++i) append(a[i]);
         return;
     }
