@@ -5,6 +5,8 @@
 // full refresh of the same window (ViewRefresh 3), at 1,000 and 10,000
 // machines. Each size runs in a process of its own (the window is one per
 // process). Goal: ratio 1 % or less, the time per change flat between sizes.
+// The same in the tree layout, whose update backs up and restores both trees
+// (the cost of an update there grows with the trees).
 #include <cstdio>
 #include <filesystem>
 
@@ -66,6 +68,7 @@ void TenChanges(vrdeng50::clsApplication& other, int i) {
 double MeasureUpdate(const std::vector<std::string>& args) {
     const int machines = std::stoi(args.at(0));
     const bool ratio = args.at(1) == "ratio";
+    const bool trees = args.at(2) == "trees";
     bench::TempFolder folder;
     std::filesystem::current_path(folder.path());
     const std::string path = bench::CopyOfStore(machines, 2, folder.path());
@@ -81,7 +84,7 @@ double MeasureUpdate(const std::vector<std::string>& args) {
 
     os::SetDefaultStore(std::make_shared<os::KeyStore>());
     auto app = bench::LogOn(path);
-    app->Settings()->ClassicMode(false);
+    app->Settings()->ClassicMode(trees);
     PublicsVrdgui::Application = app;
     ui::SetMDIFrameFactory([] { return static_cast<ui::MDIForm*>(&UpdateBenchFrame::instance()); });
     auto& w = frmMDIAuditSystem::instance();
@@ -114,16 +117,21 @@ const bool registered = [] {
     return true;
 }();
 
-void BM_AutomaticUpdateOfTenChanges(benchmark::State& state) {
+void RunUpdate(benchmark::State& state, const char* layout) {
     const std::string machines = std::to_string(state.range(0));
     double ratio = 0, perChange = 0;
     for (auto _ : state) {
-        ratio = bench::RunInChild("autoupdate", {machines, "ratio"});
-        perChange = bench::RunInChild("autoupdate", {machines, "perchange"});
+        ratio = bench::RunInChild("autoupdate", {machines, "ratio", layout});
+        perChange = bench::RunInChild("autoupdate", {machines, "perchange", layout});
     }
     state.counters["ratio"] = ratio;
     state.counters["us_per_change"] = perChange;
 }
+
+void BM_AutomaticUpdateOfTenChanges(benchmark::State& state) { RunUpdate(state, "grids"); }
 BENCHMARK(BM_AutomaticUpdateOfTenChanges)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_AutomaticUpdateOfTenChangesInTheTrees(benchmark::State& state) { RunUpdate(state, "trees"); }
+BENCHMARK(BM_AutomaticUpdateOfTenChangesInTheTrees)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -272,28 +272,25 @@ struct VSFlexGrid::Store {
         TextChanging(r, c, cell.text, text);
         cell.text = std::move(text);
     }
-    void IndexRow(int32_t r) {
+    // The row's cells join (or leave) the buckets of the indexed columns.
+    void IndexRow(int32_t r, bool join = true) {
         const uint32_t id = ids[static_cast<size_t>(r)];
         const auto& row = rows[static_cast<size_t>(r)];
         static const std::string none;
         for (size_t c = 0; c < index.size(); ++c) {
             ColIndex& ix = index[c];
-            if (ix.texts) Join(ix.byText[c < row.size() ? row[c].text : none], id);
-            if (ix.objects && c < row.size())
-                if (const rt::Object* o = ObjectOf(row[c])) Join(ix.byObject[o], id);
+            const rt::Object* o = ix.objects && c < row.size() ? ObjectOf(row[c]) : nullptr;
+            const std::string& text = c < row.size() ? row[c].text : none;
+            if (join) {
+                if (ix.texts) Join(ix.byText[text], id);
+                if (o) Join(ix.byObject[o], id);
+            } else {
+                if (ix.texts) Leave(ix.byText, text, id);
+                if (o) Leave(ix.byObject, o, id);
+            }
         }
     }
-    void UnindexRow(int32_t r) {
-        const uint32_t id = ids[static_cast<size_t>(r)];
-        const auto& row = rows[static_cast<size_t>(r)];
-        static const std::string none;
-        for (size_t c = 0; c < index.size(); ++c) {
-            ColIndex& ix = index[c];
-            if (ix.texts) Leave(ix.byText, c < row.size() ? row[c].text : none, id);
-            if (ix.objects && c < row.size())
-                if (const rt::Object* o = ObjectOf(row[c])) Leave(ix.byObject, o, id);
-        }
-    }
+    void UnindexRow(int32_t r) { IndexRow(r, false); }
     // Builds a column's index from the rows in order.
     void IndexTexts(int32_t c) {
         ColIndex& ix = index[static_cast<size_t>(c)];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 #include "ui/Form.h"
 #include "ui/Screen.h"
@@ -20,18 +21,28 @@ const std::vector<Node*>& Node::Siblings() const {
     return parent_ ? parent_->children_ : tree_->Nodes.roots_;
 }
 
+size_t Node::SiblingIndex(const std::vector<Node*>& s) const {
+    if (sibling_ < s.size() && s[sibling_] == this) return sibling_;
+    sibling_ = static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+    return sibling_;
+}
+
 Node* Node::Next() const {
     if (!tree_) return nullptr;
     const auto& s = Siblings();
-    auto it = std::find(s.begin(), s.end(), this);
-    return it == s.end() || it + 1 == s.end() ? nullptr : *(it + 1);
+    const size_t i = SiblingIndex(s);
+    if (i + 1 >= s.size()) return nullptr;
+    s[i + 1]->sibling_ = i + 1;
+    return s[i + 1];
 }
 
 Node* Node::Previous() const {
     if (!tree_) return nullptr;
     const auto& s = Siblings();
-    auto it = std::find(s.begin(), s.end(), this);
-    return it == s.end() || it == s.begin() ? nullptr : *(it - 1);
+    const size_t i = SiblingIndex(s);
+    if (i == 0 || i >= s.size()) return nullptr;
+    s[i - 1]->sibling_ = i - 1;
+    return s[i - 1];
 }
 
 Node* Node::FirstSibling() const { return tree_ ? Siblings().front() : nullptr; }
@@ -114,6 +125,11 @@ void Node::SetKey(const std::string& v) {
         detail::CheckKey(v);
         if (tree_ && tree_->Nodes.Find(v)) detail::RaiseKeyNotUnique();
     }
+    if (tree_) {
+        auto& byKey = tree_->Nodes.byKey_;
+        if (auto it = byKey.find(Key.Raw()); it != byKey.end() && it->second == this) byKey.erase(it);
+        if (!v.empty()) byKey[v] = this;
+    }
     Key.Store(v);
 }
 
@@ -172,7 +188,7 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
     } else {
         n->parent_ = rel->parent_;
         auto& sib = rel->parent_ ? rel->parent_->children_ : roots_;
-        auto at = std::find(sib.begin(), sib.end(), rel);
+        auto at = sib.begin() + static_cast<std::ptrdiff_t>(rel->SiblingIndex(sib));
         switch (how) {
             case tvwFirst:
                 sib.insert(sib.begin(), n.get());
@@ -191,6 +207,7 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
     order_.push_back(n);
     n->index_ = Count();
     byHandle_[n->handle_] = n.get();
+    if (!key.empty()) byKey_[key] = n.get();
     tree_->ItemsChanged();
     return *n;
 }
@@ -210,9 +227,8 @@ Node& Nodes::Item(const rt::Variant& indexOrKey) const { return Resolve(indexOrK
 
 Node* Nodes::Find(std::string_view key) const {
     if (key.empty()) return nullptr;
-    for (auto& n : order_)
-        if (n->Key.Raw() == key) return n.get();
-    return nullptr;
+    auto it = byKey_.find(std::string(key));
+    return it == byKey_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Node> Nodes::Shared(const Node& n) const {
@@ -235,12 +251,13 @@ void Nodes::RemoveNode(Node& n) {
     for (Node* d : doomed) {
         tree_->DropFromSelection(*d);
         byHandle_.erase(d->handle_);
+        if (auto it = byKey_.find(d->Key.Raw()); it != byKey_.end() && it->second == d) byKey_.erase(it);
     }
+    const std::unordered_set<Node*> gone(doomed.begin(), doomed.end());
     std::vector<std::shared_ptr<Node>> keep;  // alive until the bookkeeping is done
     order_.erase(std::remove_if(order_.begin(), order_.end(),
                                 [&](const std::shared_ptr<Node>& x) {
-                                    if (std::find(doomed.begin(), doomed.end(), x.get()) == doomed.end())
-                                        return false;
+                                    if (!gone.count(x.get())) return false;
                                     keep.push_back(x);
                                     return true;
                                 }),
@@ -267,6 +284,7 @@ void Nodes::Clear() {
     order_.clear();
     roots_.clear();
     byHandle_.clear();
+    byKey_.clear();
     tree_->SetTopIndex(0);
     tree_->ItemsChanged();
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/CommonControls.h"
@@ -82,6 +83,9 @@ class Node : public rt::Object, public PropertyOwner {
     void SetSelected(const bool& v);
     void SetKey(const std::string& v);
     const std::vector<Node*>& Siblings() const;
+    // The node's place among its siblings (their count when it is not there);
+    // remembered, so that a walk by Next or Previous takes one step a node.
+    size_t SiblingIndex(const std::vector<Node*>& siblings) const;
 
     TreeView* tree_;
     int64_t handle_;
@@ -89,6 +93,7 @@ class Node : public rt::Object, public PropertyOwner {
     int32_t shownImage_ = 0;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    mutable size_t sibling_ = 0;
 };
 
 class Nodes {
@@ -138,6 +143,7 @@ class Nodes {
     std::vector<std::shared_ptr<Node>> order_;
     std::vector<Node*> roots_;
     std::map<int64_t, Node*> byHandle_;
+    std::unordered_map<std::string, Node*> byKey_;  // the nodes with a key
     int64_t nextHandle_ = 0;
 };
 

@@ -125,6 +125,45 @@ TEST_F(TreeTest, CollectionErrors) {
     EXPECT_EQ(nodes.Count(), 7);
 }
 
+TEST_F(TreeTest, KeysFollowRenamesRemovalsAndClear) {
+    auto& nodes = tree->Nodes;
+    nodes("b").Key = "bee";
+    EXPECT_EQ(nodes.Find("b"), nullptr);
+    EXPECT_EQ(nodes("bee").Text(), "B");
+    nodes.Add({}, {}, "b", "new B");  // the old key is free again
+    nodes("bee").Key = "";
+    EXPECT_EQ(nodes.Find("bee"), nullptr);
+    nodes.Remove("a");  // with A1: both keys are free
+    EXPECT_EQ(nodes.Find("a1"), nullptr);
+    nodes.Add("root", ui::tvwChild, "a1", "A1 again");
+    EXPECT_EQ(nodes("a1").Parent(), &nodes("root"));
+    // A removed node's key leaves the tree, whatever it is set to later.
+    ui::Node& gone = nodes("a1");
+    nodes.Remove("a1");
+    gone.Key = "elsewhere";
+    EXPECT_EQ(nodes.Find("elsewhere"), nullptr);
+    nodes.Clear();
+    EXPECT_EQ(nodes.Find("root"), nullptr);
+    nodes.Add({}, {}, "root", "Root again");
+    EXPECT_EQ(nodes("root").Text(), "Root again");
+}
+
+TEST_F(TreeTest, WalksBySiblingsFollowInsertsMovesAndRemovals) {
+    auto& nodes = tree->Nodes;
+    ui::Node& root = nodes("root");
+    EXPECT_EQ(ChildTexts(&root), (std::vector<std::string>{"A", "B", "C"}));
+    nodes.Add("a", ui::tvwPrevious, "z", "Z");  // before the first: every place moves
+    nodes.Add("b", ui::tvwNext, "y", "Y");
+    EXPECT_EQ(ChildTexts(&root), (std::vector<std::string>{"Z", "A", "B", "Y", "C"}));
+    nodes("a").SetParent(&nodes("root2"));
+    nodes.Remove("z");
+    EXPECT_EQ(ChildTexts(&root), (std::vector<std::string>{"B", "Y", "C"}));
+    EXPECT_EQ(nodes("c").Previous(), &nodes("y"));
+    EXPECT_EQ(nodes("b").Previous(), nullptr);
+    EXPECT_EQ(nodes("c").Next(), nullptr);
+    EXPECT_EQ(ChildTexts(&nodes("root2")), (std::vector<std::string>{"A"}));
+}
+
 TEST_F(TreeTest, SettingParentMovesTheSubtree) {
     auto& nodes = tree->Nodes;
     auto& a = nodes("a");
