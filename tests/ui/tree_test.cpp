@@ -138,9 +138,9 @@ TEST_F(TreeTest, KeysFollowRenamesRemovalsAndClear) {
     nodes.Add("root", ui::tvwChild, "a1", "A1 again");
     EXPECT_EQ(nodes("a1").Parent(), &nodes("root"));
     // A removed node's key leaves the tree, whatever it is set to later.
-    ui::Node& gone = nodes("a1");
+    auto gone = nodes.Shared(nodes("a1"));  // held past its removal
     nodes.Remove("a1");
-    gone.Key = "elsewhere";
+    gone->Key = "elsewhere";
     EXPECT_EQ(nodes.Find("elsewhere"), nullptr);
     nodes.Clear();
     EXPECT_EQ(nodes.Find("root"), nullptr);
