@@ -249,25 +249,13 @@ int32_t frmDelGEMDBWizard::GetCurrentPage() {
 }
 
 void frmDelGEMDBWizard::HeaderOf(int32_t page, bool visible) {
-    switch (page) {
-        case PageDatabase:
-            Labels[5].Visible = visible;
-            Labels[4].Visible = visible;
-            break;
-        case PageSources:
-            Labels[12].Visible = visible;
-            Labels[15].Visible = visible;
-            break;
-        case PageSummary:
-            Labels[13].Visible = visible;
-            Labels[14].Visible = visible;
-            break;
-        case PageProgress:
-            Labels[16].Visible = visible;
-            Labels[17].Visible = visible;
-            break;
-        default:
-            break;
+    // The two header labels of each inner page.
+    static constexpr int32_t kHeaders[][3] = {
+        {PageDatabase, 5, 4}, {PageSources, 12, 15}, {PageSummary, 13, 14}, {PageProgress, 16, 17}};
+    for (const auto& h : kHeaders) {
+        if (h[0] != page) continue;
+        Labels[h[1]].Visible = visible;
+        Labels[h[2]].Visible = visible;
     }
 }
 

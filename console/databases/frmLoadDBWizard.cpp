@@ -25,13 +25,7 @@ constexpr int32_t kSideWidth = 2250;
 constexpr const char* kNext = "&Next>";
 constexpr const char* kFinish = "&Finish";
 
-void IgnoringFailure(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (...) {
-        rt::Err().Clear();
-    }
-}
+using rt::IgnoringFailure;
 
 // Every "<GEMdb>", in any case, replaced by name.
 std::string WithDatabaseName(const std::string& text, const std::function<std::string()>& name) {

@@ -44,15 +44,7 @@ bool WelcomeLayout(int32_t page) {
     return page == frmDelEventSourceWizard::PageWelcome || page == frmDelEventSourceWizard::PageCompleting;
 }
 
-template <class F>
-void IgnoringFailure(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
-}
+using rt::IgnoringFailure;
 
 }  // namespace
 

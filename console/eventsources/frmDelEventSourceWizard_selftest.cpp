@@ -14,17 +14,6 @@ namespace {
 
 using Wizard = frmDelEventSourceWizard;
 
-// Runs a statement and drops its failure (the tests' skipped statements).
-template <class F>
-void Skipping(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- shared steps
@@ -68,10 +57,10 @@ void ChooseOneAndGoOn(Wizard& w) {
 bool frmDelEventSourceWizard::unit_testReduceArrayByOne(std::string&) {
     auto count = [](const std::vector<SelectedSource>& a) { return static_cast<int32_t>(a.size()); };
     int32_t n = 0;
-    Skipping([&] { n = count(ReduceArrayByOne({}, 1)); });
+    rt::IgnoringFailure([&] { n = count(ReduceArrayByOne({}, 1)); });
     AssertEquals(rt::Variant(n), rt::Variant(0), "frmDelEventSourceWizard_ReduceArrayByOne: No elements");
     n = 0;
-    Skipping([&] { n = count(ReduceArrayByOne(std::vector<SelectedSource>(1), 1)); });
+    rt::IgnoringFailure([&] { n = count(ReduceArrayByOne(std::vector<SelectedSource>(1), 1)); });
     AssertEquals(rt::Variant(n), rt::Variant(0), "frmDelEventSourceWizard_ReduceArrayByOne: 1 element");
     struct Case {
         size_t size, marker;
@@ -177,9 +166,9 @@ bool frmDelEventSourceWizard::testGetSelectedItems(std::string&) {
 }
 
 bool frmDelEventSourceWizard::testHandlers(std::string&) {
-    Skipping([&] { m_TestMode = true; });
-    Skipping([&] { Commands_Click(0); });
-    Skipping([&] { Images_Click(0); });
+    rt::IgnoringFailure([&] { m_TestMode = true; });
+    rt::IgnoringFailure([&] { Commands_Click(0); });
+    rt::IgnoringFailure([&] { Images_Click(0); });
     rt::Err().Clear();
     return true;
 }
@@ -257,7 +246,7 @@ bool frmDelEventSourceWizard::testKeepEventSource(Source&) {
     } catch (...) {
         rt::CaptureCurrentException();
         rt::Err().Clear();
-        Skipping([&] { Unload(); });
+        rt::IgnoringFailure([&] { Unload(); });
         return false;
     }
 }

@@ -15,15 +15,7 @@ const frame::WindowRegistration registration{
 
 constexpr int kEnter = 13;
 
-template <class F>
-void IgnoringFailure(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
-}
+using rt::IgnoringFailure;
 
 }  // namespace
 
@@ -49,7 +41,7 @@ void frmImportLogs::Design() {
     MinButton = false;
     MaxButton = false;
     ShowInTaskbar = false;
-    SetClientSize(5640, 3075);
+    SetClientSize(5640, 3555);
     Labels[1].Caption = "Username:";
     Labels[1].Move(120, 180, 1095, 255);
     Texts[TextUser].Move(1260, 135, 2895, 315);
@@ -62,13 +54,13 @@ void frmImportLogs::Design() {
     Texts[TextPath].Move(1260, 975, 4260, 315);
     Labels[3].WordWrap = true;
     Labels[3].Caption = ExplanationText();
-    Labels[3].Move(120, 1440, 5400, 1095);
+    Labels[3].Move(120, 1440, 5400, 1575);  // seven lines as wrapped
     Commands[CmdOK].Caption = "OK";
     Commands[CmdOK].Move(4380, 135, 1140, 375);
     Commands[CmdCancel].Caption = "Cancel";
     Commands[CmdCancel].Move(4380, 555, 1140, 375);
     Commands[CmdHelp].Caption = "&Help";
-    Commands[CmdHelp].Move(4380, 2595, 1140, 375);
+    Commands[CmdHelp].Move(4380, 3075, 1140, 375);
     Commands[CmdOK].Default = true;
     Commands[CmdCancel].Cancel = true;
     SetTabOrder({&Texts[TextUser], &Texts[TextPassword], &Texts[TextPath], &Commands[CmdOK], &Commands[CmdCancel],

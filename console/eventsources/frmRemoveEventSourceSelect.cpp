@@ -24,15 +24,7 @@ frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAud
 
 bool ClassicMode() { return core::App().Settings()->ClassicMode(); }
 
-template <class F>
-void IgnoringFailure(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
-}
+using rt::IgnoringFailure;
 
 }  // namespace
 

@@ -3,8 +3,9 @@
 // Source command and walked page by page through its buttons (the demo
 // server's remote Oracle source is the only one of DBHOST01, so the machines
 // page shows), and the Remove Event Source dialog in the tree layout; each
-// page and dialog saved as a screenshot; and the add remote event source
-// dialog for a demo machine.
+// page and dialog saved as a screenshot; the add remote event source and the
+// classic layout's add event source dialogs for a demo machine; and the Import
+// Log Data dialog the frame's command opens.
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -13,8 +14,10 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "engine/Engine.h"
 #include "core/AuditDialogs.h"
+#include "eventsources/frmAddPlatform.h"
 #include "eventsources/frmAddRemoteEventSource.h"
 #include "eventsources/frmDelEventSourceWizard.h"
+#include "eventsources/frmImportLogs.h"
 #include "eventsources/frmRemoveEventSourceSelect.h"
 #include "ui/EventLoop.h"
 
@@ -159,6 +162,53 @@ TEST_F(EventSourceDeletion, TheAddRemoteDialogForADemoMachine) {
     dialog->Window().Show(ui::vbModal, ui::MDIFrame());
     EXPECT_TRUE(up.Done());
     EXPECT_FALSE(frmAddRemoteEventSource::instance().IsLoaded());
+}
+
+TEST_F(EventSourceDeletion, TheAddEventSourceDialogOfTheTreeLayout) {
+    console_.StartAndLogOn();
+    Pump();
+    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmAddPlatform");
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetProperty("Machine", core::App().GetAgentByName("VORLANE01"));
+    dialog->SetProperty("Kind", int32_t{0});
+    // Up, and filled by its first activation.
+    auto ready = [] {
+        return ModalUp<frmAddPlatform>() && !frmAddPlatform::instance().m_FirstActivate &&
+               frmAddPlatform::instance().Combos[0].ListCount() > 0;
+    };
+    When up(ready, [&] {
+        auto& d = frmAddPlatform::instance();
+        Pump();
+        EXPECT_EQ(qtview::WindowOf(d)->windowTitle(), "Add Event Source");
+        EXPECT_EQ(d.Labels[1].Caption(), "VORLANE01");
+        EXPECT_FALSE(d.Labels[4].Caption().empty());  // the machine's OS type
+        EXPECT_FALSE(d.Texts[0].Text().empty());      // a unique name for the first type
+        EXPECT_TRUE(SaveScreenshot(d, "add_platform"));
+        Click(Button(d.Commands[frmAddPlatform::CmdCancel]));
+    });
+    const int32_t before = core::App().GetAgentByName("VORLANE01")->LogPlatformInstances()->Count();
+    dialog->Window().Show(ui::vbModal, ui::MDIFrame());
+    EXPECT_TRUE(up.Done());
+    EXPECT_FALSE(frmAddPlatform::instance().IsLoaded());
+    EXPECT_EQ(core::App().GetAgentByName("VORLANE01")->LogPlatformInstances()->Count(), before);
+}
+
+TEST_F(EventSourceDeletion, TheImportLogDataDialogFromTheFrame) {
+    frmMain& frame = console_.StartAndLogOn();
+    Pump();
+    auto ready = [] { return ModalUp<frmImportLogs>() && !frmImportLogs::instance().m_FirstActivate; };
+    When up(ready, [&] {
+        auto& d = frmImportLogs::instance();
+        Pump();
+        EXPECT_EQ(qtview::WindowOf(d)->windowTitle(), "Import Log Data");
+        EXPECT_EQ(d.Texts[frmImportLogs::TextUser].Text(), "qorroot");
+        EXPECT_TRUE(d.Texts[frmImportLogs::TextPassword].Text().empty());
+        EXPECT_TRUE(SaveScreenshot(d, "import_logs"));
+        Click(Button(d.Commands[frmImportLogs::CmdCancel]));
+    });
+    EXPECT_TRUE(frame.ImportLogData(false));
+    EXPECT_TRUE(up.Done());
+    EXPECT_FALSE(frmImportLogs::instance().IsLoaded());
 }
 
 }  // namespace

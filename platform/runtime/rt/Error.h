@@ -93,4 +93,15 @@ ErrObject& Err();
 // (an rt::Error as it is; anything else as a run-time error with its what()).
 void CaptureCurrentException();
 
+// Runs f; a failure of it is dropped and the current error cleared (one
+// statement under "resume next").
+template <class F>
+void IgnoringFailure(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        Err().Clear();
+    }
+}
+
 }  // namespace rt
