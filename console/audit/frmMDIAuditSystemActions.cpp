@@ -789,12 +789,12 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 auto database = As<clsDatabase>(object);
                 if (!HasRole("QORADAUD") || database->DatabaseType() != 1) return;
                 if (!checkOnly) {
-                    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmDelGEMDBWizard");
+                    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>(frame::wnd::DelGEMDBWizard);
                     if (dialog) {
                         dialog->SetProperty("GEMDatabase", database);
                         if (!IsUnitTestMode()) ShowModal(*dialog);
                     } else if (!IsUnitTestMode()) {
-                        frame::TellNotAvailable("frmDelGEMDBWizard");
+                        frame::TellNotAvailable(frame::wnd::DelGEMDBWizard);
                     }
                     UpdateMenus();
                 }

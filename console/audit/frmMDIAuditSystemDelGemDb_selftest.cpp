@@ -4,29 +4,21 @@
 #include <string>
 
 #include "audit/frmMDIAuditSystem.h"
-#include "engine/Engine.h"
-#include "frame/frmMain.h"
+#include "audit/frmMDIAuditSystem_selftest.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"
-#include "selftest/UnitTestMode.h"
 
 namespace {
 
-constexpr int32_t kDatabaseView = 2;
+using namespace audittest;
 
 bool DelGEMDB(std::string&) {
-    StartUnitTestMode("delgemdb1", "", "");
-    frmMain::instance().Load();
-    auto& w = frmMDIAuditSystem::instance();
-    w.SetView(kDatabaseView);
-    w.Show();
-    ui::VSFlexGrid& grid = w.GridViews[kDatabaseView];
-    const int32_t row = grid.FindRow("GEM1", -1, 0);
+    frmMDIAuditSystem& w = OpenWindow("delgemdb1", frmMDIAuditSystem::kDatabaseView);
+    const int32_t row = FindGridRow(w, "GEM1", 0);
     AssertTrue(row != -1, "unit_testDelGEMDB: Test base not found");
-    grid.Select(row, 0);
+    w.GridViews[frmMDIAuditSystem::kDatabaseView].Select(row, 0);
     AssertTrue(w.Delete(false), "unit_testDelGEMDB: Test base not erased");
-    w.Unload();
-    EndUnitTestMode();
+    CloseWindow();
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using namespace audittest;
 
-constexpr int32_t kDatabaseView = 2;
+constexpr int32_t kDatabaseView = frmMDIAuditSystem::kDatabaseView;
 constexpr int32_t kSourceColumn = 6;
 constexpr int32_t kMachineColumn = 5;
 

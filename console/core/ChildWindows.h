@@ -72,6 +72,7 @@ inline constexpr std::string_view AddGemDb = "frmAddGemDb";
 inline constexpr std::string_view SetSchedules = "frmSetSchedules";
 inline constexpr std::string_view DBProperties = "frmDBProperties";
 inline constexpr std::string_view LoadDBWizard = "frmLoadDBWizard";
+inline constexpr std::string_view DelGEMDBWizard = "frmDelGEMDBWizard";
 }  // namespace wnd
 
 // Every child window of the frame.

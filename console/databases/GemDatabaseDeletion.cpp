@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/ChildWindows.h"
+#include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "rt/Error.h"
 
@@ -31,14 +32,12 @@ bool LoadedOrClearing(int32_t status) {
     return status == vrdeng50::dbsLoaded || status == vrdeng50::dbsClearing;
 }
 
-// One pass through the event loop while waiting: headless, what is posted runs,
-// else the clock moves on to the next timer due (at most to the bound); with a
-// view, a turn and a short rest.
+// One pass through the event loop inside a wait (ui::BeginWait): headless, what
+// is posted runs, else the clock moves on to the next timer due (at most to the
+// bound); with a view, a turn and a short rest.
 void WaitPass(int64_t bound) {
     if (ui::HasRealView()) {
-        ui::BeginWait();
         ui::WaitTurn();
-        ui::EndWait();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return;
     }
@@ -71,8 +70,11 @@ std::vector<DeletionStepResult> GemDatabaseDeletion::ExecuteDeletion(ui::Progres
     bool ok = true;
     auto run = [&](DeletionStepResult result) {
         ok = result.ErrorNumber == 0;
+        // A source attached while the clear was awaited gets an entry of its own.
+        if (ran == results.size()) results.emplace_back();
         results[ran++] = std::move(result);
     };
+    bool restored = false;
     bar.Min = 0;
     bar.Max = static_cast<double>(planned);
     bar.Value = 0;
@@ -102,20 +104,16 @@ std::vector<DeletionStepResult> GemDatabaseDeletion::ExecuteDeletion(ui::Progres
         if (ok) {
             if (auto* audit = AuditWindow()) audit->DeleteDatabaseRow(db_->Name());
         } else {
+            restored = true;
             Restore();
         }
     } catch (...) {
-        // Settings changed by the steps that ran are put back before the failure is reported.
+        // Settings changed by the steps that ran are put back before the failure is reported
+        // (once: a failed restore is not tried again).
         rt::CaptureCurrentException();
-        auto number = rt::Err().Number;
-        auto source = rt::Err().Source;
-        auto description = rt::Err().Description;
-        try {
-            Restore();
-        } catch (...) {
-            rt::CaptureCurrentException();
-        }
-        rt::Raise(number, source, description);
+        auto record = ErrorFeedback::GetErrInfo();
+        if (!restored) rt::IgnoringFailure([&] { Restore(); });
+        ErrorFeedback::RaiseErrInfo(record);
     }
     return results;
 }
@@ -154,6 +152,8 @@ DeletionStepResult GemDatabaseDeletion::ClearDatabase() {
     // The clear is the server's work: the update passes tell when it has ended,
     // every minute meanwhile (for this session only, never stored).
     auto settings = core::App().Settings();
+    // A person's input waits until the clear has ended (the busy stack shows meanwhile).
+    ui::BeginWait();
     try {
         settings->OverrideAutomaticUpdateInterval(1);
         const int64_t bound = ui::Now() + kClearWaitMs;
@@ -168,10 +168,11 @@ DeletionStepResult GemDatabaseDeletion::ClearDatabase() {
     } catch (...) {
         // A failure of the wait ends it; the clear itself went through.
         rt::CaptureCurrentException();
+        ErrorFeedback::TraceError("GemDatabaseDeletion", "ClearDatabase");
         rt::Err().Clear();
     }
-    int32_t ignored = 0;
-    Caught([&] { settings->OverrideAutomaticUpdateInterval(0); }, ignored);
+    ui::EndWait();
+    rt::IgnoringFailure([&] { settings->OverrideAutomaticUpdateInterval(0); });
     return result;
 }
 

@@ -127,23 +127,14 @@ rt::Variant frmAddEventSourceToDB::GetProperty(std::string_view name) {
     return {};
 }
 
-void frmAddEventSourceToDB::ReportError(const char* procedure) {
-    ErrorFeedback::TraceError(kName, procedure);
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-}
-
 // ====================================================================== load, activate
 
 void frmAddEventSourceToDB::Form_Load() {
-    try {
+    guard_("Form_Load", [&] {
         m_AvailableTree.Tree(&TreeViews[TreeAvailable]);
         m_DatabaseTree.Tree(&TreeViews[TreeDatabase]);
         for (int i : {0, 1}) TreeViews[i].ImageList = frmResources::instance().CurrentImageList();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("Form_Load");
-        rt::Err().Clear();
-    }
+    });
     m_DragSource = -1;
     m_FirstActivate = true;
 }
@@ -152,15 +143,7 @@ void frmAddEventSourceToDB::Form_Activate() {
     m_NoNodeCheck = true;
     if (!m_FirstActivate) return;
     m_FirstActivate = false;
-    auto step = [&](auto&& body) {
-        try {
-            body();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            ReportError("Form_Activate");
-            rt::Err().Clear();
-        }
-    };
+    auto step = [&](auto&& body) { guard_("Form_Activate", body); };
     step([&] {
         if (m_SavedWidth != 0) Move(m_SavedLeft, m_SavedTop, m_SavedWidth, m_SavedHeight);
     });
@@ -387,7 +370,7 @@ void frmAddEventSourceToDB::UpdateMoveButton(int index) {
 }
 
 void frmAddEventSourceToDB::Commands_Click(int Index) {
-    try {
+    guard_("Commands_Click", [&] {
         switch (Index) {
             case CommandAdd: AddChecked(); break;
             case CommandRemove: RemoveChecked(); break;
@@ -396,40 +379,30 @@ void frmAddEventSourceToDB::Commands_Click(int Index) {
             case CommandHelp: UserHelp(); break;
             default: break;
         }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("Commands_Click");
-        core::CancelHourglass();
-    }
+    }, [] { core::CancelHourglass(); });
 }
 
 void frmAddEventSourceToDB::Commands_MouseDown(int Index, int Button, int, float, float) {
     if (Button != ui::vbLeftButton || (Index != CommandAdd && Index != CommandRemove)) return;
-    try {
+    guard_("Commands_MouseDown", [&] {
         if (Index == CommandAdd) AddChecked();
         else RemoveChecked();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("Commands_MouseDown");
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_MouseDown(int Index, int Button, int, float X, float Y) {
-    try {
+    guard_("TreeViews_MouseDown", [&] {
         ui::Node* node = TreeViews[Index].HitTest(X, Y);
         if (!node) return;
         if (Button == ui::vbLeftButton) m_MouseDownNode = node;
         else if (Button == ui::vbRightButton) TreeViews[Index].SelectedItem = node;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("TreeViews_MouseDown");
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_DblClick(int) { m_DblClicked = true; }
 
 void frmAddEventSourceToDB::TreeViews_MouseUp(int Index, int, int, float X, float Y) {
-    try {
+    guard_("TreeViews_MouseUp", [&] {
         if (m_DblClicked) {
             m_DblClicked = false;
             if (ui::Node* node = TreeViews[Index].HitTest(X, Y)) {
@@ -448,16 +421,13 @@ void frmAddEventSourceToDB::TreeViews_MouseUp(int Index, int, int, float X, floa
             }
         }
         UpdateMoveButton(Index);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("TreeViews_MouseUp");
-    }
+    });
 }
 
 // ====================================================================== checks, clicks
 
 void frmAddEventSourceToDB::TreeViews_NodeCheck(int Index, ui::Node& node) {
-    try {
+    guard_("TreeViews_NodeCheck", [&] {
         m_NoNodeCheck = false;
         if (!node.Parent()) {
             if (node.Children() == 0) return;
@@ -473,16 +443,13 @@ void frmAddEventSourceToDB::TreeViews_NodeCheck(int Index, ui::Node& node) {
             }
         }
         UpdateMoveButton(Index);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("TreeViews_NodeCheck");
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_NodeClick(int, ui::Node&) { m_NodeClicked = true; }
 
 void frmAddEventSourceToDB::TreeViews_Click(int Index) {
-    try {
+    guard_("TreeViews_Click", [&] {
         if (!m_NoNodeCheck) {
             m_NoNodeCheck = true;
             return;
@@ -511,32 +478,21 @@ void frmAddEventSourceToDB::TreeViews_Click(int Index) {
             }
         }
         UpdateMoveButton(Index);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("TreeViews_Click");
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_Collapse(int, ui::Node& node) { node.Expanded = true; }
 
 void frmAddEventSourceToDB::TreeViews_GotFocus(int Index) {
-    try {
+    guard_.Quietly("TreeViews_GotFocus", [&] {
         UpdateMoveButton(Index);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kName, "TreeViews_GotFocus");
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_LostFocus(int Index) {
-    try {
+    guard_.Quietly("TreeViews_LostFocus", [&] {
         Commands[Index].Enabled = false;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kName, "TreeViews_LostFocus");
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_KeyPress(int, int& KeyAscii) { KeyAscii = 0; }
@@ -544,7 +500,7 @@ void frmAddEventSourceToDB::TreeViews_KeyPress(int, int& KeyAscii) { KeyAscii = 
 // ====================================================================== drag and drop
 
 void frmAddEventSourceToDB::TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects) {
-    try {
+    guard_("TreeViews_OLEStartDrag", [&] {
         AllowedEffects = 0;
         if (!m_MouseDownNode || !m_MouseDownNode->IsAlive() || m_MouseDownNode->Tree() != &TreeViews[Index])
             return;
@@ -565,35 +521,30 @@ void frmAddEventSourceToDB::TreeViews_OLEStartDrag(int Index, ui::DataObject& Da
             if (node->Children() == 0 && node->Checked()) text += ";" + node->Key.Raw() + ";";
         Data.SetText(text);
         AllowedEffects = ui::vbDropEffectMove;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("TreeViews_OLEStartDrag");
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int, int,
                                                   float, float, int) {
-    try {
+    guard_("TreeViews_OLEDragOver", [&] {
         if (Index != m_DragSource && Data.GetText().find(';') != std::string::npos)
             Effect &= ui::vbDropEffectMove;
         else
             Effect = 0;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("TreeViews_OLEDragOver");
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_OLEDragDrop(int, ui::DataObject&, int32_t& Effect, int, int, float, float) {
-    try {
-        if (m_DragSource != 0 && m_DragSource != 1) return;
+    guard_("TreeViews_OLEDragDrop", [&] {
+        // Text dropped from outside moves nothing: its source is not told it moved.
+        if (m_DragSource != 0 && m_DragSource != 1) {
+            Effect = ui::vbDropEffectNone;
+            return;
+        }
         Effect &= ui::vbDropEffectMove;
         if (m_DragSource == TreeAvailable) AddChecked();
         else RemoveChecked();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ReportError("TreeViews_OLEDragDrop");
-    }
+    });
 }
 
 void frmAddEventSourceToDB::TreeViews_OLECompleteDrag(int, int32_t& Effect) {
@@ -603,7 +554,7 @@ void frmAddEventSourceToDB::TreeViews_OLECompleteDrag(int, int32_t& Effect) {
 // ====================================================================== layout, unload
 
 void frmAddEventSourceToDB::Form_Resize() {
-    try {
+    guard_.Quietly("Form_Resize", [&] {
         const int32_t buttonsWidth = Frames[0].Width();
         const int32_t w = std::max(kMinimum, (ScaleWidth() - buttonsWidth) / 2);
         const int32_t top = TreeViews[0].Top();
@@ -616,15 +567,11 @@ void frmAddEventSourceToDB::Form_Resize() {
         Frames[0].Move(w, top + (h - Frames[0].Height()) / 2, Frames[0].Width(), Frames[0].Height());
         Frames[1].Move(ScaleWidth() - Frames[1].Width(), top + h, Frames[1].Width(), Frames[1].Height());
         Frames[2].Move(TreeViews[0].Left(), top + h, Frames[2].Width(), Frames[2].Height());
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kName, "Form_Resize");
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmAddEventSourceToDB::Form_Unload(bool&) {
-    try {
+    guard_.Quietly("Form_Unload", [&] {
         m_AvailableNodes.TearDown();
         m_DatabaseNodes.TearDown();
         m_AvailableTree.ClearNodes();
@@ -636,9 +583,5 @@ void frmAddEventSourceToDB::Form_Unload(bool&) {
             m_SavedWidth = Width();
             m_SavedHeight = Height();
         }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kName, "Form_Unload");
-        rt::Err().Clear();
-    }
+    });
 }

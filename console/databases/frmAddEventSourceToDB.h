@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/AuditDialogs.h"
+#include "core/EventGuard.h"
 #include "core/clsNodeObjects.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -103,7 +104,6 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
     void Redraw();
     void CommitOK();
     void UpdateAuditWindowAfterRemove(const Source& source);
-    void ReportError(const char* procedure);
     void CheckNodesOfText(int tree, const std::string& text);
     void StartTreeTest();
 
@@ -117,4 +117,6 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
 
     // The rectangle at the last close, kept for the console's run.
     static inline int32_t m_SavedLeft = 0, m_SavedTop = 0, m_SavedWidth = 0, m_SavedHeight = 0;
+
+    core::EventGuard guard_{"frmAddEventSourceToDB"};
 };

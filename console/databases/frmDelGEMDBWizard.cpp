@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kName = "frmDelGEMDBWizard";
 constexpr const char* kCaption = "Delete GEM database Wizard";
 constexpr int32_t kWindowBackground = static_cast<int32_t>(0x80000005);
 constexpr int32_t kRemoteSourceImage = 60;
@@ -20,20 +19,15 @@ constexpr const char* kSourcesSubtitle =
 
 // The focus to a control; one that cannot take it keeps it where it was.
 void FocusQuietly(ui::Control& c) {
-    try {
-        c.SetFocus();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { c.SetFocus(); });
 }
 
 }  // namespace
 
 static const frame::WindowRegistration registration{
-    "frmDelGEMDBWizard", [] { return std::shared_ptr<ui::Form>(ui::New<frmDelGEMDBWizard>()); }};
+    frame::wnd::DelGEMDBWizard, [] { return std::shared_ptr<ui::Form>(ui::New<frmDelGEMDBWizard>()); }};
 
-frmDelGEMDBWizard::frmDelGEMDBWizard() : FormClass(kName) {
+frmDelGEMDBWizard::frmDelGEMDBWizard() : FormClass(std::string(frame::wnd::DelGEMDBWizard)) {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
     ListViews.on.ItemClick = [this](int i, ui::ListItem& item) { ListViews_ItemClick(i, &item); };
     Texts.on.Change = [this](int i) { Texts_Change(i); };
@@ -166,7 +160,7 @@ void frmDelGEMDBWizard::Design() {
 }
 
 void frmDelGEMDBWizard::ResizeMe() {
-    try {
+    guard_.Quietly("ResizeMe", [&] {
         Pictures[0].Move(0, 0, 2415, 5055);
         Frames[PageWelcome].Move(2415, 0, 5415, 4725);
         Frames[FrameButtons].Move(0, 4725, 7815, 735);
@@ -179,11 +173,7 @@ void frmDelGEMDBWizard::ResizeMe() {
             Labels[title].Move(Labels[12].Left(), Labels[12].Top());
             Labels[subtitle].Move(Labels[15].Left(), Labels[15].Top());
         }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kName, "ResizeMe");
-        rt::Err().Clear();
-    }
+    });
 }
 
 // ====================================================================== life cycle
@@ -201,16 +191,7 @@ void frmDelGEMDBWizard::GEMDatabase(const std::shared_ptr<vrdeng50::clsDatabase>
 }
 
 void frmDelGEMDBWizard::Form_Load() {
-    auto step = [&](auto&& body) {
-        try {
-            body();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            ErrorFeedback::TraceError(kName, "Form_Load");
-            core::CancelHourglass();
-            rt::Err().Clear();
-        }
-    };
+    auto step = [&](auto&& body) { guard_.Quietly("Form_Load", body, [] { core::CancelHourglass(); }); };
     step([&] {
         m_EventSourceList.List(&ListViews[ListSources]);
         m_SummaryList.List(&ListViews[ListSummary]);
@@ -286,6 +267,8 @@ void frmDelGEMDBWizard::ShowPage(bool next, int32_t page) {
                 Frames[FrameHeader].Visible = false;
                 Pictures[0].Visible = true;
                 Frames[PageWelcome].Visible = true;
+                // Next, disabled on the database page while no row was chosen, leads on again.
+                Commands[CommandNext].Enabled = true;
             }
             break;
         case PageSources:
@@ -361,20 +344,12 @@ void frmDelGEMDBWizard::Commands_Click(int Index) {
     } catch (...) {
         rt::CaptureCurrentException();
         auto record = ErrorFeedback::GetErrInfo();
-        ErrorFeedback::TraceError(kName, "Commands_Click");
-        try {
+        rt::IgnoringFailure([&] {
             if (IsLoaded()) Unload();
-        } catch (...) {
-            rt::CaptureCurrentException();
-        }
+        });
         // The failure reported, as it was before the unload.
-        try {
-            ErrorFeedback::RaiseErrInfo(record);
-        } catch (...) {
-            rt::CaptureCurrentException();
-            ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-        }
-        core::CancelHourglass();
+        guard_(
+            "Commands_Click", [&] { ErrorFeedback::RaiseErrInfo(record); }, [] { core::CancelHourglass(); });
     }
 }
 
@@ -413,17 +388,13 @@ void frmDelGEMDBWizard::BackClick() {
 }
 
 void frmDelGEMDBWizard::ListViews_ItemClick(int Index, ui::ListItem* Item) {
-    try {
+    guard_("ListViews_ItemClick", [&] {
         if (Index != ListDatabases) return;
         const bool selected = HasSelectedItem(ListViews[ListDatabases]);
         Commands[CommandNext].Enabled = selected;
         if (selected && Item)
             m_Database = std::dynamic_pointer_cast<vrdeng50::clsDatabase>(m_DatabaseList.GetObject(*Item));
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kName, "ListViews_ItemClick");
-        ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-    }
+    });
 }
 
 void frmDelGEMDBWizard::FillDatabaseList() {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/AuditDialogs.h"
+#include "core/ChildWindows.h"
+#include "core/EventGuard.h"
 #include "core/clsListEx.h"
 #include "databases/GemDatabaseDeletion.h"
 #include "ui/UI.h"
@@ -79,4 +81,5 @@ class frmDelGEMDBWizard : public ui::FormClass<frmDelGEMDBWizard>, public frame:
     std::shared_ptr<vrdeng50::clsDatabase> m_Database;
     clsListEx m_DatabaseList, m_EventSourceList, m_SummaryList;
     bool m_ScrollBarShown = true;
+    core::EventGuard guard_{frame::wnd::DelGEMDBWizard};
 };

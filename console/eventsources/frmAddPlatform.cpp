@@ -3,11 +3,10 @@
 #include "core/BusyStack.h"
 #include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
-#include "core/clsTreeEx.h"
 #include "engine/Engine.h"
+#include "eventsources/CreatedSourceShown.h"
 #include "eventsources/frmPlatformProperties.h"
 #include "rt/Error.h"
-#include "ui/TreeView.h"
 
 using vrdeng50::clsAgent;
 
@@ -17,8 +16,6 @@ const frame::WindowRegistration registration{
     "frmAddPlatform", [] { return std::shared_ptr<ui::Form>(frmAddPlatform::instancePtr()); }};
 
 constexpr const char* kRealTimeWizard = "frmRTAWizard";
-
-frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 }  // namespace
 
@@ -167,33 +164,13 @@ void frmAddPlatform::Ok() {
     if (!m_Machine) rt::Raise(rt::errc::ObjectNotSet);
     auto os = m_Machine->OSType();
     if (!os) rt::Raise(rt::errc::ObjectNotSet);
-    std::shared_ptr<vrdeng50::clsPlatformType> type;
-    const std::string typeName = Combos[0].Text();
-    for (auto& t : os->PlatformTypes()->Items())
-        if (t->Name() == typeName) {
-            type = t;
-            break;
-        }
+    auto type = os->PlatformTypes()->ItemByName(Combos[0].Text());
     if (!type) return;
     const CreateTexts texts = TextsOfCreatedKind(type->Kind());
     core::Hourglass(texts.busy);
     auto source = m_Machine->LogPlatformInstances()->Add(type, name, m_Machine->Name(), false, "");
     core::EndHourglass();
-    if (auto* window = AuditWindow()) {
-        if (core::App().Settings()->ClassicMode()) {
-            clsTreeEx* tree = window->SystemTreeWrapper();
-            ui::Node* machineNode = tree ? tree->GetNode(m_Machine) : nullptr;
-            if (tree && machineNode) {
-                ui::Node& node = tree->AddNode(*machineNode, ui::tvwChild, source, source->ActivePlatformName(),
-                                               texts.treeImage);
-                if (ui::TreeView* view = window->SystemTreeView()) view->SelectedItem = &node;
-                node.EnsureVisible();
-            }
-        } else {
-            window->AddSystemPlatformCells(source);
-        }
-        window->UpdateMenus();
-    }
+    eventsources::ShowCreatedSource(m_Machine, source, texts.treeImage);
     bool realTimeWizard = false;
     auto createdType = source->PlatformType();
     if (createdType && createdType->RealTimeAlertMode() == 1 && createdType->RealTimeAlertCapable()) {

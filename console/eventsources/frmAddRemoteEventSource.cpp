@@ -8,12 +8,11 @@
 #include "core/ErrorFeedback.h"
 #include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
-#include "core/clsTreeEx.h"
 #include "engine/Engine.h"
+#include "eventsources/CreatedSourceShown.h"
 #include "eventsources/frmPlatformProperties.h"
 #include "rt/Error.h"
 #include "rt/Strings.h"
-#include "ui/TreeView.h"
 
 using vrdeng50::clsAgent;
 
@@ -25,9 +24,6 @@ const frame::WindowRegistration remoteRegistration{
 
 constexpr const char* kDefaultType = "Microsoft Windows";
 constexpr const char* kOn = " on ";
-
-frame::IAuditSystemWindow* RemoteAuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
-
 
 }  // namespace
 
@@ -100,10 +96,7 @@ rt::Variant frmAddRemoteEventSource::GetProperty(std::string_view name) {
 // ---------------------------------------------------------------- texts and checks
 
 std::string frmAddRemoteEventSource::RemoveBlanks(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
+    return rt::Replace(text, " ", "");
 }
 
 bool frmAddRemoteEventSource::IsAllowedChar(char c) {
@@ -161,9 +154,7 @@ void frmAddRemoteEventSource::ReportStringCheck(const std::string& fieldName, in
 
 int32_t frmAddRemoteEventSource::SystemNamePosition(const std::vector<std::string>& names) {
     for (size_t i = 0; i < names.size(); ++i) {
-        std::string key = rt::Trim(names[i]);
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        if (key == "SYSTEM NAME") return static_cast<int32_t>(i);
+        if (rt::UCase(rt::Trim(names[i])) == "SYSTEM NAME") return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -221,7 +212,8 @@ void frmAddRemoteEventSource::FillRemoteSourceTypes() {
     if (core::App().GetRemoteSourceTypes(names) != 0 || names.size() < 2) return;
     Combos[0].Clear();
     for (size_t i = 1; i < names.size(); ++i) Combos[0].AddItem(names[i]);
-    Combos[0].Text = kDefaultType;
+    // A server without the default type leaves the choice to the user.
+    if (Combos[0].FindExact(kDefaultType) >= 0) Combos[0].Text = kDefaultType;
 }
 
 void frmAddRemoteEventSource::SetTypeCaption(const std::string& caption) {
@@ -237,6 +229,8 @@ void frmAddRemoteEventSource::Combos_Click(int Index) {
         if (Index != 0) return;
         const std::string type = Combos[0].Text();
         SetTypeCaption(type + kOn);
+        // The layout step yields to the event loop, where the dialog may have closed.
+        if (!IsLoaded()) return;
         const int32_t limit = LogicalNameLimit(core::App().InputCheck()->MaxEventSourceNameLength(), type);
         auto& name = Texts[TextLogicalName];
         name.MaxLength = limit;
@@ -248,6 +242,8 @@ void frmAddRemoteEventSource::Labels_Change(int Index) {
     guard_("Labels_Change", [&] {
         if (Index != 3) return;
         ui::DoEvents();
+        // Closed meanwhile: a control touched now would load the dialog again, unseen.
+        if (!IsLoaded()) return;
         auto& label = Labels[3];
         auto& name = Texts[TextLogicalName];
         label.Height = name.Height();
@@ -274,7 +270,6 @@ void frmAddRemoteEventSource::BrowseMachines_WriteHostAndOS(const std::string& H
     guard_("BrowseMachines_WriteHostAndOS", [&] {
         m_NameFollowsAddress = false;
         Texts[TextLogicalName].Text = Host;
-        m_NameFollowsAddress = false;
         Texts[TextAddress].Text = IPAddress;
         Texts[TextAddress].SelStart = static_cast<int32_t>(IPAddress.size());
         if (OSName.empty()) return;
@@ -296,7 +291,8 @@ void frmAddRemoteEventSource::Images_Click(int Index) {
 void frmAddRemoteEventSource::Browse() {
     core::Hourglass("Browsing network for Machines...");
     StatusBar->Panels(1).Text = "Ready";
-    auto browse = browse_ ? browse_ : frame::MakeWindowAs<frame::IBrowseMachines>(frame::wnd::BrowseMachines);
+    // Only the dialog made at load hands its choice back (HostAndOS).
+    auto browse = browse_;
     if (!browse) {
         core::EndHourglass();
         frame::TellNotAvailable(frame::wnd::BrowseMachines);
@@ -312,11 +308,7 @@ void frmAddRemoteEventSource::Browse() {
     browse->SetParentForm(*this);
     dialog.Show(ui::vbModal, this);
     core::EndHourglass();
-    try {
-        Commands[CmdOK].SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { Commands[CmdOK].SetFocus(); });
 }
 
 // ---------------------------------------------------------------- buttons
@@ -364,12 +356,7 @@ void frmAddRemoteEventSource::Ok() {
     auto os = machine->OSType();
     if (!os) rt::Raise(rt::errc::ObjectNotSet);
     const std::string typeName = Combos[0].Text();
-    std::shared_ptr<vrdeng50::clsPlatformType> type;
-    for (auto& t : os->PlatformTypes()->Items())
-        if (t->Name() == typeName) {
-            type = t;
-            break;
-        }
+    auto type = os->PlatformTypes()->ItemByName(typeName);
     if (!type) return;
     core::Hourglass("Creating Remote Event Source...");
     auto source = machine->LogPlatformInstances()->Add(type, RemoveBlanks(typeName) + kOn + logicalName, address,
@@ -382,21 +369,7 @@ void frmAddRemoteEventSource::Ok() {
             source->PropertyValues(values);
         }
     }
-    if (auto* window = RemoteAuditWindow()) {
-        if (core::App().Settings()->ClassicMode()) {
-            clsTreeEx* tree = window->SystemTreeWrapper();
-            ui::Node* machineNode = tree ? tree->GetNode(machine) : nullptr;
-            if (tree && machineNode) {
-                ui::Node& node =
-                    tree->AddNode(*machineNode, ui::tvwChild, source, source->ActivePlatformName(), kSourceImage);
-                if (ui::TreeView* view = window->SystemTreeView()) view->SelectedItem = &node;
-                node.EnsureVisible();
-            }
-        } else {
-            window->AddSystemPlatformCells(source);
-        }
-        window->UpdateMenus();
-    }
+    eventsources::ShowCreatedSource(machine, source, kSourceImage);
     Unload();
     // This dialog is gone: the frame owns the properties dialog.
     auto& properties = frmPlatformProperties::instance();

@@ -8,6 +8,7 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
+#include "eventsources/CreatedSourceShown.h"
 #include "frame/frmResources.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
@@ -605,22 +606,7 @@ void frmAddUserInformationSourceWizard::NextPage(bool forward, bool& moved) {
 }
 
 void frmAddUserInformationSourceWizard::FinishWizard() {
-    auto* audit = AuditWindow();
-    if (audit) {
-        if (core::App().Settings()->ClassicMode()) {
-            clsTreeEx* tree = audit->SystemTreeWrapper();
-            ui::Node* parent = tree ? tree->GetNode(m_Machine) : nullptr;
-            if (parent) {
-                ui::Node& node = tree->AddNode(*parent, ui::tvwChild, m_Source, m_Source->ActivePlatformName(),
-                                               rt::Variant(ImageType));
-                if (auto* view = audit->SystemTreeView()) view->SelectedItem = ui::Ref<ui::Node>(node);
-                node.EnsureVisible();
-            }
-        } else {
-            audit->AddSystemPlatformCells(m_Source);
-        }
-        audit->UpdateMenus();
-    }
+    eventsources::ShowCreatedSource(m_Machine, m_Source, ImageType);
     m_Finished = true;
     pages_.Finish();
 }

@@ -13,14 +13,12 @@ namespace {
 const frame::WindowRegistration registration{
     frame::wnd::ImportLogs, [] { return std::shared_ptr<ui::Form>(frmImportLogs::instancePtr()); }};
 
-constexpr int kEnter = 13;
-
 using rt::IgnoringFailure;
 
 }  // namespace
 
 std::string frmImportLogs::ExplanationText() {
-    const std::string crlf = "\r\n";
+    const std::string crlf(ErrorFeedback::kCrLf);
     return "Please enter the location where the \\logs folder resides" + crlf + "\\logs is where the import data is." +
            crlf + "The Path should be formatted so that the Vorlane server can find this folder." + crlf +
            "For example: To import data from shared folder \"C:\\data\\logs\" from machine \"Source\" somewhere on "
@@ -89,7 +87,7 @@ void frmImportLogs::Texts_GotFocus(int Index) {
 
 void frmImportLogs::Texts_KeyDown(int Index, int& KeyCode, int) {
     guard_("Texts_KeyDown", [&] {
-        if (KeyCode != kEnter) return;
+        if (KeyCode != ui::vbKeyReturn) return;
         if (Index == TextUser) IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
         else if (Index == TextPassword) IgnoringFailure([&] { Texts[TextPath].SetFocus(); });
         else if (Index == TextPath) Commands[CmdOK].Default = true;
@@ -98,20 +96,15 @@ void frmImportLogs::Texts_KeyDown(int Index, int& KeyCode, int) {
 
 void frmImportLogs::Texts_KeyPress(int, int& KeyAscii) {
     guard_("Texts_KeyPress", [&] {
-        if (KeyAscii == kEnter) KeyAscii = 0;
+        if (KeyAscii == ui::vbKeyReturn) KeyAscii = 0;
     });
 }
 
 void frmImportLogs::Commands_Click(int Index) {
     switch (Index) {
         case CmdOK:
-            try {
-                Ok();
-            } catch (...) {
-                rt::CaptureCurrentException();
-                guard_.Report("Commands_Click");
-                AfterFailedImport();
-            }
+            guard_(
+                "Commands_Click", [&] { Ok(); }, [&] { AfterFailedImport(); });
             break;
         case CmdCancel: guard_("Commands_Click", [&] { Unload(); }); break;
         case CmdHelp: guard_("Commands_Click", [&] { UserHelp(); }); break;
@@ -123,19 +116,14 @@ void frmImportLogs::Ok() {
     m_LogPath = rt::Trim(Texts[TextPath].Text());
     const std::string typed = Texts[TextPassword].Text();
     if (typed.empty()) {
-        ui::MsgBox("First supply a password.", 48, Caption());
+        ui::MsgBox("First supply a password.", ui::vbExclamation, Caption());
         IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
         return;
     }
-    // Sent as typed: a password of blanks is a password, and outer blanks belong to it.
-    std::string password = typed;
     core::Hourglass("Importing logs...");
-    const std::string user = rt::Trim(Texts[TextUser].Text());
-    std::string path = m_LogPath;
-    core::App().ImportLogs(user, password, path);
+    // Sent as typed: a password of blanks is a password, and outer blanks belong to it.
+    core::App().ImportLogs(rt::Trim(Texts[TextUser].Text()), typed, m_LogPath);
     core::EndHourglass();
-    Texts[TextPassword].Text = std::string(password.size(), '*');
-    password.assign(password.size(), '\0');
     if (auto* window = frame::FirstLoaded<frame::IAuditSystemWindow>()) window->AutomaticUpdateNow();
     Unload();
 }

@@ -1,8 +1,8 @@
 // Has the server import log data: the administrator gives the account for
 // the import, its password and the path of the folder that holds "\logs" as
 // the server sees it; after the import the System Audit window runs its
-// automatic update at once. The user name and the last path outlive the
-// dialog's loads; the password is never kept.
+// automatic update at once. The user name offered is the root account's; the
+// last path outlives the dialog's loads; the password is never kept.
 #pragma once
 
 #include <string>

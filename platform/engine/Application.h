@@ -222,7 +222,8 @@ class clsApplication : public rt::Object {
     // The server rebuilds its syslog configuration (needs QORADSYS).
     void UpdateSyslogConfiguration();
     int32_t SyslogConfigurationUpdates() const;
-    // Imports the log files of a folder of the server's transfer folder (needs QORADAUD).
+    // Imports the sources listed in "logs/sources.json" of a folder below the
+    // server's import root, given by its absolute path (needs QORADAUD).
     void ImportLogs(const std::string& user, const std::string& password, const std::string& folder);
     // Whether the account exists: False when it cannot be verified (always, in
     // normal mode; the scenario's "confirmCredentials" in the unit-test mode).

@@ -102,14 +102,15 @@ void clsApplication::ImportLogs(const std::string& user, const std::string& pass
         auto settings = s->server().settings();
         auto root = settings.count("ImportRoot") ? fs::path(settings.at("ImportRoot"))
                                                  : fs::path(StorePath()).parent_path() / "import";
-        fs::path wanted(f);
-        if (!wanted.is_absolute()) RaiseEngine(code::InvalidArgument, {"folder"});
+        const std::string folderInside =
+            fs::path(f).is_absolute() ? detail::ResolveInside(f, {root.string()}) : "";
+        if (folderInside.empty()) RaiseEngine(code::InvalidArgument, {"folder"});
+        // A link below the folder may not lead out of the root either.
+        const std::string recordsInside = detail::ResolveInside(
+            (fs::path(folderInside) / "logs" / "sources.json").string(), {root.string()});
+        if (recordsInside.empty()) RaiseEngine(code::InvalidArgument, {"folder"});
+        fs::path records(recordsInside);
         std::error_code ec;
-        auto canonicalRoot = fs::weakly_canonical(root, ec);
-        auto canonical = fs::weakly_canonical(wanted, ec);
-        auto rel = canonical.lexically_relative(canonicalRoot);
-        if (ec || rel.empty() || rel.native().rfind("..", 0) == 0) RaiseEngine(code::InvalidArgument, {"folder"});
-        fs::path records = canonical / "logs" / "sources.json";
         if (!fs::is_regular_file(records, ec) || fs::file_size(records, ec) > (1u << 20))
             RaiseEngine(code::FileUnusable, {records.string(), "not a readable record file"});
         std::ifstream in(records);
@@ -118,7 +119,9 @@ void clsApplication::ImportLogs(const std::string& user, const std::string& pass
     }
     for (auto& e : entries) {
         if (!e.is_object() || !e.contains("machine") || !e.contains("platform")) continue;
-        const std::string machine = e.value("machine", ""), platform = e.value("platform", "");
+        if (!e["machine"].is_string() || !e["platform"].is_string()) continue;
+        if (e.contains("type") && !e["type"].is_string()) continue;
+        const std::string machine = e["machine"], platform = e["platform"];
         if (detail::HasControlChars(machine) || detail::HasControlChars(platform)) continue;
         s->QueueImport(e);
     }

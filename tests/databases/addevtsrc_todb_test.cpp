@@ -249,13 +249,15 @@ TEST_F(AddEvtSrcToDb, DragStartsOnlyOnCheckedSourcesAndMovesEveryCheckedOne) {
     EXPECT_EQ(drag(0, Find(0, lab, "Oracle"), 1), ui::vbDropEffectMove);
     EXPECT_EQ(d->DragSource(), -1);
     EXPECT_EQ(Shape(1), (Texts{lab + ": Microsoft Windows Oracle", "REMOTEW2K: Microsoft Windows Oracle"}));
-    // Text from outside with ";" and no drag of ours: accepted over a tree, the drop changes nothing.
+    // Text from outside with ";" and no drag of ours: accepted over a tree; the drop changes
+    // nothing and tells its source that nothing moved.
     ui::DataObject outside;
     outside.SetText(";x;");
     int32_t effect = ui::vbDropEffectMove | ui::vbDropEffectCopy;
     d->TreeViews_OLEDragOver(1, outside, effect, 1, 0, 0, 0, 0);
     EXPECT_EQ(effect, ui::vbDropEffectMove);
     d->TreeViews_OLEDragDrop(1, outside, effect, 1, 0, 0, 0);
+    EXPECT_EQ(effect, ui::vbDropEffectNone);
     EXPECT_EQ(Shape(1).size(), 2u);
 }
 

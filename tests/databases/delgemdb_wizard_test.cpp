@@ -131,12 +131,18 @@ TEST_F(DelGemDbWizard, AFailedStepIsReportedWithTheStepsBeforeIt) {
     EXPECT_EQ(number[0], '-');
 }
 
-TEST_F(DelGemDbWizard, ALoadingDatabaseIsNotListedAndNextWaitsForAClick) {
+TEST_F(DelGemDbWizard, ADatabaseNotListedLeavesNextToAClick) {
     Open("GEM2");
     w->SetProperty("GEMDatabase", rt::Variant(rt::ObjectPtr(Db("RealTime"))));  // not a GEM database
     Next();
     EXPECT_EQ(w->GetCurrentPage(), W::PageDatabase);
     EXPECT_EQ(w->ListViews[W::ListDatabases].SelectedItem(), nullptr);
+    EXPECT_FALSE(w->Commands[W::CommandNext].Enabled());
+    // Back on the welcome page Next leads on again.
+    Back();
+    EXPECT_EQ(w->GetCurrentPage(), W::PageWelcome);
+    EXPECT_TRUE(w->Commands[W::CommandNext].Enabled());
+    Next();
     EXPECT_FALSE(w->Commands[W::CommandNext].Enabled());
     auto& row = w->ListViews[W::ListDatabases].ListItems(1);
     row.Selected = true;

@@ -267,9 +267,14 @@ TEST_F(ImportLogsTest, TheEngineReadsOnlyFoldersBelowItsImportRoot) {
     f >> user >> password;
     namespace fs = std::filesystem;
     fs::create_directories(dir + "/import/ok/logs");
+    // An entry of the wrong shape is passed over.
     std::ofstream(dir + "/import/ok/logs/sources.json")
-        << R"([{"machine": "FINSRV01", "platform": "Imported", "type": "Microsoft Windows"}])";
+        << R"([{"machine": 5, "platform": "Odd"}, {"machine": "FINSRV01", "platform": "Odd", "type": 7},
+              {"machine": "FINSRV01", "platform": "Imported", "type": "Microsoft Windows"}])";
     fs::create_directories(dir + "/other/logs");
+    std::ofstream(dir + "/other/logs/sources.json") << "[]";
+    fs::create_directories(dir + "/import/linked");
+    fs::create_directory_symlink(dir + "/other/logs", dir + "/import/linked/logs");
     struct Case {
         const char* name;
         std::string folder, user, password;
@@ -279,6 +284,7 @@ TEST_F(ImportLogsTest, TheEngineReadsOnlyFoldersBelowItsImportRoot) {
         {"outside the root", dir + "/other", user, password, false},
         {"relative", "import/ok", user, password, false},
         {"up and back in", dir + "/import/ok/../../other", user, password, false},
+        {"its logs a link out of the root", dir + "/import/linked", user, password, false},
         {"control character", dir + "/import/o\x01k", user, password, false},
         {"wrong password", dir + "/import/ok", user, password + "x", false},
         {"inside the root", dir + "/import/ok", user, password, true},

@@ -51,6 +51,16 @@ TEST_F(AddRemoteTest, WithoutAMachineItClosesAtItsFirstActivation) {
     EXPECT_TRUE(ui::headless().MsgBoxes().empty());
 }
 
+TEST_F(AddRemoteTest, ClosedWhileTheFirstActivationYieldsItStaysClosed) {
+    auto& d = D::instance();
+    d.Machine(app->GetAgentByName(Lab()));
+    d.Show();
+    // Runs in the layout step's turn of the event loop.
+    ui::Post([&] { d.Unload(); });
+    ui::DoEvents();
+    EXPECT_FALSE(d.IsLoaded());
+}
+
 TEST_F(AddRemoteTest, TheFirstActivationSetsUpTypesHostAndTheNameLine) {
     auto& d = OpenLab();
     ASSERT_TRUE(d.IsLoaded());
