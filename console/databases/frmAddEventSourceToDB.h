@@ -106,6 +106,7 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
     void UpdateAuditWindowAfterRemove(const Source& source);
     void CheckNodesOfText(int tree, const std::string& text);
     void StartTreeTest();
+    void RemoveWindowsAndOracle();
 
     std::shared_ptr<vrdeng50::clsDatabase> m_Database;
     clsTreeEx m_AvailableTree, m_DatabaseTree;

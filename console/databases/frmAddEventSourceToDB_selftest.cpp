@@ -16,12 +16,17 @@ void frmAddEventSourceToDB::CheckNodesOfText(int tree, const std::string& text) 
         if (node->Text() == text) node->Checked = true;
 }
 
-rt::Variant frmAddEventSourceToDB::testCommands_Click() {
+// Both sources named so out of the database, then OK.
+void frmAddEventSourceToDB::RemoveWindowsAndOracle() {
     StartTreeTest();
     CheckNodesOfText(TreeDatabase, "Microsoft Windows");
     CheckNodesOfText(TreeDatabase, "Oracle");
     Commands_Click(CommandRemove);
     Commands_Click(CommandOK);
+}
+
+rt::Variant frmAddEventSourceToDB::testCommands_Click() {
+    RemoveWindowsAndOracle();
     return {};
 }
 
@@ -36,11 +41,7 @@ bool frmAddEventSourceToDB::testExecuteDialog() {
 }
 
 bool frmAddEventSourceToDB::testExecuteDialogWithSetNever() {
-    StartTreeTest();
-    CheckNodesOfText(TreeDatabase, "Microsoft Windows");
-    CheckNodesOfText(TreeDatabase, "Oracle");
-    Commands_Click(CommandRemove);
-    Commands_Click(CommandOK);
+    RemoveWindowsAndOracle();
     return true;
 }
 

@@ -116,6 +116,25 @@ bool AllOfItsRemoteMachine(const Ptr<clsLogPlatformInstance>& s) {
     return true;
 }
 
+// The GEM databases the Delete GEM database Wizard offers: those not loading, in the engine's order.
+std::vector<std::string> OfferedForDeletion(const App& app) {
+    std::vector<std::string> offered;
+    for (auto& db : app->Databases()->Items())
+        if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+    return offered;
+}
+
+// GEM7 holds exactly these sources of the lab machine, and its load schedule is not Never.
+void Gem7HoldsOfTheLab(const App& app, const std::vector<std::string>& platforms) {
+    const std::string lab = Setting(app, "lab.machine");
+    auto gem7 = app->Databases()->Item("GEM7");
+    ASSERT_NE(gem7, nullptr);
+    auto held = gem7->LogPlatformInstances();
+    EXPECT_EQ(held->Count(), static_cast<int32_t>(platforms.size()));
+    for (auto& platform : platforms) EXPECT_TRUE(held->Contains(SourceOf(app, lab, platform))) << platform;
+    EXPECT_FALSE(gem7->LoadSchedule()->IsNever());
+}
+
 struct Invariant {
     bool asTestUser = false;
     std::function<void(const App&)> check;
@@ -329,31 +348,15 @@ const std::map<std::string, Invariant>& Invariants() {
          {false,
           [](const App& app) {
               // GEM7: the lab machine's two Windows sources; its Oracle, the only one, outside.
-              const std::string lab = Setting(app, "lab.machine");
-              auto gem7 = app->Databases()->Item("GEM7");
-              ASSERT_NE(gem7, nullptr);
-              auto held = gem7->LogPlatformInstances();
-              EXPECT_EQ(held->Count(), 2);
-              EXPECT_TRUE(held->Contains(SourceOf(app, lab, "Microsoft Windows")));
-              EXPECT_TRUE(held->Contains(SourceOf(app, lab, "Microsoft Windows 2")));
-              auto oracle = SourceOf(app, lab, "Oracle");
-              ASSERT_NE(oracle, nullptr);
-              EXPECT_FALSE(held->Contains(oracle));
+              Gem7HoldsOfTheLab(app, {"Microsoft Windows", "Microsoft Windows 2"});
+              ASSERT_NE(SourceOf(app, Setting(app, "lab.machine"), "Oracle"), nullptr);
               EXPECT_EQ(SourceOf(app, "Test", "Oracle"), nullptr);
-              EXPECT_FALSE(gem7->LoadSchedule()->IsNever());
           }}},
         {"addevntsrctodbwithsetnever",
          {false,
           [](const App& app) {
               // GEM7: only the lab machine's Windows and Oracle sources; schedule not Never.
-              const std::string lab = Setting(app, "lab.machine");
-              auto gem7 = app->Databases()->Item("GEM7");
-              ASSERT_NE(gem7, nullptr);
-              auto held = gem7->LogPlatformInstances();
-              EXPECT_EQ(held->Count(), 2);
-              EXPECT_TRUE(held->Contains(SourceOf(app, lab, "Microsoft Windows")));
-              EXPECT_TRUE(held->Contains(SourceOf(app, lab, "Oracle")));
-              EXPECT_FALSE(gem7->LoadSchedule()->IsNever());
+              Gem7HoldsOfTheLab(app, {"Microsoft Windows", "Oracle"});
           }}},
         {"delgemdb1",
          {false,
@@ -367,9 +370,7 @@ const std::map<std::string, Invariant>& Invariants() {
          {false,
           [](const App& app) {
               // The fourth GEM database not loading is GEM6, not loaded, with three sources.
-              std::vector<std::string> offered;
-              for (auto& db : app->Databases()->Items())
-                  if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+              const auto offered = OfferedForDeletion(app);
               ASSERT_GE(offered.size(), 4u);
               EXPECT_EQ(offered[3], "GEM6");
               auto gem6 = app->Databases()->Item("GEM6");
@@ -381,9 +382,7 @@ const std::map<std::string, Invariant>& Invariants() {
         {"delgemdbwzdcancel",
          {false,
           [](const App& app) {
-              std::vector<std::string> offered;
-              for (auto& db : app->Databases()->Items())
-                  if (db->DatabaseType() == dbtGem && db->Status() != dbsLoading) offered.push_back(db->Name());
+              const auto offered = OfferedForDeletion(app);
               ASSERT_GE(offered.size(), 4u);
               EXPECT_EQ(offered[2], "GEM5");
               EXPECT_EQ(app->Databases()->Item("GEM5")->LogPlatformInstances()->Count(), 3);
