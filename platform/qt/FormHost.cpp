@@ -62,10 +62,7 @@ FormHost::FormHost(QtViewImpl& view, ui::Form& form) : view_(view), form_(&form)
 
 FormHost::~FormHost() {
     bindings_.clear();
-    if (window_) {
-        window_->hide();
-        window_->deleteLater();
-    }
+    Retire(window_);
 }
 
 ControlBinding* FormHost::Binding(const ui::Control* c) const {
@@ -163,9 +160,9 @@ void FormHost::Kill() {
             if (h != this) h->ReleaseParent(window_);
         window_->hide();
         if (sub_ && sub_->mdiArea()) sub_->mdiArea()->removeSubWindow(sub_);
-        window_->deleteLater();
+        Retire(window_);
     }
-    deleteLater();
+    Retire(this);
 }
 
 void FormHost::ReleaseParent(QWidget* going) {
@@ -841,16 +838,16 @@ void FormHost::RebuildMenus() {
             layout_->setMenuBar(bar_);
         }
     }
+    // The old entries go once the input that may run on one of them has returned.
     for (auto& [m, e] : menus_) {
         if (e.menu) {
-            e.menu->deleteLater();
-        } else if (e.action) {
-            e.action->deleteLater();
+            Retire(e.menu);
+        } else {
+            Retire(e.action);
         }
     }
     menus_.clear();
     windowListActions_.clear();
-    bar_->clear();
     for (ui::Menu* m : top) AddMenuEntry(bar_, *m);
     UpdateMenuBarVisibility();
 }
@@ -963,8 +960,7 @@ void FormHost::MenuOpening(QAction* a) {
 }
 
 void FormHost::FillWindowList(QMenu* menu) {
-    for (auto& a : windowListActions_)
-        if (a) a->deleteLater();
+    for (auto& a : windowListActions_) Retire(a);
     windowListActions_.clear();
     ui::MDIForm* frame = ui::MDIFrame();
     if (!frame) return;

@@ -200,6 +200,7 @@ void QtViewImpl::Tick() {
     for (FormHost* h : Hosts())
         if (!h->Dead()) h->PollEditing();
     --tickDepth_;
+    NestingEnded();
 }
 
 void QtViewImpl::IdleCheck() {
@@ -219,6 +220,7 @@ void QtViewImpl::ProcessInput() {
     ++inputDepth_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --inputDepth_;
+    NestingEnded();
 }
 
 bool QtViewImpl::ProcessWaiting() {
@@ -227,6 +229,7 @@ bool QtViewImpl::ProcessWaiting() {
         ++inputDepth_;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         --inputDepth_;
+        NestingEnded();
     }
     return deferral_->TakeEscape();
 }
@@ -592,6 +595,7 @@ bool QtViewImpl::RunModal(ui::Form& form) {
     modalLoops_.erase(std::remove_if(modalLoops_.begin(), modalLoops_.end(),
                                      [&](const ModalLoop& m) { return m.loop == &loop; }),
                       modalLoops_.end());
+    NestingEnded();
     return true;
 }
 
@@ -658,7 +662,9 @@ int Exec() {
     if (!gView) return 1;
     if (ui::Forms().empty()) return 0;
     gView->SetExecuting(true);
+    detail::SetBaseLoopLevel(QThread::currentThread()->loopLevel() + 1);
     const int rc = QApplication::exec();
+    detail::SetBaseLoopLevel(0);
     gView->SetExecuting(false);
     return rc;
 }
@@ -670,6 +676,7 @@ void Stop() {
     os::Help().SetViewer(nullptr);
     delete gView;
     gView = nullptr;
+    detail::DeleteRetired();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (gApp) {
         delete gApp;

@@ -71,6 +71,8 @@ class QtViewImpl final : public QObject, public ui::View {
         helpResolver_ = std::move(r);
     }
     QWidget* HelpWindow() const { return helpWindow_; }
+    // A modal form, an input turn or a clock tick of the view is running.
+    bool Nested() const { return !modalLoops_.empty() || inputDepth_ > 0 || tickDepth_ > 0; }
     void CloseAll();
 
   private:
