@@ -2524,10 +2524,11 @@ void frmAddMachineWizard::Texts_Change(int Index) {
 
 void frmAddMachineWizard::Form_KeyPress(int& KeyAscii) {
     guard_("Form_KeyPress", [&] {
-        // Enter in the name box adds the name, as "A&dd >>" does.
+        // Enter in the name box adds the name, as "A&dd >>" does; with nothing to add it is Next's.
         if (KeyAscii != 13 || ActiveControl() != &Texts[0] || !Frames[PageMachines].Visible()) return;
+        if (!Commands[4].Enabled() || !Commands[4].EffectiveVisible()) return;
         KeyAscii = 0;
-        if (Commands[4].Enabled() && Commands[4].EffectiveVisible()) Commands_Click(4);
+        Commands_Click(4);
     });
 }
 

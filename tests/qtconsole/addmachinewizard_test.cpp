@@ -477,8 +477,27 @@ TEST_F(AddMachineWizardDesktop, ListClicksEnterAndEsc) {
     QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->topLevelItem(1)).center());
     Pump();
     for (int i : {10, 13, 14}) EXPECT_TRUE(w.Commands[i].Enabled()) << i;
+    // Edit corrects the NetBIOS name; Enter ends the edit and stays on the page.
+    Press(w.Commands[10]);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && names->isAncestorOf(editor));
+    QTest::keyClicks(editor, "PC02X");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
+    EXPECT_TRUE(w.Frames[frmAddMachineWizard::PageNetBiosNames].Visible());
+    EXPECT_EQ(w.ListViews[4].ListItems(2).Text(), "PC02X");
 
-    QTest::keyClick(names, Qt::Key_Escape);
+    // With nothing typed, Enter in the name box is Next's.
+    Back();
+    Back();
+    Back();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageMachines].Visible());
+    TypeInto(name, "");
+    QTest::keyClick(name, Qt::Key_Return);
+    Pump();
+    EXPECT_TRUE(w.Frames[frmAddMachineWizard::PagePointOfPresence].Visible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     Pump();
     EXPECT_FALSE(w.IsLoaded());
 }
