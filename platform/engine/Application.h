@@ -24,6 +24,7 @@ class clsDatabases;
 class clsEngineCat;
 class clsErrorInfo;
 class clsInputCheck;
+class clsOSType;
 class clsOSTypes;
 class clsPolicy;
 class clsPolicySection;
@@ -192,14 +193,23 @@ class clsApplication : public rt::Object {
 
     // ---- the automatic install of an Actuator (Install.cpp). Registers the machine
     // with its system agent at the port when its name resolves and writes
-    // "<machine>-Install.log" into the transfer folder; answers 0, else an error code
+    // "<name>-Install.log" into the transfer folder; answers 0, else an error code
     // with its text in errorText. The Actuator account is "domain\name/password" or
     // "name/password"; the passwords serve the call only. Names with path separators,
     // ".." or control characters and folders with control characters are refused.
+    // The machine is reached by `machine` (its NetBIOS name) and registered as the
+    // registration says: its name (default `machine`), group (default the root group)
+    // and machine type (default none).
+    struct InstallRegistration {
+        std::string name;
+        Ptr<clsAgentGroup> group;
+        Ptr<clsOSType> osType;
+    };
     int32_t InstallRemoteActuator(const std::string& machine, const std::string& installAccount,
                                   const std::string& installPassword, const std::string& folder,
                                   const std::string& port, const std::string& reserved, const std::string& dnsName,
-                                  const std::string& actuatorAccount, std::string& errorText);
+                                  const std::string& actuatorAccount, std::string& errorText,
+                                  const InstallRegistration& registration = {});
     // Puts the machine's install log into the transfer folder; folder and file name
     // must be the transfer folder and "<machine>-Install.log". Answers 0.
     int32_t GetInstallLog(const std::string& machine, const std::string& folder, const std::string& fileName);

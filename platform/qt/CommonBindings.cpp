@@ -204,6 +204,11 @@ class ItemViewBinding : public ControlBinding {
 
   protected:
     bool NativeClick() const override { return true; }
+    // Enter in a row's label editor ends the edit; it presses no default button.
+    bool WantsReturn() const override {
+        QWidget* focus = QApplication::focusWidget();
+        return view_ && focus && focus != view_ && view_->isAncestorOf(focus);
+    }
 
     // The model's item behind a row was picked (a click or the keyboard).
     virtual void Picked(QTreeWidgetItem* item, int shift) = 0;
