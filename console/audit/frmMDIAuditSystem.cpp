@@ -54,10 +54,11 @@ constexpr ToolDesign kTools[] = {
 };
 
 // The frame when it is loaded (its steps are skipped without it).
+// The frame, also while it unloads: its child windows unload first and hand it their state.
 frmMain* LoadedFrame() {
     if (!frmMain::hasInstance()) return nullptr;
     frmMain& f = frmMain::instance();
-    return f.IsLoaded() ? &f : nullptr;
+    return f.IsLoaded() || f.LoadState() == ui::Form::State::Unloading ? &f : nullptr;
 }
 
 }  // namespace

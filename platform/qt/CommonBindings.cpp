@@ -941,7 +941,7 @@ class ToolbarBinding final : public ControlBinding {
                     a->setCheckable(check);
                     a->setChecked(check && b.Value.Raw() == ui::tbrPressed);
                     a->setEnabled(b.Enabled.Raw());
-                    if (T().ShowTips.Raw()) a->setToolTip(Q(b.ToolTipText.Raw()));
+                    if (T().ShowTips.Raw()) a->setToolTip(StripMnemonic(Q(b.ToolTipText.Raw())));
                     const int index = b.Index();
                     connect(a, &QAction::triggered, this, [this, index] { Clicked(index); });
                     break;
@@ -1074,7 +1074,8 @@ class ManagerBinding final : public ControlBinding {
         const QIcon icon = icons::ToolIcon(t.ID(), t.PictureIndex.Raw());
         if (!icon.isNull()) a->setIcon(icon);
         const std::string tip = t.ToolTipText.Raw().empty() ? t.Description.Raw() : t.ToolTipText.Raw();
-        a->setToolTip(Q(tip.empty() ? t.Caption.Raw() : tip));
+        // A tip is plain text: a caption's access key mark is not shown.
+        a->setToolTip(StripMnemonic(Q(tip.empty() ? t.Caption.Raw() : tip)));
         a->setStatusTip(Q(t.Description.Raw()));
         const bool toggle = t.Behavior.Raw() == ui::ssBehaviorToggle;
         a->setCheckable(toggle || t.State.Raw() == 1);
