@@ -109,6 +109,8 @@ void frmMain::MDIForm_Load() {
     });
     step([&] { Application->StartupMode(0); });
     step([&] { Application->ApplicationFolder(ui::App().Path); });
+    // The log in the user's state folder, never beside the program.
+    step([&] { Application->LogFolder(rt::StateFolder()); });
     step([&] { PublicsVrdgui::gDemoMode = frame::CommandLineHas("/DEMO"); });
     step([&] {
         std::string help = ui::App().Path + "/nadrix.hlp";
@@ -116,7 +118,11 @@ void frmMain::MDIForm_Load() {
         Application->HelpFile(help);
         CommonDialogs[0].HelpFile = help;
     });
-    step([&] { Application->TransferFolder(ui::App().Path + "/transfer"); });
+    // Install logs and configuration files beside the store.
+    step([&] {
+        Application->TransferFolder(
+            (std::filesystem::absolute(Application->StorePath()).parent_path() / "transfer").string());
+    });
     ui::Ref<ui::ImageList> images;
     step([&] { images = frmResources::instance().CurrentImageList(); });
     step([&] {
@@ -161,8 +167,7 @@ void frmMain::LoadToolbarLayout() {
             return;
         }
         rt::Err().Clear();
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        rt::MakePrivateFolder(std::filesystem::path(file).parent_path().string());
         SSActiveToolBars->SaveLayout(file);
         SSActiveToolBars->LoadLayout(file);
     }
