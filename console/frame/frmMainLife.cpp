@@ -158,6 +158,17 @@ std::string frmMain::ToolbarLayoutFile() { return rt::ConfigFolder() + "/SSActiv
 
 void frmMain::LoadToolbarLayout() {
     const std::string file = ToolbarLayoutFile();
+    struct DisableInert {
+        ui::ToolBarManager& bars;
+        ~DisableInert() {
+            for (std::string_view id : frame::ToolsWithoutAction())
+                if (ui::Tool* t = bars.Tools.Find(id)) {
+                    t->Behavior = ui::ssBehaviorNormal;
+                    t->State.StoreQuiet(0);
+                    t->Enabled = false;
+                }
+        }
+    } inert{SSActiveToolBars};
     try {
         SSActiveToolBars->LoadLayout(file);
     } catch (const rt::Error& e) {

@@ -298,14 +298,16 @@ Ptr<clsDatabases> clsApplication::Databases() {
 
 Ptr<clsPolicySection> clsApplication::PolicySection(int32_t type) {
     auto s = Online();
-    if (type < 1 || type > 3) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    if (type < 1 || type > 3)
+        RaiseInvalid("The policy section " + std::to_string(type) + " is not valid: it must be 1, 2 or 3.");
     return s->Keyed<clsPolicySection>("section:" + std::to_string(type),
                                       [&] { return std::make_shared<clsPolicySection>(s, type); });
 }
 
 void clsApplication::RefreshPolicySection(int32_t type) {
     auto s = Online();
-    if (type < 1 || type > 3) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    if (type < 1 || type > 3)
+        RaiseInvalid("The policy section " + std::to_string(type) + " is not valid: it must be 1, 2 or 3.");
     s->OnCall("clsApplication.RefreshPolicySection", std::to_string(type));
 }
 
@@ -385,7 +387,7 @@ json ReadAlertIni(const std::string& text) {
             if (key == "Protocol") (*rule)["protocol"] = std::stoi(value);
             if (key == "Severity") (*rule)["severity"] = std::stoi(value);
         } catch (...) {
-            RaiseEngine(code::InvalidArgument, {line});
+            RaiseInvalid("The alert rule line '" + line + "' does not hold a number.");
         }
         if (key == "Recipient") (*rule)["recipient"] = value;
         if (key == "RuleIDs") {

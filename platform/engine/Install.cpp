@@ -171,7 +171,8 @@ int32_t clsApplication::GetInstallLog(const std::string& machine, const std::str
     fs::create_directories(s->transferFolder, ec);
     if (fileName != target.filename().string() ||
         !fs::equivalent(fs::path(folder), fs::path(s->transferFolder), ec))
-        RaiseEngine(code::InvalidArgument, {Printable(folder) + "/" + Printable(fileName)});
+        RaiseInvalid("The install log '" + Printable(folder) + "/" + Printable(fileName) +
+                     "' is not the log of '" + machine + "' in the transfer folder.");
     if (fs::is_regular_file(target, ec)) return 0;
     // A scenario's machine whose install ran elsewhere: its log as the scenario gives it.
     json scripted = s->script() ? ScriptedInstall(*s->script(), machine) : json();

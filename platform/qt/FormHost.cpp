@@ -788,9 +788,8 @@ void FormHost::RequestHelp(ui::Control* c) {
     if (dead_ || Syncing()) return;
     int32_t ctx = c && c->IsAlive() ? c->HelpContextID.Raw() : 0;
     if (ctx == 0) ctx = form_->HelpContextID.Raw();
-    if (ctx == 0 && ui::App().HelpFile.empty()) return;
-    // 1 shows the topic of the context id, 3 the contents.
-    Guarded("help", [&] { ui::ShowHelp(ui::HelpRequest{ui::App().HelpFile, ctx != 0 ? 1 : 3, ctx}); });
+    // The topic of the context id with the form's own texts; the contents without one.
+    Guarded("help", [&] { ui::ShowHelp(form_->HelpRequestFor(ctx)); });
 }
 
 void FormHost::UserPressEnter() {

@@ -188,10 +188,11 @@ class Session : public std::enable_shared_from_this<Session> {
     std::vector<json> imports_;
 };
 
-// An object handed to a member must belong to the same root object.
+// An object handed to a member must belong to the same root object; `what` names
+// it in the message when none was given ("machine group").
 template <class T>
-void RequireOwn(const std::shared_ptr<Session>& s, const std::shared_ptr<T>& o) {
-    if (!o) RaiseEngine(code::InvalidArgument, {"Nothing"});
+void RequireOwn(const std::shared_ptr<Session>& s, const std::shared_ptr<T>& o, const std::string& what) {
+    if (!o) RaiseInvalid("No " + what + " was given.");
     if (o->session() != s) RaiseEngine(code::ForeignObject);
     if (o->entity() && !o->entity()->exists)
         RaiseEngine(code::ObjectRemoved, {o->entity()->data.value("name", "")});
