@@ -110,8 +110,8 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
     const std::string name = registration.name.empty() ? machine : registration.name;
     if (!IsInstallableName(name) || static_cast<int32_t>(name.size()) > maxName)
         return fail(code::InvalidName, EngineText(code::InvalidName, Printable(name)));
-    if (registration.group) detail::RequireOwn(s, registration.group);
-    if (registration.osType) detail::RequireOwn(s, registration.osType);
+    if (registration.group) detail::RequireOwn(s, registration.group, "machine group");
+    if (registration.osType) detail::RequireOwn(s, registration.osType, "OS type");
     if (detail::HasControlChars(folder) || folder.find_first_not_of(' ') == std::string::npos)
         return fail(code::InvalidArgument,
                     "The installation folder '" + Printable(folder) + "' is not valid.");
