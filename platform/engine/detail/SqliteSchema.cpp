@@ -126,6 +126,11 @@ CREATE TABLE credential(
   user TEXT PRIMARY KEY,
   hash TEXT NOT NULL) WITHOUT ROWID;
 
+-- Refused logons in a row by lower-case user name, known or not (the back-off).
+CREATE TABLE logon_failure(
+  user TEXT PRIMARY KEY,
+  failures INTEGER NOT NULL) WITHOUT ROWID;
+
 CREATE TABLE policy(
   id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
   seq INTEGER NOT NULL,
@@ -401,5 +406,18 @@ const std::vector<ScheduleColumn>& ScheduleColumns() {
 }
 
 const char* SchemaSql() { return kSchema; }
+
+const char* UpgradeSql(int from) {
+    switch (from) {
+        case 1:
+            return R"sql(
+CREATE TABLE logon_failure(
+  user TEXT PRIMARY KEY,
+  failures INTEGER NOT NULL) WITHOUT ROWID;
+)sql";
+        default:
+            return nullptr;
+    }
+}
 
 }  // namespace vrdeng50::detail::sqlite

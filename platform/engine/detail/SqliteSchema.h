@@ -12,7 +12,7 @@ namespace vrdeng50::detail::sqlite {
 
 // The schema version this engine writes (PRAGMA user_version) and the mark of a
 // server store (PRAGMA application_id, "VRDS").
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr int32_t kApplicationId = 0x56524453;
 
 // A column holds one field while its value has the column's type; any other
@@ -61,5 +61,8 @@ const std::vector<ScheduleColumn>& ScheduleColumns();
 // The statements that create the schema of kSchemaVersion (a new store, or the
 // target of a migration); the role table is filled from RoleCatalogue().
 const char* SchemaSql();
+// The statements that take a store of schema from to from + 1, ending with the
+// schema SchemaSql makes; nullptr for a version no step starts from.
+const char* UpgradeSql(int from);
 
 }  // namespace vrdeng50::detail::sqlite
