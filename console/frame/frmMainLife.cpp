@@ -109,6 +109,8 @@ void frmMain::MDIForm_Load() {
     });
     step([&] { Application->StartupMode(0); });
     step([&] { Application->ApplicationFolder(ui::App().Path); });
+    // The log in the user's state folder, never beside the program.
+    step([&] { Application->LogFolder(rt::StateFolder()); });
     step([&] { PublicsVrdgui::gDemoMode = frame::CommandLineHas("/DEMO"); });
     step([&] {
         std::string help = ui::App().Path + "/nadrix.hlp";
@@ -116,7 +118,11 @@ void frmMain::MDIForm_Load() {
         Application->HelpFile(help);
         CommonDialogs[0].HelpFile = help;
     });
-    step([&] { Application->TransferFolder(ui::App().Path + "/transfer"); });
+    // Install logs and configuration files beside the store.
+    step([&] {
+        Application->TransferFolder(
+            (std::filesystem::absolute(Application->StorePath()).parent_path() / "transfer").string());
+    });
     ui::Ref<ui::ImageList> images;
     step([&] { images = frmResources::instance().CurrentImageList(); });
     step([&] {
@@ -152,6 +158,17 @@ std::string frmMain::ToolbarLayoutFile() { return rt::ConfigFolder() + "/SSActiv
 
 void frmMain::LoadToolbarLayout() {
     const std::string file = ToolbarLayoutFile();
+    struct DisableInert {
+        ui::ToolBarManager& bars;
+        ~DisableInert() {
+            for (std::string_view id : frame::ToolsWithoutAction())
+                if (ui::Tool* t = bars.Tools.Find(id)) {
+                    t->Behavior = ui::ssBehaviorNormal;
+                    t->State.StoreQuiet(0);
+                    t->Enabled = false;
+                }
+        }
+    } inert{SSActiveToolBars};
     try {
         SSActiveToolBars->LoadLayout(file);
     } catch (const rt::Error& e) {
@@ -161,8 +178,7 @@ void frmMain::LoadToolbarLayout() {
             return;
         }
         rt::Err().Clear();
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        rt::MakePrivateFolder(std::filesystem::path(file).parent_path().string());
         SSActiveToolBars->SaveLayout(file);
         SSActiveToolBars->LoadLayout(file);
     }

@@ -64,10 +64,7 @@ FormHost::FormHost(QtViewImpl& view, ui::Form& form) : view_(view), form_(&form)
 
 FormHost::~FormHost() {
     bindings_.clear();
-    if (window_) {
-        window_->hide();
-        window_->deleteLater();
-    }
+    Retire(window_);
 }
 
 ControlBinding* FormHost::Binding(const ui::Control* c) const {
@@ -165,9 +162,9 @@ void FormHost::Kill() {
             if (h != this) h->ReleaseParent(window_);
         window_->hide();
         if (sub_ && sub_->mdiArea()) sub_->mdiArea()->removeSubWindow(sub_);
-        window_->deleteLater();
+        Retire(window_);
     }
-    deleteLater();
+    Retire(this);
 }
 
 void FormHost::ReleaseParent(QWidget* going) {
@@ -794,9 +791,8 @@ void FormHost::RequestHelp(ui::Control* c) {
     if (dead_ || Syncing()) return;
     int32_t ctx = c && c->IsAlive() ? c->HelpContextID.Raw() : 0;
     if (ctx == 0) ctx = form_->HelpContextID.Raw();
-    if (ctx == 0 && ui::App().HelpFile.empty()) return;
-    // 1 shows the topic of the context id, 3 the contents.
-    Guarded("help", [&] { ui::ShowHelp(ui::HelpRequest{ui::App().HelpFile, ctx != 0 ? 1 : 3, ctx}); });
+    // The topic of the context id with the form's own texts; the contents without one.
+    Guarded("help", [&] { ui::ShowHelp(form_->HelpRequestFor(ctx)); });
 }
 
 void FormHost::UserPressEnter() {
@@ -1019,16 +1015,16 @@ void FormHost::RebuildMenus() {
             layout_->setMenuBar(bar_);
         }
     }
+    // The old entries go once the input that may run on one of them has returned.
     for (auto& [m, e] : menus_) {
         if (e.menu) {
-            e.menu->deleteLater();
-        } else if (e.action) {
-            e.action->deleteLater();
+            Retire(e.menu);
+        } else {
+            Retire(e.action);
         }
     }
     menus_.clear();
     windowListActions_.clear();
-    bar_->clear();
     for (ui::Menu* m : top) AddMenuEntry(bar_, *m);
     UpdateMenuBarVisibility();
 }
@@ -1141,8 +1137,7 @@ void FormHost::MenuOpening(QAction* a) {
 }
 
 void FormHost::FillWindowList(QMenu* menu) {
-    for (auto& a : windowListActions_)
-        if (a) a->deleteLater();
+    for (auto& a : windowListActions_) Retire(a);
     windowListActions_.clear();
     ui::MDIForm* frame = ui::MDIFrame();
     if (!frame) return;

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "os/Help.h"
 #include "qt/FormHost.h"
 #include "ui/View.h"
 
@@ -74,6 +76,8 @@ class QtViewImpl final : public QObject, public ui::View {
         helpResolver_ = std::move(r);
     }
     QWidget* HelpWindow() const { return helpWindow_; }
+    // A modal form, an input turn or a clock tick of the view is running.
+    bool Nested() const { return !modalLoops_.empty() || inputDepth_ > 0 || tickDepth_ > 0; }
     void CloseAll();
 
   private:
@@ -101,7 +105,9 @@ class QtViewImpl final : public QObject, public ui::View {
     int64_t requestedAt_ = 0;
     std::function<std::string(const ui::HelpRequest&)> helpResolver_;
     QPointer<QDialog> helpWindow_;
-    QPointer<QLabel> helpText_;
+    QPointer<QLabel> helpTitle_;
+    QPointer<QTextBrowser> helpText_;
+    void ShowHelpPage(const os::HelpPage& page);
     int overrideCursors_ = 0;
     InputDeferral* deferral_ = nullptr;  // while the model waits on something outside
 };

@@ -421,7 +421,59 @@ void Form::UserHelp() {
     int32_t context = HelpContextID.Raw();
     if (activeControl_ && activeControl_->HelpContextID.Raw() != 0)
         context = activeControl_->HelpContextID.Raw();
-    ShowHelp(HelpRequest{App().HelpFile, 1, context});
+    ShowHelp(HelpRequestFor(context));
+}
+
+namespace {
+// A caption as the person reads it: "&&" is "&", a single "&" marks the access key.
+std::string ReadableCaption(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+}  // namespace
+
+HelpRequest Form::HelpRequestFor(int32_t context) const {
+    HelpRequest request{App().HelpFile, context != 0 ? 1 : 3, context, {}, {}};
+    request.title = ReadableCaption(Caption.Raw());
+    struct Piece {
+        int32_t top, left;
+        size_t order;
+        std::string text;
+    };
+    std::vector<Piece> pieces;
+    for (Control* c : Controls()) {
+        if (!c->IsAlive() || !c->EffectiveVisible()) continue;
+        std::string text;
+        if (auto* l = dynamic_cast<Label*>(c))
+            text = l->Caption.Raw();
+        else if (auto* f = dynamic_cast<Frame*>(c))
+            text = f->Caption.Raw();
+        else if (auto* b = dynamic_cast<CheckBox*>(c))
+            text = b->Caption.Raw();
+        else if (auto* o = dynamic_cast<OptionButton*>(c))
+            text = o->Caption.Raw();
+        text = ReadableCaption(text);
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+        // Where it stands on the form: containers add their own place.
+        int32_t top = c->Top.Raw(), left = c->Left.Raw();
+        for (Control* p = c->Container.Raw().get(); p; p = p->Container.Raw().get()) {
+            top += p->Top.Raw();
+            left += p->Left.Raw();
+        }
+        pieces.push_back({top, left, pieces.size(), std::move(text)});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    for (const Piece& p : pieces) request.text += (request.text.empty() ? "" : "\n") + p.text;
+    return request;
 }
 
 void Form::SetWindowState(const int32_t& v) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "ui/Control.h"
+#include "ui/Services.h"
 
 namespace ui {
 
@@ -160,6 +161,9 @@ class Form : public rt::Object, public PropertyOwner {
     void UserKeyPress(int keyAscii);
     // F1: the help topic of the focused control's HelpContextID, else the form's.
     void UserHelp();
+    // The help request of a context id: the form's caption as title and its own
+    // texts (labels, frames, check boxes, option buttons) in reading order.
+    HelpRequest HelpRequestFor(int32_t context) const;
 
     // --- Events (public, because self-tests call them directly) ------------
     virtual void Form_Initialize() {}
