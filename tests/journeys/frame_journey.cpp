@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -118,7 +119,11 @@ void ClickMaximizeButton(QMdiSubWindow* sub) {
     opt.rect = QRect(0, 0, sub->width(), title);
     const auto control = sub->isMaximized() ? QStyle::SC_TitleBarNormalButton : QStyle::SC_TitleBarMaxButton;
     const QPoint at = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, control, sub).center();
+    // The pointer comes over the button first: the title bar marks the button it is on.
     QTest::mouseMove(sub, at);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(at), QPointF(sub->mapToGlobal(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &hover);
     Pump();
     QTest::mouseClick(sub, Qt::LeftButton, {}, at);
     Pump();
@@ -230,6 +235,9 @@ TEST_F(Journey, LogOffAndOnBringsTheChildWindowBack) {
     ASSERT_TRUE(Menu("&File", "Logo&ff"));
     EXPECT_TRUE(PumpUntil([] { return AuditWindow() == nullptr; }));
     EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
+    // The person clicks the frame: the window manager makes it the active window.
+    if (!QApplication::activeWindow()) qtview::WindowOf(frame)->activateWindow();
+    Pump();
 
     auto logon = OnModal("frmLogon", [this](ui::Form&) {
         Type(QStringLiteral("qorroot"));
