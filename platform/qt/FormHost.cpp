@@ -220,6 +220,9 @@ QMargins FormHost::FrameMargins() const {
     if (main_->isVisible() && fg != g)
         return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
                         fg.bottom() - g.bottom());
+    // The offscreen platform tells its frame once the window shows.
+    static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (offscreen) return {};
     const int b = Px(BorderTwips()), c = Px(CaptionTwips());
     return QMargins(b, b + c, b, b);
 }

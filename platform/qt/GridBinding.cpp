@@ -530,7 +530,7 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
                               [&] { G().UserMouseMoveCell(row, col, ButtonsOf(m->buttons()), shift); });
                 break;
             case QEvent::MouseButtonPress:
-                if (TheView()) TheView()->HoldTimersForClick(true);
+                if (TheView() && m->button() == Qt::LeftButton) TheView()->HoldTimersForClick(true);
                 alive = Input("MouseDown",
                               [&] { G().UserMouseDownCell(row, col, ButtonOf(m->button()), shift); });
                 break;

@@ -193,9 +193,12 @@ void QtViewImpl::SetClock(std::function<int64_t()> nowMs) {
 void QtViewImpl::Tick() {
     if (tickDepth_ > 8) return;  // turns nested in modal loops, bounded
     if (clickHoldUntil_ != 0 && realClock_.elapsed() < clickHoldUntil_) {
-        // The row under a pending click keeps its place: time goes on after the release.
-        for (FormHost* h : Hosts())
-            if (!h->Dead()) h->PollEditing();
+        // The row under a pending click keeps its place: what was posted runs, the
+        // timers wait, and time goes on after the release.
+        ++tickDepth_;
+        Guarded("a timer", [&] { ui::AdvanceTime(0); });
+        lastTick_ = clock_();
+        --tickDepth_;
         return;
     }
     clickHoldUntil_ = 0;
@@ -519,6 +522,7 @@ void AddPopupEntries(QMenu& menu, const std::vector<ui::PopupEntry>& entries,
 }  // namespace
 
 ui::Menu* QtViewImpl::ShowPopup(const ui::PopupRequest& request) {
+    clickHoldUntil_ = 0;  // the press opened a menu: its release is the menu's
     QMenu menu(DialogParent(request.form));
     menu.setObjectName(Q(request.menuName));
     std::map<QAction*, ui::Menu*> map;
@@ -658,6 +662,7 @@ void QtViewImpl::ShowHelpPage(const os::HelpPage& page) {
 
 bool QtViewImpl::RunModal(ui::Form& form) {
     if (!Host(&form) || !form.IsLoaded() || !form.Visible.Raw()) return true;
+    clickHoldUntil_ = 0;  // a dialog the click opened has its own timers
     QEventLoop loop;
     modalLoops_.push_back({&form, &loop});
     loop.exec(QEventLoop::DialogExec);

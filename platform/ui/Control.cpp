@@ -60,7 +60,13 @@ void Control::PropertyChanged(std::string_view name) {
     // the others take up the room.
     if (!Container.Raw() &&
         (name == "Align" || (AlignMode() != 0 && (name == "Visible" || name == "Width" || name == "Height"))))
-        if (IsAlive() && form_->IsLoaded()) form_->LayoutAligned();
+        if (IsAlive() && form_->IsLoaded()) {
+            // On a frame the area of its child windows changed with it: the frame is resized.
+            if (form_->IsMDIForm() && name != "Width" && name != "Height")
+                form_->AreaChanged();
+            else
+                form_->LayoutAligned();
+        }
 }
 
 void Control::ItemsChanged() {

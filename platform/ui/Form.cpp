@@ -502,6 +502,13 @@ void Form::SizeChanged() {
             child->SizeChanged();
 }
 
+void Form::AreaChanged() {
+    if (Visible.Raw() && shownSinceLoad_)
+        SizeChanged();
+    else
+        LayoutAligned();
+}
+
 void Form::SetClientSize(int32_t width, int32_t height) {
     Width = width + (Width.Raw() - ScaleWidth());
     Height = height + (Height.Raw() - ScaleHeight());

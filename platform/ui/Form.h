@@ -189,6 +189,8 @@ class Form : public rt::Object, public PropertyOwner {
     bool Designing() const { return designing_; }
     // Lays out the controls with an Align (picture boxes, status bars, toolbars).
     void LayoutAligned();
+    // An aligned bar came or went: laid out anew, and Resize once the form shows.
+    void AreaChanged();
     // A bordered window without caption, control box and minimise or maximise
     // button has no title bar (a splash).
     bool HasTitleBar() const;
