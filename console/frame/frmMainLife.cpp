@@ -61,6 +61,8 @@ bool OpenStoreOrEnd(frmMain& mdi) {
             return true;  // the steps report it
         }
         why = e.Description();
+        // The message once, without the parameters it was made of.
+        if (auto par = why.find(" ((par)"); par != std::string::npos) why.erase(par);
     }
     rt::Err().Clear();
     std::string store;
@@ -69,6 +71,8 @@ bool OpenStoreOrEnd(frmMain& mdi) {
     } catch (const rt::Error&) {
         rt::Err().Clear();
     }
+    // The splash goes first: its timer would show the frame behind the message.
+    if (frmSplash::hasInstance()) frmSplash::instance().Unload();
     try {
         ui::MsgBox("The console cannot open its server store and stops.\r\n\r\n" + rt::Printable(why) +
                        "\r\n\r\nMend or move away the file " + rt::Printable(store) +
@@ -78,7 +82,6 @@ bool OpenStoreOrEnd(frmMain& mdi) {
     } catch (...) {
         rt::Err().Clear();
     }
-    if (frmSplash::hasInstance()) frmSplash::instance().Unload();
     mdi.Unload();
     frame::EndProgram(1);
     return false;

@@ -100,6 +100,7 @@ TEST_F(StartUp, AStoreThatCannotBeOpenedIsToldOnceAndEndsTheProgramWithAFailure)
     const std::string& prompt = boxes[0].request.prompt;
     EXPECT_NE(prompt.find(storePath_ + " is not a server store"), std::string::npos) << prompt;
     EXPECT_NE(prompt.find("--store"), std::string::npos) << prompt;
+    EXPECT_EQ(prompt.find("is not a server store"), prompt.rfind("is not a server store")) << prompt;  // once
     EXPECT_EQ(boxes[0].request.buttons & 0x70, ui::vbCritical);
 }
 
