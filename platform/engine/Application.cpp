@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,7 +25,6 @@
 #include "engine/detail/Util.h"
 #include "rt/Format.h"
 #include "rt/Printable.h"
-#include "rt/PrivateFolders.h"
 #include "rt/UserDirs.h"
 
 namespace vrdeng50 {
@@ -107,8 +107,9 @@ void clsApplication::OpenNormalStore() {
             RaiseEngine(code::StoreError,
                         {"cannot open the folder " + rt::Printable(dir) + ": " + ec.message()});
         // The store's folder and the base folders above it that are missing: the owner's only.
-        std::string failed = rt::MakePrivateFolders(dir);
-        if (!failed.empty()) RaiseEngine(code::StoreError, {"cannot create the folder " + failed});
+        if (!rt::MakePrivateFolder(dir))
+            RaiseEngine(code::StoreError,
+                        {"cannot create the folder " + rt::Printable(dir) + ": " + std::strerror(errno)});
     }
     // A new store gets its root password written beside it before the store itself appears.
     std::string pwFile = path + ".initial-password";

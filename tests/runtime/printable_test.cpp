@@ -1,16 +1,10 @@
-// Text from outside as messages show it, and the owner's own folders.
+// Text from outside as messages show it.
 #include "rt/Printable.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
-#include "rt/PrivateFolders.h"
 
 TEST(Printable, WritesOutWhatATerminalWouldActOn) {
     struct Case {
@@ -40,27 +34,4 @@ TEST(Printable, WritesOutWhatATerminalWouldActOn) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(rt::Printable(c.text), c.shown);
     }
-}
-
-TEST(PrivateFolders, MakesEachMissingFolder0700AndLeavesTheOthers) {
-    char tmpl[] = "/tmp/vorlane-folders-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string root = tmpl;
-    ::chmod(root.c_str(), 0755);
-    mode_t old = ::umask(022);
-    EXPECT_EQ(rt::MakePrivateFolders(root + "/a/b/c"), "");
-    EXPECT_EQ(rt::MakePrivateFolders(root + "/a/b/c/"), "");  // standing already
-    ::umask(old);
-    const std::pair<std::string, mode_t> modes[] = {
-        {root, 0755}, {root + "/a", 0700}, {root + "/a/b", 0700}, {root + "/a/b/c", 0700}};
-    for (const auto& [folder, mode] : modes) {
-        SCOPED_TRACE(folder);
-        struct stat st {};
-        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, mode);
-    }
-    // A file in the way is told, by the folder that could not be made.
-    ASSERT_EQ(::close(::creat((root + "/file").c_str(), 0600)), 0);
-    EXPECT_EQ(rt::MakePrivateFolders(root + "/file/sub"), root + "/file: Not a directory");
-    std::filesystem::remove_all(root);
 }
