@@ -364,7 +364,8 @@ TEST(Migration, AStoreLeftWithATransactionToRollBackIsConvertedFromWhatWasCommit
     app->Logon("qorroot", kLandedRootPassword);
     EXPECT_NE(app->GetAgentByName("FINWS07"), nullptr);
     EXPECT_EQ(app->GetAgentByName("HALF20"), nullptr);
-    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"), std::to_string(detail::sqlite::kSchemaVersion) + "\n");
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
+              std::to_string(detail::sqlite::kSchemaVersion) + "\n");
     EXPECT_FALSE(fs::exists(path + "-journal"));
 }
 
