@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "rt/Printable.h"
 #include "selftest/AutomationServer.h"
 #include "ui/UI.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         frame::Main();
         rc = qtview::Exec();
     } catch (const rt::Error& e) {
-        std::fprintf(stderr, "vrdgui50: %s\n", e.what());
+        std::fprintf(stderr, "vrdgui50: %s\n", rt::Printable(e.what()).c_str());
         rc = 1;
     }
     qtview::Stop();

@@ -17,6 +17,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "frame/frmSplash.h"
+#include "rt/Printable.h"
 #include "rt/Strings.h"
 #include "rt/UserDirs.h"
 
@@ -45,6 +46,45 @@ std::string ErrorText(std::string_view procedure) {
 void UnloadNamed(std::string_view name) {
     for (auto& f : ui::Forms())
         if (f->Name() == name) f->Unload();
+}
+
+// Opens the engine's store; one that cannot be used is told once and ends the
+// program (false).
+bool OpenStoreOrEnd(frmMain& mdi) {
+    std::string why;
+    try {
+        Application->Settings();
+        return true;
+    } catch (const rt::Error& e) {
+        if (vrdeng50::EngineCode(e.Number()) != vrdeng50::code::StoreError) {
+            rt::Err().Clear();
+            return true;  // the steps report it
+        }
+        why = e.Description();
+        // The message once, without the parameters it was made of.
+        if (auto par = why.find(" ((par)"); par != std::string::npos) why.erase(par);
+    }
+    rt::Err().Clear();
+    std::string store;
+    try {
+        store = Application->StorePath();
+    } catch (const rt::Error&) {
+        rt::Err().Clear();
+    }
+    // The splash goes first: its timer would show the frame behind the message.
+    if (frmSplash::hasInstance()) frmSplash::instance().Unload();
+    try {
+        ui::MsgBox("The console cannot open its server store and stops.\r\n\r\n" + rt::Printable(why) +
+                       "\r\n\r\nMend or move away the file " + rt::Printable(store) +
+                       " (a new store is then made in its place), or start the console with --store and the "
+                       "path of another store.",
+                   ui::vbCritical, std::string(ErrorFeedback::kApplicationTitle));
+    } catch (...) {
+        rt::Err().Clear();
+    }
+    mdi.Unload();
+    frame::EndProgram(1);
+    return false;
 }
 
 }  // namespace
@@ -99,6 +139,10 @@ void frmMain::MDIForm_Load() {
         frame::EndProgram(1);
         return;
     }
+
+    // The store is opened once, here: one that cannot be used ends the program with
+    // one message, before any step depends on it.
+    if (!OpenStoreOrEnd(*this)) return;
 
     // Browse and detection events reach the windows through the event loop, which
     // also runs while a call waits on the network.

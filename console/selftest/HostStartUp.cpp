@@ -6,6 +6,7 @@
 
 #include "frame/frmMain.h"
 #include "rt/Error.h"
+#include "rt/Printable.h"
 #include "ui/UI.h"
 
 namespace selftest {
@@ -31,8 +32,8 @@ void ConsoleHostStartUp() {
         frmMain::instance().Load();
     } catch (...) {
         rt::CaptureCurrentException();
-        std::cerr << "vrdgui50: the frame did not start: " << rt::Err().Number << " " << rt::Err().Description
-                  << std::endl;
+        std::cerr << "vrdgui50: the frame did not start: " << rt::Err().Number << " "
+                  << rt::Printable(rt::Err().Description) << std::endl;
         rt::Err().Clear();
     }
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,8 +21,10 @@
 #include "engine/detail/Net.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
+#include "engine/detail/Store.h"
 #include "engine/detail/Util.h"
 #include "rt/Format.h"
+#include "rt/Printable.h"
 #include "rt/UserDirs.h"
 
 namespace vrdeng50 {
@@ -96,14 +99,17 @@ std::shared_ptr<detail::Session> clsApplication::session() {
 
 void clsApplication::OpenNormalStore() {
     std::string path = StorePath();
+    detail::CheckStorePath(path);
     std::string dir = fs::path(path).parent_path().string();
     std::error_code ec;
     if (!dir.empty() && !fs::exists(dir, ec)) {
         if (ec && ec != std::errc::no_such_file_or_directory)
-            RaiseEngine(code::StoreError, {"cannot open the folder " + dir + ": " + ec.message()});
-        fs::create_directories(dir, ec);
-        if (ec) RaiseEngine(code::StoreError, {"cannot create the folder " + dir + ": " + ec.message()});
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+            RaiseEngine(code::StoreError,
+                        {"cannot open the folder " + rt::Printable(dir) + ": " + ec.message()});
+        // The store's folder and the base folders above it that are missing: the owner's only.
+        if (!rt::MakePrivateFolder(dir))
+            RaiseEngine(code::StoreError,
+                        {"cannot create the folder " + rt::Printable(dir) + ": " + std::strerror(errno)});
     }
     // A new store gets its root password written beside it before the store itself appears.
     std::string pwFile = path + ".initial-password";
@@ -127,8 +133,9 @@ void clsApplication::OpenNormalStore() {
     };
     auto server = std::make_unique<detail::Server>(path, seed);
     if (server->isNew())
-        std::cerr << "vrdeng50: created the server store " << path
-                  << "; the initial password of qorroot is in " << pwFile << " (readable only by you)\n";
+        std::cerr << "vrdeng50: created the server store " << rt::Printable(path)
+                  << "; the initial password of qorroot is in " << rt::Printable(pwFile)
+                  << " (readable only by you)\n";
     session_ = std::make_shared<detail::Session>(std::move(server), false);
     session_->FinishInterrupted();
 }

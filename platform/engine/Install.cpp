@@ -19,6 +19,7 @@
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/Printable.h"
 
 namespace vrdeng50 {
 
@@ -34,12 +35,7 @@ bool IsInstallableName(const std::string& name) {
     return detail::IsSafeFileName(name) && name.find("..") == std::string::npos;
 }
 
-// A name as an error text shows it: control characters as "?".
-std::string Printable(std::string text) {
-    for (auto& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return text;
-}
+using rt::Printable;
 
 std::string EngineText(int32_t code, const std::string& p1 = {}) {
     return clsErrorInfo().GetMessage(code, p1).Text;

@@ -24,6 +24,7 @@
 #include "qt/QtView.h"
 #include "qt/ViewImpl.h"
 #include "rt/Error.h"
+#include "rt/Printable.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/Screen.h"
@@ -522,8 +523,9 @@ void ReportEscaped(const char* where) {
         }
         return;
     }
-    std::cerr << "vrdgui50: error " << err->Number() << " escaped " << where << ": " << err->Description()
-              << (err->Source().empty() ? "" : " (" + err->Source() + ")") << std::endl;
+    std::cerr << "vrdgui50: error " << err->Number() << " escaped " << where << ": "
+              << rt::Printable(err->Description())
+              << (err->Source().empty() ? "" : " (" + rt::Printable(err->Source()) + ")") << std::endl;
 }
 
 }  // namespace detail

@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "qt/ProgramIcon.h"
+#include "rt/Printable.h"
 
 namespace qtview::icons {
 namespace {
@@ -76,7 +77,8 @@ void Choose(const QStringList& paths) {
         if (ThemeIn(paths, name)) found << name;
     if (found.isEmpty()) {
         QIcon::setThemeName("hicolor");
-        std::cerr << "vrdgui50: no Breeze or Adwaita icon theme in " << paths.join(':').toStdString()
+        std::cerr << "vrdgui50: no Breeze or Adwaita icon theme in "
+                  << rt::Printable(paths.join(':').toStdString())
                   << ": the console shows plain pictures (install breeze-icon-theme)." << std::endl;
         return;
     }

@@ -126,7 +126,7 @@ TEST_F(Install, NamesFoldersPortsAndAccountsThatAreNotDataAreRefused) {
         std::string text;
         EXPECT_EQ(Run(c.machine, text, c.folder, c.port, c.actuator), c.code) << c.machine << " " << c.folder;
         EXPECT_FALSE(text.empty());
-        EXPECT_EQ(text.find('\n'), std::string::npos);  // shown as "?"
+        EXPECT_EQ(text.find('\n'), std::string::npos);  // escaped
     }
     EXPECT_EQ(app->GetAgentByName("PC01"), nullptr);
     EXPECT_TRUE(Files().empty());  // no log of a refused call, nothing outside the transfer folder

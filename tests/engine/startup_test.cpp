@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/detail/Server.h"
 #include "engine/detail/SqliteSchema.h"
+#include "support/Environment.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -41,6 +42,21 @@ void Sql(const std::string& path, const std::string& sql) {
     sqlite3_free(err);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+// Runs statements in WAL mode and leaves them in the -wal, unfolded, as a
+// program killed before its checkpoint does.
+void SqlLeftInWal(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, ("PRAGMA journal_mode=WAL;" + sql).c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << msg;
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
 }
 
 // A store of the single-table layout, as the console before the relational schema left it.
@@ -90,22 +106,26 @@ TEST_P(Refused, WithTheFileNamedAndLeftAsItWas) {
     std::string path = dir.path() + "/server.db";
     GetParam().make(dir.path(), path);
     std::string before = ReadAll(path);
+    std::string walBefore = ReadAll(path + "-wal");
     auto files = FilesIn(dir.path());
     struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     auto mtime = st.st_mtim;
+    auto type = st.st_mode & S_IFMT;
 
     std::string why = LogonFailure(path);
     EXPECT_NE(why.find(path), std::string::npos) << why;
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
 
     EXPECT_TRUE(ReadAll(path) == before);
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(ReadAll(path + "-wal") == walBefore);  // a pending -wal is neither folded in nor deleted
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, type);
     EXPECT_EQ(st.st_mtim.tv_sec, mtime.tv_sec);
     EXPECT_EQ(st.st_mtim.tv_nsec, mtime.tv_nsec);
     auto now = FilesIn(dir.path());
     for (auto& f : {"server.db-wal", "server.db-shm"})
-        now.erase(f), files.erase(f);  // SQLite's own, for reading
+        if (!files.count(f)) now.erase(f);  // SQLite's own, for reading, where there were none
     EXPECT_EQ(now, files);
 }
 
@@ -141,6 +161,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Sql(path, "PRAGMA user_version=99");
                 },
                 "later version"},
+        Refusal{"LaterVersionWithItsChangesInTheWal",
+                [](auto&, auto& path) {
+                    enginetest::LogOnRoot(path);
+                    SqlLeftInWal(
+                        path, "PRAGMA user_version=99; CREATE TABLE later(x); INSERT INTO later VALUES(1)");
+                },
+                "later version"},
+        Refusal{"ForeignDatabaseInWalMode",
+                [](auto&, auto& path) {
+                    Sql(path, "CREATE TABLE songs(title TEXT)");
+                    SqlLeftInWal(path, "INSERT INTO songs VALUES('first'); CREATE TABLE albums(name TEXT)");
+                },
+                "is not a server store"},
+        Refusal{"ReadOnly",
+                [](auto&, auto& path) {
+                    enginetest::LogOnRoot(path);
+                    ::chmod(path.c_str(), 0400);
+                },
+                "is read-only"},
+        Refusal{"LinkToNothing",
+                [](auto& dir, auto& path) { fs::create_symlink(dir + "/moved-away.db", path); },
+                "is a link to /"},
         Refusal{"DamagedTable",
                 [](auto&, auto& path) {
                     enginetest::LogOnRoot(path);
@@ -175,6 +217,50 @@ TEST(StorePath, ALongerPathThanTheSystemTakesIsAStoreErrorNamingIt) {
         SCOPED_TRACE(path);
         std::string why = LogonFailure(path);
         EXPECT_NE(why.find(path.substr(0, path.find_last_of('/'))), std::string::npos) << why;
+    }
+}
+
+TEST(StorePath, WithAControlCharacterIsRefusedBeforeAnythingIsMade) {
+    struct Case {
+        const char* what;
+        std::string store;     // below the folder; "" for the default store
+        std::string dataHome;  // below the folder: XDG_DATA_HOME
+        const char* shown;     // the path as the refusal shows it
+    };
+    const Case cases[] = {
+        {"NewlineInTheFolder", "new\nline/server.db", "", "new\\nline/server.db"},
+        {"EscapeInTheFolder", "esc\x1b[2J/server.db", "", "esc\\x1b[2J/server.db"},
+        {"C1ControlInTheName",
+         "csi\xc2\x9b"
+         "31m.db",
+         "", "csi\\u009b31m.db"},
+        {"RightToLeftOverride",
+         "evil\xe2\x80\xae"
+         "bd.db",
+         "", "evil\\u202ebd.db"},
+        {"NewlineInTheDataHome", "", "data\nhome/share", "data\\nhome/share/vorlane/server.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enginetest::TempDir dir;
+        std::string home = dir.path() + "/" + c.dataHome;
+        support::ScopedEnv env({{"XDG_DATA_HOME", home.c_str()}, {"VORLANE_STORE", nullptr}});
+        std::string path = c.store.empty() ? "" : dir.path() + "/" + c.store;
+        testing::internal::CaptureStderr();
+        int32_t code = 0;
+        std::string why;
+        try {
+            enginetest::OpenStore(path)->Settings();
+        } catch (const rt::Error& e) {
+            code = EngineCode(e.Number());
+            why = e.Description();
+        }
+        std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, code::StoreError);
+        EXPECT_NE(why.find(dir.path() + "/" + c.shown), std::string::npos) << why;
+        EXPECT_NE(why.find("control character"), std::string::npos) << why;
+        EXPECT_EQ(printed, "");
+        EXPECT_TRUE(fs::is_empty(dir.path()));  // no folder, no lock, no store
     }
 }
 
@@ -254,6 +340,35 @@ TEST(Migration, AStoreOfTheEarlierLayoutKeepsEveryObject) {
     EXPECT_NE(again->GetAgentByName("AFTER01"), nullptr);
 }
 
+TEST(Migration, AStoreLeftWithATransactionToRollBackIsConvertedFromWhatWasCommitted) {
+    enginetest::TempDir dir;
+    std::string path = LandedStore(dir.path());
+    Sql(path, "PRAGMA journal_mode=DELETE");
+    // A writer that dies with part of its transaction written into the file.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(
+            db,
+            "PRAGMA cache_size=8; BEGIN; UPDATE objects SET data = json_set(data, '$.name', 'HALF' || id);"
+            "CREATE TABLE filler(x); INSERT INTO filler VALUES(zeroblob(400000));",
+            nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(fs::file_size(path + "-journal"), 0u);
+
+    auto app = enginetest::OpenStore(path);
+    app->Logon("qorroot", kLandedRootPassword);
+    EXPECT_NE(app->GetAgentByName("FINWS07"), nullptr);
+    EXPECT_EQ(app->GetAgentByName("HALF20"), nullptr);
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
+              std::to_string(detail::sqlite::kSchemaVersion) + "\n");
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+}
+
 TEST(Migration, AStoreOfSchemaOneNamesEventSourcesByTheirAuditedMachine) {
     enginetest::TempDir dir;
     const std::string path = dir.path() + "/server.db";
@@ -312,19 +427,36 @@ TEST(Migration, AStoreOfTheFirstSchemaIsUpgradedOnceToTheSchemaANewStoreHas) {
 
 TEST(StoreFiles, AreTheOwnersOnly) {
     enginetest::TempDir dir;
-    std::string path = dir.path() + "/server.db";
+    // The default store below base folders that do not exist yet.
+    support::ScopedEnv env(
+        {{"XDG_DATA_HOME", (dir.path() + "/home/.local/share").c_str()}, {"VORLANE_STORE", nullptr}});
+    std::string path = clsApplication::DefaultStorePath();
+    ASSERT_EQ(path, dir.path() + "/home/.local/share/vorlane/server.db");
     mode_t old = ::umask(022);
-    auto app = enginetest::LogOnRoot(path);
+    auto app = enginetest::OpenStore("");
+    app->Settings();
+    app->Logon("qorroot", enginetest::InitialPassword(path));
     app->AgentsRoot()->AgentGroups()->Add("Written");
     auto vexil = app->VexilData();
     vexil->Password("Sealed-With-The-Key");
     vexil->Save();
     ::umask(old);
-    for (const char* suffix : {"", "-wal", "-shm", ".key", ".initial-password"}) {
-        SCOPED_TRACE(suffix);
+    const std::pair<std::string, mode_t> modes[] = {
+        {dir.path() + "/home", 0700},
+        {dir.path() + "/home/.local", 0700},
+        {dir.path() + "/home/.local/share", 0700},
+        {dir.path() + "/home/.local/share/vorlane", 0700},
+        {path, 0600},
+        {path + "-wal", 0600},
+        {path + "-shm", 0600},
+        {path + ".key", 0600},
+        {path + ".initial-password", 0600},
+    };
+    for (const auto& [file, mode] : modes) {
+        SCOPED_TRACE(file);
         struct stat st {};
-        ASSERT_EQ(::stat((path + suffix).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
     }
 }
 

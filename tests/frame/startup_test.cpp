@@ -27,6 +27,11 @@ struct ShowRecorder final : ui::Observer {
 
 class StartUp : public FrameTest {};
 
+std::string ReadAllOf(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
 // ---- command line -----------------------------------------------------------------
 
 class HelpSwitch : public FrameTest, public ::testing::WithParamInterface<const char*> {};
@@ -70,6 +75,33 @@ TEST_F(StartUp, AFailingEngineCreationCountsAsMissing) {
     ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
     EXPECT_NE(ui::headless().MsgBoxes()[0].request.prompt.find("'VRDENG50.dll'"), std::string::npos);
     EXPECT_TRUE(frame::ProgramEnded());
+}
+
+TEST_F(StartUp, AStoreThatCannotBeOpenedIsToldOnceAndEndsTheProgramWithAFailure) {
+    std::ofstream(storePath_) << "not a store";
+    ShowRecorder rec;
+    bool logonShown = false;
+    ui::headless().ScriptModal("frmLogon", [&](ui::Form& f) {
+        logonShown = true;
+        f.Unload();
+    });
+    frame::Main();
+    frame::RunHeadless(100, 100);
+
+    EXPECT_TRUE(frame::ProgramEnded());
+    EXPECT_NE(frame::ExitCode(), 0);
+    EXPECT_TRUE(ui::Forms().empty());
+    EXPECT_FALSE(logonShown);
+    EXPECT_EQ(rec.When("frmError"), -1);  // no error dialog besides
+    EXPECT_EQ(rec.When("frmMain"), -1);
+    EXPECT_EQ(ReadAllOf(storePath_), "not a store");
+    const auto& boxes = ui::headless().MsgBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& prompt = boxes[0].request.prompt;
+    EXPECT_NE(prompt.find(storePath_ + " is not a server store"), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find("--store"), std::string::npos) << prompt;
+    EXPECT_EQ(prompt.find("is not a server store"), prompt.rfind("is not a server store")) << prompt;  // once
+    EXPECT_EQ(boxes[0].request.buttons & 0x70, ui::vbCritical);
 }
 
 TEST_F(StartUp, TraceSwitches) {

@@ -18,6 +18,7 @@
 #include "engine/Base.h"
 #include "engine/detail/SqliteSchema.h"
 #include "engine/detail/Store.h"
+#include "rt/Printable.h"
 
 namespace vrdeng50::detail {
 
@@ -32,8 +33,12 @@ constexpr int64_t kJournalKeep = 100000;
 constexpr int64_t kPruneEvery = 256;  // transactions
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-    RaiseEngine(code::StoreError, {"the server store " + path + " " + why});
+    RaiseEngine(code::StoreError, {"the server store " + rt::Printable(path) + " " + why});
 }
+
+// A connection that may not change the file could not read it (a journal to
+// roll back, a WAL index it may not make).
+struct NeedsWriter {};
 
 std::string Errno() { return std::strerror(errno); }
 
@@ -114,7 +119,9 @@ struct FieldRole {
 
 class SqliteStore : public Store {
   public:
-    enum class Mode { Memory, Fresh, Existing };
+    // Inspect reads a file without changing it; Frozen does so ignoring its
+    // journal and WAL (immutable), for a file Inspect cannot read alone.
+    enum class Mode { Memory, Fresh, Existing, Inspect, Frozen };
     SqliteStore(const std::string& path, Mode mode);
     ~SqliteStore() override;
 
@@ -177,7 +184,9 @@ class SqliteStore : public Store {
     void Exec(const char* sql);
     sqlite3_stmt* Prepare(const std::string& sql);
     void CreateSchema();
-    void Inspect();
+    enum class Layout { Current, Earlier, Landed };
+    Layout Inspect();  // refuses anything else
+    [[noreturn]] void Unreadable(const SqlError& e);
     void Migrate();
     void Upgrade();
     void Protect();
@@ -208,6 +217,7 @@ class SqliteStore : public Store {
 
     sqlite3* db_ = nullptr;
     std::string path_;
+    Mode mode_;
     std::unordered_map<std::string, sqlite3_stmt*> stmts_;
     std::vector<TableSql> sql_;  // by kind
     bool inWrite_ = false;
@@ -324,10 +334,33 @@ void ReadCell(Props& p, FieldId f, sqlite3_stmt* st, int col, ColType t, TextSha
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, Mode mode) : path_(path) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+namespace {
+
+// The file URI SQLite opens with immutable=1.
+std::string FrozenUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path, Mode mode) : path_(path), mode_(mode) {
+    const bool reading = mode == Mode::Inspect || mode == Mode::Frozen;
+    int flags = (reading ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Memory) flags |= SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (mode == Mode::Frozen) flags |= SQLITE_OPEN_URI;
+    const std::string name = mode == Mode::Frozen ? FrozenUri(path) : path;
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
@@ -335,10 +368,24 @@ SqliteStore::SqliteStore(const std::string& path, Mode mode) : path_(path) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
+    if (reading || mode == Mode::Existing) {
+        // Until the file is known for a store, closing leaves its WAL unfolded and in place.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        int persist = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
     sql_.resize(Kind::Count);
     try {
-        if (mode == Mode::Existing) {
+        if (reading) {
             Inspect();
+        } else if (mode == Mode::Existing) {
+            if (sqlite3_db_readonly(db_, "main") == 1) Refuse(path_, "is read-only");
+            Layout layout = Inspect();
+            if (layout == Layout::Landed) Migrate();
+            if (layout == Layout::Earlier) Upgrade();
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            int persist = 0;
+            sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
             Protect();
             Stmt mode(*this, "PRAGMA journal_mode=WAL");
             try {
@@ -351,9 +398,11 @@ SqliteStore::SqliteStore(const std::string& path, Mode mode) : path_(path) {
             if (mode == Mode::Fresh) Exec("PRAGMA synchronous=OFF");  // made durable before it is renamed
             CreateSchema();
         }
-        Exec("PRAGMA foreign_keys=ON");
-        dataVersion_ = 0;
-        ChangedElsewhere();
+        if (!reading) {
+            Exec("PRAGMA foreign_keys=ON");
+            dataVersion_ = 0;
+            ChangedElsewhere();
+        }
     } catch (...) {
         for (auto& [sql, st] : stmts_) sqlite3_finalize(st);
         sqlite3_close(db_);
@@ -368,13 +417,13 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::Fail(const std::string& what) {
-    RaiseEngine(code::StoreError, {path_ + ": " + what + ": " + sqlite3_errmsg(db_)});
+    RaiseEngine(code::StoreError, {rt::Printable(path_) + ": " + what + ": " + sqlite3_errmsg(db_)});
 }
 
 void SqliteStore::Fail(const std::string& what, const SqlError& e) {
     if ((e.code & 0xff) == SQLITE_CORRUPT || e.code == SQLITE_NOTADB)
         Refuse(path_, "is damaged: " + e.message);
-    RaiseEngine(code::StoreError, {path_ + ": " + e.message + " (" + what + ")"});
+    RaiseEngine(code::StoreError, {rt::Printable(path_) + ": " + e.message + " (" + what + ")"});
 }
 
 void SqliteStore::Exec(const char* sql) {
@@ -413,8 +462,17 @@ void SqliteStore::CreateSchema() {
     }
 }
 
+void SqliteStore::Unreadable(const SqlError& e) {
+    const int primary = e.code & 0xff;
+    if (mode_ == Mode::Inspect && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN))
+        throw NeedsWriter{};
+    if (e.code == SQLITE_NOTADB) Refuse(path_, "is not a server store (not an SQLite database)");
+    if (primary == SQLITE_CORRUPT) Refuse(path_, "is damaged: " + e.message);
+    Refuse(path_, "cannot be read: " + e.message);
+}
+
 // Tells a server store from anything else before anything is written to the file.
-void SqliteStore::Inspect() {
+SqliteStore::Layout SqliteStore::Inspect() {
     auto read = [&](const char* sql) {
         sqlite3_stmt* st = nullptr;
         int64_t v = 0;
@@ -423,11 +481,12 @@ void SqliteStore::Inspect() {
             rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) v = sqlite3_column_int64(st, 0), rc = SQLITE_OK;
         }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            SqlError e{rc, sqlite3_errmsg(db_)};
+            sqlite3_finalize(st);
+            Unreadable(e);
+        }
         sqlite3_finalize(st);
-        if (rc == SQLITE_NOTADB) Refuse(path_, "is not a server store (not an SQLite database)");
-        if ((rc & 0xff) == SQLITE_CORRUPT) Refuse(path_, "is damaged: " + std::string(sqlite3_errmsg(db_)));
-        if (rc != SQLITE_OK && rc != SQLITE_DONE)
-            Refuse(path_, "cannot be read: " + std::string(sqlite3_errmsg(db_)));
         return v;
     };
     int64_t app = read("PRAGMA application_id");
@@ -438,7 +497,7 @@ void SqliteStore::Inspect() {
         try {
             return st.Step();
         } catch (const SqlError& e) {
-            Refuse(path_, "cannot be read: " + e.message);
+            Unreadable(e);
         }
     };
     if (app == sqlite::kApplicationId) {
@@ -450,9 +509,11 @@ void SqliteStore::Inspect() {
             for (int64_t v = version; v < sqlite::kSchemaVersion; ++v)
                 if (!sqlite::UpgradeSql(static_cast<int>(v)))
                     Refuse(path_, "has the unknown schema " + std::to_string(version));
-            Upgrade();
+            return Layout::Earlier;
         }
-    } else if (app == 0 && version == 0 && has("objects") && has("settings") && has("credentials")) {
+        return Layout::Current;
+    }
+    if (app == 0 && version == 0 && has("objects") && has("settings") && has("credentials")) {
         // The single-table layout the first console wrote; its mark of a complete store is a meta row.
         bool initialized = false;
         if (has("meta")) {
@@ -460,14 +521,13 @@ void SqliteStore::Inspect() {
             try {
                 initialized = st.Step() && st.Text(0) == "1";
             } catch (const SqlError& e) {
-                Refuse(path_, "cannot be read: " + e.message);
+                Unreadable(e);
             }
         }
         if (!initialized) Refuse(path_, "has no schema version");
-        Migrate();
-    } else {
-        Refuse(path_, "is not a server store");
+        return Layout::Landed;
     }
+    Refuse(path_, "is not a server store");
 }
 
 // Takes a store of an earlier schema to kSchemaVersion in one transaction, step
@@ -1261,6 +1321,24 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+void CheckStorePath(const std::string& path) {
+    if (rt::Printable(path) != path) Refuse(path, "has a control character in its path");
+}
+
+namespace {
+
+// Refuses a link at the store's path that leads nowhere, which a new store would replace.
+void RefuseDanglingLink(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    char target[4096];
+    ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    std::string to = n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+    Refuse(path, "is a link to " + rt::Printable(to) + ", which does not exist");
+}
+
+}  // namespace
+
 std::unique_ptr<Store> OpenStore(const std::string& path, const std::function<void(Store&)>& seed,
                                  bool& created) {
     created = false;
@@ -1270,18 +1348,29 @@ std::unique_ptr<Store> OpenStore(const std::string& path, const std::function<vo
         if (seed) seed(*s);
         return s;
     }
+    CheckStorePath(path);
     auto existing = [&]() -> std::unique_ptr<Store> {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) Refuse(path, "cannot be opened: " + Errno());
         if (!S_ISREG(st.st_mode)) Refuse(path, "is not a file");
         if (st.st_size == 0) Refuse(path, "is empty");
+        // Read first on a connection that cannot change the file, so that a refused one stays as it is.
+        try {
+            SqliteStore look(path, SqliteStore::Mode::Inspect);
+        } catch (const NeedsWriter&) {
+            SqliteStore look(path, SqliteStore::Mode::Frozen);
+        }
+        // No write bit at all is read-only even to root, who could write it.
+        if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) Refuse(path, "is read-only");
         return std::make_unique<SqliteStore>(path, SqliteStore::Mode::Existing);
     };
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return existing();
     if (errno != ENOENT) Refuse(path, "cannot be opened: " + Errno());
+    RefuseDanglingLink(path);
     CreationLock lock(path);
     if (::stat(path.c_str(), &st) == 0) return existing();  // made by another start meanwhile
+    RefuseDanglingLink(path);
     // Made at a temporary name and renamed into place once complete.
     std::string tmp = path + ".new";
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((tmp + suffix).c_str());

@@ -116,13 +116,19 @@ class Store {
     virtual JournalRead JournalSince(int64_t seq) = 0;
 };
 
+// Refuses, with StoreError, a store path that cannot be shown as it is
+// (control characters), before anything is made for it.
+void CheckStorePath(const std::string& path);
+
 // Opens the store at path, or ":memory:" for a store of one run.
 // A file is made only where none exists: under an exclusive lock, at a
 // temporary name that seed fills (password files included) before it is renamed
-// into place, so that two first starts end with one store. An existing file
-// that is empty, not a server store, of an unknown schema version or corrupt is
-// refused with StoreError naming it, and left as it is. A store of the earlier
-// single-table layout is converted once, in one transaction.
+// into place, so that two first starts end with one store. An existing file is
+// first read on a connection that cannot write it; one that is empty, not a
+// server store, of an unknown schema version, corrupt, read-only or a link to
+// nothing is refused with StoreError naming it, and left byte for byte as it is
+// (its -wal too). A store of the earlier single-table layout is converted once,
+// in one transaction.
 // created tells whether this call made the store.
 std::unique_ptr<Store> OpenStore(const std::string& path, const std::function<void(Store& fresh)>& seed,
                                  bool& created);
