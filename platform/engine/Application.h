@@ -97,6 +97,12 @@ class clsApplication : public rt::Object {
                   const std::string& categoryId, const std::string& categoryVersion);
     const std::vector<LogEntry>& ErrorLog() const { return log_; }
     std::string LogFileName() const { return "\\console.log"; }
+    // Where LogError also writes its entries, one line each (a folder of the
+    // owner's alone, the file 0600); empty, the default, writes no file.
+    std::string LogFolder() const { return logFolder_; }
+    void LogFolder(const std::string& folder) { logFolder_ = folder; }
+    // The log file's path, empty when there is no log folder.
+    std::string LogFilePath() const;
 
     // ---- start-up
     void StartupMode(int32_t mode) { startupMode_ = mode; }
@@ -291,7 +297,7 @@ class clsApplication : public rt::Object {
     bool simArmed_ = false;
     int32_t simNumber_ = 0, simSuppressed_ = 0;
     std::string scenario_, scenarioUser_, scenarioPassword_;
-    std::string applicationFolder_, helpFile_, transferFolder_;
+    std::string applicationFolder_, helpFile_, transferFolder_, logFolder_;
     std::string sandbox_;
     std::vector<LogEntry> log_;
     Ptr<clsErrorInfo> errorInfo_;

@@ -110,8 +110,8 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
     const std::string name = registration.name.empty() ? machine : registration.name;
     if (!IsInstallableName(name) || static_cast<int32_t>(name.size()) > maxName)
         return fail(code::InvalidName, EngineText(code::InvalidName, Printable(name)));
-    if (registration.group) detail::RequireOwn(s, registration.group);
-    if (registration.osType) detail::RequireOwn(s, registration.osType);
+    if (registration.group) detail::RequireOwn(s, registration.group, "machine group");
+    if (registration.osType) detail::RequireOwn(s, registration.osType, "OS type");
     if (detail::HasControlChars(folder) || folder.find_first_not_of(' ') == std::string::npos)
         return fail(code::InvalidArgument,
                     "The installation folder '" + Printable(folder) + "' is not valid.");
@@ -171,7 +171,8 @@ int32_t clsApplication::GetInstallLog(const std::string& machine, const std::str
     fs::create_directories(s->transferFolder, ec);
     if (fileName != target.filename().string() ||
         !fs::equivalent(fs::path(folder), fs::path(s->transferFolder), ec))
-        RaiseEngine(code::InvalidArgument, {Printable(folder) + "/" + Printable(fileName)});
+        RaiseInvalid("The install log '" + Printable(folder) + "/" + Printable(fileName) +
+                     "' is not the log of '" + machine + "' in the transfer folder.");
     if (fs::is_regular_file(target, ec)) return 0;
     // A scenario's machine whose install ran elsewhere: its log as the scenario gives it.
     json scripted = s->script() ? ScriptedInstall(*s->script(), machine) : json();

@@ -296,7 +296,9 @@ std::vector<std::string> ValuesOf(const json& list) {
 
 // The list with new values written in; the mask given back keeps a secret.
 json WithValues(detail::Session& s, json list, const std::vector<std::string>& values) {
-    if (values.size() != list.size()) RaiseEngine(code::InvalidArgument, {"values"});
+    if (values.size() != list.size())
+        RaiseInvalid("The event source takes " + std::to_string(list.size()) + " property values, not " +
+                     std::to_string(values.size()) + ".");
     for (size_t i = 0; i < list.size(); ++i) {
         auto& p = list[i];
         const std::string& v = values[i];
@@ -389,10 +391,12 @@ void clsLogPlatformInstance::ApplyAuditProfile(int32_t level, const std::string&
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
     if (!AuditProfileSupport()) RaiseEngine(code::NotSupported, {"ApplyAuditProfile"});
     if (level != -1 && level != 0 && level != 1 && level != 2 && level != 4)
-        RaiseEngine(code::InvalidArgument, {"level"});
-    if (remember != 1 && remember != 0 && remember != -1) RaiseEngine(code::InvalidArgument, {"remember"});
+        RaiseInvalid("The audit profile level " + std::to_string(level) +
+                     " is not valid: it must be None, High, Medium, Low or a named profile.");
+    if (remember != 1 && remember != 0 && remember != -1)
+        RaiseInvalid("Whether to remember the credentials must be yes, no or unchanged.");
     if (detail::HasControlChars(account) || detail::HasControlChars(profileName))
-        RaiseEngine(code::InvalidArgument, {"account"});
+        RaiseInvalid("The administrator account and the profile name cannot hold a control character.");
     s->OnCall("clsLogPlatformInstance.ApplyAuditProfile", Name());
     (void)password;  // used for the machine only: never kept, traced or logged
     static const char* levelNames[] = {"High", "Medium", "Low"};
@@ -420,7 +424,8 @@ void clsLogPlatformInstance::StoreCredentials(const std::string& account, const 
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
-    if (detail::HasControlChars(account)) RaiseEngine(code::InvalidArgument, {"account"});
+    if (detail::HasControlChars(account))
+        RaiseInvalid("The administrator account cannot hold a control character.");
     s->OnCall("clsLogPlatformInstance.StoreCredentials", Name());
     std::string sealed = password.empty() ? std::string() : s->Seal(password);
     s->server().Apply([&](detail::Change& c) {
@@ -489,7 +494,7 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
                                                          const std::string& osId) {
     auto s = Online();
     s->RequireRole("QORADSYS");
-    detail::RequireOwn(s, type);
+    detail::RequireOwn(s, type, "event source type");
     if (type->Kind() == pkRealTime) s->RequireRole("QORADAUD");
     if (type->Kind() == pkUserInformation) s->RequireRole("QOREDPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
@@ -517,7 +522,7 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
 void clsLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& source) {
     auto s = Online();
     s->RequireRole("QORDLLOG");
-    detail::RequireOwn(s, source);
+    detail::RequireOwn(s, source, "event source");
     if (source->entity()->parent != entity_->id) RaiseEngine(code::NotFound, {source->Name()});
     s->OnCall("clsLogPlatformInstances.Remove", source->Name());
     s->server().Apply([&](detail::Change& c) {

@@ -96,7 +96,8 @@ std::optional<json> ScheduleOf(const Cell* c) {
 
 std::string AttrPath(FieldId f) {
     const std::string& name = FieldName(f);
-    if (name.find('"') != std::string::npos) RaiseEngine(code::InvalidArgument, {name});
+    if (name.find('"') != std::string::npos)
+        RaiseInvalid("The field name '" + name + "' holds a double quote, which the store does not allow.");
     return "$.\"" + name + "\"";
 }
 
@@ -813,7 +814,8 @@ void SqliteStore::Raise(const TableDef& def, const Entity& e, const SqlError& er
 void SqliteStore::Insert(const Entity& e) {
     const TableDef& def = sqlite::TableOf(e.kind);
     const TableSql& t = SqlOf(e.kind);
-    if (!def.parent && e.parent) RaiseEngine(code::InvalidArgument, {e.kind.str() + " below another object"});
+    if (!def.parent && e.parent)
+        RaiseInvalid("A " + e.kind.str() + " cannot be stored below another object.");
     json attrs = json::object();
     std::vector<std::pair<const ListDef*, json>> lists;
     std::vector<std::pair<FieldId, json>> schedules;
@@ -947,7 +949,8 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
     auto note = [&](const std::string& f) { fields += (fields.empty() ? "" : ",") + f; };
     try {
         if (before.parent != now.parent || before.seq != now.seq) {
-            if (!def.parent && now.parent) RaiseEngine(code::InvalidArgument, {now.kind.str()});
+            if (!def.parent && now.parent)
+                RaiseInvalid("A " + now.kind.str() + " cannot be moved below another object.");
             Stmt st(*this, t.move);
             int i = 1;
             if (def.parent) st.BindParent(i++, now.parent);
