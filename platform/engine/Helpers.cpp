@@ -48,10 +48,15 @@ bool clsNameCheck::IsValidLength(const std::string& name) const {
 
 bool clsNameCheck::IsNameInUse(const Ptr<clsAgent>& agent, const std::string& name,
                                const std::string& machineName) const {
-    (void)machineName;
     if (!agent) return false;
-    for (auto& src : agent->LogPlatformInstances()->Items())
-        if (detail::IEquals(src->ActivePlatformName(), name)) return true;
+    // A name is taken among the sources of one audited machine: the machine's own
+    // sources, or its remote sources of that remote machine. No machine named: any.
+    const bool local = machineName.empty() || detail::IEquals(machineName, agent->Name());
+    for (auto& src : agent->LogPlatformInstances()->Items()) {
+        if (!detail::IEquals(src->ActivePlatformName(), name)) continue;
+        if (machineName.empty()) return true;
+        if (src->IsRemote() ? detail::IEquals(src->RemoteMachineName(), machineName) : local) return true;
+    }
     return false;
 }
 

@@ -33,7 +33,8 @@ class clsNameCheck : public rt::Object {
   public:
     std::string ClassName() const override { return "clsNameCheck"; }
     bool IsValidLength(const std::string& name) const;
-    // True when another event source of the machine already has the name.
+    // True when another event source of the machine for the same audited machine
+    // (machineName: the machine itself or a remote one; empty: any) has the name.
     bool IsNameInUse(const Ptr<clsAgent>& agent, const std::string& name,
                      const std::string& machineName) const;
     bool IsNameUsed(const Ptr<clsAgent>& agent, const std::string& name,

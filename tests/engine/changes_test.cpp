@@ -194,6 +194,13 @@ TEST_F(Changes, EventSourcesOfAMachine) {
     auto second = sources->Add(type, "Oracle", "DBHOST10", true, "");
     EXPECT_EQ(EngineCodeOf([&] { sources->Add(type, "ORACLE", "dbhost09", true, ""); }), code::NameExists);
     EXPECT_EQ(EngineCodeOf([&] { second->Rename("oracle"); }), 0);
+    // The wizards' name check follows the same rule.
+    clsNameCheck check;
+    EXPECT_TRUE(check.IsNameInUse(m, "ORACLE", "dbhost09"));
+    EXPECT_FALSE(check.IsNameInUse(m, "Oracle", "DBHOST11"));
+    EXPECT_TRUE(check.IsNameInUse(m, "Oracle", "FINWS07"));
+    EXPECT_FALSE(check.IsNameInUse(m, "Microsoft Windows", "DBHOST11"));
+    EXPECT_TRUE(check.IsNameInUse(m, "Oracle", ""));
     sources->Remove(remote);
     sources->Remove(second);
     oracle->Rename("Oracle 2");
