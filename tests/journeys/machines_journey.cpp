@@ -229,6 +229,53 @@ TEST_P(Machines, RenameAMachine) {
     }
 }
 
+// A machine goes to another group: in the grid through its group cell (F2
+// and a pick in the list), in the tree by dragging its node onto the group.
+TEST_P(Machines, MoveAMachineToAnotherGroup) {
+    frmMDIAuditSystem& w = LogOnToAuditWindow();
+    if (Classic()) {
+        QTreeWidget* tree = SystemTree(w);
+        QTreeWidgetItem* unix = Node(tree, "Unix");
+        ASSERT_NE(unix, nullptr);
+        unix->setExpanded(true);
+        Pump();
+        QTreeWidgetItem* machine = Node(tree, "AIXPROD");
+        QTreeWidgetItem* finance = Node(tree, "Finance");
+        ASSERT_TRUE(machine && finance);
+        QWidget* vp = tree->viewport();
+        const QPoint from = tree->visualItemRect(machine).center();
+        const QPoint to = tree->visualItemRect(finance).center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) QTest::mouseMove(vp, from + (to - from) * i / 4);
+        // Where the person lets go: the offscreen desktop runs no drag loop, so
+        // the drop reaches the tree as Qt delivers one.
+        const QPoint at = vp->mapTo(tree, to);
+        qtview::DropOnto(w.TreeViews[0], w.TreeViews[0], at.x(), at.y(), false);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+        Pump();
+        EXPECT_TRUE(PumpUntil([&] {
+            QTreeWidgetItem* moved = Node(tree, "AIXPROD");
+            return moved && moved->parent() && moved->parent()->text(0) == "Finance";
+        }));
+    } else {
+        QTableView* grid = MachineGrid(w);
+        ASSERT_TRUE(ClickOn(w, "Machine Group", "Unix"));  // AIXPROD's row
+        Press(Qt::Key_F2);
+        ASSERT_TRUE(PumpUntil([&] { return EditorIn(grid); })) << "F2 opened no editor";
+        Press(Qt::Key_Up);  // the list: Machines, Finance, Unix
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(PumpUntil([&] {
+            QModelIndex cell = Cell(grid, "Audited Machine", "AIXPROD");
+            return cell.isValid() &&
+                   cell.siblingAtColumn(Column(grid, "Machine Group")).data().toString() == "Finance";
+        }));
+    }
+    auto store = Store();
+    auto machine = store->GetAgentByName("AIXPROD");
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->Group()->Name(), "Finance");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, Machines, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tree" : "Grid"; });
 
