@@ -204,6 +204,11 @@ class ItemViewBinding : public ControlBinding {
 
   protected:
     bool NativeClick() const override { return true; }
+    // Enter in a row's label editor ends the edit; it presses no default button.
+    bool WantsReturn() const override {
+        QWidget* focus = QApplication::focusWidget();
+        return view_ && focus && focus != view_ && view_->isAncestorOf(focus);
+    }
 
     // The model's item behind a row was picked (a click or the keyboard).
     virtual void Picked(QTreeWidgetItem* item, int shift) = 0;
@@ -936,7 +941,7 @@ class ToolbarBinding final : public ControlBinding {
                     a->setCheckable(check);
                     a->setChecked(check && b.Value.Raw() == ui::tbrPressed);
                     a->setEnabled(b.Enabled.Raw());
-                    if (T().ShowTips.Raw()) a->setToolTip(Q(b.ToolTipText.Raw()));
+                    if (T().ShowTips.Raw()) a->setToolTip(StripMnemonic(Q(b.ToolTipText.Raw())));
                     const int index = b.Index();
                     connect(a, &QAction::triggered, this, [this, index] { Clicked(index); });
                     break;
@@ -1069,7 +1074,8 @@ class ManagerBinding final : public ControlBinding {
         const QIcon icon = icons::ToolIcon(t.ID(), t.PictureIndex.Raw());
         if (!icon.isNull()) a->setIcon(icon);
         const std::string tip = t.ToolTipText.Raw().empty() ? t.Description.Raw() : t.ToolTipText.Raw();
-        a->setToolTip(Q(tip.empty() ? t.Caption.Raw() : tip));
+        // A tip is plain text: a caption's access key mark is not shown.
+        a->setToolTip(StripMnemonic(Q(tip.empty() ? t.Caption.Raw() : tip)));
         a->setStatusTip(Q(t.Description.Raw()));
         const bool toggle = t.Behavior.Raw() == ui::ssBehaviorToggle;
         a->setCheckable(toggle || t.State.Raw() == 1);
