@@ -398,6 +398,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     bool LoadedOutsideTestMode() const { return m_LoadedOutsideTestMode; }
     float SplitRatio() const { return m_SplitRatio; }
     bool m_MenuClicked = false;
+    const void* menuClickedNode_[2] = {nullptr, nullptr};  // each tree's selection the last command left
     bool m_ClickPending = false;
     bool m_EditStarted = false;
     bool m_EditAllowed = false;

@@ -74,6 +74,7 @@ void frmMDIAuditSystem::Main_MenuClick(int32_t& actionId) {
                 default: handled = false;
             }
             m_MenuClicked = true;
+            for (int i : {0, 1}) menuClickedNode_[i] = TreeViews[i].SelectedItem().get();
             if (handled) UpdateMenus();
         },
         [] { core::CancelHourglass(); });

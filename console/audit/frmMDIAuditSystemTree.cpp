@@ -340,7 +340,10 @@ void frmMDIAuditSystem::TreeViews_NodeClick(int Index, ui::Node& node) {
             }
             lastAuditNode_ = clicked;
         }
-        if (!m_MenuClicked) UpdateMenus();
-        else m_MenuClicked = false;
+        // The mark spares the update only on the node the last command left
+        // selected: after a click on another one its menus would be stale.
+        const bool other = (Index == 0 || Index == 1) && &node != menuClickedNode_[Index];
+        if (!m_MenuClicked || other) UpdateMenus();
+        m_MenuClicked = false;
     });
 }

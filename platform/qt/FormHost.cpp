@@ -64,7 +64,10 @@ FormHost::FormHost(QtViewImpl& view, ui::Form& form) : view_(view), form_(&form)
 
 FormHost::~FormHost() {
     bindings_.clear();
-    Retire(window_);
+    if (window_) {
+        window_->hide();
+        window_->deleteLater();
+    }
 }
 
 ControlBinding* FormHost::Binding(const ui::Control* c) const {
@@ -162,9 +165,9 @@ void FormHost::Kill() {
             if (h != this) h->ReleaseParent(window_);
         window_->hide();
         if (sub_ && sub_->mdiArea()) sub_->mdiArea()->removeSubWindow(sub_);
-        Retire(window_);
+        window_->deleteLater();
     }
-    Retire(this);
+    deleteLater();
 }
 
 void FormHost::ReleaseParent(QWidget* going) {
@@ -1015,16 +1018,16 @@ void FormHost::RebuildMenus() {
             layout_->setMenuBar(bar_);
         }
     }
-    // The old entries go once the input that may run on one of them has returned.
     for (auto& [m, e] : menus_) {
         if (e.menu) {
-            Retire(e.menu);
-        } else {
-            Retire(e.action);
+            e.menu->deleteLater();
+        } else if (e.action) {
+            e.action->deleteLater();
         }
     }
     menus_.clear();
     windowListActions_.clear();
+    bar_->clear();
     for (ui::Menu* m : top) AddMenuEntry(bar_, *m);
     UpdateMenuBarVisibility();
 }
@@ -1137,7 +1140,8 @@ void FormHost::MenuOpening(QAction* a) {
 }
 
 void FormHost::FillWindowList(QMenu* menu) {
-    for (auto& a : windowListActions_) Retire(a);
+    for (auto& a : windowListActions_)
+        if (a) a->deleteLater();
     windowListActions_.clear();
     ui::MDIForm* frame = ui::MDIFrame();
     if (!frame) return;
