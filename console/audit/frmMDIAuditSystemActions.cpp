@@ -584,7 +584,9 @@ void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
     auto dialog =
         std::dynamic_pointer_cast<frame::IAddGemDbDialog>(Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
     if (!dialog) return;
-    if (auto database = dialog->Database()) {
+    // Only a Database View that is built takes the new rows; another view shown,
+    // it gets them when it is built.
+    if (auto database = dialog->Database(); database && view_ == kDatabaseView) {
         int32_t row = GridViews[kDatabaseView].Rows(), last = 0;
         FillDatabaseRows(row, database, last);
     }

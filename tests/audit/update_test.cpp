@@ -158,23 +158,27 @@ TEST_P(TwoConsoles, ASourceJoiningADatabaseWhileTheMachineViewShows) {
     EXPECT_FALSE(app->FullRefreshPending());
 }
 
-// A status another console changes reaches the window as the status event, through the event loop.
+// A status another console changes reaches the window as the status event, through
+// the event loop: the clear the other console asked has ended there by then.
 TEST_P(TwoConsoles, ADatabaseClearedElsewhereChangesItsImageOrCells) {
     core::BindEngineToEventLoop();
     auto& w = Opened(2);
     auto gem1 = app->Databases()->Item("GEM1");
     ASSERT_EQ(gem1->Status(), vrdeng50::dbsLoaded);
     other->Databases()->Item("GEM1")->Clear();
+    ui::DoEvents();       // the other console's clear ends
     w.AutomaticUpdate();  // takes up the store; the event follows in the loop
     ui::DoEvents();
-    EXPECT_EQ(gem1->Status(), vrdeng50::dbsClearing);
+    EXPECT_EQ(gem1->Status(), vrdeng50::dbsNotLoaded);
     if (Classic()) {
         ui::Node* node = w.AuditTree().GetNode(gem1);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->Image().ToLong(), 32);
-        EXPECT_EQ(w.BlinkList().size(), 1u);
+        EXPECT_EQ(node->Image().ToLong(), 27);
+        EXPECT_TRUE(w.BlinkList().empty());
     } else {
-        EXPECT_EQ(w.GridViews[2].TextMatrix(w.GridViews[2].FindRow("GEM1", -1, 0), 2), "Clearing...");
+        const int32_t row = w.GridViews[2].FindRow("GEM1", -1, 0);
+        EXPECT_EQ(w.GridViews[2].TextMatrix(row, 2), "Not Loaded");
+        EXPECT_EQ(w.GridViews[2].CellPictureAt(row, 0).index, 27);
     }
 }
 

@@ -35,9 +35,11 @@ inline void ResetConsole() { support::ResetConsole(support::Settings::Kept); }
 class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The user's configuration folder (the toolbar layout) in the test's own folder.
+        // The user's configuration folder (the toolbar layout) and state folder (the
+        // log) in the test's own folder.
         config_.emplace(std::initializer_list<std::pair<const char*, const char*>>{
-            {"XDG_CONFIG_HOME", (dir_.path() + "/config").c_str()}});
+            {"XDG_CONFIG_HOME", (dir_.path() + "/config").c_str()},
+            {"XDG_STATE_HOME", (dir_.path() + "/state").c_str()}});
         inFolder_.emplace(dir_.path());
         storePath_ = dir_.path() + "/server.db";
         os::SetDefaultStore(std::make_shared<os::KeyStore>());

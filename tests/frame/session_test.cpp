@@ -113,7 +113,7 @@ TEST_F(FrameSession, TheExitQuestionIsAskedOnceAndTheReportFallsBackToItsTexts) 
     const std::string fallback =
         "The Vorlane Management Console could not automatically open your default email "
         "client.\r\nPlease send Tamsel the 'console.log' file from the '" +
-        ui::App().Path + "'\r\ndirectory to " + ErrorFeedback::SupportMailAddress() + ".";
+        dir_.path() + "/state/vorlane'\r\ndirectory to " + ErrorFeedback::SupportMailAddress() + ".";
     int reports = 0;
     auto sendReport = [&](ui::Form& d) {
         ++reports;
