@@ -539,6 +539,9 @@ void ChangeAllUsers(const std::shared_ptr<clsDatabase>& database, bool grant) {
     if (grant) database->GrantAllUsers();
     else database->RevokeAllUsers();
     for (auto* window : frame::LoadedWindows<frame::IUserManagementWindow>()) window->UpdateUserDatabases();
+    ui::MsgBox(grant ? "All users can now use database '" + database->Name() + "'."
+                     : "No user can use database '" + database->Name() + "' any more.",
+               ui::vbInformation, grant ? "Grant Users" : "Revoke Users");
 }
 }  // namespace
 

@@ -220,15 +220,29 @@ void clsDatabase::Load(rt::Date from, rt::Date until, bool collectFirst) {
     if (until.serial < from.serial) RaiseInvalid("The load period ends before it starts.");
     (void)collectFirst;
     s->OnCall("clsDatabase.Load", Name());
-    // The server starts loading at its next pass and has loaded at the one after.
+    const bool embedded = !s->script();
+    if (embedded) {
+        const int32_t st = Status();
+        if (st == dbsLoading || st == dbsClearing) RaiseEngine(code::DatabaseBusy, {Name()});
+    }
+    // The server starts loading at its next pass and has loaded at the one after;
+    // the load time is the moment it has loaded.
     s->CancelQueued(entity_);
-    s->QueueStatus(entity_, dbsLoading, 1);
+    if (!embedded) s->QueueStatus(entity_, dbsLoading, 1);
     s->QueueStatus(entity_, dbsLoaded, 2);
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["loadFrom"] = from.serial;
         d["loadUntil"] = until.serial;
-        d["loadedTime"] = detail::NowUtc();
+        d["loadPending"] = true;
+    });
+    if (!embedded) return;
+    // The embedded server holds the collected events itself: it is loading at
+    // once and has loaded when the caller's event loop turns (or at the passes).
+    s->SetDatabaseStatus(entity_, dbsLoading);
+    std::weak_ptr<detail::Session> weak = s;
+    detail::PostEvent([weak, db = entity_] {
+        if (auto session = weak.lock()) session->FinishLoad(db);
     });
 }
 
@@ -240,6 +254,15 @@ void clsDatabase::Clear() {
     s->CancelQueued(entity_);
     s->SetDatabaseStatus(entity_, dbsClearing);
     s->QueueStatus(entity_, dbsNotLoaded, 1, true);
+    if (s->script()) return;
+    // The embedded server has cleared when the caller's event loop turns.
+    std::weak_ptr<detail::Session> weak = s;
+    detail::PostEvent([weak, db = entity_] {
+        auto session = weak.lock();
+        if (!session || !db->exists || db->data.value("status", 0) != dbsClearing) return;
+        session->CancelQueued(db);
+        session->SetDatabaseStatus(db, dbsNotLoaded);
+    });
 }
 
 void clsDatabase::RefreshStatus(bool& loaded, bool& loadedViaSchedule, bool& scheduledForLoading, bool& busy,

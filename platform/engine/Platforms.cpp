@@ -15,10 +15,17 @@ namespace vrdeng50 {
 using detail::json;
 
 namespace {
-// The event source of a machine with that name, case aside.
-detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::string& name) {
-    for (auto& x : s.server().Children(agent, "source"))
-        if (detail::IEquals(x->data.value("platform", ""), name)) return x;
+// The event source of a machine with that name, case aside, that audits the same
+// machine: the machine's own sources, or its remote sources of one remote machine.
+detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::string& name, bool remote,
+                              const std::string& remoteMachine) {
+    for (auto& x : s.server().Children(agent, "source")) {
+        if (!detail::IEquals(x->data.value("platform", ""), name)) continue;
+        const bool otherRemote = x->data.value("remote", false);
+        if (otherRemote != remote) continue;
+        if (remote && !detail::IEquals(x->data.value("remoteMachine", ""), remoteMachine)) continue;
+        return x;
+    }
     return nullptr;
 }
 }  // namespace
@@ -158,7 +165,7 @@ void clsLogPlatformInstance::Rename(const std::string& name) {
     if (name.empty() || detail::HasControlChars(name) ||
         static_cast<int32_t>(name.size()) > s->Limit("MaxEventSourceNameLength", 64))
         RaiseEngine(code::InvalidName, {name});
-    auto same = SourceNamed(*s, entity_->parent, name);
+    auto same = SourceNamed(*s, entity_->parent, name, IsRemote(), RemoteMachineName());
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsLogPlatformInstance.Rename", Name());
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["platform"] = name; });
@@ -503,7 +510,8 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     if (detail::HasControlChars(platform) ||
         static_cast<int32_t>(platform.size()) > s->Limit("MaxEventSourceNameLength", 64))
         RaiseEngine(code::InvalidName, {platform});
-    if (SourceNamed(*s, entity_->id, platform)) RaiseEngine(code::NameExists, {platform});
+    if (SourceNamed(*s, entity_->id, platform, remote, machineOrAddress))
+        RaiseEngine(code::NameExists, {platform});
     if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});
     s->OnCall("clsLogPlatformInstances.Add", platform);
     json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};

@@ -192,6 +192,13 @@ void QtViewImpl::SetClock(std::function<int64_t()> nowMs) {
 
 void QtViewImpl::Tick() {
     if (tickDepth_ > 8) return;  // turns nested in modal loops, bounded
+    if (clickHoldUntil_ != 0 && realClock_.elapsed() < clickHoldUntil_) {
+        // The row under a pending click keeps its place: time goes on after the release.
+        for (FormHost* h : Hosts())
+            if (!h->Dead()) h->PollEditing();
+        return;
+    }
+    clickHoldUntil_ = 0;
     ++tickDepth_;
     const int64_t now = clock_();
     // Time lost to a long call is not caught up tick by tick, as no real timer does.
@@ -201,6 +208,7 @@ void QtViewImpl::Tick() {
     for (FormHost* h : Hosts())
         if (!h->Dead()) h->PollEditing();
     --tickDepth_;
+    NestingEnded();
 }
 
 void QtViewImpl::IdleCheck() {
@@ -220,6 +228,7 @@ void QtViewImpl::ProcessInput() {
     ++inputDepth_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --inputDepth_;
+    NestingEnded();
 }
 
 bool QtViewImpl::ProcessWaiting() {
@@ -228,6 +237,7 @@ bool QtViewImpl::ProcessWaiting() {
         ++inputDepth_;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         --inputDepth_;
+        NestingEnded();
     }
     return deferral_->TakeEscape();
 }
@@ -353,6 +363,42 @@ void QtViewImpl::ScreenChanged(std::string_view name) {
 
 // ---------------------------------------------------------------- message boxes
 
+namespace {
+// A word longer than a box can be wide (a path, a list run together) may break
+// after its separators and every few characters, so the box wraps it.
+QString Wrappable(const QString& text) {
+    constexpr int kLongest = 40;
+    const QChar breakHere(0x200B);
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].isSpace()) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype j = i;
+        while (j < text.size() && !text[j].isSpace()) ++j;
+        const QString word = text.mid(i, j - i);
+        i = j;
+        if (word.size() <= kLongest) {
+            out += word;
+            continue;
+        }
+        int run = 0;
+        for (QChar c : word) {
+            out += c;
+            ++run;
+            const bool separator = c == u'\\' || c == u'/' || c == u',' || c == u';' || c == u'_';
+            if (run >= kLongest || separator) {
+                out += breakHere;
+                run = 0;
+            }
+        }
+    }
+    return out;
+}
+}  // namespace
+
 int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     QWidget* parent = DialogParent(request.owner);
     if (!parent) parent = QApplication::activeWindow();
@@ -360,7 +406,7 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     box.setObjectName(QStringLiteral("MsgBox"));
     box.setWindowTitle(Q(request.title));
     box.setTextFormat(Qt::PlainText);
-    box.setText(Q(request.prompt));
+    box.setText(Wrappable(Q(request.prompt)));
     switch (request.buttons & 0x70) {
         case ui::vbCritical:
             box.setIcon(QMessageBox::Critical);
@@ -418,15 +464,17 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     } else if (results.size() == 1) {
         escape = results[0];
     }
-    for (auto& c : choices) {
-        if (c.result == def) box.setDefaultButton(static_cast<QPushButton*>(c.button));
-        if (c.result == escape) box.setEscapeButton(c.button);
-    }
     QAbstractButton* help = nullptr;
     if (request.buttons & ui::vbMsgBoxHelpButton) {
         help = box.addButton(QMessageBox::Help);
+        // Enter answers the box, never opens the help.
+        if (auto* p = qobject_cast<QPushButton*>(help)) p->setAutoDefault(false);
         const ui::HelpRequest hr{request.helpFile, 1, request.context, request.title, request.prompt};
         connect(help, &QAbstractButton::clicked, this, [hr] { Guarded("help", [&] { ui::ShowHelp(hr); }); });
+    }
+    for (auto& c : choices) {
+        if (c.result == def) box.setDefaultButton(static_cast<QPushButton*>(c.button));
+        if (c.result == escape) box.setEscapeButton(c.button);
     }
     // The Help button shows the topic and leaves the question open.
     QAbstractButton* clicked = nullptr;
@@ -616,6 +664,7 @@ bool QtViewImpl::RunModal(ui::Form& form) {
     modalLoops_.erase(std::remove_if(modalLoops_.begin(), modalLoops_.end(),
                                      [&](const ModalLoop& m) { return m.loop == &loop; }),
                       modalLoops_.end());
+    NestingEnded();
     return true;
 }
 
@@ -683,7 +732,9 @@ int Exec() {
     if (!gView) return 1;
     if (ui::Forms().empty()) return 0;
     gView->SetExecuting(true);
+    detail::SetBaseLoopLevel(QThread::currentThread()->loopLevel() + 1);
     const int rc = QApplication::exec();
+    detail::SetBaseLoopLevel(0);
     gView->SetExecuting(false);
     return rc;
 }
@@ -695,6 +746,7 @@ void Stop() {
     os::Help().SetViewer(nullptr);
     delete gView;
     gView = nullptr;
+    detail::DeleteRetired();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (gApp) {
         delete gApp;

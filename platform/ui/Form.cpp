@@ -160,6 +160,8 @@ void Form::Load() {
     for (PropBase* p : Properties()) p->ResetToInitial();
     activeControl_ = nullptr;
     controlCounter_ = 0;
+    maxKnown_ = false;
+    chromeWidth_ = chromeHeight_ = 0;
     shownSinceLoad_ = false;
     activated_ = false;
     modal_ = false;
@@ -364,6 +366,22 @@ void Form::UserMove(int32_t left, int32_t top) { Move(left, top); }
 
 void Form::UserSetWindowState(int32_t state) { WindowState = state; }
 
+void Form::UserResizeMaximized(int32_t width, int32_t height) {
+    if (!IsLoaded()) return;
+    const bool changed = !maxKnown_ || maxWidth_ != width || maxHeight_ != height;
+    maxKnown_ = true;
+    maxWidth_ = width;
+    maxHeight_ = height;
+    if (changed && WindowState.Raw() == vbMaximized) SizeChanged();
+}
+
+void Form::SetViewChrome(int32_t width, int32_t height) {
+    if (chromeWidth_ == width && chromeHeight_ == height) return;
+    chromeWidth_ = width;
+    chromeHeight_ = height;
+    if (!designing_ && IsLoaded() && Visible.Raw()) SizeChanged();
+}
+
 void Form::UserPressEnter() {
     if (!IsLoaded()) return;
     int key = vbKeyReturn;
@@ -476,6 +494,12 @@ void Form::SizeChanged() {
     if (designing_ || !IsLoaded()) return;
     LayoutAligned();
     Form_Resize();
+    if (!IsMDIForm() || !IsLoaded()) return;
+    // A maximised child fills the frame's area: it follows the frame (unless a
+    // view gives it its size, as it then does when the area changes).
+    for (Form* child : static_cast<MDIForm*>(this)->Children())
+        if (child->Visible.Raw() && child->WindowState.Raw() == vbMaximized && !child->maxKnown_)
+            child->SizeChanged();
 }
 
 void Form::SetClientSize(int32_t width, int32_t height) {
@@ -536,25 +560,41 @@ int32_t Form::CaptionTwips() const {
     return (BorderStyle.Raw() >= 4 ? 16 : 22) * Screen().TwipsPerPixelY();
 }
 
-int32_t Form::ScaleWidth() {
-    EnsureLoaded();
+int32_t Form::InnerWidth() {
     int32_t w = Width.Raw();
     if (WindowState.Raw() == vbMaximized) {
         MDIForm* frame = MDIParent();
-        w = frame ? frame->ScaleWidth() + 2 * BorderTwips() : Screen().Width() + 2 * BorderTwips();
+        if (maxKnown_) {
+            w = maxWidth_;
+        } else {
+            w = frame ? frame->ScaleWidth() + 2 * BorderTwips() : Screen().Width() + 2 * BorderTwips();
+        }
     }
-    return std::max(0, w - 2 * BorderTwips());
+    return std::max(0, w - 2 * BorderTwips() - chromeWidth_);
+}
+
+int32_t Form::InnerHeight() {
+    int32_t h = Height.Raw();
+    if (WindowState.Raw() == vbMaximized) {
+        MDIForm* frame = MDIParent();
+        if (maxKnown_) {
+            h = maxHeight_;
+        } else {
+            h = frame ? frame->ScaleHeight() + 2 * BorderTwips() + CaptionTwips()
+                      : Screen().Height() + 2 * BorderTwips() + CaptionTwips();
+        }
+    }
+    return std::max(0, h - 2 * BorderTwips() - CaptionTwips() - chromeHeight_);
+}
+
+int32_t Form::ScaleWidth() {
+    EnsureLoaded();
+    return InnerWidth();
 }
 
 int32_t Form::ScaleHeight() {
     EnsureLoaded();
-    int32_t h = Height.Raw();
-    if (WindowState.Raw() == vbMaximized) {
-        MDIForm* frame = MDIParent();
-        h = frame ? frame->ScaleHeight() + 2 * BorderTwips() + CaptionTwips()
-                  : Screen().Height() + 2 * BorderTwips() + CaptionTwips();
-    }
-    int32_t inner = h - 2 * BorderTwips() - CaptionTwips();
+    int32_t inner = InnerHeight();
     if (IsMDIForm()) {
         // The client area of a frame excludes its aligned bars (those on the frame itself).
         for (Control* c : Controls())
@@ -572,15 +612,7 @@ void Form::LayoutAligned() {
         bool& flag;
         ~Done() { flag = false; }
     } done{aligning_};
-    int32_t l = 0, t = 0, w = Width.Raw() - 2 * BorderTwips(),
-            h = Height.Raw() - 2 * BorderTwips() - CaptionTwips();
-    if (WindowState.Raw() == vbMaximized) {
-        inMove_ = true;
-        w = ScaleWidth();
-        inMove_ = false;
-    }
-    w = std::max(0, w);
-    h = std::max(0, h);
+    int32_t l = 0, t = 0, w = InnerWidth(), h = InnerHeight();
     for (Control* c : Controls()) {
         // A control inside a container is placed by its window, not aligned to the form.
         int a = c->AlignMode();

@@ -291,6 +291,16 @@ class Console {
 
     const std::string& Folder() const { return folder_; }
     const std::string& StorePath() const { return storePath_; }
+    const std::string& ConfigHome() const { return config_; }
+    const std::string& DataHome() const { return data_; }
+    const std::string& StateHome() const { return state_; }
+
+    // Starts without --store, so the program finds (and at its first start
+    // makes) the store where it ships to look: under XDG_DATA_HOME. Before Start.
+    void UseDefaultStore() {
+        passStore_ = false;
+        storePath_ = data_ + "/vorlane/server.db";
+    }
 
     // The password of qorroot written beside the store at its creation.
     std::string RootPassword() const {
@@ -311,7 +321,8 @@ class Console {
     // What main() does with `vrdgui50 --store <folder>/server.db <args...>`
     // once the view has started: the program prepared, Main run. The splash is up.
     void Start(const std::vector<std::string>& args = {}) {
-        std::vector<std::string> words{"vrdgui50", "--store", storePath_};
+        std::vector<std::string> words{"vrdgui50"};
+        if (passStore_) words.insert(words.end(), {"--store", storePath_});
         words.insert(words.end(), args.begin(), args.end());
         std::vector<const char*> argv;
         for (auto& w : words) argv.push_back(w.c_str());
@@ -378,10 +389,12 @@ class Console {
 
     support::TempDir dir_{"vrdgui50-qt"};
     std::string folder_ = dir_.path(), storePath_ = folder_ + "/server.db";
-    std::string config_ = folder_ + "/config", data_ = folder_ + "/data";
+    std::string config_ = folder_ + "/config", data_ = folder_ + "/data", state_ = folder_ + "/state";
+    bool passStore_ = true;
     support::InFolder inFolder_{folder_};
     support::ScopedEnv env_{{"XDG_CONFIG_HOME", config_.c_str()},
                             {"XDG_DATA_HOME", data_.c_str()},
+                            {"XDG_STATE_HOME", state_.c_str()},
                             {"VORLANE_STORE", nullptr},
                             {"VORLANE_SETTINGS_FILE", nullptr}};
 };

@@ -119,8 +119,15 @@ class Session : public std::enable_shared_from_this<Session> {
     // A completion (completesOnReload) is also seen at the next full audit reload.
     void QueueStatus(const EntityPtr& database, int32_t status, int passes = 1,
                      bool completesOnReload = false);
+    // Loaded (status 4) also ends a pending load: the load time is set with it.
     void SetDatabaseStatus(const EntityPtr& database, int32_t status);
     void CancelQueued(const EntityPtr& database);
+    // The embedded server ends a load it accepted: Loaded with the load time, or,
+    // when the database has no event source left to load, the load's error status.
+    void FinishLoad(const EntityPtr& database);
+    // Loads and clears that a console ended before they completed are
+    // completed now (at the store's opening).
+    void FinishInterrupted();
     // A machine's status; the root group raises ChangeAgentStatus.
     void SetAgentStatus(const EntityPtr& agent, int32_t status);
 
