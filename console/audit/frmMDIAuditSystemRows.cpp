@@ -344,8 +344,12 @@ void frmMDIAuditSystem::UpdatePlatformImageAndAuditProfile(const Ptr<clsLogPlatf
     int32_t r = FindPlatformRow(source, 0);
     if (r == -1) return;
     grid->SetCellPictureAt(r, c, ImagePicture(PublicsVrdgui::GetPlatformImageIndex(source)));
-    grid->SetCellPictureAt(r, c + 1, ui::Picture{});
-    grid->SetCell(ui::flexcpText, r, c + 1, rt::Variant(AuditProfileToStr(source)));
+    // The profile cell as the fill writes it: the level's picture unless "N/A".
+    const std::string profile = AuditProfileToStr(source);
+    grid->SetCellPictureAt(
+        r, c + 1,
+        profile != "N/A" ? ImagePicture(AuditProfileImageIndex(source->AuditProfile())) : ui::Picture{});
+    grid->SetCell(ui::flexcpText, r, c + 1, rt::Variant(profile));
 }
 
 void frmMDIAuditSystem::UpdatePlatformCells(const Ptr<clsLogPlatformInstance>& source) {

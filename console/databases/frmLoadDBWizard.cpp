@@ -22,6 +22,7 @@ const frame::WindowRegistration registration{
 constexpr int32_t kHeaderHeight = 900;
 constexpr int32_t kPageWidth = 7800, kPageHeight = 4200;
 constexpr int32_t kSideWidth = 2250;
+constexpr int32_t kHeaderImage = 27;  // a GEM database in the shared image list
 constexpr const char* kNext = "&Next>";
 constexpr const char* kFinish = "&Finish";
 
@@ -80,6 +81,7 @@ void frmLoadDBWizard::Design() {
     Frame0[1].Move(0, 0, kPageWidth, kHeaderHeight);
     Frame0[1].BorderStyle = 0;
     Pictures[1].MoveInto(Frame0[1], kPageWidth - 840, 120, 600, 600);
+    Pictures[1].BorderStyle = 0;
     Labels[4].MoveInto(Frame0[1], 240, 120, 6600, 255);
     Labels[4].FontBold = true;
     Labels[4].FontName = "Arial";
@@ -328,6 +330,10 @@ void frmLoadDBWizard::Form_Load() {
         m_TreeEx = std::make_unique<clsTreeEx>();
         m_TreeEx->Tree(&TreeViews[0]);
         TreeViews[0].ImageList = frmResources::instance().CurrentImageList();
+        // The header's picture: a GEM database.
+        auto images = frmResources::instance().CurrentImageList();
+        if (images && images->ListImages.Count() >= kHeaderImage)
+            Pictures[1].Picture = images->ListImages(kHeaderImage).Picture();
     });
     guard_("Form_Load", [&] {
         Frames[PageDatabase].Move(0, Frame0[1].Height(), kPageWidth, kPageHeight);

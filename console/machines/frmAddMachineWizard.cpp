@@ -12,6 +12,7 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmResources.h"
+#include "machines/CheckPictures.h"
 #include "machines/frmDNSReport.h"
 #include "machines/frmTestHost.h"
 #include "machines/frmTestNetBios.h"
@@ -446,10 +447,14 @@ void frmAddMachineWizard::Design() {
 
     // Account Creation.
     Pictures[14].MoveInto(Frames[PageAccountCreation], 480, 1320, 480, 480);
-    pageLabel(42, PageAccountCreation,
-              "The name and password you have provided don't match an existing account.\rIf you intended to use an "
-              "existing account, cick Back to correct your input.\rIf you want to create a new account, click Next",
-              1200, 1320, 8055, 1095);
+    Pictures[14].BorderStyle = 0;
+    Pictures[14].Picture = machines::InformationPicture();
+    pageLabel(
+        42, PageAccountCreation,
+        "The name and password you have provided don't match an existing account.\rIf you intended to use an "
+        "existing account, click Back to correct your input.\rIf you want to create a new account, click "
+        "Next",
+        1200, 1320, 8055, 1095);
 
     // Install Account.
     auto& install = Frames[PageInstallAccount];
@@ -469,9 +474,11 @@ void frmAddMachineWizard::Design() {
 
     // Account Not Valid.
     Pictures[16].MoveInto(Frames[PageAccountNotValid], 480, 1320, 480, 480);
+    Pictures[16].BorderStyle = 0;
+    Pictures[16].Picture = machines::ExclamationPicture();
     pageLabel(49, PageAccountNotValid,
-              "The account you specified exists. However, it does not seem to have Administrator privilegies.", 1200,
-              1320, 8055, 495);
+              "The account you specified exists. However, it does not seem to have Administrator privileges.",
+              1200, 1320, 8055, 495);
     pageLabel(54, PageAccountNotValid, "This means remote install will probably not work using this account.", 1200,
               1920, 8055, 255);
     pageLabel(51, PageAccountNotValid,

@@ -200,7 +200,15 @@ Ptr<clsPlatformType> clsLogPlatformInstance::PlatformType() const {
 }
 
 bool clsLogPlatformInstance::IsRemote() const { return Bool("remote"); }
-std::string clsLogPlatformInstance::RemoteMachineName() const { return Str("remoteMachine"); }
+// A source that is not remote collects on its own machine: that machine's name.
+std::string clsLogPlatformInstance::RemoteMachineName() const {
+    std::string name = Str("remoteMachine");
+    if (!name.empty() || IsRemote() || !entity_) return name;
+    auto s = session_.lock();
+    if (!s) return name;
+    auto machine = s->server().Get(entity_->parent);
+    return machine ? machine->data.value("name", "") : name;
+}
 
 // A user information source, or a remote source the server also reads user
 // information from (a domain's directory collected through it).

@@ -92,6 +92,7 @@ class clsLogPlatformInstance : public EngineObject {
     Ptr<clsSysPlatformInstance> ParentObject() const;
     Ptr<clsPlatformType> PlatformType() const;
     bool IsRemote() const;
+    // The remote machine of a remote source; a local source's own machine.
     std::string RemoteMachineName() const;
     bool IsUserInformationSource() const;  // kind 2, or a remote source flagged "userInformation"
     bool Active() const;

@@ -307,9 +307,30 @@ QPixmap Pixmap(std::string_view source, int32_t index, int sizePx) {
     return Render(MeaningOf(source, index), sizePx);
 }
 
+// The disabled look of a picture: grey and faint, whatever its colours. The style's
+// own mapping leaves dark line pictures nearly as they are, so a disabled tool
+// looked usable.
+QPixmap DisabledLook(const QPixmap& normal) {
+    QImage grey = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = 128 + qGray(line[x]) / 2;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]) / 3);
+        }
+    }
+    QPixmap out = QPixmap::fromImage(grey);
+    out.setDevicePixelRatio(normal.devicePixelRatio());
+    return out;
+}
+
 QIcon Icon(const Meaning* meaning, int sizePx) {
     QIcon icon;
-    for (int px : {16, 22, 32, sizePx}) icon.addPixmap(Render(meaning, px));
+    for (int px : {16, 22, 32, sizePx}) {
+        const QPixmap normal = Render(meaning, px);
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(DisabledLook(normal), QIcon::Disabled);
+    }
     return icon;
 }
 

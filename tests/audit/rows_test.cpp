@@ -587,6 +587,27 @@ TEST_F(RowsTest, UpdatePlatformCellsEveryRowOfTheSource) {
     EXPECT_EQ(g.CellObjectAt(4, 9), s->CollectSchedule());
 }
 
+TEST_F(RowsTest, AnUpdatedSourceKeepsItsAuditProfilePicture) {
+    Open(0);
+    auto& w = W();
+    auto& g = Grid(0);
+    // The Machine View: the event source in column 2, its audit profile in column 3.
+    int32_t row = -1;
+    for (int32_t r = g.FixedRows(); r < g.Rows() && row == -1; ++r)
+        if (!g.TextMatrix(r, 3).empty() && g.TextMatrix(r, 3) != "N/A") row = r;
+    ASSERT_NE(row, -1) << "no source with an audit profile";
+    const auto source = std::dynamic_pointer_cast<vrdeng50::clsLogPlatformInstance>(g.CellObjectAt(row, 2));
+    ASSERT_NE(source, nullptr);
+    const ui::Picture before = g.CellPictureAt(row, 3);
+    ASSERT_FALSE(before.IsEmpty());
+    w.UpdatePlatformCells(source);
+    EXPECT_EQ(g.CellPictureAt(row, 3).index, before.index);
+    EXPECT_FALSE(g.CellPictureAt(row, 3).IsEmpty());
+    // "N/A" shows no picture.
+    for (int32_t r = g.FixedRows(); r < g.Rows(); ++r)
+        if (g.TextMatrix(r, 3) == "N/A") EXPECT_TRUE(g.CellPictureAt(r, 3).IsEmpty()) << r;
+}
+
 TEST_F(RowsTest, RemoveActiveRowOnlyMachineAndEventSourceViews) {
     Open(0);
     auto& w = W();

@@ -227,6 +227,24 @@ TEST_F(DelWizardScenario1, TheSelectionIsRebuiltAfterBack) {
     EXPECT_EQ(Types(w), (std::vector<int32_t>{2, 2, 1}));
 }
 
+TEST_F(DelWizardScenario1, EverySourceShowsTheMachineItCollectsFrom) {
+    W& w = Open();
+    w.Commands_Click(W::CmdNext);
+    auto& list = w.ListViews[W::ListSources];
+    ASSERT_GT(list.ListItems.Count(), 0);
+    for (int32_t i = 1; i <= list.ListItems.Count(); ++i) {
+        SCOPED_TRACE(list.ListItems(i).Text());
+        auto source = std::dynamic_pointer_cast<vrdeng50::clsLogPlatformInstance>(
+            w.m_ListWrapper.GetObject(list.ListItems(i)));
+        ASSERT_NE(source, nullptr);
+        // A local source names its own machine, a remote one the machine it reads.
+        const std::string machine =
+            source->IsRemote() ? source->RemoteMachineName() : source->Agent()->Name();
+        EXPECT_FALSE(machine.empty());
+        EXPECT_EQ(list.ListItems(i).SubItems(1), machine);
+    }
+}
+
 TEST_F(DelWizardScenario1, SortingTheListKeepsItsSelection) {
     W& w = Open();
     w.Commands_Click(W::CmdNext);

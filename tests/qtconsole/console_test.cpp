@@ -211,6 +211,46 @@ TEST_F(ConsoleTest, TheEmptyFrameAfterTheLogon) {
     EXPECT_NEAR(frame.Width(), width - 40 * ui::Screen().TwipsPerPixelX(), ui::Screen().TwipsPerPixelX());
 }
 
+// A tool on a toolbar and in a menu is one command: both show its state.
+TEST_F(ConsoleTest, TheEditToolsOnTheToolbarsAgreeWithTheEditMenu) {
+    frmMain& frame = console_.StartAndLogOn();
+    QWidget* main = qtview::WindowOf(frame);
+    ASSERT_NE(main, nullptr);
+    for (int i = 0; i < 3; ++i) Pump();
+    for (const char* id :
+         {"ID_EDIT_CUT", "ID_EDIT_COPY", "ID_EDIT_PASTE", "ID_EDIT_FIND", "ID_EDIT_DELETE"}) {
+        SCOPED_TRACE(id);
+        QAction* entry = MenuEntry(frame, "ID_mnuEDIT", id);
+        ASSERT_NE(entry, nullptr);
+        QAction* button = nullptr;
+        for (QToolBar* bar : main->findChildren<QToolBar*>())
+            if (bar->objectName() == "EditSimple" || bar->objectName() == "EditExtensions")
+                for (QAction* a : bar->actions())
+                    if (a->objectName() == id) button = a;
+        ASSERT_NE(button, nullptr);
+        const bool model = frame.SSActiveToolBars->Tools(id).Enabled();
+        EXPECT_EQ(entry->isEnabled(), model);
+        EXPECT_EQ(button->isEnabled(), model);
+        QWidget* shown = button->associatedObjects().isEmpty()
+                             ? nullptr
+                             : qobject_cast<QWidget*>(button->associatedObjects().last());
+        if (shown) EXPECT_EQ(shown->isEnabled(), model);
+        // A disabled tool looks it: its picture is far fainter than the usable one.
+        auto ink = [](const QImage& image) {
+            int64_t sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y));
+            return sum;
+        };
+        const QIcon icon = button->icon();
+        const int64_t usable = ink(icon.pixmap(QSize(16, 16), QIcon::Normal).toImage());
+        const int64_t disabled = ink(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage());
+        EXPECT_GT(usable, 0);
+        EXPECT_LT(disabled * 2, usable);
+    }
+    EXPECT_TRUE(SaveScreenshot(frame, "frame_edit_tools"));
+}
+
 // The classic layout keeps the frame where the person left it; the next run
 // opens it there again.
 TEST_F(ConsoleTest, ARestartRestoresTheFramesPlaceThePersonLeft) {
