@@ -133,12 +133,12 @@ std::vector<ScenarioFile> ScenarioChain(const std::string& name) {
     return chain;
 }
 
-// The chain merged, the base first.
-json Merged(const std::string& scenario, const std::vector<ScenarioFile>& chain) {
+// The chain merged, the base first; the files' values are taken over.
+json Merged(const std::string& scenario, std::vector<ScenarioFile>&& chain) {
     json doc = json::object();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         try {
-            detail::MergeInto(doc, it->doc);
+            detail::MergeInto(doc, std::move(it->doc));
         } catch (const detail::DataTypeError& e) {
             RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(it->name) + ": " + e.what()});
         }
@@ -227,8 +227,7 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
     if (!unitTestMode_) RaiseEngine(code::NotUnitTestMode, {"StartUnitTestScenario"});
     if (!ValidScenarioName(scenario)) RaiseEngine(code::UnknownScenario, {scenario});
     auto config = ReadTestConfig();
-    auto chain = ScenarioChain(scenario);
-    json doc = Merged(scenario, chain);
+    json doc = Merged(scenario, ScenarioChain(scenario));
     Expand(doc, config);
 
     std::unique_ptr<detail::Server> server;
@@ -246,7 +245,8 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
                 true);
         });
     } catch (const detail::DataTypeError& e) {
-        RaiseEngine(code::ScenarioError, {scenario, FileOf(chain, e) + ": " + e.what()});
+        // The files are read again to find the one the value comes from.
+        RaiseEngine(code::ScenarioError, {scenario, FileOf(ScenarioChain(scenario), e) + ": " + e.what()});
     } catch (const json::exception&) {
         RaiseEngine(code::ScenarioError,
                     {scenario, ScenarioFileName(scenario) + ": a value is not of the type its key takes"});

@@ -10,6 +10,7 @@
 
 #include "TestStore.h"
 #include "engine/Engine.h"
+#include "engine/detail/Util.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -20,8 +21,11 @@ namespace {
 class Import : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The import account's hash is of the cheap kind, so that two hundred imports take little time.
+        enginetest::LogOnRoot(store);
+        enginetest::Exec(store, "INSERT INTO credential(user, hash) VALUES('importer', '" +
+                                    detail::HashPassword(password, true) + "')");
         app = enginetest::LogOnRoot(store);
-        std::ifstream(store + ".initial-password") >> user >> password;
         token = app->Error.Bind(
             [this](int32_t, std::string d, std::string, std::string, int32_t) { told.push_back(d); });
     }
@@ -56,7 +60,7 @@ class Import : public ::testing::Test {
     enginetest::TempDir dir;
     std::string store = dir.path() + "/server.db";
     std::shared_ptr<clsApplication> app;
-    std::string user, password;
+    const std::string user = "importer", password = "import-password";
     std::vector<std::string> told;
     int token = 0;
 };

@@ -344,7 +344,7 @@ TEST(ScenarioMerge, TwentyThousandMachinesMergeByNameInTime) {
     json merged = machines(0, 3, "base"), overlay = machines(2, 20002, "overlay");
     overlay["machines"]["agents"].push_back({{"name", "M0"}, {"remove", true}});
     const auto start = std::chrono::steady_clock::now();
-    detail::MergeInto(merged, overlay);
+    detail::MergeInto(merged, std::move(overlay));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took.count(), 2.0);
     const json& agents = merged["machines"]["agents"];

@@ -224,7 +224,7 @@ bool Removes(const json& item) {
 
 // Named items merged by name in place, looked up through an index: the first
 // live item of a name takes the overlay's item.
-void MergeNamedInto(json& out, const json& overlay) {
+void MergeNamedInto(json& out, json& overlay) {
     struct Slot {
         std::vector<size_t> positions;
         size_t head = 0;  // positions before it were removed
@@ -237,18 +237,18 @@ void MergeNamedInto(json& out, const json& overlay) {
     };
     for (size_t i = 0; i < out.size(); ++i) byName[keyOf(out[i])].positions.push_back(i);
     std::vector<bool> dropped(out.size(), false);
-    for (const json& item : overlay) {
+    for (json& item : overlay) {
         const bool remove = Removes(item);
         Slot& slot = byName[keyOf(item)];
         if (slot.head == slot.positions.size()) {
             if (remove) continue;
             slot.positions.push_back(out.size());
-            out.push_back(item);
+            out.push_back(std::move(item));
             dropped.push_back(false);
         } else if (remove) {
             dropped[slot.positions[slot.head++]] = true;
         } else {
-            MergeInto(out[slot.positions[slot.head]], item);
+            MergeInto(out[slot.positions[slot.head]], std::move(item));
         }
     }
     if (std::find(dropped.begin(), dropped.end(), true) == dropped.end()) return;
@@ -260,21 +260,21 @@ void MergeNamedInto(json& out, const json& overlay) {
 
 }  // namespace
 
-void MergeInto(json& out, const json& overlay) {
+void MergeInto(json& out, json overlay) {
     if (!out.is_object() || !overlay.is_object()) {
-        out = overlay;
+        out = std::move(overlay);
         return;
     }
     for (auto& [k, v] : overlay.items()) {
         auto it = out.find(k);
         if (k == "base" || k == "description" || it == out.end()) {
-            out[k] = v;
+            out[k] = std::move(v);
         } else if (it->is_object() && v.is_object()) {
-            MergeInto(*it, v);
+            MergeInto(*it, std::move(v));
         } else if (it->is_array() && v.is_array() && IsNamedArray(v) && (it->empty() || IsNamedArray(*it))) {
             MergeNamedInto(*it, v);
         } else {
-            *it = v;
+            *it = std::move(v);
         }
     }
 }
