@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
         std::fputs("vrdgui50: the display cannot be opened.\n", stderr);
         return 1;
     }
+    // Dates and times as the user's regional settings write them.
+    qtview::UseUserLocale();
     frame::StartOptions options = frame::ParseStartOptions(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "vrdgui50: %s\n", options.error.c_str());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
@@ -11,6 +12,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "rt/Strings.h"
+#include "rt/UserDirs.h"
 
 using PublicsVrdgui::Application;
 using PublicsVrdgui::IsUnitTestMode;
@@ -54,10 +56,11 @@ constexpr ToolDesign kTools[] = {
 };
 
 // The frame when it is loaded (its steps are skipped without it).
+// The frame, also while it unloads: its child windows unload first and hand it their state.
 frmMain* LoadedFrame() {
     if (!frmMain::hasInstance()) return nullptr;
     frmMain& f = frmMain::instance();
-    return f.IsLoaded() ? &f : nullptr;
+    return f.IsLoaded() || f.LoadState() == ui::Form::State::Unloading ? &f : nullptr;
 }
 
 }  // namespace
@@ -166,6 +169,9 @@ void frmMDIAuditSystem::BindApplication() {
         });
 }
 
+// In the user's configuration folder, never the folder the console was started from.
+std::string frmMDIAuditSystem::LayoutFile() { return rt::ConfigFolder() + "/SystemAuditLayout.cfg"; }
+
 void frmMDIAuditSystem::Form_Load() {
     guard_(
         "Form_Load",
@@ -177,7 +183,7 @@ void frmMDIAuditSystem::Form_Load() {
                 ui::ToolBarManager& bars = SSActiveToolBars;
                 // A missing or unreadable layout file leaves the design layout; the unload writes it.
                 try {
-                    bars.LoadLayout(kLayoutFile);
+                    bars.LoadLayout(LayoutFile());
                 } catch (...) {
                     rt::CaptureCurrentException();
                     guard_.TraceOnly("Form_Load");
@@ -315,7 +321,11 @@ void frmMDIAuditSystem::Form_Unload(bool&) {
     bool classic = true;
     step([&] { classic = Classic(); });
     if (!classic) {
-        step([&] { SSActiveToolBars->SaveLayout(kLayoutFile); });
+        step([&] {
+            const std::string file = LayoutFile();
+            rt::MakePrivateFolder(std::filesystem::path(file).parent_path().string());
+            SSActiveToolBars->SaveLayout(file);
+        });
         step([&] {
             if (!frame) return;
             for (const char* id : {"ID_MAINAUDIT", "ID_VIEW_EVENTSOURCEVIEW", "ID_MAINSYSTEM", "ID_VIEW_MACHINEVIEW",

@@ -36,7 +36,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     using clsLogPlatformInstance = vrdeng50::clsLogPlatformInstance;
     using clsSchedule = vrdeng50::clsSchedule;
 
-    static constexpr const char* kLayoutFile = "SystemAuditLayout.cfg";
+    // The toolbar layout, $XDG_CONFIG_HOME/vorlane/SystemAuditLayout.cfg.
+    static std::string LayoutFile();
     static constexpr int32_t kMachineView = 0, kEventSourceView = 1, kDatabaseView = 2;
 
     frmMDIAuditSystem();

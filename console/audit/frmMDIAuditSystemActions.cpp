@@ -533,12 +533,15 @@ void frmMDIAuditSystem::UndoRealTimeDatabase(bool& checkOnly, bool& answer) {
 namespace {
 // Grant or revoke of all users: asks, then tells a loaded user-management window.
 void ChangeAllUsers(const std::shared_ptr<clsDatabase>& database, bool grant) {
-    std::string prompt = std::string("Are you sure want to ") + (grant ? "grant" : "revoke") +
+    std::string prompt = std::string("Are you sure you want to ") + (grant ? "grant" : "revoke") +
                          " all users on database '" + database->Name() + "'?";
     if (ui::MsgBox(prompt, 36, grant ? "Grant Users" : "Revoke Users") != ui::vbYes) return;
     if (grant) database->GrantAllUsers();
     else database->RevokeAllUsers();
     for (auto* window : frame::LoadedWindows<frame::IUserManagementWindow>()) window->UpdateUserDatabases();
+    ui::MsgBox(grant ? "All users can now use database '" + database->Name() + "'."
+                     : "No user can use database '" + database->Name() + "' any more.",
+               ui::vbInformation, grant ? "Grant Users" : "Revoke Users");
 }
 }  // namespace
 

@@ -631,8 +631,11 @@ void frmMDIAuditSystem::AutoSizeGridColumns() {
 
 std::string frmMDIAuditSystem::LastLoadText(const Ptr<clsDatabase>& database) {
     if (database->Status() != vrdeng50::dbsLoaded) return {};
+    // A database the server has no load time for was never loaded here.
+    const rt::Date loaded = database->LoadedTime();
+    if (loaded.serial == 0) return {};
     vrdeng50::clsDateFormat format;
-    rt::Date local = format.ToLocalTime(database->LoadedTime());
+    rt::Date local = format.ToLocalTime(loaded);
     return rt::FormatDate(local, "Short Date") + " " + rt::FormatDate(local, "Long Time");
 }
 

@@ -79,7 +79,7 @@ constexpr std::array<CatalogueEntry, 91> kCatalogue{{
     /* 35 */ {38058, "User has no permission to use the " P1 "." CRLF "Login as a different user?"},
     /* 36 */
     {38060, "The Root password was successfully changed." CRLF CRLF
-            "NOTE: When other Vorlane Servers or an Vorlane Consolidation Server" CRLF
+            "NOTE: When other Vorlane Servers or a Vorlane Consolidation Server" CRLF
             "share this database instance and Root user, the password" CRLF
             "should be changed on those servers as well."},
     /* 37 */ {38062, "Automatic define default Event Source failed. Define manually."},

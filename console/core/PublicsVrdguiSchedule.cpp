@@ -35,8 +35,9 @@ std::string ScheduleToStr(const std::shared_ptr<vrdeng50::clsSchedule>& schedule
     // One set of out values for every test, as each test fills only its own.
     int32_t n1 = 0, n2 = 0;
     rt::Date time{};
-    if (s.IsFrequently(n1)) return "Frequently: " + std::to_string(n1) + " minutes";
-    if (s.IsHourly(n1, time)) return "Hourly: " + TimeText(time) + ", " + std::to_string(n1) + " hrs";
+    if (s.IsFrequently(n1)) return "Frequently: " + std::to_string(n1) + (n1 == 1 ? " minute" : " minutes");
+    if (s.IsHourly(n1, time))
+        return "Hourly: " + TimeText(time) + ", " + std::to_string(n1) + (n1 == 1 ? " hr" : " hrs");
     if (s.IsDaily(n1, time, n2)) {
         switch (n1) {
             case 1:

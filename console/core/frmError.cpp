@@ -38,6 +38,8 @@ void frmError::Design() {
         Commands[i].Width = kButtonWidth;
         Commands[i].Height = kButtonHeight;
     }
+    // OK first: Enter on the dialog as it opens closes it.
+    SetTabOrder({&Commands[1], &Commands[0]});
     LayOut();
 }
 
@@ -50,6 +52,8 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
         return;
     }
     message_ = text;
+    Labels[1].WordWrap = false;
+    Labels[1].AutoSize = true;
     Labels[1].Caption = text;
     int32_t picture = style == ui::vbCritical ? 2 : style == ui::vbExclamation ? 1 : 0;
     if (picture != 0) {
@@ -64,11 +68,59 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
     LayOut();
 }
 
+namespace {
+// Lines of a text wrapped at word boundaries into a width (twips), as the label shows it.
+int32_t WrappedLines(ui::Label& label, const std::string& text, int32_t width) {
+    ui::Form& form = *label.Parent();
+    int32_t lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++lines;
+        int32_t used = 0;
+        size_t pos = 0;
+        while (pos < line.size()) {
+            size_t next = line.find(' ', pos);
+            std::string word =
+                line.substr(pos, next == std::string::npos ? std::string::npos : next - pos + 1);
+            int32_t w = form.TextWidth(word);
+            if (used > 0 && used + w > width) {
+                ++lines;
+                used = 0;
+            }
+            // A word wider than the line takes the lines it needs.
+            while (w > width) {
+                ++lines;
+                w -= width;
+            }
+            used += w;
+            pos = next == std::string::npos ? line.size() : next + 1;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return std::max<int32_t>(1, lines);
+}
+}  // namespace
+
 void frmError::LayOut() {
     ui::CommandButton& help = Commands[0];
     ui::CommandButton& ok = Commands[1];
     ui::Label& link = Labels[0];
     ui::Label& message = Labels[1];
+
+    // The dialog is never wider than two thirds of the screen: a longer message wraps.
+    const int32_t widest = ui::Screen().Width() * 2 / 3 - message.Left() - 150;
+    if (widest > 0 && message.Width() > widest) {
+        const std::string text = message.Caption();
+        const int32_t lines = WrappedLines(message, text, widest);
+        message.AutoSize = false;
+        message.WordWrap = true;
+        message.Width = widest;
+        message.Height = lines * TextHeight("X");
+    }
 
     int32_t width = std::max(ok.Width() + help.Width() + 100 + 300, message.Left() + message.Width() + 150);
     Width = width;

@@ -25,11 +25,18 @@ std::string ComposeTraceName() {
            rt::Err().Description;
 }
 
-// The engine's log file in the program directory (its name comes with a leading backslash).
+// The folder of the engine's log: its log folder, else the program directory.
+std::string LogDirectory() {
+    const auto& app = PublicsVrdgui::Application;
+    const std::string dir = app ? app->LogFolder() : std::string();
+    return dir.empty() ? ui::App().Path : dir;
+}
+
+// The engine's log file (its name comes with a leading backslash).
 std::string LogFilePath() {
     std::string name = core::App().LogFileName();
     while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
-    std::string dir = ui::App().Path;
+    std::string dir = LogDirectory();
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir + name;
 }
@@ -239,7 +246,7 @@ std::string frmErrorReport::GetBuildDateText() {
 }
 
 void frmErrorReport::ShowReportFallback() {
-    std::string dir = ui::App().Path;
+    std::string dir = LogDirectory();
     std::string address = ErrorFeedback::SupportMailAddress();
     std::string crlf(kCrLf);
     std::string text;

@@ -1,5 +1,7 @@
 #include "core/frmOptions.h"
 
+#include <algorithm>
+
 #include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -189,8 +191,14 @@ void frmOptions::ShowInvalidValue(int Index) {
 bool frmOptions::Save() {
     auto& s = Settings();
     auto valueOf = [this](int index, int32_t& value) {
-        double v = rt::Val(Texts[index].Text());
-        if (v < Minimum(index) || v > Maximum(index)) {
+        // An empty box or one holding anything but digits is no value: it is refused,
+        // never taken as 0.
+        const std::string text = Texts[index].Text();
+        const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+            return c >= '0' && c <= '9';
+        });
+        double v = digits ? rt::Val(text) : -1;
+        if (!digits || v < Minimum(index) || v > Maximum(index)) {
             ShowInvalidValue(index);
             return false;
         }

@@ -106,7 +106,21 @@ void frmAddGemDb::Texts_GotFocus(int Index) {
 
 void frmAddGemDb::Texts_Change(int Index) {
     guard_("Texts_Change", [&] {
-        if (Index == TextName) FilterName();
+        if (Index == TextName) {
+            // The filter sets the text again, which comes back here: the rule is told once.
+            if (m_NameFilterDepth == 0) m_NameRefused = false;
+            ++m_NameFilterDepth;
+            try {
+                FilterName();
+            } catch (...) {
+                --m_NameFilterDepth;
+                throw;
+            }
+            if (--m_NameFilterDepth == 0 && m_NameRefused) {
+                m_NameRefused = false;
+                TellNameRule();
+            }
+        }
         if (Index == TextSize) FilterSize();
     });
 }
@@ -120,12 +134,14 @@ void frmAddGemDb::FilterName() {
     const int32_t limit = core::App().InputCheck()->MaxDatabaseNameLength();
     if (n > limit) {
         const int32_t caret = box.SelStart;
+        m_NameRefused = true;
         box.Text = m_LastName;
         box.SelStart = std::max(caret - 1, 0);
         return;
     }
     if (n == 1) {
         if (!IsLetter(text[0])) {
+            m_NameRefused = true;
             box.Text = "";
             box.SelStart = 0;
         } else {
@@ -139,15 +155,26 @@ void frmAddGemDb::FilterName() {
         // The caret stays behind the character it followed.
         const int32_t caret = box.SelStart;
         const auto before = std::count(text.begin(), text.begin() + std::min<int32_t>(caret, n), ' ');
+        m_NameRefused = true;
         box.Text = compact;
         box.SelStart = caret - static_cast<int32_t>(before);
     }
     const std::string now = box.Text;
     if (!std::all_of(now.begin(), now.end(), IsNameChar)) {
+        m_NameRefused = true;
         box.Text = m_LastName;
         box.SelStart = static_cast<int32_t>(m_LastName.size());
     }
     m_LastName = box.Text;
+}
+
+void frmAddGemDb::TellNameRule() {
+    const int32_t limit = core::App().InputCheck()->MaxDatabaseNameLength();
+    ui::MsgBox(
+        "A database name starts with a letter (A to Z) and holds only letters, digits (0 to 9) and \"_\", "
+        "without blanks, up to " +
+            std::to_string(limit) + " characters.",
+        ui::vbExclamation, Caption());
 }
 
 void frmAddGemDb::FilterSize() {

@@ -55,6 +55,8 @@ class frmAddGemDb : public ui::FormClass<frmAddGemDb>, public frame::IAddGemDbDi
 
   private:
     void FilterName();
+    // Tells the rule of a name when the filter refused or changed what was typed.
+    void TellNameRule();
     void FilterSize();
     void ClickOK();
     void Create();
@@ -62,5 +64,7 @@ class frmAddGemDb : public ui::FormClass<frmAddGemDb>, public frame::IAddGemDbDi
     std::shared_ptr<vrdeng50::clsDatabase> m_Database;
     std::string m_DefaultPath;
     std::string m_LastName;
+    int m_NameFilterDepth = 0;
+    bool m_NameRefused = false;
     core::EventGuard guard_{"frmAddGemDb"};
 };

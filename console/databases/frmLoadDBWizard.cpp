@@ -602,7 +602,13 @@ void frmLoadDBWizard::LoadNow() {
         core::Hourglass("Start loading of database '" + m_Database->Name() + "'...");
         m_Database->Load(from, until, CollectOptions[CollectFirst].Value());
         core::EndHourglass();
+        const std::string name = m_Database->Name(), title = Caption();
         pages_.Close();
+        // The request is the server's now: the person is told it was handed over.
+        if (!PublicsVrdgui::IsUnitTestMode())
+            ui::MsgBox("The Vorlane Server was asked to load database '" + name +
+                           "'. The database's status shows when the load has ended.",
+                       ui::vbInformation, title);
     } catch (...) {
         rt::CaptureCurrentException();
         guard_.TraceOnly("LoadNow");

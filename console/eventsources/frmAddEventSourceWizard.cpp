@@ -181,7 +181,7 @@ void frmAddEventSourceWizard::Design() {
     wide(24, Frames[FrameCompleting], 240, 735, "Completing the Add Event Source Wizard");
     Labels[24].FontSize = 14;
     Labels[24].FontBold = true;
-    wide(23, Frames[FrameCompleting], 1080, 255, "You have succesfully defined an event source.");
+    wide(23, Frames[FrameCompleting], 1080, 255, "You have successfully defined an event source.");
     ListBoxs[0].MoveInto(Frames[FrameCompleting], 240, 1440, kWidth - kPicture - 480, 2760);
     wide(17, Frames[FrameCompleting], 4440, 255, "To close this wizard, click Finish.");
     wide(26, Frames[FrameUnsuccessful], 240, 735, "Unsuccessful Ending of the Add Event Source Wizard");

@@ -250,7 +250,10 @@ constexpr DesignToolState kToolStates[] = {
     {"ID_VIEW_TOOLBARS_EDIT", true, 1, true, true},
     {"ID_VIEW_TOOLBARS_EDITEXTENSIONS", true, 1, true, true},
     {"ID_VIEW_TOOLBARS_MAIN", true, 1, true, true},
-    {"ID_VIEW_TOOLBARS_VIEW", true, 0, true, true},
+    {"ID_VIEW_TOOLBARS_VIEW", false, 0, false, true},
+    {"ID_VIEW_TOOLBARS_CUSTOMIZE", false, 0, false, true},
+    {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_CUSTOMIZE", false, 0, false, true},
+    {"ID_VIEW_TOOLBARS_GROUPINGPOLICY_CUSTOMIZE", false, 0, false, true},
     {"ID_VIEW_TOOLBARS_mnuSYSTEMAUDIT", false, 0, false, true},
     {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_GEMDATABASEPRIVILEGES", true, 1, true, true},
     {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT", true, 1, true, true},
@@ -456,6 +459,15 @@ std::span<const DesignBar> DesignMenus() { return kMenus; }
 const DesignBar* FindDesignMenu(std::string_view menuToolId) { return FindByName(kMenus, menuToolId); }
 
 std::span<const DesignToolState> DesignToolStates() { return kToolStates; }
+
+// No toolbar is named "View", and the toolbar control has no customizing dialog.
+constexpr std::string_view kToolsWithoutAction[] = {
+    "ID_VIEW_TOOLBARS_VIEW",
+    "ID_VIEW_TOOLBARS_CUSTOMIZE",
+    "ID_VIEW_TOOLBARS_SYSTEMAUDIT_CUSTOMIZE",
+    "ID_VIEW_TOOLBARS_GROUPINGPOLICY_CUSTOMIZE",
+};
+std::span<const std::string_view> ToolsWithoutAction() { return kToolsWithoutAction; }
 const DesignToolState* FindDesignToolState(std::string_view toolId) {
     for (const DesignToolState& t : kToolStates)
         if (t.Id == toolId) return &t;

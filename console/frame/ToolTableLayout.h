@@ -57,6 +57,9 @@ struct DesignToolState {
 };
 std::span<const DesignToolState> DesignToolStates();
 const DesignToolState* FindDesignToolState(std::string_view toolId);
+// Tools that stand in the menus but do nothing in this build: always disabled,
+// whatever a saved layout holds.
+std::span<const std::string_view> ToolsWithoutAction();
 
 // ---- Classic layout -------------------------------------------------------------
 

@@ -389,4 +389,9 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     int32_t openGroupingPolicyCount_ = 0;
     frame::WindowStateRecord windowStates_[frame::kWindowStateCount];
     bool applyFrameRecordAtLoad_ = false;
+    // A logoff from the menu closed the child windows: the next logon reopens them.
+    bool reopenAtLogon_ = false;
+    bool unloading_ = false;
+    // The open child windows go into their records (visible, active) and their view settings.
+    void MarkOpenWindows();
 };

@@ -109,6 +109,8 @@ void frmMain::MDIForm_Load() {
     });
     step([&] { Application->StartupMode(0); });
     step([&] { Application->ApplicationFolder(ui::App().Path); });
+    // The log in the user's state folder, never beside the program.
+    step([&] { Application->LogFolder(rt::StateFolder()); });
     step([&] { PublicsVrdgui::gDemoMode = frame::CommandLineHas("/DEMO"); });
     step([&] {
         std::string help = ui::App().Path + "/nadrix.hlp";
@@ -116,7 +118,11 @@ void frmMain::MDIForm_Load() {
         Application->HelpFile(help);
         CommonDialogs[0].HelpFile = help;
     });
-    step([&] { Application->TransferFolder(ui::App().Path + "/transfer"); });
+    // Install logs and configuration files beside the store.
+    step([&] {
+        Application->TransferFolder(
+            (std::filesystem::absolute(Application->StorePath()).parent_path() / "transfer").string());
+    });
     ui::Ref<ui::ImageList> images;
     step([&] { images = frmResources::instance().CurrentImageList(); });
     step([&] {
@@ -152,6 +158,17 @@ std::string frmMain::ToolbarLayoutFile() { return rt::ConfigFolder() + "/SSActiv
 
 void frmMain::LoadToolbarLayout() {
     const std::string file = ToolbarLayoutFile();
+    struct DisableInert {
+        ui::ToolBarManager& bars;
+        ~DisableInert() {
+            for (std::string_view id : frame::ToolsWithoutAction())
+                if (ui::Tool* t = bars.Tools.Find(id)) {
+                    t->Behavior = ui::ssBehaviorNormal;
+                    t->State.StoreQuiet(0);
+                    t->Enabled = false;
+                }
+        }
+    } inert{SSActiveToolBars};
     try {
         SSActiveToolBars->LoadLayout(file);
     } catch (const rt::Error& e) {
@@ -161,8 +178,7 @@ void frmMain::LoadToolbarLayout() {
             return;
         }
         rt::Err().Clear();
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+        rt::MakePrivateFolder(std::filesystem::path(file).parent_path().string());
         SSActiveToolBars->SaveLayout(file);
         SSActiveToolBars->LoadLayout(file);
     }
@@ -232,17 +248,21 @@ void frmMain::MDIForm_Activate() {
 
 // ---- closing ----------------------------------------------------------------------------
 
+void frmMain::MarkOpenWindows() {
+    ClearWindowFlags();
+    ui::Form* active = ActiveForm();
+    if (!active) return;
+    std::string activeName = rt::LCase(active->Name());
+    for (auto& f : ui::Forms()) {
+        if (!f->IsLoaded() || !IsChildKind(f->Name())) continue;
+        StoreViewSettings(*f, rt::LCase(f->Name()) == activeName);
+    }
+}
+
 void frmMain::MDIForm_QueryUnload(bool&, int) {
     try {
         if (frame::UnitTestMode() || !LoggedOn()) return;
-        ClearWindowFlags();
-        ui::Form* active = ActiveForm();
-        if (!active) return;
-        std::string activeName = rt::LCase(active->Name());
-        for (auto& f : ui::Forms()) {
-            if (!f->IsLoaded() || !IsChildKind(f->Name())) continue;
-            StoreViewSettings(*f, rt::LCase(f->Name()) == activeName);
-        }
+        MarkOpenWindows();
     } catch (...) {
         rt::CaptureCurrentException();
         guard_.TraceOnly(ErrorText("MDIForm_QueryUnload"));
@@ -251,6 +271,11 @@ void frmMain::MDIForm_QueryUnload(bool&, int) {
 }
 
 void frmMain::MDIForm_Unload(bool&) {
+    unloading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{unloading_};
     // A failed step is traced and the next one runs.
     const auto step = [this](auto&& body) { guard_.Quietly("MDIForm_Unload", body); };
     step([&] {
@@ -337,15 +362,25 @@ bool frmMain::Logon(bool checkOnly) {
     UpdateMenus();
     SetStatusText(frame::panel::Server, Application->ServerName());
     if (auto user = Application->CurrentUser()) SetStatusText(frame::panel::User, user->Name());
+    // After a logoff the child windows it closed come back, as at start-up.
+    if (reopenAtLogon_ && !ClassicMode()) {
+        reopenAtLogon_ = false;
+        UpdateMainToolBarAccess();
+        RestoreWindows();
+    }
     return true;
 }
 
 bool frmMain::Logoff(bool checkOnly) {
     if (!LoggedOn()) return false;
     if (checkOnly) return true;
+    // The frame's closing has marked the windows already; a logoff of the session alone marks them here.
+    const bool reopen = !unloading_ && !frame::UnitTestMode();
+    if (reopen) MarkOpenWindows();
     for (auto& f : ui::Forms())
         if (f->IsLoaded() && IsChildKind(f->Name())) f->Unload();
     if (AnyFormNamed(frame::wnd::GroupingPolicy)) return false;
+    reopenAtLogon_ = reopen;
     Hourglass("Logging off...");
     Menu("mnuFileLogon").Enabled = true;
     Application->Logoff();

@@ -144,6 +144,8 @@ void frmAddMachineWizard::Design() {
     Commands[1].Caption = "&Next >";
     Commands[2].Caption = "Cancel";
     Commands[1].Default = true;
+    Commands[2].Cancel = true;
+    KeyPreview = true;
     for (int i = 0; i < 3; ++i) Commands[i].MoveInto(bar, 5880 + 1215 * i, 150, 1095, 375);
     Commands[0].Enabled = false;
     Checks[0].Caption = "Sh&ow Available Event Source Types";
@@ -1330,12 +1332,17 @@ void frmAddMachineWizard::FillDropDown(ui::ComboBox& combo) {
                 auto machines = root->Agents()->Items();
                 for (auto& g : root->AgentGroups()->Items())
                     for (auto& m : g->Agents()->Items()) machines.push_back(m);
+                // Machines with an installed Actuator, by name: several machines can share an
+                // address, and the point of presence is looked up by its name.
                 for (auto& m : machines) {
                     auto os = m->OSType();
                     const std::string type = os ? os->Name() : std::string();
                     if (std::find(types.begin(), types.end(), type) == types.end()) continue;
-                    existing.emplace_back(m->Address(), type);
-                    if (Upper(m->Address()) != server) combo.AddItem(m->Address());
+                    const std::string name = m->Name();
+                    const bool isServer = Upper(name) == server;
+                    if (!isServer && (m->AgentType() != 1 || !m->HasSysAgent())) continue;
+                    existing.emplace_back(name, type);
+                    if (!isServer && combo.FindExact(name) < 0) combo.AddItem(name);
                 }
                 m_ExistingActuators = std::move(existing);
                 break;
@@ -1642,10 +1649,16 @@ void frmAddMachineWizard::FindFreePort(int16_t frame, int32_t& port, bool& found
         searchDisabled_.push_back(c);
     }
     Commands[searchCancel_].Enabled = true;
-    const bool cancelWasCancel = Commands[searchCancel_].Cancel();
+    // Esc stops the search; afterwards it is the wizard's Cancel again.
+    ui::CommandButton* cancelBefore = nullptr;
+    for (ui::Control* c : Controls())
+        if (auto* b = dynamic_cast<ui::CommandButton*>(c); b && b->Cancel()) cancelBefore = b;
     Commands[searchCancel_].Cancel = true;
     auto restore = [&] {
-        Commands[searchCancel_].Cancel = cancelWasCancel;
+        if (cancelBefore && cancelBefore->IsAlive())
+            cancelBefore->Cancel = true;
+        else
+            Commands[searchCancel_].Cancel = false;
         for (ui::Control* c : searchDisabled_)
             if (c->IsAlive()) c->Enabled = true;
         searchDisabled_.clear();
@@ -2021,30 +2034,34 @@ void frmAddMachineWizard::SetPageTabOrder(int32_t page) {
 void frmAddMachineWizard::ListViews_GotFocus(int Index) {
     guard_("ListViews_GotFocus", [&] {
         SimulatedErrorPreamble();
-        if (Index < 0 || Index > 7) return;
-        const bool selected = SelectedEntry(ListViews[Index]) != nullptr;
-        switch (Index) {
-            case 1:
-                Commands[4].Enabled = selected;
-                Commands[5].Enabled = false;
-                Commands[3].Enabled = false;
-                Texts[0].Tag = "";
-                break;
-            case 2:
-                Commands[5].Enabled = selected;
-                Commands[3].Enabled = selected;
-                Commands[4].Enabled = false;
-                break;
-            case 4:
-                for (int i : {10, 14, 13}) Commands[i].Enabled = selected;
-                break;
-            case 5:
-                Commands[19].Enabled = selected;
-                break;
-            default:
-                break;
-        }
+        FollowListSelection(Index);
     });
+}
+
+void frmAddMachineWizard::FollowListSelection(int Index) {
+    if (Index < 0 || Index > 7) return;
+    const bool selected = SelectedEntry(ListViews[Index]) != nullptr;
+    switch (Index) {
+        case 1:
+            Commands[4].Enabled = selected;
+            Commands[5].Enabled = false;
+            Commands[3].Enabled = false;
+            Texts[0].Tag = "";
+            break;
+        case 2:
+            Commands[5].Enabled = selected;
+            Commands[3].Enabled = selected;
+            Commands[4].Enabled = false;
+            break;
+        case 4:
+            for (int i : {10, 14, 13}) Commands[i].Enabled = selected;
+            break;
+        case 5:
+            Commands[19].Enabled = selected;
+            break;
+        default:
+            break;
+    }
 }
 
 // ====================================================================== list view events
@@ -2093,6 +2110,8 @@ void frmAddMachineWizard::ListViews_ItemClick(int Index, ui::ListItem* Item) {
     guard_("ListViews_ItemClick", [&] {
         SimulatedErrorPreamble();
         if (Index == 0 && Item) Item->Selected = false;
+        // A click on an entry of a list that has the focus already: its buttons follow.
+        if (Index != 0) FollowListSelection(Index);
     });
 }
 
@@ -2503,6 +2522,16 @@ void frmAddMachineWizard::Texts_Change(int Index) {
     });
 }
 
+void frmAddMachineWizard::Form_KeyPress(int& KeyAscii) {
+    guard_("Form_KeyPress", [&] {
+        // Enter in the name box adds the name, as "A&dd >>" does; with nothing to add it is Next's.
+        if (KeyAscii != 13 || ActiveControl() != &Texts[0] || !Frames[PageMachines].Visible()) return;
+        if (!Commands[4].Enabled() || !Commands[4].EffectiveVisible()) return;
+        KeyAscii = 0;
+        Commands_Click(4);
+    });
+}
+
 void frmAddMachineWizard::Texts_GotFocus(int Index) {
     guard_("Texts_GotFocus", [&] {
         SimulatedErrorPreamble();
@@ -2557,13 +2586,7 @@ void frmAddMachineWizard::ExecuteAddMachine(const std::string& name, int32_t age
             }
         }
         auto& app = core::App();
-        const std::string typeName = Options[6].Value() ? Combos[3].Text() : Combos[0].Text();
-        std::shared_ptr<vrdeng50::clsOSType> type;
-        for (auto& t : app.OSTypes()->Items())
-            if (t->Name() == typeName) {
-                type = t;
-                break;
-            }
+        auto type = MachineOSType();
         auto group = app.GetAgentGroupByName(m_SelectedGroupName);
         // The host's machine when an earlier run added it.
         std::shared_ptr<vrdeng50::clsAgent> earlier;
@@ -2588,6 +2611,13 @@ void frmAddMachineWizard::ExecuteAddMachine(const std::string& name, int32_t age
         core::CancelHourglass();
         rt::Err().Reraise();
     }
+}
+
+std::shared_ptr<vrdeng50::clsOSType> frmAddMachineWizard::MachineOSType() {
+    const std::string typeName = Options[6].Value() ? Combos[3].Text() : Combos[0].Text();
+    for (auto& t : core::App().OSTypes()->Items())
+        if (t->Name() == typeName) return t;
+    return nullptr;
 }
 
 void frmAddMachineWizard::SaveMachineConfiguration(const std::string& name, bool& ok) {

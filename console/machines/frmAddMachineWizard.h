@@ -85,7 +85,10 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     void Texts_Change(int Index);
     void Texts_GotFocus(int Index);
     void Texts_Validate(int Index, bool& Cancel);
+    void Form_KeyPress(int& KeyAscii) override;
     void ListViews_GotFocus(int Index);
+    // The buttons that act on a list's selected entry follow it (focus and item clicks).
+    void FollowListSelection(int Index);
     void ListViews_BeforeLabelEdit(int Index, bool& Cancel);
     void ListViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString);
     void ListViews_Click(int Index);
@@ -153,6 +156,8 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     // ---- adding the machines, the hand-over and the Completing page
     void ExecuteAddMachines(bool& ok);
     void ExecuteAddMachine(const std::string& name, int32_t agentType, int32_t port, const std::string& dns);
+    // The machine type of the new points of presence (nothing when the engine has none of that name).
+    std::shared_ptr<vrdeng50::clsOSType> MachineOSType();
     void SaveMachineConfiguration(const std::string& name, bool& ok);
     void SaveSysAgentConfiguration(const std::shared_ptr<vrdeng50::clsAgent>& machine);
     void ExecuteAddEvtSrc();

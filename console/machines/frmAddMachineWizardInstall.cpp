@@ -74,6 +74,11 @@ void frmAddMachineWizard::InstallRemoteActuator() {
         Combos[4].Clear();
         ListViews[7].ListItems.Clear();
 
+        // Each machine is registered as the wizard adds one: its name, the chosen group, its type.
+        vrdeng50::clsApplication::InstallRegistration registration;
+        registration.group = app.GetAgentGroupByName(m_SelectedGroupName);
+        registration.osType = MachineOSType();
+
         std::string errorText;
         std::shared_ptr<vrdeng50::clsAgent> lastInstalled;
         // The hosts as they stand now: a failed one leaves the collection on the way.
@@ -83,14 +88,13 @@ void frmAddMachineWizard::InstallRemoteActuator() {
             setBar(start + nudge);
             PaintTurn();
             const std::string machine = rt::Trim(host->NETBIOS()).empty() ? host->Name() : host->NETBIOS();
+            registration.name = host->Name();
             int32_t result =
                 app.InstallRemoteActuator(machine, account, password, folder, std::to_string(host->port()),
-                                          "", host->DNS(), actuator, errorText);
+                                          "", host->DNS(), actuator, errorText, registration);
             setBar(start + step);
             if (result == 0) {
-                // The engine knows the machine by the name it was installed under.
                 auto installed = app.GetAgentByName(host->Name());
-                if (!installed) installed = app.GetAgentByName(machine);
                 host->AgentMachine(installed);
                 lastInstalled = installed;
                 TellAuditWindow(installed);
@@ -264,14 +268,26 @@ void frmAddMachineWizard::ExecuteAddEvtSrc() {
             frame::TellNotAvailable(frame::wnd::AddEventSourceWizard);
             return;
         }
+        // A machine whose point of presence the server does not know gets no event source, and is named.
+        std::vector<frame::EventSourceHost> hosts;
+        std::string missing;
+        for (auto& h : *m_AuditedHosts) {
+            if (h->AgentMachine())
+                hosts.push_back({h->Name(), h->DNS(), h->AgentMachine()});
+            else
+                missing = PublicsVrdgui::AppendToList(missing, h->Name());
+        }
+        if (!missing.empty())
+            ui::MsgBox("No event source can be added to " + missing +
+                           ": the server does not know the machine that is to collect its events.",
+                       ui::vbExclamation);
+        if (hosts.empty()) return;
         const std::string osId = app.OSTypes()->GetOSID(Combos[0].Text());
         Hide();
         for (const auto& type : types) {
             auto next = frame::MakeWindowAs<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard);
             if (!next) break;
-            std::vector<frame::EventSourceHost> hosts;
-            for (auto& h : *m_AuditedHosts) hosts.push_back({h->Name(), h->DNS(), h->AgentMachine()});
-            next->Hosts(std::move(hosts));
+            next->Hosts(hosts);
             next->IsShowWelcome(true);
             next->IsMachineWizard(true);
             next->IsRemoteEvtSrc(!Options[7].Value());

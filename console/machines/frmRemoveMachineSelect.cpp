@@ -88,7 +88,11 @@ bool frmRemoveMachineSelect::RemoveAgent(std::shared_ptr<vrdeng50::clsAgent>& ma
             return false;
         }
     if (!MachineHasCollectedEvents(machine)) {
-        RemoveMachineCompletely(machine);
+        // Nothing to keep, yet the machine goes only on the administrator's word.
+        if (PublicsVrdgui::IsUnitTestMode() ||
+            ui::MsgBox("Are you sure you want to delete machine '" + name + "'?", ui::vbYesNo,
+                       "Delete Machine") == ui::vbYes)
+            RemoveMachineCompletely(machine);
     } else if (machine->HasSysAgent()) {
         machine_ = machine;
         Show(ui::vbModal, ui::MDIFrame());

@@ -206,7 +206,7 @@ Ptr<clsAgentGroup> clsAgentGroups::Add(const std::string& name) {
 void clsAgentGroups::Remove(const Ptr<clsAgentGroup>& group) {
     auto s = Online();
     s->RequireRole("QORADSYS");
-    detail::RequireOwn(s, group);
+    detail::RequireOwn(s, group, "machine group");
     if (group->entity()->parent != entity_->id) RaiseEngine(code::NotFound, {group->Name()});
     s->OnCall("clsAgentGroups.Remove", group->Name());
     auto root = RootGroup(*s);
@@ -246,17 +246,19 @@ std::string clsSysAgent::SaveConfigurationFile(const std::string& path) {
     s->RequireRole("QORADSYS");
     s->OnCall("clsSysAgent.SaveConfigurationFile", Str("name"));
     std::string name = path.empty() ? ConfigurationName() + "-" + Str("name") + ".cfg" : path;
-    if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {path});
+    if (detail::HasControlChars(name))
+        RaiseInvalid("The configuration file name cannot hold a control character.");
     fs::path target(name);
     if (!target.has_parent_path()) {
         // A plain name: the server's transfer folder.
-        if (s->transferFolder.empty()) RaiseEngine(code::InvalidArgument, {path});
+        if (s->transferFolder.empty())
+            RaiseInvalid("The server has no transfer folder for the configuration file '" + name + "'.");
         std::error_code ec;
         fs::create_directories(s->transferFolder, ec);
         target = fs::path(s->transferFolder) / target;
     }
     if (!target.has_filename() || !fs::is_directory(target.parent_path()))
-        RaiseEngine(code::InvalidArgument, {path});
+        RaiseInvalid("The configuration file '" + name + "' cannot be written: its folder does not exist.");
     auto rec = s->serverRecord();
     std::string text = "[Actuator]\nServer=" + (rec ? rec->data.value("name", "") : std::string()) +
                        "\nMachine=" + Str("name") + "\nAgentID=" + Str("id") + "\nAddress=" + Address() +
@@ -369,7 +371,7 @@ std::string clsAgent::NewInstallPassword() {
 void clsAgent::MoveToGroup(const Ptr<clsAgentGroup>& group) {
     auto s = Online();
     s->RequireRole("QORADSYS");
-    detail::RequireOwn(s, group);
+    detail::RequireOwn(s, group, "machine group");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     if (entity_->parent == group->EntityId()) return;
     s->OnCall("clsAgent.MoveToGroup", Name());
@@ -382,7 +384,8 @@ Ptr<clsSysAgent> clsAgent::AddSysAgent(const std::string& address, int32_t port,
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     if (address.empty() || detail::HasControlChars(address)) RaiseEngine(code::InvalidAddress, {address});
-    if (port < 1 || port > 65535) RaiseEngine(code::InvalidArgument, {std::to_string(port)});
+    if (port < 1 || port > 65535)
+        RaiseInvalid("The port " + std::to_string(port) + " is not valid: it must be from 1 to 65535.");
     s->OnCall("clsAgent.AddSysAgent", Name());
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
@@ -436,11 +439,13 @@ Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address
     s->RequireRole("QORADSYS");
     CheckMachineName(name, s->Limit("MaxMachineNameLength", 31));
     if (address.empty() || detail::HasControlChars(address)) RaiseEngine(code::InvalidAddress, {address});
-    if (port < 1 || port > 65535) RaiseEngine(code::InvalidArgument, {std::to_string(port)});
+    if (port < 1 || port > 65535)
+        RaiseInvalid("The port " + std::to_string(port) + " is not valid: it must be from 1 to 65535.");
     if (agentType != agtActuator && agentType != agtConsole)
-        RaiseEngine(code::InvalidArgument, {std::to_string(agentType)});
+        RaiseInvalid("The machine type " + std::to_string(agentType) +
+                     " is not valid: it must be an Actuator or a console.");
     if (s->server().Find("agent", "name", name)) RaiseEngine(code::NameExists, {name});
-    if (osType) detail::RequireOwn(s, osType);
+    if (osType) detail::RequireOwn(s, osType, "OS type");
     s->OnCall("clsAgents.Add", name);
     json data = {{"name", name},
                  {"address", address},
@@ -463,7 +468,7 @@ Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address
 bool clsAgents::Remove(const Ptr<clsAgent>& agent) {
     auto s = Online();
     s->RequireRole("QORADSYS");
-    detail::RequireOwn(s, agent);
+    detail::RequireOwn(s, agent, "machine");
     if (IsProtectedAgent(*s, agent->ID())) RaiseEngine(code::ProtectedObject, {agent->Name()});
     s->OnCall("clsAgents.Remove", agent->Name());
     s->server().Apply([&](detail::Change& c) {

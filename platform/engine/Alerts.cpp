@@ -33,24 +33,26 @@ int32_t clsAlertRule::Index() const {
 int32_t clsAlertRule::Protocol() const { return Int("protocol", altSMTP); }
 void clsAlertRule::Protocol(int32_t p) {
     if (p != altSMTP && p != altSNMP && p != altCustom)
-        RaiseEngine(code::InvalidArgument, {std::to_string(p)});
+        RaiseInvalid("The alert protocol " + std::to_string(p) +
+                     " is not valid: it must be SMTP, SNMP or custom.");
     Edit(Online(), entity_, "protocol", p);
 }
 std::string clsAlertRule::Recipient() const { return Str("recipient"); }
 void clsAlertRule::Recipient(const std::string& r) {
-    if (detail::HasControlChars(r)) RaiseEngine(code::InvalidArgument, {r});
+    if (detail::HasControlChars(r)) RaiseInvalid("The alert recipient cannot hold a control character.");
     Edit(Online(), entity_, "recipient", r);
 }
 int32_t clsAlertRule::Severity() const { return Int("severity", 50); }
 void clsAlertRule::Severity(int32_t v) {
-    if (v < 0 || v > 99) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
+    if (v < 0 || v > 99)
+        RaiseInvalid("The alert severity " + std::to_string(v) + " is not valid: it must be from 0 to 99.");
     Edit(Online(), entity_, "severity", v);
 }
 std::vector<std::string> clsAlertRule::RuleIDs() const { return StrList("ruleIds"); }
 void clsAlertRule::RuleIDs(const std::vector<std::string>& ids) {
     json a = json::array();
     for (auto& id : ids) {
-        if (detail::HasControlChars(id)) RaiseEngine(code::InvalidArgument, {id});
+        if (detail::HasControlChars(id)) RaiseInvalid("An alert rule ID cannot hold a control character.");
         a.push_back(id);
     }
     Edit(Online(), entity_, "ruleIds", a);

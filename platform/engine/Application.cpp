@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/Format.h"
 #include "rt/UserDirs.h"
 
 namespace vrdeng50 {
@@ -128,6 +130,7 @@ void clsApplication::OpenNormalStore() {
         std::cerr << "vrdeng50: created the server store " << path
                   << "; the initial password of qorroot is in " << pwFile << " (readable only by you)\n";
     session_ = std::make_shared<detail::Session>(std::move(server), false);
+    session_->FinishInterrupted();
 }
 
 std::shared_ptr<detail::Session> clsApplication::Online() {
@@ -197,17 +200,35 @@ void clsApplication::LogError(std::string message, int32_t code, int32_t icon, i
                               const std::string& categoryId, const std::string& categoryVersion) {
     LogEntry e{
         rt::Date{detail::NowLocal()}, std::move(message), code, icon, eventType, categoryId, categoryVersion};
-    if (!unitTestMode_ && !applicationFolder_.empty()) {
-        std::ofstream f(fs::path(applicationFolder_) / "console.log", std::ios::app);
-        if (f) {
+    if (!unitTestMode_ && !logFolder_.empty() && rt::MakePrivateFolder(logFolder_)) {
+        const std::string path = LogFilePath();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
             std::string text = e.message;
             for (auto& c : text)
                 if (c == '\r' || c == '\n') c = ' ';
-            f << e.time.serial << '\t' << code << '\t' << icon << '\t' << eventType << '\t' << categoryId
-              << '-' << categoryVersion << '\t' << text << '\n';
+            const std::string line = rt::FormatDate(e.time, "yyyy-mm-dd hh:nn:ss") + '\t' + std::to_string(code) +
+                                     '\t' + std::to_string(icon) + '\t' + std::to_string(eventType) + '\t' +
+                                     categoryId + '-' + categoryVersion + '\t' + text + '\n';
+            size_t done = 0;
+            while (done < line.size()) {
+                const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            ::close(fd);
         }
     }
     log_.push_back(std::move(e));
+}
+
+std::string clsApplication::LogFilePath() const {
+    if (logFolder_.empty()) return {};
+    std::string name = LogFileName();
+    while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
+    return (fs::path(logFolder_) / name).string();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -222,8 +243,10 @@ void clsApplication::ApplicationFolder(const std::string& folder) {
 std::string clsApplication::TransferFolder() const {
     if (!transferFolder_.empty()) return transferFolder_;
     if (!sandbox_.empty()) return (fs::path(sandbox_) / "transfer").string();
-    if (applicationFolder_.empty()) return {};
-    return (fs::path(applicationFolder_) / "transfer").string();
+    // Beside the store, never beside the program.
+    std::error_code ec;
+    const fs::path store = fs::absolute(StorePath(), ec);
+    return ((ec ? fs::path(StorePath()) : store).parent_path() / "transfer").string();
 }
 
 void clsApplication::TransferFolder(const std::string& folder) {
@@ -275,14 +298,16 @@ Ptr<clsDatabases> clsApplication::Databases() {
 
 Ptr<clsPolicySection> clsApplication::PolicySection(int32_t type) {
     auto s = Online();
-    if (type < 1 || type > 3) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    if (type < 1 || type > 3)
+        RaiseInvalid("The policy section " + std::to_string(type) + " is not valid: it must be 1, 2 or 3.");
     return s->Keyed<clsPolicySection>("section:" + std::to_string(type),
                                       [&] { return std::make_shared<clsPolicySection>(s, type); });
 }
 
 void clsApplication::RefreshPolicySection(int32_t type) {
     auto s = Online();
-    if (type < 1 || type > 3) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    if (type < 1 || type > 3)
+        RaiseInvalid("The policy section " + std::to_string(type) + " is not valid: it must be 1, 2 or 3.");
     s->OnCall("clsApplication.RefreshPolicySection", std::to_string(type));
 }
 
@@ -362,7 +387,7 @@ json ReadAlertIni(const std::string& text) {
             if (key == "Protocol") (*rule)["protocol"] = std::stoi(value);
             if (key == "Severity") (*rule)["severity"] = std::stoi(value);
         } catch (...) {
-            RaiseEngine(code::InvalidArgument, {line});
+            RaiseInvalid("The alert rule line '" + line + "' does not hold a number.");
         }
         if (key == "Recipient") (*rule)["recipient"] = value;
         if (key == "RuleIDs") {

@@ -24,6 +24,7 @@ class clsDatabases;
 class clsEngineCat;
 class clsErrorInfo;
 class clsInputCheck;
+class clsOSType;
 class clsOSTypes;
 class clsPolicy;
 class clsPolicySection;
@@ -96,6 +97,12 @@ class clsApplication : public rt::Object {
                   const std::string& categoryId, const std::string& categoryVersion);
     const std::vector<LogEntry>& ErrorLog() const { return log_; }
     std::string LogFileName() const { return "\\console.log"; }
+    // Where LogError also writes its entries, one line each (a folder of the
+    // owner's alone, the file 0600); empty, the default, writes no file.
+    std::string LogFolder() const { return logFolder_; }
+    void LogFolder(const std::string& folder) { logFolder_ = folder; }
+    // The log file's path, empty when there is no log folder.
+    std::string LogFilePath() const;
 
     // ---- start-up
     void StartupMode(int32_t mode) { startupMode_ = mode; }
@@ -192,14 +199,23 @@ class clsApplication : public rt::Object {
 
     // ---- the automatic install of an Actuator (Install.cpp). Registers the machine
     // with its system agent at the port when its name resolves and writes
-    // "<machine>-Install.log" into the transfer folder; answers 0, else an error code
+    // "<name>-Install.log" into the transfer folder; answers 0, else an error code
     // with its text in errorText. The Actuator account is "domain\name/password" or
     // "name/password"; the passwords serve the call only. Names with path separators,
     // ".." or control characters and folders with control characters are refused.
+    // The machine is reached by `machine` (its NetBIOS name) and registered as the
+    // registration says: its name (default `machine`), group (default the root group)
+    // and machine type (default none).
+    struct InstallRegistration {
+        std::string name;
+        Ptr<clsAgentGroup> group;
+        Ptr<clsOSType> osType;
+    };
     int32_t InstallRemoteActuator(const std::string& machine, const std::string& installAccount,
                                   const std::string& installPassword, const std::string& folder,
                                   const std::string& port, const std::string& reserved, const std::string& dnsName,
-                                  const std::string& actuatorAccount, std::string& errorText);
+                                  const std::string& actuatorAccount, std::string& errorText,
+                                  const InstallRegistration& registration = {});
     // Puts the machine's install log into the transfer folder; folder and file name
     // must be the transfer folder and "<machine>-Install.log". Answers 0.
     int32_t GetInstallLog(const std::string& machine, const std::string& folder, const std::string& fileName);
@@ -281,7 +297,7 @@ class clsApplication : public rt::Object {
     bool simArmed_ = false;
     int32_t simNumber_ = 0, simSuppressed_ = 0;
     std::string scenario_, scenarioUser_, scenarioPassword_;
-    std::string applicationFolder_, helpFile_, transferFolder_;
+    std::string applicationFolder_, helpFile_, transferFolder_, logFolder_;
     std::string sandbox_;
     std::vector<LogEntry> log_;
     Ptr<clsErrorInfo> errorInfo_;

@@ -33,6 +33,8 @@ void RaiseEngine(int32_t engineCode, std::initializer_list<std::string> params) 
     throw rt::Error(rt::vbObjectError + engineCode, "VRDENG50", description);
 }
 
+void RaiseInvalid(const std::string& description) { RaiseEngine(code::InvalidArgument, {description}); }
+
 EngineObject::EngineObject(std::weak_ptr<detail::Session> session, std::shared_ptr<detail::Entity> entity)
     : session_(std::move(session)), entity_(std::move(entity)) {}
 

@@ -76,6 +76,10 @@ std::string Par(std::initializer_list<std::string> params);
 // code followed by the parameter string, so the console can take the parameters out.
 [[noreturn]] void RaiseEngine(int32_t engineCode, std::initializer_list<std::string> params = {});
 
+// Raises InvalidArgument with a sentence that says in words what was wrong
+// ("The port must be a number from 1 to 65535."); the sentence is the message shown.
+[[noreturn]] void RaiseInvalid(const std::string& description);
+
 // An event of an engine object. Handlers run synchronously on the caller's thread,
 // in the order bound; a handler may unbind itself or others while it runs.
 template <class... Args>

@@ -69,9 +69,12 @@ Ptr<clsDatabase> clsDatabases::Add(const std::string& name, const std::string& s
     if (size.empty() ||
         !std::all_of(size.begin(), size.end(), [](unsigned char c) { return std::isdigit(c); }) ||
         size.size() > 9 || std::stoi(size) < 1)
-        RaiseEngine(code::InvalidArgument, {size});
+        RaiseInvalid("The database size '" + size +
+                     "' is not valid: it must be a whole number of megabytes, at least 1.");
     // The path is only recorded: the server is handed it as data, never a shell or a file.
-    if (detail::HasControlChars(path) || HasParentSegment(path)) RaiseEngine(code::InvalidArgument, {"path"});
+    if (detail::HasControlChars(path) || HasParentSegment(path))
+        RaiseInvalid("The database path '" + path +
+                     "' is not valid: it cannot hold '..' or a control character.");
     s->OnCall("clsDatabases.Add", name);
     json data = {{"name", name},
                  {"displayName", name},
@@ -164,7 +167,7 @@ void clsDatabase::SlidingDays(const std::string& days) {
     s->RequireRole("QORADAUD");
     if (days.empty() || days.size() > 5 ||
         !std::all_of(days.begin(), days.end(), [](unsigned char c) { return std::isdigit(c); }))
-        RaiseEngine(code::InvalidArgument, {days});
+        RaiseInvalid("The sliding period '" + days + "' is not valid: it must be a whole number of days.");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     s->OnCall("clsDatabase.SlidingDays", Name());
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["slidingDays"] = days; });
@@ -175,7 +178,8 @@ int32_t clsDatabase::ProcessData() const { return Int("processData"); }
 void clsDatabase::ProcessData(int32_t v) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    if (v != 0 && v != 1) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
+    if (v != 0 && v != 1)
+        RaiseInvalid("Process data must be 0 (no) or 1 (yes), not " + std::to_string(v) + ".");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     s->OnCall("clsDatabase.ProcessData", Name());
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["processData"] = v; });
@@ -197,7 +201,7 @@ std::string clsDatabase::LoadPolicyName() const { return Str("loadPolicy"); }
 void clsDatabase::LoadPolicyName(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {name});
+    if (detail::HasControlChars(name)) RaiseInvalid("The load policy name cannot hold a control character.");
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loadPolicy"] = name; });
 }
 
@@ -213,18 +217,32 @@ void clsDatabase::Load(rt::Date from, rt::Date until, bool collectFirst) {
     auto s = Online();
     s->RequireRole("QORADAUD");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
-    if (until.serial < from.serial) RaiseEngine(code::InvalidArgument, {"period"});
+    if (until.serial < from.serial) RaiseInvalid("The load period ends before it starts.");
     (void)collectFirst;
     s->OnCall("clsDatabase.Load", Name());
-    // The server starts loading at its next pass and has loaded at the one after.
+    const bool embedded = !s->script();
+    if (embedded) {
+        const int32_t st = Status();
+        if (st == dbsLoading || st == dbsClearing) RaiseEngine(code::DatabaseBusy, {Name()});
+    }
+    // The server starts loading at its next pass and has loaded at the one after;
+    // the load time is the moment it has loaded.
     s->CancelQueued(entity_);
-    s->QueueStatus(entity_, dbsLoading, 1);
+    if (!embedded) s->QueueStatus(entity_, dbsLoading, 1);
     s->QueueStatus(entity_, dbsLoaded, 2);
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["loadFrom"] = from.serial;
         d["loadUntil"] = until.serial;
-        d["loadedTime"] = detail::NowUtc();
+        d["loadPending"] = true;
+    });
+    if (!embedded) return;
+    // The embedded server holds the collected events itself: it is loading at
+    // once and has loaded when the caller's event loop turns (or at the passes).
+    s->SetDatabaseStatus(entity_, dbsLoading);
+    std::weak_ptr<detail::Session> weak = s;
+    detail::PostEvent([weak, db = entity_] {
+        if (auto session = weak.lock()) session->FinishLoad(db);
     });
 }
 
@@ -236,6 +254,15 @@ void clsDatabase::Clear() {
     s->CancelQueued(entity_);
     s->SetDatabaseStatus(entity_, dbsClearing);
     s->QueueStatus(entity_, dbsNotLoaded, 1, true);
+    if (s->script()) return;
+    // The embedded server has cleared when the caller's event loop turns.
+    std::weak_ptr<detail::Session> weak = s;
+    detail::PostEvent([weak, db = entity_] {
+        auto session = weak.lock();
+        if (!session || !db->exists || db->data.value("status", 0) != dbsClearing) return;
+        session->CancelQueued(db);
+        session->SetDatabaseStatus(db, dbsNotLoaded);
+    });
 }
 
 void clsDatabase::RefreshStatus(bool& loaded, bool& loadedViaSchedule, bool& scheduledForLoading, bool& busy,
@@ -286,7 +313,8 @@ void clsDatabase::RevokeAllUsers() {
 void clsDatabase::SetRealTimeDatabase(int32_t mode) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    if (mode != 0 && mode != 1) RaiseEngine(code::InvalidArgument, {std::to_string(mode)});
+    if (mode != 0 && mode != 1)
+        RaiseInvalid("The real-time mode must be 0 (off) or 1 (on), not " + std::to_string(mode) + ".");
     s->OnCall("clsDatabase.SetRealTimeDatabase", Name());
     s->server().Apply([&](detail::Change& c) {
         if (mode == 0) {
@@ -326,7 +354,7 @@ bool clsDatabaseLogPlatformInstances::Contains(const Ptr<clsLogPlatformInstance>
 void clsDatabaseLogPlatformInstances::Add(const Ptr<clsLogPlatformInstance>& source) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    detail::RequireOwn(s, source);
+    detail::RequireOwn(s, source, "event source");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
     if (Contains(source)) return;
     s->OnCall("clsDatabaseLogPlatformInstances.Add", source->Name());
@@ -336,7 +364,7 @@ void clsDatabaseLogPlatformInstances::Add(const Ptr<clsLogPlatformInstance>& sou
 void clsDatabaseLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& source) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    detail::RequireOwn(s, source);
+    detail::RequireOwn(s, source, "event source");
     s->OnCall("clsDatabaseLogPlatformInstances.Remove", source->Name());
     detail::RemoveListed(*s, entity_, "sources", source->EntityId());
 }

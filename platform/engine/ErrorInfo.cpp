@@ -17,7 +17,7 @@ struct Entry {
 // The engine's catalogue. Kinds: 1 shown, 2 internal, 3 retry, 4 restart, 5 reconfigure.
 const Entry kCatalogue[] = {
     {code::StatusRetry, 3, 39020, true, "The status of the database could not be read."},
-    {code::InvalidArgument, 1, 39101, true, "Invalid argument '{1}'."},
+    {code::InvalidArgument, 1, 39101, true, "{1}"},
     {code::ObjectRemoved, 3, 39102, true, "'{1}' no longer exists on the server."},
     {code::NameExists, 1, 39103, true, "The name '{1}' is already in use."},
     {code::InvalidName, 1, 39104, true, "The name '{1}' is not valid."},
@@ -107,6 +107,9 @@ MessageRecord clsErrorInfo::GetMessage(int32_t c, const std::string& p1, const s
         r.Kind = e->kind;
         r.HelpContextID = e->help;
         r.Text = Expand(e->text, p1, p2, p3);
+        // The parameter of an invalid argument is the sentence that says what was wrong.
+        if (c == code::InvalidArgument && r.Text.find_first_not_of(" \t") == std::string::npos)
+            r.Text = "A value given to the server is not valid.";
         return r;
     }
     // Codes of no catalogue entry keep an empty text, so the error's own
@@ -118,7 +121,7 @@ MessageRecord clsErrorInfo::GetMessage(int32_t c, const std::string& p1, const s
 }
 
 std::string clsErrorInfo::GetDescription(int32_t c) const {
-    if (auto e = Find(c)) return Expand(e->text, "", "", "");
+    if (Find(c)) return GetMessage(c).Text;
     if (c >= 52 && c <= 76) return rt::DefaultDescription(c);
     return {};
 }

@@ -57,7 +57,7 @@ bool clsApplication::GrantSecurityLogRight(const std::string& machine, const std
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (detail::HasControlChars(machine) || detail::HasControlChars(account))
-        RaiseEngine(code::InvalidArgument, {"account"});
+        RaiseInvalid("The machine name and the account cannot hold a control character.");
     s->OnCall("clsApplication.GrantSecurityLogRight", machine);
     // The embedded server reaches no machine: only a scenario grants it.
     return s->unitTest();
@@ -84,11 +84,15 @@ int32_t clsApplication::SyslogConfigurationUpdates() const {
 void clsApplication::ImportLogs(const std::string& user, const std::string& password, const std::string& folder) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    if (user.empty() || detail::HasControlChars(user)) RaiseEngine(code::InvalidArgument, {"user"});
+    if (user.empty()) RaiseInvalid("Enter the user name of the import account.");
+    if (detail::HasControlChars(user))
+        RaiseInvalid("The user name of the import account cannot hold a control character.");
     std::string f = folder;
     std::replace(f.begin(), f.end(), '\\', '/');
     if (f.empty() || detail::HasControlChars(f) || f.find("..") != std::string::npos)
-        RaiseEngine(code::InvalidArgument, {"folder"});
+        RaiseInvalid(f.empty() ? std::string("Enter the folder to import the log data from.")
+                               : "The folder '" + folder +
+                                     "' is not valid: it cannot hold '..' or a control character.");
     // The import account is a server account; its password is checked against the stored hash only.
     if (!s->VerifyPassword(user, password)) RaiseEngine(code::LogonRefused);
     s->OnCall("clsApplication.ImportLogs", folder);
@@ -115,11 +119,16 @@ void clsApplication::ImportLogs(const std::string& user, const std::string& pass
                                                  : fs::path(StorePath()).parent_path() / "import";
         const std::string folderInside =
             fs::path(f).is_absolute() ? detail::ResolveInside(f, {root.string()}) : "";
-        if (folderInside.empty()) RaiseEngine(code::InvalidArgument, {"folder"});
+        if (folderInside.empty())
+            RaiseInvalid("The folder '" + folder +
+                         "' is not valid: it must be a full path inside the import folder '" + root.string() +
+                         "'.");
         // A link below the folder may not lead out of the root either.
         const std::string recordsInside = detail::ResolveInside(
             (fs::path(folderInside) / "logs" / "sources.json").string(), {root.string()});
-        if (recordsInside.empty()) RaiseEngine(code::InvalidArgument, {"folder"});
+        if (recordsInside.empty())
+            RaiseInvalid("The log records of folder '" + folder + "' lie outside the import folder '" +
+                         root.string() + "'.");
         // Read through descriptors from the root down: a link swapped in after the check is not followed.
         std::string text, why;
         if (!detail::ReadFileBeneath(root.string(), recordsInside, 1u << 20, text, why))

@@ -159,7 +159,8 @@ std::string clsVexilData::Value(const char* key) const {
 }
 
 void clsVexilData::Edit(const char* key, const std::string& v) {
-    if (detail::HasControlChars(v)) RaiseEngine(code::InvalidArgument, {key});
+    if (detail::HasControlChars(v))
+        RaiseInvalid("The Vexil setting '" + std::string(key) + "' cannot hold a control character.");
     edits_[key] = v;
 }
 

@@ -1,7 +1,8 @@
 // The automatic install of an Actuator and its install log. The embedded server
 // installs nothing on another machine: it registers the machine with its system
-// agent at the given port when the name resolves, and writes the install log
-// into the transfer folder. Names, folders and accounts are data: checked, never
+// agent at the given port when the name resolves, under the name, in the group and
+// with the machine type it is given, and writes the install log into the transfer
+// folder. Names, folders and accounts are data: checked, never
 // put into a command line; passwords serve the call only and are never kept,
 // logged or written.
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include "engine/Agents.h"
 #include "engine/Application.h"
 #include "engine/ErrorInfo.h"
+#include "engine/Platforms.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -91,7 +93,7 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
                                               const std::string& installPassword, const std::string& folder,
                                               const std::string& port, const std::string& /*reserved*/,
                                               const std::string& dnsName, const std::string& actuatorAccount,
-                                              std::string& errorText) {
+                                              std::string& errorText, const InstallRegistration& registration) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     s->OnCall("clsApplication.InstallRemoteActuator",
@@ -101,9 +103,15 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
         errorText = text;
         return code;
     };
-    if (!IsInstallableName(machine) ||
-        static_cast<int32_t>(machine.size()) > s->Limit("MaxMachineNameLength", 31))
+    const int32_t maxName = s->Limit("MaxMachineNameLength", 31);
+    if (!IsInstallableName(machine) || static_cast<int32_t>(machine.size()) > maxName)
         return fail(code::InvalidName, EngineText(code::InvalidName, Printable(machine)));
+    // The name the server knows the machine by, which also names its install log.
+    const std::string name = registration.name.empty() ? machine : registration.name;
+    if (!IsInstallableName(name) || static_cast<int32_t>(name.size()) > maxName)
+        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(name)));
+    if (registration.group) detail::RequireOwn(s, registration.group, "machine group");
+    if (registration.osType) detail::RequireOwn(s, registration.osType, "OS type");
     if (detail::HasControlChars(folder) || folder.find_first_not_of(' ') == std::string::npos)
         return fail(code::InvalidArgument,
                     "The installation folder '" + Printable(folder) + "' is not valid.");
@@ -129,15 +137,16 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
     } else if (GetIPAddress(machine) == "Not resolved") {
         result = code::InstallError;
         text = EngineText(code::InstallError, machine) + " The name does not resolve.";
-    } else if (GetAgentByName(machine)) {
+    } else if (GetAgentByName(name)) {
         result = code::NameExists;
-        text = EngineText(code::NameExists, machine);
+        text = EngineText(code::NameExists, name);
     } else {
-        AgentsRoot()->Agents()->Add(machine, machine, agentPort, 1, nullptr, dnsName);
+        auto group = registration.group ? registration.group : AgentsRoot();
+        group->Agents()->Add(name, machine, agentPort, 1, registration.osType, dnsName);
         scriptLog = scripted.is_null() ? std::string() : scripted.value("log", "");
     }
 
-    std::string log = "Vorlane Actuator install on " + machine + "\n" + "Started: " + InstallTimestamp() +
+    std::string log = "Vorlane Actuator install on " + machine + (name == machine ? "" : " (" + name + ")") + "\n" + "Started: " + InstallTimestamp() +
                       "\n" + "Installation folder: " + folder + "\n" + "Port: " + std::to_string(agentPort) +
                       "\n" + "Actuator account: " + account + "\n" + "Install account: " + installAccount +
                       "\n";
@@ -146,7 +155,7 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
                              std::to_string(agentPort) + ".\n"
                        : "Result: " + std::to_string(result) + ", " + Printable(text) + "\n";
     if (!s->transferFolder.empty())
-        WriteInstallLogFile(fs::path(s->transferFolder) / (machine + kInstallLogSuffix), log);
+        WriteInstallLogFile(fs::path(s->transferFolder) / (name + kInstallLogSuffix), log);
     return result == 0 ? 0 : fail(result, text);
 }
 
@@ -162,7 +171,8 @@ int32_t clsApplication::GetInstallLog(const std::string& machine, const std::str
     fs::create_directories(s->transferFolder, ec);
     if (fileName != target.filename().string() ||
         !fs::equivalent(fs::path(folder), fs::path(s->transferFolder), ec))
-        RaiseEngine(code::InvalidArgument, {Printable(folder) + "/" + Printable(fileName)});
+        RaiseInvalid("The install log '" + Printable(folder) + "/" + Printable(fileName) +
+                     "' is not the log of '" + machine + "' in the transfer folder.");
     if (fs::is_regular_file(target, ec)) return 0;
     // A scenario's machine whose install ran elsewhere: its log as the scenario gives it.
     json scripted = s->script() ? ScriptedInstall(*s->script(), machine) : json();

@@ -375,10 +375,9 @@ std::vector<std::string> Split(const std::string& line) {
 
 // A line the run can take: no control characters (a tab aside), not too long.
 void CheckLine(const std::string& text) {
-    if (text.size() > kMaxDefinitionLine)
-        RaiseEngine(code::InvalidArgument, {"line longer than 1024 characters"});
+    if (text.size() > kMaxDefinitionLine) RaiseInvalid("The line is longer than 1024 characters.");
     for (unsigned char c : text)
-        if ((c < 0x20 && c != '\t') || c == 0x7F) RaiseEngine(code::InvalidArgument, {"control character"});
+        if ((c < 0x20 && c != '\t') || c == 0x7F) RaiseInvalid("The line holds a control character.");
 }
 
 // A field of the file as the log shows it.
@@ -391,7 +390,7 @@ std::string Shown(const std::string& field) {
 int32_t PortOf(const std::string& text) {
     if (text.empty() || text.size() > 5 ||
         !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-        RaiseEngine(code::InvalidArgument, {Shown(text)});
+        RaiseInvalid("The port '" + Shown(text) + "' is not a number.");
     return std::stoi(text);
 }
 
@@ -429,7 +428,9 @@ void clsBatchDefine::DefineMachines(const std::string& file, bool testIPAndPort)
         if (cancel) return;
         try {
             CheckLine(line.text);
-            if (f.size() < 3 || f.size() > 5) RaiseEngine(code::InvalidArgument, {Shown(line.text)});
+            if (f.size() < 3 || f.size() > 5)
+                RaiseInvalid("'" + Shown(line.text) +
+                             "' is not of the form name;address;port[;group[;OS type]].");
             int32_t port = PortOf(f[2]);
             auto group = root;
             if (f.size() > 3 && !f[3].empty()) {

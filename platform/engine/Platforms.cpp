@@ -15,10 +15,17 @@ namespace vrdeng50 {
 using detail::json;
 
 namespace {
-// The event source of a machine with that name, case aside.
-detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::string& name) {
-    for (auto& x : s.server().Children(agent, "source"))
-        if (detail::IEquals(x->data.value("platform", ""), name)) return x;
+// The event source of a machine with that name, case aside, that audits the same
+// machine: the machine's own sources, or its remote sources of one remote machine.
+detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::string& name, bool remote,
+                              const std::string& remoteMachine) {
+    for (auto& x : s.server().Children(agent, "source")) {
+        if (!detail::IEquals(x->data.value("platform", ""), name)) continue;
+        const bool otherRemote = x->data.value("remote", false);
+        if (otherRemote != remote) continue;
+        if (remote && !detail::IEquals(x->data.value("remoteMachine", ""), remoteMachine)) continue;
+        return x;
+    }
     return nullptr;
 }
 }  // namespace
@@ -158,7 +165,7 @@ void clsLogPlatformInstance::Rename(const std::string& name) {
     if (name.empty() || detail::HasControlChars(name) ||
         static_cast<int32_t>(name.size()) > s->Limit("MaxEventSourceNameLength", 64))
         RaiseEngine(code::InvalidName, {name});
-    auto same = SourceNamed(*s, entity_->parent, name);
+    auto same = SourceNamed(*s, entity_->parent, name, IsRemote(), RemoteMachineName());
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsLogPlatformInstance.Rename", Name());
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["platform"] = name; });
@@ -289,7 +296,9 @@ std::vector<std::string> ValuesOf(const json& list) {
 
 // The list with new values written in; the mask given back keeps a secret.
 json WithValues(detail::Session& s, json list, const std::vector<std::string>& values) {
-    if (values.size() != list.size()) RaiseEngine(code::InvalidArgument, {"values"});
+    if (values.size() != list.size())
+        RaiseInvalid("The event source takes " + std::to_string(list.size()) + " property values, not " +
+                     std::to_string(values.size()) + ".");
     for (size_t i = 0; i < list.size(); ++i) {
         auto& p = list[i];
         const std::string& v = values[i];
@@ -382,10 +391,12 @@ void clsLogPlatformInstance::ApplyAuditProfile(int32_t level, const std::string&
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
     if (!AuditProfileSupport()) RaiseEngine(code::NotSupported, {"ApplyAuditProfile"});
     if (level != -1 && level != 0 && level != 1 && level != 2 && level != 4)
-        RaiseEngine(code::InvalidArgument, {"level"});
-    if (remember != 1 && remember != 0 && remember != -1) RaiseEngine(code::InvalidArgument, {"remember"});
+        RaiseInvalid("The audit profile level " + std::to_string(level) +
+                     " is not valid: it must be None, High, Medium, Low or a named profile.");
+    if (remember != 1 && remember != 0 && remember != -1)
+        RaiseInvalid("Whether to remember the credentials must be yes, no or unchanged.");
     if (detail::HasControlChars(account) || detail::HasControlChars(profileName))
-        RaiseEngine(code::InvalidArgument, {"account"});
+        RaiseInvalid("The administrator account and the profile name cannot hold a control character.");
     s->OnCall("clsLogPlatformInstance.ApplyAuditProfile", Name());
     (void)password;  // used for the machine only: never kept, traced or logged
     static const char* levelNames[] = {"High", "Medium", "Low"};
@@ -413,7 +424,8 @@ void clsLogPlatformInstance::StoreCredentials(const std::string& account, const 
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
-    if (detail::HasControlChars(account)) RaiseEngine(code::InvalidArgument, {"account"});
+    if (detail::HasControlChars(account))
+        RaiseInvalid("The administrator account cannot hold a control character.");
     s->OnCall("clsLogPlatformInstance.StoreCredentials", Name());
     std::string sealed = password.empty() ? std::string() : s->Seal(password);
     s->server().Apply([&](detail::Change& c) {
@@ -482,7 +494,7 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
                                                          const std::string& osId) {
     auto s = Online();
     s->RequireRole("QORADSYS");
-    detail::RequireOwn(s, type);
+    detail::RequireOwn(s, type, "event source type");
     if (type->Kind() == pkRealTime) s->RequireRole("QORADAUD");
     if (type->Kind() == pkUserInformation) s->RequireRole("QOREDPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
@@ -490,7 +502,8 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     if (detail::HasControlChars(platform) ||
         static_cast<int32_t>(platform.size()) > s->Limit("MaxEventSourceNameLength", 64))
         RaiseEngine(code::InvalidName, {platform});
-    if (SourceNamed(*s, entity_->id, platform)) RaiseEngine(code::NameExists, {platform});
+    if (SourceNamed(*s, entity_->id, platform, remote, machineOrAddress))
+        RaiseEngine(code::NameExists, {platform});
     if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});
     s->OnCall("clsLogPlatformInstances.Add", platform);
     json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
@@ -509,7 +522,7 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
 void clsLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& source) {
     auto s = Online();
     s->RequireRole("QORDLLOG");
-    detail::RequireOwn(s, source);
+    detail::RequireOwn(s, source, "event source");
     if (source->entity()->parent != entity_->id) RaiseEngine(code::NotFound, {source->Name()});
     s->OnCall("clsLogPlatformInstances.Remove", source->Name());
     s->server().Apply([&](detail::Change& c) {

@@ -135,7 +135,7 @@ Ptr<clsPolicy> clsPolicySection::Add(const std::string& name, const Ptr<clsPolic
     if (type_ != pstWork) RaiseEngine(code::NotSupported, {"Add"});
     if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
     if (ItemByName(name)) RaiseEngine(code::NameExists, {name});
-    if (source) detail::RequireOwn(s, source);
+    if (source) detail::RequireOwn(s, source, "source policy");
     s->OnCall("clsPolicySection.Add", name);
     EntityPtr e;
     s->server().Apply([&](detail::Change& c) {
@@ -253,7 +253,8 @@ std::string clsPolicy::Export(const std::string& path) {
     std::vector<std::string> roots;
     if (!s->transferFolder.empty()) roots.push_back(s->transferFolder);
     std::string target = detail::ResolveInside(path.empty() ? Name() + ".pol" : path, roots);
-    if (target.empty()) RaiseEngine(code::InvalidArgument, {path});
+    if (target.empty())
+        RaiseInvalid("The export file '" + path + "' is not valid: it must lie inside the transfer folder.");
     std::error_code ec;
     fs::create_directories(fs::path(target).parent_path(), ec);
     std::ofstream f(target, std::ios::trunc);
@@ -333,7 +334,7 @@ Ptr<clsPolicy> clsGroupDefSet::Policy() const {
 }
 Ptr<clsGroupDefs> clsGroupDefSet::GroupDefs(int32_t category) {
     if (category < gcWho || category > gcOnWhat)
-        RaiseEngine(code::InvalidArgument, {std::to_string(category)});
+        RaiseInvalid("The group category " + std::to_string(category) + " is not valid.");
     auto s = Online();
     return s->Keyed<clsGroupDefs>("groupdefs:" + std::to_string(entity_->id) + ":" + std::to_string(category),
                                   [&] { return std::make_shared<clsGroupDefs>(s, entity_, category); });
@@ -456,7 +457,8 @@ void clsGroupDef::Name(const std::string& name) {
 }
 int32_t clsGroupDef::Significance() const { return Int("significance", 50); }
 void clsGroupDef::Significance(int32_t v) {
-    if (v < 10 || v > 99) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
+    if (v < 10 || v > 99)
+        RaiseInvalid("The significance " + std::to_string(v) + " is not valid: it must be from 10 to 99.");
     SetField(Online(), entity_, "significance", v, "clsGroupDef.Significance");
 }
 int32_t clsGroupDef::SignificanceForName(const std::string& name) const {
@@ -538,7 +540,8 @@ Ptr<clsRequirement> clsCondition::Item(int32_t position) const {
 }
 std::string clsCondition::Description() const { return Str("description"); }
 void clsCondition::Description(const std::string& text) {
-    if (detail::HasControlChars(text)) RaiseEngine(code::InvalidArgument, {text});
+    if (detail::HasControlChars(text))
+        RaiseInvalid("The condition's description cannot hold a control character.");
     SetField(Online(), entity_, "description", text, "clsCondition.Description");
 }
 Ptr<clsRequirement> clsCondition::AddRequirement() {
@@ -574,27 +577,32 @@ Ptr<clsCondition> clsRequirement::Parent() const {
 int32_t clsRequirement::Index() const { return PositionOf(*Live(), entity_); }
 int32_t clsRequirement::RequirementType() const { return Int("type"); }
 void clsRequirement::RequirementType(int32_t t) {
-    if (t < 1 || t > 11) RaiseEngine(code::InvalidArgument, {std::to_string(t)});
+    if (t < 1 || t > 11)
+        RaiseInvalid("The requirement type " + std::to_string(t) + " is not valid: it must be from 1 to 11.");
     SetField(Online(), entity_, "type", t, "clsRequirement.RequirementType");
 }
 int32_t clsRequirement::Field() const { return Int("field"); }
 void clsRequirement::Field(int32_t f) {
-    if (f < 0 || f > 12) RaiseEngine(code::InvalidArgument, {std::to_string(f)});
+    if (f < 0 || f > 12)
+        RaiseInvalid("The requirement field " + std::to_string(f) +
+                     " is not valid: it must be from 0 to 12.");
     SetField(Online(), entity_, "field", f, "clsRequirement.Field");
 }
 std::string clsRequirement::FieldName() const { return Str("fieldName"); }
 void clsRequirement::FieldName(const std::string& name) {
-    if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {name});
+    if (detail::HasControlChars(name))
+        RaiseInvalid("The requirement's field name cannot hold a control character.");
     SetField(Online(), entity_, "fieldName", name, "clsRequirement.FieldName");
 }
 std::string clsRequirement::GroupRef() const { return Str("groupRef"); }
 void clsRequirement::GroupRef(const std::string& ref) {
-    if (detail::HasControlChars(ref)) RaiseEngine(code::InvalidArgument, {ref});
+    if (detail::HasControlChars(ref))
+        RaiseInvalid("The requirement's group reference cannot hold a control character.");
     SetField(Online(), entity_, "groupRef", ref, "clsRequirement.GroupRef");
 }
 std::string clsRequirement::Value() const { return Str("value"); }
 void clsRequirement::Value(const std::string& v) {
-    if (detail::HasControlChars(v)) RaiseEngine(code::InvalidArgument, {v});
+    if (detail::HasControlChars(v)) RaiseInvalid("The requirement's value cannot hold a control character.");
     SetField(Online(), entity_, "value", v, "clsRequirement.Value");
 }
 int32_t clsRequirement::FromDate() const { return Int("fromDate"); }
@@ -607,9 +615,14 @@ int32_t clsRequirement::ToTime() const { return Int("toTime"); }
 void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::string& value) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (type < 1 || type > 11) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
-    if (field < 0 || field > 12) RaiseEngine(code::InvalidArgument, {std::to_string(field)});
-    if (detail::HasControlChars(value)) RaiseEngine(code::InvalidArgument, {value});
+    if (type < 1 || type > 11)
+        RaiseInvalid("The requirement type " + std::to_string(type) +
+                     " is not valid: it must be from 1 to 11.");
+    if (field < 0 || field > 12)
+        RaiseInvalid("The requirement field " + std::to_string(field) +
+                     " is not valid: it must be from 0 to 12.");
+    if (detail::HasControlChars(value))
+        RaiseInvalid("The requirement's value cannot hold a control character.");
     s->OnCall("clsRequirement.ChangeByField", "");
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
@@ -622,8 +635,11 @@ void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::strin
 void clsRequirement::ChangeByInOut(int32_t type, const std::string& value) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (type < 1 || type > 11) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
-    if (detail::HasControlChars(value)) RaiseEngine(code::InvalidArgument, {value});
+    if (type < 1 || type > 11)
+        RaiseInvalid("The requirement type " + std::to_string(type) +
+                     " is not valid: it must be from 1 to 11.");
+    if (detail::HasControlChars(value))
+        RaiseInvalid("The requirement's value cannot hold a control character.");
     s->OnCall("clsRequirement.ChangeByInOut", "");
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
@@ -637,7 +653,9 @@ void clsRequirement::ChangeByTime(int32_t type, int32_t fromDate, int16_t fromDa
                                   int32_t toDate, int16_t toTime, int16_t toDay) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (type < 1 || type > 11) RaiseEngine(code::InvalidArgument, {std::to_string(type)});
+    if (type < 1 || type > 11)
+        RaiseInvalid("The requirement type " + std::to_string(type) +
+                     " is not valid: it must be from 1 to 11.");
     s->OnCall("clsRequirement.ChangeByTime", "");
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
@@ -747,7 +765,7 @@ std::string clsEventRule::Field(int32_t index) const {
 }
 void clsEventRule::Field(int32_t index, const std::string& text) {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    if (detail::HasControlChars(text)) RaiseEngine(code::InvalidArgument, {text});
+    if (detail::HasControlChars(text)) RaiseInvalid("An event rule's field cannot hold a control character.");
     auto f = entity_->data.value("fields", json::array());
     while (f.size() < 7) f.push_back("*");
     f[index - 1] = text;
@@ -757,17 +775,19 @@ bool clsEventRule::Hidden() const { return Bool("hidden"); }
 void clsEventRule::Hidden(bool v) { SetField(Online(), entity_, "hidden", v, "clsEventRule.Hidden"); }
 std::string clsEventRule::ID() const { return Str("ruleId"); }
 void clsEventRule::ID(const std::string& id) {
-    if (detail::HasControlChars(id)) RaiseEngine(code::InvalidArgument, {id});
+    if (detail::HasControlChars(id)) RaiseInvalid("The event rule's ID cannot hold a control character.");
     SetField(Online(), entity_, "ruleId", id, "clsEventRule.ID");
 }
 std::string clsEventRule::Description() const { return Str("description"); }
 void clsEventRule::Description(const std::string& text) {
-    if (detail::HasControlChars(text)) RaiseEngine(code::InvalidArgument, {text});
+    if (detail::HasControlChars(text))
+        RaiseInvalid("The event rule's description cannot hold a control character.");
     SetField(Online(), entity_, "description", text, "clsEventRule.Description");
 }
 int32_t clsEventRule::Severity() const { return Int("severity", 50); }
 void clsEventRule::Severity(int32_t v) {
-    if (v < 0 || v > 99) RaiseEngine(code::InvalidArgument, {std::to_string(v)});
+    if (v < 0 || v > 99)
+        RaiseInvalid("The severity " + std::to_string(v) + " is not valid: it must be from 0 to 99.");
     SetField(Online(), entity_, "severity", v, "clsEventRule.Severity");
 }
 
@@ -776,7 +796,7 @@ void clsEventRule::Severity(int32_t v) {
 Ptr<clsPolicy> clsApplication::GetAutomaticPolicy(rt::Date moment) {
     auto s = Online();
     if (moment.serial < InputCheck()->EarliestDate().serial || moment.serial > rt::Now().serial)
-        RaiseEngine(code::InvalidArgument, {"moment"});
+        RaiseInvalid("The moment of the automatic policy must lie between the earliest date and now.");
     s->OnCall("clsApplication.GetAutomaticPolicy", "");
     const double at = clsDateFormat().ToServerTime(moment).serial;
     // The committed policy dated last on or before the moment; the first of equal dates.
@@ -805,8 +825,8 @@ Ptr<clsPolicy> clsApplication::GetAutomaticPolicy(rt::Date moment) {
 
 void clsApplication::RemoveAutomaticPolicy(const Ptr<clsPolicy>& policy) {
     auto s = Online();
-    if (!policy) RaiseEngine(code::InvalidArgument, {"policy"});
-    detail::RequireOwn(s, policy);
+    if (!policy) RaiseInvalid("No automatic policy was given to remove.");
+    detail::RequireOwn(s, policy, "policy");
     auto e = policy->entity();
     if (!e->exists) return;
     if (e->data.value("section", 3) != pstAutomatic) RaiseEngine(code::NotSupported, {"RemoveAutomaticPolicy"});

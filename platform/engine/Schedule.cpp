@@ -36,7 +36,7 @@ clsSchedule::Kind KindOf(const std::string& n) {
     return clsSchedule::Kind::None;
 }
 void Check(bool ok, const std::string& what) {
-    if (!ok) RaiseEngine(code::InvalidArgument, {what});
+    if (!ok) RaiseInvalid(what);
 }
 }  // namespace
 
@@ -56,27 +56,32 @@ rt::Variant clsSchedule::GetProperty(std::string_view name) const {
 }
 
 void clsSchedule::SetFrequently(int32_t minutes) {
-    Check(minutes >= 1, "minutes " + std::to_string(minutes));
+    Check(minutes >= 1, "The interval of " + std::to_string(minutes) +
+                            " minutes is not valid: it must be at least 1 minute.");
     kind_ = Kind::Frequently;
     n1_ = minutes, n2_ = 0, n3_ = 0, t_ = {};
 }
 void clsSchedule::SetHourly(int32_t hours, rt::Date start) {
-    Check(hours >= 1, "hours " + std::to_string(hours));
+    Check(hours >= 1,
+          "The interval of " + std::to_string(hours) + " hours is not valid: it must be at least 1 hour.");
     kind_ = Kind::Hourly;
     n1_ = hours, n2_ = 0, n3_ = 0, t_ = start;
 }
 void clsSchedule::SetDaily(int32_t type, rt::Date time) {
-    Check(type >= 1 && type <= 3, "daily type " + std::to_string(type));
+    Check(type >= 1 && type <= 3,
+          "The daily schedule type " + std::to_string(type) + " is not valid: it must be 1, 2 or 3.");
     kind_ = Kind::Daily;
     n1_ = type, n2_ = 1, n3_ = 0, t_ = time;
 }
 void clsSchedule::SetWeekly(int32_t weekday, rt::Date time) {
-    Check(weekday >= 0 && weekday <= 6, "weekday " + std::to_string(weekday));
+    Check(weekday >= 0 && weekday <= 6, "The weekday " + std::to_string(weekday) +
+                                            " is not valid: it must be from 0 (Sunday) to 6 (Saturday).");
     kind_ = Kind::Weekly;
     n1_ = weekday, n2_ = 7, n3_ = 0, t_ = time;
 }
 void clsSchedule::SetMonthly(int32_t day, rt::Date time) {
-    Check(day >= 1 && day <= 28, "day " + std::to_string(day));
+    Check(day >= 1 && day <= 28,
+          "The day of the month " + std::to_string(day) + " is not valid: it must be from 1 to 28.");
     kind_ = Kind::Monthly;
     n1_ = day, n2_ = 0, n3_ = 0, t_ = time;
 }
@@ -156,12 +161,14 @@ void clsSchedule::ExportPath(const std::string& path) {
         if (p.substr(start, end - start) == "..") ok = false;
         start = end + 1;
     }
-    Check(ok, path);
+    Check(ok, "The export path '" + path +
+                  "' is not valid: it must be a relative path without '..', a drive or a control character.");
     exportPath_ = path;
 }
 
 void clsSchedule::ExportAge(int32_t days) {
-    Check(days >= 0, "age " + std::to_string(days));
+    Check(days >= 0,
+          "The export age of " + std::to_string(days) + " days is not valid: it cannot be negative.");
     exportAge_ = days;
 }
 

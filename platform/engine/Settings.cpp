@@ -59,11 +59,15 @@ int32_t clsSettings::AutomaticUpdateInterval() const {
     return ToInt(Get("AutomaticUpdateInterval"), 5);
 }
 void clsSettings::OverrideAutomaticUpdateInterval(int32_t minutes) {
-    if (minutes < 0 || minutes > 1440) RaiseEngine(code::InvalidArgument, {std::to_string(minutes)});
+    if (minutes < 0 || minutes > 1440)
+        RaiseInvalid("The update interval of " + std::to_string(minutes) +
+                     " minutes is not valid: it must be from 0 to 1440 minutes.");
     Live()->updateIntervalOverride = minutes;
 }
 void clsSettings::AutomaticUpdateInterval(int32_t minutes) {
-    if (minutes < 0 || minutes > 1440) RaiseEngine(code::InvalidArgument, {std::to_string(minutes)});
+    if (minutes < 0 || minutes > 1440)
+        RaiseInvalid("The update interval of " + std::to_string(minutes) +
+                     " minutes is not valid: it must be from 0 to 1440 minutes.");
     Put("AutomaticUpdateInterval", std::to_string(minutes));
 }
 
@@ -76,13 +80,16 @@ void clsSettings::ThresholdLoadScheduleFrequency(bool v) {
 
 int32_t clsSettings::KeepSessionFiles() const { return ToInt(Get("KeepSessionFiles"), 5); }
 void clsSettings::KeepSessionFiles(int32_t n) {
-    if (n < 0 || n > 20) RaiseEngine(code::InvalidArgument, {std::to_string(n)});
+    if (n < 0 || n > 20)
+        RaiseInvalid("The number of session files to keep, " + std::to_string(n) + ", must be from 0 to 20.");
     Put("KeepSessionFiles", std::to_string(n));
 }
 
 int32_t clsSettings::LogonTimeout() const { return ToInt(Get("LogonTimeout"), 60); }
 void clsSettings::LogonTimeout(int32_t seconds) {
-    if (seconds < 1 || seconds > 999) RaiseEngine(code::InvalidArgument, {std::to_string(seconds)});
+    if (seconds < 1 || seconds > 999)
+        RaiseInvalid("The logon timeout of " + std::to_string(seconds) +
+                     " seconds is not valid: it must be from 1 to 999 seconds.");
     Put("LogonTimeout", std::to_string(seconds));
 }
 

@@ -86,7 +86,7 @@ void clsUser::ChangePassword(const std::string& newPassword, const std::string& 
 void clsUser::AddRole(const Ptr<clsRole>& role) {
     auto s = Online();
     s->RequireRole("QORUSRMN");
-    if (!role) RaiseEngine(code::InvalidArgument, {"Nothing"});
+    if (!role) RaiseInvalid("No role was given to add to user '" + Name() + "'.");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     if (s->HasRole(entity_, role->Name())) return;
     s->OnCall("clsUser.AddRole", Name());
@@ -100,7 +100,7 @@ void clsUser::AddRole(const Ptr<clsRole>& role) {
 void clsUser::RemoveRole(const Ptr<clsRole>& role) {
     auto s = Online();
     s->RequireRole("QORUSRMN");
-    if (!role) RaiseEngine(code::InvalidArgument, {"Nothing"});
+    if (!role) RaiseInvalid("No role was given to remove from user '" + Name() + "'.");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     std::string code = role->Name();
     // Nobody is locked out: the root account keeps every role, and no user takes
@@ -201,7 +201,7 @@ bool clsUserDatabases::Contains(const Ptr<clsDatabase>& db) const {
 void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
     auto s = Online();
     s->RequireRole("QORUSRMN");
-    detail::RequireOwn(s, db);
+    detail::RequireOwn(s, db, "database");
     if (Contains(db)) return;
     s->OnCall("clsUserDatabases.Add", db->Name());
     detail::AddListed(*s, entity_, "databases", db->EntityId());
@@ -210,7 +210,7 @@ void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
 void clsUserDatabases::Remove(const Ptr<clsDatabase>& db) {
     auto s = Online();
     s->RequireRole("QORUSRMN");
-    detail::RequireOwn(s, db);
+    detail::RequireOwn(s, db, "database");
     s->OnCall("clsUserDatabases.Remove", db->Name());
     detail::RemoveListed(*s, entity_, "databases", db->EntityId());
 }

@@ -27,6 +27,109 @@ void HelpService::SetViewer(std::function<void(const HelpRequest&)> viewer) {
     viewer_ = std::move(viewer);
 }
 
+namespace {
+
+constexpr const char* kHelpTitle = "Vorlane Management Console Help";
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\r':
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string Page(const std::string& body) { return "<html><body>" + body + "</body></html>"; }
+
+}  // namespace
+
+std::string HelpHtmlParagraphs(const std::string& text) {
+    std::string out, line;
+    auto flush = [&] {
+        if (line.find_first_not_of(" \t") != std::string::npos) out += "<p>" + Escaped(line) + "</p>";
+        line.clear();
+    };
+    for (char c : text) {
+        if (c == '\n')
+            flush();
+        else
+            line += c;
+    }
+    flush();
+    return out;
+}
+
+void HelpService::RememberTopic(const HelpTopic& topic) {
+    if (topic.context == 0 || topic.title.empty()) return;
+    std::lock_guard lock(mutex_);
+    for (auto& t : topics_)
+        if (t.context == topic.context) {
+            t = topic;
+            return;
+        }
+    topics_.push_back(topic);
+}
+
+std::vector<HelpTopic> HelpService::Topics() const {
+    std::lock_guard lock(mutex_);
+    return topics_;
+}
+
+HelpPage HelpService::ContentsPage() const {
+    std::string body =
+        "<p>First steps of a new administrator:</p><ol>"
+        "<li>Log on with the user name qorroot and the password the first start printed.</li>"
+        "<li>Create a machine group: System &gt; Create Machine Group.</li>"
+        "<li>Add a machine to the group: System &gt; Add Machine.</li>"
+        "<li>Give the machine an event source: the Add Event Source Wizard that follows, or "
+        "System &gt; Add &gt; Event Source.</li>"
+        "<li>Load a GEM database with the machine's sources: Database &gt; Load.</li></ol>"
+        "<p>In every window, F1 or its Help button shows the window's own topic.</p>";
+    auto topics = Topics();
+    if (!topics.empty()) {
+        body += "<h3>Topics shown so far</h3><ul>";
+        for (const auto& t : topics)
+            body +=
+                "<li><a href=\"topic:" + std::to_string(t.context) + "\">" + Escaped(t.title) + "</a></li>";
+        body += "</ul>";
+    }
+    return {kHelpTitle, Page(body)};
+}
+
+HelpPage HelpService::PageFor(uint32_t command, int32_t context, const std::string& title,
+                              const std::string& text) const {
+    const bool topic = (command == helpcmd::Context || command == helpcmd::ContextPopup) && context != 0;
+    if (!topic) return ContentsPage();
+    std::string t = title, body = text;
+    if (t.empty() || body.empty())
+        for (const auto& known : Topics())
+            if (known.context == context) {
+                if (t.empty()) t = known.title;
+                if (body.empty()) body = known.text;
+            }
+    if (t.empty()) t = kHelpTitle;
+    std::string html = HelpHtmlParagraphs(body);
+    html += "<p><a href=\"topic:contents\">Contents</a></p>";
+    return {t, Page(html)};
+}
+
 HelpService& Help() {
     static HelpService help;
     return help;

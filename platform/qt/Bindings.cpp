@@ -51,12 +51,7 @@ Qt::Alignment HAlign(int32_t alignment) {
 
 // ================================================================ base
 
-ControlBinding::~ControlBinding() {
-    if (widget_) {
-        widget_->hide();
-        widget_->deleteLater();
-    }
-}
+ControlBinding::~ControlBinding() { Retire(widget_); }
 
 void ControlBinding::Kill() {
     if (dead_) return;
@@ -67,7 +62,7 @@ void ControlBinding::Kill() {
         widget_->disconnect(this);
         widget_->hide();
     }
-    deleteLater();
+    Retire(this);
 }
 
 void ControlBinding::ScheduleRefresh() {
@@ -173,6 +168,7 @@ void ControlBinding::StartDrag() {
     drag->setPixmap(IconPixmap("drag", 0, 16));
     gDragSource = this;
     // What the drop does is the model's (OLEStartDrag to OLECompleteDrag run at the drop).
+    HandlerScope dragging;
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     gDragSource = nullptr;
 }

@@ -1,19 +1,28 @@
 #include "qt/Common.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPalette>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <QWidgetAction>
 #include <cmath>
 #include <exception>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 #include "qt/Icons.h"
 #include "qt/QtView.h"
+#include "qt/ViewImpl.h"
 #include "rt/Error.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
@@ -387,6 +396,108 @@ QPixmap PicturePixmap(const ui::Picture& pic, int defaultPx) {
 
 namespace {
 int gSync = 0;
+}
+
+namespace {
+int gHandlers = 0;
+int gBaseLoopLevel = 0;
+std::vector<QPointer<QObject>>& Waiting() {
+    static auto* v = new std::vector<QPointer<QObject>>();
+    return *v;
+}
+QPointer<QTimer>& RetireTimer() {
+    static auto* t = new QPointer<QTimer>();
+    return *t;
+}
+
+// No menu, dialog, modal loop or input turn of the view is open.
+bool OnlyOwnLoop() {
+    if (QThread::currentThread()->loopLevel() > gBaseLoopLevel) return false;
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+    QtViewImpl* view = TheView();
+    return !view || !view->Nested();
+}
+
+// A retired object and what hangs on it answer to no name any more: lookups
+// by name find the live replacement.
+void Unname(QObject* o) {
+    o->setObjectName(QString());
+    for (QObject* k : o->findChildren<QObject*>()) k->setObjectName(QString());
+}
+
+// The action that shows the object on bars and menus (a menu's own).
+QAction* ActionOf(QObject* o) {
+    if (auto* menu = qobject_cast<QMenu*>(o)) return menu->menuAction();
+    return qobject_cast<QAction*>(o);
+}
+
+// Off the bars and menus now, deleted by Qt once the event being handled has
+// returned: only while no more than one event of the program's own loop runs.
+void HandOver(QObject* o) {
+    if (QAction* a = ActionOf(o))
+        for (QObject* w : a->associatedObjects())
+            if (auto* widget = qobject_cast<QWidget*>(w)) widget->removeAction(a);
+    o->deleteLater();
+}
+
+void HandOverWaiting() {
+    std::vector<QPointer<QObject>> all;
+    all.swap(Waiting());
+    for (auto& o : all)
+        if (o) HandOver(o);
+}
+
+void CheckWaiting() {
+    if (gHandlers > 0 || !OnlyOwnLoop()) {
+        if (QTimer* t = RetireTimer()) t->start(50);
+        return;
+    }
+    HandOverWaiting();
+}
+}  // namespace
+
+HandlerScope::HandlerScope() { ++gHandlers; }
+HandlerScope::~HandlerScope() {
+    --gHandlers;
+    NestingEnded();
+}
+
+void NestingEnded() {
+    if (gHandlers == 0 && !Waiting().empty() && OnlyOwnLoop()) HandOverWaiting();
+}
+
+void SetBaseLoopLevel(int level) { gBaseLoopLevel = level; }
+
+void Retire(QObject* o) {
+    if (!o) return;
+    Unname(o);
+    if (auto* w = qobject_cast<QWidget*>(o)) w->hide();
+    if (QAction* a = ActionOf(o)) {
+        if (auto* wa = qobject_cast<QWidgetAction*>(a); wa && wa->defaultWidget())
+            Unname(wa->defaultWidget());
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    if (gHandlers <= 1 && OnlyOwnLoop()) {
+        HandOver(o);
+        return;
+    }
+    // Deeper (a refresh inside the dialog a shortcut's button opened): hidden until then.
+    Waiting().emplace_back(o);
+    if (!RetireTimer()) {
+        auto* t = new QTimer(qApp);
+        t->setSingleShot(true);
+        QObject::connect(t, &QTimer::timeout, t, [] { CheckWaiting(); });
+        RetireTimer() = t;
+    }
+    if (!RetireTimer()->isActive()) RetireTimer()->start(0);
+}
+
+void DeleteRetired() {
+    // Deleting one may delete others (its children): their pointers go null.
+    std::vector<QPointer<QObject>> all;
+    all.swap(Waiting());
+    for (auto& o : all) delete o.data();
 }
 
 SyncGuard::SyncGuard() { ++gSync; }

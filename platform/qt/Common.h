@@ -11,6 +11,7 @@
 #include <string_view>
 
 class QKeyEvent;
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -74,13 +75,37 @@ bool Syncing();
 // Runs model code for an input of Qt's; whatever escapes is reported, never
 // thrown into Qt.
 void ReportEscaped(const char* where);
+// Counts model code running for an input of Qt's.
+class HandlerScope {
+  public:
+    HandlerScope();
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+};
 template <class F>
 void Guarded(const char* where, F&& fn) {
+    HandlerScope scope;
     try {
         fn();
     } catch (...) {
         ReportEscaped(where);
     }
 }
+
+// ---- disposal
+// Takes a widget, action or binding out of use at once (hidden) and deletes it
+// once the event that reached it has returned: a shortcut's button whose bar
+// is rebuilt inside the dialog it opened is still under that dialog's loop.
+// Inside a menu, a dialog, a modal loop or a nested handler it waits for the
+// program's own loop; otherwise it goes with Qt's deferred deletion.
+void Retire(QObject* o);
+// A handler, modal loop or turn of the view has ended: what waited goes to
+// Qt's deferred deletion once only the program's own loop runs.
+void NestingEnded();
+// Deletes whatever still waits (the view's end).
+void DeleteRetired();
+// The level of the program's own event loop (0 where none runs).
+void SetBaseLoopLevel(int level);
 
 }  // namespace qtview::detail

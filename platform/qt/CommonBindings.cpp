@@ -48,12 +48,15 @@ constexpr int kHeaderPx = 20;  // the model's list header height
 
 bool Is(std::string_view a, const char* b) { return a == b; }
 
-// Empties a tool bar; its old actions (and their widgets and menus) go too.
-// Runs only from a deferred refresh, never inside a signal of the bar.
+// Empties a tool bar; its old actions (and their widgets and menus) go too,
+// once the input that may still run on one of their buttons has returned.
 void ClearBar(QToolBar* bar) {
     for (QAction* a : bar->actions()) {
-        bar->removeAction(a);
-        if (a->parent() == bar) delete a;
+        if (a->parent() == bar) {
+            Retire(a);
+        } else {
+            bar->removeAction(a);
+        }
     }
 }
 
@@ -201,6 +204,11 @@ class ItemViewBinding : public ControlBinding {
 
   protected:
     bool NativeClick() const override { return true; }
+    // Enter in a row's label editor ends the edit; it presses no default button.
+    bool WantsReturn() const override {
+        QWidget* focus = QApplication::focusWidget();
+        return view_ && focus && focus != view_ && view_->isAncestorOf(focus);
+    }
 
     // The model's item behind a row was picked (a click or the keyboard).
     virtual void Picked(QTreeWidgetItem* item, int shift) = 0;
@@ -933,7 +941,7 @@ class ToolbarBinding final : public ControlBinding {
                     a->setCheckable(check);
                     a->setChecked(check && b.Value.Raw() == ui::tbrPressed);
                     a->setEnabled(b.Enabled.Raw());
-                    if (T().ShowTips.Raw()) a->setToolTip(Q(b.ToolTipText.Raw()));
+                    if (T().ShowTips.Raw()) a->setToolTip(StripMnemonic(Q(b.ToolTipText.Raw())));
                     const int index = b.Index();
                     connect(a, &QAction::triggered, this, [this, index] { Clicked(index); });
                     break;
@@ -962,8 +970,7 @@ class ManagerBinding final : public ControlBinding {
   public:
     using ControlBinding::ControlBinding;
     ~ManagerBinding() override {
-        for (auto& [name, bar] : bars_)
-            if (bar) bar->deleteLater();
+        for (auto& [name, bar] : bars_) Retire(bar);
     }
     ui::ToolBarManager& M() const { return static_cast<ui::ToolBarManager&>(*c_); }
 
@@ -1027,7 +1034,7 @@ class ManagerBinding final : public ControlBinding {
         for (auto& [name, tb] : bars_) {
             if (!tb) continue;
             host_.RemoveBar(tb);
-            tb->deleteLater();
+            Retire(tb);
             changed = true;
         }
         bars_.swap(keep);
@@ -1067,7 +1074,8 @@ class ManagerBinding final : public ControlBinding {
         const QIcon icon = icons::ToolIcon(t.ID(), t.PictureIndex.Raw());
         if (!icon.isNull()) a->setIcon(icon);
         const std::string tip = t.ToolTipText.Raw().empty() ? t.Description.Raw() : t.ToolTipText.Raw();
-        a->setToolTip(Q(tip.empty() ? t.Caption.Raw() : tip));
+        // A tip is plain text: a caption's access key mark is not shown.
+        a->setToolTip(StripMnemonic(Q(tip.empty() ? t.Caption.Raw() : tip)));
         a->setStatusTip(Q(t.Description.Raw()));
         const bool toggle = t.Behavior.Raw() == ui::ssBehaviorToggle;
         a->setCheckable(toggle || t.State.Raw() == 1);

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -62,10 +64,7 @@ FormHost::FormHost(QtViewImpl& view, ui::Form& form) : view_(view), form_(&form)
 
 FormHost::~FormHost() {
     bindings_.clear();
-    if (window_) {
-        window_->hide();
-        window_->deleteLater();
-    }
+    Retire(window_);
 }
 
 ControlBinding* FormHost::Binding(const ui::Control* c) const {
@@ -163,9 +162,9 @@ void FormHost::Kill() {
             if (h != this) h->ReleaseParent(window_);
         window_->hide();
         if (sub_ && sub_->mdiArea()) sub_->mdiArea()->removeSubWindow(sub_);
-        window_->deleteLater();
+        Retire(window_);
     }
-    deleteLater();
+    Retire(this);
 }
 
 void FormHost::ReleaseParent(QWidget* going) {
@@ -215,6 +214,61 @@ QSize FormHost::ChromeSize() const {
     return extra;
 }
 
+QMargins FormHost::FrameMargins() const {
+    if (!main_) return {};
+    const QRect fg = main_->frameGeometry(), g = main_->geometry();
+    if (main_->isVisible() && fg != g)
+        return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
+                        fg.bottom() - g.bottom());
+    const int b = Px(BorderTwips()), c = Px(CaptionTwips());
+    return QMargins(b, b + c, b, b);
+}
+
+void FormHost::ScheduleChrome() {
+    if (!main_ || dead_ || chromePending_) return;
+    chromePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        chromePending_ = false;
+        UpdateChrome();
+    });
+}
+
+void FormHost::UpdateChrome() {
+    if (!main_ || !client_ || dead_ || !form_->IsLoaded()) return;
+    if (Syncing()) {
+        ScheduleChrome();
+        return;
+    }
+    QSize around = ChromeSize();
+    if (main_->isVisible()) {
+        if (QLayout* l = main_->layout()) l->activate();
+        around = main_->size() - client_->size();
+    }
+    const QMargins m = FrameMargins();
+    const int32_t w = Twips(m.left() + m.right() + around.width()) - 2 * BorderTwips();
+    const int32_t h = Twips(m.top() + m.bottom() + around.height()) - 2 * BorderTwips() - CaptionTwips();
+    if (w == chromeWidth_ && h == chromeHeight_) return;
+    chromeWidth_ = w;
+    chromeHeight_ = h;
+    Guarded("Resize", [&] { form_->SetViewChrome(w, h); });
+    if (dead_) return;
+    SyncGuard guard;
+    Moved();
+}
+
+void FormHost::SchedulePush() {
+    if (dead_ || pushPending_) return;
+    pushPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pushPending_ = false;
+        if (Syncing()) {
+            SchedulePush();
+            return;
+        }
+        SyncGeometryBack();
+    });
+}
+
 void FormHost::AddBar(QToolBar* bar, int area) {
     if (!bar) return;
     bars_.push_back({bar, area});
@@ -250,6 +304,7 @@ void FormHost::BarsChanged() {
     SyncGuard guard;
     UpdateMenuBarVisibility();
     Moved();
+    ScheduleChrome();
 }
 
 void FormHost::PollEditing() {
@@ -314,6 +369,8 @@ void FormHost::ApplyWindowState() {
     if (!window_ || !window_->isVisible()) return;
     const int want = form_->WindowState.Raw();
     if (StateOf(window_->windowState()) == want) return;
+    // The size Qt gives the window in its new state goes back to the model.
+    SchedulePush();
     switch (want) {
         case ui::vbMinimized:
             window_->showMinimized();
@@ -351,9 +408,24 @@ void FormHost::Moved() {
         }
     } else if (normal) {
         if (ClampToScreen()) return;  // the clamped width came through Moved already
+        // Checked once the model's move has ended: its steps come one property at a time.
+        if (main_ && !insidePending_) {
+            insidePending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                insidePending_ = false;
+                if (dead_ || Syncing() || form_->WindowState.Raw() != ui::vbNormal) return;
+                KeepInsideScreen();
+            });
+        }
         const bool autoPlaced = placed_ && form_->Left.Raw() == 0 && form_->Top.Raw() == 0;
         if (!autoPlaced) window_->move(Px(form_->Left.Raw()), Px(form_->Top.Raw()));
-        const QSize full(cs.width() + chrome.width(), cs.height() + mh);
+        QSize full(cs.width() + chrome.width(), cs.height() + mh);
+        if (main_) {
+            // The frame's place and size are its outer ones, the window manager's frame included.
+            const QMargins fm = FrameMargins();
+            full = QSize(std::max(0, Px(form_->Width.Raw()) - fm.left() - fm.right()),
+                         std::max(0, Px(form_->Height.Raw()) - fm.top() - fm.bottom()));
+        }
         const int bs = form_->BorderStyle.Raw();
         if (bs == 2 || bs == 5) {
             window_->setMinimumSize(0, 0);
@@ -378,6 +450,29 @@ bool FormHost::ClampToScreen() {
     Guarded("Resize", [&] { form_->Width = limit; });
     clamping_ = false;
     if (dead_) return true;
+    Moved();
+    return true;
+}
+
+bool FormHost::KeepInsideScreen() {
+    if (!main_ || clamping_) return false;
+    QScreen* screen = main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const QRect avail = screen->availableGeometry();
+    const QRect r(Px(form_->Left.Raw()), Px(form_->Top.Raw()), Px(form_->Width.Raw()),
+                  Px(form_->Height.Raw()));
+    const int w = std::min(r.width(), avail.width()), h = std::min(r.height(), avail.height());
+    const int x = std::clamp(r.x(), avail.left(), avail.left() + avail.width() - w);
+    const int y = std::clamp(r.y(), avail.top(), avail.top() + avail.height() - h);
+    if (QRect(x, y, w, h) == r) return false;
+    const int32_t l = x == r.x() ? form_->Left.Raw() : Twips(x), t = y == r.y() ? form_->Top.Raw() : Twips(y),
+                  tw = w == r.width() ? form_->Width.Raw() : Twips(w),
+                  th = h == r.height() ? form_->Height.Raw() : Twips(h);
+    clamping_ = true;
+    Guarded("Resize", [&] { form_->Move(l, t, tw, th); });
+    clamping_ = false;
+    if (dead_) return true;
+    SyncGuard guard;
     Moved();
     return true;
 }
@@ -503,10 +598,10 @@ void FormHost::FormProperty(std::string_view name) {
 void FormHost::Arrange(int how) {
     if (!mdi_) return;
     QList<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* w : mdi_->subWindowList())
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::StackingOrder))
         if (w->isVisible() && !w->isMinimized()) shown.push_back(w);
     if (how == 0) {
-        mdi_->cascadeSubWindows();
+        Cascade(shown);
     } else if ((how == 1 || how == 2) && !shown.isEmpty()) {
         // 1 stacks the windows top to bottom, 2 side by side.
         const QRect area = mdi_->viewport()->rect();
@@ -523,9 +618,29 @@ void FormHost::Arrange(int how) {
             }
         }
     }
-    // The new places go back to the children's forms once Qt has settled them.
+    // The new states and places go back to the children's forms once Qt has settled them.
     for (FormHost* h : view_.Hosts())
-        if (h->sub_ && h->sub_->mdiArea() == mdi_) QTimer::singleShot(0, h, [h] { h->SyncGeometryBack(); });
+        if (h->sub_ && h->sub_->mdiArea() == mdi_) QTimer::singleShot(0, h, [h] { h->StateBack(); });
+}
+
+// Each window steps down and right by a title bar from the one below it, and
+// is as large as the area leaves it; the active window ends on top.
+void FormHost::Cascade(const QList<QMdiSubWindow*>& shown) {
+    if (shown.isEmpty()) return;
+    const QRect area = mdi_->viewport()->rect();
+    const int n = static_cast<int>(shown.size());
+    const int step =
+        std::max(8, shown[0]->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown[0]));
+    const int w = std::max(area.width() / 2, area.width() - (n - 1) * step);
+    const int h = std::max(area.height() / 2, area.height() - (n - 1) * step);
+    const int rows = std::max(1, std::min(n, std::min(area.width() - w, area.height() - h) / step + 1));
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* win = shown[i];
+        if (win->isMaximized()) win->showNormal();
+        const int k = i % rows;
+        win->setGeometry(area.left() + k * step, area.top() + k * step, w, h);
+        win->raise();
+    }
 }
 
 // ---------------------------------------------------------------- controls
@@ -673,9 +788,8 @@ void FormHost::RequestHelp(ui::Control* c) {
     if (dead_ || Syncing()) return;
     int32_t ctx = c && c->IsAlive() ? c->HelpContextID.Raw() : 0;
     if (ctx == 0) ctx = form_->HelpContextID.Raw();
-    if (ctx == 0 && ui::App().HelpFile.empty()) return;
-    // 1 shows the topic of the context id, 3 the contents.
-    Guarded("help", [&] { ui::ShowHelp(ui::HelpRequest{ui::App().HelpFile, ctx != 0 ? 1 : 3, ctx}); });
+    // The topic of the context id with the form's own texts; the contents without one.
+    Guarded("help", [&] { ui::ShowHelp(form_->HelpRequestFor(ctx)); });
 }
 
 void FormHost::UserPressEnter() {
@@ -688,6 +802,10 @@ void FormHost::UserPressEscape() {
 
 void FormHost::ClientResized() {
     LayoutMdiArea();
+    if (Syncing()) {
+        SchedulePush();
+        return;
+    }
     PushGeometry(false, true);
 }
 
@@ -699,7 +817,26 @@ void FormHost::PushGeometry(bool place, bool size) {
     if (dead_ || Syncing() || pushing_ || statePending_ || !window_ || !window_->isVisible() ||
         !form_->IsLoaded())
         return;
-    if (StateOf(window_->windowState()) != ui::vbNormal || form_->WindowState.Raw() != ui::vbNormal) return;
+    const int shown = StateOf(window_->windowState());
+    // A state Qt has and the model has not yet comes through StateBack.
+    if (shown != form_->WindowState.Raw() || shown == ui::vbMinimized) return;
+    if (shown == ui::vbMaximized) {
+        // The area the window fills is Qt's: the model takes it as the maximised size.
+        if (!size || !client_) return;
+        int32_t w = 0, h = 0;
+        if (main_) {
+            const QMargins fm = FrameMargins();
+            w = Twips(window_->width() + fm.left() + fm.right());
+            h = Twips(window_->height() + fm.top() + fm.bottom());
+        } else {
+            w = Twips(client_->width()) + 2 * BorderTwips();
+            h = Twips(client_->height()) + 2 * BorderTwips() + CaptionTwips();
+        }
+        pushing_ = true;
+        Guarded("Resize", [&] { form_->UserResizeMaximized(w, h); });
+        pushing_ = false;
+        return;
+    }
     int32_t l = form_->Left.Raw(), t = form_->Top.Raw(), w = form_->Width.Raw(), h = form_->Height.Raw();
     if (place) {
         const QPoint p = window_->pos();
@@ -707,12 +844,20 @@ void FormHost::PushGeometry(bool place, bool size) {
         if (std::abs(Twips(p.y()) - t) >= Tpp()) t = Twips(p.y());
     }
     if (size) {
-        // The model's client area is the window less its menu bar (the inverse of Moved).
-        QSize s = window_->size();
-        if (sub_) s = s.shrunkBy(sub_->contentsMargins());
-        s -= ChromeSize();
-        const int32_t nw = Twips(std::max(0, s.width())) + 2 * BorderTwips();
-        const int32_t nh = Twips(std::max(0, s.height())) + 2 * BorderTwips() + CaptionTwips();
+        int32_t nw = 0, nh = 0;
+        if (main_) {
+            // The frame's size is its outer one (the inverse of Moved).
+            const QMargins fm = FrameMargins();
+            nw = Twips(window_->width() + fm.left() + fm.right());
+            nh = Twips(window_->height() + fm.top() + fm.bottom());
+        } else {
+            // The model's client area is the window less its menu bar (the inverse of Moved).
+            QSize s = window_->size();
+            if (sub_) s = s.shrunkBy(sub_->contentsMargins());
+            s -= ChromeSize();
+            nw = Twips(std::max(0, s.width())) + 2 * BorderTwips();
+            nh = Twips(std::max(0, s.height())) + 2 * BorderTwips() + CaptionTwips();
+        }
         if (std::abs(nw - w) >= Tpp()) w = nw;
         if (std::abs(nh - h) >= Tpp()) h = nh;
     }
@@ -734,11 +879,28 @@ void FormHost::WindowStateByUser() {
     statePending_ = true;
     QTimer::singleShot(0, this, [this] {
         statePending_ = false;
-        if (dead_ || !window_ || !form_->IsLoaded()) return;
-        const int s = StateOf(window_->windowState());
-        if (s != form_->WindowState.Raw()) Guarded("WindowState", [&] { form_->UserSetWindowState(s); });
-        SyncGeometryBack();
+        StateBack();
     });
+}
+
+void FormHost::StateBack() {
+    if (dead_ || !window_ || !form_->IsLoaded()) return;
+    if (Syncing()) {
+        QTimer::singleShot(0, this, [this] { StateBack(); });
+        return;
+    }
+    const int s = StateOf(window_->windowState());
+    if (s != form_->WindowState.Raw()) {
+        // The window already shows the state: the model's old place must not come back.
+        pushing_ = true;
+        Guarded("WindowState", [&] { form_->UserSetWindowState(s); });
+        pushing_ = false;
+        if (dead_) return;
+    }
+    SyncGeometryBack();
+    if (dead_) return;
+    SyncGuard guard;
+    LayoutMdiArea();
 }
 
 void FormHost::WindowActivatedByUser(bool mayBeStale) {
@@ -769,10 +931,19 @@ bool FormHost::eventFilter(QObject* watched, QEvent* e) {
             if (!Syncing()) CloseByUser();
             return true;
         case QEvent::Resize:
-            if (!Syncing()) ClientResized();
+            ScheduleChrome();
+            if (!Syncing()) {
+                ClientResized();
+            } else {
+                SchedulePush();
+            }
             return false;
         case QEvent::Move:
+            ScheduleChrome();
             if (!Syncing()) WindowMovedByUser();
+            return false;
+        case QEvent::Show:
+            ScheduleChrome();
             return false;
         case QEvent::WindowStateChange:
             if (!Syncing()) WindowStateByUser();
@@ -841,16 +1012,16 @@ void FormHost::RebuildMenus() {
             layout_->setMenuBar(bar_);
         }
     }
+    // The old entries go once the input that may run on one of them has returned.
     for (auto& [m, e] : menus_) {
         if (e.menu) {
-            e.menu->deleteLater();
-        } else if (e.action) {
-            e.action->deleteLater();
+            Retire(e.menu);
+        } else {
+            Retire(e.action);
         }
     }
     menus_.clear();
     windowListActions_.clear();
-    bar_->clear();
     for (ui::Menu* m : top) AddMenuEntry(bar_, *m);
     UpdateMenuBarVisibility();
 }
@@ -963,8 +1134,7 @@ void FormHost::MenuOpening(QAction* a) {
 }
 
 void FormHost::FillWindowList(QMenu* menu) {
-    for (auto& a : windowListActions_)
-        if (a) a->deleteLater();
+    for (auto& a : windowListActions_) Retire(a);
     windowListActions_.clear();
     ui::MDIForm* frame = ui::MDIFrame();
     if (!frame) return;

@@ -102,11 +102,24 @@ class FormHost : public QObject {
     // A fixed-size window wider than the screen gets the screen's width, which
     // its form's own layout sees (as the window of a small screen); true when it did.
     bool ClampToScreen();
+    // The frame stays inside the screen's available area; true when it was moved there.
+    bool KeepInsideScreen();
     void PlaceInitially();
     void SyncGeometryBack();
     QSize ClientSizePx() const;
     // What the window has besides the client area: menu bar and docked bars.
     QSize ChromeSize() const;
+    // The window manager's frame around the frame window (nominal until it is known).
+    QMargins FrameMargins() const;
+    // The frame's bars and real window frame go to its form, which lays out the area left.
+    void UpdateChrome();
+    void ScheduleChrome();
+    // Qt changed the window's place, size or state during a sync: tell the model afterwards.
+    void SchedulePush();
+    // The window state Qt shows (the person's or an arrangement's) goes to the model,
+    // with the place and size Qt gave it.
+    void StateBack();
+    void Cascade(const QList<QMdiSubWindow*>& shown);
     int32_t BorderTwips() const;
     int32_t CaptionTwips() const;
 
@@ -154,6 +167,10 @@ class FormHost : public QObject {
     bool statePending_ = false;
     bool clamping_ = false;
     bool pushing_ = false;
+    bool pushPending_ = false;
+    bool insidePending_ = false;
+    bool chromePending_ = false;
+    int32_t chromeWidth_ = 0, chromeHeight_ = 0;
 };
 
 }  // namespace qtview::detail

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "qt/Bindings.h"
+#include "qt/ViewImpl.h"
 #include "rt/Convert.h"
 #include "ui/Grid.h"
 
@@ -320,6 +321,10 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
         connect(h, &QHeaderView::sectionClicked, this, [this](int logical) {
             if (Syncing()) return;
             Input("BeforeSort", [&] { G().UserClickHeader(logical); });
+            // The header flipped its arrow on the click; the grid's sort decides it.
+            if (dead_ || !c_->IsAlive()) return;
+            SyncGuard guard;
+            ApplySortMark();
         });
         connect(h, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
             if (Syncing() || dead_ || logical < 0 || logical >= G().Cols.Raw()) return;
@@ -363,6 +368,7 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
         G().AddGridObserver(this);
         SyncGuard guard;
         model_->Reset();
+        ApplySortMark();
         ScheduleRefresh();
     }
 
@@ -424,9 +430,28 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
         SyncGuard guard;
         if (delegate_->editor) table_->CloseEditor(delegate_->editor);
         model_->Reset();
+        ApplySortMark();
         ScheduleRefresh();
     }
     void GridWidthsChanged(ui::VSFlexGrid&) override { ScheduleRefresh(); }
+    void GridSortMarked(ui::VSFlexGrid&) override {
+        if (dead_) return;
+        SyncGuard guard;
+        ApplySortMark();
+    }
+    // The header shows the arrow of the column the rows are sorted by.
+    void ApplySortMark() {
+        if (!table_) return;
+        QHeaderView* h = table_->horizontalHeader();
+        const int col = G().SortMarkCol();
+        if (col < 0 || col >= model_->columnCount()) {
+            h->setSortIndicatorShown(false);
+            return;
+        }
+        h->setSortIndicatorShown(true);
+        h->setSortIndicator(col, G().SortMarkOrder() == ui::flexSortGenericDescending ? Qt::DescendingOrder
+                                                                                      : Qt::AscendingOrder);
+    }
     void GridSelectionChanged(ui::VSFlexGrid&) override {
         if (dead_) return;
         SyncGuard guard;
@@ -505,6 +530,7 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
                               [&] { G().UserMouseMoveCell(row, col, ButtonsOf(m->buttons()), shift); });
                 break;
             case QEvent::MouseButtonPress:
+                if (TheView()) TheView()->HoldTimersForClick(true);
                 alive = Input("MouseDown",
                               [&] { G().UserMouseDownCell(row, col, ButtonOf(m->button()), shift); });
                 break;
@@ -518,6 +544,12 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
                 }
                 break;
             case QEvent::MouseButtonRelease: {
+                // Time goes on once the click has been handled.
+                struct Release {
+                    ~Release() {
+                        if (TheView()) TheView()->HoldTimersForClick(false);
+                    }
+                } release;
                 const bool afterDblClick = dblClickPress_ && m->button() == Qt::LeftButton;
                 if (m->button() == Qt::LeftButton) dblClickPress_ = false;
                 alive =

@@ -18,6 +18,7 @@ struct HelpRequest;
 
 namespace rt {
 class Error;
+struct Locale;
 }
 
 namespace qtview {
@@ -40,6 +41,14 @@ int Exec();
 // Detaches the view (the model goes back to headless), closes every window
 // and destroys the application object.
 void Stop();
+
+// The regional formats of the user's locale (QLocale::system()) become the
+// runtime's current ones: month and day names, AM/PM and the named formats
+// "Short Date", "Long Date" and "Long Time". False, and nothing changed, for
+// the C locale. Numbers keep their formats.
+bool UseUserLocale();
+// The same formats of a named locale ("de_DE"), for tests.
+rt::Locale LocaleNamed(const std::string& name);
 
 // Saves a PNG picture of the form's window (an MDI child: its sub-window).
 // False when the form has no window or the file cannot be written.

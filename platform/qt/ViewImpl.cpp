@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,13 @@ void QtViewImpl::SetClock(std::function<int64_t()> nowMs) {
 
 void QtViewImpl::Tick() {
     if (tickDepth_ > 8) return;  // turns nested in modal loops, bounded
+    if (clickHoldUntil_ != 0 && realClock_.elapsed() < clickHoldUntil_) {
+        // The row under a pending click keeps its place: time goes on after the release.
+        for (FormHost* h : Hosts())
+            if (!h->Dead()) h->PollEditing();
+        return;
+    }
+    clickHoldUntil_ = 0;
     ++tickDepth_;
     const int64_t now = clock_();
     // Time lost to a long call is not caught up tick by tick, as no real timer does.
@@ -200,6 +208,7 @@ void QtViewImpl::Tick() {
     for (FormHost* h : Hosts())
         if (!h->Dead()) h->PollEditing();
     --tickDepth_;
+    NestingEnded();
 }
 
 void QtViewImpl::IdleCheck() {
@@ -219,6 +228,7 @@ void QtViewImpl::ProcessInput() {
     ++inputDepth_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --inputDepth_;
+    NestingEnded();
 }
 
 bool QtViewImpl::ProcessWaiting() {
@@ -227,6 +237,7 @@ bool QtViewImpl::ProcessWaiting() {
         ++inputDepth_;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         --inputDepth_;
+        NestingEnded();
     }
     return deferral_->TakeEscape();
 }
@@ -352,6 +363,42 @@ void QtViewImpl::ScreenChanged(std::string_view name) {
 
 // ---------------------------------------------------------------- message boxes
 
+namespace {
+// A word longer than a box can be wide (a path, a list run together) may break
+// after its separators and every few characters, so the box wraps it.
+QString Wrappable(const QString& text) {
+    constexpr int kLongest = 40;
+    const QChar breakHere(0x200B);
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].isSpace()) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype j = i;
+        while (j < text.size() && !text[j].isSpace()) ++j;
+        const QString word = text.mid(i, j - i);
+        i = j;
+        if (word.size() <= kLongest) {
+            out += word;
+            continue;
+        }
+        int run = 0;
+        for (QChar c : word) {
+            out += c;
+            ++run;
+            const bool separator = c == u'\\' || c == u'/' || c == u',' || c == u';' || c == u'_';
+            if (run >= kLongest || separator) {
+                out += breakHere;
+                run = 0;
+            }
+        }
+    }
+    return out;
+}
+}  // namespace
+
 int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     QWidget* parent = DialogParent(request.owner);
     if (!parent) parent = QApplication::activeWindow();
@@ -359,7 +406,7 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     box.setObjectName(QStringLiteral("MsgBox"));
     box.setWindowTitle(Q(request.title));
     box.setTextFormat(Qt::PlainText);
-    box.setText(Q(request.prompt));
+    box.setText(Wrappable(Q(request.prompt)));
     switch (request.buttons & 0x70) {
         case ui::vbCritical:
             box.setIcon(QMessageBox::Critical);
@@ -417,15 +464,17 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     } else if (results.size() == 1) {
         escape = results[0];
     }
-    for (auto& c : choices) {
-        if (c.result == def) box.setDefaultButton(static_cast<QPushButton*>(c.button));
-        if (c.result == escape) box.setEscapeButton(c.button);
-    }
     QAbstractButton* help = nullptr;
     if (request.buttons & ui::vbMsgBoxHelpButton) {
         help = box.addButton(QMessageBox::Help);
-        const ui::HelpRequest hr{request.helpFile, 1, request.context};
+        // Enter answers the box, never opens the help.
+        if (auto* p = qobject_cast<QPushButton*>(help)) p->setAutoDefault(false);
+        const ui::HelpRequest hr{request.helpFile, 1, request.context, request.title, request.prompt};
         connect(help, &QAbstractButton::clicked, this, [hr] { Guarded("help", [&] { ui::ShowHelp(hr); }); });
+    }
+    for (auto& c : choices) {
+        if (c.result == def) box.setDefaultButton(static_cast<QPushButton*>(c.button));
+        if (c.result == escape) box.setEscapeButton(c.button);
     }
     // The Help button shows the topic and leaves the question open.
     QAbstractButton* clicked = nullptr;
@@ -546,31 +595,47 @@ void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
         helpWindow_->setObjectName(QStringLiteral("HelpWindow"));
         helpWindow_->setWindowTitle(QStringLiteral("Help"));
         auto* layout = new QVBoxLayout(helpWindow_);
-        helpText_ = new QLabel(helpWindow_);
+        helpTitle_ = new QLabel(helpWindow_);
+        helpTitle_->setObjectName(QStringLiteral("HelpTitle"));
+        helpTitle_->setTextFormat(Qt::PlainText);
+        helpTitle_->setWordWrap(true);
+        QFont bold = helpTitle_->font();
+        bold.setBold(true);
+        bold.setPointSizeF(bold.pointSizeF() * 1.3);
+        helpTitle_->setFont(bold);
+        layout->addWidget(helpTitle_);
+        // Pages of our own: the topic's page and the contents, linked by "topic:" addresses.
+        helpText_ = new QTextBrowser(helpWindow_);
         helpText_->setObjectName(QStringLiteral("HelpText"));
-        helpText_->setTextFormat(Qt::PlainText);
-        helpText_->setWordWrap(true);
-        helpText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        helpText_->setMinimumWidth(320);
+        helpText_->setOpenLinks(false);
+        helpText_->setMinimumSize(420, 260);
+        connect(helpText_.data(), &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            if (url.scheme() != QLatin1String("topic")) return;
+            const QString which = url.path();
+            if (which == QLatin1String("contents")) {
+                ShowHelpPage(os::Help().ContentsPage());
+            } else {
+                bool ok = false;
+                const int context = which.toInt(&ok);
+                if (ok) ShowHelpPage(os::Help().PageFor(os::helpcmd::Context, context));
+            }
+        });
         layout->addWidget(helpText_, 1);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, helpWindow_);
         connect(buttons, &QDialogButtonBox::rejected, helpWindow_.data(), &QDialog::hide);
         layout->addWidget(buttons);
     }
-    std::string text;
+    std::string text = request.text;
     if (helpResolver_) {
         try {
-            text = helpResolver_(request);
+            if (std::string named = helpResolver_(request); !named.empty()) text = named;
         } catch (...) {
-            text.clear();
         }
     }
-    if (text.empty()) {
-        text = request.context != 0 ? "Help topic " + std::to_string(request.context)
-                                    : std::string("Help contents");
-        if (!request.helpFile.empty()) text += "\n\nHelp file: " + request.helpFile;
-    }
-    helpText_->setText(Q(text));
+    const auto command = static_cast<uint32_t>(request.command);
+    if ((command == os::helpcmd::Context || command == os::helpcmd::ContextPopup) && request.context != 0)
+        os::Help().RememberTopic({request.context, request.title, text});
+    ShowHelpPage(os::Help().PageFor(command, request.context, request.title, text));
     // Asked from a modal dialog, the window hangs on it: the dialog's modality
     // would otherwise block it until the dialog closes.
     QWidget* modal = QApplication::activeModalWidget();
@@ -580,6 +645,13 @@ void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
     helpWindow_->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) helpWindow_->raise();
     helpWindow_->activateWindow();
+}
+
+void QtViewImpl::ShowHelpPage(const os::HelpPage& page) {
+    if (!helpWindow_) return;
+    helpWindow_->setWindowTitle(Q("Help - " + page.title));
+    helpTitle_->setText(Q(page.title));
+    helpText_->setHtml(Q(page.html));
 }
 
 // ---------------------------------------------------------------- modal forms
@@ -592,6 +664,7 @@ bool QtViewImpl::RunModal(ui::Form& form) {
     modalLoops_.erase(std::remove_if(modalLoops_.begin(), modalLoops_.end(),
                                      [&](const ModalLoop& m) { return m.loop == &loop; }),
                       modalLoops_.end());
+    NestingEnded();
     return true;
 }
 
@@ -649,7 +722,8 @@ bool Start(int& argc, char** argv) {
     // The OS layer's clipboard becomes the system one; its help requests show here.
     os::SystemClipboard().SetBackend(MakeSystemClipboard());
     os::Help().SetViewer([](const os::HelpRequest& r) {
-        if (gView) gView->ShowHelp(ui::HelpRequest{r.helpFile, static_cast<int32_t>(r.command), r.context});
+        if (gView)
+            gView->ShowHelp(ui::HelpRequest{r.helpFile, static_cast<int32_t>(r.command), r.context, {}, {}});
     });
     return true;
 }
@@ -658,7 +732,9 @@ int Exec() {
     if (!gView) return 1;
     if (ui::Forms().empty()) return 0;
     gView->SetExecuting(true);
+    detail::SetBaseLoopLevel(QThread::currentThread()->loopLevel() + 1);
     const int rc = QApplication::exec();
+    detail::SetBaseLoopLevel(0);
     gView->SetExecuting(false);
     return rc;
 }
@@ -670,6 +746,7 @@ void Stop() {
     os::Help().SetViewer(nullptr);
     delete gView;
     gView = nullptr;
+    detail::DeleteRetired();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (gApp) {
         delete gApp;

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "os/Help.h"
 #include "qt/FormHost.h"
 #include "ui/View.h"
 
@@ -67,10 +69,15 @@ class QtViewImpl final : public QObject, public ui::View {
     void SetClock(std::function<int64_t()> nowMs);
     void Tick();
     void SetExecuting(bool on) { executing_ = on; }
+    // A press on a list waits for its release: the timers (an automatic update
+    // that sorts the rows again) wait with it, for two seconds at most.
+    void HoldTimersForClick(bool on) { clickHoldUntil_ = on ? realClock_.elapsed() + 2000 : 0; }
     void SetHelpResolver(std::function<std::string(const ui::HelpRequest&)> r) {
         helpResolver_ = std::move(r);
     }
     QWidget* HelpWindow() const { return helpWindow_; }
+    // A modal form, an input turn or a clock tick of the view is running.
+    bool Nested() const { return !modalLoops_.empty() || inputDepth_ > 0 || tickDepth_ > 0; }
     void CloseAll();
 
   private:
@@ -89,6 +96,7 @@ class QtViewImpl final : public QObject, public ui::View {
     QElapsedTimer realClock_;
     std::function<int64_t()> clock_;
     int64_t lastTick_ = 0;
+    int64_t clickHoldUntil_ = 0;
     int tickDepth_ = 0;
     int inputDepth_ = 0;
     bool tickQueued_ = false;
@@ -97,7 +105,9 @@ class QtViewImpl final : public QObject, public ui::View {
     int64_t requestedAt_ = 0;
     std::function<std::string(const ui::HelpRequest&)> helpResolver_;
     QPointer<QDialog> helpWindow_;
-    QPointer<QLabel> helpText_;
+    QPointer<QLabel> helpTitle_;
+    QPointer<QTextBrowser> helpText_;
+    void ShowHelpPage(const os::HelpPage& page);
     int overrideCursors_ = 0;
     InputDeferral* deferral_ = nullptr;  // while the model waits on something outside
 };

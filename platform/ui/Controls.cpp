@@ -549,7 +549,7 @@ void CommonDialog::ShowFile(int kind) {
 }
 
 void CommonDialog::ShowHelp() {
-    ui::ShowHelp(HelpRequest{HelpFile.Raw(), HelpCommand.Raw(), HelpContext.Raw()});
+    ui::ShowHelp(HelpRequest{HelpFile.Raw(), HelpCommand.Raw(), HelpContext.Raw(), {}, {}});
 }
 
 }  // namespace ui

@@ -160,6 +160,8 @@ void Form::Load() {
     for (PropBase* p : Properties()) p->ResetToInitial();
     activeControl_ = nullptr;
     controlCounter_ = 0;
+    maxKnown_ = false;
+    chromeWidth_ = chromeHeight_ = 0;
     shownSinceLoad_ = false;
     activated_ = false;
     modal_ = false;
@@ -364,6 +366,22 @@ void Form::UserMove(int32_t left, int32_t top) { Move(left, top); }
 
 void Form::UserSetWindowState(int32_t state) { WindowState = state; }
 
+void Form::UserResizeMaximized(int32_t width, int32_t height) {
+    if (!IsLoaded()) return;
+    const bool changed = !maxKnown_ || maxWidth_ != width || maxHeight_ != height;
+    maxKnown_ = true;
+    maxWidth_ = width;
+    maxHeight_ = height;
+    if (changed && WindowState.Raw() == vbMaximized) SizeChanged();
+}
+
+void Form::SetViewChrome(int32_t width, int32_t height) {
+    if (chromeWidth_ == width && chromeHeight_ == height) return;
+    chromeWidth_ = width;
+    chromeHeight_ = height;
+    if (!designing_ && IsLoaded() && Visible.Raw()) SizeChanged();
+}
+
 void Form::UserPressEnter() {
     if (!IsLoaded()) return;
     int key = vbKeyReturn;
@@ -403,7 +421,59 @@ void Form::UserHelp() {
     int32_t context = HelpContextID.Raw();
     if (activeControl_ && activeControl_->HelpContextID.Raw() != 0)
         context = activeControl_->HelpContextID.Raw();
-    ShowHelp(HelpRequest{App().HelpFile, 1, context});
+    ShowHelp(HelpRequestFor(context));
+}
+
+namespace {
+// A caption as the person reads it: "&&" is "&", a single "&" marks the access key.
+std::string ReadableCaption(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+}  // namespace
+
+HelpRequest Form::HelpRequestFor(int32_t context) const {
+    HelpRequest request{App().HelpFile, context != 0 ? 1 : 3, context, {}, {}};
+    request.title = ReadableCaption(Caption.Raw());
+    struct Piece {
+        int32_t top, left;
+        size_t order;
+        std::string text;
+    };
+    std::vector<Piece> pieces;
+    for (Control* c : Controls()) {
+        if (!c->IsAlive() || !c->EffectiveVisible()) continue;
+        std::string text;
+        if (auto* l = dynamic_cast<Label*>(c))
+            text = l->Caption.Raw();
+        else if (auto* f = dynamic_cast<Frame*>(c))
+            text = f->Caption.Raw();
+        else if (auto* b = dynamic_cast<CheckBox*>(c))
+            text = b->Caption.Raw();
+        else if (auto* o = dynamic_cast<OptionButton*>(c))
+            text = o->Caption.Raw();
+        text = ReadableCaption(text);
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+        // Where it stands on the form: containers add their own place.
+        int32_t top = c->Top.Raw(), left = c->Left.Raw();
+        for (Control* p = c->Container.Raw().get(); p; p = p->Container.Raw().get()) {
+            top += p->Top.Raw();
+            left += p->Left.Raw();
+        }
+        pieces.push_back({top, left, pieces.size(), std::move(text)});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    for (const Piece& p : pieces) request.text += (request.text.empty() ? "" : "\n") + p.text;
+    return request;
 }
 
 void Form::SetWindowState(const int32_t& v) {
@@ -424,6 +494,12 @@ void Form::SizeChanged() {
     if (designing_ || !IsLoaded()) return;
     LayoutAligned();
     Form_Resize();
+    if (!IsMDIForm() || !IsLoaded()) return;
+    // A maximised child fills the frame's area: it follows the frame (unless a
+    // view gives it its size, as it then does when the area changes).
+    for (Form* child : static_cast<MDIForm*>(this)->Children())
+        if (child->Visible.Raw() && child->WindowState.Raw() == vbMaximized && !child->maxKnown_)
+            child->SizeChanged();
 }
 
 void Form::SetClientSize(int32_t width, int32_t height) {
@@ -484,25 +560,41 @@ int32_t Form::CaptionTwips() const {
     return (BorderStyle.Raw() >= 4 ? 16 : 22) * Screen().TwipsPerPixelY();
 }
 
-int32_t Form::ScaleWidth() {
-    EnsureLoaded();
+int32_t Form::InnerWidth() {
     int32_t w = Width.Raw();
     if (WindowState.Raw() == vbMaximized) {
         MDIForm* frame = MDIParent();
-        w = frame ? frame->ScaleWidth() + 2 * BorderTwips() : Screen().Width() + 2 * BorderTwips();
+        if (maxKnown_) {
+            w = maxWidth_;
+        } else {
+            w = frame ? frame->ScaleWidth() + 2 * BorderTwips() : Screen().Width() + 2 * BorderTwips();
+        }
     }
-    return std::max(0, w - 2 * BorderTwips());
+    return std::max(0, w - 2 * BorderTwips() - chromeWidth_);
+}
+
+int32_t Form::InnerHeight() {
+    int32_t h = Height.Raw();
+    if (WindowState.Raw() == vbMaximized) {
+        MDIForm* frame = MDIParent();
+        if (maxKnown_) {
+            h = maxHeight_;
+        } else {
+            h = frame ? frame->ScaleHeight() + 2 * BorderTwips() + CaptionTwips()
+                      : Screen().Height() + 2 * BorderTwips() + CaptionTwips();
+        }
+    }
+    return std::max(0, h - 2 * BorderTwips() - CaptionTwips() - chromeHeight_);
+}
+
+int32_t Form::ScaleWidth() {
+    EnsureLoaded();
+    return InnerWidth();
 }
 
 int32_t Form::ScaleHeight() {
     EnsureLoaded();
-    int32_t h = Height.Raw();
-    if (WindowState.Raw() == vbMaximized) {
-        MDIForm* frame = MDIParent();
-        h = frame ? frame->ScaleHeight() + 2 * BorderTwips() + CaptionTwips()
-                  : Screen().Height() + 2 * BorderTwips() + CaptionTwips();
-    }
-    int32_t inner = h - 2 * BorderTwips() - CaptionTwips();
+    int32_t inner = InnerHeight();
     if (IsMDIForm()) {
         // The client area of a frame excludes its aligned bars (those on the frame itself).
         for (Control* c : Controls())
@@ -520,15 +612,7 @@ void Form::LayoutAligned() {
         bool& flag;
         ~Done() { flag = false; }
     } done{aligning_};
-    int32_t l = 0, t = 0, w = Width.Raw() - 2 * BorderTwips(),
-            h = Height.Raw() - 2 * BorderTwips() - CaptionTwips();
-    if (WindowState.Raw() == vbMaximized) {
-        inMove_ = true;
-        w = ScaleWidth();
-        inMove_ = false;
-    }
-    w = std::max(0, w);
-    h = std::max(0, h);
+    int32_t l = 0, t = 0, w = InnerWidth(), h = InnerHeight();
     for (Control* c : Controls()) {
         // A control inside a container is placed by its window, not aligned to the form.
         int a = c->AlignMode();

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "ui/Control.h"
+#include "ui/Services.h"
 
 namespace ui {
 
@@ -146,6 +147,13 @@ class Form : public rt::Object, public PropertyOwner {
     void UserResize(int32_t width, int32_t height);
     void UserMove(int32_t left, int32_t top);
     void UserSetWindowState(int32_t state);
+    // The outer size (twips) the view gives the window while it is maximised: the
+    // area the window fills, which only the view knows. Resizes the form when it is.
+    void UserResizeMaximized(int32_t width, int32_t height);
+    // What the view shows around the inner area beyond the nominal border and
+    // caption (a frame's menu bar and docked bars, the real window frame), twips;
+    // the inner area is that much smaller.
+    void SetViewChrome(int32_t width, int32_t height);
     // Enter presses the default button, Esc the cancel button (after KeyPreview's KeyPress).
     void UserPressEnter();
     void UserPressEscape();
@@ -153,6 +161,9 @@ class Form : public rt::Object, public PropertyOwner {
     void UserKeyPress(int keyAscii);
     // F1: the help topic of the focused control's HelpContextID, else the form's.
     void UserHelp();
+    // The help request of a context id: the form's caption as title and its own
+    // texts (labels, frames, check boxes, option buttons) in reading order.
+    HelpRequest HelpRequestFor(int32_t context) const;
 
     // --- Events (public, because self-tests call them directly) ------------
     virtual void Form_Initialize() {}
@@ -205,7 +216,13 @@ class Form : public rt::Object, public PropertyOwner {
     void Teardown();
     int32_t BorderTwips() const;
     int32_t CaptionTwips() const;
+    // The inner area before a frame's aligned bars are taken off.
+    int32_t InnerWidth();
+    int32_t InnerHeight();
     bool inMove_ = false;
+    bool maxKnown_ = false;
+    int32_t maxWidth_ = 0, maxHeight_ = 0;
+    int32_t chromeWidth_ = 0, chromeHeight_ = 0;
     bool aligning_ = false;
 
     std::string name_;

@@ -1114,6 +1114,12 @@ void VSFlexGrid::SetSort(const int32_t& v) {
         rt::Raise(rt::errc::InvalidPropertyValue, "VSFlexGrid");
     Sort.StoreQuiet(v);
     if (v == flexSortNone) return;
+    if (const int32_t mark = std::max(0, std::min(Col.Raw(), colSel_));
+        Cols.Raw() > 0 && (mark != sortMarkCol_ || v != sortMarkOrder_)) {
+        sortMarkCol_ = std::min(mark, Cols.Raw() - 1);
+        sortMarkOrder_ = v;
+        GridAccess::Tell(*this, [&](GridObserver& o) { o.GridSortMarked(*this); });
+    }
     int32_t first = FixedRows.Raw(), rows = Rows.Raw();
     int32_t n = rows - first;
     if (n < 2 || Cols.Raw() == 0) return;

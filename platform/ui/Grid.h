@@ -81,6 +81,8 @@ class GridObserver {
     virtual void GridScrolled(VSFlexGrid&) {}
     // The cell editor opened or closed (EditWindow), or its text changed by code.
     virtual void GridEditChanged(VSFlexGrid&) {}
+    // A sort ordered the rows by another column or in another order (SortMarkCol).
+    virtual void GridSortMarked(VSFlexGrid&) {}
 };
 
 struct VSFlexGridHandlers : CommonHandlers {
@@ -210,6 +212,10 @@ class VSFlexGrid : public Control {
     // rows written or added since, among the others (the same stable result).
     // 380 for another order.
     Prop<int32_t> Sort{this, "Sort", flexSortNone, &VSFlexGrid::SetSort};
+    // The column the last sort ordered the rows by, and its order (the header's
+    // sort mark); -1 and flexSortNone before any sort.
+    int32_t SortMarkCol() const { return sortMarkCol_; }
+    int32_t SortMarkOrder() const { return sortMarkOrder_; }
 
     // ---- Editing ------------------------------------------------------------
     // flexEDNone, flexEDKbd (typing or EditCell opens the editor), flexEDKbdMouse.
@@ -289,6 +295,7 @@ class VSFlexGrid : public Control {
 
     std::unique_ptr<Store> s_;
     int32_t rowSel_ = -1, colSel_ = -1;
+    int32_t sortMarkCol_ = -1, sortMarkOrder_ = 0;
     int32_t topRow_ = 1, leftCol_ = 0;
     int32_t mouseRow_ = -1, mouseCol_ = -1;
     int32_t editWindow_ = 0, editRow_ = -1, editCol_ = -1;

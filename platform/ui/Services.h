@@ -70,10 +70,13 @@ struct FileDialogResult {
 };
 
 // A help topic request (a form's F1, a message box's Help button, the dialog control's ShowHelp).
+// The asker adds what the topic shows: its title and the window's own text.
 struct HelpRequest {
     std::string helpFile;
     int32_t command = 0;
     int32_t context = 0;
+    std::string title;
+    std::string text;
 };
 void ShowHelp(const HelpRequest& request);
 

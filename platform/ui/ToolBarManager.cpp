@@ -1,10 +1,12 @@
 #include "ui/ToolBarManager.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -388,18 +390,21 @@ void ToolBarManager::LoadLayout(const std::string& fileName) {
 }
 
 void ToolBarManager::SaveLayout(const std::string& fileName) const {
-    const std::string tmp = fileName + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) rt::Raise(rt::errc::PathFileAccessError, "ToolBarManager", "Cannot write " + fileName);
-        out << LayoutText() << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            rt::Raise(rt::errc::PathFileAccessError, "ToolBarManager", "Cannot write " + fileName);
-        }
+    // Whole under a name of its own (0600), then renamed over the file: a second
+    // writer of the same layout never meets a half-written one.
+    std::string tmp = fileName + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) rt::Raise(rt::errc::PathFileAccessError, "ToolBarManager", "Cannot write " + fileName);
+    const std::string text = LayoutText() + '\n';
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
+    const bool closed = ::close(fd) == 0;
+    if (done != text.size() || !closed || std::rename(tmp.c_str(), fileName.c_str()) != 0) {
         std::remove(tmp.c_str());
         rt::Raise(rt::errc::PathFileAccessError, "ToolBarManager", "Cannot write " + fileName);
     }

@@ -21,6 +21,7 @@
 #include "os/Registry.h"
 #include "rt/Error.h"
 #include "ui/UI.h"
+#include "support/Environment.h"
 #include "support/TempDir.h"
 
 namespace audittest {
@@ -29,6 +30,8 @@ class AuditTest : public ::testing::Test {
   protected:
     void SetUp() override {
         inFolder_.emplace(dir_.path());
+        env_.emplace(std::initializer_list<std::pair<const char*, const char*>>{
+            {"XDG_CONFIG_HOME", config_.c_str()}, {"XDG_STATE_HOME", state_.c_str()}});
         ui::ResetAll();
         ui::UseMDIFrame<frmMain>();
         os::SetDefaultStore(std::make_shared<os::KeyStore>());
@@ -45,6 +48,7 @@ class AuditTest : public ::testing::Test {
         core::ResetBusyStack();
         os::SetDefaultStore(nullptr);
         inFolder_.reset();
+        env_.reset();
     }
     virtual std::string Scenario() const { return "altergridview"; }
 
@@ -93,6 +97,8 @@ class AuditTest : public ::testing::Test {
     std::shared_ptr<vrdeng50::clsApplication> app;
     support::TempDir dir_{"vrdgui50-audit"};
     std::optional<support::InFolder> inFolder_;
+    std::string config_ = dir_.path() + "/config", state_ = dir_.path() + "/state";
+    std::optional<support::ScopedEnv> env_;
 };
 
 }  // namespace audittest

@@ -315,12 +315,18 @@ TEST_F(Commands, GrantAndRevokeAskAndTellTheUserManagementWindow) {
     Select(2, "GEM5", 0, 0);  // no type test
     FakeUserManagement::instance().Load();
     ui::headless().ScriptMsgBox(ui::vbYes, "grant all users on database 'GEM5'");
+    ui::headless().ScriptMsgBox(ui::vbOK, "All users can now use database 'GEM5'.");
     EXPECT_TRUE(Run(&frmMDIAuditSystem::AuditGrantAllUsers));
     ui::headless().ScriptMsgBox(ui::vbNo, "revoke all users on database 'GEM5'");
     EXPECT_TRUE(Run(&frmMDIAuditSystem::AuditRevokeAllUsers));
-    EXPECT_EQ(FakeUserManagement::instance().updates, 1);
-    ASSERT_EQ(ui::headless().MsgBoxes().size(), 2u);
-    EXPECT_EQ(ui::headless().MsgBoxes()[1].request.title, "Revoke Users");
+    ui::headless().ScriptMsgBox(ui::vbYes, "revoke all users on database 'GEM5'");
+    ui::headless().ScriptMsgBox(ui::vbOK, "No user can use database 'GEM5' any more.");
+    EXPECT_TRUE(Run(&frmMDIAuditSystem::AuditRevokeAllUsers));
+    EXPECT_EQ(FakeUserManagement::instance().updates, 2);
+    ASSERT_EQ(ui::headless().MsgBoxes().size(), 5u);
+    EXPECT_EQ(ui::headless().MsgBoxes()[1].request.title, "Grant Users");
+    EXPECT_EQ(ui::headless().MsgBoxes()[2].request.title, "Revoke Users");
+    EXPECT_EQ(ui::headless().MsgBoxes()[4].request.title, "Revoke Users");
     EXPECT_TRUE(ui::headless().Failures().empty());
 }
 

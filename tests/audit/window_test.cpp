@@ -14,8 +14,10 @@ using Window = AuditTest;
 TEST_F(Window, LoadsWithoutALayoutFileAndWritesItAtUnload) {
     for (bool garbage : {false, true}) {
         SCOPED_TRACE(garbage ? "unreadable" : "missing");
-        std::filesystem::remove(frmMDIAuditSystem::kLayoutFile);
-        if (garbage) std::ofstream(frmMDIAuditSystem::kLayoutFile) << "\x01\x02 not a layout";
+        const std::string file = frmMDIAuditSystem::LayoutFile();
+        EXPECT_EQ(file, dir_.path() + "/config/vorlane/SystemAuditLayout.cfg");
+        std::filesystem::remove(file);
+        if (garbage) support::TempDir::Write(file, "\x01\x02 not a layout");
         auto& w = Open(0);
         EXPECT_TRUE(w.Loaded());
         ui::ToolBarManager& bars = w.SSActiveToolBars;
@@ -24,7 +26,8 @@ TEST_F(Window, LoadsWithoutALayoutFileAndWritesItAtUnload) {
         EXPECT_EQ(bars.Bars("GEM Database Privileges").Tools.Count(), 2);
         EXPECT_GT(Grid(0).Rows(), 1);
         w.Unload();
-        EXPECT_TRUE(std::filesystem::exists(frmMDIAuditSystem::kLayoutFile));
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_FALSE(std::filesystem::exists("SystemAuditLayout.cfg"));
     }
 }
 

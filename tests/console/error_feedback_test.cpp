@@ -72,7 +72,7 @@ const CatalogueCase kCatalogueCases[] = {
     {34, 38057, "Invalid User."},
     {35, 38058, "User has no permission to use the first.\r\nLogin as a different user?"},
     {36, 38060,
-     "The Root password was successfully changed.\r\n\r\nNOTE: When other Vorlane Servers or an Vorlane "
+     "The Root password was successfully changed.\r\n\r\nNOTE: When other Vorlane Servers or a Vorlane "
      "Consolidation Server\r\nshare this database instance and Root user, the password\r\nshould be changed "
      "on those servers as well."},
     {37, 38062, "Automatic define default Event Source failed. Define manually."},

@@ -104,6 +104,8 @@ TEST(ScheduleText, SlidingSuffixOnlyAfterDailyAndWeekly) {
         {[](clsSchedule& s) { s.SetDaily(3, kNoon); }, "Daily: 12:00"},
         {[](clsSchedule& s) { s.SetFrequently(5); }, "Frequently: 5 minutes"},
         {[](clsSchedule& s) { s.SetHourly(2, kNoon); }, "Hourly: 12:00, 2 hrs"},
+        {[](clsSchedule& s) { s.SetHourly(1, kNoon); }, "Hourly: 12:00, 1 hr"},
+        {[](clsSchedule& s) { s.SetFrequently(1); }, "Frequently: 1 minute"},
         {[](clsSchedule& s) { s.SetMonthly(1, kNoon); }, "Monthly: 1st, 12:00"},
         {[](clsSchedule& s) { s.SetAnnually(kNoon); }, "Annually: January 26, 12:00"},
         {[](clsSchedule& s) { s.SetNever(); }, "Never"},

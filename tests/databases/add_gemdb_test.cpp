@@ -24,32 +24,36 @@ class AddGemDb : public DatabasesTest {
     }
 };
 
-TEST_F(AddGemDb, TheNameFilterRefusesWhatIsNotAName) {
+TEST_F(AddGemDb, TheNameFilterRefusesWhatIsNotANameAndTellsTheRule) {
     struct Case {
         const char* input;
         bool typed;  // key by key, else pasted in one piece
         const char* expected;
+        size_t told;  // boxes with the rule: one for each refusal
     };
     const Case cases[] = {
-        {"1", true, ""},        // the first character must be a letter
-        {"a b", true, "ab"},    // blanks vanish
-        {"ab-", true, "ab"},    // anything else returns to the last accepted text
-        {"a_1", true, "a_1"},
-        {"a b", false, "ab"},
-        {"ab-", false, ""},     // nothing accepted before the paste
-        {"12", false, "12"},    // a pasted text is examined for its characters only
-        {"x y-z", false, ""},
+        {"1", true, "", 1},      // the first character must be a letter
+        {"a b", true, "ab", 1},  // blanks vanish
+        {"ab-", true, "ab", 1},  // anything else returns to the last accepted text
+        {"a_1", true, "a_1", 0}, {"a b", false, "ab", 1},
+        {"ab-", false, "", 1},   // nothing accepted before the paste
+        {"12", false, "12", 0},  // a pasted text is examined for its characters only
+        {"x y-z", false, "", 1}, {"GEM/\"4\"", true, "GEM4", 3},
     };
     Start("scenario1");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.input) + (c.typed ? " typed" : " pasted"));
         Open(dlg());
+        ui::headless().Clear();
         if (c.typed)
             Name().UserType(c.input);
         else
             Name().UserSetText(c.input);
         EXPECT_EQ(Name().Text(), c.expected);
         EXPECT_EQ(dlg().LastName(), c.expected);
+        const auto boxes = Boxes();
+        EXPECT_EQ(boxes.size(), c.told);
+        for (const auto& b : boxes) EXPECT_NE(b.find("starts with a letter"), std::string::npos) << b;
         dlg().Unload();
     }
 }

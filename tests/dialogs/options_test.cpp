@@ -78,10 +78,12 @@ TEST_F(Options, OKAcceptsEachValueOnlyWithinItsRange) {
         const char* range;
     } cases[] = {
         {frmOptions::TextKeepSessionFiles, "0", true, "0 and 20"},
-        {frmOptions::TextKeepSessionFiles, "", true, "0 and 20"},
+        {frmOptions::TextKeepSessionFiles, "", false, "0 and 20"},
         {frmOptions::TextKeepSessionFiles, "20", true, "0 and 20"},
         {frmOptions::TextKeepSessionFiles, "21", false, "0 and 20"},
-        {frmOptions::TextUpdateInterval, "", true, "0 and 60"},
+        {frmOptions::TextUpdateInterval, "", false, "0 and 60"},
+        {frmOptions::TextUpdateInterval, "abc", false, "0 and 60"},
+        {frmOptions::TextUpdateInterval, "0", true, "0 and 60"},
         {frmOptions::TextUpdateInterval, "60", true, "0 and 60"},
         {frmOptions::TextUpdateInterval, "61", false, "0 and 60"},
         {frmOptions::TextLogonTimeout, "", false, "1 and 999"},

@@ -189,6 +189,13 @@ TEST_F(Changes, EventSourcesOfAMachine) {
     collect->SetFrequently(15);
     oracle->SaveCollectSchedule();
     EXPECT_EQ(EngineCodeOf([&] { sources->Add(type, "oracle", "", false, ""); }), code::NameExists);
+    // A name is the machine's own: remote sources of other machines may share it, one remote machine may not.
+    auto remote = sources->Add(type, "Oracle", "DBHOST09", true, "");
+    auto second = sources->Add(type, "Oracle", "DBHOST10", true, "");
+    EXPECT_EQ(EngineCodeOf([&] { sources->Add(type, "ORACLE", "dbhost09", true, ""); }), code::NameExists);
+    EXPECT_EQ(EngineCodeOf([&] { second->Rename("oracle"); }), 0);
+    sources->Remove(remote);
+    sources->Remove(second);
     oracle->Rename("Oracle 2");
     EXPECT_EQ(rt::ObjectPtr(oracle)->GetProperty("ActivePlatformName"), rt::Variant("Oracle 2"));
     oracle->Active(false);

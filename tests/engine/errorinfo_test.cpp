@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestStore.h"
 #include "engine/Engine.h"
 
@@ -94,4 +96,54 @@ TEST(ErrorInfo, RaisedErrorsCarryBaseCodeSourceAndParameters) {
     // A parameter carrying the marker cannot add parameters.
     EXPECT_EQ(Par({"a(par)b"}), "((par)a(par )b)");
     EXPECT_EQ(Par({}), "");
+}
+
+// An invalid argument is told as the sentence its check gives, never as a bare
+// word ("folder", "Nothing"); the catalogue's text without one is a sentence too.
+TEST(ErrorInfo, InvalidArgumentsSayInWordsWhatWasWrong) {
+    enginetest::TempDir dir;
+    const std::string store = dir.path() + "/server.db";
+    auto app = enginetest::LogOnRoot(store);
+    const std::string password = enginetest::InitialPassword(store);
+    auto group = app->AgentsRoot();
+    auto pc = group->Agents()->Add("PC8", "127.0.0.8", 5992, agtActuator, nullptr, "");
+    auto db = app->Databases()->Add("GEM9", "200", "");
+    struct Case {
+        const char* call;
+        std::function<void()> f;
+        const char* says;  // a part of the message
+    };
+    const Case cases[] = {
+        {"import without a user", [&] { app->ImportLogs("", "pw", "/tmp/x"); }, "user name"},
+        {"import from a parent folder", [&] { app->ImportLogs("qorroot", "pw", "../etc"); }, "'..'"},
+        {"import outside the root", [&] { app->ImportLogs("qorroot", password, "/etc"); },
+         "inside the import folder"},
+        {"a port out of range",
+         [&] { group->Agents()->Add("PC9", "127.0.0.9", 70000, agtActuator, nullptr, ""); },
+         "from 1 to 65535"},
+        {"no group to move to", [&] { pc->MoveToGroup(nullptr); }, "No machine group"},
+        {"a size in words", [&] { app->Databases()->Add("GEM10", "lots", ""); }, "whole number of megabytes"},
+        {"sliding days in words", [&] { db->SlidingDays("8x"); }, "whole number of days"},
+        {"a logon timeout of 0", [&] { app->Settings()->LogonTimeout(0); }, "from 1 to 999 seconds"},
+        {"a policy section 7", [&] { app->PolicySection(7); }, "1, 2 or 3"},
+    };
+    clsErrorInfo info;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        try {
+            c.f();
+            ADD_FAILURE() << "no error";
+        } catch (const rt::Error& e) {
+            ASSERT_EQ(e.Number(), rt::vbObjectError + code::InvalidArgument);
+            // What the console shows: the catalogue's text with the parameter put in.
+            const auto open = e.Description().find("((par)");
+            ASSERT_NE(open, std::string::npos);
+            const std::string par = e.Description().substr(open + 6, e.Description().size() - open - 7);
+            const std::string shown = info.GetMessage(code::InvalidArgument, par).Text;
+            EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("Invalid argument"), std::string::npos) << shown;
+            EXPECT_EQ(shown.back(), '.') << shown;
+        }
+    }
+    EXPECT_EQ(info.GetMessage(code::InvalidArgument).Text, "A value given to the server is not valid.");
 }

@@ -139,6 +139,35 @@ TEST_F(Install, NamesFoldersPortsAndAccountsThatAreNotDataAreRefused) {
         code::InvalidName);
 }
 
+TEST_F(Install, TheMachineIsRegisteredUnderItsNameInItsGroupWithItsType) {
+    // Reached by its NetBIOS name, known by the name the administrator typed.
+    auto group = app->AgentsRoot()->AgentGroups()->Add("Lab");
+    auto windows = app->OSTypes()->ItemByName("Microsoft Windows");
+    std::string text;
+    ASSERT_EQ(app->InstallRemoteActuator("PC01", "LAB\\admin", "pw", "c:\\tamsel", "5992", "", "pc01.lab",
+                                         "svc/pw", text, {"LABPC1", group, windows}),
+              0)
+        << text;
+    EXPECT_EQ(app->GetAgentByName("PC01"), nullptr);
+    auto machine = app->GetAgentByName("LABPC1");
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->Group()->Name(), "Lab");
+    ASSERT_NE(machine->OSType(), nullptr);
+    EXPECT_EQ(machine->OSType()->Name(), "Microsoft Windows");
+    EXPECT_EQ(machine->Address(), "PC01");
+    EXPECT_TRUE(machine->HasSysAgent());
+    EXPECT_TRUE(fs::is_regular_file(fs::path(transfer) / "LABPC1-Install.log"));
+    EXPECT_EQ(app->GetInstallLog("LABPC1", transfer, "LABPC1-Install.log"), 0);
+    // The name is taken now; a name that is a path is refused before anything is written.
+    EXPECT_EQ(app->InstallRemoteActuator("PC01", "a", "pw", "c:\\tamsel", "5992", "", "", "svc/pw", text,
+                                         {"labpc1", group, windows}),
+              code::NameExists);
+    EXPECT_EQ(app->InstallRemoteActuator("PC01", "a", "pw", "c:\\tamsel", "5992", "", "", "svc/pw", text,
+                                         {"../LABPC2", group, windows}),
+              code::InvalidName);
+    EXPECT_FALSE(fs::exists(fs::path(transfer) / "../LABPC2-Install.log"));
+}
+
 TEST_F(Install, TheInstallLogIsFetchedIntoTheTransferFolderOnly) {
     std::string text;
     ASSERT_EQ(Run("PC01", text), 0);

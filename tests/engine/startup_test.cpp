@@ -223,7 +223,7 @@ TEST(Migration, AStoreOfTheEarlierLayoutKeepsEveryObject) {
             EXPECT_EQ(e->data.ToJson(), o.data);
         }
     }
-    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"), "1\n");
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"), "2\n");
     EXPECT_EQ(enginetest::Query(path, "SELECT * FROM setting ORDER BY key"), settings);
     EXPECT_EQ(enginetest::Query(path, "SELECT * FROM credential ORDER BY user"), credentials);
     EXPECT_EQ(enginetest::Query(path, "SELECT name FROM sqlite_schema WHERE name IN ('objects', 'settings')"),
@@ -257,6 +257,34 @@ TEST(Migration, AStoreOfTheEarlierLayoutKeepsEveryObject) {
     auto again = enginetest::OpenStore(path);
     again->Logon("henry", "Henry-Fixture-1");
     EXPECT_NE(again->GetAgentByName("AFTER01"), nullptr);
+}
+
+TEST(Migration, AStoreOfSchemaOneNamesEventSourcesByTheirAuditedMachine) {
+    enginetest::TempDir dir;
+    const std::string path = dir.path() + "/server.db";
+    enginetest::LogOnRoot(path).reset();
+    Sql(path,
+        "DROP INDEX event_source_platform;"
+        "CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id, platform COLLATE NOCASE);"
+        "PRAGMA user_version=1;");
+    {
+        auto app = enginetest::LogOnRoot(path);
+        auto server = app->GetAgentByName(app->ServerName());
+        auto type = app->OSTypes()->ItemByName("Microsoft Windows")->PlatformTypes()->ItemByName("Oracle");
+        // The server's own "Microsoft Windows" and a remote source of that name; a second "Oracle".
+        auto windows = app->OSTypes()->ItemByName("Microsoft Windows")->PlatformTypes()->ItemByName("Microsoft Windows");
+        server->LogPlatformInstances()->Add(windows, "Microsoft Windows", "LABPC1", true, "");
+        server->LogPlatformInstances()->Add(type, "Oracle", "DBHOST02", true, "");
+        EXPECT_EQ(enginetest::EngineCodeOf(
+                      [&] { server->LogPlatformInstances()->Add(type, "oracle", "dbhost02", true, ""); }),
+                  code::NameExists);
+    }
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"), "2\n");
+    auto again = enginetest::LogOnRoot(path);
+    int32_t oracles = 0;
+    for (auto& source : again->GetAgentByName(again->ServerName())->LogPlatformInstances()->Items())
+        if (source->ActivePlatformName() == "Oracle") ++oracles;
+    EXPECT_EQ(oracles, 2);
 }
 
 // ---------------------------------------------------------------- files

@@ -300,9 +300,15 @@ TEST_F(AddMachineWizardInstall, TheNetBiosNameIsInstalledElseTheHostName) {
     w->m_AuditedHosts = Hosts({"POP1", "pop3.qordom"});
     w->InstallRemoteActuator();
     EXPECT_EQ(w->ListViews[7].ListItems.Count(), 0);
-    EXPECT_NE(app->GetAgentByName("POP1"), nullptr);
-    ASSERT_NE(app->GetAgentByName("POP3"), nullptr);
-    EXPECT_EQ((*std::next(w->m_PopHosts->begin()))->AgentMachine(), app->GetAgentByName("POP3"));
+    auto pop1 = app->GetAgentByName("POP1");
+    ASSERT_NE(pop1, nullptr);
+    EXPECT_EQ(pop1->Address(), "POP1");
+    // Reached by its NetBIOS name, registered under the name it was given.
+    EXPECT_EQ(app->GetAgentByName("POP3"), nullptr);
+    auto pop3 = app->GetAgentByName("pop3.qordom");
+    ASSERT_NE(pop3, nullptr);
+    EXPECT_EQ(pop3->Address(), "POP3");
+    EXPECT_EQ((*std::next(w->m_PopHosts->begin()))->AgentMachine(), pop3);
 }
 
 TEST_F(AddMachineWizardInstall, ANewPointOfPresenceCollectsForEveryAuditedMachine) {

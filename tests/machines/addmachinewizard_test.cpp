@@ -353,8 +353,9 @@ TEST_F(AddMachineWizardTest, MachinesPageTabOrder) {
 TEST_F(AddMachineWizardTest, ChoiceMaskEnablesThePointsOfPresence) {
     ToPointOfPresence("Microsoft Windows", {"NEWHOST01"});
     for (int i : {0, 1, 6, 7}) EXPECT_TRUE(w->Options[i].Enabled()) << i;
-    // The existing Actuator box leaves the server out.
-    EXPECT_GE(w->Combos[2].FindExact("10.10.0.6"), 0);
+    // The existing Actuator box names the installed Actuators and leaves the server out.
+    EXPECT_GE(w->Combos[2].FindExact("WINSRV02"), 0);
+    EXPECT_LT(w->Combos[2].FindExact("10.10.0.6"), 0);
     EXPECT_LT(w->Combos[2].FindExact(app->ServerName()), 0);
     EXPECT_EQ(w->Options[0].Caption().find("<server>"), std::string::npos);
     EXPECT_NE(w->Texts[1].Text().find("of NEWHOST01?"), std::string::npos);

@@ -239,10 +239,11 @@ TEST_F(BatchDefine, AMalformedFileIsReportedLineByLine) {
     for (auto name : {"NOPORT", "BADPORT", "NOGROUP", "TOOMANY"}) EXPECT_FALSE(Defined(name)) << name;
     auto prompts = Prompts();
     ASSERT_EQ(prompts.size(), 5u);
-    EXPECT_EQ(prompts[0], "Line 2: Invalid argument 'NOPORT;10.20.0.9'.");
-    EXPECT_EQ(prompts[1], "Line 3: Invalid argument '59x2'.");
+    EXPECT_EQ(prompts[0],
+              "Line 2: 'NOPORT;10.20.0.9' is not of the form name;address;port[;group[;OS type]].");
+    EXPECT_EQ(prompts[1], "Line 3: The port '59x2' is not a number.");
     EXPECT_EQ(prompts[2], "Line 5: 'Nowhere' was not found on the server.");
-    EXPECT_EQ(prompts[4], "Line 7: Invalid argument 'control character'.");
+    EXPECT_EQ(prompts[4], "Line 7: The line holds a control character.");
     EXPECT_EQ(logText.find('\x01'), std::string::npos);  // shown as "?"
 }
 

@@ -5,6 +5,7 @@
 #include "FakeAuditWindow.h"
 #include "MachinesTest.h"
 #include "machines/frmRemoveMachineSelect.h"
+#include "support/NormalModeErrorPath.h"
 
 namespace machinestest {
 namespace {
@@ -48,6 +49,25 @@ TEST_F(RemoveMachine, AMachineWithoutCollectedEventsGoesWithoutAQuestion) {
     }
     EXPECT_EQ(Boxes(), 0u);
     EXPECT_FALSE(frmRemoveMachineSelect::instance().IsLoaded());
+}
+
+TEST_F(RemoveMachine, OutsideTheSelfTestsAMachineWithoutCollectedEventsGoesOnlyOnYes) {
+    struct NormalMode : support::NormalModeEngine {
+        NormalMode() { ErrorFeedback::SetErrorPathEngine(this); }
+        ~NormalMode() override { ErrorFeedback::SetErrorPathEngine(nullptr); }
+    } normal;
+    for (int32_t answer : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(answer);
+        auto machine = app->GetAgentByName("Test");
+        ui::headless().Clear();
+        ui::headless().ScriptMsgBox(answer, "Are you sure you want to delete machine 'Test'?");
+        EXPECT_TRUE(Remove(machine));
+        ASSERT_EQ(Boxes(), 1u);
+        auto& box = ui::headless().MsgBoxes()[0].request;
+        EXPECT_EQ(box.title, "Delete Machine");
+        EXPECT_EQ(box.buttons & 0xF, ui::vbYesNo);
+        EXPECT_EQ(machine->Exists(), answer == ui::vbNo);
+    }
 }
 
 class RemoveVanished : public RemoveMachine {

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -166,9 +168,19 @@ TEST_F(ServicesTest, MessageBoxButtonsDefaultAndAnswer) {
     }
 }
 
+// The help window's title line and page text.
+QString HelpTitle() {
+    auto* w = qtview::HelpWindow();
+    return w ? w->findChild<QLabel*>("HelpTitle")->text() : QString();
+}
+QString HelpPage() {
+    auto* w = qtview::HelpWindow();
+    return w ? w->findChild<QTextBrowser*>("HelpText")->toPlainText() : QString();
+}
+
 TEST_F(ServicesTest, MessageBoxHelpButtonShowsTheTopicAndStaysOpen) {
     int rounds = 0;
-    QString helpText;
+    QString title, page;
     Driver driver([&] {
         auto* box = ActiveModal<QMessageBox>();
         if (!box) return;
@@ -176,22 +188,26 @@ TEST_F(ServicesTest, MessageBoxHelpButtonShowsTheTopicAndStaysOpen) {
         box->button(QMessageBox::Help)->click();
         // The box is back for the real answer.
         QTimer::singleShot(0, [&] {
-            if (auto* w = qtview::HelpWindow()) helpText = w->findChild<QLabel*>("HelpText")->text();
+            title = HelpTitle();
+            page = HelpPage();
             if (auto* again = ActiveModal<QMessageBox>()) {
                 ++rounds;
                 again->button(QMessageBox::Yes)->click();
             }
         });
     });
-    const int32_t answer =
-        ui::MsgBox("Reconnect?", ui::vbYesNo + ui::vbMsgBoxHelpButton, "", "console.hlp", 38012);
+    const int32_t answer = ui::MsgBox("Reconnect?", ui::vbYesNo + ui::vbMsgBoxHelpButton, "Connection",
+                                      "/opt/console.hlp", 38012);
     EXPECT_EQ(answer, ui::vbYes);
     EXPECT_EQ(rounds, 2);
-    EXPECT_TRUE(helpText.contains("38012")) << helpText.toStdString();
-    EXPECT_TRUE(helpText.contains("console.hlp"));
+    // The box's title and its own text; never the help file.
+    EXPECT_EQ(title, "Connection");
+    EXPECT_TRUE(page.contains("Reconnect?")) << page.toStdString();
+    EXPECT_FALSE(page.contains("console.hlp")) << page.toStdString();
 }
 
 TEST_F(ServicesTest, F1ShowsTheHelpOfTheFocusedControlOrTheForm) {
+    os::Help().ClearRequests();
     auto& f = frmSampleDialog::instance();
     f.HelpContextID = 31000;
     f.Show();
@@ -200,16 +216,23 @@ TEST_F(ServicesTest, F1ShowsTheHelpOfTheFocusedControlOrTheForm) {
     f.txtName->SetFocus();
     QTest::keyClick(qtview::WidgetOf(*f.txtName), Qt::Key_F1);
     ASSERT_NE(qtview::HelpWindow(), nullptr);
-    auto* text = qtview::HelpWindow()->findChild<QLabel*>("HelpText");
-    EXPECT_TRUE(text->text().contains("31000")) << text->text().toStdString();
+    // The form's caption as the title, its own texts in reading order, without access keys.
+    EXPECT_EQ(HelpTitle(), "Sample Logon");
+    const QString page = HelpPage();
+    EXPECT_TRUE(page.contains("Name:\nPassword:\nServer:\nRemember my name\nMode\nNormal"))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains("&"));
     f.txtPassword->SetFocus();
     QTest::keyClick(qtview::WidgetOf(*f.txtPassword), Qt::Key_F1);
-    EXPECT_TRUE(text->text().contains("31005"));
-    // The help service may name the topic.
+    std::vector<int32_t> contexts;
+    for (const auto& t : os::Help().Topics()) contexts.push_back(t.context);
+    EXPECT_NE(std::find(contexts.begin(), contexts.end(), 31000), contexts.end());
+    EXPECT_NE(std::find(contexts.begin(), contexts.end(), 31005), contexts.end());
+    // The help service may name the topic's text.
     qtview::SetHelpTopicResolver(
         [](const ui::HelpRequest& r) { return "Logging on (" + std::to_string(r.context) + ")"; });
     QTest::keyClick(qtview::WidgetOf(*f.txtPassword), Qt::Key_F1);
-    EXPECT_EQ(text->text(), "Logging on (31005)");
+    EXPECT_TRUE(HelpPage().contains("Logging on (31005)")) << HelpPage().toStdString();
     qtview::SetHelpTopicResolver(nullptr);
 }
 
@@ -422,7 +445,18 @@ TEST_F(ServicesTest, OsHelpRequestsShowInTheHelpWindow) {
     os::Help().ShowContext("console.hlp", 30010);
     ASSERT_NE(qtview::HelpWindow(), nullptr);
     EXPECT_TRUE(qtview::HelpWindow()->isVisible());
-    EXPECT_TRUE(qtview::HelpWindow()->findChild<QLabel*>("HelpText")->text().contains("30010"));
+    // A topic nobody named: the help's own title, never the help file.
+    EXPECT_EQ(HelpTitle(), "Vorlane Management Console Help");
+    EXPECT_FALSE(HelpPage().contains("console.hlp"));
+    // The contents lists the topics shown so far, and its link shows one again.
+    os::Help().RememberTopic({30020, "Options", "Update interval"});
+    os::Help().Show({"console.hlp", os::helpcmd::Tab, 0});
+    EXPECT_TRUE(HelpPage().contains("First steps")) << HelpPage().toStdString();
+    EXPECT_TRUE(HelpPage().contains("Options"));
+    auto* browser = qtview::HelpWindow()->findChild<QTextBrowser*>("HelpText");
+    emit browser->anchorClicked(QUrl("topic:30020"));
+    EXPECT_EQ(HelpTitle(), "Options");
+    EXPECT_TRUE(HelpPage().contains("Update interval"));
     os::Help().ClearRequests();
 }
 

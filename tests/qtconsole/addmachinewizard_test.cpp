@@ -1,8 +1,10 @@
 // The Add Machine Wizard on the desktop, on the demo store: walked through its
 // widgets on each path, a screenshot of every page, the account pages of an
 // automatic install, the install while it runs and the Completing page in its
-// three layouts. The network is a stand-in: a search domain and host table in
-// files of the test's folder, and a resolver that answers from a table.
+// three layouts; every point of presence to the event source the wizard hands
+// over to; the list buttons, Enter and Esc. The network is a stand-in: a search
+// domain and host table in files of the test's folder, and a resolver that
+// answers from a table.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +16,9 @@
 #include <map>
 
 #include "ConsoleSession.h"
+#include "core/BusyStack.h"
 #include "core/ChildWindows.h"
+#include "eventsources/frmAddEventSourceWizard.h"
 #include "machines/frmAddMachineWizard.h"
 
 namespace qttest {
@@ -263,6 +267,239 @@ TEST_F(AddMachineWizardDesktop, AccountPagesInstallAndTheThreeCompletingLayouts)
     EXPECT_FALSE(w.Commands[0].Enabled());
     EXPECT_NE(core::App().GetAgentByName("PC01"), nullptr);
     Shot("addmachine_completing_install");
+}
+
+// ---------------------------------------------------------------- every route to an event source
+
+// Names that resolve to loopback; every address answers "localhost" backwards, as
+// /etc/hosts makes it, so the NetBIOS name differs from the typed one.
+class LoopbackResolver : public vrdeng50::NetworkResolver {
+  public:
+    vrdeng50::ResolveAnswer Resolve(const std::string& host) override {
+        for (auto& [name, address] : table_)
+            if (QString::fromStdString(name).compare(QString::fromStdString(host), Qt::CaseInsensitive) == 0)
+                return {{address}, {}};
+        return {{}, "Name or service not known"};
+    }
+    std::string ReverseName(const std::string&) override { return "localhost"; }
+    std::string NodeStatusName(const std::string&, int32_t) override { return {}; }
+
+  private:
+    std::map<std::string, std::string> table_{
+        {"localhost", "127.0.0.1"}, {"labpc1", "127.0.0.21"}, {"labpop1", "127.0.0.31"}};
+};
+
+using EW = frmAddEventSourceWizard;
+
+// The Add Event Source Wizard the Add Machine Wizard opened, once it is the modal window.
+EW* HandedOverWizard() {
+    for (auto* w : frame::LoadedWindows<frame::IAddEventSourceWizard>())
+        if (auto* wizard = dynamic_cast<EW*>(&w->Window()); wizard && IsModalUp(*wizard)) return wizard;
+    return nullptr;
+}
+
+// Next through the event source wizard's pages (a password where one is asked) and Finish.
+void FinishEventSourceWizard(EW& w, std::string& error) {
+    for (int i = 0; i < 40 && w.IsLoaded(); ++i) {
+        if (w.Frames[EW::FrameUnsuccessful].Visible()) {
+            error = w.Labels[36].Caption();
+            if (error.empty()) error = "the unsuccessful page";
+        }
+        if (w.Frames[EW::FrameAdministrator].Visible() && w.Texts[EW::TextPassword].Text().empty()) {
+            TypeInto(WidgetAs<QLineEdit>(w.Texts[EW::TextPassword]), "secret");
+            Pump();
+        }
+        Click(WidgetAs<QPushButton>(w.Commands[2]));
+        Pump();
+    }
+    if (w.IsLoaded()) error = "the wizard stayed open";
+}
+
+struct Route {
+    const char* name;
+    int pointOfPresence;  // Options index
+    int install;          // Options(5) manual, Options(4) automatic, -1 none
+};
+
+class AddMachineWizardRoutes : public AddMachineWizardDesktop, public ::testing::WithParamInterface<Route> {
+  protected:
+    void SetUp() override {
+        AddMachineWizardDesktop::SetUp();
+        vrdeng50::SetNetworkResolver(std::make_shared<LoopbackResolver>());
+        core::App().AgentsRoot()->AgentGroups()->Add("Lab");
+        wizard_->SelectedGroupName("Lab");
+    }
+    // The store as a second connection sees it.
+    std::shared_ptr<vrdeng50::clsApplication> Store() {
+        auto store = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{console_.StorePath()});
+        store->Logon("qorroot", console_.RootPassword());
+        return store;
+    }
+};
+
+TEST_P(AddMachineWizardRoutes, TheMachineLandsAsTypedAndGetsAnEventSource) {
+    const Route route = GetParam();
+    auto& w = W();
+    Next();
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageMachines].Visible());
+    Type(w.Texts[0], "labpc1");
+    Press(w.Commands[4]);
+    ASSERT_EQ(w.ListViews[2].ListItems.Count(), 1);
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PagePointOfPresence].Visible());
+    // The existing Actuators are machines, by name, each once.
+    EXPECT_GE(w.Combos[2].FindExact("FINSRV01"), 0);
+    EXPECT_LT(w.Combos[2].FindExact("127.0.0.1"), 0);
+    EXPECT_LT(w.Combos[2].FindExact("ADMINPC"), 0);
+    ASSERT_TRUE(w.Options[route.pointOfPresence].Enabled());
+    Choose(w.Options[route.pointOfPresence]);
+    if (route.pointOfPresence == 1) {
+        w.Combos[2].ListIndex = w.Combos[2].FindExact("FINSRV01");
+        Pump();
+    }
+    Next();
+    if (route.install >= 0) {
+        ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageNewPointOfPresence].Visible());
+        if (route.pointOfPresence == 6) Type(w.Texts[3], "labpop1");
+        Choose(w.Options[route.install]);
+        Next();
+    }
+    if (route.install == 4) {
+        ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageNetBiosNames].Visible());
+        Next();
+        if (w.Frames[frmAddMachineWizard::PageNetBiosConflicts].Visible()) Next();
+        ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageInstallationPath].Visible());
+        Next();
+        Type(w.Texts[9], "Act-Secret-1");
+        Type(w.Texts[7], "Act-Secret-1");
+        Next();
+        if (w.Frames[frmAddMachineWizard::PageAccountCreation].Visible()) Next();
+        Type(w.Texts[11], "Install-Secret-2");
+        Next();
+        if (w.Frames[frmAddMachineWizard::PageAccountNotValid].Visible()) Next();
+        ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageSummary].Visible());
+        Next();
+    }
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageEventSourceTypes].Visible());
+    ASSERT_TRUE(w.ListHasCheckedItems(3));
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageCompleting].Visible());
+    if (route.install == 4) EXPECT_EQ(w.ListViews[7].ListItems.Count(), 0);
+
+    std::string error;
+    When handOver([] { return HandedOverWizard() != nullptr && core::HourglassStack().empty(); },
+                  [&] {
+                      Pump();
+                      FinishEventSourceWizard(*HandedOverWizard(), error);
+                  },
+                  20000);
+    Next();
+    ASSERT_TRUE(PumpUntil([&] { return handOver.Done() && !w.IsLoaded(); })) << "no event source wizard";
+    EXPECT_EQ(error, "");
+
+    // In the store: the audited machine as typed, its machine type, its event source.
+    auto store = Store();
+    const std::string windows = store->OSTypes()->GetOSID("Microsoft Windows");
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> source;
+    std::shared_ptr<vrdeng50::clsAgent> holder;
+    for (auto& m : {store->GetAgentByName("LABPC1"), store->GetAgentByName("LABPOP1"),
+                    store->GetAgentByName("FINSRV01"), store->GetAgentByName(store->ServerName())})
+        if (m)
+            for (auto& s : m->LogPlatformInstances()->Items())
+                if (s->IsRemote() ? s->RemoteMachineName() == "LABPC1" : m->Name() == "LABPC1") {
+                    source = s;
+                    holder = m;
+                }
+    ASSERT_NE(source, nullptr) << "no event source for LABPC1";
+    EXPECT_EQ(source->ActivePlatformName().rfind("Microsoft Windows", 0), 0u);
+    EXPECT_EQ(store->GetAgentByName("LOCALHOST"), nullptr);
+    if (route.pointOfPresence == 0) EXPECT_EQ(holder->Name(), store->ServerName());
+    if (route.pointOfPresence == 1) EXPECT_EQ(holder->Name(), "FINSRV01");
+    if (route.pointOfPresence >= 6) {
+        // A new point of presence: made as typed, in the chosen group, with its type.
+        auto made = store->GetAgentByName(route.pointOfPresence == 6 ? "LABPOP1" : "LABPC1");
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(holder->Name(), made->Name());
+        EXPECT_EQ(made->Group()->Name(), "Lab");
+        ASSERT_NE(made->OSType(), nullptr);
+        EXPECT_EQ(made->OSType()->ID(), windows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPointOfPresence, AddMachineWizardRoutes,
+    ::testing::Values(Route{"Server", 0, -1}, Route{"ExistingActuator", 1, -1},
+                      Route{"NewActuatorManual", 6, 5}, Route{"NewActuatorAutomatic", 6, 4},
+                      Route{"OnTheMachinesManual", 7, 5}, Route{"OnTheMachinesAutomatic", 7, 4}),
+    [](const ::testing::TestParamInfo<Route>& info) { return std::string(info.param.name); });
+
+// A click on an entry enables the buttons that act on it; Enter in the name box adds the
+// name; Esc cancels the wizard.
+TEST_F(AddMachineWizardDesktop, ListClicksEnterAndEsc) {
+    auto& w = W();
+    Next();
+    Next();
+    QLineEdit* name = WidgetAs<QLineEdit>(w.Texts[0]);
+    TypeInto(name, "pc01");
+    QTest::keyClick(name, Qt::Key_Return);
+    Pump();
+    ASSERT_EQ(w.ListViews[2].ListItems.Count(), 1);
+    EXPECT_TRUE(w.Frames[frmAddMachineWizard::PageMachines].Visible());
+    EXPECT_EQ(name->text(), "");
+    TypeInto(name, "pc02");
+    QTest::keyClick(name, Qt::Key_Enter);
+    Pump();
+    ASSERT_EQ(w.ListViews[2].ListItems.Count(), 2);
+
+    auto* selected = WidgetAs<QTreeWidget>(w.ListViews[2]);
+    ASSERT_NE(selected, nullptr);
+    for (int row : {0, 1}) {
+        QTreeWidgetItem* item = selected->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        const QRect r = selected->visualItemRect(item);
+        QTest::mouseClick(selected->viewport(), Qt::LeftButton, {}, r.center());
+        Pump();
+        EXPECT_TRUE(w.Commands[5].Enabled()) << row;
+        EXPECT_TRUE(w.Commands[3].Enabled()) << row;
+    }
+
+    // The NetBIOS names of an automatic install: Edit, Test and Remove follow a click.
+    Next();
+    Choose(w.Options[7]);
+    Next();
+    Choose(w.Options[4]);
+    Next();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageNetBiosNames].Visible());
+    auto* names = WidgetAs<QTreeWidget>(w.ListViews[4]);
+    ASSERT_NE(names, nullptr);
+    for (int i : {10, 13, 14}) EXPECT_FALSE(w.Commands[i].Enabled()) << i;
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->topLevelItem(1)).center());
+    Pump();
+    for (int i : {10, 13, 14}) EXPECT_TRUE(w.Commands[i].Enabled()) << i;
+    // Edit corrects the NetBIOS name; Enter ends the edit and stays on the page.
+    Press(w.Commands[10]);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && names->isAncestorOf(editor));
+    QTest::keyClicks(editor, "PC02X");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
+    EXPECT_TRUE(w.Frames[frmAddMachineWizard::PageNetBiosNames].Visible());
+    EXPECT_EQ(w.ListViews[4].ListItems(2).Text(), "PC02X");
+
+    // With nothing typed, Enter in the name box is Next's.
+    Back();
+    Back();
+    Back();
+    ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageMachines].Visible());
+    TypeInto(name, "");
+    QTest::keyClick(name, Qt::Key_Return);
+    Pump();
+    EXPECT_TRUE(w.Frames[frmAddMachineWizard::PagePointOfPresence].Visible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Pump();
+    EXPECT_FALSE(w.IsLoaded());
 }
 
 }  // namespace

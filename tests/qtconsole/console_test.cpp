@@ -370,9 +370,9 @@ TEST_F(ConsoleTest, TheOptionsDialog) {
         QWidget* help = qtview::HelpWindow();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
-        auto* topic = help->findChild<QLabel*>("HelpText");
+        auto* topic = help->findChild<QLabel*>("HelpTitle");
         ASSERT_NE(topic, nullptr);
-        EXPECT_TRUE(topic->text().contains("30000"));
+        EXPECT_EQ(topic->text().toStdString(), o.Caption());
         auto* close = help->findChild<QDialogButtonBox*>();
         ASSERT_NE(close, nullptr);
         // Through the window system, as a person's click comes (a window blocked by

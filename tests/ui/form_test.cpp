@@ -625,3 +625,58 @@ TEST_F(FormTest, AlignedControlsTakeUpTheRoomOfOneShownHiddenOrResized) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog whose texts stand out of their creation order on the form.
+class frmHelpful : public ui::FormClass<frmHelpful> {
+  public:
+    frmHelpful() : FormClass("frmHelpful") {}
+    ui::Ctl<ui::Label> lblLower{this, "lblLower"};
+    ui::Ctl<ui::Frame> fraBox{this, "fraBox"};
+    ui::Ctl<ui::CheckBox> chkInside{this, "chkInside"};
+    ui::Ctl<ui::Label> lblTop{this, "lblTop"};
+    ui::Ctl<ui::Label> lblHidden{this, "lblHidden"};
+    ui::Ctl<ui::TextBox> txtName{this, "txtName"};
+    ui::Ctl<ui::CommandButton> cmdOK{this, "cmdOK"};
+
+  protected:
+    void Design() override {
+        Caption = "Add &Things";
+        HelpContextID = 33010;
+        lblLower->Move(120, 900, 2000, 255);
+        lblLower->Caption = "&Name && size:";
+        fraBox->Move(120, 1300, 4000, 900);
+        fraBox->Caption = "Options";
+        chkInside->Container = fraBox.shared();
+        chkInside->Move(120, 300, 2000, 255);
+        chkInside->Caption = "&Keep";
+        lblTop->Move(120, 120, 4000, 255);
+        lblTop->Caption = "Welcome to the wizard.";
+        lblHidden->Move(120, 500, 2000, 255);
+        lblHidden->Caption = "hidden";
+        lblHidden->Visible = false;
+        txtName->Move(2200, 900, 1000, 315);
+        txtName->Text = "typed text";
+        cmdOK->Caption = "OK";
+    }
+};
+
+TEST(FormHelp, F1AsksForTheTopicWithTheCaptionAndTheWindowsOwnTexts) {
+    ui::ResetAll();
+    auto& f = frmHelpful::instance();
+    f.Show();
+    f.UserHelp();
+    ASSERT_EQ(ui::headless().HelpRequests().size(), 1u);
+    const ui::HelpRequest r = ui::headless().HelpRequests()[0];
+    EXPECT_EQ(r.command, 1);
+    EXPECT_EQ(r.context, 33010);
+    EXPECT_EQ(r.title, "Add Things");
+    // In reading order, without access keys; hidden labels, boxes and buttons left out.
+    EXPECT_EQ(r.text, "Welcome to the wizard.\nName & size:\nOptions\nKeep");
+    // Without a context id the request is for the contents.
+    EXPECT_EQ(f.HelpRequestFor(0).command, 3);
+    f.Unload();
+}
+
+}  // namespace

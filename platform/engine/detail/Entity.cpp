@@ -18,7 +18,7 @@ Kind::Kind(std::string_view name) {
             id_ = static_cast<Id>(i);
             return;
         }
-    RaiseEngine(code::InvalidArgument, {"kind " + std::string(name)});
+    RaiseInvalid("The store knows no object kind '" + std::string(name) + "'.");
 }
 
 const char* Kind::c_str() const { return kNames[id_ < Count ? id_ : 0]; }

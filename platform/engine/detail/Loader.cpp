@@ -113,11 +113,13 @@ struct Loader {
     std::map<std::string, EntityPtr> agentsByName;
     std::map<std::string, EntityPtr> databasesByName;
 
-    [[noreturn]] void Fail(const std::string& what) { RaiseEngine(code::InvalidArgument, {what}); }
+    [[noreturn]] void Fail(const std::string& what) {
+        RaiseInvalid("The scenario data is not valid: " + what + ".");
+    }
 
     void Sources(const EntityPtr& agent, const json& list) {
         for (auto& s : list) {
-            if (!s.contains("platform")) Fail("event source without platform");
+            if (!s.contains("platform")) Fail("an event source has no platform");
             std::string owner = Owner("event source", s);
             json data = Without(s, {});
             if (s.contains("collect")) data["collect"] = Read(s, "collect", owner, ScheduleFromScenario);
@@ -129,7 +131,7 @@ struct Loader {
 
     void Agents(const EntityPtr& group, const json& list) {
         for (auto& a : list) {
-            if (!a.contains("name") || !a.contains("id")) Fail("machine without name or id");
+            if (!a.contains("name") || !a.contains("id")) Fail("a machine has no name or no id");
             std::string owner = Owner("machine", a);
             auto e = Make(c, "agent", group->id, Without(a, {"sources"}), owner);
             agentsByName[Text(a, "name", owner)] = e;
@@ -150,12 +152,13 @@ struct Loader {
     // "MACHINE/platform" names an event source.
     EntityPtr SourceRef(const std::string& ref) {
         auto slash = ref.find('/');
-        if (slash == std::string::npos) Fail("source reference " + ref);
+        if (slash == std::string::npos)
+            Fail("the source reference '" + ref + "' is not of the form machine/source");
         auto it = agentsByName.find(ref.substr(0, slash));
-        if (it == agentsByName.end()) Fail("machine of " + ref);
+        if (it == agentsByName.end()) Fail("the machine of source '" + ref + "' is not in the scenario");
         for (auto& e : c.server().Children(it->second->id, "source"))
             if (e->data.value("platform", "") == ref.substr(slash + 1)) return e;
-        Fail("source " + ref);
+        Fail("the source '" + ref + "' is not in the scenario");
     }
 
     void Requirements(const EntityPtr& cond, const json& list) {
@@ -424,7 +427,7 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
     for (auto& u : List(doc, "users", "the scenario")) {
         std::string owner = Owner("user", u);
         std::string name = Lower(Text(u, "name", owner));
-        if (name.empty()) l.Fail("user without name");
+        if (name.empty()) l.Fail("a user has no name");
         json data = Without(u, {"password", "databases"});
         data["name"] = name;
         if (u.contains("roles") && u["roles"].is_string() && u["roles"] == "*") {
@@ -435,7 +438,8 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
         json dbs = json::array();
         for (auto& d : List(u, "databases", owner, true)) {
             auto it = l.databasesByName.find(d.get<std::string>());
-            if (it == l.databasesByName.end()) l.Fail("database " + d.get<std::string>());
+            if (it == l.databasesByName.end())
+                l.Fail("the database '" + d.get<std::string>() + "' is not in the scenario");
             dbs.push_back(it->second->id);
         }
         data["databases"] = dbs;

@@ -52,7 +52,7 @@ FieldId FieldOf(std::string_view name) {
     auto it = t.ids.find(name);
     if (it != t.ids.end()) return it->second;
     if (t.names.size() >= std::numeric_limits<FieldId>::max())
-        RaiseEngine(code::InvalidArgument, {std::string(name)});
+        RaiseInvalid("The store has no room for another field name ('" + std::string(name) + "').");
     auto id = static_cast<FieldId>(t.names.size());
     t.names.emplace_back(name);
     t.ids.emplace(t.names.back(), id);

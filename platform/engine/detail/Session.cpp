@@ -43,6 +43,9 @@ const std::vector<RoleInfo>& RoleCatalogue() {
 }
 
 namespace {
+// The status of a load that could not start ("Error during activate of load.").
+constexpr int32_t kLoadActivateError = 55;
+
 void InitSodium() {
     static const bool ok = sodium_init() >= 0;
     if (!ok) throw std::runtime_error("libsodium cannot be initialised");
@@ -370,12 +373,51 @@ void Session::CancelQueued(const EntityPtr& database) {
 
 void Session::SetDatabaseStatus(const EntityPtr& database, int32_t status) {
     if (!database || !database->exists) return;
-    if (database->data.value("status", 0) != status) {
-        server_->Apply([&](Change& c) { c.Touch(database).data["status"] = status; });
+    const bool ending = status == dbsLoaded && database->data.contains("loadPending");
+    if (database->data.value("status", 0) != status || ending) {
+        server_->Apply([&](Change& c) {
+            auto& d = c.Touch(database).data;
+            d["status"] = status;
+            if (ending) {
+                d["loadedTime"] = NowUtc();
+                d.erase("loadPending");
+            }
+        });
     }
     auto dbs = Keyed<clsDatabases>("clsDatabases",
                                    [&] { return std::make_shared<clsDatabases>(weak_from_this(), nullptr); });
     dbs->ChangeStatus.Raise(Obj<clsDatabase>(database));
+}
+
+void Session::FinishLoad(const EntityPtr& database) {
+    if (!database || !database->exists || !database->data.contains("loadPending")) return;
+    CancelQueued(database);
+    const auto sources = database->data.value("sources", json::array());
+    if (sources.empty()) {
+        server_->Apply([&](Change& c) { c.Touch(database).data.erase("loadPending"); });
+        SetDatabaseStatus(database, kLoadActivateError);
+        return;
+    }
+    SetDatabaseStatus(database, dbsLoaded);
+}
+
+void Session::FinishInterrupted() {
+    for (auto& db : server_->All("database")) {
+        const int32_t status = db->data.value("status", 0);
+        if (status != dbsLoading && status != dbsClearing) continue;
+        server_->Apply([&](Change& c) {
+            auto& d = c.Touch(db).data;
+            if (status == dbsClearing) {
+                d["status"] = dbsNotLoaded;
+            } else if (d.value("sources", json::array()).empty()) {
+                d["status"] = kLoadActivateError;
+            } else {
+                d["status"] = dbsLoaded;
+                d["loadedTime"] = NowUtc();
+            }
+            d.erase("loadPending");
+        });
+    }
 }
 
 void Session::SetAgentStatus(const EntityPtr& agent, int32_t status) {

@@ -120,8 +120,15 @@ class Session : public std::enable_shared_from_this<Session> {
     // A completion (completesOnReload) is also seen at the next full audit reload.
     void QueueStatus(const EntityPtr& database, int32_t status, int passes = 1,
                      bool completesOnReload = false);
+    // Loaded (status 4) also ends a pending load: the load time is set with it.
     void SetDatabaseStatus(const EntityPtr& database, int32_t status);
     void CancelQueued(const EntityPtr& database);
+    // The embedded server ends a load it accepted: Loaded with the load time, or,
+    // when the database has no event source left to load, the load's error status.
+    void FinishLoad(const EntityPtr& database);
+    // Loads and clears that a console ended before they completed are
+    // completed now (at the store's opening).
+    void FinishInterrupted();
     // A machine's status; the root group raises ChangeAgentStatus.
     void SetAgentStatus(const EntityPtr& agent, int32_t status);
 
@@ -182,10 +189,11 @@ class Session : public std::enable_shared_from_this<Session> {
     std::vector<ImportEntry> imports_;
 };
 
-// An object handed to a member must belong to the same root object.
+// An object handed to a member must belong to the same root object; `what` names
+// it in the message when none was given ("machine group").
 template <class T>
-void RequireOwn(const std::shared_ptr<Session>& s, const std::shared_ptr<T>& o) {
-    if (!o) RaiseEngine(code::InvalidArgument, {"Nothing"});
+void RequireOwn(const std::shared_ptr<Session>& s, const std::shared_ptr<T>& o, const std::string& what) {
+    if (!o) RaiseInvalid("No " + what + " was given.");
     if (o->session() != s) RaiseEngine(code::ForeignObject);
     if (o->entity() && !o->entity()->exists)
         RaiseEngine(code::ObjectRemoved, {o->entity()->data.value("name", "")});

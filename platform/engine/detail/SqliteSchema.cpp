@@ -67,7 +67,8 @@ CREATE TABLE event_source(
   events INTEGER, last_collect TEXT, last_collect_value TEXT, sys_platform INTEGER,
   audit_profile_support INTEGER, audit_profile INTEGER, audit_profile_name TEXT,
   attrs TEXT NOT NULL DEFAULT '{}');
-CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id, platform COLLATE NOCASE);
+CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id,
+  (CASE WHEN remote THEN 'r:' || ifnull(remote_machine, '') ELSE '' END) COLLATE NOCASE, platform COLLATE NOCASE);
 CREATE INDEX event_source_machine ON event_source(machine_id, seq);
 
 CREATE TABLE gem_database(
@@ -401,5 +402,15 @@ const std::vector<ScheduleColumn>& ScheduleColumns() {
 }
 
 const char* SchemaSql() { return kSchema; }
+
+// Version 1 to 2: an event source's name is unique among the sources of one audited
+// machine (the machine's own, or its remote sources of one remote machine).
+const char* UpgradeSql() {
+    return R"sql(
+DROP INDEX event_source_platform;
+CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id,
+  (CASE WHEN remote THEN 'r:' || ifnull(remote_machine, '') ELSE '' END) COLLATE NOCASE, platform COLLATE NOCASE);
+)sql";
+}
 
 }  // namespace vrdeng50::detail::sqlite

@@ -11,8 +11,9 @@
 namespace vrdeng50::detail::sqlite {
 
 // The schema version this engine writes (PRAGMA user_version) and the mark of a
-// server store (PRAGMA application_id, "VRDS").
-constexpr int kSchemaVersion = 1;
+// server store (PRAGMA application_id, "VRDS"). Version 1 stores are upgraded when
+// opened (UpgradeSql).
+constexpr int kSchemaVersion = 2;
 constexpr int32_t kApplicationId = 0x56524453;
 
 // A column holds one field while its value has the column's type; any other
@@ -58,6 +59,8 @@ struct ScheduleColumn {
 };
 const std::vector<ScheduleColumn>& ScheduleColumns();
 
+// The statements that take a store of the schema version before kSchemaVersion to it.
+const char* UpgradeSql();
 // The statements that create the schema of kSchemaVersion (a new store, or the
 // target of a migration); the role table is filled from RoleCatalogue().
 const char* SchemaSql();

@@ -99,7 +99,8 @@ std::optional<json> ScheduleOf(const Cell* c) {
 
 std::string AttrPath(FieldId f) {
     const std::string& name = FieldName(f);
-    if (name.find('"') != std::string::npos) RaiseEngine(code::InvalidArgument, {name});
+    if (name.find('"') != std::string::npos)
+        RaiseInvalid("The field name '" + name + "' holds a double quote, which the store does not allow.");
     return "$.\"" + name + "\"";
 }
 
@@ -173,6 +174,7 @@ class SqliteStore : public Store {
     void CreateSchema();
     void Inspect();
     void Migrate();
+    void Upgrade();
     void Protect();
     std::map<std::string, std::string> Pairs(const char* sql);
     std::optional<std::string> One(const char* sql, const std::string& key);
@@ -439,7 +441,9 @@ void SqliteStore::Inspect() {
         if (version > sqlite::kSchemaVersion)
             Refuse(path_, "was made by a later version (schema " + std::to_string(version) +
                               "; this program knows schema " + std::to_string(sqlite::kSchemaVersion) + ")");
-        if (version < sqlite::kSchemaVersion)
+        if (version == sqlite::kSchemaVersion - 1)
+            Upgrade();
+        else if (version < sqlite::kSchemaVersion)
             Refuse(path_, "has the unknown schema " + std::to_string(version));
     } else if (app == 0 && version == 0 && has("objects") && has("settings") && has("credentials")) {
         // The single-table layout the first console wrote; its mark of a complete store is a meta row.
@@ -456,6 +460,27 @@ void SqliteStore::Inspect() {
         Migrate();
     } else {
         Refuse(path_, "is not a server store");
+    }
+}
+
+// Takes a store of the previous schema version to this one in one transaction;
+// on any failure the file stays as it was.
+void SqliteStore::Upgrade() {
+    Exec("BEGIN EXCLUSIVE");
+    try {
+        int64_t version = 0;
+        {
+            Stmt st(*this, "PRAGMA user_version");
+            if (st.Step()) version = st.Int(0);
+        }
+        if (version != sqlite::kSchemaVersion) {  // else another start upgraded it meanwhile
+            Exec(sqlite::UpgradeSql());
+            Exec(("PRAGMA user_version=" + std::to_string(sqlite::kSchemaVersion)).c_str());
+        }
+        Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
 }
 
@@ -781,10 +806,12 @@ std::string NameOf(const TableDef& def, const Props& data) {
 
 void SqliteStore::Raise(const TableDef& def, const Entity& e, const SqlError& err) {
     if (err.code == SQLITE_CONSTRAINT_UNIQUE && def.unique) {
-        // "UNIQUE constraint failed: machine.name" names the column of the guarded field.
+        // "UNIQUE constraint failed: machine.name" names the column of the guarded field;
+        // an index over an expression is named instead ("index 'event_source_platform'").
         for (auto& c : def.columns)
             if (std::string_view(c.field) == def.unique &&
-                err.message.find(std::string(def.table) + "." + c.column) != std::string::npos)
+                (err.message.find(std::string(def.table) + "." + c.column) != std::string::npos ||
+                 err.message.find("index '" + std::string(def.table) + "_" + c.column + "'") != std::string::npos))
                 throw Conflict(Conflict::Taken, e.kind, def.unique, NameOf(def, e.data));
     }
     Fail(std::string("write ") + def.table, err);
@@ -793,7 +820,8 @@ void SqliteStore::Raise(const TableDef& def, const Entity& e, const SqlError& er
 void SqliteStore::Insert(const Entity& e) {
     const TableDef& def = sqlite::TableOf(e.kind);
     const TableSql& t = SqlOf(e.kind);
-    if (!def.parent && e.parent) RaiseEngine(code::InvalidArgument, {e.kind.str() + " below another object"});
+    if (!def.parent && e.parent)
+        RaiseInvalid("A " + e.kind.str() + " cannot be stored below another object.");
     json attrs = json::object();
     std::vector<std::pair<const ListDef*, json>> lists;
     std::vector<std::pair<FieldId, json>> schedules;
@@ -927,7 +955,8 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
     auto note = [&](const std::string& f) { fields += (fields.empty() ? "" : ",") + f; };
     try {
         if (before.parent != now.parent || before.seq != now.seq) {
-            if (!def.parent && now.parent) RaiseEngine(code::InvalidArgument, {now.kind.str()});
+            if (!def.parent && now.parent)
+                RaiseInvalid("A " + now.kind.str() + " cannot be moved below another object.");
             Stmt st(*this, t.move);
             int i = 1;
             if (def.parent) st.BindParent(i++, now.parent);

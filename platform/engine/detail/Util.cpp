@@ -38,22 +38,22 @@ double SerialOf(int year, int month, int day, int hour, int minute, int second) 
 
 double ParseDate(const json& v) {
     if (v.is_number()) return v.get<double>();
-    if (!v.is_string()) RaiseEngine(code::InvalidArgument, {v.dump()});
+    if (!v.is_string()) RaiseInvalid("The date " + v.dump() + " is neither a text nor a number.");
     std::string s = v.get<std::string>();
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
     char sep = 0;
     if (std::sscanf(s.c_str(), "%d-%d-%d%c%d:%d:%d", &y, &mo, &d, &sep, &h, &mi, &se) >= 3 && s.size() >= 8 &&
         s[4] == '-') {
         if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59)
-            RaiseEngine(code::InvalidArgument, {s});
+            RaiseInvalid("The date '" + s + "' is not a valid date and time.");
         return SerialOf(y, mo, d, h, mi, se);
     }
     if (std::sscanf(s.c_str(), "%d:%d:%d", &h, &mi, &se) >= 2) {
         if (h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59)
-            RaiseEngine(code::InvalidArgument, {s});
+            RaiseInvalid("The time '" + s + "' is not a valid time of day.");
         return (h * 3600 + mi * 60 + se) / 86400.0;
     }
-    RaiseEngine(code::InvalidArgument, {s});
+    RaiseInvalid("The date '" + s + "' is not in the form YYYY-MM-DD or HH:MM:SS.");
 }
 
 double NowUtc() {
@@ -100,7 +100,7 @@ json ScheduleFromScenario(const json& v) {
     } else if (kind == "annually" || kind == "once") {
         out["t"] = date("date");
     } else if (kind != "never" && kind != "none") {
-        RaiseEngine(code::InvalidArgument, {kind});
+        RaiseInvalid("The schedule kind '" + kind + "' is not known.");
     }
     if (v.contains("sliding")) out["sliding"] = v["sliding"].get<bool>();
     if (v.contains("exportPath")) out["exportPath"] = v["exportPath"];

@@ -12,5 +12,10 @@ std::string UserHome();
 std::string XdgHome(const char* variable, const char* fallback);
 // The console's configuration folder, $XDG_CONFIG_HOME/vorlane.
 std::string ConfigFolder();
+// The console's log folder, $XDG_STATE_HOME/vorlane (~/.local/state/vorlane).
+std::string StateFolder();
+// Makes the folder and any missing parents; the folders it makes are the
+// owner's alone (0700). False when the folder is not there afterwards.
+bool MakePrivateFolder(const std::string& folder);
 
 }  // namespace rt
