@@ -254,7 +254,7 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
     auto session = std::make_shared<detail::Session>(std::move(server), true);
     session->app = std::static_pointer_cast<clsApplication>(shared_from_this());
     try {
-        session->SetScript(std::make_unique<detail::Script>(doc.value("script", json::object())));
+        session->SetScript(std::make_unique<detail::Script>(doc.value("script", json::object()), scenario));
     } catch (const json::exception&) {
         RaiseEngine(code::ScenarioError,
                     {scenario, ScenarioFileName(scenario) + ": a value of the script is not of the type its key takes"});

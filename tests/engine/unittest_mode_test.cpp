@@ -333,6 +333,20 @@ TEST_F(OwnScenarios, AValueOfTheWrongTypeNamesTheFileAndTheField) {
     }
 }
 
+TEST_F(OwnScenarios, AScriptActionOnSomethingTheDataLacksNamesTheScenarioPlayed) {
+    Write("lacking", R"({"base":"scenario1","script":{"onCall":[{"member":"clsApplication.UpdateSyslogConfiguration",
+                          "actions":[{"machine":"NOPE","set":{"status":1}}]}]}})");
+    auto app = Start("lacking");
+    try {
+        app->UpdateSyslogConfiguration();
+        ADD_FAILURE() << "the action ran";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(EngineCode(e.Number()), code::ScenarioError);
+        EXPECT_NE(e.Description().find("'lacking'"), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find("NOPE"), std::string::npos) << e.Description();
+    }
+}
+
 // A file's 20,000 machines merge onto its base's by name.
 TEST(ScenarioMerge, TwentyThousandMachinesMergeByNameInTime) {
     using detail::json;
