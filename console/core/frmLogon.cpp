@@ -107,10 +107,8 @@ void frmLogon::LogOn() {
     try {
         core::Hourglass("Logging on...");
         std::string user = Texts[TextUserName].Text;
+        // The engine stores the name of a successful logon as LastUserName.
         core::App().Logon(user, Texts[TextPassword].Text, false);
-        auto settings = core::App().Settings();
-        settings->LastUserName(user);
-        settings->Save();
         core::EndHourglass();
         if (!core::App().LoggedOn()) return;
         if (!HoldsConsoleRole(core::App())) {

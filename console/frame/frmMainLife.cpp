@@ -104,8 +104,9 @@ void frmMain::MDIForm_Load() {
     // also runs while a call waits on the network.
     core::BindEngineToEventLoop();
     step([&] {
-        if (frame::CommandLineHas("/TRACEON")) Application->Settings()->Trace(true);
-        if (frame::CommandLineHas("/TRACEOFF")) Application->Settings()->Trace(false);
+        // Before any logon: the switches hold for this console's session, the store keeps its setting.
+        if (frame::CommandLineHas("/TRACEON")) Application->Settings()->OverrideTrace(true);
+        if (frame::CommandLineHas("/TRACEOFF")) Application->Settings()->OverrideTrace(false);
     });
     step([&] { Application->StartupMode(0); });
     step([&] { Application->ApplicationFolder(ui::App().Path); });

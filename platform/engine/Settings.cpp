@@ -1,6 +1,7 @@
 #include "engine/Settings.h"
 
 #include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
 
 namespace vrdeng50 {
 
@@ -41,6 +42,9 @@ std::string clsSettings::Get(const char* key) const {
     return d == Defaults().end() ? std::string() : d->second;
 }
 
+// The settings every console of the store goes by are changed by an administrator only.
+void clsSettings::Guarded() const { Live()->RequireRole("QORADAUD"); }
+
 void clsSettings::Put(const char* key, const std::string& value) {
     auto s = Live();
     if (Get(key) == value) return;
@@ -51,8 +55,15 @@ bool clsSettings::ClassicMode() const { return ToBool(Get("ClassicMode")); }
 void clsSettings::ClassicMode(bool v) { Put("ClassicMode", FromBool(v)); }
 bool clsSettings::DetectOS() const { return ToBool(Get("DetectOS")); }
 void clsSettings::DetectOS(bool v) { Put("DetectOS", FromBool(v)); }
-bool clsSettings::Trace() const { return ToBool(Get("Trace")); }
-void clsSettings::Trace(bool v) { Put("Trace", FromBool(v)); }
+bool clsSettings::Trace() const {
+    if (auto o = Live()->traceOverride) return *o;
+    return ToBool(Get("Trace"));
+}
+void clsSettings::Trace(bool v) {
+    Guarded();
+    Put("Trace", FromBool(v));
+}
+void clsSettings::OverrideTrace(bool v) { Live()->traceOverride = v; }
 
 int32_t clsSettings::AutomaticUpdateInterval() const {
     if (int32_t o = Live()->updateIntervalOverride; o > 0) return o;
@@ -65,6 +76,7 @@ void clsSettings::OverrideAutomaticUpdateInterval(int32_t minutes) {
     Live()->updateIntervalOverride = minutes;
 }
 void clsSettings::AutomaticUpdateInterval(int32_t minutes) {
+    Guarded();
     if (minutes < 0 || minutes > 1440)
         RaiseInvalid("The update interval of " + std::to_string(minutes) +
                      " minutes is not valid: it must be from 0 to 1440 minutes.");
@@ -87,6 +99,7 @@ void clsSettings::KeepSessionFiles(int32_t n) {
 
 int32_t clsSettings::LogonTimeout() const { return ToInt(Get("LogonTimeout"), 60); }
 void clsSettings::LogonTimeout(int32_t seconds) {
+    Guarded();
     if (seconds < 1 || seconds > 999)
         RaiseInvalid("The logon timeout of " + std::to_string(seconds) +
                      " seconds is not valid: it must be from 1 to 999 seconds.");
@@ -98,7 +111,11 @@ void clsSettings::ErrorReporting(bool v) { Put("ErrorReporting", FromBool(v)); }
 bool clsSettings::ErrorReportingAsked() const { return ToBool(Get("ErrorReportingAsked")); }
 void clsSettings::ErrorReportingAsked(bool v) { Put("ErrorReportingAsked", FromBool(v)); }
 std::string clsSettings::LastUserName() const { return Get("LastUserName"); }
-void clsSettings::LastUserName(const std::string& name) { Put("LastUserName", name); }
+void clsSettings::LastUserName(const std::string& name) {
+    Guarded();
+    if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {"LastUserName"});
+    Put("LastUserName", name);
+}
 
 void clsSettings::Save() {
     // Every write is already stored; a Save of an ended session still fails clearly.

@@ -17,7 +17,11 @@ class clsSettings : public EngineObject {
     bool DetectOS() const;
     void DetectOS(bool v);
     bool Trace() const;
+    // The settings all consoles of the store go by (Trace, AutomaticUpdateInterval,
+    // LogonTimeout, LastUserName) are written with QORADAUD only.
     void Trace(bool v);
+    // Tracing for this session only, never stored; while it is set, Trace answers it.
+    void OverrideTrace(bool v);
     int32_t AutomaticUpdateInterval() const;  // minutes, 0 off
     void AutomaticUpdateInterval(int32_t minutes);
     // An interval for this session only, never stored; 0 ends it. While it is set,
@@ -33,14 +37,16 @@ class clsSettings : public EngineObject {
     void ErrorReporting(bool v);
     bool ErrorReportingAsked() const;
     void ErrorReportingAsked(bool v);
+    // A successful logon stores the name it was given.
     std::string LastUserName() const;
-    void LastUserName(const std::string& name);
+    void LastUserName(const std::string& name);  // no control characters
     void Save();
 
     // Defaults of a new store.
     static const std::map<std::string, std::string>& Defaults();
 
   private:
+    void Guarded() const;
     std::string Get(const char* key) const;
     void Put(const char* key, const std::string& value);
 };

@@ -84,6 +84,7 @@ TEST_F(Logon, OKOpensTheSessionAndKeepsNoNameOrPassword) {
 
 TEST_F(Logon, ARefusedLogonKeepsTheDialogOpenWithThePasswordCleared) {
     CloseErrorDialogs();
+    const std::string lastUser = app->Settings()->LastUserName();  // the fixture's own logon
     auto& d = Open("qorroot", "not-the-password");
     d.Commands_Click(frmLogon::CommandOK);
     EXPECT_FALSE(app->LoggedOn());
@@ -91,7 +92,7 @@ TEST_F(Logon, ARefusedLogonKeepsTheDialogOpenWithThePasswordCleared) {
     EXPECT_EQ(d.Texts[frmLogon::TextUserName].Text(), "qorroot");
     EXPECT_EQ(d.Texts[frmLogon::TextPassword].Text(), "");
     EXPECT_TRUE(d.Texts[frmLogon::TextPassword].HasFocus());
-    EXPECT_EQ(app->Settings()->LastUserName(), "");
+    EXPECT_EQ(app->Settings()->LastUserName(), lastUser);
     EXPECT_FALSE(IsBusy());
     EXPECT_EQ(ui::headless().PendingScripts(), 0u);  // the error dialog was shown
 }

@@ -1,10 +1,14 @@
 // Logon, passwords, users and the roles the engine itself enforces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <utility>
 
 #include "TestStore.h"
 #include "engine/Engine.h"
+#include "engine/detail/Session.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -33,6 +37,31 @@ class Logon : public ::testing::Test {
     std::string path, rootPassword;
     std::shared_ptr<clsApplication> root;
 };
+
+// Takes the back-off waits of logon tries instead of sleeping them.
+class WaitRecorder {
+  public:
+    WaitRecorder() {
+        detail::SetLogonWait([this](std::chrono::milliseconds w) { last_ += w.count(); });
+    }
+    ~WaitRecorder() { detail::SetLogonWait({}); }
+    // The milliseconds waited since the last call.
+    int64_t Take() { return std::exchange(last_, 0); }
+
+  private:
+    int64_t last_ = 0;
+};
+
+// The text of the error a logon raises ("" when it succeeds).
+std::string LogonError(const std::shared_ptr<clsApplication>& app, const std::string& user,
+                       const std::string& password) {
+    try {
+        app->Logon(user, password);
+    } catch (const rt::Error& e) {
+        return std::to_string(EngineCode(e.Number())) + " " + e.Description();
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -219,4 +248,133 @@ TEST_F(Logon, AddingUsersRefusesBadInputAndCreatesNothing) {
     EXPECT_EQ(users->ItemByName("gina"), nullptr);
     EXPECT_FALSE(gina->ExistsOnServer());
     EXPECT_EQ(gina->Name(), "gina");
+}
+
+// ---------------------------------------------------------------- password guessing
+
+TEST_F(Logon, TriesOfANameThatFailedOftenWaitLongerAndLongerUntilOneSucceeds) {
+    WaitRecorder waits;
+    root->Logoff();
+    const std::string refusal = LogonError(root, "qorroot", "wrong");
+    ASSERT_NE(refusal, "");
+    EXPECT_EQ(waits.Take(), 0);
+    // Known and unknown names alike: five free tries, then 1 s, doubling, a reopen in between.
+    for (const std::string name : {"qorroot", "nobody"}) {
+        SCOPED_TRACE(name);
+        auto app = enginetest::OpenStore(path);
+        const int64_t expected[] = {0, 0, 0, 0, 0, 1000, 2000};
+        const int32_t done = name == "qorroot" ? 1 : 0;
+        for (size_t i = done; i < std::size(expected); ++i) {
+            SCOPED_TRACE(i + 1);
+            if (i == 5) app = enginetest::OpenStore(path);  // the waits are the store's
+            // A refusal tells nothing of the name, the password or the wait.
+            EXPECT_EQ(LogonError(app, name, "wrong-" + std::to_string(i)), refusal);
+            EXPECT_EQ(waits.Take(), expected[i]);
+        }
+    }
+    // The waits go up to 30 s and stay there; the right password is taken after the wait.
+    enginetest::Exec(path, "UPDATE logon_failure SET failures = 40 WHERE user = 'qorroot'");
+    auto app = enginetest::OpenStore(path);
+    EXPECT_EQ(LogonError(app, "qorroot", "wrong"), refusal);
+    EXPECT_EQ(waits.Take(), 30000);
+    EXPECT_EQ(LogonError(app, "QORROOT", rootPassword), "");
+    EXPECT_EQ(waits.Take(), 30000);
+    EXPECT_TRUE(app->LoggedOn());
+    // The success cleared the name's refusals; the other name keeps its own.
+    EXPECT_EQ(LogonError(app, "qorroot", "wrong"), refusal);
+    EXPECT_EQ(waits.Take(), 0);
+    EXPECT_EQ(LogonError(app, "nobody", "wrong"), refusal);
+    EXPECT_EQ(waits.Take(), 4000);
+    EXPECT_EQ(enginetest::Query(path, "SELECT user, failures FROM logon_failure ORDER BY user"),
+              "nobody|8\nqorroot|1\n");
+}
+
+TEST(LogonBackOff, DoublesFromTheSixthTryUpTo30Seconds) {
+    const std::pair<int32_t, int64_t> steps[] = {{0, 0},      {4, 0},      {5, 1000},
+                                                 {6, 2000},   {9, 16000},  {10, 30000},
+                                                 {11, 30000}, {64, 30000}, {1000000, 30000}};
+    for (auto& [failures, ms] : steps) EXPECT_EQ(detail::LogonBackOff(failures).count(), ms) << failures;
+}
+
+TEST_F(Logon, AnUnknownNameIsRefusedAsSlowlyAsAWrongPassword) {
+    WaitRecorder waits;  // many refusals in a row: the back-off is not measured here
+    auto app = enginetest::OpenStore(path);
+    auto refusalTime = [&](const std::string& name) {
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(EngineCodeOf([&] { app->Logon(name, "not-it"); }), code::LogonRefused);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    refusalTime("nosuchuser");  // the first one also makes the stand-in hash
+    std::vector<double> known, unknown;
+    for (int i = 0; i < 9; ++i) {
+        known.push_back(refusalTime("qorroot"));
+        unknown.push_back(refusalTime("nosuchuser" + std::to_string(i)));
+    }
+    std::nth_element(known.begin(), known.begin() + 4, known.end());
+    std::nth_element(unknown.begin(), unknown.begin() + 4, unknown.end());
+    EXPECT_GE(unknown[4], 0.5 * known[4]) << "known " << known[4] << " s, unknown " << unknown[4] << " s";
+}
+
+// ---------------------------------------------------------------- store-wide settings
+
+TEST_F(Logon, TheSettingsEveryConsoleGoesByNeedQORADAUD) {
+    MakeUser("hal", {"QORMNCON"});
+    MakeUser("ida", {"QORMNCON", "QORADAUD"});
+    struct Setting {
+        const char* name;
+        std::function<void(clsSettings&)> write;
+        std::function<std::string(clsSettings&)> read;
+        const char* written;
+    };
+    const Setting settings[] = {
+        {"LogonTimeout", [](clsSettings& s) { s.LogonTimeout(321); },
+         [](clsSettings& s) { return std::to_string(s.LogonTimeout()); }, "321"},
+        {"AutomaticUpdateInterval", [](clsSettings& s) { s.AutomaticUpdateInterval(42); },
+         [](clsSettings& s) { return std::to_string(s.AutomaticUpdateInterval()); }, "42"},
+        {"Trace", [](clsSettings& s) { s.Trace(true); },
+         [](clsSettings& s) { return s.Trace() ? "on" : "off"; }, "on"},
+        {"LastUserName", [](clsSettings& s) { s.LastUserName("someone"); },
+         [](clsSettings& s) { return s.LastUserName(); }, "someone"},
+    };
+    struct Writer {
+        const char* user;  // nullptr: no logon
+        int32_t expected;
+    };
+    const Writer writers[] = {{nullptr, code::NotLoggedOn}, {"hal", code::InsufficientRights}, {"ida", 0}};
+    for (auto& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        auto stored = [&] { return setting.read(*enginetest::OpenStore(path)->Settings()); };
+        for (auto& w : writers) {
+            SCOPED_TRACE(w.user ? w.user : "no logon");
+            auto app = w.user ? LogOnAs(w.user) : enginetest::OpenStore(path);
+            const std::string before = stored();
+            ASSERT_NE(before, setting.written);
+            EXPECT_EQ(EngineCodeOf([&] { setting.write(*app->Settings()); }), w.expected);
+            EXPECT_EQ(stored(), w.expected ? before : setting.written);
+        }
+    }
+    // The console's own switch traces its session only, with no logon.
+    auto app = enginetest::OpenStore(path);
+    app->Settings()->OverrideTrace(false);
+    EXPECT_FALSE(app->Settings()->Trace());
+    EXPECT_TRUE(enginetest::OpenStore(path)->Settings()->Trace());
+}
+
+TEST_F(Logon, ASuccessfulLogonStoresItsNameAsLastUserNameWhichTakesNoControlCharacters) {
+    MakeUser("jan", {"QORMNCON"});
+    auto app = enginetest::OpenStore(path);
+    EXPECT_EQ(EngineCodeOf([&] { app->Logon("jan", "wrong"); }), code::LogonRefused);
+    EXPECT_EQ(app->Settings()->LastUserName(), "qorroot");
+    app->Logon("JAN", "pw-jan");
+    EXPECT_EQ(enginetest::OpenStore(path)->Settings()->LastUserName(), "JAN");
+
+    auto settings = root->Settings();
+    const std::string controls[] = {"a\nb", "\x1b[2J", "tab\tbed", std::string("nul\0", 4), "del\x7f"};
+    for (const std::string& name : controls) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        EXPECT_EQ(EngineCodeOf([&] { settings->LastUserName(name); }), code::InvalidArgument);
+    }
+    EXPECT_EQ(enginetest::OpenStore(path)->Settings()->LastUserName(), "JAN");
+    settings->LastUserName("Zo\xc3\xab");
+    EXPECT_EQ(enginetest::OpenStore(path)->Settings()->LastUserName(), "Zo\xc3\xab");
 }

@@ -18,6 +18,7 @@
 #include "TestStore.h"
 #include "engine/Engine.h"
 #include "engine/detail/Server.h"
+#include "engine/detail/SqliteSchema.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -223,7 +224,8 @@ TEST(Migration, AStoreOfTheEarlierLayoutKeepsEveryObject) {
             EXPECT_EQ(e->data.ToJson(), o.data);
         }
     }
-    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"), "2\n");
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
+              std::to_string(detail::sqlite::kSchemaVersion) + "\n");
     EXPECT_EQ(enginetest::Query(path, "SELECT * FROM setting ORDER BY key"), settings);
     EXPECT_EQ(enginetest::Query(path, "SELECT * FROM credential ORDER BY user"), credentials);
     EXPECT_EQ(enginetest::Query(path, "SELECT name FROM sqlite_schema WHERE name IN ('objects', 'settings')"),
@@ -266,6 +268,7 @@ TEST(Migration, AStoreOfSchemaOneNamesEventSourcesByTheirAuditedMachine) {
     Sql(path,
         "DROP INDEX event_source_platform;"
         "CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id, platform COLLATE NOCASE);"
+        "DROP TABLE logon_failure;"
         "PRAGMA user_version=1;");
     {
         auto app = enginetest::LogOnRoot(path);
@@ -279,12 +282,37 @@ TEST(Migration, AStoreOfSchemaOneNamesEventSourcesByTheirAuditedMachine) {
                       [&] { server->LogPlatformInstances()->Add(type, "oracle", "dbhost02", true, ""); }),
                   code::NameExists);
     }
-    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"), "2\n");
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
+              std::to_string(detail::sqlite::kSchemaVersion) + "\n");
     auto again = enginetest::LogOnRoot(path);
     int32_t oracles = 0;
     for (auto& source : again->GetAgentByName(again->ServerName())->LogPlatformInstances()->Items())
         if (source->ActivePlatformName() == "Oracle") ++oracles;
     EXPECT_EQ(oracles, 2);
+}
+
+TEST(Migration, AStoreOfTheFirstSchemaIsUpgradedOnceToTheSchemaANewStoreHas) {
+    enginetest::TempDir dir;
+    const std::string fresh = dir.path() + "/fresh.db", path = dir.path() + "/server.db";
+    enginetest::LogOnRoot(fresh);
+    auto root = enginetest::LogOnRoot(path);
+    root->Settings()->LogonTimeout(228);
+    root.reset();
+    // As the first schema left it: without the table of refused logons.
+    enginetest::Exec(path, "DROP TABLE logon_failure; PRAGMA user_version=1");
+    const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
+    const std::string journal = enginetest::Query(path, "SELECT * FROM journal ORDER BY seq");
+
+    auto app = enginetest::OpenStore(path);
+    EXPECT_EQ(EngineCodeOf([&] { app->Logon("qorroot", "wrong"); }), code::LogonRefused);
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
+              std::to_string(detail::sqlite::kSchemaVersion) + "\n");
+    EXPECT_EQ(enginetest::Query(path, schema), enginetest::Query(fresh, schema));
+    EXPECT_EQ(enginetest::Query(path, "SELECT * FROM logon_failure"), "qorroot|1\n");
+    // What the store held stays, the journal too, and it serves the console as before.
+    EXPECT_EQ(enginetest::Query(path, "SELECT * FROM journal ORDER BY seq"), journal);
+    app->Logon("qorroot", enginetest::InitialPassword(path));
+    EXPECT_EQ(app->Settings()->LogonTimeout(), 228);
 }
 
 // ---------------------------------------------------------------- files

@@ -82,14 +82,17 @@ TEST_F(StartUp, TraceSwitches) {
           Case{"/TRACEON", false, true}, Case{"/TRACEOFF", true, false}, Case{"", true, true}}) {
         SCOPED_TRACE(c.command);
         frametest::ResetConsole();
-        vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->Trace(c.initial);
+        auto admin = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
+        admin->Settings();  // makes the store at the first case
+        admin->Logon("qorroot", RootPassword());
+        admin->Settings()->Trace(c.initial);
         ui::App().Command = c.command;
         frame::Main();
         ASSERT_TRUE(PublicsVrdgui::Application);
         EXPECT_EQ(PublicsVrdgui::Application->Settings()->Trace(), c.expected);
-        // The setting persists.
+        // Set before any logon, the switches hold for this console only: the store keeps its setting.
         EXPECT_EQ(vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->Trace(),
-                  c.expected);
+                  c.initial);
     }
 }
 

@@ -18,11 +18,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <initializer_list>
@@ -95,11 +97,16 @@ class Journey : public ::testing::Test {
 
     // ---- a person's input, at whatever has the focus
 
-    // The widget a key goes to now: the open menu, else the focus widget, else the active window.
+    // The widget a key goes to now: the open menu, else the focus widget of
+    // the window on top (the modal one, when one is up), else that window.
     static QWidget* KeyTarget() {
         if (QWidget* popup = QApplication::activePopupWidget()) return popup;
-        if (QWidget* focus = QApplication::focusWidget()) return focus;
-        if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+        QWidget* focus = QApplication::focusWidget();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (focus && (focus == modal || modal->isAncestorOf(focus))) return focus;
+            return modal->focusWidget() ? modal->focusWidget() : modal;
+        }
+        if (focus) return focus;
         return QApplication::activeWindow();
     }
 
@@ -153,11 +160,40 @@ class Journey : public ::testing::Test {
 
     // Runs fn inside the modal loop of the loaded form of that name once it is
     // up (its window shown, on top and activated). Set up before what opens it;
-    // Done() tells whether fn ran and returned.
-    static std::unique_ptr<When> OnModal(std::string formName, std::function<void(ui::Form&)> fn,
-                                         int timeoutMs = 5000) {
-        return std::make_unique<When>([formName] { return ModalForm(formName) != nullptr; },
-                                      [formName, fn] { fn(*ModalForm(formName)); }, timeoutMs);
+    // Done() tells whether fn ran and returned. Should the form still be up
+    // a while after fn returned, the test fails and every window is closed:
+    // nothing waits.
+    class ModalDriver {
+      public:
+        ModalDriver(std::string formName, std::function<void(ui::Form&)> fn, int timeoutMs)
+            : when_([formName] { return ModalForm(formName) != nullptr; },
+                    [this, formName, fn] {
+                        fn(*ModalForm(formName));
+                        returned_.start();
+                    },
+                    timeoutMs) {
+            watch_.setInterval(20);
+            QObject::connect(&watch_, &QTimer::timeout, [this, formName, timeoutMs] {
+                if (!returned_.isValid() || returned_.elapsed() < support::Scaled(timeoutMs)) return;
+                watch_.stop();
+                if (ModalForm(formName)) {
+                    ADD_FAILURE() << formName << " stayed open after the journey was done with it";
+                    qtconsole::CloseEverything();
+                }
+            });
+            watch_.start();
+        }
+        bool Ran() const { return when_.Ran(); }
+        bool Done() const { return when_.Done(); }
+
+      private:
+        When when_;
+        QElapsedTimer returned_;
+        QTimer watch_;
+    };
+    static std::unique_ptr<ModalDriver> OnModal(std::string formName, std::function<void(ui::Form&)> fn,
+                                                int timeoutMs = 5000) {
+        return std::make_unique<ModalDriver>(std::move(formName), std::move(fn), timeoutMs);
     }
 
     // Runs fn once a message box is up.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/Agents.h"
 #include "engine/Databases.h"
@@ -157,10 +158,40 @@ std::string Session::HashPassword(const std::string& password) const {
     return detail::HashPassword(password, unitTest_);
 }
 
+namespace {
+std::function<void(std::chrono::milliseconds)>& LogonWaitHook() {
+    static std::function<void(std::chrono::milliseconds)> hook;
+    return hook;
+}
+
+// A hash of the cost of the users' own, checked for a name no user has.
+const std::string& DummyHash(bool fast) {
+    if (fast) {
+        static const std::string quick = HashPassword(RandomToken(), true);
+        return quick;
+    }
+    static const std::string slow = HashPassword(RandomToken(), false);
+    return slow;
+}
+
+// The key of a name's refused logons: user names are short and case-blind.
+std::string FailureKey(const std::string& name) { return Lower(name.substr(0, 64)); }
+}  // namespace
+
+void SetLogonWait(std::function<void(std::chrono::milliseconds)> wait) { LogonWaitHook() = std::move(wait); }
+
+std::chrono::milliseconds LogonBackOff(int32_t failures) {
+    if (failures < kFreeLogonFailures) return std::chrono::milliseconds(0);
+    const int doublings = std::min(failures - kFreeLogonFailures, 5);
+    return std::min(std::chrono::milliseconds(1000) * (1 << doublings), kMaxLogonWait);
+}
+
 bool Session::VerifyPassword(const std::string& name, const std::string& password) const {
     auto hash = server_->Credential(Lower(name));
-    if (!hash) return false;
-    return crypto_pwhash_str_verify(hash->c_str(), password.data(), password.size()) == 0;
+    // An unknown name costs what a known one does.
+    const std::string& checked = hash ? *hash : DummyHash(unitTest_);
+    return crypto_pwhash_str_verify(checked.c_str(), password.data(), password.size()) == 0 &&
+           hash.has_value();
 }
 
 void Session::Logon(const std::string& name, const std::string& password, bool reconnect) {
@@ -170,11 +201,24 @@ void Session::Logon(const std::string& name, const std::string& password, bool r
     if (script_) script_->OnLogon(*this, name, password, reconnect);
     auto user = FindUser(name);
     bool ok = false;
-    if (user) {
-        if (reconnect && password.empty())
-            ok = tokenValid;
-        else
-            ok = VerifyPassword(user->data.value("name", ""), password);
+    if (reconnect && password.empty()) {
+        ok = user && tokenValid;
+    } else {
+        // After a run of refusals each try of the name waits longer; known or not alike.
+        Store& store = server_->store();
+        const std::string key = FailureKey(name);
+        const int32_t failures = store.LogonFailures(key);
+        if (auto wait = LogonBackOff(failures); wait.count() > 0) {
+            if (auto& hook = LogonWaitHook())
+                hook(wait);
+            else
+                std::this_thread::sleep_for(wait);
+        }
+        ok = VerifyPassword(user ? user->data.value("name", "") : name, password) && user;
+        if (!ok)
+            store.AddLogonFailure(key);
+        else if (failures > 0)
+            store.ClearLogonFailures(key);
     }
     if (!ok) {
         token_.clear();
@@ -183,6 +227,11 @@ void Session::Logon(const std::string& name, const std::string& password, bool r
         RaiseEngine(code::LogonRefused);
     }
     if (!HasRole(user, "QORMNCON")) RaiseEngine(code::NoConsolePermission, {user->data.value("name", "")});
+    // The store keeps the name of the last logon (as typed) for the consoles.
+    auto& settings = server_->settings();
+    auto last = settings.find("LastUserName");
+    if (!reconnect && (last == settings.end() || last->second != name))
+        server_->Apply([&](Change& c) { c.SetSetting("LastUserName", name); });
     user_ = user;
     loggedOn_ = true;
     token_ = RandomToken();

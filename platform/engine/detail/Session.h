@@ -3,9 +3,11 @@
 // scenario's scripted answers.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -26,6 +28,14 @@ class Script;
 
 // Hands an event to the console's event loop (the engine's poster); from any thread.
 void PostEvent(std::function<void()> event);
+
+// The logon back-off: after kFreeLogonFailures refusals in a row of one name,
+// each further try of it waits twice as long as the last, up to kMaxLogonWait.
+constexpr int32_t kFreeLogonFailures = 5;
+constexpr std::chrono::milliseconds kMaxLogonWait{30000};
+std::chrono::milliseconds LogonBackOff(int32_t failures);
+// How a try waits out its back-off; empty (the default): it sleeps. For tests.
+void SetLogonWait(std::function<void(std::chrono::milliseconds)> wait);
 
 // A pending change record of a change list (system 0, audit 1).
 struct ChangeRecord {
@@ -159,6 +169,7 @@ class Session : public std::enable_shared_from_this<Session> {
     // Paths and names handed over by the console.
     std::string applicationFolder, transferFolder, serverTransferFolder, helpFile;
     int32_t updateIntervalOverride = 0;  // minutes of clsSettings' session-only interval, 0 none
+    std::optional<bool> traceOverride;   // clsSettings' session-only trace
     std::string alertIniRead;  // the "Alert.ini" last taken up (unit-test mode)
 
   private:

@@ -127,6 +127,11 @@ CREATE TABLE credential(
   user TEXT PRIMARY KEY,
   hash TEXT NOT NULL) WITHOUT ROWID;
 
+-- Refused logons in a row by lower-case user name, known or not (the back-off).
+CREATE TABLE logon_failure(
+  user TEXT PRIMARY KEY,
+  failures INTEGER NOT NULL) WITHOUT ROWID;
+
 CREATE TABLE policy(
   id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
   seq INTEGER NOT NULL,
@@ -403,14 +408,28 @@ const std::vector<ScheduleColumn>& ScheduleColumns() {
 
 const char* SchemaSql() { return kSchema; }
 
-// Version 1 to 2: an event source's name is unique among the sources of one audited
-// machine (the machine's own, or its remote sources of one remote machine).
-const char* UpgradeSql() {
-    return R"sql(
+// The step from one schema version to the next, or nullptr for a version no
+// step starts from.
+const char* UpgradeSql(int from) {
+    switch (from) {
+        case 1:
+            // An event source's name is unique among the sources of one audited
+            // machine (the machine's own, or its remote sources of one remote machine).
+            return R"sql(
 DROP INDEX event_source_platform;
 CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id,
   (CASE WHEN remote THEN 'r:' || ifnull(remote_machine, '') ELSE '' END) COLLATE NOCASE, platform COLLATE NOCASE);
 )sql";
+        case 2:
+            // Refused logons by user name, for the back-off.
+            return R"sql(
+CREATE TABLE logon_failure(
+  user TEXT PRIMARY KEY,
+  failures INTEGER NOT NULL) WITHOUT ROWID;
+)sql";
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace vrdeng50::detail::sqlite

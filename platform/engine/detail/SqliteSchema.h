@@ -11,9 +11,9 @@
 namespace vrdeng50::detail::sqlite {
 
 // The schema version this engine writes (PRAGMA user_version) and the mark of a
-// server store (PRAGMA application_id, "VRDS"). Version 1 stores are upgraded when
-// opened (UpgradeSql).
-constexpr int kSchemaVersion = 2;
+// server store (PRAGMA application_id, "VRDS"). Stores of earlier versions are
+// upgraded step by step when opened (UpgradeSql).
+constexpr int kSchemaVersion = 3;
 constexpr int32_t kApplicationId = 0x56524453;
 
 // A column holds one field while its value has the column's type; any other
@@ -59,10 +59,11 @@ struct ScheduleColumn {
 };
 const std::vector<ScheduleColumn>& ScheduleColumns();
 
-// The statements that take a store of the schema version before kSchemaVersion to it.
-const char* UpgradeSql();
 // The statements that create the schema of kSchemaVersion (a new store, or the
 // target of a migration); the role table is filled from RoleCatalogue().
 const char* SchemaSql();
+// The statements that take a store of schema from to from + 1, ending with the
+// schema SchemaSql makes; nullptr for a version no step starts from.
+const char* UpgradeSql(int from);
 
 }  // namespace vrdeng50::detail::sqlite

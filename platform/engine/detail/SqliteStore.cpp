@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -158,6 +159,13 @@ class SqliteStore : public Store {
     std::optional<std::string> LoadMetaValue(const std::string& key) override {
         return One("SELECT value FROM meta WHERE key = ?", key);
     }
+
+    int32_t LogonFailures(const std::string& user) override {
+        auto n = One("SELECT failures FROM logon_failure WHERE user = ?", user);
+        return n ? static_cast<int32_t>(std::strtol(n->c_str(), nullptr, 10)) : 0;
+    }
+    void AddLogonFailure(const std::string& user) override;
+    void ClearLogonFailures(const std::string& user) override;
 
     int64_t JournalHead() override;
     JournalRead JournalSince(int64_t seq) override;
@@ -441,10 +449,12 @@ void SqliteStore::Inspect() {
         if (version > sqlite::kSchemaVersion)
             Refuse(path_, "was made by a later version (schema " + std::to_string(version) +
                               "; this program knows schema " + std::to_string(sqlite::kSchemaVersion) + ")");
-        if (version == sqlite::kSchemaVersion - 1)
+        if (version < sqlite::kSchemaVersion) {
+            for (int64_t v = version; v < sqlite::kSchemaVersion; ++v)
+                if (!sqlite::UpgradeSql(static_cast<int>(v)))
+                    Refuse(path_, "has the unknown schema " + std::to_string(version));
             Upgrade();
-        else if (version < sqlite::kSchemaVersion)
-            Refuse(path_, "has the unknown schema " + std::to_string(version));
+        }
     } else if (app == 0 && version == 0 && has("objects") && has("settings") && has("credentials")) {
         // The single-table layout the first console wrote; its mark of a complete store is a meta row.
         bool initialized = false;
@@ -463,18 +473,19 @@ void SqliteStore::Inspect() {
     }
 }
 
-// Takes a store of the previous schema version to this one in one transaction;
-// on any failure the file stays as it was.
+// Takes a store of an earlier schema to kSchemaVersion in one transaction, step
+// by step; on any failure the file stays as it was.
 void SqliteStore::Upgrade() {
     Exec("BEGIN EXCLUSIVE");
     try {
-        int64_t version = 0;
+        int64_t version;
         {
             Stmt st(*this, "PRAGMA user_version");
-            if (st.Step()) version = st.Int(0);
+            version = st.Step() ? st.Int(0) : 0;
         }
-        if (version != sqlite::kSchemaVersion) {  // else another start upgraded it meanwhile
-            Exec(sqlite::UpgradeSql());
+        if (version < sqlite::kSchemaVersion) {  // else another start upgraded it meanwhile
+            for (; version < sqlite::kSchemaVersion; ++version)
+                Exec(sqlite::UpgradeSql(static_cast<int>(version)));
             Exec(("PRAGMA user_version=" + std::to_string(sqlite::kSchemaVersion)).c_str());
         }
         Exec("COMMIT");
@@ -1054,6 +1065,18 @@ void SqliteStore::PutSetting(const std::string& key, const std::string& value) {
     Stmt st(*this, "INSERT OR REPLACE INTO setting(key, value) VALUES(?, ?)");
     st.Bind(1, key).Bind(2, value).Run("write setting");
     Journal(JournalEntry::Changed, "setting", 0, 0, key, "value");
+}
+
+void SqliteStore::AddLogonFailure(const std::string& user) {
+    Stmt st(*this,
+            "INSERT INTO logon_failure(user, failures) VALUES(?, 1) "
+            "ON CONFLICT(user) DO UPDATE SET failures = min(failures + 1, 1000000)");
+    st.Bind(1, user).Run("write logon failure");
+}
+
+void SqliteStore::ClearLogonFailures(const std::string& user) {
+    Stmt st(*this, "DELETE FROM logon_failure WHERE user = ?");
+    st.Bind(1, user).Run("write logon failure");
 }
 
 void SqliteStore::PutCredential(const std::string& user, const std::string& hash) {

@@ -105,6 +105,12 @@ class Store {
     virtual std::optional<std::string> LoadCredential(const std::string& user) = 0;
     virtual std::optional<std::string> LoadMetaValue(const std::string& key) = 0;
 
+    // ---- refused logons in a row, by lower-case user name (not journaled)
+    virtual int32_t LogonFailures(const std::string& user) = 0;
+    // Each a transaction of its own (or part of the open one).
+    virtual void AddLogonFailure(const std::string& user) = 0;
+    virtual void ClearLogonFailures(const std::string& user) = 0;
+
     // ---- journal
     virtual int64_t JournalHead() = 0;
     virtual JournalRead JournalSince(int64_t seq) = 0;
