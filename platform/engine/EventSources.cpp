@@ -1,9 +1,11 @@
 // The root object's event-source members.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <set>
 
 #include "engine/Engine.h"
+#include "engine/ErrorInfo.h"
+#include "engine/detail/Import.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -94,12 +96,21 @@ void clsApplication::ImportLogs(const std::string& user, const std::string& pass
     // The import account is a server account; its password is checked against the stored hash only.
     if (!s->VerifyPassword(user, password)) RaiseEngine(code::LogonRefused);
     s->OnCall("clsApplication.ImportLogs", folder);
-    json entries = json::array();
+    // The names an import brings follow the rules of names typed in the console.
+    detail::ImportRules rules;
+    rules.maxMachineName = static_cast<size_t>(std::max(0, s->Limit("MaxMachineNameLength", 31)));
+    rules.maxSourceName = static_cast<size_t>(std::max(0, s->Limit("MaxEventSourceNameLength", 64)));
+    std::set<std::string> catalogue;
+    for (auto& t : s->server().All("platformtype")) catalogue.insert(t->data.value("name", ""));
+    rules.catalogued = [&](const std::string& type) { return catalogue.count(type) > 0; };
+    detail::ImportList list;
+    std::string file;
     if (s->unitTest()) {
         // The scenario's script names what a folder holds; nothing is read from disk.
         const json* imports = s->script() ? s->script()->Value("imports") : nullptr;
         if (!imports || !imports->is_object() || !imports->contains(folder)) RaiseEngine(code::NotFound, {folder});
-        entries = (*imports)[folder];
+        file = folder;
+        list = detail::ImportEntries(imports->at(folder), rules);
     } else {
         // Only a folder below the server's import root, in the project's own record form.
         namespace fs = std::filesystem;
@@ -118,21 +129,28 @@ void clsApplication::ImportLogs(const std::string& user, const std::string& pass
         if (recordsInside.empty())
             RaiseInvalid("The log records of folder '" + folder + "' lie outside the import folder '" +
                          root.string() + "'.");
-        fs::path records(recordsInside);
-        std::error_code ec;
-        if (!fs::is_regular_file(records, ec) || fs::file_size(records, ec) > (1u << 20))
-            RaiseEngine(code::FileUnusable, {records.string(), "not a readable record file"});
-        std::ifstream in(records);
-        entries = json::parse(in, nullptr, false);
-        if (!entries.is_array()) RaiseEngine(code::FileUnusable, {records.string(), "not a list of sources"});
+        // Read through descriptors from the root down: a link swapped in after the check is not followed.
+        std::string text, why;
+        if (!detail::ReadFileBeneath(root.string(), recordsInside, 1u << 20, text, why))
+            RaiseEngine(code::FileUnusable, {recordsInside, "not a readable record file (" + why + ")"});
+        file = recordsInside;
+        if (!detail::ReadImportList(text, rules, list, why)) RaiseEngine(code::FileUnusable, {file, why});
     }
-    for (auto& e : entries) {
-        if (!e.is_object() || !e.contains("machine") || !e.contains("platform")) continue;
-        if (!e["machine"].is_string() || !e["platform"].is_string()) continue;
-        if (e.contains("type") && !e["type"].is_string()) continue;
-        const std::string machine = e["machine"], platform = e["platform"];
-        if (detail::HasControlChars(machine) || detail::HasControlChars(platform)) continue;
-        s->QueueImport(e);
+    for (auto& e : list.entries) s->QueueImport(std::move(e));
+    // The rest is imported; what was refused is told by line.
+    if (!list.refused.empty()) {
+        constexpr size_t kTold = 10;
+        std::string told;
+        for (size_t i = 0; i < list.refused.size() && i < kTold; ++i)
+            told += (i ? "; " : "") + list.refused[i];
+        if (list.refused.size() > kTold) told += "; and " + std::to_string(list.refused.size() - kTold) + " more";
+        told += " (not imported; the other entries are)";
+        const int32_t number = rt::vbObjectError + code::FileUnusable;
+        clsErrorInfo info;
+        const std::string description =
+            info.GetMessage(code::FileUnusable, file, told).Text + " " + Par({file, told});
+        LogError(description, number, 0, 0, {}, {});
+        Error.Raise(number, description, "VRDENG50", "", number);
     }
 }
 

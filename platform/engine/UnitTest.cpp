@@ -13,6 +13,7 @@
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/JsonDepth.h"
 
 #ifndef VRDENG50_TESTDATA_DIR
 #define VRDENG50_TESTDATA_DIR "testdata"
@@ -61,34 +62,30 @@ bool ValidScenarioName(const std::string& name) {
     return std::regex_match(name, re);
 }
 
-// Deeper nesting is refused before it is parsed (parsing, merging and
-// expanding all descend through every level).
+// Deeper nesting is refused before it is parsed (merging and expanding descend
+// through every level).
 constexpr int kMaxScenarioDepth = 64;
 
-// The deepest nesting of arrays and objects in a JSON text, counted until it passes limit.
-int NestingDepth(const std::string& text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        if (inString) {
-            if (ch == '\\')
-                ++i;
-            else if (ch == '"')
-                inString = false;
-        } else if (ch == '"') {
-            inString = true;
-        } else if (ch == '{' || ch == '[') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) break;
-        } else if (ch == '}' || ch == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 std::string ScenarioFileName(const std::string& name) { return "scenarios/" + name + ".json"; }
+
+// A password is named only as "@key" in a user's "password"; a "${key}" naming one is refused.
+void CheckReferences(const json& v, const std::string& scenario, const std::string& file) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        for (size_t pos = 0; (pos = s.find("${", pos)) != std::string::npos; pos += 2) {
+            auto end = s.find('}', pos);
+            if (end == std::string::npos) break;
+            std::string key = s.substr(pos + 2, end - pos - 2);
+            if (key.find("password") != std::string::npos)
+                RaiseEngine(code::ScenarioError,
+                            {scenario, file + ": the text \"${" + key +
+                                           "}\" names a password; a user's \"password\" names it as \"@" + key +
+                                           "\""});
+        }
+    } else if (v.is_array() || v.is_object()) {
+        for (const json& x : v) CheckReferences(x, scenario, file);
+    }
+}
 
 // One file of a scenario's chain (the scenario itself or one of its bases).
 json ReadScenarioFile(const std::string& scenario, const std::string& name) {
@@ -96,11 +93,17 @@ json ReadScenarioFile(const std::string& scenario, const std::string& name) {
     std::ifstream f(file, std::ios::binary);
     if (!f) RaiseEngine(code::UnknownScenario, {name});
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (NestingDepth(text, kMaxScenarioDepth) > kMaxScenarioDepth)
+    if (rt::JsonNesting(text, kMaxScenarioDepth) > kMaxScenarioDepth)
         RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(name) + " nests its values deeper than " +
                                                         std::to_string(kMaxScenarioDepth) + " levels"});
     json doc = json::parse(text, nullptr, false);
     if (!doc.is_object()) RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(name) + " is not a JSON object"});
+    try {
+        detail::CheckScenarioShape(doc);
+    } catch (const detail::DataTypeError& e) {
+        RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(name) + ": " + e.what()});
+    }
+    CheckReferences(doc, scenario, ScenarioFileName(name));
     return doc;
 }
 
@@ -130,10 +133,16 @@ std::vector<ScenarioFile> ScenarioChain(const std::string& name) {
     return chain;
 }
 
-// The chain merged, the base first.
-json Merged(const std::vector<ScenarioFile>& chain) {
+// The chain merged, the base first; the files' values are taken over.
+json Merged(const std::string& scenario, std::vector<ScenarioFile>&& chain) {
     json doc = json::object();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) doc = detail::MergeData(doc, it->doc);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        try {
+            detail::MergeInto(doc, std::move(it->doc));
+        } catch (const detail::DataTypeError& e) {
+            RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(it->name) + ": " + e.what()});
+        }
+    }
     doc.erase("base");
     return doc;
 }
@@ -160,23 +169,22 @@ std::string FileOf(const std::vector<ScenarioFile>& chain, const detail::DataTyp
 }
 
 // Every text "${key}" of the data takes the test configuration's value.
-void Expand(json& v, const std::map<std::string, std::string>& config, int depth = 0) {
-    if (depth > kMaxScenarioDepth) RaiseEngine(code::ScenarioError, {"data", "nested too deep"});
+// (Each file's nesting is bounded and its password references checked when it is read.)
+void Expand(json& v, const std::map<std::string, std::string>& config) {
     if (v.is_string()) {
         std::string s = v.get<std::string>();
         for (size_t pos; (pos = s.find("${")) != std::string::npos;) {
             auto end = s.find('}', pos);
             if (end == std::string::npos) break;
             std::string key = s.substr(pos + 2, end - pos - 2);
-            if (key.find("password") != std::string::npos) RaiseEngine(code::ScenarioError, {"data", key});
             auto it = config.find(key);
             s.replace(pos, end - pos + 1, it == config.end() ? std::string() : it->second);
         }
         v = s;
     } else if (v.is_array()) {
-        for (auto& x : v) Expand(x, config, depth + 1);
+        for (auto& x : v) Expand(x, config);
     } else if (v.is_object()) {
-        for (auto& [k, x] : v.items()) Expand(x, config, depth + 1);
+        for (auto& [k, x] : v.items()) Expand(x, config);
     }
 }
 
@@ -188,6 +196,8 @@ std::string MakeSandbox() {
     return tmpl;
 }
 
+constexpr size_t kMaxFixtureSize = 64u << 20;
+
 // Copies the fixtures the scenario puts into a sandbox folder ({"name": "fixture path"}).
 void PlaceFixtures(const json& files, const fs::path& folder, const std::string& scenario) {
     for (auto& [target, source] : files.items()) {
@@ -196,10 +206,17 @@ void PlaceFixtures(const json& files, const fs::path& folder, const std::string&
         if (!detail::IsSafeFileName(target) || src.find("..") != std::string::npos || src.empty() ||
             src[0] == '/')
             RaiseEngine(code::ScenarioError, {scenario, "fixture " + target});
-        std::error_code ec;
-        fs::copy_file(fs::path(TestDataDir()) / src, folder / target, fs::copy_options::overwrite_existing,
-                      ec);
-        if (ec) RaiseEngine(code::ScenarioError, {scenario, "fixture " + src});
+        // As the import root's rule: a link may not lead out of the test-data folder, and the file is
+        // read through descriptors from that folder down.
+        const std::string inside = detail::ResolveInside((fs::path(TestDataDir()) / src).string(), {TestDataDir()});
+        std::string text, why;
+        if (inside.empty() || !detail::ReadFileBeneath(TestDataDir(), inside, kMaxFixtureSize, text, why))
+            RaiseEngine(code::ScenarioError,
+                        {scenario, "fixture " + src + (inside.empty() ? " leads out of the test-data folder"
+                                                                      : " cannot be read (" + why + ")")});
+        std::ofstream out(folder / target, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) RaiseEngine(code::ScenarioError, {scenario, "fixture " + target + " cannot be written"});
     }
 }
 
@@ -210,8 +227,7 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
     if (!unitTestMode_) RaiseEngine(code::NotUnitTestMode, {"StartUnitTestScenario"});
     if (!ValidScenarioName(scenario)) RaiseEngine(code::UnknownScenario, {scenario});
     auto config = ReadTestConfig();
-    auto chain = ScenarioChain(scenario);
-    json doc = Merged(chain);
+    json doc = Merged(scenario, ScenarioChain(scenario));
     Expand(doc, config);
 
     std::unique_ptr<detail::Server> server;
@@ -229,16 +245,19 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
                 true);
         });
     } catch (const detail::DataTypeError& e) {
-        RaiseEngine(code::ScenarioError, {scenario, FileOf(chain, e) + ": " + e.what()});
-    } catch (const json::exception& e) {
-        RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(scenario) + ": " + e.what()});
+        // The files are read again to find the one the value comes from.
+        RaiseEngine(code::ScenarioError, {scenario, FileOf(ScenarioChain(scenario), e) + ": " + e.what()});
+    } catch (const json::exception&) {
+        RaiseEngine(code::ScenarioError,
+                    {scenario, ScenarioFileName(scenario) + ": a value is not of the type its key takes"});
     }
     auto session = std::make_shared<detail::Session>(std::move(server), true);
     session->app = std::static_pointer_cast<clsApplication>(shared_from_this());
     try {
-        session->SetScript(std::make_unique<detail::Script>(doc.value("script", json::object())));
-    } catch (const json::exception& e) {
-        RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(scenario) + ": the script: " + e.what()});
+        session->SetScript(std::make_unique<detail::Script>(doc.value("script", json::object()), scenario));
+    } catch (const json::exception&) {
+        RaiseEngine(code::ScenarioError,
+                    {scenario, ScenarioFileName(scenario) + ": a value of the script is not of the type its key takes"});
     }
 
     std::string name = user.empty() ? "qorroot" : user;

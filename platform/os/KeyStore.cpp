@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "os/Diagnostics.h"
+#include "rt/JsonDepth.h"
 #include "rt/Strings.h"
 #include "rt/UserDirs.h"
 
@@ -40,6 +41,7 @@ constexpr size_t kMaxDepth = 512;
 constexpr size_t kMaxKeyName = 255;
 constexpr size_t kMaxValueName = 16383;
 constexpr uintmax_t kMaxFileSize = 16u << 20;
+constexpr int kMaxFileNesting = 2 * static_cast<int>(kMaxDepth) + 8;
 
 const char* const kHiveNames[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
                                   "HKEY_CURRENT_CONFIG"};
@@ -255,6 +257,9 @@ void KeyStore::LoadLocked() {
     ::close(fd);
     if (reason.empty()) {
         try {
+            // Keys nest two levels of the file each; anything deeper is refused before it is parsed.
+            if (rt::JsonNesting(text, kMaxFileNesting) > kMaxFileNesting)
+                throw std::runtime_error("values nested deeper than " + std::to_string(kMaxFileNesting) + " levels");
             json j = json::parse(text);
             if (j.at("format").get<std::string>() != "vorlane-settings")
                 throw std::runtime_error("not a settings file");

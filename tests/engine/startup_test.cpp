@@ -202,6 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Sql(path, "UPDATE objects SET data = '{\"name\": ' WHERE id = 20");
                 },
                 "object 20 with damaged data"},
+        Refusal{"LandedStoreWithDataNested450000Deep",
+                [](auto& dir, auto& path) {
+                    LandedStore(dir);
+                    Sql(path, "UPDATE objects SET data = '{\"name\": \"x\", \"extra\": " +
+                                  std::string(450000, '[') + std::string(450000, ']') + "}' WHERE id = 20");
+                },
+                "object 20 with damaged data"},
         Refusal{"LandedStoreWithTwoMachinesOfOneName",
                 [](auto& dir, auto& path) {
                     LandedStore(dir);

@@ -2,12 +2,14 @@
 // the sandbox folders and the scripted answers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "TestStore.h"
 #include "engine/Engine.h"
+#include "engine/detail/Loader.h"
 #include "support/ScenarioFolder.h"
 
 using namespace vrdeng50;
@@ -297,6 +299,27 @@ TEST_F(OwnScenarios, AValueOfTheWrongTypeNamesTheFileAndTheField) {
         {R"({"base":7})", "scenarios/typed.json", R"("base")"},
         // The value comes from a base: that file is named.
         {R"({"base":"_typedbase"})", "scenarios/_typedbase.json", R"("password" of user "zed")"},
+        // Keys of the wrong form are named with the form they take.
+        {R"({"base":"scenario1","settings":[]})", "scenarios/typed.json",
+         R"("settings" of the scenario must be an object)"},
+        {R"({"base":"scenario1","settings":{"Trace":[1]}})", "scenarios/typed.json",
+         R"("settings" of the scenario must be an object of texts, whole numbers or true/false)"},
+        {R"({"base":"scenario1","script":"x"})", "scenarios/typed.json", R"("script" of the scenario must be an object)"},
+        {R"({"base":"scenario1","script":{"failures":{}}})", "scenarios/typed.json",
+         R"("failures" of the script must be a list of objects)"},
+        {R"({"base":"scenario1","transfer":{"a.txt":5}})", "scenarios/typed.json",
+         R"("transfer" of the scenario must be an object of texts)"},
+        {R"({"base":"scenario1","databases":[5]})", "scenarios/typed.json",
+         R"("databases" of the scenario must be a list of objects)"},
+        {R"({"base":"scenario1","machines":{"agents":[{"name":"PCX","id":"9.9.9","sources":[7]}]}})",
+         "scenarios/typed.json", R"("sources" of machine "PCX" must be a list of objects)"},
+        {R"({"base":"scenario1","policies":[{"name":"P","sets":[{"name":"S","groups":["g"]}]}]})",
+         "scenarios/typed.json", R"("groups" of group definition set "S" must be a list of objects)"},
+        {R"({"base":"scenario1","machines":{"agents":[{"name":"QORSERVER","remove":"yes"}]}})",
+         "scenarios/typed.json", R"("remove" of item "QORSERVER" must be true or false)"},
+        // A password is never put into the data by "${...}".
+        {R"({"base":"scenario1","server":{"name":"${root.password}"}})", "scenarios/typed.json",
+         R"("${root.password}" names a password)"},
     };
     Write("_typedbase", R"({"base":"scenario1","users":[{"name":"zed","password":false}]})");
     for (const auto& c : cases) {
@@ -305,8 +328,60 @@ TEST_F(OwnScenarios, AValueOfTheWrongTypeNamesTheFileAndTheField) {
         std::string why = StartFailure("typed");
         EXPECT_NE(why.find(c.file), std::string::npos) << why;
         EXPECT_NE(why.find(c.field), std::string::npos) << why;
+        EXPECT_NE(why.find("'typed'"), std::string::npos) << "the scenario played is named: " << why;
         EXPECT_EQ(why.find("json.exception"), std::string::npos) << why;
     }
+}
+
+TEST_F(OwnScenarios, AScriptActionOnSomethingTheDataLacksNamesTheScenarioPlayed) {
+    Write("lacking", R"({"base":"scenario1","script":{"onCall":[{"member":"clsApplication.UpdateSyslogConfiguration",
+                          "actions":[{"machine":"NOPE","set":{"status":1}}]}]}})");
+    auto app = Start("lacking");
+    try {
+        app->UpdateSyslogConfiguration();
+        ADD_FAILURE() << "the action ran";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(EngineCode(e.Number()), code::ScenarioError);
+        EXPECT_NE(e.Description().find("'lacking'"), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find("NOPE"), std::string::npos) << e.Description();
+    }
+}
+
+// A file's 20,000 machines merge onto its base's by name.
+TEST(ScenarioMerge, TwentyThousandMachinesMergeByNameInTime) {
+    using detail::json;
+    auto machines = [](int from, int to, const char* os) {
+        json agents = json::array();
+        for (int i = from; i < to; ++i) agents.push_back({{"name", "M" + std::to_string(i)}, {"os", os}});
+        return json{{"machines", {{"name", "Machines"}, {"agents", std::move(agents)}}}};
+    };
+    json merged = machines(0, 3, "base"), overlay = machines(2, 20002, "overlay");
+    overlay["machines"]["agents"].push_back({{"name", "M0"}, {"remove", true}});
+    const auto start = std::chrono::steady_clock::now();
+    detail::MergeInto(merged, std::move(overlay));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 2.0);
+    const json& agents = merged["machines"]["agents"];
+    ASSERT_EQ(agents.size(), 20001u);
+    // The base's order first, the new ones after; the overlay's values win; a removed one goes.
+    EXPECT_EQ(agents[0], json({{"name", "M1"}, {"os", "base"}}));
+    EXPECT_EQ(agents[1], json({{"name", "M2"}, {"os", "overlay"}}));
+    EXPECT_EQ(agents[20000], json({{"name", "M20001"}, {"os", "overlay"}}));
+}
+
+TEST_F(OwnScenarios, AFixtureThroughALinkOutOfTheTestDataFolderIsRefused) {
+    support::TempDir outside;
+    support::TempDir::Write(outside / "secret.txt", "outside");
+    fs::create_directory_symlink(outside.path(), data_.path() / "outlink");
+    fs::create_directory_symlink(data_.path() / "batch", data_.path() / "inlink");
+    Write("linked", R"({"base":"scenario1","transfer":{"a.txt":"outlink/secret.txt"}})");
+    const std::string why = StartFailure("linked");
+    EXPECT_NE(why.find("outlink/secret.txt leads out of the test-data folder"), std::string::npos) << why;
+    // A link that stays inside the folder is followed.
+    Write("inside", R"({"base":"scenario1","transfer":{"a.txt":"inlink/define.txt"}})");
+    auto app = TestRoot();
+    app->StartUnitTestScenario("/opt/vorlane", "inside", "", "");
+    EXPECT_TRUE(fs::is_regular_file(fs::path(app->TransferFolder()) / "a.txt"));
 }
 
 }  // namespace

@@ -177,6 +177,9 @@ TEST_F(KeyStoreTest, CorruptFilesAreReportedSetAsideAndReplaced) {
         header + R"({"values":[{"name":"a","type":"REG_SZ","data":")" + std::string("\xC3\x28") +
             R"("}],"keys":[]}}})",
         deep,
+        // A value nested far deeper than any key can be.
+        header + R"({"values":[{"name":"a","type":"REG_SZ","data":)" + std::string(450000, '[') +
+            std::string(450000, ']') + R"(}],"keys":[]}}})",
     };
     for (const auto& text : cases) {
         diagnostics.clear();

@@ -1,6 +1,8 @@
 #include "engine/detail/Loader.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 
 #include "engine/Base.h"
 #include "engine/detail/Session.h"
@@ -67,12 +69,15 @@ auto Read(const json& item, const char* key, const std::string& owner, F&& f) {
     }
 }
 
-// A list field: an array, else missing.
-const json& List(const json& item, const char* key, const std::string& owner) {
+// A list field: an array, else missing. Its items must be objects unless texts are asked for.
+const json& List(const json& item, const char* key, const std::string& owner, bool texts = false) {
     static const json empty = json::array();
     auto it = item.find(key);
     if (it == item.end()) return empty;
-    if (!it->is_array()) throw DataTypeError(key, owner, "a list", *it);
+    if (!it->is_array()) throw DataTypeError(key, owner, texts ? "a list of texts" : "a list", *it);
+    for (const json& x : *it)
+        if (texts ? !x.is_string() : !x.is_object())
+            throw DataTypeError(key, owner, texts ? "a list of texts" : "a list of objects", *it);
     return *it;
 }
 
@@ -210,42 +215,166 @@ struct Loader {
 
 }  // namespace
 
-json MergeData(const json& base, const json& overlay) {
-    if (!base.is_object() || !overlay.is_object()) return overlay;
-    json out = base;
-    for (auto& [k, v] : overlay.items()) {
-        if (k == "base" || k == "description") {
-            out[k] = v;
-            continue;
-        }
-        if (!out.contains(k)) {
-            out[k] = v;
-        } else if (out[k].is_object() && v.is_object()) {
-            out[k] = MergeData(out[k], v);
-        } else if (out[k].is_array() && v.is_array() && IsNamedArray(v) &&
-                   (out[k].empty() || IsNamedArray(out[k]))) {
-            json merged = out[k];
-            for (auto& item : v) {
-                const char* key = ItemKey(item);
-                auto pos = std::find_if(merged.begin(), merged.end(), [&](const json& x) {
-                    const char* xk = ItemKey(x);
-                    return xk && std::string(xk) == key && x[xk] == item[key];
-                });
-                bool remove = item.value("remove", false);
-                if (pos == merged.end()) {
-                    if (!remove) merged.push_back(item);
-                } else if (remove) {
-                    merged.erase(pos);
-                } else {
-                    *pos = MergeData(*pos, item);
-                }
-            }
-            out[k] = merged;
+namespace {
+
+// An overlay item with "remove": true drops the base's item of its name.
+bool Removes(const json& item) {
+    auto it = item.find("remove");
+    if (it == item.end()) return false;
+    if (!it->is_boolean()) throw DataTypeError("remove", Owner("item", item), "true or false", *it);
+    return it->get<bool>();
+}
+
+// Named items merged by name in place, looked up through an index: the first
+// live item of a name takes the overlay's item.
+void MergeNamedInto(json& out, json& overlay) {
+    struct Slot {
+        std::vector<size_t> positions;
+        size_t head = 0;  // positions before it were removed
+    };
+    std::unordered_map<std::string, Slot> byName;
+    byName.reserve(out.size() + overlay.size());
+    auto keyOf = [](const json& x) {
+        const char* k = ItemKey(x);
+        return std::string(k) + '\x1f' + x[k].get_ref<const std::string&>();
+    };
+    for (size_t i = 0; i < out.size(); ++i) byName[keyOf(out[i])].positions.push_back(i);
+    std::vector<bool> dropped(out.size(), false);
+    for (json& item : overlay) {
+        const bool remove = Removes(item);
+        Slot& slot = byName[keyOf(item)];
+        if (slot.head == slot.positions.size()) {
+            if (remove) continue;
+            slot.positions.push_back(out.size());
+            out.push_back(std::move(item));
+            dropped.push_back(false);
+        } else if (remove) {
+            dropped[slot.positions[slot.head++]] = true;
         } else {
-            out[k] = v;
+            MergeInto(out[slot.positions[slot.head]], std::move(item));
         }
     }
+    if (std::find(dropped.begin(), dropped.end(), true) == dropped.end()) return;
+    json kept = json::array();
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!dropped[i]) kept.push_back(std::move(out[i]));
+    out = std::move(kept);
+}
+
+}  // namespace
+
+void MergeInto(json& out, json overlay) {
+    if (!out.is_object() || !overlay.is_object()) {
+        out = std::move(overlay);
+        return;
+    }
+    for (auto& [k, v] : overlay.items()) {
+        auto it = out.find(k);
+        if (k == "base" || k == "description" || it == out.end()) {
+            out[k] = std::move(v);
+        } else if (it->is_object() && v.is_object()) {
+            MergeInto(*it, std::move(v));
+        } else if (it->is_array() && v.is_array() && IsNamedArray(v) && (it->empty() || IsNamedArray(*it))) {
+            MergeNamedInto(*it, v);
+        } else {
+            *it = std::move(v);
+        }
+    }
+}
+
+json MergeData(const json& base, const json& overlay) {
+    json out = base;
+    MergeInto(out, overlay);
     return out;
+}
+
+namespace {
+
+// The expected form of a value, in messages.
+struct Shape {
+    const char* key;
+    const char* expected;
+    bool (*fits)(const json&);
+};
+
+bool IsText(const json& v) { return v.is_string(); }
+bool IsObject(const json& v) { return v.is_object(); }
+bool IsObjects(const json& v) {
+    if (!v.is_array()) return false;
+    for (const json& x : v)
+        if (!x.is_object()) return false;
+    return true;
+}
+bool IsTexts(const json& v) {
+    if (!v.is_array()) return false;
+    for (const json& x : v)
+        if (!x.is_string()) return false;
+    return true;
+}
+bool IsTextValues(const json& v) {
+    if (!v.is_object()) return false;
+    for (const json& x : v)
+        if (!x.is_string()) return false;
+    return true;
+}
+bool IsSettingValues(const json& v) {
+    if (!v.is_object()) return false;
+    for (const json& x : v)
+        if (!x.is_string() && !x.is_number_integer() && !x.is_boolean()) return false;
+    return true;
+}
+bool IsListValues(const json& v) {
+    if (!v.is_object()) return false;
+    for (const json& x : v)
+        if (!x.is_array()) return false;
+    return true;
+}
+
+void CheckShapes(const json& doc, const std::string& owner, std::initializer_list<Shape> shapes) {
+    for (const Shape& shape : shapes) {
+        auto it = doc.find(shape.key);
+        if (it != doc.end() && !shape.fits(*it)) throw DataTypeError(shape.key, owner, shape.expected, *it);
+    }
+}
+
+}  // namespace
+
+void CheckScenarioShape(const json& doc) {
+    if (!doc.is_object()) throw DataTypeError("scenario", "the file", "an object", doc);
+    CheckShapes(doc, "the scenario",
+                {{"base", "a text", IsText},
+                 {"description", "a text", IsText},
+                 {"server", "an object", IsObject},
+                 {"limits", "an object", IsObject},
+                 {"vexil", "an object", IsObject},
+                 {"machines", "an object", IsObject},
+                 {"settings", "an object of texts, whole numbers or true/false", IsSettingValues},
+                 {"serverTransfer", "an object of texts", IsTextValues},
+                 {"transfer", "an object of texts", IsTextValues},
+                 {"ostypes", "a list of objects", IsObjects},
+                 {"databases", "a list of objects", IsObjects},
+                 {"users", "a list of objects", IsObjects},
+                 {"policies", "a list of objects", IsObjects},
+                 {"alertRules", "a list of objects", IsObjects},
+                 {"script", "an object", IsObject}});
+    auto script = doc.find("script");
+    if (script == doc.end()) return;
+    CheckShapes(*script, "the script",
+                {{"failures", "a list of objects", IsObjects},
+                 {"passes", "a list of objects", IsObjects},
+                 {"onCall", "a list of objects", IsObjects},
+                 {"network", "a list of objects", IsObjects},
+                 {"ports", "a list of objects", IsObjects},
+                 {"domains", "a list of objects", IsObjects},
+                 {"accounts", "a list of objects", IsObjects},
+                 {"installAccounts", "a list of objects", IsObjects},
+                 {"suggestions", "a list of objects", IsObjects},
+                 {"refuseLogon", "a list of texts", IsTexts},
+                 {"unreachable", "a list of texts", IsTexts},
+                 {"reconnect", "an object", IsObject},
+                 {"hosts", "an object of texts", IsTextValues},
+                 {"netbios", "an object of texts", IsTextValues},
+                 {"imports", "an object of lists", IsListValues}});
 }
 
 void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool fast) {
@@ -287,8 +416,7 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
         if (db.contains("flush")) data["flush"] = Read(db, "flush", owner, ScheduleFromScenario);
         if (db.contains("loadedTime")) data["loadedTime"] = Read(db, "loadedTime", owner, ParseDate);
         json ids = json::array();
-        for (auto& ref : List(db, "sources", owner)) {
-            if (!ref.is_string()) throw DataTypeError("sources", owner, "a list of texts", db["sources"]);
+        for (auto& ref : List(db, "sources", owner, true)) {
             ids.push_back(l.SourceRef(ref.get<std::string>())->id);
         }
         data["sources"] = ids;
@@ -308,8 +436,7 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
             data["roles"] = all;
         }
         json dbs = json::array();
-        for (auto& d : List(u, "databases", owner)) {
-            if (!d.is_string()) throw DataTypeError("databases", owner, "a list of texts", u["databases"]);
+        for (auto& d : List(u, "databases", owner, true)) {
             auto it = l.databasesByName.find(d.get<std::string>());
             if (it == l.databasesByName.end())
                 l.Fail("the database '" + d.get<std::string>() + "' is not in the scenario");

@@ -29,6 +29,12 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
 // arrays of named items are merged by name (an item with "remove": true is
 // dropped); any other value is replaced.
 json MergeData(const json& base, const json& overlay);
+// The same, onto base in place, taking the overlay's values.
+void MergeInto(json& base, json overlay);
+
+// Raises DataTypeError when a key of a scenario file (or of its "script") holds
+// a value of another type than the loader reads there ("settings": []).
+void CheckScenarioShape(const json& doc);
 
 // The demo data of a new normal-mode store.
 const json& DemoData();

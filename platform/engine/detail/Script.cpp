@@ -7,7 +7,10 @@
 
 namespace vrdeng50::detail {
 
-Script::Script(json spec) : spec_(spec.is_object() ? std::move(spec) : json::object()) { Reset(); }
+Script::Script(json spec, std::string scenario)
+    : spec_(spec.is_object() ? std::move(spec) : json::object()), scenario_(std::move(scenario)) {
+    Reset();
+}
 
 void Script::Reset() {
     failureCalls_.assign(spec_.value("failures", json::array()).size(), 0);
@@ -162,7 +165,9 @@ void Script::Run(Session& s, const json& a) {
         target = server.Find("group", "name", a["group"].get<std::string>());
     }
     bool named = a.contains("database") || a.contains("machine") || a.contains("group");
-    if (named && !target) RaiseEngine(code::ScenarioError, {"script", a.dump()});
+    if (named && !target)
+        RaiseEngine(code::ScenarioError,
+                    {scenario_, "the script's action " + a.dump() + " names a database, machine or group it does not hold"});
 
     if (a.contains("set") && target) {
         json values = a["set"];

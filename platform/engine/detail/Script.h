@@ -40,7 +40,8 @@ class Session;
 
 class Script {
   public:
-    explicit Script(json spec);
+    // scenario names the scenario played, in messages.
+    explicit Script(json spec, std::string scenario = {});
     // At the start of a scriptable member: raises what the script says for this call.
     void OnCall(Session& s, const std::string& member, const std::string& object);
     void OnLogon(Session& s, const std::string& user, const std::string& password, bool reconnect);
@@ -82,6 +83,7 @@ class Script {
     static bool Matches(const json& rule, const std::string& member, const std::string& object);
 
     json spec_;
+    std::string scenario_;
     std::vector<int> failureCalls_;      // matching calls seen, per failure rule
     std::vector<int> failureFired_;      // times fired, per failure rule
     std::vector<int> onCallCalls_;       // matching calls seen, per onCall rule

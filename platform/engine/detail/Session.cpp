@@ -494,11 +494,10 @@ void Session::Pass() {
     auto imports = std::move(imports_);
     imports_.clear();
     for (auto& entry : imports) {
-        auto agent = server_->Find("agent", "name", entry.value("machine", ""));
-        const std::string platform = entry.value("platform", "");
+        auto agent = server_->Find("agent", "name", entry.machine);
+        const std::string& platform = entry.platform;
         if (!agent || platform.empty() || server_->FindChild(agent->id, "source", "platform", platform)) continue;
-        json data = {{"platform", platform}, {"type", entry.value("type", platform)}, {"remote", false},
-                     {"active", true}};
+        json data = {{"platform", platform}, {"type", entry.type}, {"remote", false}, {"active", true}};
         server_->Apply([&](Change& c) { c.Create("source", agent->id, data); });
     }
     if (script_) script_->OnPass(*this, passes_);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Base.h"
+#include "engine/detail/Import.h"
 #include "engine/detail/Server.h"
 
 namespace vrdeng50 {
@@ -159,7 +160,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     int passes() const { return passes_; }
     // Imported sources ({"machine", "platform", "type"}), created at the next update pass.
-    void QueueImport(json entry) { imports_.push_back(std::move(entry)); }
+    void QueueImport(ImportEntry entry) { imports_.push_back(std::move(entry)); }
     // Counts full reloads of a side; client-only removals last until the next one.
     int64_t generation(int kind) const { return generation_[kind == 0 ? 0 : 1]; }
     // Pass bookkeeping of the change lists.
@@ -196,7 +197,7 @@ class Session : public std::enable_shared_from_this<Session> {
     uint64_t foreignSeen_ = 0;
     int64_t generation_[2] = {0, 0};
     std::vector<Queued> queued_;
-    std::vector<json> imports_;
+    std::vector<ImportEntry> imports_;
 };
 
 // An object handed to a member must belong to the same root object; `what` names

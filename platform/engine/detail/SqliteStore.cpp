@@ -18,6 +18,7 @@
 #include "engine/Base.h"
 #include "engine/detail/SqliteSchema.h"
 #include "engine/detail/Store.h"
+#include "rt/JsonDepth.h"
 #include "rt/Printable.h"
 
 namespace vrdeng50::detail {
@@ -30,6 +31,8 @@ using sqlite::TableDef;
 
 // The journal keeps this many entries; a connection further behind reads the store again.
 constexpr int64_t kJournalKeep = 100000;
+// An object's data nested deeper than this is damaged (copying it would descend through every level).
+constexpr int kMaxStoredNesting = 256;
 constexpr int64_t kPruneEvery = 256;  // transactions
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
@@ -592,7 +595,10 @@ void SqliteStore::Migrate() {
                 }
                 e.parent = st.Int(2);
                 e.seq = st.Int(3);
-                json data = json::parse(st.Text(4), nullptr, false);
+                const std::string_view text = st.Text(4);
+                json data = rt::JsonNesting(text, kMaxStoredNesting) > kMaxStoredNesting
+                                ? json(json::value_t::discarded)
+                                : json::parse(text, nullptr, false);
                 if (data.is_discarded() || !data.is_object())
                     Refuse(path_, "holds object " + std::to_string(e.id) + " with damaged data");
                 e.data = Props::FromJson(data);
@@ -1167,7 +1173,8 @@ Entity SqliteStore::ReadRow(const TableDef& def, sqlite3_stmt* st) {
     i += static_cast<int>(def.columns.size());
     auto attrs = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     if (attrs && std::strcmp(attrs, "{}") != 0) {
-        json j = json::parse(attrs, nullptr, false);
+        json j = rt::JsonNesting(attrs, kMaxStoredNesting) > kMaxStoredNesting ? json(json::value_t::discarded)
+                                                                                : json::parse(attrs, nullptr, false);
         if (!j.is_object())
             RaiseEngine(code::StoreError,
                         {path_ + ": damaged " + def.table + " row " + std::to_string(e.id)});

@@ -1,10 +1,15 @@
 #include "engine/detail/Util.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/Base.h"
@@ -127,6 +132,19 @@ bool HasControlChars(const std::string& s) {
     return false;
 }
 
+bool HasBidiOrC1Controls(const std::string& s) {
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
+        if (b0 == 0xC2 && b1 >= 0x80 && b1 <= 0x9F) return true;  // U+0080 .. U+009F
+        if (b0 == 0xD8 && b1 == 0x9C) return true;                // U+061C
+        if (b0 != 0xE2 || i + 2 >= s.size()) continue;
+        const auto b2 = static_cast<unsigned char>(s[i + 2]);
+        if (b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) return true;  // U+200E/F, U+202A..E
+        if (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9) return true;  // U+2066 .. U+2069
+    }
+    return false;
+}
+
 bool IsSafeFileName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || HasControlChars(name)) return false;
     return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
@@ -146,6 +164,80 @@ std::string ResolveInside(const std::string& path, const std::vector<std::string
         if (!rel.empty() && *rel.begin() != ".." && rel.is_relative()) return target.string();
     }
     return {};
+}
+
+namespace {
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+}  // namespace
+
+bool ReadFileBeneath(const std::string& root, const std::string& path, size_t maxSize, std::string& text,
+                     std::string& why) {
+    text.clear();
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::path(root), ec);
+    const fs::path rel = fs::path(path).lexically_relative(base);
+    if (ec || rel.empty() || *rel.begin() == ".." || !rel.is_relative()) {
+        why = "not below the root";
+        return false;
+    }
+    Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> parts;
+    for (const auto& part : rel) parts.push_back(part.string());
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i] == "." || parts[i] == ".." || parts[i].empty()) {
+            why = "not below the root";
+            return false;
+        }
+        int next = ::openat(dir.fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            why = errno == ELOOP ? "a link on the way" : std::strerror(errno);
+            return false;
+        }
+        ::close(dir.fd);
+        dir.fd = next;
+    }
+    Fd file(::openat(dir.fd, parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) {
+        why = errno == ELOOP ? "a link" : std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    if (static_cast<uintmax_t>(st.st_size) > maxSize) {
+        why = "larger than " + std::to_string(maxSize) + " bytes";
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(file.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > maxSize) {
+            why = "larger than " + std::to_string(maxSize) + " bytes";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace vrdeng50::detail

@@ -34,5 +34,16 @@ bool IsSafeFileName(const std::string& name);
 // leaves them. A plain file name resolves into the first root.
 std::string ResolveInside(const std::string& path, const std::vector<std::string>& roots);
 bool HasControlChars(const std::string& s);
+// True when a text holds a C1 control or a bidirectional embedding, override or
+// isolate mark (what reorders the text shown around it).
+bool HasBidiOrC1Controls(const std::string& s);
+
+// Reads the file at path, which must lie below root: the root is opened by its
+// path, every part below it with O_NOFOLLOW from the descriptor of the folder
+// above, and the file is read from its own descriptor, so a link swapped in
+// meanwhile is not followed. False, with why, when it cannot be read (a link on
+// the way, no regular file, more than maxSize bytes).
+bool ReadFileBeneath(const std::string& root, const std::string& path, size_t maxSize, std::string& text,
+                     std::string& why);
 
 }  // namespace vrdeng50::detail
