@@ -80,6 +80,7 @@ void frmAddGemDb::Design() {
 }
 
 void frmAddGemDb::Form_Load() {
+    m_NameRuleTold = false;
     guard_("Form_Load", [&] {
         m_Database.reset();
         m_LastName.clear();
@@ -116,9 +117,13 @@ void frmAddGemDb::Texts_Change(int Index) {
                 --m_NameFilterDepth;
                 throw;
             }
+            // The rule is told at the first refusal of each opening, not at every key.
             if (--m_NameFilterDepth == 0 && m_NameRefused) {
                 m_NameRefused = false;
-                TellNameRule();
+                if (!m_NameRuleTold) {
+                    m_NameRuleTold = true;
+                    TellNameRule();
+                }
             }
         }
         if (Index == TextSize) FilterSize();

@@ -66,5 +66,6 @@ class frmAddGemDb : public ui::FormClass<frmAddGemDb>, public frame::IAddGemDbDi
     std::string m_LastName;
     int m_NameFilterDepth = 0;
     bool m_NameRefused = false;
+    bool m_NameRuleTold = false;
     core::EventGuard guard_{"frmAddGemDb"};
 };

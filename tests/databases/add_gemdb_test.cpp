@@ -38,7 +38,7 @@ TEST_F(AddGemDb, TheNameFilterRefusesWhatIsNotANameAndTellsTheRule) {
         {"a_1", true, "a_1", 0}, {"a b", false, "ab", 1},
         {"ab-", false, "", 1},   // nothing accepted before the paste
         {"12", false, "12", 0},  // a pasted text is examined for its characters only
-        {"x y-z", false, "", 1}, {"GEM/\"4\"", true, "GEM4", 3},
+        {"x y-z", false, "", 1}, {"GEM/\"4\"", true, "GEM4", 1},  // told once an opening
     };
     Start("scenario1");
     for (const auto& c : cases) {

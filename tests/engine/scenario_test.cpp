@@ -671,6 +671,9 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_TRUE(rm->IsRemote());
               clsNameCheck check;
               for (auto& s : {qqq, rm}) EXPECT_TRUE(check.IsNameInUse(s->Agent(), "Microsoft Windows", ""));
+              // Taken for the remote machine as well as on the lab machine.
+              EXPECT_TRUE(check.IsNameInUse(rm->Agent(), "Microsoft Windows", "REMOTEW2K"));
+              EXPECT_TRUE(check.IsNameInUse(qqq->Agent(), "Microsoft Windows", Setting(app, "lab.machine")));
               EXPECT_TRUE(check.IsNameInUse(qqq->Agent(), "Oracle", ""));
               EXPECT_FALSE(check.IsValidLength(std::string(69, 'a')));
           }}},

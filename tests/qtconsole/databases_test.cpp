@@ -56,7 +56,13 @@ TEST_F(DatabasesTest, AddGemDatabaseThroughItsBoxes) {
         ASSERT_TRUE(name && size && path);
         const QString defaultPath = path->text();
         EXPECT_FALSE(defaultPath.isEmpty());
-        TypeInto(name, "Audit 2-x");  // the blank vanishes, the hyphen is refused
+        // The blank vanishes, the hyphen is refused; the rule is told once.
+        When rule([] { return MessageBoxUp() != nullptr; }, [&] {
+            EXPECT_TRUE(MessageBoxUp()->text().contains("starts with a letter"));
+            Click(MessageBoxUp()->button(QMessageBox::Ok));
+        });
+        TypeInto(name, "Audit 2-x");
+        EXPECT_TRUE(rule.Done());
         EXPECT_EQ(name->text(), "Audit2x");
         TypeInto(size, "25MB");
         EXPECT_EQ(size->text(), "25");
