@@ -32,7 +32,8 @@ using rt::IgnoringFailure;
 std::string WithDatabaseName(const std::string& text, const std::function<std::string()>& name) {
     static const std::string marker = "<gemdb>";
     std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower.find(marker) == std::string::npos) return text;
     const std::string value = name();
     std::string out;
@@ -55,7 +56,8 @@ frmLoadDBWizard::frmLoadDBWizard() : FormClass("frmLoadDBWizard") {
     pages_.SetCurrent([this] { return m_CurrentPage; });
     pages_.SetLeave([this](int32_t page) { return LeavePage(page); });
     pages_.SetBack([this](int32_t page) {
-        return TargetPage(page, CommandBack, page == PagePolicy || page == PageSummary ? HasRealEventSources() : false,
+        return TargetPage(page, CommandBack,
+                          page == PagePolicy || page == PageSummary ? HasRealEventSources() : false,
                           page == PageSummary ? LoadScheduleIsNever() : false);
     });
     pages_.SetShow([this](int32_t, int32_t to, core::WizardPages::Direction) {
@@ -73,8 +75,8 @@ void frmLoadDBWizard::Design() {
     Frames[PageWelcome].Move(kSideWidth, 0, kPageWidth - kSideWidth, kPageHeight + kHeaderHeight);
     Frames[PageSummary].Move(kSideWidth, 0, kPageWidth - kSideWidth, kPageHeight + kHeaderHeight);
     Frames[PageErrors].Move(kSideWidth, 0, kPageWidth - kSideWidth, kPageHeight + kHeaderHeight);
-    for (int f : {PageWelcome, PageSummary, PageErrors, PageDatabase, PagePeriod, PageCollect, PageLoadSchedule,
-                  PagePolicy})
+    for (int f : {PageWelcome, PageSummary, PageErrors, PageDatabase, PagePeriod, PageCollect,
+                  PageLoadSchedule, PagePolicy})
         Frames[f].BorderStyle = 0;
 
     // Header band: a small picture, the title and the subtitle.
@@ -116,13 +118,16 @@ void frmLoadDBWizard::Design() {
     text(1, Frames[PageWelcome], 240, 735, "Welcome to the Load Database Wizard");
     Labels[1].FontBold = true;
     Labels[1].FontSize = 12;
-    text(2, Frames[PageWelcome], 1200, 495, "This wizard helps you to manually load data into a GEM database.");
+    text(2, Frames[PageWelcome], 1200, 495,
+         "This wizard helps you to manually load data into a GEM database.");
     text(3, Frames[PageWelcome], 4560, 255, "To continue, click Next.");
 
     // Database.
     source(10, "Choose a Database");
     source(19, "Into which GEM database do you want to load data?");
-    Frames[PageDatabase].Move(0, kHeaderHeight, kPageWidth, kPageHeight);
+    // The inner pages take their size first: their texts are laid out across it.
+    for (int f : {PageDatabase, PagePeriod, PageCollect, PageLoadSchedule, PagePolicy})
+        Frames[f].Move(0, kHeaderHeight, kPageWidth, kPageHeight);
     text(11, Frames[PageDatabase], 240, 255, "Select a &database, and then click Next.");
     ListViews[0].MoveInto(Frames[PageDatabase], 480, 600, 6840, 3360);
     ListViews[0].View = ui::lvwReport;
@@ -178,7 +183,8 @@ void frmLoadDBWizard::Design() {
     source(18, "Which Policy should be applied to the data loaded into the <GEMdb> database?");
     text(15, Frames[PagePolicy], 240, 255, "Choose a policy, and then click Next.");
     PolicyOptions[PolicyMatching].MoveInto(Frames[PagePolicy], 480, 600, 6840, 255);
-    PolicyOptions[PolicyMatching].Caption = "&Matching: the one that best matches the selected time interval.";
+    PolicyOptions[PolicyMatching].Caption =
+        "&Matching: the one that best matches the selected time interval.";
     PolicyOptions[PolicyNewest].MoveInto(Frames[PagePolicy], 480, 900, 6840, 255);
     PolicyOptions[PolicyNewest].Caption = "Ne&west: the latest one.";
     PolicyOptions[PolicyFixed].MoveInto(Frames[PagePolicy], 480, 1200, 6840, 255);
@@ -193,17 +199,19 @@ void frmLoadDBWizard::Design() {
     Labels[20].FontBold = true;
     Labels[20].FontSize = 12;
     text(23, Frames[PageSummary], 1080, 255, "You are now ready to request the data to be loaded. ");
-    text(24, Frames[PageSummary], 1380, 1095,
-         "The database load request will be queued for execution on the server. Please note that the database "
-         "status will not be updated immediately; only when the actual load process starts will the status be "
-         "updated. This may take a little while to happen.");
+    text(
+        24, Frames[PageSummary], 1380, 1095,
+        "The database load request will be queued for execution on the server. Please note that the database "
+        "status will not be updated immediately; only when the actual load process starts will the status be "
+        "updated. This may take a little while to happen.");
     text(34, Frames[PageSummary], 2580, 255, "GEM database: ");
     text(22, Frames[PageSummary], 2880, 495, "Period: ");
     text(32, Frames[PageSummary], 3420, 255, "Policy: ");
     text(21, Frames[PageSummary], 3720, 255, "Collect now: ");
     text(30, Frames[PageSummary], 4020, 255, "Reset load schedule:");
     Labels[30].Visible = false;  // the load-schedule page is never shown
-    text(25, Frames[PageSummary], 4560, 255, "To close this wizard and start the load request, click Finish.");
+    text(25, Frames[PageSummary], 4560, 255,
+         "To close this wizard and start the load request, click Finish.");
 
     // Errors.
     text(26, Frames[PageErrors], 240, 735, "Cannot Load the Database");
@@ -216,10 +224,11 @@ void frmLoadDBWizard::Design() {
     // Spare captions of the layout.
     for (int i : {14, 31, 33}) source(i, "");
 
-    SetTabOrder({&ListViews[0], &DTPickers[PickerFromDate], &DTPickers[PickerFromTime], &DTPickers[PickerUntilDate],
-                 &DTPickers[PickerUntilTime], &CollectOptions[CollectFirst], &CollectOptions[CollectNot],
-                 &PolicyOptions[PolicyMatching], &PolicyOptions[PolicyNewest], &PolicyOptions[PolicyFixed],
-                 &TreeViews[0], &Commands[CommandBack], &Commands[CommandNext], &Commands[CommandCancel]});
+    SetTabOrder({&ListViews[0], &DTPickers[PickerFromDate], &DTPickers[PickerFromTime],
+                 &DTPickers[PickerUntilDate], &DTPickers[PickerUntilTime], &CollectOptions[CollectFirst],
+                 &CollectOptions[CollectNot], &PolicyOptions[PolicyMatching], &PolicyOptions[PolicyNewest],
+                 &PolicyOptions[PolicyFixed], &TreeViews[0], &Commands[CommandBack], &Commands[CommandNext],
+                 &Commands[CommandCancel]});
 }
 
 // ---------------------------------------------------------------- navigation
@@ -338,8 +347,8 @@ void frmLoadDBWizard::Form_Load() {
     guard_("Form_Load", [&] {
         Frames[PageDatabase].Move(0, Frame0[1].Height(), kPageWidth, kPageHeight);
         for (int f : {PagePeriod, PageCollect, PageLoadSchedule, PagePolicy}) {
-            Frames[f].Move(Frames[PageDatabase].Left(), Frames[PageDatabase].Top(), Frames[PageDatabase].Width(),
-                           Frames[PageDatabase].Height());
+            Frames[f].Move(Frames[PageDatabase].Left(), Frames[PageDatabase].Top(),
+                           Frames[PageDatabase].Width(), Frames[PageDatabase].Height());
             Frames[f].Visible = false;
         }
     });
@@ -381,7 +390,8 @@ void frmLoadDBWizard::ShowPageHeader(bool show) {
 
 void frmLoadDBWizard::FillDatabaseNameInLabels(int titleIndex, int subtitleIndex) {
     Labels[4].Caption = Labels[titleIndex].Caption();
-    Labels[5].Caption = WithDatabaseName(Labels[subtitleIndex].Caption(), [this] { return SelectedDatabaseName(); });
+    Labels[5].Caption =
+        WithDatabaseName(Labels[subtitleIndex].Caption(), [this] { return SelectedDatabaseName(); });
 }
 
 std::shared_ptr<vrdeng50::clsDatabase> frmLoadDBWizard::SelectedDatabase() {
@@ -434,7 +444,9 @@ void frmLoadDBWizard::ShowPage(int32_t page) {
             break;
         case PageCollect:
             Frames[PageCollect].Visible = true;
-            headerPage(6, 9, [&] { return CollectOptions[CollectFirst].Value() || CollectOptions[CollectNot].Value(); });
+            headerPage(6, 9, [&] {
+                return CollectOptions[CollectFirst].Value() || CollectOptions[CollectNot].Value();
+            });
             break;
         case PagePolicy:
             Frames[PagePolicy].Visible = true;
@@ -456,7 +468,8 @@ void frmLoadDBWizard::ShowPage(int32_t page) {
                                  "              until " +
                                  DateToString(PickerDateTime(PickerUntilDate, PickerUntilTime));
             Labels[32].Caption = "Policy: " + PolicySummary();
-            Labels[21].Caption = std::string("Collect now: ") + (CollectOptions[CollectFirst].Value() ? "Yes." : "No.");
+            Labels[21].Caption =
+                std::string("Collect now: ") + (CollectOptions[CollectFirst].Value() ? "Yes." : "No.");
             break;
         }
         case PageErrors:
@@ -480,7 +493,8 @@ void frmLoadDBWizard::FillDatabaseList() {
         const int32_t status = db->Status();
         if (status == vrdeng50::dbsLoading || status == vrdeng50::dbsClearing) continue;
         Commands[CommandNext].Enabled = true;
-        auto& item = list.ListItems.Add(-1, "", db->Name(), {}, rt::Variant(PublicsVrdgui::GetDatabaseImageIndex(db)));
+        auto& item =
+            list.ListItems.Add(-1, "", db->Name(), {}, rt::Variant(PublicsVrdgui::GetDatabaseImageIndex(db)));
         if (m_Database && db->Name() == m_Database->Name()) item.Selected = true;
     }
     list.Refresh();
@@ -503,7 +517,8 @@ void frmLoadDBWizard::InitPages(int32_t page) {
             break;
         case PagePolicy:
             FillPolicyTree();
-            TreeViews[0].Enabled = PolicyOptions[PolicyFixed].Value() || PolicyOptions[PolicyMatching].Value();
+            TreeViews[0].Enabled =
+                PolicyOptions[PolicyFixed].Value() || PolicyOptions[PolicyMatching].Value();
             break;
         default:
             break;
@@ -582,8 +597,9 @@ void frmLoadDBWizard::DTPickers_Change(int) {
     guard_.Quietly("DTPickers_Change", [&] {
         databases::SimulatedErrorPreamble();
         if (m_CurrentPage != PagePeriod) return;
-        Commands[CommandNext].Enabled = databases::MomentKey(PickerDateTime(PickerFromDate, PickerFromTime)) <
-                                        databases::MomentKey(PickerDateTime(PickerUntilDate, PickerUntilTime));
+        Commands[CommandNext].Enabled =
+            databases::MomentKey(PickerDateTime(PickerFromDate, PickerFromTime)) <
+            databases::MomentKey(PickerDateTime(PickerUntilDate, PickerUntilTime));
     });
 }
 

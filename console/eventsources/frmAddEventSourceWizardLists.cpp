@@ -240,9 +240,10 @@ void frmAddEventSourceWizard::FillAuditProfileProperties() {
         list.LabelEdit = ui::lvwManual;
         list.ColumnHeaders.Clear();
         const int32_t width = list.Width();
-        list.ColumnHeaders.Add(-1, {}, "Value", width * 2 / 10);
-        list.ColumnHeaders.Add(-1, {}, "Description", width * 6 / 10 - 60);
-        list.ColumnHeaders.Add(-1, {}, "Name", width * 2 / 10);
+        // Wide enough for the longest names and values ("Audit Logon Events", "Success, Failure").
+        list.ColumnHeaders.Add(-1, {}, "Value", width * 30 / 100);
+        list.ColumnHeaders.Add(-1, {}, "Description", width * 35 / 100 - 60);
+        list.ColumnHeaders.Add(-1, {}, "Name", width * 35 / 100);
         list.ColumnHeaders(3).Position = 1;
     }
     BusyText busy("Creating Audit Profile Properties...");

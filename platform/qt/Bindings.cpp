@@ -458,8 +458,12 @@ class TextBinding final : public ControlBinding {
             }
         } else if (Is(name, "BorderStyle")) {
             if (line_) line_->setFrame(T().BorderStyle.Raw() != 0);
-            if (multi_)
-                multi_->setFrameShape(T().BorderStyle.Raw() != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
+            if (multi_) {
+                const bool border = T().BorderStyle.Raw() != 0;
+                multi_->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+                // A box without a border reads as text on the window: no margin takes its lines away.
+                multi_->document()->setDocumentMargin(border ? 4 : 0);
+            }
         } else {
             ControlBinding::Apply(name);
         }
