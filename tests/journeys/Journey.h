@@ -107,7 +107,18 @@ class Journey : public ::testing::Test {
             return modal->focusWidget() ? modal->focusWidget() : modal;
         }
         if (focus) return focus;
-        return QApplication::activeWindow();
+        if (QWidget* active = QApplication::activeWindow()) return active;
+        return ActiveFormWindow();
+    }
+
+    // The window of the form the console holds active (offscreen, Qt may hold
+    // none active after a menu or a box closed, where a desktop keeps the frame).
+    static QWidget* ActiveFormWindow() {
+        ui::Form* form = ui::Screen().ActiveForm();
+        if (form && form->IsMDIChild() && frmMain::hasInstance()) form = &frmMain::instance();
+        QWidget* w = form ? qtview::WindowOf(*form) : nullptr;
+        if (w) w->activateWindow();
+        return w;
     }
 
     static void Type(const QString& text) {
@@ -234,6 +245,7 @@ class Journey : public ::testing::Test {
     // A menu of that title shows, enabled, on the active window's menu bar.
     static bool MenuTitleShown(const QString& title) {
         QWidget* window = QApplication::activeWindow();
+        if (!window) window = ActiveFormWindow();
         if (!window) return false;
         for (QToolButton* b : window->findChildren<QToolButton*>())
             if (b->menu() && b->isVisible() && b->isEnabled() && Shown(b->text()) == Shown(title))

@@ -37,6 +37,7 @@ class EditTools : public Journey {
         // As a person waits for the menu's title to show (the bars are rebuilt after a logon).
         PumpUntil([&] {
             QWidget* window = QApplication::activeWindow();
+            if (!window) window = ActiveFormWindow();
             if (!window) return false;
             for (QToolButton* b : window->findChildren<QToolButton*>())
                 if (b->menu() && b->isVisible() && b->isEnabled() && Shown(b->text()) == Shown(title))
@@ -79,8 +80,8 @@ class EditTools : public Journey {
     }
 };
 
-// Disabled: after the Edit menu closes offscreen no window takes the keys for the
-// next menu; the same agreement is held by the view test of the edit tools.
+// Disabled: offscreen, the second menu opened from the keyboard does not come up
+// after the first closed; the same agreement is held by the view test of the edit tools.
 TEST_F(EditTools, DISABLED_TheToolbarsOfferWhatTheEditMenuOffers) {
     LogOn();
     ASSERT_TRUE(Menu("&View", "&Machine View"));
