@@ -43,6 +43,13 @@ using qtconsole::When;
 using qttest::Pump;
 using qttest::WidgetAs;
 
+// The keys a person types go into this window: its focus is inside it.
+inline bool FocusIn(ui::Form& form) {
+    QWidget* window = qtview::WindowOf(form);
+    QWidget* focus = QApplication::focusWidget();
+    return window && focus && (focus == window || window->isAncestorOf(focus));
+}
+
 // What the person sees of a caption: without the accelerator marks.
 inline QString Shown(QString caption) {
     caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -241,7 +248,6 @@ class Journey : public ::testing::Test {
     qtconsole::Console console_;
     std::string password_;  // qorroot's, as the journey last set it
 
-  private:
     // A menu of that title shows, enabled, on the active window's menu bar.
     static bool MenuTitleShown(const QString& title) {
         QWidget* window = QApplication::activeWindow();
@@ -257,6 +263,7 @@ class Journey : public ::testing::Test {
         return false;
     }
 
+  private:
     // Inside the open menu: down to each step's entry, into submenus, Enter on the last.
     static bool WalkMenus(const std::vector<QString>& steps) {
         for (size_t i = 1; i < steps.size(); ++i) {

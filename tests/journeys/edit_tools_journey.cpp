@@ -35,15 +35,7 @@ class EditTools : public Journey {
                           QApplication::activePopupWidget()->close();
                   });
         // As a person waits for the menu's title to show (the bars are rebuilt after a logon).
-        PumpUntil([&] {
-            QWidget* window = QApplication::activeWindow();
-            if (!window) window = ActiveFormWindow();
-            if (!window) return false;
-            for (QToolButton* b : window->findChildren<QToolButton*>())
-                if (b->menu() && b->isVisible() && b->isEnabled() && Shown(b->text()) == Shown(title))
-                    return true;
-            return false;
-        });
+        PumpUntil([&] { return MenuTitleShown(title); });
         QWidget* target = KeyTarget();
         if (!target) {
             ADD_FAILURE() << "nothing takes keys";

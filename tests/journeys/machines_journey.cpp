@@ -13,13 +13,6 @@
 namespace journey {
 namespace {
 
-// The keys a person types go into this window: its focus is inside it.
-bool FocusIn(ui::Form& form) {
-    QWidget* window = qtview::WindowOf(form);
-    QWidget* focus = QApplication::focusWidget();
-    return window && focus && (focus == window || window->isAncestorOf(focus));
-}
-
 // The journey in both layouts: the grids (false) and the trees (true).
 class Machines : public Journey, public ::testing::WithParamInterface<bool> {
   protected:

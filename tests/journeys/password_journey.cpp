@@ -8,13 +8,6 @@
 namespace journey {
 namespace {
 
-// The keys a person types go into this window: its focus is inside it.
-bool FocusIn(ui::Form& form) {
-    QWidget* window = qtview::WindowOf(form);
-    QWidget* focus = QApplication::focusWidget();
-    return window && focus && (focus == window || window->isAncestorOf(focus));
-}
-
 class Password : public Journey {
   protected:
     // In the logon dialog: the user name and the password typed into their
