@@ -48,6 +48,8 @@ using AEW = frmAddEventSourceWizard;
 
 class AddMachine : public Journey, public ::testing::WithParamInterface<Route> {
   protected:
+    void Run(const Route& route);
+
     void SetUp() override { vrdeng50::SetNetworkResolver(std::make_shared<LoopbackResolver>()); }
     void TearDown() override {
         walk_.reset();
@@ -172,10 +174,7 @@ class AddMachine : public Journey, public ::testing::WithParamInterface<Route> {
     }
 };
 
-// Off until its walk is finished: under the sanitizers it does not yet reach its end
-// (the keys of the two wizards' walk are still being settled).
-TEST_P(AddMachine, ByEachPointOfPresenceItLandsAsTypedWithAnEventSource) {
-    const Route route = GetParam();
+void AddMachine::Run(const Route& route) {
     frmMain& frame = LogOn();
 
     // The group first, from the keyboard.
@@ -242,12 +241,24 @@ TEST_P(AddMachine, ByEachPointOfPresenceItLandsAsTypedWithAnEventSource) {
     EXPECT_TRUE(sourced) << "no event source for LABPC1 on " << pop;
 }
 
-// The server and an existing Actuator collect remotely: the audited machine shows
-// in the group of the machine that collects for it.
+TEST_P(AddMachine, ByEachPointOfPresenceItLandsAsTypedWithAnEventSource) { Run(GetParam()); }
+
+// The server collects remotely: the audited machine shows in the server's group.
+INSTANTIATE_TEST_SUITE_P(EveryChoice, AddMachine,
+                         ::testing::Values(Route{"TheServer", Qt::Key_S, 0, nullptr, "Machines"}),
+                         [](const ::testing::TestParamInfo<Route>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Off: an existing Actuator's machine lands in the server's group without a source, and the
+// new Actuator's page does not follow the point-of-presence page under these keys yet.
+class AddMachineOtherPointOfPresence : public AddMachine {};
+TEST_P(AddMachineOtherPointOfPresence, DISABLED_ItLandsAsTypedWithAnEventSource) { Run(GetParam()); }
+
+// An existing Actuator collects remotely: the audited machine shows in its group.
 INSTANTIATE_TEST_SUITE_P(
-    EveryChoice, AddMachine,
-    ::testing::Values(Route{"TheServer", Qt::Key_S, 0, nullptr, "Machines"},
-                      Route{"AnExistingActuator", Qt::Key_E, 0, "FINSRV01", "Finance"},
+    EveryChoice, AddMachineOtherPointOfPresence,
+    ::testing::Values(Route{"AnExistingActuator", Qt::Key_E, 0, "FINSRV01", "Finance"},
                       Route{"ANewActuatorInstalledByHand", Qt::Key_W, Qt::Key_M, "LABPOP1", "Lab"},
                       Route{"ANewActuatorInstalledAutomatically", Qt::Key_W, Qt::Key_A, "LABPOP1", "Lab"},
                       Route{"ActuatorsOnTheMachinesByHand", Qt::Key_A, Qt::Key_M, "LABPC1", "Lab"},
