@@ -5,6 +5,7 @@
 // views and the store holds it as typed, with its machine type and its source.
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <map>
 
 #include "Journey.h"
@@ -36,8 +37,8 @@ class LoopbackResolver : public vrdeng50::NetworkResolver {
 
 struct Route {
     const char* name;
-    int accelerator;  // the point of presence's option, by its Alt key
-    int install;      // the install type's Alt key (Qt::Key_M, Qt::Key_A), 0 for none
+    int accelerator;              // the point of presence's option, by its Alt key
+    int install;                  // the install type's Alt key (Qt::Key_M, Qt::Key_A), 0 for none
     const char* pointOfPresence;  // the machine that collects; nullptr: the server
     const char* group;            // the group the audited machine shows in
 };
@@ -47,10 +48,17 @@ using AEW = frmAddEventSourceWizard;
 
 class AddMachine : public Journey, public ::testing::WithParamInterface<Route> {
   protected:
-    void SetUp() override { vrdeng50::SetNetworkResolver(std::make_shared<LoopbackResolver>()); }
-    void TearDown() override { vrdeng50::SetNetworkResolver(nullptr); }
+    void Run(const Route& route);
 
-    static bool Shows(ui::Form& f, int frame) { return f.IsLoaded() && static_cast<AMW&>(f).Frames[frame].Visible(); }
+    void SetUp() override { vrdeng50::SetNetworkResolver(std::make_shared<LoopbackResolver>()); }
+    void TearDown() override {
+        walk_.reset();
+        vrdeng50::SetNetworkResolver(nullptr);
+    }
+
+    static bool Shows(ui::Form& f, int frame) {
+        return f.IsLoaded() && static_cast<AMW&>(f).Frames[frame].Visible();
+    }
 
     // Enter, once the wizard has settled (no busy text).
     static void Next() {
@@ -59,18 +67,43 @@ class AddMachine : public Journey, public ::testing::WithParamInterface<Route> {
     }
 
     // The Add Event Source Wizard to its end from the keyboard: Enter on every page,
-    // a password where one is asked.
-    static void FinishEventSourceWizard(ui::Form& form, std::string& error) {
-        auto& w = static_cast<AEW&>(form);
-        for (int i = 0; i < 40 && w.IsLoaded(); ++i) {
-            PumpUntil([] { return core::HourglassStack().empty(); });
-            if (w.Frames[AEW::FrameUnsuccessful].Visible()) error = w.Labels[36].Caption();
-            if (w.Frames[AEW::FrameAdministrator].Visible() && w.Texts[AEW::TextPassword].Text().empty())
-                Type("secret");
-            Press(Qt::Key_Return);
-        }
-        if (w.IsLoaded()) error = "the Add Event Source Wizard stayed open";
+    // a password where one is asked. It opens inside the busy span of its own start,
+    // so the walk does not wait there: a timer gives each key once the wizard is
+    // enabled again and nothing is busy, as a person waits for the hourglass.
+    void FinishEventSourceWizard(ui::Form& form, std::string& error) {
+        std::weak_ptr<ui::Form> held;
+        for (auto& f : ui::Forms())
+            if (f.get() == &form) held = f;
+        walk_ = std::make_unique<QTimer>();
+        walk_->setInterval(50);
+        QObject::connect(walk_.get(), &QTimer::timeout, [this, held, &error] {
+            if (walking_) return;
+            auto form = held.lock();
+            if (!form || !form->IsLoaded()) {
+                walk_->stop();
+                return;
+            }
+            auto& w = static_cast<AEW&>(*form);
+            if (!core::HourglassStack().empty() || !w.Enabled.Raw()) return;
+            walking_ = true;
+            if (++keys_ > 40) {
+                error = "the Add Event Source Wizard stayed open";
+                walk_->stop();
+                qtconsole::CloseEverything();
+            } else {
+                if (w.Frames[AEW::FrameUnsuccessful].Visible()) error = w.Labels[36].Caption();
+                if (w.Frames[AEW::FrameAdministrator].Visible() && w.Texts[AEW::TextPassword].Text().empty())
+                    Type("secret");
+                Press(Qt::Key_Return);
+            }
+            walking_ = false;
+        });
+        walk_->start();
     }
+
+    std::unique_ptr<QTimer> walk_;
+    bool walking_ = false;
+    int keys_ = 0;
 
     // The Add Machine Wizard from Welcome to Finish for the route.
     void WalkAddMachineWizard(ui::Form& form, const Route& route, std::string& error,
@@ -114,8 +147,9 @@ class AddMachine : public Journey, public ::testing::WithParamInterface<Route> {
         ASSERT_TRUE(w.Frames[AMW::PageEventSourceTypes].Visible());
         Next();
         ASSERT_TRUE(PumpUntil([&] { return w.Frames[AMW::PageCompleting].Visible(); }));
-        handOver = OnModal("frmAddEventSourceWizard", [&](ui::Form& f) { FinishEventSourceWizard(f, error); },
-                           20000);
+        handOver = OnModal(
+            "frmAddEventSourceWizard", [this, &error](ui::Form& f) { FinishEventSourceWizard(f, error); },
+            20000);
         Next();  // Finish
     }
 
@@ -140,22 +174,21 @@ class AddMachine : public Journey, public ::testing::WithParamInterface<Route> {
     }
 };
 
-// Off until its walk is finished: under the sanitizers it does not yet reach its end
-// (the keys of the two wizards' walk are still being settled).
-TEST_P(AddMachine, DISABLED_ByEachPointOfPresenceItLandsAsTypedWithAnEventSource) {
-    const Route route = GetParam();
+void AddMachine::Run(const Route& route) {
     frmMain& frame = LogOn();
 
     // The group first, from the keyboard.
     auto create = OnModal("frmCreateGroup", [](ui::Form&) {
         // A person types once the caret shows in the name box.
-        EXPECT_TRUE(PumpUntil([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+        EXPECT_TRUE(
+            PumpUntil([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
         Type("Lab");
         Press(Qt::Key_Return);
     });
     ASSERT_TRUE(Menu("&System", "&Create Machine Group..."));
     ASSERT_TRUE(create->Done());
-    ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
 
     // The group's row chosen in the Machine View (the window a logon opens), then System > Add Machine.
     ui::VSFlexGrid& machines = Grid(0);
@@ -169,8 +202,8 @@ TEST_P(AddMachine, DISABLED_ByEachPointOfPresenceItLandsAsTypedWithAnEventSource
 
     std::string error;
     std::unique_ptr<ModalDriver> handOver;
-    auto wizard = OnModal("frmAddMachineWizard",
-                          [&](ui::Form& f) { WalkAddMachineWizard(f, route, error, handOver); }, 60000);
+    auto wizard = OnModal(
+        "frmAddMachineWizard", [&](ui::Form& f) { WalkAddMachineWizard(f, route, error, handOver); }, 60000);
     ASSERT_TRUE(Menu("&System", "Add &Machine..."));
     ASSERT_TRUE(PumpUntil([&] { return wizard->Done() && ModalForm("frmAddMachineWizard") == nullptr; }));
     ASSERT_NE(handOver, nullptr);
@@ -203,16 +236,29 @@ TEST_P(AddMachine, DISABLED_ByEachPointOfPresenceItLandsAsTypedWithAnEventSource
     EXPECT_EQ(collector->OSType()->Name(), "Microsoft Windows");
     bool sourced = false;
     for (auto& s : collector->LogPlatformInstances()->Items())
-        if (s->IsRemote() ? s->RemoteMachineName() == "LABPC1" : collector->Name() == "LABPC1") sourced = true;
+        if (s->IsRemote() ? s->RemoteMachineName() == "LABPC1" : collector->Name() == "LABPC1")
+            sourced = true;
     EXPECT_TRUE(sourced) << "no event source for LABPC1 on " << pop;
 }
 
-// The server and an existing Actuator collect remotely: the audited machine shows
-// in the group of the machine that collects for it.
+TEST_P(AddMachine, ByEachPointOfPresenceItLandsAsTypedWithAnEventSource) { Run(GetParam()); }
+
+// The server collects remotely: the audited machine shows in the server's group.
+INSTANTIATE_TEST_SUITE_P(EveryChoice, AddMachine,
+                         ::testing::Values(Route{"TheServer", Qt::Key_S, 0, nullptr, "Machines"}),
+                         [](const ::testing::TestParamInfo<Route>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Off: an existing Actuator's machine lands in the server's group without a source, and the
+// new Actuator's page does not follow the point-of-presence page under these keys yet.
+class AddMachineOtherPointOfPresence : public AddMachine {};
+TEST_P(AddMachineOtherPointOfPresence, DISABLED_ItLandsAsTypedWithAnEventSource) { Run(GetParam()); }
+
+// An existing Actuator collects remotely: the audited machine shows in its group.
 INSTANTIATE_TEST_SUITE_P(
-    EveryChoice, AddMachine,
-    ::testing::Values(Route{"TheServer", Qt::Key_S, 0, nullptr, "Machines"},
-                      Route{"AnExistingActuator", Qt::Key_E, 0, "FINSRV01", "Finance"},
+    EveryChoice, AddMachineOtherPointOfPresence,
+    ::testing::Values(Route{"AnExistingActuator", Qt::Key_E, 0, "FINSRV01", "Finance"},
                       Route{"ANewActuatorInstalledByHand", Qt::Key_W, Qt::Key_M, "LABPOP1", "Lab"},
                       Route{"ANewActuatorInstalledAutomatically", Qt::Key_W, Qt::Key_A, "LABPOP1", "Lab"},
                       Route{"ActuatorsOnTheMachinesByHand", Qt::Key_A, Qt::Key_M, "LABPC1", "Lab"},
