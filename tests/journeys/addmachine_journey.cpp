@@ -105,6 +105,19 @@ class AddMachine : public Journey, public ::testing::WithParamInterface<Route> {
     bool walking_ = false;
     int keys_ = 0;
 
+    // An option picked by its Alt key, as a person does: the button takes the
+    // click a moment after the key (it shows itself pressed first).
+    static void PickOption(AMW& w, int key, bool install) {
+        const int option = install ? (key == Qt::Key_M ? 5 : 4)
+                                   : (key == Qt::Key_S   ? 0
+                                      : key == Qt::Key_E ? 1
+                                      : key == Qt::Key_W ? 6
+                                                         : 7);
+        Press(key, Qt::AltModifier);
+        EXPECT_TRUE(PumpUntil([&] { return w.Options[option].Value(); }))
+            << "option " << option << " not picked";
+    }
+
     // The Add Machine Wizard from Welcome to Finish for the route.
     void WalkAddMachineWizard(ui::Form& form, const Route& route, std::string& error,
                               std::unique_ptr<ModalDriver>& handOver) {
@@ -117,12 +130,12 @@ class AddMachine : public Journey, public ::testing::WithParamInterface<Route> {
         ASSERT_EQ(w.ListViews[2].ListItems.Count(), 1);
         Next();  // the name box is empty: Next
         ASSERT_TRUE(w.Frames[AMW::PagePointOfPresence].Visible());
-        Press(route.accelerator, Qt::AltModifier);
+        PickOption(w, route.accelerator, false);
         Next();
         if (route.install) {
             ASSERT_TRUE(w.Frames[AMW::PageNewPointOfPresence].Visible());
             if (route.pointOfPresence && std::string(route.pointOfPresence) == "LABPOP1") Type("labpop1");
-            Press(route.install, Qt::AltModifier);
+            PickOption(w, route.install, true);
             Next();
         }
         if (route.install == Qt::Key_A) {
@@ -243,22 +256,12 @@ void AddMachine::Run(const Route& route) {
 
 TEST_P(AddMachine, ByEachPointOfPresenceItLandsAsTypedWithAnEventSource) { Run(GetParam()); }
 
-// The server collects remotely: the audited machine shows in the server's group.
-INSTANTIATE_TEST_SUITE_P(EveryChoice, AddMachine,
-                         ::testing::Values(Route{"TheServer", Qt::Key_S, 0, nullptr, "Machines"}),
-                         [](const ::testing::TestParamInfo<Route>& info) {
-                             return std::string(info.param.name);
-                         });
-
-// Off: an existing Actuator's machine lands in the server's group without a source, and the
-// new Actuator's page does not follow the point-of-presence page under these keys yet.
-class AddMachineOtherPointOfPresence : public AddMachine {};
-TEST_P(AddMachineOtherPointOfPresence, DISABLED_ItLandsAsTypedWithAnEventSource) { Run(GetParam()); }
-
-// An existing Actuator collects remotely: the audited machine shows in its group.
+// With the server or an existing Actuator collecting, the audited machine shows
+// in the collecting machine's group; a new Actuator's machine, in the chosen one.
 INSTANTIATE_TEST_SUITE_P(
-    EveryChoice, AddMachineOtherPointOfPresence,
-    ::testing::Values(Route{"AnExistingActuator", Qt::Key_E, 0, "FINSRV01", "Finance"},
+    EveryChoice, AddMachine,
+    ::testing::Values(Route{"TheServer", Qt::Key_S, 0, nullptr, "Machines"},
+                      Route{"AnExistingActuator", Qt::Key_E, 0, "FINSRV01", "Finance"},
                       Route{"ANewActuatorInstalledByHand", Qt::Key_W, Qt::Key_M, "LABPOP1", "Lab"},
                       Route{"ANewActuatorInstalledAutomatically", Qt::Key_W, Qt::Key_A, "LABPOP1", "Lab"},
                       Route{"ActuatorsOnTheMachinesByHand", Qt::Key_A, Qt::Key_M, "LABPC1", "Lab"},
