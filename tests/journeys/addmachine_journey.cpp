@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Journey.h"
+#include "LoopbackResolver.h"
 #include "audit/frmMDIAuditSystem.h"
 #include "core/BusyStack.h"
 #include "eventsources/frmAddEventSourceWizard.h"
@@ -17,23 +18,7 @@
 namespace journey {
 namespace {
 
-// Names that resolve to loopback; every address answers "localhost" backwards, as
-// /etc/hosts has it. No name server is asked.
-class LoopbackResolver : public vrdeng50::NetworkResolver {
-  public:
-    vrdeng50::ResolveAnswer Resolve(const std::string& host) override {
-        for (auto& [name, address] : table_)
-            if (QString::fromStdString(name).compare(QString::fromStdString(host), Qt::CaseInsensitive) == 0)
-                return {{address}, {}};
-        return {{}, "Name or service not known"};
-    }
-    std::string ReverseName(const std::string&) override { return "localhost"; }
-    std::string NodeStatusName(const std::string&, int32_t) override { return {}; }
-
-  private:
-    std::map<std::string, std::string> table_{
-        {"localhost", "127.0.0.1"}, {"labpc1", "127.0.0.21"}, {"labpop1", "127.0.0.31"}};
-};
+using qtconsole::LoopbackResolver;
 
 struct Route {
     const char* name;

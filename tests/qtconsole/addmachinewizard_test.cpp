@@ -6,9 +6,9 @@
 // domain and host table in files of the test's folder, and a resolver that
 // answers from a table.
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -16,6 +16,7 @@
 #include <map>
 
 #include "ConsoleSession.h"
+#include "LoopbackResolver.h"
 #include "core/BusyStack.h"
 #include "core/ChildWindows.h"
 #include "eventsources/frmAddEventSourceWizard.h"
@@ -271,23 +272,7 @@ TEST_F(AddMachineWizardDesktop, AccountPagesInstallAndTheThreeCompletingLayouts)
 
 // ---------------------------------------------------------------- every route to an event source
 
-// Names that resolve to loopback; every address answers "localhost" backwards, as
-// /etc/hosts makes it, so the NetBIOS name differs from the typed one.
-class LoopbackResolver : public vrdeng50::NetworkResolver {
-  public:
-    vrdeng50::ResolveAnswer Resolve(const std::string& host) override {
-        for (auto& [name, address] : table_)
-            if (QString::fromStdString(name).compare(QString::fromStdString(host), Qt::CaseInsensitive) == 0)
-                return {{address}, {}};
-        return {{}, "Name or service not known"};
-    }
-    std::string ReverseName(const std::string&) override { return "localhost"; }
-    std::string NodeStatusName(const std::string&, int32_t) override { return {}; }
-
-  private:
-    std::map<std::string, std::string> table_{
-        {"localhost", "127.0.0.1"}, {"labpc1", "127.0.0.21"}, {"labpop1", "127.0.0.31"}};
-};
+using qtconsole::LoopbackResolver;
 
 using EW = frmAddEventSourceWizard;
 
@@ -474,7 +459,8 @@ TEST_F(AddMachineWizardDesktop, ListClicksEnterAndEsc) {
     auto* names = WidgetAs<QTreeWidget>(w.ListViews[4]);
     ASSERT_NE(names, nullptr);
     for (int i : {10, 13, 14}) EXPECT_FALSE(w.Commands[i].Enabled()) << i;
-    QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->topLevelItem(1)).center());
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                      names->visualItemRect(names->topLevelItem(1)).center());
     Pump();
     for (int i : {10, 13, 14}) EXPECT_TRUE(w.Commands[i].Enabled()) << i;
     // Edit corrects the NetBIOS name; Enter ends the edit and stays on the page.
