@@ -5,9 +5,17 @@
 //
 // Pages are the frames of Frames, one visible at a time, moved through by
 // core::WizardPages: Back is worked out from the page and the options (no
-// history), nothing is rolled back, and the busy guard (Commands(2).Tag = "1")
+// history), nothing is rolled back, and the busy guard (the Tag "1" on Cancel)
 // keeps the window from closing while a command runs. The System Audit window
 // opens it by class name (frame::IAddMachineWizard), a new wizard each time.
+//
+// One class over several files, by page group: frmAddMachineWizard.cpp (the
+// window's events, layout, page flow), ...Design (the controls), ...Machines
+// (machine type, machines), ...PointOfPresence (points of presence, ports,
+// NetBIOS names), ...Accounts (installation path, accounts), ...EventSources
+// (event source types, adding the machines), ...Lists (placeholders, tab
+// order, list events), ...Controls (the other control events), ...Install
+// (installs, Completing, hand-over); frmAddMachineWizardParts.h is what they share.
 #pragma once
 
 #include <array>
