@@ -9,11 +9,12 @@ using namespace addmachinewizard;
 namespace {
 
 struct PageText {
-    int32_t page, header, title, question;  // question < 0: a text box, QuestionBox(index)
+    int32_t page, header, title, question;  // question < 0: the text box QuestionBox(question)
     const char* titleText;
     const char* questionText;
 };
 
+// A question in a text box, told apart from a label's index; the mapping is its own inverse.
 constexpr int32_t QuestionBox(int32_t text) { return -text - 1; }
 
 }  // namespace
