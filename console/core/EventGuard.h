@@ -80,6 +80,8 @@ class EventGuard {
 
     // The current error traced (unless Trace::No) and reported: the written-out catches.
     void Report(std::string_view procedure) const;
+    // The same with a hint added below the error's text (what the failure left behind).
+    void Report(std::string_view procedure, std::string_view hint) const;
     // The current error traced only (unless Trace::No); it stays current.
     void TraceOnly(std::string_view procedure) const;
 
