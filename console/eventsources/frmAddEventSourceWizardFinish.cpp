@@ -193,35 +193,35 @@ frmAddEventSourceWizard::Frequency frmAddEventSourceWizard::ScheduleFrequencyRan
 
 bool frmAddEventSourceWizard::VerifySCFrequency(const std::shared_ptr<vrdeng50::clsSchedule>& collect,
                                                 const std::shared_ptr<vrdeng50::clsSchedule>& load) {
-    try {
-        if (!collect || !load) rt::Raise(91, eswizard::kName, "Object variable not set");
-        const Frequency c = ScheduleFrequencyRank(*collect), l = ScheduleFrequencyRank(*load);
-        if (c.rank > l.rank || l.rank == 0) return true;
-        if (c.rank < l.rank) return false;
-        // The time setters of these kinds keep the time of day only.
-        const double ct = TimeOfDay(c.time), lt = TimeOfDay(l.time);
-        switch (c.rank) {
-            case 7:
-                return c.count <= l.count;
-            case 6:
-                return ct <= lt && c.count <= l.count;
-            case 5:
-                return ct <= lt;
-            case 4: {
-                const int32_t cs = c.weekday + c.count, ls = l.weekday + l.count;
-                return cs < ls || (cs == ls && ct <= lt);
+    // False on any error: traced and passed over.
+    bool verified = false;
+    guard_.Quietly("VerifySCFrequency", [&] {
+        verified = [&] {
+            if (!collect || !load) rt::Raise(91, eswizard::kName, "Object variable not set");
+            const Frequency c = ScheduleFrequencyRank(*collect), l = ScheduleFrequencyRank(*load);
+            if (c.rank > l.rank || l.rank == 0) return true;
+            if (c.rank < l.rank) return false;
+            // The time setters of these kinds keep the time of day only.
+            const double ct = TimeOfDay(c.time), lt = TimeOfDay(l.time);
+            switch (c.rank) {
+                case 7:
+                    return c.count <= l.count;
+                case 6:
+                    return ct <= lt && c.count <= l.count;
+                case 5:
+                    return ct <= lt;
+                case 4: {
+                    const int32_t cs = c.weekday + c.count, ls = l.weekday + l.count;
+                    return cs < ls || (cs == ls && ct <= lt);
+                }
+                case 3:
+                    return c.count < l.count || (c.count == l.count && ct <= lt);
+                default:
+                    return c.time.serial <= l.time.serial;
             }
-            case 3:
-                return c.count < l.count || (c.count == l.count && ct <= lt);
-            default:
-                return c.time.serial <= l.time.serial;
-        }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        guard_.TraceOnly("VerifySCFrequency");
-        rt::Err().Clear();
-        return false;
-    }
+        }();
+    });
+    return verified;
 }
 
 // ====================================================================== finishing

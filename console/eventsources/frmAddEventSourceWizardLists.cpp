@@ -407,12 +407,9 @@ std::string frmAddEventSourceWizard::AuditLevelName(int32_t level) const {
 
 void frmAddEventSourceWizard::FillCustomProfiles(bool fill) {
     std::vector<std::string> names;
-    try {
+    rt::IgnoringFailure([&] {
         if (m_PlatformType) names = m_PlatformType->AuditProfileNames();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
+    });
     if (fill) {
         Combos[0].Clear();
         for (auto& n : names) Combos[0].AddItem(n);
@@ -522,13 +519,8 @@ void frmAddEventSourceWizard::AddRemoteMachines(
 std::string frmAddEventSourceWizard::GetMachineDomain(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
     if (!machine) return {};
     std::vector<std::string> names, values;
-    try {
-        names = machine->PropertyNames();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-        return {};
-    }
+    // No names, no domain: the loop below finds nothing.
+    rt::IgnoringFailure([&] { names = machine->PropertyNames(); });
     for (size_t i = 0; i < names.size(); ++i)
         if (SameText(names[i], "DOMAIN")) {
             values = machine->PropertyValues();
