@@ -1,7 +1,5 @@
 #include "core/EventGuard.h"
 
-#include "ui/Services.h"
-
 namespace core {
 
 void EventGuard::Report(std::string_view procedure) const {
@@ -9,9 +7,13 @@ void EventGuard::Report(std::string_view procedure) const {
     ErrorFeedback::HandleError();
 }
 
-void EventGuard::Report(std::string_view procedure, std::string_view hint) const {
+void EventGuard::Report(std::string_view procedure, const Dialog& dialog) const {
     TraceOnly(procedure);
-    ErrorFeedback::HandleError(std::string_view(), ui::vbExclamation, false, hint);
+    ShowOnly(dialog);
+}
+
+void EventGuard::ShowOnly(const Dialog& dialog) const {
+    ErrorFeedback::HandleError(dialog.caption, dialog.style, dialog.showInternal, dialog.hint);
 }
 
 void EventGuard::TraceOnly(std::string_view procedure) const {

@@ -439,8 +439,9 @@ void frmAddEventSourceWizard::RollBack() {
             const std::string name = m_EvtSrc->ActivePlatformName();
             pages_.RollBack([&] {
                 // The source stays on the server: say so, and go on unloading.
-                guard_.Report("RollBack", "The event source '" + name +
-                                              "' could not be removed and is still on the server.");
+                const std::string hint =
+                    "The event source '" + name + "' could not be removed and is still on the server.";
+                guard_.Report("RollBack", {.hint = hint});
             });
             m_EvtSrc.reset();
         }
