@@ -28,12 +28,7 @@ std::string MessageOf(int32_t number, const std::string& description) {
 bool IsSyslogSource(const std::shared_ptr<clsLogPlatformInstance>& source) {
     const auto names = source->PropertyNames();
     std::vector<std::string> values;
-    try {
-        values = source->PropertyValues();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { values = source->PropertyValues(); });
     for (size_t k = 0; k < values.size() && k < names.size(); ++k)
         if (rt::LCase(names[k]) == "syslog host") return true;
     return false;
@@ -90,7 +85,7 @@ std::vector<frmDelEventSourceWizard::DeletionResult> frmDelEventSourceWizard::Ex
 }
 
 frmDelEventSourceWizard::DeletionResult frmDelEventSourceWizard::DeleteEventSource(const Source& source,
-                                                                                  int32_t removeType) {
+                                                                                   int32_t removeType) {
     DeletionResult result{source, false, 0, {}};
     auto* window = LoadedWindow();
     if (removeType == RemoveRemove) {
@@ -100,7 +95,9 @@ frmDelEventSourceWizard::DeletionResult frmDelEventSourceWizard::DeleteEventSour
         result.Deleted = true;
     } else if (removeType == RemoveKeep) {
         auto schedule = source->CollectSchedule();
-        if (!schedule) rt::Raise(rt::errc::ObjectNotSet, "frmDelEventSourceWizard", "The event source has no collect schedule.");
+        if (!schedule)
+            rt::Raise(rt::errc::ObjectNotSet, "frmDelEventSourceWizard",
+                      "The event source has no collect schedule.");
         schedule->SetNever();
         schedule->Save();
         if (source->AuditProfileSupport() != 0) source->ApplyAuditProfile(-1, "", "", "", 1);
