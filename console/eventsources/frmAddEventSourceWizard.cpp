@@ -1,9 +1,9 @@
 #include "eventsources/frmAddEventSourceWizard.h"
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "frame/frmResources.h"
 #include "rt/Error.h"
@@ -45,7 +45,8 @@ constexpr PageHeader kHeaders[] = {
 }  // namespace
 
 static const frame::WindowRegistration registration{
-    kName, [] { return std::shared_ptr<ui::Form>(ui::New<frmAddEventSourceWizard>()); }};
+    frame::wnd::AddEventSourceWizard,
+    [] { return std::shared_ptr<ui::Form>(ui::New<frmAddEventSourceWizard>()); }};
 
 frmAddEventSourceWizard::frmAddEventSourceWizard() : FormClass(kName) {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
@@ -57,14 +58,17 @@ frmAddEventSourceWizard::frmAddEventSourceWizard() : FormClass(kName) {
     ListViews.on.DblClick = [this](int i) { ListViews_DblClick(i); };
     ListViews.on.ItemCheck = [this](int i, ui::ListItem& item) { ListViews_ItemCheck(i, &item); };
     ListViews.on.ItemClick = [this](int i, ui::ListItem& item) { ListViews_ItemClick(i, &item); };
-    ListViews.on.MouseUp = [this](int i, int b, int s, float x, float y) { ListViews_MouseUp(i, b, s, x, y); };
+    ListViews.on.MouseUp = [this](int i, int b, int s, float x, float y) {
+        ListViews_MouseUp(i, b, s, x, y);
+    };
     ListViews.on.KeyDown = [this](int i, int& k, int s) { ListViews_KeyDown(i, k, s); };
     ListViews.on.BeforeLabelEdit = [this](int i, bool& cancel) { ListViews_BeforeLabelEdit(i, cancel); };
     ListViews.on.AfterLabelEdit = [this](int i, bool& cancel, std::string& text) {
         ListViews_AfterLabelEdit(i, cancel, text);
     };
 
-    pages_.SetFrameOf([](int32_t step) { return static_cast<int32_t>(StepToFrame(static_cast<uint8_t>(step))); });
+    pages_.SetFrameOf(
+        [](int32_t step) { return static_cast<int32_t>(StepToFrame(static_cast<uint8_t>(step))); });
     pages_.SetCurrent([this] { return static_cast<int32_t>(m_Step); });
     pages_.SetLeave([this](int32_t step) { return LeaveStep(step); });
     pages_.SetBack([this](int32_t step) { return BackStep(step); });
@@ -73,16 +77,6 @@ frmAddEventSourceWizard::frmAddEventSourceWizard() : FormClass(kName) {
                  d == core::WizardPages::Direction::Next ? DirNext : DirBack, false);
     });
 }
-
-void frmAddEventSourceWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "MachineName") MachineName(value.ToString());
-    else if (name == "IsMachineWizard") IsMachineWizard(value.ToBool());
-    else if (name == "IsShowWelcome") IsShowWelcome(value.ToBool());
-    else if (name == "EvtSrcType") EvtSrcType(value.ToString());
-    else if (name == "EvtSrcName") EvtSrcName(value.ToString());
-}
-
-rt::Variant frmAddEventSourceWizard::GetProperty(std::string_view) { return {}; }
 
 // ====================================================================== design
 
@@ -147,21 +141,26 @@ void frmAddEventSourceWizard::Design() {
         {12, "Define Event Source Properties"},
         {13, "How should the <eventsourcename> event source for <machine> be configured?"},
         {45, "Access to Security Event Log"},
-        {46, "Do you want Vorlane to give the user account in <domain> under which the actuator on "
-             "<point-of-presence> runs permission to access the security event log on <targetmachine>?"},
+        {46,
+         "Do you want Vorlane to give the user account in <domain> under which the actuator on "
+         "<point-of-presence> runs permission to access the security event log on <targetmachine>?"},
         {8, "Choose an Audit Policy Profile"},
         {9, "Which security level do you want to apply to the <eventsourcename> event source for <machine>?"},
         {40, "Define Audit Profile Properties"},
-        {39, "How should the audit profile for the <eventsourcename> event source on <machine> be configured?"},
+        {39,
+         "How should the audit profile for the <eventsourcename> event source on <machine> be configured?"},
         {72, "Administrator Account Information"},
-        {73, "Which account should be used to apply the required audit settings for <eventsourcename> on the "
-             "target machine <machine>?"},
+        {73,
+         "Which account should be used to apply the required audit settings for <eventsourcename> on the "
+         "target machine <machine>?"},
         {15, "Choose a Collect Schedule"},
-        {16, "How frequently do you want to collect data from the <eventsourcename> event source on <machine>?"},
+        {16,
+         "How frequently do you want to collect data from the <eventsourcename> event source on <machine>?"},
         {30, "Choose a Load Schedule"},
         {31, "How frequently do you want to load data from <eventsourcename> on <machine> into <GEMdb>?"},
         {18, "Choose a GEM Database"},
-        {19, "Into which database should data from the <eventsourcename> event source on <machine> be loaded?"},
+        {19,
+         "Into which database should data from the <eventsourcename> event source on <machine> be loaded?"},
     };
     for (auto& [index, text] : templates) {
         Labels[index].Caption = text;
@@ -176,7 +175,8 @@ void frmAddEventSourceWizard::Design() {
     wide(0, Frames[FrameWelcome], 240, 735, "Welcome to the Add Event Source Wizard");
     Labels[0].FontSize = 14;
     Labels[0].FontBold = true;
-    wide(1, Frames[FrameWelcome], 1200, 615, "This wizard helps you to configure the retrieval process of audit data.");
+    wide(1, Frames[FrameWelcome], 1200, 615,
+         "This wizard helps you to configure the retrieval process of audit data.");
     wide(2, Frames[FrameWelcome], 4440, 255, "To continue, click Next.");
     wide(24, Frames[FrameCompleting], 240, 735, "Completing the Add Event Source Wizard");
     Labels[24].FontSize = 14;
@@ -203,7 +203,8 @@ void frmAddEventSourceWizard::Design() {
     // Type page.
     auto& type = Frames[FrameType];
     Labels[6].Caption =
-        "Select the type of event source you want to audit, and provide a name for the event source that will be "
+        "Select the type of event source you want to audit, and provide a name for the event source that "
+        "will be "
         "created. Each event source on machine should get a different name.";
     Labels[6].MoveInto(type, kLeft, 120, kInner, 495);
     ListViews[4].MoveInto(type, kLeft, 660, kInner, 2580);
@@ -225,14 +226,17 @@ void frmAddEventSourceWizard::Design() {
     // Security log page.
     auto& seclog = Frames[FrameSecurityLog];
     Labels[44].Caption =
-        "To read the Windows security event log, the special user right 'Manage auditing and security log' is "
-        "required on the target machine. Vorlane can automatically acquire this user right. Do you want Vorlane "
+        "To read the Windows security event log, the special user right 'Manage auditing and security log' "
+        "is "
+        "required on the target machine. Vorlane can automatically acquire this user right. Do you want "
+        "Vorlane "
         "to do this? If you do, you will be asked to provide Administrator credentials on the target machine "
         "later on.";
     Labels[44].MoveInto(seclog, kLeft, 180, kInner, 1095);
     Options[OptGrantRight].Caption = "&Yes, automatically acquire the necessary user right (recommended).";
     Options[OptGrantRight].MoveInto(seclog, kLeft, 1500, kInner, 375);
-    Options[OptNoRight].Caption = "N&o, I will provide the necessary user right through some other mechanism.";
+    Options[OptNoRight].Caption =
+        "N&o, I will provide the necessary user right through some other mechanism.";
     Options[OptNoRight].MoveInto(seclog, kLeft, 1980, kInner, 375);
 
     // Audit profile page.
@@ -409,7 +413,8 @@ void frmAddEventSourceWizard::Form_Activate() {
         bool exists = false;
         m_EvtSrcName = UniqueEventSourceName(m_EvtSrcType, exists);
         m_MachineCaption.clear();
-        for (const auto& h : *m_Hosts) m_MachineCaption = PublicsVrdgui::AppendToList(m_MachineCaption, h.Name);
+        for (const auto& h : *m_Hosts)
+            m_MachineCaption = PublicsVrdgui::AppendToList(m_MachineCaption, h.Name);
         AddEventSource();
     });
     if (unloaded || !IsLoaded()) return;
@@ -537,15 +542,25 @@ frmAddEventSourceWizard::PageMove frmAddEventSourceWizard::NextPage(uint8_t step
     if (direction == DirNext) {
         move.step = static_cast<uint8_t>(step + 1);
         switch (frame) {
-            case FrameWelcome: move.step = welcomeLeft(); break;
-            case FrameType: move.step = afterType(); break;
-            case FrameProperties: move.step = afterProperties(); break;
+            case FrameWelcome:
+                move.step = welcomeLeft();
+                break;
+            case FrameType:
+                move.step = afterType();
+                break;
+            case FrameProperties:
+                move.step = afterProperties();
+                break;
             case FrameAuditProfile:
-                if (!f.hasAuditProfile) move.step = StepProfileProperties;
-                else if (q) move.step = f.noRightChosen && f.noneChosen && f.noProfileProperties ? StepCollect
-                                                                                                 : StepAdministrator;
-                else if (f.noneChosen) move.step = StepCollect;
-                else move.step = f.noProfileProperties ? StepAdministrator : StepProfileProperties;
+                if (!f.hasAuditProfile)
+                    move.step = StepProfileProperties;
+                else if (q)
+                    move.step = f.noRightChosen && f.noneChosen && f.noProfileProperties ? StepCollect
+                                                                                         : StepAdministrator;
+                else if (f.noneChosen)
+                    move.step = StepCollect;
+                else
+                    move.step = f.noProfileProperties ? StepAdministrator : StepProfileProperties;
                 break;
             case FrameProfileProperties:
                 move.step = q && f.noRightChosen ? StepCollect : StepAdministrator;
@@ -561,15 +576,26 @@ frmAddEventSourceWizard::PageMove frmAddEventSourceWizard::NextPage(uint8_t step
     }
     move.step = static_cast<uint8_t>(step - 1);
     switch (frame) {
-        case FrameProperties: move.step = f.machineWizard ? StepWelcome : StepType; break;
-        case FrameAuditProfile: move.step = q ? static_cast<uint8_t>(step - 1) : beforeProperties(); break;
-        case FrameAdministrator: move.step = f.noProfileProperties ? StepAuditProfile : StepProfileProperties; break;
-        case FrameSecurityLog: move.step = beforeProperties(); break;
-        case FrameCollect:
-            if (f.hasAuditProfile) move.step = f.noneChosen ? StepAuditProfile : static_cast<uint8_t>(step - 1);
-            else move.step = beforeProperties();
+        case FrameProperties:
+            move.step = f.machineWizard ? StepWelcome : StepType;
             break;
-        default: break;
+        case FrameAuditProfile:
+            move.step = q ? static_cast<uint8_t>(step - 1) : beforeProperties();
+            break;
+        case FrameAdministrator:
+            move.step = f.noProfileProperties ? StepAuditProfile : StepProfileProperties;
+            break;
+        case FrameSecurityLog:
+            move.step = beforeProperties();
+            break;
+        case FrameCollect:
+            if (f.hasAuditProfile)
+                move.step = f.noneChosen ? StepAuditProfile : static_cast<uint8_t>(step - 1);
+            else
+                move.step = beforeProperties();
+            break;
+        default:
+            break;
     }
     return move;
 }
@@ -630,7 +656,8 @@ int32_t frmAddEventSourceWizard::BackStep(int32_t from) {
     return newStep;
 }
 
-void frmAddEventSourceWizard::GoToPage(uint8_t step, uint8_t direction, int32_t targetFrame, uint8_t& newStep) {
+void frmAddEventSourceWizard::GoToPage(uint8_t step, uint8_t direction, int32_t targetFrame,
+                                       uint8_t& newStep) {
     moveStep_ = step;
     if (targetFrame >= 0) {
         uint8_t s = step;
@@ -680,8 +707,9 @@ void frmAddEventSourceWizard::ShowFrame(uint8_t, uint8_t newFrame, uint8_t& newS
             std::string subtitle = Labels[h.subtitle].Caption();
             if (newFrame == FrameSecurityLog) {
                 subtitle = rt::Replace(subtitle, "<domain>", Get_MachineDomainCaption());
-                subtitle = rt::Replace(subtitle, "<point-of-presence>",
-                                       m_IsRemoteEvtSrc && m_AgentMachine ? m_AgentMachine->Name() : m_MachineCaption);
+                subtitle = rt::Replace(
+                    subtitle, "<point-of-presence>",
+                    m_IsRemoteEvtSrc && m_AgentMachine ? m_AgentMachine->Name() : m_MachineCaption);
             }
             Texts[TextSubtitle].Text = Placeholders(subtitle);
         }
@@ -702,7 +730,9 @@ void frmAddEventSourceWizard::ShowFrame(uint8_t, uint8_t newFrame, uint8_t& newS
                 if (!m_HasAuditProfile && direction == DirBack) collectNextFromBack();
                 m_Step = newStep;
                 break;
-            case FrameAuditProfile: Commands[2].Enabled = true; break;
+            case FrameAuditProfile:
+                Commands[2].Enabled = true;
+                break;
             case FrameProfileProperties:
                 if (direction == DirBack) collectNextFromBack();
                 break;
@@ -734,7 +764,8 @@ void frmAddEventSourceWizard::ShowFrame(uint8_t, uint8_t newFrame, uint8_t& newS
                 Commands[2].Enabled = true;
                 newStep = StepUnsuccessful;
                 break;
-            default: break;
+            default:
+                break;
         }
 
         if (direction == DirNext) FillFrame(newFrame);
@@ -761,23 +792,39 @@ void frmAddEventSourceWizard::SetTabIndexes(uint8_t frame) {
     std::vector<ui::Control*> order;
     ui::Control* focus = &Commands[2];
     switch (frame) {
-        case FrameMachine: order = {&Labels[3], &ListViews[0]}; focus = &ListViews[0]; break;
-        case FrameType: order = {&ListViews[4], &Labels[47], &Texts[TextName]}; focus = &ListViews[4]; break;
-        case FrameProperties: order = {&ListViews[1], &Commands[6]}; focus = &ListViews[1]; break;
-        case FrameSecurityLog: order = {&Options[OptGrantRight], &Options[OptNoRight]}; break;
+        case FrameMachine:
+            order = {&Labels[3], &ListViews[0]};
+            focus = &ListViews[0];
+            break;
+        case FrameType:
+            order = {&ListViews[4], &Labels[47], &Texts[TextName]};
+            focus = &ListViews[4];
+            break;
+        case FrameProperties:
+            order = {&ListViews[1], &Commands[6]};
+            focus = &ListViews[1];
+            break;
+        case FrameSecurityLog:
+            order = {&Options[OptGrantRight], &Options[OptNoRight]};
+            break;
         case FrameAuditProfile: {
-            order = {&Options[OptHigh], &Options[OptMedium], &Options[OptLow], &Options[OptCustom], &Combos[0],
-                     &Options[OptNone]};
+            order = {&Options[OptHigh],   &Options[OptMedium], &Options[OptLow],
+                     &Options[OptCustom], &Combos[0],          &Options[OptNone]};
             focus = nullptr;
             for (int o : {OptHigh, OptMedium, OptLow, OptNone, OptCustom})
                 if (!focus && Options[o].Value()) focus = &Options[o];
             break;
         }
-        case FrameProfileProperties: order = {&ListViews[2], &Commands[7]}; focus = &ListViews[2]; break;
+        case FrameProfileProperties:
+            order = {&ListViews[2], &Commands[7]};
+            focus = &ListViews[2];
+            break;
         case FrameAdministrator:
             order = {&Labels[55], &Texts[TextAccount], &Labels[66], &Texts[TextPassword], &Checks[0]};
-            if (rt::Trim(Texts[TextAccount].Text()).empty()) focus = &Texts[TextAccount];
-            else if (rt::Trim(Texts[TextPassword].Text()).empty()) focus = &Texts[TextPassword];
+            if (rt::Trim(Texts[TextAccount].Text()).empty())
+                focus = &Texts[TextAccount];
+            else if (rt::Trim(Texts[TextPassword].Text()).empty())
+                focus = &Texts[TextPassword];
             break;
         case FrameCollect:
             for (int k = 4; k <= 11; ++k) order.push_back(&Options[k]);
@@ -786,8 +833,12 @@ void frmAddEventSourceWizard::SetTabIndexes(uint8_t frame) {
             order.push_back(&DTPickers[0]);
             focus = nullptr;
             break;
-        case FrameDatabases: order = {&ListViews[3], &Commands[4], &Commands[5]}; focus = &ListViews[3]; break;
-        default: break;
+        case FrameDatabases:
+            order = {&ListViews[3], &Commands[4], &Commands[5]};
+            focus = &ListViews[3];
+            break;
+        default:
+            break;
     }
     for (int i : {1, 2, 3}) order.push_back(&Commands[i]);
     for (size_t i = 0; i < order.size(); ++i) order[i]->TabIndex = static_cast<int32_t>(i);
@@ -817,8 +868,12 @@ void frmAddEventSourceWizard::ProcessPage(uint8_t frame, bool& ok) {
             }
             break;
         }
-        case FrameType: LeaveTypePage(ok); break;
-        case FrameAdministrator: LeaveAdministratorPage(); break;
+        case FrameType:
+            LeaveTypePage(ok);
+            break;
+        case FrameAdministrator:
+            LeaveAdministratorPage();
+            break;
         case FrameCollect:
             if (!m_CollectSchedule) m_CollectSchedule = std::make_shared<vrdeng50::clsSchedule>();
             CopyFieldsToSchedule(*m_CollectSchedule, core::SchedulePage::Collect);
@@ -841,7 +896,8 @@ void frmAddEventSourceWizard::ProcessPage(uint8_t frame, bool& ok) {
                 GoToSchedulePage(DirNext, true);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -850,8 +906,8 @@ void frmAddEventSourceWizard::LeaveTypePage(bool& ok) {
     m_EvtSrcType = item ? item->Text() : std::string();
     m_EvtSrcName = rt::Trim(Texts[TextName].Text());
     SelectPlatformType(m_EvtSrcType);
-    if (rt::UCase(m_CreatedType) == rt::UCase(m_EvtSrcType) && rt::UCase(m_CreatedName) == rt::UCase(m_EvtSrcName) &&
-        !m_CreateNeeded)
+    if (rt::UCase(m_CreatedType) == rt::UCase(m_EvtSrcType) &&
+        rt::UCase(m_CreatedName) == rt::UCase(m_EvtSrcName) && !m_CreateNeeded)
         return;
     bool taken = false;
     UniqueEventSourceName(m_EvtSrcType, taken);
@@ -866,8 +922,10 @@ void frmAddEventSourceWizard::LeaveTypePage(bool& ok) {
         return;
     }
     vrdeng50::clsNameCheck useCheck;
-    if (useCheck.IsNameInUse(m_AgentMachine, m_EvtSrcName, m_MachineNameProp)) taken = true;
-    else AddEventSource();
+    if (useCheck.IsNameInUse(m_AgentMachine, m_EvtSrcName, m_MachineNameProp))
+        taken = true;
+    else
+        AddEventSource();
     if (!taken) return;
     if (!PublicsVrdgui::IsUnitTestMode())
         ErrorFeedback::ShowFeedback(88, "((par)" + m_EvtSrcName + "(par)" + m_MachineCaption + ")", 0,
@@ -877,14 +935,16 @@ void frmAddEventSourceWizard::LeaveTypePage(bool& ok) {
 }
 
 void frmAddEventSourceWizard::LeaveAdministratorPage() {
-    if (!(Options[OptGrantRight].Value() && m_GrantRight && m_IsRemoteEvtSrc && m_SecurityLogKind == 1)) return;
+    if (!(Options[OptGrantRight].Value() && m_GrantRight && m_IsRemoteEvtSrc && m_SecurityLogKind == 1))
+        return;
     core::Hourglass("Adding user permission on '" + m_MachineNameProp + "'...");
     // The account is trimmed, the password goes as typed.
     const std::string machine = m_AgentMachine ? m_AgentMachine->Name() : std::string();
     m_GrantAnswer = core::App().GrantSecurityLogRight(machine, rt::Trim(Texts[TextAccount].Text()),
                                                       Texts[TextPassword].Text());
     // Kept for the completing page: a grant the server did not give is no success.
-    if (!*m_GrantAnswer) m_Warnings.push_back("The security event log right was not granted on '" + machine + "'.");
+    if (!*m_GrantAnswer)
+        m_Warnings.push_back("The security event log right was not granted on '" + machine + "'.");
     m_GrantRight = false;
     core::EndHourglass();
 }
@@ -905,12 +965,18 @@ void frmAddEventSourceWizard::FillFrame(uint8_t frame) {
                     FillEvtSrcTypes();
                 }
                 break;
-            case FrameProperties: FillProperties(m_EvtSrcType, m_EvtSrcName); break;
+            case FrameProperties:
+                FillProperties(m_EvtSrcType, m_EvtSrcName);
+                break;
             case FrameAuditProfile:
                 if (!Options[OptCustom].Value()) FillCustomProfiles(false);
                 break;
-            case FrameProfileProperties: FillAuditProfileProperties(); break;
-            case FrameAdministrator: FillAdministratorPage(); break;
+            case FrameProfileProperties:
+                FillAuditProfileProperties();
+                break;
+            case FrameAdministrator:
+                FillAdministratorPage();
+                break;
             case FrameCollect:
                 if (ComboMonthDays->ListCount() == 0) {
                     schedule_.FillLists();
@@ -919,11 +985,16 @@ void frmAddEventSourceWizard::FillFrame(uint8_t frame) {
                 }
                 break;
             case FrameDatabases:
-                if (ListViews[3].ListItems.Count() == 0) FillDatabases();
-                else UpdateDatabaseNext(3, nullptr, false);
+                if (ListViews[3].ListItems.Count() == 0)
+                    FillDatabases();
+                else
+                    UpdateDatabaseNext(3, nullptr, false);
                 break;
-            case FrameCompleting: FillSummary(); break;
-            default: break;
+            case FrameCompleting:
+                FillSummary();
+                break;
+            default:
+                break;
         }
     });
 }
@@ -931,8 +1002,10 @@ void frmAddEventSourceWizard::FillFrame(uint8_t frame) {
 void frmAddEventSourceWizard::FillAdministratorPage() {
     for (int i : {75, 42, 43, 37}) Labels[i].Visible = false;
     const bool none = Options[OptNone].Value();
-    if (Options[OptGrantRight].Value()) Labels[none ? 42 : 43].Visible = true;
-    else Labels[37].Visible = true;
+    if (Options[OptGrantRight].Value())
+        Labels[none ? 42 : 43].Visible = true;
+    else
+        Labels[37].Visible = true;
     Texts_Change(TextAccount);
     Checks[0].Visible = !none && m_HasAuditProfile;
 }
@@ -993,8 +1066,10 @@ void frmAddEventSourceWizard::ListViews_ItemClick(int Index, ui::ListItem* Item)
             Texts[TextName].Text = UniqueEventSourceName(Item->Text(), exists);
         } else if (Index == 1 || Index == 2) {
             int32_t& last = Index == 1 ? m_LastPropertyItem : m_LastProfileItem;
-            if (Item->Index() != last) last = Item->Index();
-            else m_EditOnMouseUp = true;
+            if (Item->Index() != last)
+                last = Item->Index();
+            else
+                m_EditOnMouseUp = true;
         }
     });
 }

@@ -4,12 +4,12 @@
 // System Audit window and the summary.
 #include <cmath>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/CommonControlFunc.h"
-#include "core/clsTreeEx.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizard.h"
 #include "rt/Error.h"
@@ -19,13 +19,8 @@ namespace {
 
 constexpr const char* kWizard = "frmAddEventSourceWizard";
 
-frame::IAuditSystemWindow* AuditWindow() {
-    auto* w = frame::FirstLoaded<frame::IAuditSystemWindow>();
-    return w && w->IsWindowLoaded() ? w : nullptr;
-}
-
 void ToggleUpdate(bool on) {
-    if (auto* w = AuditWindow()) w->ToggleTimer(1, on);
+    if (auto* w = frame::LoadedAuditWindow(); w && w->IsWindowLoaded()) w->ToggleTimer(1, on);
 }
 
 // The time of day of a date-time.
@@ -88,9 +83,10 @@ void frmAddEventSourceWizard::GoToSchedulePage(uint8_t direction, bool entering)
             Commands[2].Enabled = true;
         }
         if (next && !VerifySCFrequency(m_CollectSchedule, m_LoadSchedule)) {
-            ui::MsgBox("The frequency of the collect schedule should be higher than or equal \n"
-                       "to the frequency of the load schedule. Please change one of them and try again.",
-                       ui::vbExclamation);
+            ui::MsgBox(
+                "The frequency of the collect schedule should be higher than or equal \n"
+                "to the frequency of the load schedule. Please change one of them and try again.",
+                ui::vbExclamation);
             return;
         }
     }
@@ -125,7 +121,8 @@ void frmAddEventSourceWizard::GoToSchedulePage(uint8_t direction, bool entering)
         std::string subtitle = rt::Replace(Labels[31].Caption(), "<GEMdb>",
                                            m_LoadScheduleNames.at(static_cast<size_t>(m_LoadPage - 1)));
         Texts[TextSubtitle].Text = Placeholders(subtitle);
-        if (Frames[FrameCollect].Visible()) Labels[41].Caption = "Compose a database load schedule, and then click Next.";
+        if (Frames[FrameCollect].Visible())
+            Labels[41].Caption = "Compose a database load schedule, and then click Next.";
         ShowSchedule(true, next);
         return;
     }
@@ -173,13 +170,20 @@ void frmAddEventSourceWizard::SaveLoadSchedules() {
 frmAddEventSourceWizard::Frequency frmAddEventSourceWizard::ScheduleFrequencyRank(
     const vrdeng50::clsSchedule& s) {
     Frequency f;
-    if (s.IsFrequently(f.count)) f.rank = 7;
-    else if (s.IsHourly(f.count, f.time)) f.rank = 6;
-    else if (s.IsDaily(f.type, f.time, f.count)) f.rank = 5;
-    else if (s.IsWeekly(f.weekday, f.time, f.count)) f.rank = 4;
-    else if (s.IsMonthly(f.count, f.time)) f.rank = 3;
-    else if (s.IsAnnually(f.time)) f.rank = 2;
-    else if (s.IsOnce(f.time)) f.rank = 1;
+    if (s.IsFrequently(f.count))
+        f.rank = 7;
+    else if (s.IsHourly(f.count, f.time))
+        f.rank = 6;
+    else if (s.IsDaily(f.type, f.time, f.count))
+        f.rank = 5;
+    else if (s.IsWeekly(f.weekday, f.time, f.count))
+        f.rank = 4;
+    else if (s.IsMonthly(f.count, f.time))
+        f.rank = 3;
+    else if (s.IsAnnually(f.time))
+        f.rank = 2;
+    else if (s.IsOnce(f.time))
+        f.rank = 1;
     return f;
 }
 
@@ -193,15 +197,20 @@ bool frmAddEventSourceWizard::VerifySCFrequency(const std::shared_ptr<vrdeng50::
         // The time setters of these kinds keep the time of day only.
         const double ct = TimeOfDay(c.time), lt = TimeOfDay(l.time);
         switch (c.rank) {
-            case 7: return c.count <= l.count;
-            case 6: return ct <= lt && c.count <= l.count;
-            case 5: return ct <= lt;
+            case 7:
+                return c.count <= l.count;
+            case 6:
+                return ct <= lt && c.count <= l.count;
+            case 5:
+                return ct <= lt;
             case 4: {
                 const int32_t cs = c.weekday + c.count, ls = l.weekday + l.count;
                 return cs < ls || (cs == ls && ct <= lt);
             }
-            case 3: return c.count < l.count || (c.count == l.count && ct <= lt);
-            default: return c.time.serial <= l.time.serial;
+            case 3:
+                return c.count < l.count || (c.count == l.count && ct <= lt);
+            default:
+                return c.time.serial <= l.time.serial;
         }
     } catch (...) {
         rt::CaptureCurrentException();
@@ -237,7 +246,8 @@ void frmAddEventSourceWizard::FinishWizard() {
                     const std::string machine = m_AgentMachine ? m_AgentMachine->Name() : std::string();
                     if (!core::App().GrantSecurityLogRight(machine, rt::Trim(Texts[TextAccount].Text()),
                                                            Texts[TextPassword].Text()))
-                        m_Warnings.push_back("The security event log right was not granted on '" + machine + "'.");
+                        m_Warnings.push_back("The security event log right was not granted on '" + machine +
+                                             "'.");
                 }
                 ExecuteAddEvtSrc();
             }
@@ -274,14 +284,16 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
             const std::string password = Texts[TextPassword].Text();
             const int32_t box = Checks[0].Value();
             const int32_t remember = box == ui::vbChecked ? 1 : box == ui::vbUnchecked ? 0 : -1;
-            if (!m_ProfilePropertyValues.empty()) m_EvtSrc->AuditProfilePropertyValues(m_ProfilePropertyValues);
+            if (!m_ProfilePropertyValues.empty())
+                m_EvtSrc->AuditProfilePropertyValues(m_ProfilePropertyValues);
             if (m_IsMachineWizard) {
                 try {
                     m_EvtSrc->ApplyAuditProfile(level, account, password, Combos[0].Text(), remember);
                 } catch (...) {
                     rt::CaptureCurrentException();
-                    m_Warnings.push_back("The audit profile was not applied to '" + m_EvtSrc->ActivePlatformName() +
-                                         "' on '" + m_MachineNameProp + "': " + rt::Err().Description);
+                    m_Warnings.push_back("The audit profile was not applied to '" +
+                                         m_EvtSrc->ActivePlatformName() + "' on '" + m_MachineNameProp +
+                                         "': " + rt::Err().Description);
                     rt::Err().Clear();
                 }
             } else {
@@ -293,7 +305,9 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
         auto databases = core::App().Databases();
         for (int32_t i = 0; i < m_DatabaseCount; ++i) {
             auto db = databases->Item(m_DatabaseNames.at(static_cast<size_t>(i)));
-            if (!db) rt::Raise(91, kWizard, "The database '" + m_DatabaseNames.at(static_cast<size_t>(i)) + "' is gone.");
+            if (!db)
+                rt::Raise(91, kWizard,
+                          "The database '" + m_DatabaseNames.at(static_cast<size_t>(i)) + "' is gone.");
             db->LogPlatformInstances()->Add(m_EvtSrc);
             // In a database the source stays, whatever follows.
             m_CreateState = 2;
@@ -324,12 +338,15 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
         } catch (...) {
             rt::CaptureCurrentException();
             ErrorFeedback::TraceError(kWizard, "ExecuteAddEvtSrc");
-            if (!reported) ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-            else rt::Err().Clear();
+            if (!reported)
+                ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+            else
+                rt::Err().Clear();
             reported = true;
         }
     };
-    auto* audit = AuditWindow();
+    auto* audit = frame::LoadedAuditWindow();
+    if (audit && !audit->IsWindowLoaded()) audit = nullptr;
     windowStep([&] {
         if (!audit) return;
         if (!core::App().Settings()->ClassicMode()) {
@@ -360,10 +377,14 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
 
 int32_t frmAddEventSourceWizard::GetAuditProfileLevel() {
     int32_t level = -1;
-    if (Options[OptHigh].Value()) level = 0;
-    else if (Options[OptMedium].Value()) level = 1;
-    else if (Options[OptLow].Value()) level = 2;
-    else if (Options[OptCustom].Value()) level = 4;
+    if (Options[OptHigh].Value())
+        level = 0;
+    else if (Options[OptMedium].Value())
+        level = 1;
+    else if (Options[OptLow].Value())
+        level = 2;
+    else if (Options[OptCustom].Value())
+        level = 4;
     m_AuditLevelText = AuditLevelName(level);
     return level;
 }

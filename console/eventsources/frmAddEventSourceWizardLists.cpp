@@ -3,8 +3,8 @@
 // the roll-back.
 #include <algorithm>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -48,7 +48,7 @@ class BusyText {
 };
 
 void ToggleAuditTimer(bool on) {
-    auto* w = frame::FirstLoaded<frame::IAuditSystemWindow>();
+    auto* w = frame::LoadedAuditWindow();
     if (w && w->IsWindowLoaded()) w->ToggleTimer(1, on);
 }
 
@@ -83,8 +83,10 @@ void frmAddEventSourceWizard::FillMachines(uint8_t mode) {
         for (auto& m : g->Agents()->Items()) add(m, kMachineIcon);
     AddRemoteMachines(rootMachines);
     for (auto& g : groups) AddRemoteMachines(g->Agents()->Items());
-    if (list.ListItems.Count() == 0) Commands[2].Enabled = false;
-    else KillHorisontalScroll(0);
+    if (list.ListItems.Count() == 0)
+        Commands[2].Enabled = false;
+    else
+        KillHorisontalScroll(0);
 }
 
 std::vector<std::string> frmAddEventSourceWizard::GetEvtSrcTypes(int32_t remote, const std::string& targetOS,
@@ -290,8 +292,10 @@ void frmAddEventSourceWizard::FillDatabases() {
 void frmAddEventSourceWizard::SetAllItems(uint8_t list, bool value, bool nextWhenCleared, bool useChecks) {
     auto& l = ListViews[list];
     for (int32_t i = 1; i <= l.ListItems.Count(); ++i) {
-        if (useChecks) l.ListItems(i).Checked = value;
-        else l.ListItems(i).Selected = value;
+        if (useChecks)
+            l.ListItems(i).Checked = value;
+        else
+            l.ListItems(i).Selected = value;
     }
     Commands[2].Enabled = value ? true : nextWhenCleared;
 }
@@ -310,7 +314,8 @@ void frmAddEventSourceWizard::GetSelectedValue(uint8_t list, std::string& value,
                 m_IsRemoteEvtSrc = true;
                 m_AgentMachine = core::App().GetAgentByName(tag);
                 const std::string suffix = " (via " + tag + ")";
-                if (value.size() >= suffix.size() && value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0)
+                if (value.size() >= suffix.size() &&
+                    value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0)
                     value.erase(value.size() - suffix.size());
             }
         }
@@ -347,8 +352,10 @@ void frmAddEventSourceWizard::Texts_Change(int Index) {
             RaiseCoverageTestError();
             return;
         }
-        if (!text.empty()) Commands[2].Enabled = true;
-        else Commands[2].Enabled = false;
+        if (!text.empty())
+            Commands[2].Enabled = true;
+        else
+            Commands[2].Enabled = false;
         RaiseCoverageTestError();
     });
 }
@@ -368,20 +375,25 @@ void frmAddEventSourceWizard::ListViews_KeyDown(int Index, int& KeyCode, int) {
 void frmAddEventSourceWizard::ListViews_BeforeLabelEdit(int Index, bool& Cancel) {
     guard_("ListViews_BeforeLabelEdit", [&] {
         bool changed = false;
-        if (Index == 1) m_EditIndex = properties_.BeforeLabelEdit(Cancel, m_PropertyNames, m_PropertyValues, changed, *this);
+        if (Index == 1)
+            m_EditIndex =
+                properties_.BeforeLabelEdit(Cancel, m_PropertyNames, m_PropertyValues, changed, *this);
         else if (Index == 2)
-            m_EditIndex = profileProperties_.BeforeLabelEdit(Cancel, m_ProfilePropertyNames, m_ProfilePropertyValues,
-                                                             changed, *this);
-        else Cancel = true;
+            m_EditIndex = profileProperties_.BeforeLabelEdit(Cancel, m_ProfilePropertyNames,
+                                                             m_ProfilePropertyValues, changed, *this);
+        else
+            Cancel = true;
     });
 }
 
 void frmAddEventSourceWizard::ListViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString) {
     guard_("ListViews_AfterLabelEdit", [&] {
         bool changed = false;
-        if (Index == 1) properties_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_PropertyValues, changed);
+        if (Index == 1)
+            properties_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_PropertyValues, changed);
         else if (Index == 2)
-            profileProperties_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_ProfilePropertyValues, changed);
+            profileProperties_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_ProfilePropertyValues,
+                                              changed);
     });
 }
 
@@ -389,11 +401,16 @@ void frmAddEventSourceWizard::ListViews_AfterLabelEdit(int Index, bool& Cancel, 
 
 std::string frmAddEventSourceWizard::AuditLevelName(int32_t level) const {
     switch (level) {
-        case 0: return "High";
-        case 1: return "Medium";
-        case 2: return "Low";
-        case 4: return "Custom";
-        default: return "None";
+        case 0:
+            return "High";
+        case 1:
+            return "Medium";
+        case 2:
+            return "Low";
+        case 4:
+            return "Custom";
+        default:
+            return "None";
     }
 }
 
@@ -414,8 +431,8 @@ void frmAddEventSourceWizard::FillCustomProfiles(bool fill) {
     Options[OptCustom].Enabled = !names.empty();
 }
 
-void frmAddEventSourceWizard::GetAuditProfileDescriptions(const std::vector<std::array<std::string, 3>>& triples,
-                                                          int32_t& count) {
+void frmAddEventSourceWizard::GetAuditProfileDescriptions(
+    const std::vector<std::array<std::string, 3>>& triples, int32_t& count) {
     m_ProfilePropertyNames = m_EvtSrc ? m_EvtSrc->AuditProfilePropertyNames() : std::vector<std::string>();
     m_ProfilePropertyValues = m_EvtSrc ? m_EvtSrc->AuditProfilePropertyValues() : std::vector<std::string>();
     m_ProfilePropertyDescriptions.clear();
@@ -436,8 +453,9 @@ void frmAddEventSourceWizard::RollBack() {
                 // The source stays on the server: say so, and go on unloading.
                 ErrorFeedback::TraceError(kWizardName, "RollBack");
                 ErrorFeedback::HandleError("", ui::vbExclamation, false,
-                                           "The event source '" + name + "' could not be removed and is still "
-                                           "on the server.");
+                                           "The event source '" + name +
+                                               "' could not be removed and is still "
+                                               "on the server.");
             });
             m_EvtSrc.reset();
         }
@@ -471,8 +489,9 @@ std::string frmAddEventSourceWizard::UniqueEventSourceName(const std::string& ba
         for (auto& s : m_AgentMachine->LogPlatformInstances()->Items()) {
             const std::string name = s->ActivePlatformName();
             if (!StartsWithText(name, base)) continue;
-            const bool counted = m_IsRemoteEvtSrc ? s->IsRemote() && SameText(s->RemoteMachineName(), m_MachineNameProp)
-                                                  : !s->IsRemote();
+            const bool counted = m_IsRemoteEvtSrc
+                                     ? s->IsRemote() && SameText(s->RemoteMachineName(), m_MachineNameProp)
+                                     : !s->IsRemote();
             if (!counted) continue;
             names.push_back(name);
             if (name == base) conflict = true;
@@ -490,7 +509,8 @@ std::string frmAddEventSourceWizard::UniqueEventSourceName(const std::string& ba
     }
 }
 
-void frmAddEventSourceWizard::AddRemoteMachines(const std::vector<std::shared_ptr<vrdeng50::clsAgent>>& machines) {
+void frmAddEventSourceWizard::AddRemoteMachines(
+    const std::vector<std::shared_ptr<vrdeng50::clsAgent>>& machines) {
     auto& list = ListViews[0];
     std::vector<std::string> texts;
     for (int32_t i = 1; i <= list.ListItems.Count(); ++i) texts.push_back(list.ListItems(i).Text());
@@ -500,7 +520,8 @@ void frmAddEventSourceWizard::AddRemoteMachines(const std::vector<std::shared_pt
             if (!s->IsRemote()) continue;
             const std::string remote = s->RemoteMachineName();
             const std::string text = remote + " (via " + machineName + ")";
-            if (std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return SameText(t, text); }))
+            if (std::any_of(texts.begin(), texts.end(),
+                            [&](const std::string& t) { return SameText(t, text); }))
                 continue;
             auto& item = list.ListItems.Add(-1, {}, text, {}, kRemoteMachineIcon);
             item.Tag = machineName;

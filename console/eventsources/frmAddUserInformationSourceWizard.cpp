@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
@@ -20,10 +20,9 @@ using vrdeng50::clsSchedule;
 
 namespace {
 
-const frame::WindowRegistration registration{"frmAddUserInformationSourceWizard", [] {
-                                                 return std::shared_ptr<ui::Form>(
-                                                     frmAddUserInformationSourceWizard::instancePtr());
-                                             }};
+const frame::WindowRegistration registration{
+    frame::wnd::AddUserInformationSourceWizard,
+    [] { return std::shared_ptr<ui::Form>(frmAddUserInformationSourceWizard::instancePtr()); }};
 
 constexpr const char* kModule = "frmAddUserInformationSourceWizard";
 constexpr const char* kTypeTemplate =
@@ -46,10 +45,8 @@ void FocusIfAble(ui::Control& c) {
     }
 }
 
-frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
-
-void SetLabel(ui::Label& l, ui::Control& in, const std::string& caption, int32_t left, int32_t top, int32_t width,
-              int32_t height = 255) {
+void SetLabel(ui::Label& l, ui::Control& in, const std::string& caption, int32_t left, int32_t top,
+              int32_t width, int32_t height = 255) {
     l.Caption = caption;
     l.Container = ui::Ref<ui::Control>(in);
     l.Move(left, top, width, height);
@@ -80,9 +77,13 @@ frmAddUserInformationSourceWizard::frmAddUserInformationSourceWizard()
     ListViews.on.ItemClick = [this](int i, ui::ListItem& item) { ListViews_ItemClick(i, &item); };
     ListViews.on.KeyDown = [this](int i, int& k, int s) { ListViews_KeyDown(i, k, s); };
     ListViews.on.DblClick = [this](int i) { ListViews_DblClick(i); };
-    ListViews.on.MouseUp = [this](int i, int b, int s, float x, float y) { ListViews_MouseUp(i, b, s, x, y); };
+    ListViews.on.MouseUp = [this](int i, int b, int s, float x, float y) {
+        ListViews_MouseUp(i, b, s, x, y);
+    };
     ListViews.on.BeforeLabelEdit = [this](int i, bool& c) { ListViews_BeforeLabelEdit(i, c); };
-    ListViews.on.AfterLabelEdit = [this](int i, bool& c, std::string& s) { ListViews_AfterLabelEdit(i, c, s); };
+    ListViews.on.AfterLabelEdit = [this](int i, bool& c, std::string& s) {
+        ListViews_AfterLabelEdit(i, c, s);
+    };
     Texts.on.Change = [this](int i) { Texts_Change(i); };
     Texts.on.Click = [this](int i) { Texts_Click(i); };
     Texts.on.GotFocus = [this](int i) { Texts_GotFocus(i); };
@@ -90,16 +91,6 @@ frmAddUserInformationSourceWizard::frmAddUserInformationSourceWizard()
 }
 
 // ---- the window protocol ------------------------------------------------------------------
-
-void frmAddUserInformationSourceWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "MachineName") MachineName(value.ToString());
-}
-
-rt::Variant frmAddUserInformationSourceWizard::GetProperty(std::string_view name) {
-    if (name == "Cancelled") return m_Cancelled;
-    if (name == "MachineName") return m_MachineName;
-    return {};
-}
 
 void frmAddUserInformationSourceWizard::MachineName(const std::string& name) {
     m_Machine = core::App().GetAgentByName(name);
@@ -171,8 +162,8 @@ void frmAddUserInformationSourceWizard::DesignPages() {
     SetLabel(Labels[0], welcome, "Welcome to the Add User Information Source Wizard", 120, 120, 5055, 615);
     Labels[0].FontBold = true;
     SetLabel(Labels[1], welcome,
-             "This wizard helps you to configure the retrieval of user information to enhance audit reports.", 120,
-             960, 5055, 615);
+             "This wizard helps you to configure the retrieval of user information to enhance audit reports.",
+             120, 960, 5055, 615);
     SetLabel(Labels[2], welcome, "To continue, click Next.", 120, 4440, 5055);
 
     auto& done = Frames[11];
@@ -205,10 +196,11 @@ void frmAddUserInformationSourceWizard::DesignPages() {
         const char* titleText;
         const char* questionText;
     };
-    for (auto t : {Template{3, 9, "Choose a Machine", "From which machine should user information be collected?"},
-                   Template{6, 7, "Choose a User Information Source", kTypeTemplate},
-                   Template{10, 11, "Define User Information Source Properties", kPropertyTemplate},
-                   Template{12, 13, "Choose a Collect Schedule", kScheduleTemplate}}) {
+    for (auto t :
+         {Template{3, 9, "Choose a Machine", "From which machine should user information be collected?"},
+          Template{6, 7, "Choose a User Information Source", kTypeTemplate},
+          Template{10, 11, "Define User Information Source Properties", kPropertyTemplate},
+          Template{12, 13, "Choose a Collect Schedule", kScheduleTemplate}}) {
         Labels[t.title].Caption = t.titleText;
         Labels[t.title].Visible = false;
         Labels[t.question].Caption = t.questionText;
@@ -236,8 +228,8 @@ void frmAddUserInformationSourceWizard::DesignPages() {
     report(ListViews[ListProperties], props, 120, 6000, 3135);
     PlaceIn(Commands[CmdEdit], props, 6240, 120, 1095, 375);
     Commands[CmdEdit].Caption = "&Edit";
-    SetLabel(Labels[15], props, "To define properties select an item and click Edit, and then click Next.", 120,
-             3480, 7200);
+    SetLabel(Labels[15], props, "To define properties select an item and click Edit, and then click Next.",
+             120, 3480, 7200);
 
     auto& collect = Frames[3];
     schedule_.Design(collect, 120, 120);
@@ -258,8 +250,8 @@ void frmAddUserInformationSourceWizard::Form_Load() {
         Width = kWidth;
         Height = kHeight;
         Frame0[1].Move(Pictures[0].Left(), 0);
-        for (int f : {11, 12}) Frames[f].Move(Frames[10].Left(), Frames[10].Top(), Frames[10].Width(),
-                                              Frames[10].Height());
+        for (int f : {11, 12})
+            Frames[f].Move(Frames[10].Left(), Frames[10].Top(), Frames[10].Width(), Frames[10].Height());
         for (int f : {1, 2, 3}) {
             Frames[f].Move(Frames[0].Left(), Frames[0].Top(), Frames[0].Width(), Frames[0].Height());
             Frames[f].Visible = false;
@@ -533,8 +525,9 @@ void frmAddUserInformationSourceWizard::NextPage(bool forward, bool& moved) {
                 break;
             }
             if (SourceNameExists(name) && name != m_CreatedSourceName) {
-                ui::MsgBox("User Information Source '" + name + "' for the chosen User Information Source type '" +
-                               m_SelectedTypeName + "'\r\n is already in use and one should be changed.",
+                ui::MsgBox("User Information Source '" + name +
+                               "' for the chosen User Information Source type '" + m_SelectedTypeName +
+                               "'\r\n is already in use and one should be changed.",
                            ui::vbExclamation);
                 return;  // the type step shows again
             }
@@ -558,8 +551,9 @@ void frmAddUserInformationSourceWizard::NextPage(bool forward, bool& moved) {
             }
             {
                 int32_t index = -1, rule = 0;
-                if (PublicsVrdgui::MatchArrayValues(m_PropertyNames, m_PropertyValues, m_RequiredPropertyNames,
-                                                    m_RequiredPropertyRules, index, rule)) {
+                if (PublicsVrdgui::MatchArrayValues(m_PropertyNames, m_PropertyValues,
+                                                    m_RequiredPropertyNames, m_RequiredPropertyRules, index,
+                                                    rule)) {
                     core::Hourglass("Applying Property changes...");
                     next.Enabled = false;
                     ApplyPropertyValues();
@@ -568,8 +562,9 @@ void frmAddUserInformationSourceWizard::NextPage(bool forward, bool& moved) {
                 } else if (rule == 0) {
                     auto& list = ListViews[ListProperties];
                     list.SelectedItem = ui::Ref<ui::ListItem>(list.ListItems(index + 1));
-                    ErrorFeedback::ShowFeedback(76, "((par)" + m_PropertyNames.at(static_cast<size_t>(index)) + ")", 0,
-                                       "Invalid Property Value");
+                    ErrorFeedback::ShowFeedback(
+                        76, "((par)" + m_PropertyNames.at(static_cast<size_t>(index)) + ")", 0,
+                        "Invalid Property Value");
                     FocusIfAble(list);
                     list.StartLabelEdit();
                     moved = false;
@@ -711,7 +706,8 @@ void frmAddUserInformationSourceWizard::FillMachines() {
     auto groups = root->AgentGroups()->Items();
     for (auto& group : groups)
         for (auto& machine : group->Agents()->Items())
-            if (machine->HasSysAgent()) add(machine, ImageMachine, m_Machine && IEqual(machine->Name(), m_MachineName));
+            if (machine->HasSysAgent())
+                add(machine, ImageMachine, m_Machine && IEqual(machine->Name(), m_MachineName));
     AddRemoteMachines(rootMachines);
     for (auto& group : groups) AddRemoteMachines(group->Agents()->Items());
     if (SimulatedErrorDue()) list.ListItems.Clear();
@@ -725,7 +721,8 @@ void frmAddUserInformationSourceWizard::FillMachines() {
     core::EndHourglass();
 }
 
-void frmAddUserInformationSourceWizard::AddRemoteMachines(const std::vector<std::shared_ptr<clsAgent>>& agents) {
+void frmAddUserInformationSourceWizard::AddRemoteMachines(
+    const std::vector<std::shared_ptr<clsAgent>>& agents) {
     auto& list = ListViews[ListMachines];
     std::set<std::string> listed;
     for (int32_t i = 1; i <= list.ListItems.Count(); ++i) listed.insert(rt::LCase(list.ListItems(i).Text()));
@@ -822,7 +819,8 @@ void frmAddUserInformationSourceWizard::FillUisTypes() {
     if (names.empty()) Texts[TextName].Text = "";
 }
 
-std::vector<std::string> frmAddUserInformationSourceWizard::GetUisTypeNames(int32_t remote, const std::string& osName,
+std::vector<std::string> frmAddUserInformationSourceWizard::GetUisTypeNames(int32_t remote,
+                                                                            const std::string& osName,
                                                                             const std::string& agentOSName) {
     std::vector<std::string> names;
     for (auto& record : core::App().GetEventSourceTypes(remote, 2, osName, agentOSName))
@@ -841,7 +839,8 @@ void frmAddUserInformationSourceWizard::AddLogPlatform() {
     const std::string typed = Texts[TextName].Text();
     if (typed.empty()) return;
     m_SourceName = typed;
-    if (m_SelectedTypeName == m_CreatedTypeName && m_SourceName == m_CreatedSourceName && !m_RecreateSource) return;
+    if (m_SelectedTypeName == m_CreatedTypeName && m_SourceName == m_CreatedSourceName && !m_RecreateSource)
+        return;
     m_RecreateSource = false;
     if (!m_OSType) rt::Raise(rt::errc::ObjectNotSet);
     std::shared_ptr<vrdeng50::clsPlatformType> type;
@@ -853,15 +852,16 @@ void frmAddUserInformationSourceWizard::AddLogPlatform() {
     if (!type) return;
     if (m_Source) RemoveCreatedSource();
     core::Hourglass("Adding User Information Source");
-    auto* audit = AuditWindow();
+    auto* audit = frame::LoadedAuditWindow();
     try {
         SimulatedErrorPreamble();
         auto& app = core::App();
-        const std::string osId = m_RemoteMachine ? app.GetMachineOSID(m_MachineName)
-                                                 : app.OSTypes()->GetOSID(m_OSType->Name());
+        const std::string osId =
+            m_RemoteMachine ? app.GetMachineOSID(m_MachineName) : app.OSTypes()->GetOSID(m_OSType->Name());
         if (audit) audit->ToggleTimer(1, false);
         if (!m_Machine) rt::Raise(rt::errc::ObjectNotSet);
-        m_Source = m_Machine->LogPlatformInstances()->Add(type, m_SourceName, m_MachineName, m_RemoteMachine, osId);
+        m_Source =
+            m_Machine->LogPlatformInstances()->Add(type, m_SourceName, m_MachineName, m_RemoteMachine, osId);
     } catch (...) {
         rt::CaptureCurrentException();
         const rt::ErrObject kept = rt::Err();
@@ -894,8 +894,8 @@ void frmAddUserInformationSourceWizard::RemoveCreatedSource(bool report) {
             const rt::ErrObject failed = rt::Err();
             try {
                 rt::Raise(failed.Number, failed.Source,
-                          failed.Description + "\r\nThe User Information Source '" + source->ActivePlatformName() +
-                              "' is still on the server.");
+                          failed.Description + "\r\nThe User Information Source '" +
+                              source->ActivePlatformName() + "' is still on the server.");
             } catch (...) {
                 rt::CaptureCurrentException();
             }
@@ -964,7 +964,7 @@ void frmAddUserInformationSourceWizard::SaveCollectSchedule() {
     if (!collect->IsNever()) {
         m_Source->Active(true);
         if (core::App().Settings()->ClassicMode()) {
-            auto* audit = AuditWindow();
+            auto* audit = frame::LoadedAuditWindow();
             clsTreeEx* tree = audit ? audit->SystemTreeWrapper() : nullptr;
             if (ui::Node* node = tree ? tree->GetNode(m_Source) : nullptr)
                 node->Image = rt::Variant(PublicsVrdgui::GetPlatformImageIndex(m_Source));
@@ -1115,11 +1115,13 @@ void frmAddUserInformationSourceWizard::ListViews_BeforeLabelEdit(int Index, boo
             Cancel = true;
             return;
         }
-        editIndex_ = properties_.BeforeLabelEdit(Cancel, m_PropertyNames, m_PropertyValues, propertyChanged_, *this);
+        editIndex_ =
+            properties_.BeforeLabelEdit(Cancel, m_PropertyNames, m_PropertyValues, propertyChanged_, *this);
     });
 }
 
-void frmAddUserInformationSourceWizard::ListViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString) {
+void frmAddUserInformationSourceWizard::ListViews_AfterLabelEdit(int Index, bool& Cancel,
+                                                                 std::string& NewString) {
     guard_("ListViews_AfterLabelEdit", [&] {
         auto& list = ListViews[Index];
         if (Index != ListProperties) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
 #include "frame/frmResources.h"
@@ -18,7 +18,8 @@ using vrdeng50::clsLogPlatformInstance;
 namespace {
 
 const frame::WindowRegistration registration{
-    "frmDelEventSourceWizard", [] { return std::shared_ptr<ui::Form>(ui::New<frmDelEventSourceWizard>()); }};
+    frame::wnd::DelEventSourceWizard,
+    [] { return std::shared_ptr<ui::Form>(ui::New<frmDelEventSourceWizard>()); }};
 
 constexpr const char* kWindow = "frmDelEventSourceWizard";
 constexpr const char* kCrLf = "\r\n";
@@ -31,12 +32,18 @@ int32_t KindOf(const std::shared_ptr<clsLogPlatformInstance>& source) {
 // The labels of the header band that belong to a page.
 std::vector<int> HeaderLabelsOf(int32_t page) {
     switch (page) {
-        case frmDelEventSourceWizard::PageChoose: return {12, 15};
-        case frmDelEventSourceWizard::PageMachines: return {7};
-        case frmDelEventSourceWizard::PageRemovalType: return {3, 4};
-        case frmDelEventSourceWizard::PageSummary: return {13, 14};
-        case frmDelEventSourceWizard::PageDeleting: return {16, 17};
-        default: return {};
+        case frmDelEventSourceWizard::PageChoose:
+            return {12, 15};
+        case frmDelEventSourceWizard::PageMachines:
+            return {7};
+        case frmDelEventSourceWizard::PageRemovalType:
+            return {3, 4};
+        case frmDelEventSourceWizard::PageSummary:
+            return {13, 14};
+        case frmDelEventSourceWizard::PageDeleting:
+            return {16, 17};
+        default:
+            return {};
     }
 }
 
@@ -58,16 +65,8 @@ frmDelEventSourceWizard::frmDelEventSourceWizard() : FormClass("frmDelEventSourc
     Texts.on.Change = [this](int i) { Texts_Change(i); };
     pages_.SetLeave([this](int32_t page) { return LeavePage(page); });
     pages_.SetBack([this](int32_t page) { return BackFrom(page); });
-    pages_.SetShow([this](int32_t from, int32_t to, core::WizardPages::Direction) { ShowPageFrames(from, to); });
-}
-
-void frmDelEventSourceWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "LogPlatform") LogPlatform(std::dynamic_pointer_cast<clsLogPlatformInstance>(value.ToObject()));
-}
-
-rt::Variant frmDelEventSourceWizard::GetProperty(std::string_view name) {
-    if (name == "Cancelled") return rt::Variant(false);
-    return {};
+    pages_.SetShow(
+        [this](int32_t from, int32_t to, core::WizardPages::Direction) { ShowPageFrames(from, to); });
 }
 
 // ---------------------------------------------------------------- design
@@ -117,11 +116,11 @@ void frmDelEventSourceWizard::Design() {
     Labels[0].WordWrap = true;
     Labels[1].MoveInto(Frames[PageWelcome], 240, 1200, 5160, 2160);
     Labels[1].WordWrap = true;
-    Labels[1].Caption = std::string("In order to delete event sources from Vorlane, you have to:") + kCrLf + kCrLf +
-                        "1. Decide if collected event data should be retained or not;" + kCrLf +
+    Labels[1].Caption = std::string("In order to delete event sources from Vorlane, you have to:") + kCrLf +
+                        kCrLf + "1. Decide if collected event data should be retained or not;" + kCrLf +
                         "2. Remove them from the GEM database(s);" + kCrLf +
-                        "3. Delete the event sources or set their collect schedules at 'Never'." + kCrLf + kCrLf +
-                        "This wizard will guide you through the deletion process.";
+                        "3. Delete the event sources or set their collect schedules at 'Never'." + kCrLf +
+                        kCrLf + "This wizard will guide you through the deletion process.";
     Labels[2].MoveInto(Frames[PageWelcome], 240, 3960, 5160, 255);
     Labels[2].Caption = "To continue, click Next.";
 
@@ -151,13 +150,15 @@ void frmDelEventSourceWizard::Design() {
     Pictures[4].BorderStyle = 0;
     Labels[6].MoveInto(Frames[PageMachines], 0, 2835, 7455, 495);
     Labels[6].WordWrap = true;
-    Labels[6].Caption = "If you delete the last event source of a remote machine, the machine itself will also be "
-                        "removed automatically.";
+    Labels[6].Caption =
+        "If you delete the last event source of a remote machine, the machine itself will also be "
+        "removed automatically.";
     Labels[6].Visible = false;
 
     // Removal type.
     const char* options[] = {
-        "&Keep event source object. The collect schedule will be set at 'Never' and associated event data will "
+        "&Keep event source object. The collect schedule will be set at 'Never' and associated event data "
+        "will "
         "not be lost.",
         "&Remove event source completely. Collected event data that have not been archived, will be lost."};
     for (int o : {0, 1}) {
@@ -233,8 +234,8 @@ void frmDelEventSourceWizard::Design() {
 
     for (int32_t f : {PageChoose, PageMachines, PageRemovalType, PageSummary, PageDeleting, PageCompleting})
         Frames[f].Visible = false;
-    for (int32_t f : {PageWelcome, PageChoose, PageMachines, PageRemovalType, PageSummary, PageDeleting,
-                      PageCompleting})
+    for (int32_t f :
+         {PageWelcome, PageChoose, PageMachines, PageRemovalType, PageSummary, PageDeleting, PageCompleting})
         Frames[f].BorderStyle = 0;
     for (int32_t page : {PageChoose, PageMachines, PageRemovalType, PageSummary, PageDeleting})
         for (int l : HeaderLabelsOf(page)) Labels[l].Visible = false;
@@ -257,7 +258,9 @@ void frmDelEventSourceWizard::ResizeMe() {
     step([&] { Pictures[0].Move(0, 0, 2175, 4800); });
     step([&] { Frames[PageWelcome].Move(2175, 0, 5625, 4800); });
     step([&] { Frames[PageCompleting].Move(2175, 0, 5625, 4800); });
-    step([&] { Frames[ButtonBar].Move(0, Frames[PageWelcome].Top() + Frames[PageWelcome].Height(), 7800, 720); });
+    step([&] {
+        Frames[ButtonBar].Move(0, Frames[PageWelcome].Top() + Frames[PageWelcome].Height(), 7800, 720);
+    });
     step([&] { Frames[HeaderBand].Move(0, 0, 7800, 900); });
     step([&] { Frames[PageChoose].Move(120, 1020, 7590, 3660); });
     for (int32_t f : {PageRemovalType, PageSummary, PageDeleting, PageMachines})
@@ -372,15 +375,20 @@ void frmDelEventSourceWizard::MoveTo(int32_t to) { ShowPageFrames(GetVisiblePage
 int32_t frmDelEventSourceWizard::LeavePage(int32_t page) {
     const bool unitTestSkip = PublicsVrdgui::IsUnitTestMode() && !m_TestUsesListSelection;
     switch (page) {
-        case PageWelcome: return PageChoose;
+        case PageWelcome:
+            return PageChoose;
         case PageChoose:
             if (unitTestSkip) return PageRemovalType;
             GetSelectedItems();
             return GetMachinesToBeRemoved() ? PageMachines : PageRemovalType;
-        case PageMachines: return PageRemovalType;
-        case PageRemovalType: return NextOnRemovalType();
-        case PageSummary: return PageDeleting;
-        default: return core::WizardPages::kStay;
+        case PageMachines:
+            return PageRemovalType;
+        case PageRemovalType:
+            return NextOnRemovalType();
+        case PageSummary:
+            return PageDeleting;
+        default:
+            return core::WizardPages::kStay;
     }
 }
 
@@ -400,13 +408,18 @@ int32_t frmDelEventSourceWizard::NextOnRemovalType() {
 
 int32_t frmDelEventSourceWizard::BackFrom(int32_t page) {
     switch (page) {
-        case PageChoose: return PageWelcome;
-        case PageMachines: m_CurrentIndex = -1; return PageChoose;
-        case PageRemovalType: return LeaveRemovalTypeBack();
+        case PageChoose:
+            return PageWelcome;
+        case PageMachines:
+            m_CurrentIndex = -1;
+            return PageChoose;
+        case PageRemovalType:
+            return LeaveRemovalTypeBack();
         case PageSummary:
             --m_CurrentIndex;
             return PageRemovalType;
-        default: return core::WizardPages::kStay;
+        default:
+            return core::WizardPages::kStay;
     }
 }
 
@@ -469,7 +482,8 @@ void frmDelEventSourceWizard::Arrive(int32_t from, int32_t to) {
             ShowReport(m_Results);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -504,15 +518,19 @@ void frmDelEventSourceWizard::PrepareRemovalType() {
 void frmDelEventSourceWizard::ShowRemovalType() {
     if (m_CurrentIndex < 0 || m_CurrentIndex >= GetSelectedCount()) return;
     const int32_t type = m_SelectedSources[static_cast<size_t>(m_CurrentIndex)].RemoveType;
-    if (type == RemoveRemove && Options[1].Enabled()) Options[1].Value = true;
-    else if (type == RemoveKeep && Options[0].Enabled()) Options[0].Value = true;
+    if (type == RemoveRemove && Options[1].Enabled())
+        Options[1].Value = true;
+    else if (type == RemoveKeep && Options[0].Enabled())
+        Options[0].Value = true;
 }
 
 void frmDelEventSourceWizard::SaveRemovalType() {
     if (m_CurrentIndex < 0 || m_CurrentIndex >= GetSelectedCount()) return;
     auto& entry = m_SelectedSources[static_cast<size_t>(m_CurrentIndex)];
-    if (Options[1].Value()) entry.RemoveType = RemoveRemove;
-    else if (Options[0].Value()) entry.RemoveType = RemoveKeep;
+    if (Options[1].Value())
+        entry.RemoveType = RemoveRemove;
+    else if (Options[0].Value())
+        entry.RemoveType = RemoveKeep;
 }
 
 void frmDelEventSourceWizard::ApplyRemovalTypeToAll() {
@@ -604,7 +622,8 @@ void frmDelEventSourceWizard::GetSelectedItems() {
     }
     for (int32_t k = GetSelectedCount() - 1; k >= 0; --k) {
         const auto& entry = m_SelectedSources[static_cast<size_t>(k)];
-        if (!entry.ListItem || !entry.ListItem->Selected()) m_SelectedSources = ReduceArrayByOne(m_SelectedSources, k);
+        if (!entry.ListItem || !entry.ListItem->Selected())
+            m_SelectedSources = ReduceArrayByOne(m_SelectedSources, k);
     }
 }
 
@@ -633,7 +652,8 @@ bool frmDelEventSourceWizard::GetMachinesToBeRemoved() {
             if (other->IsRemote() && rt::LCase(other->RemoteMachineName()) == rt::LCase(name)) ++onMachine;
         int32_t selected = 0;
         for (auto& e : m_SelectedSources)
-            if (e.LogPlatform && e.LogPlatform->IsRemote() && e.LogPlatform->RemoteMachineName() == name) ++selected;
+            if (e.LogPlatform && e.LogPlatform->IsRemote() && e.LogPlatform->RemoteMachineName() == name)
+                ++selected;
         if (onMachine == selected) {
             m_MachinesToRemove.push_back(name);
             any = true;
@@ -655,8 +675,8 @@ void frmDelEventSourceWizard::FillSummaryList() {
         const Source& source = entry.LogPlatform;
         auto databases = eventsources::GetDatabasesByPlatform(source);
         auto row = [&](const std::shared_ptr<vrdeng50::clsDatabase>& database) {
-            ui::ListItem& item = list.ListItems.Add(-1, "", source->Name(), {},
-                                                    PublicsVrdgui::GetPlatformImageIndex(source));
+            ui::ListItem& item =
+                list.ListItems.Add(-1, "", source->Name(), {}, PublicsVrdgui::GetPlatformImageIndex(source));
             item.SetSubItem(1, RemoveTypeToStr(entry.RemoveType));
             if (database) {
                 item.SetSubItem(2, database->Name());
@@ -714,9 +734,14 @@ void frmDelEventSourceWizard::Commands_Click(int Index) {
                 busy.Release();
                 Unload();
                 return;
-            case CmdSelectAll: SelectItems(true); break;
-            case CmdDeselectAll: SelectItems(false); break;
-            default: break;
+            case CmdSelectAll:
+                SelectItems(true);
+                break;
+            case CmdDeselectAll:
+                SelectItems(false);
+                break;
+            default:
+                break;
         }
         busy.Release();
         AfterClick();
@@ -734,7 +759,8 @@ void frmDelEventSourceWizard::AfterClick() {
     const int32_t shown = GetVisiblePageFrame();
     ui::ListView& list = ListViews[ListSources];
     if (shown == PageChoose) IgnoringFailure([&] { list.SetFocus(); });
-    Commands[CmdNext].Enabled = shown == PageWelcome || list.ListItems.Count() == 0 || IsAnyItemSelected(list);
+    Commands[CmdNext].Enabled =
+        shown == PageWelcome || list.ListItems.Count() == 0 || IsAnyItemSelected(list);
     Commands[CmdBack].Enabled = shown != PageWelcome && shown != PageCompleting;
     RaiseCoverageTestError();
 }

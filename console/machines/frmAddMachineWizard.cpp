@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
 #include "core/MListViewEx.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "frame/frmResources.h"
 #include "machines/CheckPictures.h"
@@ -58,7 +58,9 @@ bool IsNumeric(const std::string& text) {
 }
 
 // "*pattern*" of the language's Like on a message.
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // Gives the focus; a control that cannot take it keeps it where it was.
 void TryFocus(ui::Control& c) {
@@ -86,7 +88,7 @@ std::string MachineColumn(const ui::ListItem& item) { return item.SubItems(1); }
 }  // namespace
 
 static const frame::WindowRegistration registration{
-    "frmAddMachineWizard", [] { return std::shared_ptr<ui::Form>(ui::New<frmAddMachineWizard>()); }};
+    frame::wnd::AddMachineWizard, [] { return std::shared_ptr<ui::Form>(ui::New<frmAddMachineWizard>()); }};
 
 frmAddMachineWizard::frmAddMachineWizard() : FormClass(kName) {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
@@ -172,7 +174,8 @@ void frmAddMachineWizard::Design() {
 
     // Header bands of the pages but Welcome and Completing.
     const PageText headers[] = {
-        {PageMachineType, 60, 6, 23, "Choose Audited Machine Type", "What kind of system do you want to audit?"},
+        {PageMachineType, 60, 6, 23, "Choose Audited Machine Type",
+         "What kind of system do you want to audit?"},
         {PageMachines, 61, 3, 4, "Choose Audited Machines", "Which new machines do you want to audit?"},
         {PagePointOfPresence, 62, 5, -2, "Select Point-of-Presence",
          "Which machine should facilitate auditing of <machine>?"},
@@ -241,9 +244,12 @@ void frmAddMachineWizard::Design() {
     Labels[0].FontSize = 12;
     Labels[0].MoveInto(welcome, 240, 240, 6500, 615);
     Labels[1].Caption =
-        "In order to audit machines with Vorlane, you have to:\r\n1. Add them to the Vorlane network; \r\n2. Enable "
-        "and configure event sources on each machine.\r\n\r\nThis wizard helps you to add new machines to the "
-        "Vorlane network\r\nand to identify which event sources you want to enable.\r\n\r\nUpon completion of this "
+        "In order to audit machines with Vorlane, you have to:\r\n1. Add them to the Vorlane network; \r\n2. "
+        "Enable "
+        "and configure event sources on each machine.\r\n\r\nThis wizard helps you to add new machines to "
+        "the "
+        "Vorlane network\r\nand to identify which event sources you want to enable.\r\n\r\nUpon completion "
+        "of this "
         "wizard, the Add Event Source\r\nWizard will run once for every selected event source.\r\n";
     Labels[1].MoveInto(welcome, 240, 1080, 6500, 2895);
     Labels[2].Caption = "To continue, click Next.";
@@ -254,8 +260,8 @@ void frmAddMachineWizard::Design() {
     pageLabel(10, PageMachineType, "Audited Machine Type:", 720, 1560, 2055, 255);
     Combos[0].Style = 2;
     Combos[0].MoveInto(Frames[PageMachineType], 2880, 1500, 4215, 315);
-    pageLabel(21, PageMachineType, "Pick the system type you want to audit, and then click Next.", 240, 4680, 9015,
-              255);
+    pageLabel(21, PageMachineType, "Pick the system type you want to audit, and then click Next.", 240, 4680,
+              9015, 255);
 
     // Machines.
     auto& machine = Frames[FrameMachine];
@@ -290,8 +296,8 @@ void frmAddMachineWizard::Design() {
     Commands[8].MoveInto(selected, 120, 2940, 1095, 375);
     Commands[9].MoveInto(selected, 1320, 2940, 1095, 375);
     Commands[3].MoveInto(selected, 2520, 2940, 1095, 375);
-    pageLabel(8, PageMachines, "Add  the machines you want to the Selected section, and then click Next.", 240,
-              4680, 9015, 255);
+    pageLabel(8, PageMachines, "Add  the machines you want to the Selected section, and then click Next.",
+              240, 4680, 9015, 255);
     auto& browse = Frames[FrameBrowse];
     browse.Caption = "Windows";
     browse.Visible = false;
@@ -333,7 +339,8 @@ void frmAddMachineWizard::Design() {
     Combos[3].Style = 2;
     Combos[3].MoveInto(choices, 4800, 1470, 3015, 315);
     Options[0].Value = true;
-    pageLabel(7, PagePointOfPresence, "Choose the option you want, and then click Next.", 240, 4680, 9015, 255);
+    pageLabel(7, PagePointOfPresence, "Choose the option you want, and then click Next.", 240, 4680, 9015,
+              255);
 
     // New Point of Presence.
     auto& installType = Frames[FrameInstallType];
@@ -376,8 +383,8 @@ void frmAddMachineWizard::Design() {
     Commands[17].Caption = "&Find free Port";
     Commands[18].Caption = "&Cancel";
     for (int i = 15; i <= 18; ++i) Commands[i].MoveInto(several, 7560, 300 + 480 * (i - 15), 1335, 375);
-    pageLabel(20, PageNewPointOfPresence, "Define the point-of-presence, and then click Next.", 240, 4680, 9015,
-              255);
+    pageLabel(20, PageNewPointOfPresence, "Define the point-of-presence, and then click Next.", 240, 4680,
+              9015, 255);
 
     // NetBIOS Names.
     pageLabel(32, PageNetBiosNames, "", 240, 1080, 9015, 855);
@@ -392,10 +399,14 @@ void frmAddMachineWizard::Design() {
     Commands[14].Caption = "&Test NetBIOS";
     Commands[13].Caption = "&Remove";
     for (int i : {10, 14, 13})
-        Commands[i].MoveInto(Frames[PageNetBiosNames], 7800, 2040 + 480 * (i == 10 ? 0 : i == 14 ? 1 : 2), 1455,
-                             375);
-    pageLabel(31, PageNetBiosNames, "Edit the NetBIOS name or remove the entry when needed, and then click Next.", 240,
-              4680, 9015, 255);
+        Commands[i].MoveInto(Frames[PageNetBiosNames], 7800,
+                             2040 + 480 * (i == 10   ? 0
+                                           : i == 14 ? 1
+                                                     : 2),
+                             1455, 375);
+    pageLabel(31, PageNetBiosNames,
+              "Edit the NetBIOS name or remove the entry when needed, and then click Next.", 240, 4680, 9015,
+              255);
 
     // NetBIOS Conflicts.
     pageLabel(34, PageNetBiosConflicts, "", 240, 1080, 9015, 495);
@@ -411,7 +422,8 @@ void frmAddMachineWizard::Design() {
     Commands[19].Caption = "&Remove";
     Commands[19].MoveInto(Frames[PageNetBiosConflicts], 7800, 1680, 1455, 375);
     pageLabel(35, PageNetBiosConflicts,
-              "Click Next if all machines are correctly resolved. If not, remove any machine or click Back to correct "
+              "Click Next if all machines are correctly resolved. If not, remove any machine or click Back "
+              "to correct "
               "the NetBIOS name.",
               240, 4560, 9015, 435);
 
@@ -419,8 +431,8 @@ void frmAddMachineWizard::Design() {
     Texts[6].Text = "c:\\tamsel";
     Texts[6].MoveInto(Frames[PageInstallationPath], 720, 1560, 6015, 315);
     pageLabel(50, PageInstallationPath,
-              "Enter the full installation path for the chosen machine(s), and then click Next.", 240, 4680, 9015,
-              255);
+              "Enter the full installation path for the chosen machine(s), and then click Next.", 240, 4680,
+              9015, 255);
 
     // Actuator Account.
     auto& account = Frames[PageActuatorAccount];
@@ -459,9 +471,10 @@ void frmAddMachineWizard::Design() {
     // Install Account.
     auto& install = Frames[PageInstallAccount];
     pageLabel(45, PageInstallAccount,
-              "Vorlane Actuator install needs an account to perform the following action(s):", 480, 1080, 8775, 255);
-    pageLabel(88, PageInstallAccount, "- Install the actuator software on the target machine(s).", 720, 1380, 8535,
-              255);
+              "Vorlane Actuator install needs an account to perform the following action(s):", 480, 1080,
+              8775, 255);
+    pageLabel(88, PageInstallAccount, "- Install the actuator software on the target machine(s).", 720, 1380,
+              8535, 255);
     pageLabel(89, PageInstallAccount, "- Create the account.", 720, 1620, 8535, 255);
     pageLabel(90, PageInstallAccount, "- Assign this account to the QorUsers group.", 720, 1860, 8535, 255);
     pageLabel(55, PageInstallAccount, "N&ame:", 720, 2400, 1455, 255);
@@ -479,10 +492,11 @@ void frmAddMachineWizard::Design() {
     pageLabel(49, PageAccountNotValid,
               "The account you specified exists. However, it does not seem to have Administrator privileges.",
               1200, 1320, 8055, 495);
-    pageLabel(54, PageAccountNotValid, "This means remote install will probably not work using this account.", 1200,
-              1920, 8055, 255);
+    pageLabel(54, PageAccountNotValid, "This means remote install will probably not work using this account.",
+              1200, 1920, 8055, 255);
     pageLabel(51, PageAccountNotValid,
-              "If you like to try the install, using the account credential specified anyway, click Next\rotherwise, "
+              "If you like to try the install, using the account credential specified anyway, click "
+              "Next\rotherwise, "
               "click Back and specify different credentials.",
               1200, 2400, 8055, 495);
 
@@ -494,12 +508,13 @@ void frmAddMachineWizard::Design() {
     types.LabelEdit = ui::lvwManual;
     types.ColumnHeaders.Add(-1, {}, "Event Source Type", 6015);
     types.MoveInto(Frames[PageEventSourceTypes], 720, 1080, 8055, 3375);
-    pageLabel(25, PageEventSourceTypes, "Select the Event Sources you want to audit, and then click Next.", 240, 4680,
-              9015, 255);
+    pageLabel(25, PageEventSourceTypes, "Select the Event Sources you want to audit, and then click Next.",
+              240, 4680, 9015, 255);
 
     // Summary.
     pageLabel(56, PageSummary,
-              "The Add Machine Wizard has enough information to start adding the machine(s). If you want to\nchange "
+              "The Add Machine Wizard has enough information to start adding the machine(s). If you want "
+              "to\nchange "
               "settings, click Back. If you are satisfied, click Next.",
               240, 1080, 9015, 495);
     pageLabel(58, PageSummary, "Current settings:", 240, 1680, 3015, 255);
@@ -523,7 +538,8 @@ void frmAddMachineWizard::Design() {
     Labels[111].MoveInto(done, 240, 780, 6500, 255);
     // A manual install: the text and Save above the settings.
     Labels[14].Caption =
-        "You should install Vorlane Actuator on the following machines.\rYou will need the configuration file created "
+        "You should install Vorlane Actuator on the following machines.\rYou will need the configuration "
+        "file created "
         "here.";
     Labels[14].MoveInto(done, 240, 1080, 5280, 435);
     Commands[21].Caption = "&Save";
@@ -574,9 +590,7 @@ void frmAddMachineWizard::Form_Load() {
     auto step = [&](auto&& body) { guard_("Form_Load", body); };
     step([&] { SimulatedErrorPreamble(); });
     pages_.Reset();
-    step([&] {
-        Frames[FrameHolder].Move(0, 0, Frames[FrameButtons].Width() + 100);
-    });
+    step([&] { Frames[FrameHolder].Move(0, 0, Frames[FrameButtons].Width() + 100); });
     step([&] {
         for (int32_t p : kPages) Frames[p].Container = ui::Ref<ui::Control>(Frames[FrameHolder]);
     });
@@ -599,7 +613,8 @@ void frmAddMachineWizard::Form_Load() {
     step([&] {
         m_InstallAccount.clear();
         m_LastAddError.clear();
-        m_MachinesAdded = m_SaveConfiguration = m_CancelRequested = m_AccountExists = m_AccountInGroup = false;
+        m_MachinesAdded = m_SaveConfiguration = m_CancelRequested = m_AccountExists = m_AccountInGroup =
+            false;
         m_PopHosts.reset();
         m_AuditedHosts.reset();
         m_HostInformation.clear();
@@ -619,11 +634,13 @@ void frmAddMachineWizard::Form_Load() {
         Texts[1].Text = "Which machine should facilitate auditing of <machine>?";
         Texts[5].Text = "Which application(s) do you want to audit on <machine>?";
         Labels[32].Caption = ReplaceAll(
-            "For an automatic Point-of-Presence install <product> needs a valid NetBIOS name.\r\n\r\n<product> has "
+            "For an automatic Point-of-Presence install <product> needs a valid NetBIOS "
+            "name.\r\n\r\n<product> has "
             "resolved the following NetBIOS name(s):",
             "<product>", "Vorlane");
-        Labels[34].Caption = ReplaceAll("<product> has detected a NetBIOS conflict for the following machine(s):",
-                                        "<product>", "Vorlane");
+        Labels[34].Caption =
+            ReplaceAll("<product> has detected a NetBIOS conflict for the following machine(s):", "<product>",
+                       "Vorlane");
         Commands[1].Caption = "&Next >";
         Texts[2].Text = std::to_string(kDefaultPort);
     });
@@ -789,7 +806,8 @@ int32_t frmAddMachineWizard::LeaveActuatorAccount() {
     m_AccountExists = false;
     try {
         int32_t error = 0;
-        m_AccountExists = core::App().AccountExists(machine, domain, name, password, error) != 0 && error == 0;
+        m_AccountExists =
+            core::App().AccountExists(machine, domain, name, password, error) != 0 && error == 0;
     } catch (...) {
         rt::CaptureCurrentException();
         rt::Err().Clear();
@@ -808,17 +826,21 @@ int32_t frmAddMachineWizard::LeaveActuatorAccount() {
         } else {
             Labels[40].Caption = "Create Group assignment";
             Labels[42].Caption =
-                "The account you have specified exists.\r\nHowever, it does not seem to be part of the Vorlane "
+                "The account you have specified exists.\r\nHowever, it does not seem to be part of the "
+                "Vorlane "
                 "system, because it is not a member of the QorUsers group.\r\nIf you want to specify another "
-                "account, click Back.\r\nIf you want to use the current account and assign it to the QorUsers "
+                "account, click Back.\r\nIf you want to use the current account and assign it to the "
+                "QorUsers "
                 "group, click Next";
             UpdatePlaceHolders(Frames[PageAccountCreation]);
         }
     } else {
         Labels[40].Caption = "Create Account";
         Labels[42].Caption =
-            "The name and password you have provided don't match an existing account.\r\nIf you intended to use an "
-            "existing account, click Back to correct your input\r\nIf you want to create a new account, click Next.";
+            "The name and password you have provided don't match an existing account.\r\nIf you intended to "
+            "use an "
+            "existing account, click Back to correct your input\r\nIf you want to create a new account, "
+            "click Next.";
         UpdatePlaceHolders(Frames[PageAccountCreation]);
     }
     core::EndHourglass();
@@ -1034,23 +1056,37 @@ void frmAddMachineWizard::NavigateBack() {
 
 int32_t frmAddMachineWizard::PageBefore(int32_t page) {
     switch (page) {
-        case PageMachineType: return PageWelcome;
-        case PageMachines: return PageMachineType;
-        case PagePointOfPresence: return PageMachines;
-        case PageNewPointOfPresence: return PagePointOfPresence;
-        case PageNetBiosNames: return PageNewPointOfPresence;
-        case PageNetBiosConflicts: return PageNetBiosNames;
-        case PageInstallationPath: return PageNetBiosNames;
-        case PageActuatorAccount: return PageInstallationPath;
-        case PageAccountCreation: return PageActuatorAccount;
-        case PageInstallAccount: return PageActuatorAccount;
-        case PageAccountNotValid: return PageInstallAccount;
-        case PageSummary: return PageInstallAccount;
+        case PageMachineType:
+            return PageWelcome;
+        case PageMachines:
+            return PageMachineType;
+        case PagePointOfPresence:
+            return PageMachines;
+        case PageNewPointOfPresence:
+            return PagePointOfPresence;
+        case PageNetBiosNames:
+            return PageNewPointOfPresence;
+        case PageNetBiosConflicts:
+            return PageNetBiosNames;
+        case PageInstallationPath:
+            return PageNetBiosNames;
+        case PageActuatorAccount:
+            return PageInstallationPath;
+        case PageAccountCreation:
+            return PageActuatorAccount;
+        case PageInstallAccount:
+            return PageActuatorAccount;
+        case PageAccountNotValid:
+            return PageInstallAccount;
+        case PageSummary:
+            return PageInstallAccount;
         case PageEventSourceTypes:
             if (Options[0].Value() || Options[1].Value()) return PagePointOfPresence;
             return Options[4].Value() ? PageSummary : PageNewPointOfPresence;
-        case PageCompleting: return PageEventSourceTypes;
-        default: return core::WizardPages::kStay;
+        case PageCompleting:
+            return PageEventSourceTypes;
+        default:
+            return core::WizardPages::kStay;
     }
 }
 
@@ -1128,7 +1164,8 @@ void frmAddMachineWizard::MoveSelectedMachines(int16_t button) {
                 auto& item = browse.ListItems(i);
                 if (!item.Selected()) continue;
                 const std::string text = Upper(Trim(item.Text()));
-                if (!PublicsVrdgui::ListViewHasItemText(text, selected)) AddEntry(selected, text, kMachineImage);
+                if (!PublicsVrdgui::ListViewHasItemText(text, selected))
+                    AddEntry(selected, text, kMachineImage);
                 item.Selected = false;
             }
         }
@@ -1371,7 +1408,8 @@ void frmAddMachineWizard::FillDropDown(ui::ComboBox& combo) {
     }
 }
 
-std::shared_ptr<clsHosts> frmAddMachineWizard::CreateHostsCollection(ui::Control& source, const std::string& popName,
+std::shared_ptr<clsHosts> frmAddMachineWizard::CreateHostsCollection(ui::Control& source,
+                                                                     const std::string& popName,
                                                                      bool fetchInformation) {
     try {
         auto& app = core::App();
@@ -1590,8 +1628,9 @@ void frmAddMachineWizard::PortTestHost(int16_t frame, std::string& host, std::st
 }
 
 bool frmAddMachineWizard::ShowNetworkTestResult(const std::string& host, int32_t port,
-                                                const std::shared_ptr<vrdeng50::clsOSType>& osType, bool& reachable,
-                                                bool showIfUnreachable, bool showIfConnected, bool alwaysShow) {
+                                                const std::shared_ptr<vrdeng50::clsOSType>& osType,
+                                                bool& reachable, bool showIfUnreachable, bool showIfConnected,
+                                                bool alwaysShow) {
     reachable = true;
     const uint64_t cancels = vrdeng50::NetworkCancelCount();
     auto result = core::App().AgentsRoot()->Agents()->TestConnection(host, port, osType);
@@ -1629,7 +1668,8 @@ void frmAddMachineWizard::TestIPAndPort(int16_t frame, bool showDialog, bool& al
     if (!host.empty()) hosts.push_back(host);
     for (const auto& h : hosts) {
         bool reachable = true;
-        if (ShowNetworkTestResult(h, std::stoi(portText), os, reachable, showDialog, showDialog, showDialog)) {
+        if (ShowNetworkTestResult(h, std::stoi(portText), os, reachable, showDialog, showDialog,
+                                  showDialog)) {
             allAnswered = false;
             break;
         }
@@ -1756,7 +1796,7 @@ bool frmAddMachineWizard::TestNetBIOSNames() {
                 for (auto& h : *m_PopHosts)
                     if (Upper(Trim(h->Name())) == Upper(Trim(machine))) {
                         h->NETBIOS(item.Text() == PublicsVrdgui::kNotResolved ? Upper(Trim(h->Name()))
-                                                                                : item.Text());
+                                                                              : item.Text());
                         break;
                     }
         }
@@ -1912,7 +1952,8 @@ void frmAddMachineWizard::GetSelectedListItems(int16_t index, std::vector<std::s
     }
 }
 
-// ====================================================================== placeholders, tab order, list buttons
+// ====================================================================== placeholders, tab order, list
+// buttons
 
 std::string frmAddMachineWizard::GetListItemsText(ui::ListView& list) {
     std::string text;
@@ -1928,7 +1969,9 @@ std::string frmAddMachineWizard::GetListItemsText(ui::ListView& list) {
 void frmAddMachineWizard::UpdatePlaceHolders(ui::Frame& page) {
     guard_("UpdatePlaceHolders", [&] {
         const std::string machines = GetListItemsText(ListViews[2]);
-        auto set = [&](ui::TextBox& box, const char* templ) { box.Text = ReplaceAll(templ, "<machine>", machines); };
+        auto set = [&](ui::TextBox& box, const char* templ) {
+            box.Text = ReplaceAll(templ, "<machine>", machines);
+        };
         switch (page.Index()) {
             case PagePointOfPresence:
                 set(Texts[1], "Which machine should facilitate auditing of <machine>?");
@@ -1941,7 +1984,8 @@ void frmAddMachineWizard::UpdatePlaceHolders(ui::Frame& page) {
                 set(Texts[13], "Where should the Vorlane Actuator software be installed on <machine>?");
                 break;
             case PageActuatorAccount:
-                set(Texts[4], "Which account and password should be used to run Vorlane Actuator on <machine>?");
+                set(Texts[4],
+                    "Which account and password should be used to run Vorlane Actuator on <machine>?");
                 break;
             case PageAccountCreation:
                 set(Texts[15],
@@ -1950,12 +1994,14 @@ void frmAddMachineWizard::UpdatePlaceHolders(ui::Frame& page) {
                 break;
             case PageInstallAccount: {
                 set(Texts[14],
-                    "Which account/password combination should be used to install Vorlane Actuator on <machine>?");
+                    "Which account/password combination should be used to install Vorlane Actuator on "
+                    "<machine>?");
                 std::string pops;
                 if (m_PopHosts)
                     for (auto& h : *m_PopHosts) pops = PublicsVrdgui::AppendToList(pops, h->Name());
                 Labels[75].Caption = ReplaceAll(
-                    "Specify name and password for an account with local administrator permissions on <machine> and "
+                    "Specify name and password for an account with local administrator permissions on "
+                    "<machine> and "
                     "then click Next.",
                     "<machine>", pops);
                 break;
@@ -1979,8 +2025,8 @@ void frmAddMachineWizard::SetPageTabOrder(int32_t page) {
             first = &Commands[1];
             break;
         case PageMachines:
-            order = {&Texts[0],  &Commands[4], &ListViews[2], &Commands[8], &Commands[9],    &Commands[3],
-                     &Commands[5], &Checks[1], &Combos[1],    &ListViews[1], &Commands[6], &Commands[7]};
+            order = {&Texts[0],    &Commands[4], &ListViews[2], &Commands[8],  &Commands[9], &Commands[3],
+                     &Commands[5], &Checks[1],   &Combos[1],    &ListViews[1], &Commands[6], &Commands[7]};
             first = &Texts[0];
             break;
         case PagePointOfPresence:
@@ -2103,7 +2149,8 @@ void frmAddMachineWizard::ListViews_Click(int Index) {
             ui::Control* next = nullptr;
             ui::Control* lowest = nullptr;
             for (ui::Control* c : w->Controls()) {
-                if (!c->CanFocus() || !c->TabStop() || !c->EffectiveVisible() || !c->EffectiveEnabled()) continue;
+                if (!c->CanFocus() || !c->TabStop() || !c->EffectiveVisible() || !c->EffectiveEnabled())
+                    continue;
                 if (c->TabIndex() > from && (!next || c->TabIndex() < next->TabIndex())) next = c;
                 if (!lowest || c->TabIndex() < lowest->TabIndex()) lowest = c;
             }
@@ -2508,7 +2555,8 @@ void frmAddMachineWizard::Texts_Change(int Index) {
             case 3: {
                 const std::string name = Trim(Texts[3].Text());
                 Commands[12].Enabled = !name.empty();
-                const bool ok = PublicsVrdgui::IsValidPort(Trim(Texts[2].Text())) && PublicsVrdgui::IsValidHostName(name);
+                const bool ok =
+                    PublicsVrdgui::IsValidPort(Trim(Texts[2].Text())) && PublicsVrdgui::IsValidHostName(name);
                 Commands[1].Enabled = ok;
                 Commands[11].Enabled = ok;
                 break;
@@ -2555,7 +2603,8 @@ void frmAddMachineWizard::Texts_Validate(int Index, bool&) {
     });
 }
 
-// ====================================================================== adding machines, hand-over, Completing
+// ====================================================================== adding machines, hand-over,
+// Completing
 
 void frmAddMachineWizard::ExecuteAddMachines(bool& ok) {
     ok = false;
@@ -2599,7 +2648,8 @@ void frmAddMachineWizard::ExecuteAddMachine(const std::string& name, int32_t age
         std::shared_ptr<vrdeng50::clsAgent> earlier;
         if (m_PopHosts)
             for (auto& h : *m_PopHosts)
-                if (h->Name() == name && h->AgentMachine() && h->AgentMachine()->Name() == name) earlier = h->AgentMachine();
+                if (h->Name() == name && h->AgentMachine() && h->AgentMachine()->Name() == name)
+                    earlier = h->AgentMachine();
         std::shared_ptr<vrdeng50::clsAgent> machine = earlier;
         bool created = false;
         if (!m_MachinesAdded && !earlier) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AddMachineWizardDialog.h"
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
 #include "core/WizardPages.h"
 #include "machines/clsHosts.h"
@@ -50,14 +50,17 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     bool unit_testAddMachineWizard(std::string& message);
 
     // ---- controls
-    ui::ControlArray<ui::Frame> Frames{this, "Frames", {0,  2,  3,  4,  5,  6,  7,  9,  11, 12, 13, 14, 15, 16, 17,
-                                                        18, 20, 21, 25, 27, 29, 30, 31, 34, 36, 37, 40, 42, 43, 60,
-                                                        61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73}};
+    ui::ControlArray<ui::Frame> Frames{
+        this, "Frames", {0,  2,  3,  4,  5,  6,  7,  9,  11, 12, 13, 14, 15, 16, 17,
+                         18, 20, 21, 25, 27, 29, 30, 31, 34, 36, 37, 40, 42, 43, 60,
+                         61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73}};
     ui::ControlArray<ui::Label> Labels{
-        this, "Labels", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                         23, 24, 25, 28, 29, 31, 32, 33, 34, 35, 37, 38, 40, 42, 43, 44, 45, 47, 48, 49, 50, 51, 52,
-                         53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 75, 83, 84, 88, 89, 90, 91, 111}};
-    ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+        this, "Labels", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 31, 32, 33, 34, 35, 37,
+                         38, 40, 42, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57,
+                         58, 59, 60, 61, 62, 63, 64, 65, 66, 75, 83, 84, 88, 89, 90, 91, 111}};
+    ui::ControlArray<ui::TextBox> Texts{
+        this, "Texts", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
     ui::ControlArray<ui::CommandButton> Commands{
         this, "Commands", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}};
     ui::ControlArray<ui::OptionButton> Options{this, "Options", {0, 1, 2, 3, 4, 5, 6, 7}};
@@ -151,7 +154,8 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
                                                           const std::string& machineType,
                                                           const std::string& popType);
     void FillListView(ui::ListView& list, const std::vector<std::string>& texts);
-    void GetSelectedListItems(int16_t list, std::vector<std::string>& items, int32_t& count, bool checkedOnly);
+    void GetSelectedListItems(int16_t list, std::vector<std::string>& items, int32_t& count,
+                              bool checkedOnly);
 
     // ---- adding the machines, the hand-over and the Completing page
     void ExecuteAddMachines(bool& ok);

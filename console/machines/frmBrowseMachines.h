@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MachineDialogs.h"
+#include "contracts/Machines.h"
 #include "engine/Base.h"
 #include "ui/UI.h"
 

@@ -1,7 +1,7 @@
 #include "machines/frmGetMachinePropertiesByID.h"
 
+#include "contracts/Machines.h"
 #include "core/ErrorFeedback.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "machines/frmMachineProperties.h"
@@ -37,7 +37,8 @@ void frmGetMachinePropertiesByID::Design() {
     }
     Commands[CommandOK].Default = true;
     Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder(
+        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmGetMachinePropertiesByID::Form_Load() {

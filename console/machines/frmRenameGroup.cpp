@@ -1,7 +1,8 @@
 #include "machines/frmRenameGroup.h"
 
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -61,7 +62,7 @@ void frmRenameGroup::Form_Load() {
         groups_.clear();
         FillGroups(core::App().AgentsRoot());
         rt::ObjectPtr selected;
-        if (auto* window = machines::LoadedAuditWindow()) {
+        if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) selected = tree->SelectedObject();
             } else {
@@ -107,14 +108,15 @@ void frmRenameGroup::Rename() {
         return;
     }
     core::Hourglass("Renaming group...");
-    auto group = static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
+    auto group =
+        static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
     std::string oldName;
     if (group) {
         oldName = group->Name();
         group->Name(newName);
     }
     core::EndHourglass();
-    if (auto* window = machines::LoadedAuditWindow(); window && group) {
+    if (auto* window = frame::LoadedAuditWindow(); window && group) {
         if (machines::ClassicMode()) {
             try {
                 if (auto* tree = window->SystemTreeWrapper()) {

@@ -9,20 +9,20 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
-#include "ui/UI.h"
 #include "support/AuditWindowStub.h"
 #include "support/ScenarioFolder.h"
+#include "ui/UI.h"
 
 namespace databasetest {
 
@@ -78,7 +78,9 @@ class DatabasesTest : public ::testing::Test {
         Start("written");
     }
 
-    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) { return app->Databases()->Item(name); }
+    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) {
+        return app->Databases()->Item(name);
+    }
     // Errors the console's error path reported (it logs each on the server).
     size_t Reported() const { return app ? app->ErrorLog().size() : 0; }
     // Shows the stand-in System Audit window (loaded, so the dialogs talk to it).

@@ -8,23 +8,22 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/EngineEvents.h"
 #include "core/PublicsVrdgui.h"
-#include "core/UserPasswordDialog.h"
 #include "engine/Engine.h"
 #include "os/KeyStore.h"
 #include "os/Registry.h"
-#include "ui/UI.h"
 #include "support/AuditWindowStub.h"
 #include "support/TempDir.h"
+#include "ui/UI.h"
 
 namespace eventsourcestest {
 
@@ -38,8 +37,14 @@ class FakePrompt : public ui::FormClass<FakePrompt>, public frame::IUserPassword
     std::string Password() override { return password; }
     void SetPassword(const std::string& p) override { presetPassword = password = p; }
     bool Cancelled() override { return cancel; }
-    void SetSaveUPVal(int32_t v) override { save = v; fixed = false; }
-    void FixSaveUPVal(bool t) override { save = t ? 1 : 0; fixed = true; }
+    void SetSaveUPVal(int32_t v) override {
+        save = v;
+        fixed = false;
+    }
+    void FixSaveUPVal(bool t) override {
+        save = t ? 1 : 0;
+        fixed = true;
+    }
     int32_t GetSaveUPVal() override { return save; }
 
     // What the person types when the prompt shows.
@@ -64,7 +69,8 @@ class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
     void UpdatePlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& s) override {
         said.push_back("UpdatePlatformCells " + s->ActivePlatformName());
     }
-    void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& s, int32_t image) override {
+    void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& s,
+                              int32_t image) override {
         said.push_back("SetPlatformNodeImage " + s->ActivePlatformName() + " " + std::to_string(image));
     }
     void ToggleTimer(int32_t index, bool on) override {
@@ -82,7 +88,8 @@ class EventSourcesTest : public ::testing::Test {
         os::SetDefaultStore(std::make_shared<os::KeyStore>());
         core::ResetBusyStack();
         core::BindEngineToEventLoop();
-        frame::RegisterWindow("frmUserPassword", [] { return std::shared_ptr<ui::Form>(FakePrompt::instancePtr()); });
+        frame::RegisterWindow("frmUserPassword",
+                              [] { return std::shared_ptr<ui::Form>(FakePrompt::instancePtr()); });
         Start(Scenario());
     }
     void TearDown() override {
@@ -131,7 +138,8 @@ class EventSourcesTest : public ::testing::Test {
         PublicsVrdgui::Application = app;
     }
 
-    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine, const std::string& name) {
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine,
+                                                             const std::string& name) {
         auto m = app->GetAgentByName(machine);
         if (!m) return nullptr;
         for (auto& s : m->LogPlatformInstances()->Items())
@@ -143,7 +151,8 @@ class EventSourcesTest : public ::testing::Test {
     // The engine's writes among the calls made since the last clear.
     std::vector<std::string> Writes() {
         static const char* reads[] = {"clsLogPlatformInstance.LoadCollectSchedule",
-                                      "clsApplication.GetEventSourceTypes", "clsApplication.ConfirmCredentials"};
+                                      "clsApplication.GetEventSourceTypes",
+                                      "clsApplication.ConfirmCredentials"};
         std::vector<std::string> out;
         for (auto& c : app->UnitTestCalls()) {
             bool read = false;

@@ -12,8 +12,8 @@
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
-#include "core/AuditDialogs.h"
 #include "eventsources/frmAddPlatform.h"
 #include "eventsources/frmAddRemoteEventSource.h"
 #include "eventsources/frmDelEventSourceWizard.h"
@@ -53,7 +53,8 @@ class EventSourceDeletion : public ::testing::Test {
 TEST_F(EventSourceDeletion, APersonWalksTheDeleteEventSourceWizardAndReadsTheReport) {
     frmMain& frame = console_.StartAndLogOn();
     ASSERT_TRUE(frame.OpenSystemAuditView(1, false, false));
-    ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
     Pump();
     auto& window = frmMDIAuditSystem::instance();
     bool walked = false;
@@ -73,7 +74,8 @@ TEST_F(EventSourceDeletion, APersonWalksTheDeleteEventSourceWizardAndReadsTheRep
                 auto& list = w.ListViews[W::ListSources];
                 int32_t oracle = 0;
                 for (int32_t i = 1; i <= list.ListItems.Count(); ++i)
-                    if (list.ListItems(i).Text() == "Oracle" && list.ListItems(i).SubItems(1) == "DBHOST01") oracle = i;
+                    if (list.ListItems(i).Text() == "Oracle" && list.ListItems(i).SubItems(1) == "DBHOST01")
+                        oracle = i;
                 ASSERT_NE(oracle, 0);
                 ClickRow(list, oracle);
                 Pump();
@@ -139,9 +141,9 @@ TEST_F(EventSourceDeletion, TheRemoveDialogInTheTreeLayout) {
 TEST_F(EventSourceDeletion, TheAddRemoteDialogForADemoMachine) {
     console_.StartAndLogOn();
     Pump();
-    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmAddRemoteEventSource");
+    auto dialog = frame::MakeWindowAs<frame::IAddRemoteEventSource>(frame::wnd::AddRemoteEventSource);
     ASSERT_NE(dialog, nullptr);
-    dialog->SetProperty("Machine", core::App().GetAgentByName("VORLANE01"));
+    dialog->Machine(core::App().GetAgentByName("VORLANE01"));
     // Up, and set up by its first activation.
     auto ready = [] {
         return ModalUp<frmAddRemoteEventSource>() && !frmAddRemoteEventSource::instance().m_FirstActivate &&
@@ -167,10 +169,10 @@ TEST_F(EventSourceDeletion, TheAddRemoteDialogForADemoMachine) {
 TEST_F(EventSourceDeletion, TheAddEventSourceDialogOfTheTreeLayout) {
     console_.StartAndLogOn();
     Pump();
-    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmAddPlatform");
+    auto dialog = frame::MakeWindowAs<frame::IAddPlatformDialog>(frame::wnd::AddPlatform);
     ASSERT_NE(dialog, nullptr);
-    dialog->SetProperty("Machine", core::App().GetAgentByName("VORLANE01"));
-    dialog->SetProperty("Kind", int32_t{0});
+    dialog->Machine(core::App().GetAgentByName("VORLANE01"));
+    dialog->Kind(0);
     // Up, and filled by its first activation.
     auto ready = [] {
         return ModalUp<frmAddPlatform>() && !frmAddPlatform::instance().m_FirstActivate &&
