@@ -287,7 +287,7 @@ bool frmDBProperties::IsRetryCode() {
 void frmDBProperties::RetryRefresh() {
     ++m_FailureCount;
     if (m_FailureCount >= kRetriesBeforeReport) {
-        ErrorFeedback::HandleError();
+        guard_.ShowOnly();  // traced by the caller
         core::CancelHourglass();
         Unload();
         return;

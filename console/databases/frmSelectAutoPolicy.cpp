@@ -108,11 +108,7 @@ void frmSelectAutoPolicy::TakeMoment() {
             ui::MsgBox("Please enter a date between " + rt::FormatDate(earliest, "Short Date") +
                            " and the current date and time.",
                        ui::vbExclamation, Caption());
-        try {
-            DTPickers[PickerDate].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { DTPickers[PickerDate].SetFocus(); });
         return;
     }
     core::Hourglass("Getting Automatic Policy from Vorlane Server...");

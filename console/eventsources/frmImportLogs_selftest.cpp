@@ -36,7 +36,6 @@ bool frmImportLogs::unit_testAutoUpdateAfterImport(std::string&) {
         if (auto* changes = frame::LoadedAuditWindow()) changes->AutomaticUpdateNow();
         AssertTrue(present(), "unit_testAuditProfileAutoUpdate: test platform is absent after update");
     } catch (...) {
-        rt::CaptureCurrentException();
         rt::Err().Clear();
         close();
         return false;

@@ -498,11 +498,7 @@ void frmPlatformProperties::Commands_Click(int Index) {
         case CmdAuditEdit:
             guard_("Commands_Click", [&] {
                 int list = Index == CmdEdit ? ListGeneral : ListAudit;
-                try {
-                    ListViews[list].SetFocus();
-                } catch (...) {
-                    rt::Err().Clear();
-                }
+                rt::IgnoringFailure([&] { ListViews[list].SetFocus(); });
                 StartEdit(list);
             });
             return;
@@ -542,20 +538,10 @@ void frmPlatformProperties::ApplyChanges() {
     auto openRow = [&](size_t i) {
         SelectTab(1);
         general_.SelectPosition(i);
-        try {
-            ListViews[ListGeneral].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { ListViews[ListGeneral].SetFocus(); });
         StartEdit(ListGeneral);
     };
-    auto focusName = [&] {
-        try {
-            Texts[TextName].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
-    };
+    auto focusName = [&] { rt::IgnoringFailure([&] { Texts[TextName].SetFocus(); }); };
 
     // 1. Required values.
     for (size_t i = 0; i < count && i < m_PropertyNames.size(); ++i)

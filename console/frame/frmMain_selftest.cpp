@@ -81,13 +81,10 @@ std::shared_ptr<frame::IAuditSelfTest> AuditWindow() {
 
 // A sub-test's trap: the System Audit window is unloaded and the failure answered.
 bool UnloadAuditAfterFailure() {
-    rt::CaptureCurrentException();
     rt::Err().Clear();
-    try {
+    rt::IgnoringFailure([&] {
         if (auto audit = AuditWindow(); audit && audit->IsWindowLoaded()) audit->Window().Unload();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    });
     return false;
 }
 
@@ -153,14 +150,9 @@ bool unit_testStoreFormSettings(frmMain& frame, std::string&) {
         EndUnitTestMode();
         return true;
     } catch (...) {
-        rt::CaptureCurrentException();
         rt::Err().Clear();
         frame.SkipGridViewSettings = true;
-        try {
-            frame.Unload();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { frame.Unload(); });
         EndUnitTestMode();
         return false;
     }

@@ -311,11 +311,7 @@ void frmAddMachine::Browse() {
     browseDialog.ParentForm(*this);
     browseDialog.Show(ui::vbModal, this);
     core::EndHourglass();
-    try {
-        Commands[CommandOK].SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { Commands[CommandOK].SetFocus(); });
 }
 
 void frmAddMachine::Images_Click(int) {
@@ -359,22 +355,14 @@ void frmAddMachine::AddMachine() {
     auto type = ChosenOSType();
     if (!type) {
         ErrorFeedback::ShowFeedback(20, "", ui::vbOKOnly, Caption());
-        try {
-            Combos[ComboOS].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { Combos[ComboOS].SetFocus(); });
         return;
     }
     if (!detectedOS_.empty() && detectedOS_ != type->Name()) {
         if (ErrorFeedback::ShowFeedback(19, "", ui::vbYesNo | ui::vbInformation, "Automatic OS Detection") !=
             ui::vbYes) {
             Combos[ComboOS].Text = detectedOS_;
-            try {
-                Combos[ComboOS].SetFocus();
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { Combos[ComboOS].SetFocus(); });
             return;
         }
     }
@@ -438,11 +426,7 @@ void frmAddMachine::CancelDialog() {
         core::Hourglass("Closing " + Caption() + "...");
         Status("Cancelling all operations...");
         for (ui::Control* c : Controls()) {
-            try {
-                c->Enabled = false;
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { c->Enabled = false; });
         }
         MousePointer = ui::vbHourglass;
         browse_->StopBrowse();
@@ -456,7 +440,7 @@ void frmAddMachine::CommandFailed() {
     rt::CaptureCurrentException();
     int32_t number = rt::Err().Number;
     if (number == kButtonUnloaded) {
-        ErrorFeedback::TraceError(kName, "Commands_Click");
+        guard_.TraceOnly("Commands_Click");
         rt::Err().Clear();
     } else {
         guard_.Report("Commands_Click");
@@ -464,14 +448,12 @@ void frmAddMachine::CommandFailed() {
     core::CancelHourglass();
     int32_t code = ErrorFeedback::EngineErrorCode(number);
     if ((code == vrdeng50::code::InvalidAddress || code == vrdeng50::code::AddressInUse) && IsLoaded()) {
-        try {
+        rt::IgnoringFailure([&] {
             auto& address = Texts[TextAddress];
             address.SetFocus();
             address.SelStart = 0;
             address.SelLength = static_cast<int32_t>(address.Text().size());
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        });
     }
 }
 

@@ -44,11 +44,7 @@ void frmCreateGroup::Design() {
 
 void frmCreateGroup::SelectGroupName() {
     auto& box = Texts[0];
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { box.SetFocus(); });
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }

@@ -80,11 +80,7 @@ void frmRenameGroup::Form_Unload(bool&) { groups_.clear(); }
 
 void frmRenameGroup::SelectNewName() {
     auto& box = Texts[0];
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { box.SetFocus(); });
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -118,15 +114,13 @@ void frmRenameGroup::Rename() {
     core::EndHourglass();
     if (auto* window = frame::LoadedAuditWindow(); window && group) {
         if (machines::ClassicMode()) {
-            try {
+            rt::IgnoringFailure([&] {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* node = tree->GetNode(group)) node->Text = newName;
                     if (ui::TreeView* view = tree->Tree())
                         if (auto selectedNode = view->SelectedItem()) selectedNode->EnsureVisible();
                 }
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            });
         } else {
             rt::ObjectPtr object = group;
             window->RenameCell(object, oldName, newName);

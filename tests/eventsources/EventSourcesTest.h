@@ -22,6 +22,7 @@
 #include "os/KeyStore.h"
 #include "os/Registry.h"
 #include "support/AuditWindowStub.h"
+#include "support/ConsoleTest.h"
 #include "support/TempDir.h"
 #include "ui/UI.h"
 
@@ -81,27 +82,21 @@ class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
     std::shared_ptr<rt::Object> handBack;
 };
 
-class EventSourcesTest : public ::testing::Test {
+class EventSourcesTest : public support::ConsoleTest {
   protected:
     void SetUp() override {
-        ui::ResetAll();
-        os::SetDefaultStore(std::make_shared<os::KeyStore>());
-        core::ResetBusyStack();
+        ConsoleTest::SetUp();
         core::BindEngineToEventLoop();
         frame::RegisterWindow("frmUserPassword",
                               [] { return std::shared_ptr<ui::Form>(FakePrompt::instancePtr()); });
-        Start(Scenario());
+        StartScenario(Scenario());
     }
     void TearDown() override {
         ui::ResetAll();
         frame::UnregisterWindow("frmUserPassword");
         FakePrompt::releaseInstance();
         FakeAuditWindow::releaseInstance();
-        PublicsVrdgui::Application.reset();
-        vrdeng50::SetEventPoster(nullptr);
-        vrdeng50::DeliverPostedEvents();
-        core::ResetBusyStack();
-        os::SetDefaultStore(nullptr);
+        ConsoleTest::TearDown();
     }
     virtual std::string Scenario() const { return "scenario1"; }
 
@@ -119,12 +114,6 @@ class EventSourcesTest : public ::testing::Test {
         });
     }
 
-    void Start(const std::string& scenario) {
-        app = vrdeng50::clsApplication::Create();
-        app->UnitTestMode(true);
-        app->StartUnitTestScenario("/opt/vorlane", scenario, "", "");
-        PublicsVrdgui::Application = app;
-    }
     // A normal-mode store with the demo data, logged on as root.
     void StartNormalStore() {
         storeDir.emplace("vrdgui-es");
@@ -167,7 +156,6 @@ class EventSourcesTest : public ::testing::Test {
         return out;
     }
 
-    std::shared_ptr<vrdeng50::clsApplication> app;
     std::optional<support::TempDir> storeDir;
 };
 

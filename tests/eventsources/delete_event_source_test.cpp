@@ -148,7 +148,7 @@ TEST_F(DelWizardDeleventmsg, NextAndBackFollowTheTablesOfEachPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Scenario());
+        StartScenario(Scenario());
         W& w = Open();
         w.m_TestUsesListSelection = true;
         w.Commands_Click(W::CmdNext);
@@ -383,7 +383,7 @@ TEST_F(DelWizardScenario1, TheReportBoxesFollowWhatHappened) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Scenario());
+        StartScenario(Scenario());
         W& w = Open();
         const int32_t height0 = w.Texts[0].Height(), height1 = w.Texts[1].Height(), top0 = w.Texts[0].Top();
         const int32_t left1 = w.Texts[1].Left(), width1 = w.Texts[1].Width();
@@ -455,7 +455,7 @@ TEST_F(DelWizardUpesproprt, TheSyslogConfigurationIsUpdatedOnceAfterTheRunOutsid
     NormalModeEngine normal;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Scenario());
+        StartScenario(Scenario());
         ErrorFeedback::SetErrorPathEngine(c.normalMode ? &normal : nullptr);
         W& w = Open();
         std::vector<std::pair<Src, int32_t>> entries;
@@ -630,7 +630,7 @@ TEST_F(RemoveDialogDelsysagent, RemovingTheLastSourceOfAMachineWithoutSystemAgen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Scenario());
+        StartScenario(Scenario());
         RecordingWindow::releaseInstance();
         app->Settings()->ClassicMode(c.classic);
         auto machine = app->GetAgentByName("DELSYS01");

@@ -370,6 +370,23 @@ TEST_F(AddMachineWizardTest, ChoiceMaskEnablesThePointsOfPresence) {
     EXPECT_FALSE(w->Checks[1].Enabled());
 }
 
+TEST_F(AddMachineWizardTest, AnExistingActuatorNamedWithLettersBeyondASCIICollects) {
+    // The wizard takes the chosen name in upper case; the server still has to find the machine.
+    auto os = app->OSTypes()->ItemByName("Microsoft Windows");
+    app->AgentsRoot()->Agents()->Add("zürich", "10.10.7.1", 5992, vrdeng50::agtActuator, os, "");
+    ToPointOfPresence("Microsoft Windows", {"NEWHOST01"});
+    auto& box = w->Combos[2];
+    ASSERT_GE(box.FindExact("zürich"), 0);
+    box.ListIndex = box.FindExact("zürich");
+    w->Options[1].Value = true;
+    Next();
+    ASSERT_EQ(Page(), W::PageEventSourceTypes);
+    auto host = w->m_AuditedHosts ? w->m_AuditedHosts->FirstItem() : nullptr;
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->AgentMachine());
+    EXPECT_EQ(host->AgentMachine()->Name(), "zürich");
+}
+
 TEST_F(AddMachineWizardTest, PointOfPresenceListKeepsItsPorts) {
     ToPointOfPresence("Microsoft Windows", {"A", "B"});
     w->Options[7].Value = true;

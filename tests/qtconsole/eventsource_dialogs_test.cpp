@@ -12,6 +12,7 @@
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
+#include "contracts/EventSources.h"
 #include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddPlatform.h"
@@ -24,25 +25,17 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Button;
+using qttest::ClickRow;
 using qttest::Pump;
 using qttest::WidgetAs;
 using W = frmDelEventSourceWizard;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
 
 // The wizard the command made (a new one each time), once it is the modal window on top.
 W* WizardUp() {
     for (auto& f : ui::Forms())
         if (auto* w = dynamic_cast<W*>(f.get()); w && IsModalUp(*w)) return w;
     return nullptr;
-}
-
-void ClickRow(ui::ListView& l, int row) {
-    auto* t = WidgetAs<QTreeWidget>(l);
-    ASSERT_NE(t, nullptr);
-    ASSERT_GE(t->topLevelItemCount(), row);
-    QTreeWidgetItem* item = t->topLevelItem(row - 1);
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
 }
 
 class EventSourceDeletion : public ::testing::Test {
