@@ -1,7 +1,6 @@
 #include "databases/frmDelGEMDBWizard.h"
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -177,13 +176,6 @@ void frmDelGEMDBWizard::ResizeMe() {
 }
 
 // ====================================================================== life cycle
-
-void frmDelGEMDBWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "GEMDatabase")
-        GEMDatabase(std::dynamic_pointer_cast<vrdeng50::clsDatabase>(value.ToObject()));
-}
-
-rt::Variant frmDelGEMDBWizard::GetProperty(std::string_view) { return {}; }
 
 void frmDelGEMDBWizard::GEMDatabase(const std::shared_ptr<vrdeng50::clsDatabase>& database) {
     Load();

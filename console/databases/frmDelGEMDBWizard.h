@@ -1,7 +1,7 @@
 // "Delete GEM database Wizard": chooses one GEM database, shows its event
 // sources and the steps that will delete it, runs them (GemDatabaseDeletion)
 // on its progress page and reports each step. The System Audit window's Delete
-// opens it by class name (frame::IAuditDialog, property "GEMDatabase"). Its
+// opens it by class name (frame::IDelGemDbWizard). Its
 // pages run on core::WizardPages without a history: the page shown is the first
 // visible page frame, Next and Back go to the neighbour in the page order, and
 // the page arrived at is filled (or, for the progress page, run); Next and Back
@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AuditDialogs.h"
-#include "core/ChildWindows.h"
+#include "contracts/Databases.h"
 #include "core/EventGuard.h"
 #include "core/StandardButtons.h"
 #include "core/WizardPages.h"
@@ -22,7 +21,7 @@
 #include "databases/GemDatabaseDeletion.h"
 #include "ui/UI.h"
 
-class frmDelGEMDBWizard : public ui::FormClass<frmDelGEMDBWizard>, public frame::IAuditDialog {
+class frmDelGEMDBWizard : public ui::FormClass<frmDelGEMDBWizard>, public frame::IDelGemDbWizard {
   public:
     // Page frames and buttons.
     static constexpr int32_t PageWelcome = 1, PageDatabase = 3, PageSources = 7, PageSummary = 4,
@@ -46,14 +45,11 @@ class frmDelGEMDBWizard : public ui::FormClass<frmDelGEMDBWizard>, public frame:
     ui::ControlArray<ui::ProgressBar> ProgressBars{this, "ProgressBars", {0}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {1, 2, 3}};
 
-    // ---- frame::IAuditDialog ("GEMDatabase")
+    // ---- frame::IDelGemDbWizard
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::FormClass<frmDelGEMDBWizard>::GetProperty;
 
     // Loads the window, then keeps the database to preselect.
-    void GEMDatabase(const std::shared_ptr<vrdeng50::clsDatabase>& database);
+    void GEMDatabase(const std::shared_ptr<vrdeng50::clsDatabase>& database) override;
     std::shared_ptr<vrdeng50::clsDatabase> ChosenDatabase() const { return m_Database; }
 
     void Form_Load() override;

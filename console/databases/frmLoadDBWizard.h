@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "contracts/Databases.h"
 #include "core/EventGuard.h"
-#include "core/LoadDatabaseDialog.h"
 #include "core/WizardPages.h"
 #include "core/clsTreeEx.h"
 #include "rt/Variant.h"
@@ -24,6 +24,7 @@ class clsPolicySection;
 
 class frmLoadDBWizard : public ui::FormClass<frmLoadDBWizard>, public frame::ILoadDatabaseWizard {
   public:
+    ui::Form& Window() override { return *this; }
     // Pages: the numbers of m_CurrentPage, each its frame's index.
     static constexpr int32_t PageDatabase = 0, PagePeriod = 1, PageCollect = 2, PageLoadSchedule = 3,
                              PagePolicy = 4, PageWelcome = 10, PageSummary = 11, PageErrors = 12;

@@ -1,9 +1,9 @@
 #include "eventsources/frmAddEventSourceWizard.h"
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizardParts.h"
 #include "frame/frmResources.h"
@@ -13,7 +13,8 @@
 using eswizard::kName;
 
 static const frame::WindowRegistration registration{
-    kName, [] { return std::shared_ptr<ui::Form>(ui::New<frmAddEventSourceWizard>()); }};
+    frame::wnd::AddEventSourceWizard,
+    [] { return std::shared_ptr<ui::Form>(ui::New<frmAddEventSourceWizard>()); }};
 
 frmAddEventSourceWizard::frmAddEventSourceWizard() : FormClass(kName) {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
@@ -45,21 +46,6 @@ frmAddEventSourceWizard::frmAddEventSourceWizard() : FormClass(kName) {
     });
     pages_.SetFailurePage(guard_, m_ErrorText, [this](const std::string& text) { ShowErrorPage(text); });
 }
-
-void frmAddEventSourceWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "MachineName")
-        MachineName(value.ToString());
-    else if (name == "IsMachineWizard")
-        IsMachineWizard(value.ToBool());
-    else if (name == "IsShowWelcome")
-        IsShowWelcome(value.ToBool());
-    else if (name == "EvtSrcType")
-        EvtSrcType(value.ToString());
-    else if (name == "EvtSrcName")
-        EvtSrcName(value.ToString());
-}
-
-rt::Variant frmAddEventSourceWizard::GetProperty(std::string_view) { return {}; }
 
 // ====================================================================== life cycle
 

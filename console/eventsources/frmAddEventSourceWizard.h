@@ -9,8 +9,7 @@
 // out from the page and the flags (no history), and the created source's
 // removal is the roll-back step run when the wizard closes unfinished; a failed
 // step that left an error text ends on the unsuccessful page (pages_.Fail). Opened
-// by class name (frame::IAddEventSourceWizard, or MachineName through
-// frame::IAuditDialog), a new wizard each time.
+// by class name (frame::IAddEventSourceWizard), a new wizard each time.
 //
 // Its files: frmAddEventSourceWizard.cpp (life cycle, buttons, control events),
 // ...Design.cpp, ...Pages.cpp (page engine, page checks), ...Lists.cpp (lists,
@@ -25,8 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AddEventSourceWizardDialog.h"
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "core/PropertyList.h"
 #include "core/SchedulePage.h"
@@ -41,8 +39,7 @@ class clsSchedule;
 }  // namespace vrdeng50
 
 class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
-                                public frame::IAddEventSourceWizard,
-                                public frame::IAuditDialog {
+                                public frame::IAddEventSourceWizard {
   public:
     // Steps.
     static constexpr uint8_t StepWelcome = 1, StepMachine = 2, StepType = 3, StepProperties = 4,
@@ -96,10 +93,6 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     void IsShowWelcome(bool on) override { m_IsShowWelcome = on; }
     void IsRemoteEvtSrc(bool on) override { m_IsRemoteEvtSrc = on; }
     void OS_ID(const std::string& id) override { m_OS_ID = id; }
-    // ---- frame::IAuditDialog ("MachineName", "IsMachineWizard")
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::FormClass<frmAddEventSourceWizard>::GetProperty;
 
     // Public properties as the wizard holds them.
     std::string m_MachineNameProp, m_EvtSrcType, m_EvtSrcName, m_OS_ID;

@@ -1,9 +1,9 @@
 // The Add Event Source Wizard's design: the header band, the pages and their
 // controls, the buttons.
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizard.h"
 #include "eventsources/frmAddEventSourceWizardParts.h"

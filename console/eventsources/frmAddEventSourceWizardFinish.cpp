@@ -4,8 +4,8 @@
 // System Audit window and the summary.
 #include <cmath>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -18,13 +18,8 @@
 
 namespace {
 
-frame::IAuditSystemWindow* AuditWindow() {
-    auto* w = frame::FirstLoaded<frame::IAuditSystemWindow>();
-    return w && w->IsWindowLoaded() ? w : nullptr;
-}
-
 void ToggleUpdate(bool on) {
-    if (auto* w = AuditWindow()) w->ToggleTimer(1, on);
+    if (auto* w = frame::LoadedAuditWindow(); w && w->IsWindowLoaded()) w->ToggleTimer(1, on);
 }
 
 // The time of day of a date-time.
@@ -343,7 +338,8 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
             guard_("ExecuteAddEvtSrc", step, [&] { reported = true; });
         }
     };
-    auto* audit = AuditWindow();
+    auto* audit = frame::LoadedAuditWindow();
+    if (audit && !audit->IsWindowLoaded()) audit = nullptr;
     windowStep([&] {
         if (!audit) return;
         if (!core::App().Settings()->ClassicMode()) {

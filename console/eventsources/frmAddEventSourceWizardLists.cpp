@@ -3,8 +3,8 @@
 // the roll-back.
 #include <algorithm>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -39,7 +39,7 @@ class BusyText {
 };
 
 void ToggleAuditTimer(bool on) {
-    auto* w = frame::FirstLoaded<frame::IAuditSystemWindow>();
+    auto* w = frame::LoadedAuditWindow();
     if (w && w->IsWindowLoaded()) w->ToggleTimer(1, on);
 }
 

@@ -1,9 +1,9 @@
 // The Add Event Source Wizard's page engine (the skip rules, the page shown,
 // Tab order, the failure page) and the checks and fills of the pages.
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizard.h"
 #include "eventsources/frmAddEventSourceWizardParts.h"

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
@@ -23,7 +23,7 @@ using vrdeng50::clsSchedule;
 namespace {
 
 const frame::WindowRegistration registration{
-    uiswizard::kModule,
+    frame::wnd::AddUserInformationSourceWizard,
     [] { return std::shared_ptr<ui::Form>(frmAddUserInformationSourceWizard::instancePtr()); }};
 
 constexpr int kKeyF2 = 113;
@@ -65,16 +65,6 @@ frmAddUserInformationSourceWizard::frmAddUserInformationSourceWizard()
 }
 
 // ---- the window protocol ------------------------------------------------------------------
-
-void frmAddUserInformationSourceWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "MachineName") MachineName(value.ToString());
-}
-
-rt::Variant frmAddUserInformationSourceWizard::GetProperty(std::string_view name) {
-    if (name == "Cancelled") return m_Cancelled;
-    if (name == "MachineName") return m_MachineName;
-    return {};
-}
 
 void frmAddUserInformationSourceWizard::MachineName(const std::string& name) {
     m_Machine = core::App().GetAgentByName(name);

@@ -7,7 +7,7 @@
 // date. Cancel, and Finish on the failure step, remove the source again.
 //
 // The System Audit window opens it by class name with MachineName set
-// (frame::IAuditDialog); the self-tests call Init on the shared instance. The
+// (frame::IAddUserInformationSourceWizard); the self-tests call Init on the shared instance. The
 // steps run on core::WizardPages: step to frame, the busy guard, the
 // roll-back of the created source and the failure step a failed step with an
 // error text ends on (pages_.Fail).
@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "core/PropertyList.h"
 #include "core/SchedulePage.h"
@@ -39,7 +39,7 @@ class clsSchedule;
 }  // namespace vrdeng50
 
 class frmAddUserInformationSourceWizard : public ui::FormClass<frmAddUserInformationSourceWizard>,
-                                          public frame::IAuditDialog {
+                                          public frame::IAddUserInformationSourceWizard {
   public:
     static constexpr int32_t StepWelcome = 0, StepMachine = 1, StepType = 2, StepProperties = 3,
                              StepSchedule = 4, StepCompletion = 5, StepFailure = 6;
@@ -60,14 +60,12 @@ class frmAddUserInformationSourceWizard : public ui::FormClass<frmAddUserInforma
 
     frmAddUserInformationSourceWizard();
 
-    // ---- frame::IAuditDialog: "MachineName" in, "Cancelled" out
+    // ---- frame::IAddUserInformationSourceWizard
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::FormClass<frmAddUserInformationSourceWizard>::GetProperty;
+    bool Cancelled() override { return m_Cancelled; }
 
     // The machine by name (set before the wizard shows); the list preselects it.
-    void MachineName(const std::string& name);
+    void MachineName(const std::string& name) override;
     // The machine itself, without its name.
     void Init(const std::shared_ptr<vrdeng50::clsAgent>& machine);
     // Narrows the first column once when the list shows a horizontal scroll bar.

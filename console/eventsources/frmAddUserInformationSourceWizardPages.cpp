@@ -3,9 +3,9 @@
 #include <set>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "eventsources/CreatedSourceShown.h"

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "eventsources/CreatedSourceShown.h"
@@ -25,8 +25,6 @@ using vrdeng50::clsSchedule;
 namespace {
 
 constexpr int32_t kHScrollBit = 1 << 20, kVScrollBit = 1 << 21;
-
-frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 }  // namespace
 
@@ -201,7 +199,7 @@ void frmAddUserInformationSourceWizard::AddLogPlatform() {
     if (!type) return;
     if (m_Source) RemoveCreatedSource();
     core::Hourglass("Adding User Information Source");
-    auto* audit = AuditWindow();
+    auto* audit = frame::LoadedAuditWindow();
     try {
         SimulatedErrorPreamble();
         auto& app = core::App();
@@ -312,7 +310,7 @@ void frmAddUserInformationSourceWizard::SaveCollectSchedule() {
     if (!collect->IsNever()) {
         m_Source->Active(true);
         if (core::App().Settings()->ClassicMode()) {
-            auto* audit = AuditWindow();
+            auto* audit = frame::LoadedAuditWindow();
             clsTreeEx* tree = audit ? audit->SystemTreeWrapper() : nullptr;
             if (ui::Node* node = tree ? tree->GetNode(m_Source) : nullptr)
                 node->Image = rt::Variant(PublicsVrdgui::GetPlatformImageIndex(m_Source));

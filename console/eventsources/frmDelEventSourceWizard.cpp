@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
 #include "frame/frmResources.h"
@@ -18,7 +18,8 @@ using vrdeng50::clsLogPlatformInstance;
 namespace {
 
 const frame::WindowRegistration registration{
-    "frmDelEventSourceWizard", [] { return std::shared_ptr<ui::Form>(ui::New<frmDelEventSourceWizard>()); }};
+    frame::wnd::DelEventSourceWizard,
+    [] { return std::shared_ptr<ui::Form>(ui::New<frmDelEventSourceWizard>()); }};
 
 constexpr const char* kCrLf = "\r\n";
 
@@ -65,16 +66,6 @@ frmDelEventSourceWizard::frmDelEventSourceWizard() : FormClass("frmDelEventSourc
     pages_.SetBack([this](int32_t page) { return BackFrom(page); });
     pages_.SetShow(
         [this](int32_t from, int32_t to, core::WizardPages::Direction) { ShowPageFrames(from, to); });
-}
-
-void frmDelEventSourceWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "LogPlatform")
-        LogPlatform(std::dynamic_pointer_cast<clsLogPlatformInstance>(value.ToObject()));
-}
-
-rt::Variant frmDelEventSourceWizard::GetProperty(std::string_view name) {
-    if (name == "Cancelled") return rt::Variant(false);
-    return {};
 }
 
 // ---------------------------------------------------------------- design

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "core/WizardPages.h"
 #include "core/clsListEx.h"
@@ -23,7 +23,8 @@ class clsLogPlatformInstance;
 class clsDatabase;
 }  // namespace vrdeng50
 
-class frmDelEventSourceWizard : public ui::FormClass<frmDelEventSourceWizard>, public frame::IAuditDialog {
+class frmDelEventSourceWizard : public ui::FormClass<frmDelEventSourceWizard>,
+                                public frame::IDelEventSourceWizard {
   public:
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
 
@@ -59,13 +60,10 @@ class frmDelEventSourceWizard : public ui::FormClass<frmDelEventSourceWizard>, p
     frmDelEventSourceWizard();
 
     // The source to preselect; set before the wizard loads.
-    void LogPlatform(Source source) { m_LogPlatform = std::move(source); }
+    void LogPlatform(Source source) override { m_LogPlatform = std::move(source); }
 
-    // frame::IAuditDialog
+    // frame::IDelEventSourceWizard
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::Form::GetProperty;
 
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2, 3, 4, 5, 7, 8, 10}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {1, 2, 3, 4, 5}};

@@ -1,8 +1,8 @@
 // The Delete Event Source Wizard's deletion run and its report.
 #include <algorithm>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
@@ -15,8 +15,6 @@ using vrdeng50::clsLogPlatformInstance;
 namespace {
 
 constexpr const char* kLineBreak = "\r\n";
-
-frame::IAuditSystemWindow* LoadedWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 // The engine's text for an error number; the error's own text where the catalogue has none.
 std::string MessageOf(int32_t number, const std::string& description) {
@@ -87,7 +85,7 @@ std::vector<frmDelEventSourceWizard::DeletionResult> frmDelEventSourceWizard::Ex
 frmDelEventSourceWizard::DeletionResult frmDelEventSourceWizard::DeleteEventSource(const Source& source,
                                                                                    int32_t removeType) {
     DeletionResult result{source, false, 0, {}};
-    auto* window = LoadedWindow();
+    auto* window = frame::LoadedAuditWindow();
     if (removeType == RemoveRemove) {
         Texts[2].Text = "Deleting '" + source->Name() + "'...";
         source->Agent()->LogPlatformInstances()->Remove(source);
