@@ -13,11 +13,8 @@ frmError::frmError() : FormClass("frmError") {
 
 void frmError::Design() {
     Caption = "";
-    BorderStyle = 3;
+    SetFixedDialog();
     ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
 
     Images[0].Move(kIconLeft, kIconTop, kIconSize, kIconSize);
 

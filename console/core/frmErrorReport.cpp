@@ -53,10 +53,7 @@ frmErrorReport::frmErrorReport() : FormClass("frmErrorReport") {
 
 void frmErrorReport::Design() {
     Caption = "Send Error Report";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
 
     Frames[1].Caption = "";
     Frames[1].Move(0, -45, 7815, 975);

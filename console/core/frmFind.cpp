@@ -19,10 +19,7 @@ frmFind::frmFind() : FormClass("frmFind") {
 
 void frmFind::Design() {
     Caption = "Find";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(5415, 1575);
 

@@ -29,10 +29,7 @@ frmOptions::frmOptions() : FormClass("frmOptions") {
 
 void frmOptions::Design() {
     Caption = "Options";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(4815, 3915);
 

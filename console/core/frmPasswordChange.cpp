@@ -17,10 +17,7 @@ frmPasswordChange::frmPasswordChange() : FormClass("frmPasswordChange") {
 
 void frmPasswordChange::Design() {
     Caption = "Change Password";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(4575, 2055);
 

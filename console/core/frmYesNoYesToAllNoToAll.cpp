@@ -6,10 +6,7 @@ frmYesNoYesToAllNoToAll::frmYesNoYesToAllNoToAll() : FormClass("frmYesNoYesToAll
 
 void frmYesNoYesToAllNoToAll::Design() {
     Caption = "Warning";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     // Client area 3960 x 1545.
     SetClientSize(3960, 1545);
 

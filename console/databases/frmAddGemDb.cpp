@@ -44,10 +44,7 @@ frmAddGemDb::frmAddGemDb() : FormClass("frmAddGemDb") {
 
 void frmAddGemDb::Design() {
     Caption = "Add GEM Database";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(5535, 2595);
 

@@ -31,10 +31,7 @@ frmDBProperties::~frmDBProperties() { UnbindDatabases(); }
 
 void frmDBProperties::Design() {
     Caption = "Database Properties";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(6015, 3570);
 
@@ -125,7 +122,8 @@ void frmDBProperties::Form_Activate() {
     EnsureLoaded();
     if (!m_FirstActivation) return;
     m_FirstActivation = false;
-    guard_("Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
 }
 
 void frmDBProperties::FirstActivation() {
@@ -153,7 +151,8 @@ void frmDBProperties::FirstActivation() {
             core::EndHourglass();
         },
         [] { core::CancelHourglass(); });
-    guard_("Form_Activate", [&] { ArrangeControls(); }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate", [&] { ArrangeControls(); }, [] { core::CancelHourglass(); });
     if (!IsLoaded() || strip.Tabs.Count() == 0) return;
     strip.Tabs.Item(std::min(remembered, strip.Tabs.Count())).Selected = true;
 }

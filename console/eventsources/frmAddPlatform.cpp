@@ -21,18 +21,25 @@ constexpr const char* kRealTimeWizard = "frmRTAWizard";
 
 frmAddPlatform::KindTexts frmAddPlatform::TextsOfKind(int32_t kind) {
     switch (kind) {
-        case 0: return {"Event Source", 32110};
-        case 1: return {"Real-time Event Source", 35030};
-        case 2: return {"User Information Source", 32150};
-        default: return {"Audit Platfom", kDesignHelpContext};
+        case 0:
+            return {"Event Source", 32110};
+        case 1:
+            return {"Real-time Event Source", 35030};
+        case 2:
+            return {"User Information Source", 32150};
+        default:
+            return {"Audit Platfom", kDesignHelpContext};
     }
 }
 
 frmAddPlatform::CreateTexts frmAddPlatform::TextsOfCreatedKind(int32_t kind) {
     switch (kind) {
-        case 1: return {"Creating new Real Time Alert Source...", 44};
-        case 2: return {"Creating new Policy Source...", 48};
-        default: return {"Creating new Event Source...", 44};
+        case 1:
+            return {"Creating new Real Time Alert Source...", 44};
+        case 2:
+            return {"Creating new Policy Source...", 48};
+        default:
+            return {"Creating new Event Source...", 44};
     }
 }
 
@@ -46,12 +53,10 @@ frmAddPlatform::frmAddPlatform() : FormClass("frmAddPlatform") {
 void frmAddPlatform::Design() {
     Caption = "Add ";
     HelpContextID = kDesignHelpContext;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4200, 2280);
-    const std::pair<int, const char*> labels[] = {{0, "Machine:"}, {5, "OS type:"}, {2, "&Type:"}, {3, "&Name:"}};
+    const std::pair<int, const char*> labels[] = {
+        {0, "Machine:"}, {5, "OS type:"}, {2, "&Type:"}, {3, "&Name:"}};
     for (int row = 0; row < 4; ++row) {
         Labels[labels[row].first].Caption = labels[row].second;
         Labels[labels[row].first].Move(120, 180 + 420 * row, 975, 255);
@@ -149,10 +154,17 @@ void frmAddPlatform::Commands_Click(int Index) {
         "Commands_Click",
         [&] {
             switch (Index) {
-                case CmdOK: Ok(); break;
-                case CmdCancel: Unload(); break;
-                case CmdHelp: UserHelp(); break;
-                default: break;
+                case CmdOK:
+                    Ok();
+                    break;
+                case CmdCancel:
+                    Unload();
+                    break;
+                case CmdHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
             }
         },
         [] { core::CancelHourglass(); });

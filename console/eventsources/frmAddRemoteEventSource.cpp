@@ -37,10 +37,7 @@ frmAddRemoteEventSource::frmAddRemoteEventSource() : FormClass("frmAddRemoteEven
 void frmAddRemoteEventSource::Design() {
     Caption = "Add Remote Event Source";
     HelpContextID = kHelpContext;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5295, 3435);
     Labels[4].Caption = "Host Machine:";
     Labels[4].Move(240, 120, 1095, 255);
@@ -80,8 +77,8 @@ void frmAddRemoteEventSource::Design() {
     bar.Move(0, 3135, 5295, 300);
     bar.Panels(1).Text = "Ready";
     bar.Panels(1).Width = 5000;
-    SetTabOrder({&Texts[TextAddress], &Combos[0], &Commands[CmdBrowse], &Texts[TextLogicalName], &Commands[CmdOK],
-                 &Commands[CmdCancel], &Commands[CmdHelp]});
+    SetTabOrder({&Texts[TextAddress], &Combos[0], &Commands[CmdBrowse], &Texts[TextLogicalName],
+                 &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
 void frmAddRemoteEventSource::SetProperty(std::string_view name, const rt::Variant& value) {
@@ -138,17 +135,23 @@ int32_t frmAddRemoteEventSource::AddressCheck(const std::string& text) {
     if (text.empty()) return ZeroLength;
     if (IsDottedIPv4(text)) return Successful;
     // Digits and dots alone are a mistyped address, not a host name.
-    const bool numeric = std::all_of(text.begin(), text.end(),
-                                     [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+    const bool numeric = std::all_of(text.begin(), text.end(), [](char c) {
+        return c == '.' || std::isdigit(static_cast<unsigned char>(c));
+    });
     if (!numeric && text.size() <= 253 && PublicsVrdgui::IsValidHostName(text)) return Successful;
     return Unallowed;
 }
 
 void frmAddRemoteEventSource::ReportStringCheck(const std::string& fieldName, int32_t result) {
     switch (result) {
-        case ZeroLength: ErrorFeedback::ShowFeedback(0, "", ui::vbOKOnly | ui::vbExclamation, fieldName); break;
-        case Unallowed: ErrorFeedback::ShowFeedback(50, "", ui::vbOKOnly | ui::vbExclamation, fieldName); break;
-        default: break;
+        case ZeroLength:
+            ErrorFeedback::ShowFeedback(0, "", ui::vbOKOnly | ui::vbExclamation, fieldName);
+            break;
+        case Unallowed:
+            ErrorFeedback::ShowFeedback(50, "", ui::vbOKOnly | ui::vbExclamation, fieldName);
+            break;
+        default:
+            break;
     }
 }
 
@@ -172,9 +175,10 @@ void frmAddRemoteEventSource::Form_Load() {
         m_NameFollowsAddress = false;
         browse_ = frame::MakeWindowAs<frame::IBrowseMachines>(frame::wnd::BrowseMachines);
         if (browse_) {
-            browseToken_ = browse_->HostAndOS().Bind([this](std::string host, std::string ip, std::string os) {
-                BrowseMachines_WriteHostAndOS(host, ip, os);
-            });
+            browseToken_ =
+                browse_->HostAndOS().Bind([this](std::string host, std::string ip, std::string os) {
+                    BrowseMachines_WriteHostAndOS(host, ip, os);
+                });
         }
     });
 }
@@ -265,7 +269,8 @@ void frmAddRemoteEventSource::Texts_Change(int Index) {
     });
 }
 
-void frmAddRemoteEventSource::BrowseMachines_WriteHostAndOS(const std::string& Host, const std::string& IPAddress,
+void frmAddRemoteEventSource::BrowseMachines_WriteHostAndOS(const std::string& Host,
+                                                            const std::string& IPAddress,
                                                             const std::string& OSName) {
     guard_("BrowseMachines_WriteHostAndOS", [&] {
         m_NameFollowsAddress = false;
@@ -318,11 +323,20 @@ void frmAddRemoteEventSource::Commands_Click(int Index) {
         "Commands_Click",
         [&] {
             switch (Index) {
-                case CmdOK: Ok(); break;
-                case CmdCancel: Unload(); break;
-                case CmdBrowse: Browse(); break;
-                case CmdHelp: UserHelp(); break;
-                default: break;
+                case CmdOK:
+                    Ok();
+                    break;
+                case CmdCancel:
+                    Unload();
+                    break;
+                case CmdBrowse:
+                    Browse();
+                    break;
+                case CmdHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
             }
         },
         [this] {
@@ -359,8 +373,8 @@ void frmAddRemoteEventSource::Ok() {
     auto type = os->PlatformTypes()->ItemByName(typeName);
     if (!type) return;
     core::Hourglass("Creating Remote Event Source...");
-    auto source = machine->LogPlatformInstances()->Add(type, RemoveBlanks(typeName) + kOn + logicalName, address,
-                                                       true, "");
+    auto source = machine->LogPlatformInstances()->Add(type, RemoveBlanks(typeName) + kOn + logicalName,
+                                                       address, true, "");
     core::EndHourglass();
     if (int32_t at = SystemNamePosition(source->PropertyNames()); at >= 0) {
         std::vector<std::string> values = source->PropertyValues();

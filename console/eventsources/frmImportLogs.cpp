@@ -19,9 +19,11 @@ using rt::IgnoringFailure;
 
 std::string frmImportLogs::ExplanationText() {
     const std::string crlf(ErrorFeedback::kCrLf);
-    return "Please enter the location where the \\logs folder resides" + crlf + "\\logs is where the import data is." +
-           crlf + "The Path should be formatted so that the Vorlane server can find this folder." + crlf +
-           "For example: To import data from shared folder \"C:\\data\\logs\" from machine \"Source\" somewhere on "
+    return "Please enter the location where the \\logs folder resides" + crlf +
+           "\\logs is where the import data is." + crlf +
+           "The Path should be formatted so that the Vorlane server can find this folder." + crlf +
+           "For example: To import data from shared folder \"C:\\data\\logs\" from machine \"Source\" "
+           "somewhere on "
            "your network, enter \"\\\\Source\\data\".\"";
 }
 
@@ -35,10 +37,7 @@ frmImportLogs::frmImportLogs() : FormClass("frmImportLogs") {
 void frmImportLogs::Design() {
     Caption = "Import Log Data";
     HelpContextID = kHelpContext;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5640, 3555);
     Labels[1].Caption = "Username:";
     Labels[1].Move(120, 180, 1095, 255);
@@ -61,8 +60,8 @@ void frmImportLogs::Design() {
     Commands[CmdHelp].Move(4380, 3075, 1140, 375);
     Commands[CmdOK].Default = true;
     Commands[CmdCancel].Cancel = true;
-    SetTabOrder({&Texts[TextUser], &Texts[TextPassword], &Texts[TextPath], &Commands[CmdOK], &Commands[CmdCancel],
-                 &Commands[CmdHelp]});
+    SetTabOrder({&Texts[TextUser], &Texts[TextPassword], &Texts[TextPath], &Commands[CmdOK],
+                 &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
 void frmImportLogs::Form_Initialize() { m_UserName = "qorroot"; }
@@ -82,15 +81,19 @@ void frmImportLogs::Form_Activate() {
 }
 
 void frmImportLogs::Texts_GotFocus(int Index) {
-    guard_("Texts_GotFocus", [&] { Texts[Index].SelStart = static_cast<int32_t>(Texts[Index].Text().size()); });
+    guard_("Texts_GotFocus",
+           [&] { Texts[Index].SelStart = static_cast<int32_t>(Texts[Index].Text().size()); });
 }
 
 void frmImportLogs::Texts_KeyDown(int Index, int& KeyCode, int) {
     guard_("Texts_KeyDown", [&] {
         if (KeyCode != ui::vbKeyReturn) return;
-        if (Index == TextUser) IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
-        else if (Index == TextPassword) IgnoringFailure([&] { Texts[TextPath].SetFocus(); });
-        else if (Index == TextPath) Commands[CmdOK].Default = true;
+        if (Index == TextUser)
+            IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
+        else if (Index == TextPassword)
+            IgnoringFailure([&] { Texts[TextPath].SetFocus(); });
+        else if (Index == TextPath)
+            Commands[CmdOK].Default = true;
     });
 }
 
@@ -106,9 +109,14 @@ void frmImportLogs::Commands_Click(int Index) {
             guard_(
                 "Commands_Click", [&] { Ok(); }, [&] { AfterFailedImport(); });
             break;
-        case CmdCancel: guard_("Commands_Click", [&] { Unload(); }); break;
-        case CmdHelp: guard_("Commands_Click", [&] { UserHelp(); }); break;
-        default: break;
+        case CmdCancel:
+            guard_("Commands_Click", [&] { Unload(); });
+            break;
+        case CmdHelp:
+            guard_("Commands_Click", [&] { UserHelp(); });
+            break;
+        default:
+            break;
     }
 }
 

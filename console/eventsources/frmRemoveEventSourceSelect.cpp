@@ -39,10 +39,7 @@ frmRemoveEventSourceSelect::frmRemoveEventSourceSelect() : FormClass("frmRemoveE
 void frmRemoveEventSourceSelect::Design() {
     Caption = "Remove Event Source";
     HelpContextID = kHelpContext;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(7080, 2985);
     Labels[0].Caption = " Event Source:";
     Labels[0].Move(120, 180, 1215, 255);
@@ -53,7 +50,8 @@ void frmRemoveEventSourceSelect::Design() {
     name.TabStop = false;
     name.Move(1380, 135, 5580, 495);
     const char* texts[] = {
-        "Keep Event Source objects. The collect schedule will be set at 'Never' and associated event data will "
+        "Keep Event Source objects. The collect schedule will be set at 'Never' and associated event data "
+        "will "
         "not be lost.",
         "Remove Event Source completely. Collected event data that have not been archived, will be lost."};
     for (int o : {OptionKeep, OptionRemove}) {
@@ -191,7 +189,8 @@ void frmRemoveEventSourceSelect::Form_Unload(bool&) {
 
 void frmRemoveEventSourceSelect::Images_Click(int Index) {
     guard_("Images_Click", [&] {
-        if ((Index == OptionKeep || Index == OptionRemove) && Options[Index].Enabled()) Options[Index].Value = true;
+        if ((Index == OptionKeep || Index == OptionRemove) && Options[Index].Enabled())
+            Options[Index].Value = true;
     });
 }
 
@@ -232,9 +231,14 @@ void frmRemoveEventSourceSelect::Commands_Click(int Index) {
                     Unload();
                     break;
                 }
-                case CmdCancel: Unload(); break;
-                case CmdHelp: UserHelp(); break;
-                default: break;
+                case CmdCancel:
+                    Unload();
+                    break;
+                case CmdHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
             }
         },
         [&] {

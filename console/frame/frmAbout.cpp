@@ -17,10 +17,7 @@ frmAbout::frmAbout() : FormClass("frmAbout") {
 
 void frmAbout::Design() {
     Caption = "About Vorlane Management Console";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     Width = 6600;
     Height = 4800;
     Images[0].Move(120, 120, 1800, 3000);

@@ -38,13 +38,10 @@ frmAddMachine::frmAddMachine() : FormClass(kName) {
 
 void frmAddMachine::Design() {
     Caption = "Add Machine";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(6255, 2955);
-    const char* labels[] = {"&IP address:", "&Port to use:", "&Logical name:", "&Operating system:",
-                            "&Group of machine:"};
+    const char* labels[] = {
+        "&IP address:", "&Port to use:", "&Logical name:", "&Operating system:", "&Group of machine:"};
     for (int i = 0; i < 5; ++i) {
         Labels[i].Caption = labels[i];
         Labels[i].Move(120, 165 + 420 * i, 1575, 255);
@@ -108,8 +105,10 @@ void frmAddMachine::Form_Load() {
     try {
         newMachine_.reset();
         auto& browseDialog = frmBrowseMachines::instance();
-        hostToken_ = browseDialog.WriteHostAndOS.Bind(
-            [this](std::string host, std::string ip, std::string os) { BrowseMachines_WriteHostAndOS(host, ip, os); });
+        hostToken_ =
+            browseDialog.WriteHostAndOS.Bind([this](std::string host, std::string ip, std::string os) {
+                BrowseMachines_WriteHostAndOS(host, ip, os);
+            });
         browseDialogBound_ = true;
         firstActivation_ = true;
         Images[0].Picture = frmResources::instance().CurrentImageList()->ListImages(kMachineImage).Picture();
@@ -316,9 +315,12 @@ void frmAddMachine::Browse() {
 }
 
 void frmAddMachine::Images_Click(int) {
-    guard_("Images_Click", [&] {
-        if (Commands[CommandBrowse].Enabled()) Browse();
-    }, [] { core::CancelHourglass(); });
+    guard_(
+        "Images_Click",
+        [&] {
+            if (Commands[CommandBrowse].Enabled()) Browse();
+        },
+        [] { core::CancelHourglass(); });
 }
 
 // ---------------------------------------------------------------- buttons
@@ -347,8 +349,8 @@ void frmAddMachine::TestIPAndPort() {
 
 void frmAddMachine::AddMachine() {
     int32_t agentType = vrdeng50::agtActuator;
-    if ((shift_ & 1) != 0 &&
-        ui::MsgBox("Install Console instead of Actuator?", ui::vbYesNo | ui::vbQuestion, "Add Machine") == ui::vbYes)
+    if ((shift_ & 1) != 0 && ui::MsgBox("Install Console instead of Actuator?", ui::vbYesNo | ui::vbQuestion,
+                                        "Add Machine") == ui::vbYes)
         agentType = vrdeng50::agtConsole;
     auto type = ChosenOSType();
     if (!type) {
@@ -390,8 +392,8 @@ void frmAddMachine::AddMachine() {
     if (!platformType) {
         ErrorFeedback::ShowFeedback(37, "", ui::vbOKOnly, Caption());
     } else {
-        source = newMachine_->LogPlatformInstances()->Add(platformType, platformType->Name(), newMachine_->Name(),
-                                                          false, "");
+        source = newMachine_->LogPlatformInstances()->Add(platformType, platformType->Name(),
+                                                          newMachine_->Name(), false, "");
     }
     core::EndHourglass();
 
@@ -399,8 +401,8 @@ void frmAddMachine::AddMachine() {
     if (window) {
         if (source && classic && machineNode) {
             if (auto* tree = window->SystemTreeWrapper()) {
-                ui::Node& node = tree->AddNode(*machineNode, ui::tvwChild, source, source->ActivePlatformName(),
-                                               kEventSourceImage);
+                ui::Node& node = tree->AddNode(*machineNode, ui::tvwChild, source,
+                                               source->ActivePlatformName(), kEventSourceImage);
                 node.Expanded = true;
                 node.Selected = true;
                 node.EnsureVisible();
@@ -413,7 +415,8 @@ void frmAddMachine::AddMachine() {
     port_ = port;
 
     auto sysAgent = newMachine_->SysAgent();
-    std::string proposal = address + "-" + (sysAgent ? sysAgent->ConfigurationName() : std::string()) + ".cfg";
+    std::string proposal =
+        address + "-" + (sysAgent ? sysAgent->ConfigurationName() : std::string()) + ".cfg";
     if (ErrorFeedback::ShowFeedback(14, "", ui::vbYesNo | ui::vbQuestion, "Save Machine Configuration") ==
         ui::vbYes) {
         auto& save = *CommonDialog1;

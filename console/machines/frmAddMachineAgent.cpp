@@ -15,10 +15,7 @@ frmAddMachineAgent::frmAddMachineAgent() : FormClass("frmAddMachineAgent") {
 
 void frmAddMachineAgent::Design() {
     Caption = "Re-attach Machine";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4815, 1695);
     const char* captions[] = {"Logical name:", "", "&IP:", "&Port:"};
     for (int i = 0; i < 4; ++i) Labels[i].Caption = captions[i];

@@ -30,10 +30,7 @@ frmBatchDefine::frmBatchDefine() : FormClass("frmBatchDefine") {
 
 void frmBatchDefine::Design() {
     Caption = kTitle;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(5535, 2055);
 

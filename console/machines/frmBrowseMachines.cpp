@@ -30,10 +30,7 @@ frmBrowseMachines::frmBrowseMachines() : FormClass(kName) {
 
 void frmBrowseMachines::Design() {
     Caption = "Browse Network";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(7140, 4560);
 
     Labels[0].Caption = "&Network machines:";

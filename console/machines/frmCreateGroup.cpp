@@ -21,10 +21,7 @@ frmCreateGroup::frmCreateGroup() : FormClass("frmCreateGroup") {
 void frmCreateGroup::Design() {
     Caption = "Create Machine Group";
     HelpContextID = 32010;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     Labels[0].Caption = " New group name:";
     Labels[0].Move(120, 120, 3135, 255);
     Texts[0].Move(120, 390, 3135, 315);
@@ -37,7 +34,8 @@ void frmCreateGroup::Design() {
     }
     Commands[CommandOK].Default = true;
     Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder(
+        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmCreateGroup::SelectGroupName() {
@@ -61,7 +59,8 @@ void frmCreateGroup::CreateGroup(const std::string& name) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* rootNode = tree->GetNode(root)) {
-                        ui::Node& node = tree->AddNode(*rootNode, ui::tvwChild, group, group->Name(), kGroupImage);
+                        ui::Node& node =
+                            tree->AddNode(*rootNode, ui::tvwChild, group, group->Name(), kGroupImage);
                         node.Selected = true;
                         node.EnsureVisible();
                     }

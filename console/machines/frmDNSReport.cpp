@@ -12,10 +12,7 @@ frmDNSReport::frmDNSReport() : FormClass("frmDNSReport") {
 
 void frmDNSReport::Design() {
     Caption = "DNS Lookup";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5820, 3555);
 
     auto& list = ListViews[0];

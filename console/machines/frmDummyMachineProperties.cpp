@@ -13,10 +13,7 @@ frmDummyMachineProperties::frmDummyMachineProperties() : FormClass("frmDummyMach
 
 void frmDummyMachineProperties::Design() {
     Caption = "Machine Properties";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4815, 2895);
     Labels[0].Caption = "Name:";
     Labels[0].Move(120, 180, 735, 255);
@@ -38,16 +35,19 @@ void frmDummyMachineProperties::Form_Load() {
 }
 
 void frmDummyMachineProperties::Form_Activate() {
-    guard_("Form_Activate", [&] {
-        if (!firstActivation_) return;
-        firstActivation_ = false;
-        if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
-        Labels[1].Caption = machine_->Name();
-        core::Hourglass("Loading platforms...");
-        for (auto& source : machine_->LogPlatformInstances()->Items())
-            Lists[0].AddItem(source->PlatformType()->Name());
-        core::EndHourglass();
-    }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate",
+        [&] {
+            if (!firstActivation_) return;
+            firstActivation_ = false;
+            if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
+            Labels[1].Caption = machine_->Name();
+            core::Hourglass("Loading platforms...");
+            for (auto& source : machine_->LogPlatformInstances()->Items())
+                Lists[0].AddItem(source->PlatformType()->Name());
+            core::EndHourglass();
+        },
+        [] { core::CancelHourglass(); });
 }
 
 void frmDummyMachineProperties::Commands_Click(int Index) {

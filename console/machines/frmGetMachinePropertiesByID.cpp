@@ -21,10 +21,7 @@ frmGetMachinePropertiesByID::frmGetMachinePropertiesByID() : FormClass("frmGetMa
 void frmGetMachinePropertiesByID::Design() {
     Caption = "Get Machine Properties by ID";
     HelpContextID = 32250;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4695, 1695);
     Labels[0].Caption = "Agent ID:";
     Labels[0].Move(120, 180, 3135, 255);
@@ -37,7 +34,8 @@ void frmGetMachinePropertiesByID::Design() {
     }
     Commands[CommandOK].Default = true;
     Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder(
+        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmGetMachinePropertiesByID::Form_Load() {

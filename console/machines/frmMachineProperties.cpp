@@ -31,10 +31,7 @@ frmMachineProperties::frmMachineProperties() : FormClass("frmMachineProperties")
 void frmMachineProperties::Design() {
     Caption = "Machine Properties";
     HelpContextID = 32260;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5535, 3780);
 
     auto& strip = TabStrips[0];
@@ -51,7 +48,8 @@ void frmMachineProperties::Design() {
         int label;
         const char* caption;
     };
-    const Row rows[] = {{0, "Name:"}, {1, "&Group:"}, {2, "IP or name:"}, {4, "Port:"}, {6, "Type:"}, {10, "Version:"}};
+    const Row rows[] = {{0, "Name:"}, {1, "&Group:"}, {2, "IP or name:"},
+                        {4, "Port:"}, {6, "Type:"},   {10, "Version:"}};
     int32_t top = 120;
     for (const Row& r : rows) {
         Labels[r.label].Caption = r.caption;

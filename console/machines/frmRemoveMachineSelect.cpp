@@ -28,10 +28,7 @@ frmRemoveMachineSelect::frmRemoveMachineSelect() : FormClass("frmRemoveMachineSe
 void frmRemoveMachineSelect::Design() {
     Caption = "Remove Machine";
     HelpContextID = 32070;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(6135, 3135);
     Labels[0].Caption = " Machine:";
     Labels[0].Move(120, 180, 975, 255);

@@ -18,10 +18,7 @@ frmRenameGroup::frmRenameGroup() : FormClass("frmRenameGroup") {
 void frmRenameGroup::Design() {
     Caption = "Rename Machine Group";
     HelpContextID = 32020;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4695, 3135);
     Labels[0].Caption = " &Group to rename:";
     Labels[0].Move(120, 120, 3135, 255);
@@ -107,7 +104,8 @@ void frmRenameGroup::Rename() {
         return;
     }
     core::Hourglass("Renaming group...");
-    auto group = static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
+    auto group =
+        static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
     std::string oldName;
     if (group) {
         oldName = group->Name();

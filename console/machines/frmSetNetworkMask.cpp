@@ -17,10 +17,7 @@ frmSetNetworkMask::frmSetNetworkMask() : FormClass(kName) {
 
 void frmSetNetworkMask::Design() {
     Caption = "Set Network/Mask";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4140, 3960);
 
     Labels[0].Caption = "&Detected:";

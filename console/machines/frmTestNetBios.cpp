@@ -13,10 +13,7 @@ frmTestNetBios::frmTestNetBios() : FormClass("frmTestNetBios") {
 
 void frmTestNetBios::Design() {
     Caption = "Lookup NetBIOS Name";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4680, 1380);
 
     Images[ImageFound].Picture = machines::InformationPicture();

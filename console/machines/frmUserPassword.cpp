@@ -12,10 +12,7 @@ frmUserPassword::frmUserPassword() : FormClass("frmUserPassword") {
 
 void frmUserPassword::Design() {
     Caption = "Username/Password";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5070, 2595);
     Label1->Caption =
         "Please provide Administrator credentials for the audited machine. You have the option to let "

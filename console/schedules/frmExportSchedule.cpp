@@ -23,10 +23,7 @@ frmExportSchedule::frmExportSchedule() : FormClass("frmExportSchedule") {
 
 void frmExportSchedule::Design() {
     Caption = "Export Schedule";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(6000, 1995);
 

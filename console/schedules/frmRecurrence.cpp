@@ -49,10 +49,7 @@ frmRecurrence::frmRecurrence() : ScheduleEditorForm("frmRecurrence") {
 }
 
 void frmRecurrence::Design() {
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     Width = kWidth;
     Height = kHeight;
 

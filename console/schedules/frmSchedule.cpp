@@ -46,10 +46,7 @@ frmSchedule::frmSchedule() : ScheduleEditorForm("frmSchedule") {
 
 void frmSchedule::Design() {
     Caption = "Schedule";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     Width = 5190;
     Height = 2490;
 
