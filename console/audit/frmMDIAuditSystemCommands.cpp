@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "core/BatchDefineDialog.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -16,7 +17,7 @@ frmMain* LoadedFrame() {
     return f.IsLoaded() ? &f : nullptr;
 }
 
-bool UserHasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
+using audit::HasRole;
 
 }  // namespace
 
@@ -27,51 +28,116 @@ void frmMDIAuditSystem::Main_MenuClick(int32_t& actionId) {
             bool no = false, answer = false;
             bool handled = true;
             switch (actionId) {
-                case 7: EditCut(no, answer); break;
-                case 8: EditCopy(no, answer); break;
-                case 9: EditMove(no, answer); break;
-                case 10: EditPaste(no, answer); break;
-                case 11:
-                case 88: Delete(false); break;
-                case 13: SystemCreateGroup(no, answer); break;
-                case 14: SystemRenameGroup(no, answer); break;
-                case 15:
-                    if (core::App().Settings()->ClassicMode()) TreeViews[0].StartLabelEdit();
-                    else SystemRenameGroup(no, answer);
+                case 7:
+                    EditCut(no, answer);
                     break;
-                case 16: SystemAddMachine(no, answer); break;
-                case 17: SystemAddMachineAgent(no, answer); break;
-                case 19: SystemAddEventSource(no, answer); break;
-                case 20: SystemAddRealTimeEventSource(no, answer); break;
-                case 21: SystemAddUserInformationSource(no, answer); break;
+                case 8:
+                    EditCopy(no, answer);
+                    break;
+                case 9:
+                    EditMove(no, answer);
+                    break;
+                case 10:
+                    EditPaste(no, answer);
+                    break;
+                case 11:
+                case 88:
+                    Delete(false);
+                    break;
+                case 13:
+                    SystemCreateGroup(no, answer);
+                    break;
+                case 14:
+                    SystemRenameGroup(no, answer);
+                    break;
+                case 15:
+                    if (core::App().Settings()->ClassicMode())
+                        TreeViews[0].StartLabelEdit();
+                    else
+                        SystemRenameGroup(no, answer);
+                    break;
+                case 16:
+                    SystemAddMachine(no, answer);
+                    break;
+                case 17:
+                    SystemAddMachineAgent(no, answer);
+                    break;
+                case 19:
+                    SystemAddEventSource(no, answer);
+                    break;
+                case 20:
+                    SystemAddRealTimeEventSource(no, answer);
+                    break;
+                case 21:
+                    SystemAddUserInformationSource(no, answer);
+                    break;
                 case 22:
                 case 29:
-                case 70: ShowProperties(no, answer); break;
-                case 24: AuditAddRemovePlatforms(no, answer); break;
-                case 25: AuditLoadNow(no, answer); break;
-                case 26: AuditSetSchedules(no, answer); break;
-                case 27: AuditUnload(no, answer); break;
-                case 28: ShowDatabasePolicy(no, answer); break;
-                case 30: SetViewAuditTree(!viewAuditTree_); break;
-                case 34: ViewRefresh(3); break;
-                case 67: UndoRealTimeDatabase(no, answer); break;
-                case 68: frame::ShowBatchDefineDialog(); break;
-                case 69: MachinePropertiesByID(no, answer); break;
-                case 85: AuditGrantAllUsers(no, answer); break;
-                case 86: AuditRevokeAllUsers(no, answer); break;
-                case 87: AuditAddGemDatabase(no, answer); break;
-                case 90: EditScheduleCell(no, answer); break;
-                case 91: SetScheduleNever(no, answer); break;
-                case 92: EditAuditProfile(no, answer); break;
-                case 93: SystemDeleteEventSource(no, answer); break;
-                case 94: AuditRemoveEventSource(no, answer); break;
+                case 70:
+                    ShowProperties(no, answer);
+                    break;
+                case 24:
+                    AuditAddRemovePlatforms(no, answer);
+                    break;
+                case 25:
+                    AuditLoadNow(no, answer);
+                    break;
+                case 26:
+                    AuditSetSchedules(no, answer);
+                    break;
+                case 27:
+                    AuditUnload(no, answer);
+                    break;
+                case 28:
+                    ShowDatabasePolicy(no, answer);
+                    break;
+                case 30:
+                    SetViewAuditTree(!viewAuditTree_);
+                    break;
+                case 34:
+                    ViewRefresh(3);
+                    break;
+                case 67:
+                    UndoRealTimeDatabase(no, answer);
+                    break;
+                case 68:
+                    frame::ShowBatchDefineDialog();
+                    break;
+                case 69:
+                    MachinePropertiesByID(no, answer);
+                    break;
+                case 85:
+                    AuditGrantAllUsers(no, answer);
+                    break;
+                case 86:
+                    AuditRevokeAllUsers(no, answer);
+                    break;
+                case 87:
+                    AuditAddGemDatabase(no, answer);
+                    break;
+                case 90:
+                    EditScheduleCell(no, answer);
+                    break;
+                case 91:
+                    SetScheduleNever(no, answer);
+                    break;
+                case 92:
+                    EditAuditProfile(no, answer);
+                    break;
+                case 93:
+                    SystemDeleteEventSource(no, answer);
+                    break;
+                case 94:
+                    AuditRemoveEventSource(no, answer);
+                    break;
                 case 95:
                 case 96: {
                     int32_t value = actionId == 95 ? 1 : 0;
                     SetDataProcessing(no, value, answer);
                     break;
                 }
-                default: handled = false;
+                default:
+                    handled = false;
             }
             m_MenuClicked = true;
             for (int i : {0, 1}) menuClickedNode_[i] = TreeViews[i].SelectedItem().get();
@@ -142,7 +208,7 @@ void frmMDIAuditSystem::UpdateMenus() {
     set(11, Delete(true));
     set(30, true, viewAuditTree_);
     set(34, true);
-    set(12, UserHasRole("QORADSYS"));
+    set(12, HasRole("QORADSYS"));
     set(63, true);
     set(65, true);
     set(66, true);
@@ -177,7 +243,7 @@ void frmMDIAuditSystem::UpdateMenus() {
         bool schedules = ask(&frmMDIAuditSystem::AuditSetSchedules);
         bool grant = ask(&frmMDIAuditSystem::AuditGrantAllUsers);
         bool revoke = ask(&frmMDIAuditSystem::AuditRevokeAllUsers);
-        set(23, UserHasRole("QORADAUD"));
+        set(23, HasRole("QORADAUD"));
         set(24, ask(&frmMDIAuditSystem::AuditAddRemovePlatforms));
         set(26, schedules);
         set(27, ask(&frmMDIAuditSystem::AuditUnload));

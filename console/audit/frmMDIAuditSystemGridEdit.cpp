@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "core/BusyStack.h"
 #include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
@@ -26,9 +27,9 @@ std::shared_ptr<T> EditAs(const rt::ObjectPtr& o) {
     return std::dynamic_pointer_cast<T>(o);
 }
 
-std::string EditClassOf(const rt::ObjectPtr& o) { return o ? o->ClassName() : std::string("Nothing"); }
+using audit::ClassOf;
 
-bool UserHasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
+using audit::HasRole;
 
 rt::ObjectPtr EditCellObject(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
     try {
@@ -92,25 +93,26 @@ void frmMDIAuditSystem::GridViews_BeforeEdit(int Index, int32_t Row, int32_t Col
             ui::VSFlexGrid& grid = GridViews[Index];
             rt::ObjectPtr object = GetActiveCellObject(view_);
             const std::string key = grid.ColKey(Col);
-            const std::string cls = EditClassOf(object);
+            const std::string cls = ClassOf(object);
             const bool machineOrSourceView = Index == kMachineView || Index == kEventSourceView;
             bool allowed = false;
             if (cls == "clsAgentGroup") {
                 auto group = EditAs<clsAgentGroup>(object);
-                if (machineOrSourceView && m_EditStarted && UserHasRole("QORADSYS") && group->Agents()->Count() != 0) {
+                if (machineOrSourceView && m_EditStarted && HasRole("QORADSYS") &&
+                    group->Agents()->Count() != 0) {
                     // In a remote source's row the machine cell holds the source: refused.
                     auto machine = EditAs<clsAgent>(EditCellObject(GridViews[view_], Row, MachineColumn()));
                     allowed = machine && machine->HasSysAgent();
                 }
             } else if (cls == "clsLogPlatformInstance") {
-                allowed = m_EditStarted && UserHasRole("QORADSYS") && Col != MachineColumn();
+                allowed = m_EditStarted && HasRole("QORADSYS") && Col != MachineColumn();
             } else if (cls == "clsDatabase") {
-                allowed = machineOrSourceView && m_EditStarted && UserHasRole("QORADAUD");
+                allowed = machineOrSourceView && m_EditStarted && HasRole("QORADAUD");
             } else if (cls == "Nothing") {
                 if (key == "Audit Profile") {
-                    allowed = m_EditStarted && CanEditAuditProfile() && UserHasRole("QORADSYS");
+                    allowed = m_EditStarted && CanEditAuditProfile() && HasRole("QORADSYS");
                 } else if (key == "Database") {
-                    allowed = machineOrSourceView && m_EditStarted && UserHasRole("QORADAUD");
+                    allowed = machineOrSourceView && m_EditStarted && HasRole("QORADAUD");
                 } else if (key == "Data Processing") {
                     bool checkOnly = true, answer = false;
                     int32_t value = 0;
@@ -136,7 +138,7 @@ void frmMDIAuditSystem::GridViews_StartEdit(int Index, int32_t, int32_t Col, boo
             ui::VSFlexGrid& grid = GridViews[Index];
             rt::ObjectPtr object = GetActiveCellObject(view_);
             const std::string key = grid.ColKey(Col);
-            const std::string cls = EditClassOf(object);
+            const std::string cls = ClassOf(object);
             const bool machineOrSourceView = Index == kMachineView || Index == kEventSourceView;
             if ((cls == "clsAgentGroup" || cls == "clsDatabase") && machineOrSourceView) {
                 grid.ComboList = GetComboList(object, "");
@@ -262,14 +264,15 @@ void frmMDIAuditSystem::GridViews_AfterEdit(int Index, int32_t Row, int32_t Col)
             m_EditAllowed = false;
             const std::string text = grid.TextMatrix(Row, Col);
             rt::ObjectPtr object = GetActiveCellObject(view_);
-            const std::string cls = EditClassOf(object);
+            const std::string cls = ClassOf(object);
             if (cls == "clsAgentGroup") {
                 auto group = EditAs<clsAgentGroup>(object);
                 const std::string oldName = group->Name();
                 if (text != oldName) {
                     auto target = FindGroupByName(text);
-                    auto machine = target ? EditAs<clsAgent>(EditCellObject(GridViews[view_], Row, MachineColumn()))
-                                          : nullptr;
+                    auto machine =
+                        target ? EditAs<clsAgent>(EditCellObject(GridViews[view_], Row, MachineColumn()))
+                               : nullptr;
                     if (!machine) {
                         RestoreText(grid, Row, Col, oldName);
                     } else {
@@ -344,7 +347,8 @@ void frmMDIAuditSystem::GridViews_AfterEdit(int Index, int32_t Row, int32_t Col)
 // source added to the target before it leaves the old one; a failure leaves it
 // where it was.
 void frmMDIAuditSystem::MoveSourceBetweenDatabases(int Index, int32_t Row, int32_t Col,
-                                                   const Ptr<clsDatabase>& oldDatabase, const std::string& text) {
+                                                   const Ptr<clsDatabase>& oldDatabase,
+                                                   const std::string& text) {
     ui::VSFlexGrid& grid = GridViews[Index];
     const std::string oldName = oldDatabase->Name();
     if (text == oldName) return;
@@ -389,8 +393,10 @@ void frmMDIAuditSystem::MoveSourceBetweenDatabases(int Index, int32_t Row, int32
         RestoreText(grid, Row, Col, oldName);
         throw;
     }
-    if (target) SetDatabaseBlockCells(target, Row, Col);
-    else ClearDatabaseBlock(Row, Col);
+    if (target)
+        SetDatabaseBlockCells(target, Row, Col);
+    else
+        ClearDatabaseBlock(Row, Col);
     if (ask) {
         schedule->SetNever();
         schedule->Save();
@@ -407,7 +413,7 @@ std::string frmMDIAuditSystem::StripTrailingSeparator(std::string text) {
 std::string frmMDIAuditSystem::GetComboList(const rt::ObjectPtr& object, const std::string& key) {
     std::string list;
     auto add = [&](const std::string& entry) { list += entry + "|"; };
-    const std::string cls = EditClassOf(object);
+    const std::string cls = ClassOf(object);
     if (cls == "clsAgentGroup") {
         auto root = core::App().AgentsRoot();
         add(root->Name());
@@ -445,13 +451,16 @@ frmMDIAuditSystem::Ptr<vrdeng50::clsAgentGroup> frmMDIAuditSystem::FindGroupByNa
     return nullptr;
 }
 
-frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase> frmMDIAuditSystem::FindGemDatabaseByName(const std::string& name) {
+frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase> frmMDIAuditSystem::FindGemDatabaseByName(
+    const std::string& name) {
     for (auto& database : core::App().Databases()->Items())
         if (database->DatabaseType() == 1 && database->Name() == name) return database;
     return nullptr;
 }
 
-int32_t frmMDIAuditSystem::ShowLoadScheduleNeverQuestionnaire(const std::string& databaseName, int32_t defaultAnswer) {
+int32_t frmMDIAuditSystem::ShowLoadScheduleNeverQuestionnaire(const std::string& databaseName,
+                                                              int32_t defaultAnswer) {
     if (IsUnitTestMode()) return defaultAnswer;
-    return ErrorFeedback::ShowFeedback(85, "((par) " + databaseName + ")", 36, "Load Schedule " + databaseName);
+    return ErrorFeedback::ShowFeedback(85, "((par) " + databaseName + ")", 36,
+                                       "Load Schedule " + databaseName);
 }

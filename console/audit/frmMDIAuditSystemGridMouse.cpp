@@ -1,12 +1,13 @@
 // The grid views' mouse and keys: selection, context menus with their entry
 // states, the reporting link of loaded GEM databases, tooltips, the slow second
 // click that starts an in-cell edit, the double click's default command.
-#include <utility>
-#include <vector>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -25,7 +26,7 @@ std::shared_ptr<T> MouseAs(const rt::ObjectPtr& o) {
     return std::dynamic_pointer_cast<T>(o);
 }
 
-std::string MouseClassOf(const rt::ObjectPtr& o) { return o ? o->ClassName() : std::string("Nothing"); }
+using audit::ClassOf;
 
 bool IsLoadedGemDatabase(const rt::ObjectPtr& o) {
     auto db = MouseAs<clsDatabase>(o);
@@ -52,14 +53,22 @@ constexpr int kStillClockTurns = 200000;
 }  // namespace
 
 void frmMDIAuditSystem::BindGridInput() {
-    GridViews.on.MouseDown = [this](int i, int b, int s, float x, float y) { GridViews_MouseDown(i, b, s, x, y); };
-    GridViews.on.MouseMove = [this](int i, int b, int s, float x, float y) { GridViews_MouseMove(i, b, s, x, y); };
+    GridViews.on.MouseDown = [this](int i, int b, int s, float x, float y) {
+        GridViews_MouseDown(i, b, s, x, y);
+    };
+    GridViews.on.MouseMove = [this](int i, int b, int s, float x, float y) {
+        GridViews_MouseMove(i, b, s, x, y);
+    };
     GridViews.on.Click = [this](int i) { GridViews_Click(i); };
     GridViews.on.DblClick = [this](int i) { GridViews_DblClick(i); };
     GridViews.on.KeyDown = [this](int i, int& key, int shift) { GridViews_KeyDown(i, key, shift); };
     GridViews.on.GotFocus = [this](int i) { GridViews_GotFocus(i); };
-    GridViews.on.BeforeEdit = [this](int i, int32_t r, int32_t c, bool& cancel) { GridViews_BeforeEdit(i, r, c, cancel); };
-    GridViews.on.StartEdit = [this](int i, int32_t r, int32_t c, bool& cancel) { GridViews_StartEdit(i, r, c, cancel); };
+    GridViews.on.BeforeEdit = [this](int i, int32_t r, int32_t c, bool& cancel) {
+        GridViews_BeforeEdit(i, r, c, cancel);
+    };
+    GridViews.on.StartEdit = [this](int i, int32_t r, int32_t c, bool& cancel) {
+        GridViews_StartEdit(i, r, c, cancel);
+    };
     GridViews.on.ValidateEdit = [this](int i, int32_t r, int32_t c, bool& cancel) {
         GridViews_ValidateEdit(i, r, c, cancel);
     };
@@ -93,7 +102,7 @@ std::pair<ui::Menu*, ui::Menu*> frmMDIAuditSystem::ChooseGridMenu(int Index) {
 
     ui::VSFlexGrid& grid = GridViews[Index];
     rt::ObjectPtr object = GetActiveCellObject(view_);
-    const std::string cls = MouseClassOf(object);
+    const std::string cls = ClassOf(object);
     if (cls == "clsAgentGroup") {
         if (!MouseAs<clsAgentGroup>(object)->Parent()) {
             menu = &*popup.mnuAgentsRoot;
@@ -119,12 +128,13 @@ std::pair<ui::Menu*, ui::Menu*> frmMDIAuditSystem::ChooseGridMenu(int Index) {
                 any = asks(c)() || any;
             return any;
         };
-        checks = {{&*popup.mnuSystemAgentProperties, asks(&frmMDIAuditSystem::ShowProperties)},
-                  {&*popup.mnuSystemAgentAdd, anyAdd},
-                  {&*popup.mnuSystemAgentAddEventSource, asks(&frmMDIAuditSystem::SystemAddEventSource)},
-                  {&*popup.mnuSystemAgentAddPolicySource, asks(&frmMDIAuditSystem::SystemAddUserInformationSource)},
-                  {&*popup.mnuSystemAgentAddMachineAgent, asks(&frmMDIAuditSystem::SystemAddMachineAgent)},
-                  {&*popup.mnuSystemAgentDelete, deletes}};
+        checks = {
+            {&*popup.mnuSystemAgentProperties, asks(&frmMDIAuditSystem::ShowProperties)},
+            {&*popup.mnuSystemAgentAdd, anyAdd},
+            {&*popup.mnuSystemAgentAddEventSource, asks(&frmMDIAuditSystem::SystemAddEventSource)},
+            {&*popup.mnuSystemAgentAddPolicySource, asks(&frmMDIAuditSystem::SystemAddUserInformationSource)},
+            {&*popup.mnuSystemAgentAddMachineAgent, asks(&frmMDIAuditSystem::SystemAddMachineAgent)},
+            {&*popup.mnuSystemAgentDelete, deletes}};
     } else if (cls == "clsLogPlatformInstance") {
         menu = &*popup.mnuSystemPlatform;
         entry = &*popup.mnuSystemPlatformProperties;
@@ -138,15 +148,16 @@ std::pair<ui::Menu*, ui::Menu*> frmMDIAuditSystem::ChooseGridMenu(int Index) {
         if (MouseAs<clsDatabase>(object)->DatabaseType() == 1) {
             menu = &*popup.mnuDatabase;
             entry = &*popup.mnuDatabaseLoadNow;
-            checks = {{&*popup.mnuDatabaseLoadNow, asks(&frmMDIAuditSystem::AuditLoadNow)},
-                      {&*popup.mnuDatabaseUnload, asks(&frmMDIAuditSystem::AuditUnload)},
-                      {&*popup.mnuDatabaseSetSchedules, asks(&frmMDIAuditSystem::AuditSetSchedules)},
-                      {&*popup.mnuDatabaseAddRemoveEventSources, asks(&frmMDIAuditSystem::AuditAddRemovePlatforms)},
-                      {&*popup.mnuDatabaseProperties, asks(&frmMDIAuditSystem::ShowProperties)},
-                      {&*popup.mnuDatabaseDelete, deletes},
-                      {&*popup.mnuDatabasePolicy, asks(&frmMDIAuditSystem::ShowDatabasePolicy)},
-                      {&*popup.mnuDatabaseGrantAllUsers, asks(&frmMDIAuditSystem::AuditGrantAllUsers)},
-                      {&*popup.mnuDatabaseRevokeAllUsers, asks(&frmMDIAuditSystem::AuditRevokeAllUsers)}};
+            checks = {
+                {&*popup.mnuDatabaseLoadNow, asks(&frmMDIAuditSystem::AuditLoadNow)},
+                {&*popup.mnuDatabaseUnload, asks(&frmMDIAuditSystem::AuditUnload)},
+                {&*popup.mnuDatabaseSetSchedules, asks(&frmMDIAuditSystem::AuditSetSchedules)},
+                {&*popup.mnuDatabaseAddRemoveEventSources, asks(&frmMDIAuditSystem::AuditAddRemovePlatforms)},
+                {&*popup.mnuDatabaseProperties, asks(&frmMDIAuditSystem::ShowProperties)},
+                {&*popup.mnuDatabaseDelete, deletes},
+                {&*popup.mnuDatabasePolicy, asks(&frmMDIAuditSystem::ShowDatabasePolicy)},
+                {&*popup.mnuDatabaseGrantAllUsers, asks(&frmMDIAuditSystem::AuditGrantAllUsers)},
+                {&*popup.mnuDatabaseRevokeAllUsers, asks(&frmMDIAuditSystem::AuditRevokeAllUsers)}};
         }
     } else if (cls == "clsSchedule") {
         menu = &*popup.mnuSchedule;
@@ -246,11 +257,21 @@ void frmMDIAuditSystem::GridViews_MouseMove(int Index, int, int Shift, float, fl
         }
         if (col == MachineColumn()) {
             switch (PublicsVrdgui::GetAgentImageIndex(object)) {
-                case 22: grid.ToolTipText = "Audited machine"; break;
-                case 34: grid.ToolTipText = "Server machine"; break;
-                case 52: grid.ToolTipText = "Audited machine disconnected"; break;
-                case 60: grid.ToolTipText = "Remotely audited machine"; break;
-                default: grid.ToolTipText = ""; break;
+                case 22:
+                    grid.ToolTipText = "Audited machine";
+                    break;
+                case 34:
+                    grid.ToolTipText = "Server machine";
+                    break;
+                case 52:
+                    grid.ToolTipText = "Audited machine disconnected";
+                    break;
+                case 60:
+                    grid.ToolTipText = "Remotely audited machine";
+                    break;
+                default:
+                    grid.ToolTipText = "";
+                    break;
             }
         }
         if ((m_LinkRow != row || m_LinkCol != col) && m_LinkRow >= 0 && m_LinkCol >= 0 &&
@@ -308,7 +329,7 @@ void frmMDIAuditSystem::GridViews_DblClick(int Index) {
         if (grid.MouseRow() <= 0) return;
         bool no = false, answer = false;
         rt::ObjectPtr object = GetActiveCellObject(view_);
-        const std::string cls = MouseClassOf(object);
+        const std::string cls = ClassOf(object);
         if (cls == "clsAgentGroup") {
             SystemAddMachine(no, answer);
         } else if (cls == "clsLogPlatformInstance") {
@@ -319,8 +340,10 @@ void frmMDIAuditSystem::GridViews_DblClick(int Index) {
             AuditLoadNow(no, answer);
         } else if (cls == "Nothing" && view_ >= 0 && view_ <= 2) {
             const int32_t col = GridViews[view_].Col();
-            if (col == GridViews[view_].ColIndex("Audit Profile")) EditAuditProfile(no, answer);
-            else if (col == GridViews[kDatabaseView].ColIndex("Data Processing")) ShowProperties(no, answer);
+            if (col == GridViews[view_].ColIndex("Audit Profile"))
+                EditAuditProfile(no, answer);
+            else if (col == GridViews[kDatabaseView].ColIndex("Data Processing"))
+                ShowProperties(no, answer);
         }
     });
 }
@@ -329,22 +352,33 @@ void frmMDIAuditSystem::GridViews_KeyDown(int Index, int& KeyCode, int Shift) {
     guard_("GridViews_KeyDown", [&] {
         ui::VSFlexGrid& grid = GridViews[Index];
         switch (KeyCode) {
-            case ui::vbKeyEscape: grid.Editable = ui::flexEDNone; break;
-            case ui::vbKeyDelete: Delete(false); break;
-            case ui::vbKeyF2:
-                if (MouseClassOf(GetActiveCellObject(view_)) == "clsSchedule") GridViews_DblClick(Index);
-                else BeginCellEdit(Index);
+            case ui::vbKeyEscape:
+                grid.Editable = ui::flexEDNone;
                 break;
-            case ui::vbKeyApps: GridViews_MouseDown(Index, ui::vbRightButton, Shift, 0, 0); break;
-            default: break;  // F5 and the others: nothing
+            case ui::vbKeyDelete:
+                Delete(false);
+                break;
+            case ui::vbKeyF2:
+                if (ClassOf(GetActiveCellObject(view_)) == "clsSchedule")
+                    GridViews_DblClick(Index);
+                else
+                    BeginCellEdit(Index);
+                break;
+            case ui::vbKeyApps:
+                GridViews_MouseDown(Index, ui::vbRightButton, Shift, 0, 0);
+                break;
+            default:
+                break;  // F5 and the others: nothing
         }
     });
 }
 
 void frmMDIAuditSystem::GridViews_GotFocus(int) {
     try {
-        if (m_MenuClicked) m_MenuClicked = false;
-        else UpdateMenus();
+        if (m_MenuClicked)
+            m_MenuClicked = false;
+        else
+            UpdateMenus();
     } catch (...) {
         rt::CaptureCurrentException();
         // Before the report: the focus coming back from its dialog updates nothing.
