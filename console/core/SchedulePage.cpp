@@ -17,7 +17,8 @@ T& DesignElement(ui::ControlArray<T>& array, int32_t index) {
     return array.Exists(index) ? array[index] : array.Add(index);
 }
 
-void PlaceIn(ui::Control& c, ui::Control& container, int32_t left, int32_t top, int32_t width, int32_t height) {
+void PlaceIn(ui::Control& c, ui::Control& container, int32_t left, int32_t top, int32_t width,
+             int32_t height) {
     c.Container = ui::Ref<ui::Control>(container);
     c.Move(left, top, width, height);
 }
@@ -27,13 +28,6 @@ void DesignPicker(ui::DTPicker& p, ui::Frame& container, const char* format, int
     p.Format = ui::dtpCustom;
     p.CustomFormat = format;
     PlaceIn(p, container, left, top, width, 315);
-}
-
-void FocusIfAble(ui::Control& c) {
-    try {
-        c.SetFocus();
-    } catch (const rt::Error&) {
-    }
 }
 
 // The date of one picker with the hour and minute of another, seconds 0.
@@ -77,8 +71,9 @@ void SchedulePage::Design(ui::Frame& page, int32_t left, int32_t top) {
     auto& pattern = DesignElement(c_.frames, FramePattern);
     pattern.Caption = "Recurrence pattern";
     PlaceIn(pattern, page, left, top, patternWidth, height);
-    const char* captions[] = {"", "&Frequently", "&Hourly", "&Daily", "&Weekly", "&Monthly", "&Annually",
-                              f_.never ? "&Once" : "On&ce", "Ne&ver"};
+    const char* captions[] = {"",        "&Frequently", "&Hourly",   "&Daily",
+                              "&Weekly", "&Monthly",    "&Annually", f_.never ? "&Once" : "On&ce",
+                              "Ne&ver"};
     for (int32_t k = KindFrequently; k <= LastKind(); ++k) {
         auto& o = DesignElement(c_.options, OptionOf(k));
         o.Caption = captions[k];
@@ -130,7 +125,8 @@ void SchedulePage::Design(ui::Frame& page, int32_t left, int32_t top) {
         auto& hint = Label(7);
         hint.WordWrap = true;
         hint.Caption =
-            "Select this option when you only want to load new data that has been collected since the last load.";
+            "Select this option when you only want to load new data that has been collected since the last "
+            "load.";
         PlaceIn(hint, sliding, 420, 360, 3735, 615);
         auto& last = DesignElement(c_.daily, DailyLast);
         last.Caption = "&Last";
@@ -143,7 +139,8 @@ void SchedulePage::Design(ui::Frame& page, int32_t left, int32_t top) {
 
     auto& weekly = c_.frames[KindWeekly];
     label(9, weekly, "Every", 240, 420, 615);
-    const char* days[] = {"&Sunday", "M&onday", "T&uesday", "W&ednesday", "T&hursday", "Fr&iday", "S&aturday"};
+    const char* days[] = {"&Sunday",   "M&onday", "T&uesday", "W&ednesday",
+                          "T&hursday", "Fr&iday", "S&aturday"};
     for (int32_t d = 0; d <= 6; ++d) {
         auto& w = DesignElement(c_.weekDays, d);
         w.Caption = days[d];
@@ -301,13 +298,13 @@ int32_t SchedulePage::SelectedKind() {
 
 void SchedulePage::Select(int32_t kind) {
     Option(kind).Value = true;
-    FocusIfAble(Option(kind));
+    Option(kind).TrySetFocus();
 }
 
 // ---- fields and schedules ------------------------------------------------------------------
 
 void SchedulePage::CopyFieldsToSchedule(vrdeng50::clsSchedule& s, int32_t purpose, std::string* keptDays) {
-    FocusIfAble(Next());
+    Next().TrySetFocus();
     if (s.Sliding()) s.Sliding(false);
     auto& p = c_.pickers;
     switch (SelectedKind()) {
@@ -360,7 +357,8 @@ void SchedulePage::CopyFieldsToSchedule(vrdeng50::clsSchedule& s, int32_t purpos
     }
 }
 
-bool SchedulePage::CopyScheduleToFields(vrdeng50::clsSchedule& s, int32_t purpose, const std::string* keptDays) {
+bool SchedulePage::CopyScheduleToFields(vrdeng50::clsSchedule& s, int32_t purpose,
+                                        const std::string* keptDays) {
     auto& p = c_.pickers;
     int32_t n = 0, type = 0, count = 0;
     rt::Date when{};

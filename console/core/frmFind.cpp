@@ -34,10 +34,8 @@ void frmFind::Design() {
     Commands[CommandFindNext].Caption = "Find &Next";
     Commands[CommandFindNext].Default = true;
     Commands[CommandFindNext].Move(4200, 120, 1095, 375);
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].Move(4200, 600, 1095, 375);
-    Commands[CommandCancel].Caption = "Cancel";
-    Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(4200, 1080, 1095, 375);
 
     SetTabOrder({&Labels[0], &Texts[0], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
@@ -100,18 +98,7 @@ void frmFind::FindNext() {
 
 void frmFind::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        switch (Index) {
-            case CommandFindNext:
-                FindNext();
-                break;
-            case CommandHelp:
-                UserHelp();
-                break;
-            case CommandCancel:
-                Unload();
-                break;
-            default:
-                break;
-        }
+        if (buttons_.HandleStandardCommand(Index)) return;
+        if (Index == CommandFindNext) FindNext();
     });
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmFind : public ui::FormClass<frmFind> {
@@ -44,6 +45,7 @@ class frmFind : public ui::FormClass<frmFind> {
   private:
     void FindNext();
     // Reports a failure; it traces nothing.
+    core::StandardButtons buttons_{Commands, {core::Own, core::Help, core::Cancel}};
     core::EventGuard guard_{"frmFind", core::EventGuard::Trace::No};
     bool applicable_ = false;
 };

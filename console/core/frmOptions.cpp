@@ -62,13 +62,9 @@ void frmOptions::Design() {
     Labels[5].Caption = "second(s)";
     Labels[5].MoveInto(Frames[2], 3000, 360, 1215, 255);
 
-    Commands[kOK].Caption = "OK";
-    Commands[kOK].Default = true;
+    buttons_.Design();
     Commands[kOK].Move(1200, 3420, 1095, 375);
-    Commands[kCancel].Caption = "Cancel";
-    Commands[kCancel].Cancel = true;
     Commands[kCancel].Move(2400, 3420, 1095, 375);
-    Commands[kHelp].Caption = "&Help";
     Commands[kHelp].Move(3600, 3420, 1095, 375);
 
     // Tab order: each label before its box, the boxes in the order shown.
@@ -177,10 +173,7 @@ void frmOptions::ShowInvalidValue(int Index) {
         ErrorFeedback::ShowFeedback(57, par, style, title);
     }
     auto& box = Texts[Index];
-    try {
-        box.SetFocus();
-    } catch (const rt::Error&) {
-    }
+    box.TrySetFocus();
     box.Text = std::to_string(StoredValue(Index));
     box.SelStart = rt::Len(box.Text());
 }
@@ -223,18 +216,7 @@ bool frmOptions::Save() {
 
 void frmOptions::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        switch (Index) {
-            case kOK:
-                if (Save()) Unload();
-                break;
-            case kCancel:
-                Unload();
-                break;
-            case kHelp:
-                UserHelp();
-                break;
-            default:
-                break;
-        }
+        if (buttons_.HandleStandardCommand(Index)) return;
+        if (Index == kOK && Save()) Unload();
     });
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -56,6 +57,7 @@ class frmOptions : public ui::FormClass<frmOptions> {
     // Validates and writes the fields in order; false when one was out of range.
     bool Save();
 
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmOptions"};
     std::shared_ptr<vrdeng50::clsSettings> settings_;
     bool firstActivation_ = false;

@@ -91,10 +91,7 @@ void frmPasswordChange::Change() {
         core::CancelHourglass();
         txtEdit[EditVerification].Text = "";
         auto& box = txtEdit[EditNewPassword];
-        try {
-            box.SetFocus();
-        } catch (const rt::Error&) {
-        }
+        box.TrySetFocus();
         box.SelStart = 0;
         box.SelLength = rt::Len(box.Text());
     }

@@ -12,6 +12,7 @@
 
 #include "core/AuditDialogs.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "core/clsNodeObjects.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -64,10 +65,10 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
     void TreeViews_LostFocus(int Index);
     void TreeViews_KeyPress(int Index, int& KeyAscii);
     void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
-    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float X,
-                               float Y, int State);
-    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float X,
-                               float Y);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y);
     void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
 
     // The commit's two lists, by identity against the server's list read now.
@@ -119,5 +120,6 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
     // The rectangle at the last close, kept for the console's run.
     static inline int32_t m_SavedLeft = 0, m_SavedTop = 0, m_SavedWidth = 0, m_SavedHeight = 0;
 
+    core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmAddEventSourceToDB"};
 };

@@ -72,7 +72,7 @@ void frmDBProperties::Design() {
     Commands[CommandClose].Default = true;
     Commands[CommandClose].Cancel = true;
     Commands[CommandClose].MoveInto(bottom, 3240, 60, 1215, 375);
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].MoveInto(bottom, 4560, 60, 1215, 375);
 
     Timers[0].Interval = kRetryInterval;
@@ -329,6 +329,7 @@ void frmDBProperties::Commands_Click(int Index) {
 }
 
 void frmDBProperties::ClickCommand(int Index) {
+    if (buttons_.HandleStandardCommand(Index)) return;
     switch (Index) {
         case CommandLoad:
             OpenChild(frame::wnd::LoadDBWizard);
@@ -351,9 +352,6 @@ void frmDBProperties::ClickCommand(int Index) {
         case CommandClose:
             SetProcessData();
             Unload();
-            break;
-        case CommandHelp:
-            UserHelp();
             break;
         default:
             break;

@@ -12,6 +12,7 @@
 
 #include "core/DatabaseDialogs.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -42,7 +43,9 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
     // frame::IDBPropertiesDialog
     ui::Form& Window() override { return *this; }
     std::shared_ptr<vrdeng50::clsDatabase> Database() override { return m_Database; }
-    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override { m_Database = std::move(database); }
+    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override {
+        m_Database = std::move(database);
+    }
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -56,8 +59,10 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
 
     // The status text: the first matching line, then (by the caller) the scheduled loading.
     static std::string ComposeStatusStr(bool loaded, bool loadedViaSchedule, bool busy, bool inError,
-                                        int32_t status, const std::shared_ptr<vrdeng50::clsDatabase>& database);
-    std::string ComposeStatusStr(bool loaded, bool loadedViaSchedule, bool busy, bool inError, int32_t status) {
+                                        int32_t status,
+                                        const std::shared_ptr<vrdeng50::clsDatabase>& database);
+    std::string ComposeStatusStr(bool loaded, bool loadedViaSchedule, bool busy, bool inError,
+                                 int32_t status) {
         return ComposeStatusStr(loaded, loadedViaSchedule, busy, inError, status, m_Database);
     }
     void UpdateFields();
@@ -101,5 +106,6 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
     // UpdateFields re-entered (ChangeStatus raised inside an engine call of it).
     bool m_Updating = false;
     bool m_UpdateAgain = false;
+    core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::Own, core::Own, core::Help}};
     core::EventGuard guard_{"frmDBProperties"};
 };

@@ -12,7 +12,8 @@
 namespace {
 
 const frame::WindowRegistration registration{
-    frame::wnd::SelectAutoPolicy, [] { return std::shared_ptr<ui::Form>(frmSelectAutoPolicy::instancePtr()); }};
+    frame::wnd::SelectAutoPolicy,
+    [] { return std::shared_ptr<ui::Form>(frmSelectAutoPolicy::instancePtr()); }};
 
 }  // namespace
 
@@ -34,16 +35,14 @@ void frmSelectAutoPolicy::Design() {
     DTPickers[PickerTime].Format = ui::dtpCustom;
     DTPickers[PickerTime].CustomFormat = "HH:mm";
     DTPickers[PickerTime].Move(3735, 135, 1065, 315);
-    Commands[CommandOK].Caption = "OK";
-    Commands[CommandOK].Default = true;
+    buttons_.Design();
     Commands[CommandOK].Move(1260, 780, 1095, 375);
     Commands[CommandCancel].Caption = "Cancel";
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(2475, 780, 1095, 375);
-    Commands[CommandHelp].Caption = "&Help";
     Commands[CommandHelp].Move(3705, 780, 1095, 375);
-    SetTabOrder({&DTPickers[PickerDate], &DTPickers[PickerTime], &Commands[CommandOK], &Commands[CommandCancel],
-                 &Commands[CommandHelp]});
+    SetTabOrder({&DTPickers[PickerDate], &DTPickers[PickerTime], &Commands[CommandOK],
+                 &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 // The start handlers note the simulated error and go on.
@@ -76,6 +75,7 @@ void frmSelectAutoPolicy::Commands_Click(int Index) {
         "Commands_Click",
         [&] {
             databases::SimulatedErrorPreamble();
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandOK:
                     TakeMoment();
@@ -83,9 +83,6 @@ void frmSelectAutoPolicy::Commands_Click(int Index) {
                 case CommandCancel:
                     cancelled_ = true;
                     Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;
@@ -98,7 +95,8 @@ void frmSelectAutoPolicy::Commands_Click(int Index) {
 void frmSelectAutoPolicy::TakeMoment() {
     rt::Date date = DTPickers[PickerDate].Value;
     rt::Date time = DTPickers[PickerTime].Value;
-    m_PolicyDate = rt::MakeDate(rt::Year(date), rt::Month(date), rt::Day(date), rt::Hour(time), rt::Minute(time), 0);
+    m_PolicyDate =
+        rt::MakeDate(rt::Year(date), rt::Month(date), rt::Day(date), rt::Hour(time), rt::Minute(time), 0);
     auto& app = core::App();
     rt::Date earliest = app.InputCheck()->EarliestDate();
     const double moment = databases::MomentKey(m_PolicyDate);
@@ -107,11 +105,7 @@ void frmSelectAutoPolicy::TakeMoment() {
             ui::MsgBox("Please enter a date between " + rt::FormatDate(earliest, "Short Date") +
                            " and the current date and time.",
                        ui::vbExclamation, Caption());
-        try {
-            DTPickers[PickerDate].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        DTPickers[PickerDate].TrySetFocus();
         return;
     }
     core::Hourglass("Getting Automatic Policy from Vorlane Server...");

@@ -7,6 +7,7 @@
 
 #include "core/EventGuard.h"
 #include "core/PolicyDialogs.h"
+#include "core/StandardButtons.h"
 #include "rt/Variant.h"
 #include "ui/UI.h"
 
@@ -25,7 +26,9 @@ class frmSelectAutoPolicy : public ui::FormClass<frmSelectAutoPolicy>, public fr
     // frame::ISelectAutoPolicyDialog
     bool Cancelled() override { return cancelled_; }
     std::shared_ptr<vrdeng50::clsPolicy> AutoPolicy() override { return autoPolicy_; }
-    void SetAutoPolicy(std::shared_ptr<vrdeng50::clsPolicy> policy) override { autoPolicy_ = std::move(policy); }
+    void SetAutoPolicy(std::shared_ptr<vrdeng50::clsPolicy> policy) override {
+        autoPolicy_ = std::move(policy);
+    }
 
     // The chosen moment: now at every load, the pickers' moment at OK.
     rt::Date m_PolicyDate;
@@ -52,5 +55,6 @@ class frmSelectAutoPolicy : public ui::FormClass<frmSelectAutoPolicy>, public fr
     bool cancelled_ = false;
     bool firstActivation_ = false;
     std::shared_ptr<vrdeng50::clsPolicy> autoPolicy_;
+    core::StandardButtons buttons_{Commands, {core::OK, core::Own, core::Help}};
     core::EventGuard guard_{"frmSelectAutoPolicy"};
 };

@@ -61,13 +61,11 @@ void frmSetSchedules::Design() {
     Commands[CommandLoad].Caption = "&Load...";
     Commands[CommandLoad].ToolTipText = "Set the Load Schedule for this GEM Database.";
     Commands[CommandLoad].Move(4320, 1080, 1215, 375);
-    Commands[CommandOK].Caption = "OK";
-    Commands[CommandOK].Default = true;
+    buttons_.Design();
     Commands[CommandOK].Move(1695, 2160, 1215, 375);
     Commands[CommandCancel].Caption = "Cancel";
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(3007, 2160, 1215, 375);
-    Commands[CommandHelp].Caption = "&Help";
     Commands[CommandHelp].Move(4320, 2160, 1215, 375);
 
     SetTabOrder({&Commands[CommandCollect], &Commands[CommandLoad], &Commands[CommandOK],
@@ -119,6 +117,7 @@ void frmSetSchedules::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandCollect:
                     EditCollect();
@@ -132,9 +131,6 @@ void frmSetSchedules::Commands_Click(int Index) {
                 case CommandCancel:
                     m_Cancelled = true;
                     Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;

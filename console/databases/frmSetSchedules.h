@@ -9,6 +9,7 @@
 
 #include "core/DatabaseDialogs.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -18,7 +19,8 @@ class clsSchedule;
 
 class frmSetSchedules : public ui::FormClass<frmSetSchedules>, public frame::ISetSchedulesDialog {
   public:
-    static constexpr int CommandLoad = 0, CommandCollect = 1, CommandCancel = 2, CommandOK = 3, CommandHelp = 4;
+    static constexpr int CommandLoad = 0, CommandCollect = 1, CommandCancel = 2, CommandOK = 3,
+                         CommandHelp = 4;
 
     frmSetSchedules();
 
@@ -30,7 +32,9 @@ class frmSetSchedules : public ui::FormClass<frmSetSchedules>, public frame::ISe
     // frame::ISetSchedulesDialog
     ui::Form& Window() override { return *this; }
     std::shared_ptr<vrdeng50::clsDatabase> Database() override { return m_Database; }
-    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override { m_Database = std::move(database); }
+    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override {
+        m_Database = std::move(database);
+    }
     bool Cancelled() override { return m_Cancelled; }
 
     void Form_Load() override;
@@ -68,5 +72,6 @@ class frmSetSchedules : public ui::FormClass<frmSetSchedules>, public frame::ISe
     bool m_Saved = false;
     bool m_HaveSlidingDays = false;
     std::string m_FirstSlidingDays;
+    core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::Own, core::OK, core::Help}};
     core::EventGuard guard_{"frmSetSchedules"};
 };

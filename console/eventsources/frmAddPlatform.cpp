@@ -66,14 +66,9 @@ void frmAddPlatform::Design() {
     Combos[0].Style = 2;
     Combos[0].Move(1200, 975, 2880, 315);
     Texts[0].Move(1200, 1395, 2880, 315);
-    const char* captions[] = {"&Help", "OK", "Cancel"};
+    buttons_.Design();
     const int32_t lefts[] = {120, 1920, 3000};
-    for (int i = CmdHelp; i <= CmdCancel; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(lefts[i], 1830, 1080, 375);
-    }
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
+    for (int i = CmdHelp; i <= CmdCancel; ++i) Commands[i].Move(lefts[i], 1830, 1080, 375);
     SetTabOrder({&Combos[0], &Texts[0], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
@@ -153,19 +148,8 @@ void frmAddPlatform::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CmdOK:
-                    Ok();
-                    break;
-                case CmdCancel:
-                    Unload();
-                    break;
-                case CmdHelp:
-                    UserHelp();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CmdOK) Ok();
         },
         [] { core::CancelHourglass(); });
 }

@@ -10,6 +10,7 @@
 
 #include "core/AuditDialogs.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -69,5 +70,6 @@ class frmAddPlatform : public ui::FormClass<frmAddPlatform>, public frame::IAudi
     void FillPlatformTypes();
     void Ok();
 
+    core::StandardButtons buttons_{Commands, {core::Help, core::OK, core::Cancel}};
     core::EventGuard guard_{"frmAddPlatform"};
 };

@@ -64,14 +64,10 @@ void frmAddRemoteEventSource::Design() {
     Labels[3].Move(1440, 2160, 975, 315);
     Labels[3].AutoSize = true;
     Texts[TextLogicalName].Move(2520, 2160, 2655, 315);
-    const char* captions[] = {"OK", "Cancel", "&Browse...", "Help"};
+    buttons_.Design();
+    Commands[CmdHelp].Caption = "Help";
     const int32_t lefts[] = {3120, 4200, 0, 120};
-    for (int i : {CmdOK, CmdCancel, CmdHelp}) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(lefts[i], 2640, 975, 375);
-    }
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
+    for (int i : {CmdOK, CmdCancel, CmdHelp}) Commands[i].Move(lefts[i], 2640, 975, 375);
     auto& bar = *StatusBar;
     bar.Align = 2;
     bar.Move(0, 3135, 5295, 300);
@@ -313,7 +309,7 @@ void frmAddRemoteEventSource::Browse() {
     browse->SetParentForm(*this);
     dialog.Show(ui::vbModal, this);
     core::EndHourglass();
-    rt::IgnoringFailure([&] { Commands[CmdOK].SetFocus(); });
+    Commands[CmdOK].TrySetFocus();
 }
 
 // ---------------------------------------------------------------- buttons
@@ -322,18 +318,13 @@ void frmAddRemoteEventSource::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CmdOK:
                     Ok();
                     break;
-                case CmdCancel:
-                    Unload();
-                    break;
                 case CmdBrowse:
                     Browse();
-                    break;
-                case CmdHelp:
-                    UserHelp();
                     break;
                 default:
                     break;

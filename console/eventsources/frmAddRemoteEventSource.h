@@ -13,6 +13,7 @@
 #include "core/AuditDialogs.h"
 #include "core/EventGuard.h"
 #include "core/MachineDialogs.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -90,5 +91,6 @@ class frmAddRemoteEventSource : public ui::FormClass<frmAddRemoteEventSource>, p
 
     std::shared_ptr<frame::IBrowseMachines> browse_;
     int browseToken_ = 0;
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Own, core::Help}};
     core::EventGuard guard_{"frmAddRemoteEventSource"};
 };

@@ -12,6 +12,7 @@
 #include "core/AuditDialogs.h"
 #include "core/EventGuard.h"
 #include "core/PropertyList.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -33,7 +34,9 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>, publi
     frmPlatformProperties();
 
     // The dialog protocol.
-    void Platform(std::shared_ptr<vrdeng50::clsLogPlatformInstance> source) { m_Platform = std::move(source); }
+    void Platform(std::shared_ptr<vrdeng50::clsLogPlatformInstance> source) {
+        m_Platform = std::move(source);
+    }
     std::shared_ptr<vrdeng50::clsLogPlatformInstance> Platform() const { return m_Platform; }
     void StartUpTab(int32_t tab) { m_StartUpTab = tab; }
     void NewPlatform(bool v) { m_NewPlatform = v; }
@@ -134,5 +137,6 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>, publi
     core::PropertyList general_, audit_;
     int menuToken_ = 0;
     std::string promptAccount_;  // what the prompt was last left with
+    core::StandardButtons buttons_{Commands, {core::OK, core::Own, core::Help}};
     core::EventGuard guard_{"frmPlatformProperties"};
 };

@@ -63,14 +63,10 @@ void frmRemoveEventSourceSelect::Design() {
         Images[o].Move(6420, top, 480, 480);
     }
     Options[OptionKeep].Value = true;
-    Commands[CmdHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CmdHelp].Move(120, 2460, 1095, 375);
-    Commands[CmdOK].Caption = "OK";
     Commands[CmdOK].Move(4680, 2460, 1095, 375);
-    Commands[CmdCancel].Caption = "Cancel";
     Commands[CmdCancel].Move(5880, 2460, 1095, 375);
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
     SetTabOrder({&Commands[CmdCancel], &Commands[CmdOK], &Options[OptionRemove], &Options[OptionKeep],
                  &Commands[CmdHelp]});
 }
@@ -178,7 +174,7 @@ void frmRemoveEventSourceSelect::Form_Activate() {
         if (!(m_EventSource->CollectedEventCount() != 0 && m_EventSource->Active())) {
             Options[OptionKeep].Enabled = false;
             Options[OptionRemove].Value = true;
-            IgnoringFailure([&] { Options[OptionRemove].SetFocus(); });
+            Options[OptionRemove].TrySetFocus();
         }
     });
 }
@@ -208,7 +204,7 @@ void frmRemoveEventSourceSelect::Options_Click(int) {
     guard_.Quietly("Options_Click", [&] {
         Commands[CmdOK].Enabled = true;
         Commands[CmdOK].Default = true;
-        IgnoringFailure([&] { Commands[CmdOK].SetFocus(); });
+        Commands[CmdOK].TrySetFocus();
     });
 }
 
@@ -220,6 +216,7 @@ void frmRemoveEventSourceSelect::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CmdOK: {
                     if (!m_EventSource) rt::Raise(rt::errc::ObjectNotSet);
@@ -231,12 +228,6 @@ void frmRemoveEventSourceSelect::Commands_Click(int Index) {
                     Unload();
                     break;
                 }
-                case CmdCancel:
-                    Unload();
-                    break;
-                case CmdHelp:
-                    UserHelp();
-                    break;
                 default:
                     break;
             }

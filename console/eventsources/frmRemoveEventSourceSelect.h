@@ -10,13 +10,15 @@
 
 #include "core/AuditDialogs.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
 class clsLogPlatformInstance;
 }
 
-class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSelect>, public frame::IAuditDialog {
+class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSelect>,
+                                   public frame::IAuditDialog {
   public:
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
     static constexpr int OptionKeep = 0, OptionRemove = 1;
@@ -62,5 +64,6 @@ class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSele
     void Design() override;
 
   private:
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"Remove Event Source"};
 };

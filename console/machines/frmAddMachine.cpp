@@ -307,11 +307,7 @@ void frmAddMachine::Browse() {
     browseDialog.ParentForm(*this);
     browseDialog.Show(ui::vbModal, this);
     core::EndHourglass();
-    try {
-        Commands[CommandOK].SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    Commands[CommandOK].TrySetFocus();
 }
 
 void frmAddMachine::Images_Click(int) {
@@ -355,22 +351,14 @@ void frmAddMachine::AddMachine() {
     auto type = ChosenOSType();
     if (!type) {
         ErrorFeedback::ShowFeedback(20, "", ui::vbOKOnly, Caption());
-        try {
-            Combos[ComboOS].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        Combos[ComboOS].TrySetFocus();
         return;
     }
     if (!detectedOS_.empty() && detectedOS_ != type->Name()) {
         if (ErrorFeedback::ShowFeedback(19, "", ui::vbYesNo | ui::vbInformation, "Automatic OS Detection") !=
             ui::vbYes) {
             Combos[ComboOS].Text = detectedOS_;
-            try {
-                Combos[ComboOS].SetFocus();
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            Combos[ComboOS].TrySetFocus();
             return;
         }
     }
@@ -460,13 +448,10 @@ void frmAddMachine::CommandFailed() {
     core::CancelHourglass();
     int32_t code = ErrorFeedback::EngineErrorCode(number);
     if ((code == vrdeng50::code::InvalidAddress || code == vrdeng50::code::AddressInUse) && IsLoaded()) {
-        try {
-            auto& address = Texts[TextAddress];
-            address.SetFocus();
+        auto& address = Texts[TextAddress];
+        if (address.TrySetFocus()) {
             address.SelStart = 0;
             address.SelLength = static_cast<int32_t>(address.Text().size());
-        } catch (...) {
-            rt::Err().Clear();
         }
     }
 }

@@ -25,13 +25,8 @@ void frmAddMachineAgent::Design() {
     Labels[3].Move(120, 1020, 1095, 255);
     Texts[TextAddress].Move(1320, 555, 2000, 315);
     Texts[TextPort].Move(1320, 975, 2000, 315);
-    const char* buttons[] = {"OK", "Cancel", "&Help"};
-    for (int i = CommandOK; i <= CommandHelp; ++i) {
-        Commands[i].Caption = buttons[i];
-        Commands[i].Move(3540, 120 + 480 * i, 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
+    buttons_.Design();
+    for (int i = CommandOK; i <= CommandHelp; ++i) Commands[i].Move(3540, 120 + 480 * i, 1155, 375);
     SetTabOrder({&Labels[2], &Texts[TextAddress], &Labels[3], &Texts[TextPort], &Commands[CommandOK],
                  &Commands[CommandCancel], &Commands[CommandHelp]});
 }
@@ -73,19 +68,8 @@ void frmAddMachineAgent::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CommandOK:
-                    Reattach();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CommandOK) Reattach();
         },
         [&] {
             core::CancelHourglass();

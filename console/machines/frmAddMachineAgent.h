@@ -6,6 +6,7 @@
 
 #include "core/EventGuard.h"
 #include "core/MachineDialogs.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmAddMachineAgent : public ui::FormClass<frmAddMachineAgent>, public frame::IMachineDialog {
@@ -34,6 +35,7 @@ class frmAddMachineAgent : public ui::FormClass<frmAddMachineAgent>, public fram
   private:
     void Reattach();
 
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmAddMachineAgent"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
     bool firstActivation_ = false;

@@ -44,13 +44,9 @@ void frmBatchDefine::Design() {
     Checks[CheckRemove].Caption = "&Remove machines";
     Checks[CheckRemove].Move(120, 1170, 4095, 255);
 
-    const char* captions[] = {"OK", "Cancel", "&Help"};
-    for (int c = CommandOK; c <= CommandHelp; ++c) {
-        Commands[c].Caption = captions[c - CommandOK];
+    buttons_.Design();
+    for (int c = CommandOK; c <= CommandHelp; ++c)
         Commands[c].Move(2040 + 1140 * (c - CommandOK), 1560, 1095, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
     SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandBrowse], &Checks[CheckTest], &Checks[CheckRemove],
                  &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
@@ -88,18 +84,13 @@ void frmBatchDefine::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandBrowse:
                     Browse();
                     break;
                 case CommandOK:
                     Run();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;

@@ -10,6 +10,7 @@
 
 #include "core/BatchDefineDialog.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -52,6 +53,7 @@ class frmBatchDefine : public ui::FormClass<frmBatchDefine>, public frame::IBatc
     void Run();
     void Release();
 
+    core::StandardButtons buttons_{Commands, {core::Own, core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmBatchDefine"};
     std::shared_ptr<vrdeng50::clsBatchDefine> batchDefine_;
     int logToken_ = 0, progressToken_ = 0, errToken_ = 0;

@@ -26,25 +26,16 @@ void frmCreateGroup::Design() {
     Labels[0].Move(120, 120, 3135, 255);
     Texts[0].Move(120, 390, 3135, 315);
     SetClientSize(4695, 1695);
-    const char* captions[] = {"Cancel", "OK", "&Help"};
+    buttons_.Design();
     const int32_t tops[] = {600, 120, 1080};
-    for (int i = CommandCancel; i <= CommandHelp; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(3420, tops[i], 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
+    for (int i = CommandCancel; i <= CommandHelp; ++i) Commands[i].Move(3420, tops[i], 1155, 375);
     SetTabOrder(
         {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmCreateGroup::SelectGroupName() {
     auto& box = Texts[0];
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    box.TrySetFocus();
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -78,6 +69,7 @@ void frmCreateGroup::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             std::string name = Texts[0].Text();
             switch (Index) {
                 case CommandOK:
@@ -87,12 +79,6 @@ void frmCreateGroup::Commands_Click(int Index) {
                         return;
                     }
                     CreateGroup(name);
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;

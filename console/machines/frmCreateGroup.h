@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmCreateGroup : public ui::FormClass<frmCreateGroup> {
@@ -24,5 +25,6 @@ class frmCreateGroup : public ui::FormClass<frmCreateGroup> {
     void CreateGroup(const std::string& name);
     void SelectGroupName();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Help}};
     core::EventGuard guard_{"frmCreateGroup"};
 };

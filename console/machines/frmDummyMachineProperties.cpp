@@ -25,7 +25,7 @@ void frmDummyMachineProperties::Design() {
     Commands[CommandClose].Move(3540, 120, 1155, 375);
     Commands[CommandClose].Default = true;
     Commands[CommandClose].Cancel = true;
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].Move(3540, 600, 1155, 375);
     SetTabOrder({&Labels[2], &Lists[0], &Commands[CommandClose], &Commands[CommandHelp]});
 }
@@ -52,7 +52,7 @@ void frmDummyMachineProperties::Form_Activate() {
 
 void frmDummyMachineProperties::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
+        if (buttons_.HandleStandardCommand(Index)) return;
         if (Index == CommandClose) Unload();
-        if (Index == CommandHelp) UserHelp();
     });
 }

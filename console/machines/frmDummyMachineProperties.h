@@ -6,9 +6,11 @@
 
 #include "core/EventGuard.h"
 #include "core/MachineDialogs.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
-class frmDummyMachineProperties : public ui::FormClass<frmDummyMachineProperties>, public frame::IMachineDialog {
+class frmDummyMachineProperties : public ui::FormClass<frmDummyMachineProperties>,
+                                  public frame::IMachineDialog {
   public:
     static constexpr int CommandClose = 0, CommandHelp = 1;
 
@@ -30,6 +32,7 @@ class frmDummyMachineProperties : public ui::FormClass<frmDummyMachineProperties
     void Design() override;
 
   private:
+    core::StandardButtons buttons_{Commands, {core::Own, core::Help}};
     core::EventGuard guard_{"frmDummyMachineProperties"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
     bool firstActivation_ = false;

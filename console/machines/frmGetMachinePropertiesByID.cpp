@@ -26,14 +26,9 @@ void frmGetMachinePropertiesByID::Design() {
     Labels[0].Caption = "Agent ID:";
     Labels[0].Move(120, 180, 3135, 255);
     Texts[0].Move(120, 450, 3135, 315);
-    const char* captions[] = {"Cancel", "OK", "&Help"};
+    buttons_.Design();
     const int32_t tops[] = {600, 120, 1080};
-    for (int i = CommandCancel; i <= CommandHelp; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(3420, tops[i], 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
+    for (int i = CommandCancel; i <= CommandHelp; ++i) Commands[i].Move(3420, tops[i], 1155, 375);
     SetTabOrder(
         {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
@@ -61,13 +56,10 @@ void frmGetMachinePropertiesByID::ShowMachine() {
         if (!machine) ErrorFeedback::ShowFeedback(59, "", ui::vbOKOnly, kTitle);
     }
     if (!machine) {
-        try {
-            auto& box = Texts[0];
-            box.SetFocus();
+        auto& box = Texts[0];
+        if (box.TrySetFocus()) {
             box.SelStart = 0;
             box.SelLength = static_cast<int32_t>(box.Text().size());
-        } catch (...) {
-            rt::Err().Clear();
         }
         return;
     }
@@ -81,18 +73,7 @@ void frmGetMachinePropertiesByID::ShowMachine() {
 
 void frmGetMachinePropertiesByID::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        switch (Index) {
-            case CommandOK:
-                ShowMachine();
-                break;
-            case CommandCancel:
-                Unload();
-                break;
-            case CommandHelp:
-                UserHelp();
-                break;
-            default:
-                break;
-        }
+        if (buttons_.HandleStandardCommand(Index)) return;
+        if (Index == CommandOK) ShowMachine();
     });
 }

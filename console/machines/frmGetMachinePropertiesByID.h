@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmGetMachinePropertiesByID : public ui::FormClass<frmGetMachinePropertiesByID> {
@@ -31,6 +32,7 @@ class frmGetMachinePropertiesByID : public ui::FormClass<frmGetMachineProperties
   private:
     void ShowMachine();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Help}};
     core::EventGuard guard_{"frmGetMachinePropertiesByID"};
     bool firstActivation_ = false;
 };

@@ -74,15 +74,10 @@ void frmMachineProperties::Design() {
     Commands[CommandTest].Caption = "&Test IP and Port";
     Commands[CommandTest].MoveInto(network, 120, 660, 2055, 375);
 
-    const char* captions[] = {"Cancel", "OK"};
-    Commands[CommandOK].Caption = captions[CommandOK];
+    buttons_.Design();
     Commands[CommandOK].Move(1620, 3270, 1155, 375);
-    Commands[CommandCancel].Caption = captions[CommandCancel];
     Commands[CommandCancel].Move(2940, 3270, 1155, 375);
-    Commands[CommandHelp].Caption = "&Help";
     Commands[CommandHelp].Move(4260, 3270, 1155, 375);
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
     SetTabOrder({&TabStrips[0], &Texts[TextName], &Labels[1], &Combos[0], &Texts[TextAddress],
                  &Commands[CommandInstallPassword], &Texts[TextInstallPassword], &Commands[CommandTest],
                  &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
@@ -177,12 +172,10 @@ void frmMachineProperties::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandOK:
                     MoveToChosenGroup();
-                    break;
-                case CommandCancel:
-                    Unload();
                     break;
                 case CommandInstallPassword:
                     Texts[TextInstallPassword].Text = "";
@@ -201,9 +194,6 @@ void frmMachineProperties::Commands_Click(int Index) {
                     result.Show(ui::vbModal, this);
                     break;
                 }
-                case CommandHelp:
-                    UserHelp();
-                    break;
                 default:
                     break;
             }

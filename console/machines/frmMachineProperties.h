@@ -7,6 +7,7 @@
 
 #include "core/EventGuard.h"
 #include "core/MachineDialogs.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public frame::IMachineDialog {
@@ -45,6 +46,7 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
     void FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group);
     void MoveToChosenGroup();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Own, core::Own, core::Help}};
     core::EventGuard guard_{"frmMachineProperties"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
     bool firstActivation_ = false;

@@ -51,13 +51,8 @@ void frmRemoveMachineSelect::Design() {
         Labels[o + 2].Move(1140, top, 3480, 855);
     }
     Options[OptionKeep].Value = true;
-    const char* captions[] = {"OK", "Cancel", "&Help"};
-    for (int i = CommandOK; i <= CommandHelp; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(4860, 120 + 480 * i, 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
+    buttons_.Design();
+    for (int i = CommandOK; i <= CommandHelp; ++i) Commands[i].Move(4860, 120 + 480 * i, 1155, 375);
     SetTabOrder({&Options[OptionKeep], &Options[OptionRemove], &Commands[CommandOK], &Commands[CommandCancel],
                  &Commands[CommandHelp]});
 }
@@ -219,6 +214,7 @@ void frmRemoveMachineSelect::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandOK: {
                     if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
@@ -230,12 +226,6 @@ void frmRemoveMachineSelect::Commands_Click(int Index) {
                     Unload();
                     break;
                 }
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
                 default:
                     break;
             }

@@ -9,6 +9,7 @@
 
 #include "core/EventGuard.h"
 #include "core/MachineDialogs.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmRemoveMachineSelect : public ui::FormClass<frmRemoveMachineSelect>, public frame::IRemoveMachine {
@@ -52,6 +53,7 @@ class frmRemoveMachineSelect : public ui::FormClass<frmRemoveMachineSelect>, pub
   private:
     static bool MachineHasCollectedEvents(const std::shared_ptr<vrdeng50::clsAgent>& machine);
 
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmRemoveMachineSelect"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
     bool firstActivation_ = false;

@@ -26,14 +26,9 @@ void frmRenameGroup::Design() {
     Labels[1].Caption = " &New name:";
     Labels[1].Move(120, 2310, 3135, 255);
     Texts[0].Move(120, 2580, 3135, 315);
-    const char* captions[] = {"Cancel", "OK", "&Help"};
+    buttons_.Design();
     const int32_t tops[] = {600, 120, 1080};
-    for (int i = CommandCancel; i <= CommandHelp; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(3420, tops[i], 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
+    for (int i = CommandCancel; i <= CommandHelp; ++i) Commands[i].Move(3420, tops[i], 1155, 375);
     SetTabOrder({&Labels[0], &Lists[0], &Labels[1], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel],
                  &Commands[CommandHelp]});
 }
@@ -76,11 +71,7 @@ void frmRenameGroup::Form_Unload(bool&) { groups_.clear(); }
 
 void frmRenameGroup::SelectNewName() {
     auto& box = Texts[0];
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    box.TrySetFocus();
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -135,19 +126,8 @@ void frmRenameGroup::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CommandOK:
-                    Rename();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CommandOK) Rename();
         },
         [&] {
             core::CancelHourglass();

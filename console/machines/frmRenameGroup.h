@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -37,6 +38,7 @@ class frmRenameGroup : public ui::FormClass<frmRenameGroup> {
     void SelectNewName();
     void Rename();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Help}};
     core::EventGuard guard_{"frmRenameGroup"};
     // Parallel to the list: entry i is the group listed at i.
     std::vector<std::shared_ptr<vrdeng50::clsAgentGroup>> groups_;

@@ -36,7 +36,7 @@ void frmSetNetworkMask::Design() {
     Checks[0].Move(120, 2940, 3900, 255);
     Checks[0].Enabled = false;
 
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].Move(120, 3465, 1125, 375);
     Commands[CommandRebrowse].Caption = "Rebrowse";
     Commands[CommandRebrowse].Default = true;
@@ -117,6 +117,7 @@ void frmSetNetworkMask::Texts_Change(int) {
 
 void frmSetNetworkMask::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
+        if (buttons_.HandleStandardCommand(Index)) return;
         switch (Index) {
             case CommandRebrowse: {
                 auto& browse = frmBrowseMachines::instance();
@@ -131,9 +132,6 @@ void frmSetNetworkMask::Commands_Click(int Index) {
             case CommandCancel:
                 Cancelled = true;
                 Unload();
-                break;
-            case CommandHelp:
-                UserHelp();
                 break;
             default:
                 break;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmSetNetworkMask : public ui::FormClass<frmSetNetworkMask> {
@@ -38,6 +39,7 @@ class frmSetNetworkMask : public ui::FormClass<frmSetNetworkMask> {
     void Design() override;
 
   private:
+    core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::Help}};
     core::EventGuard guard_{"frmSetNetworkMask"};
     ui::Ref<ui::ListItem> initialItem_;  // the row of the browse's network at the first activation
     bool copyFromList_ = true;

@@ -50,16 +50,12 @@ void frmUpgrade::Design() {
     Frames[FrameHelp].BorderStyle = 0;
     Frames[FrameHelp].Move(0, 4020, 1335, 540);
     Commands[CommandHelp].MoveInto(Frames[FrameHelp], 120, 60, 1095, 375);
-    Commands[CommandHelp].Caption = "&Help";
 
     Frames[FrameButtons].BorderStyle = 0;
     Frames[FrameButtons].Move(3480, 4020, 2535, 540);
     Commands[CommandOK].MoveInto(Frames[FrameButtons], 120, 60, 1095, 375);
-    Commands[CommandOK].Caption = "OK";
-    Commands[CommandOK].Default = true;
     Commands[CommandCancel].MoveInto(Frames[FrameButtons], 1320, 60, 1095, 375);
-    Commands[CommandCancel].Caption = "Cancel";
-    Commands[CommandCancel].Cancel = true;
+    buttons_.Design();
     SetTabOrder({&TreeViews[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
@@ -228,19 +224,8 @@ void frmUpgrade::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CommandOK:
-                    ExecuteSelected();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CommandOK) ExecuteSelected();
         },
         [&] { Unload(); });
 }

@@ -11,6 +11,7 @@
 
 #include "core/EventGuard.h"
 #include "core/FrameDialogs.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -68,6 +69,7 @@ class frmUpgrade : public ui::FormClass<frmUpgrade>, public frame::IUpgradeWindo
     int32_t ImageOf(const ui::Node& node);
 
     // Reports a failure; it traces nothing.
+    core::StandardButtons buttons_{Commands, {core::OK, core::Help, core::Cancel}};
     core::EventGuard guard_{"frmUpgrade", core::EventGuard::Trace::No};
     Actions_t actions_;
     // The node of each modification, by its place in actions_ (item handles).

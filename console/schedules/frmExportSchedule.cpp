@@ -47,13 +47,8 @@ void frmExportSchedule::Design() {
     Labels[3].Caption = "days";
     Labels[3].Move(2715, 1005, 735, 255);
 
-    const char* captions[] = {"OK", "Cancel", "&Help"};
-    for (int c = CmdOK; c <= CmdHelp; ++c) {
-        Commands[c].Caption = captions[c];
-        Commands[c].Move(2445 + 1170 * c, 1500, 1095, 375);
-    }
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
+    buttons_.Design();
+    for (int c = CmdOK; c <= CmdHelp; ++c) Commands[c].Move(2445 + 1170 * c, 1500, 1095, 375);
 
     SetTabOrder({&Labels[0], &Texts[0], &Commands[CmdSetSchedule], &Labels[1], &Texts[1], &Labels[2],
                  &Texts[2], &Labels[3], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
@@ -118,16 +113,11 @@ void frmExportSchedule::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CmdOK:
                     Save();
                     Unload();
-                    break;
-                case CmdCancel:
-                    Unload();
-                    break;
-                case CmdHelp:
-                    UserHelp();
                     break;
                 case CmdSetSchedule:
                     SetSchedule();

@@ -292,7 +292,7 @@ bool frmRecurrence::Shows(int kind) const {
 
 void frmRecurrence::Choose(int kind) {
     Options[kind].Value = true;
-    schedules::TrySetFocus(Options[kind]);
+    Options[kind].TrySetFocus();
 }
 
 bool frmRecurrence::CopyScheduleToFields() {
@@ -447,13 +447,13 @@ void frmRecurrence::Commands_Click(int Index) {
     untraced_("Commands_Click", [&] {
         switch (Index) {
             case CmdOK:
-                schedules::TrySetFocus(Commands[CmdOK]);
+                Commands[CmdOK].TrySetFocus();
                 if (Commands[CmdOK].Enabled()) {
                     CopyFieldsToSchedule();
                     CommitWorking();
                     Unload();
                 } else {
-                    schedules::TrySetFocus(DTPickers[PickHourlyStart]);
+                    DTPickers[PickHourlyStart].TrySetFocus();
                 }
                 break;
             case CmdCancel:
