@@ -39,6 +39,14 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     // The toolbar layout, $XDG_CONFIG_HOME/vorlane/SystemAuditLayout.cfg.
     static std::string LayoutFile();
     static constexpr int32_t kMachineView = 0, kEventSourceView = 1, kDatabaseView = 2;
+    // The system tree, the audit tree and the hidden copy of the system tree.
+    static constexpr int TreeSystem = 0, TreeAudit = 1, TreeBackup = 2;
+    // The blinking of changed items, the automatic update.
+    static constexpr int TimerBlink = 0, TimerUpdate = 1;
+    // The splitter between the trees and the bar shown while it is dragged.
+    static constexpr int FrameSplitter = 0, FrameSplitterBar = 1;
+    // The captions over the trees.
+    static constexpr int LabelSystem = 0, LabelAudit = 1;
 
     frmMDIAuditSystem();
     ~frmMDIAuditSystem() override;
@@ -165,13 +173,16 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
     void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
-    void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source) override;
+    void AddAuditPlatformCells(const Ptr<clsDatabase>& database,
+                               const Ptr<clsLogPlatformInstance>& source) override;
     void DeleteGridRows(const rt::ObjectPtr& object) override;
     // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
-    void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result, bool& stop);
+    void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result,
+                               bool& stop);
     void RemoveDatabaseFromRow(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source,
                                int32_t row, int32_t& result, bool& stop);
-    void DeleteDatabaseCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source) override;
+    void DeleteDatabaseCells(const Ptr<clsDatabase>& database,
+                             const Ptr<clsLogPlatformInstance>& source) override;
     void MoveToRoot(const rt::ObjectPtr& object);
     // No group: the machine's own, given back in group.
     void MoveToGroup(const Ptr<clsAgent>& machine, Ptr<clsAgentGroup>& group);
@@ -271,20 +282,24 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
 
     // ---- drag and drop and the clipboard's records ----------------------------------------
     // record: nullptr with check-only. Effects: 0 none, 1 copy, 2 move, 3 either.
-    bool CopySysTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool move, bool checkOnly);
+    bool CopySysTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool move,
+                         bool checkOnly);
     bool CopyAudTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool checkOnly);
-    bool PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag, bool checkOnly);
+    bool PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag,
+                          bool checkOnly);
     bool PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool checkOnly);
     void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
-    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
-                               float y, int State);
-    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
-                               float y);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float x, float y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float x, float y);
     void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
     ui::Node* AddMachineToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
-    ui::Node* AddPlatformToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    ui::Node* AddPlatformToDatabase(const Ptr<clsDatabase>& database,
+                                    const Ptr<clsLogPlatformInstance>& source);
     void RemoveMachineFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
-    void RemovePlatformFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void RemovePlatformFromDatabase(const Ptr<clsDatabase>& database,
+                                    const Ptr<clsLogPlatformInstance>& source);
 
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;
@@ -292,7 +307,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     ui::Node* AddSystemMachineNode(const Ptr<clsAgent>& machine) override;
     // The node bound to machine among the direct children of the database's node; nullptr when none.
     ui::Node* GetDatabaseMachineNode(const Ptr<clsDatabase>& database, const rt::ObjectPtr& machine);
-    ui::Node* AddDatabasePlatformNode(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    ui::Node* AddDatabasePlatformNode(const Ptr<clsDatabase>& database,
+                                      const Ptr<clsLogPlatformInstance>& source);
     clsTreeEx* SystemTreeWrapper() override;
     ui::TreeView* SystemTreeView() override;
     void SetPlatformNodeImage(const Ptr<clsLogPlatformInstance>& source, int32_t image) override;
@@ -340,7 +356,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AuditAddRemovePlatforms(bool& checkOnly, bool& answer);
     void SystemDeleteEventSource(bool& checkOnly, bool& answer);
     void AuditRemoveEventSource(bool& checkOnly, bool& answer);
-    void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source, bool& answer);
+    void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source,
+                                       bool& answer);
     // The shown grid after source left database: the first row holding the pair is handled.
     void RemoveDatabaseFromRows(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
     void AuditSetSchedules(bool& checkOnly, bool& answer);

@@ -104,8 +104,8 @@ enum class Focus { None, SystemTree, AuditTree, Grid };
 
 Focus FocusOf(frmMDIAuditSystem& w) {
     ui::Control* active = w.ActiveControl();
-    if (active == &w.TreeViews[0]) return Focus::SystemTree;
-    if (active == &w.TreeViews[1]) return Focus::AuditTree;
+    if (active == &w.TreeViews[frmMDIAuditSystem::TreeSystem]) return Focus::SystemTree;
+    if (active == &w.TreeViews[frmMDIAuditSystem::TreeAudit]) return Focus::AuditTree;
     int32_t view = w.View();
     if (view >= 0 && view <= 2 && active == &w.GridViews[view]) return Focus::Grid;
     return Focus::None;
@@ -116,7 +116,7 @@ bool GridFocused(frmMDIAuditSystem& w, int32_t index) { return w.ActiveControl()
 
 frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsDatabase> frmMDIAuditSystem::GetSelectedDatabase() {
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[1])
+    if (ActiveControl() == &TreeViews[TreeAudit])
         object = AuditTree().SelectedObject();
     else if (GridFocused(*this, 2))
         object = GetActiveCellObject(2);
@@ -180,7 +180,7 @@ void frmMDIAuditSystem::SystemAddMachineAgent(bool& checkOnly, bool& answer) {
     answer = false;
     if (!HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[0])
+    if (ActiveControl() == &TreeViews[TreeSystem])
         object = SystemTree().SelectedObject();
     else if (GridFocused(*this, 0))
         object = GetActiveCellObject(0);
@@ -261,7 +261,7 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
     answer = false;
     if (!HasRole("QOREDPOL") || !HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[0])
+    if (ActiveControl() == &TreeViews[TreeSystem])
         object = SystemTree().SelectedObject();
     else if ((GridFocused(*this, 0) || GridFocused(*this, 1)) && view_ >= 0)
         object = GetActiveCellObject(view_);
@@ -295,7 +295,7 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
 
 void frmMDIAuditSystem::SystemCreateGroup(bool& checkOnly, bool& answer) {
     answer = false;
-    if (ActiveControl() == &TreeViews[0]) {
+    if (ActiveControl() == &TreeViews[TreeSystem]) {
         if (!HasRole("QORADSYS")) return;
         auto group = As<clsAgentGroup>(SystemTree().SelectedObject());
         if (!group || group->Parent()) return;
@@ -580,7 +580,7 @@ void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
     answer = false;
     if (Classic()) {
         if (!HasRole("QORADAUD")) return;
-        ui::Node* selected = TreeViews[1].SelectedItem().get();
+        ui::Node* selected = TreeViews[TreeAudit].SelectedItem().get();
         if (!selected || selected->Parent()) return;
         answer = true;
         if (checkOnly) return;
@@ -750,10 +750,10 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 group->Parent()->AgentGroups()->Remove(group);
                 core::EndHourglass();
                 if (tree) {
-                    ui::Node* selected = TreeViews[0].SelectedItem().get();
+                    ui::Node* selected = TreeViews[TreeSystem].SelectedItem().get();
                     ui::Node* next = selected ? SystemTree().SelectedAfterDelete(*selected) : nullptr;
                     if (selected) SystemTree().RemoveNode(*selected);
-                    if (next) TreeViews[0].SelectedItem = next;
+                    if (next) TreeViews[TreeSystem].SelectedItem = next;
                     UpdateMenus();
                     if (next) next->EnsureVisible();
                 } else {
@@ -798,10 +798,10 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 core::Hourglass("Deleting Event Source '" + source->ActivePlatformName() + "'...");
                 source->Agent()->LogPlatformInstances()->Remove(source);
                 if (tree) {
-                    ui::Node* selected = TreeViews[0].SelectedItem().get();
+                    ui::Node* selected = TreeViews[TreeSystem].SelectedItem().get();
                     ui::Node* next = selected ? SystemTree().SelectedAfterDelete(*selected) : nullptr;
                     if (selected) SystemTree().RemoveNode(*selected);
-                    if (next) TreeViews[0].SelectedItem = next;
+                    if (next) TreeViews[TreeSystem].SelectedItem = next;
                     UpdateMenus();
                     if (next) next->EnsureVisible();
                     core::EndHourglass();
@@ -842,9 +842,9 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
     core::Hourglass("Deleting database '" + name + "'...");
     bool failed = false;
     try {
-        Timers[1].Enabled = false;
+        Timers[TimerUpdate].Enabled = false;
         core::App().Databases()->Remove(name);
-        Timers[1].Enabled = !IsUnitTestMode();
+        Timers[TimerUpdate].Enabled = !IsUnitTestMode();
     } catch (...) {
         rt::CaptureCurrentException();
         failed = true;
@@ -855,7 +855,7 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
                                    "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
                                    "If the problem persists, then contact your Vorlane support provider.");
         core::CancelHourglass();
-        Timers[1].Enabled = !IsUnitTestMode();
+        Timers[TimerUpdate].Enabled = !IsUnitTestMode();
         return;
     }
     core::EndHourglass();

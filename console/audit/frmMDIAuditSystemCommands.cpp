@@ -52,7 +52,7 @@ void frmMDIAuditSystem::Main_MenuClick(int32_t& actionId) {
                     break;
                 case 15:
                     if (core::App().Settings()->ClassicMode())
-                        TreeViews[0].StartLabelEdit();
+                        TreeViews[TreeSystem].StartLabelEdit();
                     else
                         SystemRenameGroup(no, answer);
                     break;
@@ -214,8 +214,8 @@ void frmMDIAuditSystem::UpdateMenus() {
     set(66, true);
 
     ui::Control* active = ActiveControl();
-    const bool systemTree = active == &TreeViews[0];
-    const bool auditTree = !systemTree && active == &TreeViews[1];
+    const bool systemTree = active == &TreeViews[TreeSystem];
+    const bool auditTree = !systemTree && active == &TreeViews[TreeAudit];
     const bool grid = !systemTree && !auditTree && view_ >= 0 && view_ <= 2 && active == &GridViews[view_];
     if (!systemTree && !auditTree && !grid) return;
 

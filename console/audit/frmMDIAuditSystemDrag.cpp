@@ -119,7 +119,8 @@ bool frmMDIAuditSystem::PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* ta
         core::EndHourglass();
         if (ui::Node* old = SystemTree().GetNode(machine)) SystemTree().RemoveNode(*old);
         if (ui::Node* added = AddSystemMachineNode(machine)) {
-            TreeViews[0].SelectedItem = ui::Ref<ui::Node>(TreeViews[0].Nodes.Shared(*added));
+            TreeViews[TreeSystem].SelectedItem =
+                ui::Ref<ui::Node>(TreeViews[TreeSystem].Nodes.Shared(*added));
             added->EnsureVisible();
         }
     }
@@ -148,7 +149,8 @@ bool frmMDIAuditSystem::PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* ta
         if (!missing) return false;
         if (!checkOnly) {
             if (ui::Node* node = AddMachineToDatabase(database, machine)) {
-                TreeViews[1].SelectedItem = ui::Ref<ui::Node>(TreeViews[1].Nodes.Shared(*node));
+                TreeViews[TreeAudit].SelectedItem =
+                    ui::Ref<ui::Node>(TreeViews[TreeAudit].Nodes.Shared(*node));
                 node->EnsureVisible();
             }
         }
@@ -187,7 +189,7 @@ bool frmMDIAuditSystem::PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* ta
     }
     if (!checkOnly) {
         ui::Node* selected = last ? last : target;
-        TreeViews[1].SelectedItem = ui::Ref<ui::Node>(TreeViews[1].Nodes.Shared(*selected));
+        TreeViews[TreeAudit].SelectedItem = ui::Ref<ui::Node>(TreeViews[TreeAudit].Nodes.Shared(*selected));
         UpdateMenus();
         selected->EnsureVisible();
     }
@@ -198,7 +200,7 @@ bool frmMDIAuditSystem::PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* ta
 
 void frmMDIAuditSystem::TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects) {
     guard_("TreeViews_OLEStartDrag", [&] {
-        if (Index != 0 && Index != 1) {
+        if (Index != TreeSystem && Index != TreeAudit) {
             AllowedEffects = ui::vbDropEffectNone;
             return;
         }
@@ -207,8 +209,9 @@ void frmMDIAuditSystem::TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, 
             tree.SelectedItem = ui::Ref<ui::Node>(tree.Nodes.Shared(*pressed));
         clsMyClipboardStr record;
         ui::Node* selected = tree.SelectedItem().get();
-        const bool carried = Index == 0 ? CopySysTreeNode(&record, selected, AllowedEffects, false, false)
-                                        : CopyAudTreeNode(&record, selected, AllowedEffects, false);
+        const bool carried = Index == TreeSystem
+                                 ? CopySysTreeNode(&record, selected, AllowedEffects, false, false)
+                                 : CopyAudTreeNode(&record, selected, AllowedEffects, false);
         if (carried)
             CommonControlFunc::SetDragData(Data, record.Str(), gClipboardFormat);
         else
@@ -221,7 +224,7 @@ void frmMDIAuditSystem::TreeViews_OLEDragOver(int Index, ui::DataObject& Data, i
     guard_(
         "TreeViews_OLEDragOver",
         [&] {
-            if (Index != 0 && Index != 1) return;
+            if (Index != TreeSystem && Index != TreeAudit) return;
             ui::TreeView& tree = TreeViews[Index];
             frmDragOverScroll::instance().TreeView_OLEDragOver(tree, y);
             ui::Node* node = tree.HitTest(x, y);
@@ -233,7 +236,7 @@ void frmMDIAuditSystem::TreeViews_OLEDragOver(int Index, ui::DataObject& Data, i
             int32_t local = ui::vbDropEffectNone;
             clsMyClipboardStr record;
             if (node && DragRecord(Data, record)) {
-                if (Index == 0)
+                if (Index == TreeSystem)
                     PasteSysTreeNode(record, node, local, true, true);
                 else
                     PasteAudTreeNode(record, node, local, true);
@@ -249,12 +252,12 @@ void frmMDIAuditSystem::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, i
     guard_(
         "TreeViews_OLEDragDrop",
         [&] {
-            if (Index != 0 && Index != 1) return;
+            if (Index != TreeSystem && Index != TreeAudit) return;
             ui::TreeView& tree = TreeViews[Index];
             clsMyClipboardStr record;
             if (DragRecord(Data, record)) {
                 ui::Node* target = tree.DropHighlight().get();
-                if (Index == 0)
+                if (Index == TreeSystem)
                     PasteSysTreeNode(record, target, Effect, true, false);
                 else
                     PasteAudTreeNode(record, target, Effect, false);
@@ -274,8 +277,8 @@ void frmMDIAuditSystem::TreeViews_OLECompleteDrag(int Index, int32_t& Effect) {
     guard_(
         "TreeViews_OLECompleteDrag",
         [&] {
-            if ((Effect & ui::vbDropEffectMove) && Index == 1) {
-                if (ui::Node* pressed = PressedNode(); pressed && pressed->Tree() == &TreeViews[1]) {
+            if ((Effect & ui::vbDropEffectMove) && Index == TreeAudit) {
+                if (ui::Node* pressed = PressedNode(); pressed && pressed->Tree() == &TreeViews[TreeAudit]) {
                     rt::ObjectPtr object = AuditTree().GetObject(*pressed);
                     ui::Node* parent = pressed->Parent();
                     if (auto machine = As<clsAgent>(object)) {

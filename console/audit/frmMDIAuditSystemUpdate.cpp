@@ -36,7 +36,7 @@ class RunningMark {
 }  // namespace
 
 void frmMDIAuditSystem::ToggleTimer(int32_t index, bool enabled) {
-    if (index == 1) Timers[1].Enabled = enabled;
+    if (index == TimerUpdate) Timers[TimerUpdate].Enabled = enabled;
 }
 
 void frmMDIAuditSystem::ViewRefresh(uint8_t flags) {
@@ -58,8 +58,10 @@ void frmMDIAuditSystem::ViewRefresh(uint8_t flags) {
 }
 
 void frmMDIAuditSystem::RefreshView() {
-    if (view_ == kMachineView || view_ == kEventSourceView) RefreshSystem();
-    else if (view_ == kDatabaseView) RefreshAudit();
+    if (view_ == kMachineView || view_ == kEventSourceView)
+        RefreshSystem();
+    else if (view_ == kDatabaseView)
+        RefreshAudit();
 }
 
 void frmMDIAuditSystem::RefreshSystem() {
@@ -67,9 +69,9 @@ void frmMDIAuditSystem::RefreshSystem() {
     core::App().RefreshSystemData();
     core::EndHourglass();
     if (Classic()) {
-        SystemTree().BackUpTree(TreeViews[2]);
+        SystemTree().BackUpTree(TreeViews[TreeBackup]);
         RedrawSysTree();
-        SystemTree().RestoreTree(TreeViews[2]);
+        SystemTree().RestoreTree(TreeViews[TreeBackup]);
     } else {
         RedrawGridView();
     }
@@ -80,9 +82,9 @@ void frmMDIAuditSystem::RefreshAudit() {
     core::App().RefreshAuditData();
     core::EndHourglass();
     if (Classic()) {
-        AuditTree().BackUpTree(TreeViews[2]);
+        AuditTree().BackUpTree(TreeViews[TreeBackup]);
         RedrawAudTree();
-        AuditTree().RestoreTree(TreeViews[2]);
+        AuditTree().RestoreTree(TreeViews[TreeBackup]);
     } else {
         RedrawGridView();
     }
@@ -121,17 +123,17 @@ void frmMDIAuditSystem::AutomaticUpdate() {
             if (!app.FullRefreshPending()) {
                 if (Classic()) {
                     core::Hourglass("Automatic update System pane...");
-                    SystemTree().BackUpTree(TreeViews[2]);
+                    SystemTree().BackUpTree(TreeViews[TreeBackup]);
                     systemMark = true;
                     m_Status->Update(*m_StatusSystem);
-                    SystemTree().RestoreTree(TreeViews[2]);
+                    SystemTree().RestoreTree(TreeViews[TreeBackup]);
                     core::EndHourglass();
                     systemMark = false;
                     core::Hourglass("Automatic update Audit pane...");
-                    AuditTree().BackUpTree(TreeViews[2]);
+                    AuditTree().BackUpTree(TreeViews[TreeBackup]);
                     auditMark = true;
                     m_Status->Update(*m_StatusAudit);
-                    AuditTree().RestoreTree(TreeViews[2]);
+                    AuditTree().RestoreTree(TreeViews[TreeBackup]);
                     core::EndHourglass();
                     auditMark = false;
                 } else {
@@ -175,9 +177,12 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
     try {
         const int32_t code = ErrorFeedback::EngineErrorCode(number);
         auto info = app.ErrorInfo();
-        if (number != 0 && info->IsConnectionLost(code)) message = 82;
-        else if (number != 0 && info->IsSessionLost(code)) message = 83;
-        else if (number == 0 && app.TryAgain() != 0) message = app.TryAgain();
+        if (number != 0 && info->IsConnectionLost(code))
+            message = 82;
+        else if (number != 0 && info->IsSessionLost(code))
+            message = 83;
+        else if (number == 0 && app.TryAgain() != 0)
+            message = app.TryAgain();
         rt::Err().Clear();
         if (message != 0) {
             const bool back = !app.ReconnectInProgress() && PublicsVrdgui::RestoreSession(true, message);
@@ -197,10 +202,10 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
     try {
         if (Classic()) {
             if (systemMark) {
-                SystemTree().RestoreTree(TreeViews[2]);
+                SystemTree().RestoreTree(TreeViews[TreeBackup]);
                 RefreshSystem();
             } else if (auditMark) {
-                AuditTree().RestoreTree(TreeViews[2]);
+                AuditTree().RestoreTree(TreeViews[TreeBackup]);
                 RefreshAudit();
             }
         } else {
@@ -237,11 +242,11 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
 }
 
 void frmMDIAuditSystem::Timers_Timer(int Index) {
-    if (Index == 0) {
+    if (Index == TimerBlink) {
         guard_("Timers_Timer", [&] { BlinkStep(); });
         return;
     }
-    if (Index != 1) return;
+    if (Index != TimerUpdate) return;
     const int32_t interval = core::App().Settings()->AutomaticUpdateInterval();
     if (interval != m_LastUpdateInterval) m_UpdateTicks = 0;
     ++m_UpdateTicks;
@@ -249,8 +254,10 @@ void frmMDIAuditSystem::Timers_Timer(int Index) {
     if (m_UpdateTicks % (interval * 60) == 0) {
         m_UpdateTicks = 0;
         // A tick inside a suspended update asks for one more run after it.
-        if (m_UpdateRunning) m_UpdateAgain = true;
-        else AutomaticUpdate();
+        if (m_UpdateRunning)
+            m_UpdateAgain = true;
+        else
+            AutomaticUpdate();
     }
     m_LastUpdateInterval = interval;
 }

@@ -25,7 +25,7 @@ void frmFind::Design() {
 
     Labels[0].Caption = "&Find:";
     Labels[0].Move(120, 180, 615, 255);
-    Texts[0].Move(840, 135, 3135, 315);
+    Texts[TextFind].Move(840, 135, 3135, 315);
     Checks[CheckMatchCase].Caption = "Match &case";
     Checks[CheckMatchCase].Move(120, 600, 2055, 255);
     Checks[CheckWholeWord].Caption = "&Whole word only";
@@ -38,7 +38,7 @@ void frmFind::Design() {
     Commands[CommandHelp].Move(4200, 600, 1095, 375);
     Commands[CommandCancel].Move(4200, 1080, 1095, 375);
 
-    SetTabOrder({&Labels[0], &Texts[0], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
+    SetTabOrder({&Labels[0], &Texts[TextFind], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
                  &Commands[CommandFindNext], &Commands[CommandHelp], &Commands[CommandCancel]});
 }
 
@@ -50,7 +50,7 @@ void frmFind::Applicable(bool value) {
 void frmFind::Form_Load() {
     guard_("Form_Load", [&] {
         FindLoaded = true;
-        auto& box = Texts[0];
+        auto& box = Texts[TextFind];
         box.Text = FindText;
         box.SelStart = 0;
         box.SelLength = rt::Len(FindText);
@@ -64,13 +64,13 @@ void frmFind::Form_Unload(bool&) {
         FindLoaded = false;
         FindMatchCase = Checks[CheckMatchCase].Value == ui::vbChecked;
         FindWholeWord = Checks[CheckWholeWord].Value == ui::vbChecked;
-        FindText = Texts[0].Text;
+        FindText = Texts[TextFind].Text;
     });
 }
 
 void frmFind::Texts_Change(int Index) {
     guard_("Texts_Change", [&] {
-        if (Index == 0) FindChanged = true;
+        if (Index == TextFind) FindChanged = true;
     });
 }
 
@@ -91,7 +91,7 @@ void frmFind::FindNext() {
     if (!active || active->ClassName() != frame::wnd::GroupingPolicy) return;
     auto* editor = dynamic_cast<frame::IGroupingPolicyWindow*>(active);
     if (!editor) return;
-    editor->FindFirst(Texts[0].Text, Checks[CheckMatchCase].Value == ui::vbChecked,
+    editor->FindFirst(Texts[TextFind].Text, Checks[CheckMatchCase].Value == ui::vbChecked,
                       Checks[CheckWholeWord].Value == ui::vbChecked);
     FindChanged = false;
 }

@@ -14,6 +14,7 @@ class frmFind : public ui::FormClass<frmFind> {
   public:
     static constexpr int CommandFindNext = 0, CommandHelp = 1, CommandCancel = 2;
     static constexpr int CheckMatchCase = 0, CheckWholeWord = 1;
+    static constexpr int TextFind = 0;
 
     frmFind();
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kOK = 0, kCancel = 1, kHelp = 2;
 constexpr int32_t kHelpContext = 30000;
 
 }  // namespace
@@ -63,13 +62,15 @@ void frmOptions::Design() {
     Labels[5].MoveInto(Frames[2], 3000, 360, 1215, 255);
 
     buttons_.Design();
-    Commands[kOK].Move(1200, 3420, 1095, 375);
-    Commands[kCancel].Move(2400, 3420, 1095, 375);
-    Commands[kHelp].Move(3600, 3420, 1095, 375);
+    Commands[CommandOK].Move(1200, 3420, 1095, 375);
+    Commands[CommandCancel].Move(2400, 3420, 1095, 375);
+    Commands[CommandHelp].Move(3600, 3420, 1095, 375);
 
     // Tab order: each label before its box, the boxes in the order shown.
-    SetTabOrder({&Labels[0], &Texts[0], &Labels[1], &Checks[0], &Labels[2], &Texts[1], &Labels[3], &Checks[1],
-                 &Labels[4], &Texts[2], &Labels[5], &Commands[kOK], &Commands[kCancel], &Commands[kHelp]});
+    SetTabOrder({&Labels[0], &Texts[TextUpdateInterval], &Labels[1], &Checks[CheckThreshold], &Labels[2],
+                 &Texts[TextKeepSessionFiles], &Labels[3], &Checks[CheckErrorReporting], &Labels[4],
+                 &Texts[TextLogonTimeout], &Labels[5], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 int32_t frmOptions::Minimum(int index) { return index == TextLogonTimeout ? 1 : 0; }
@@ -217,6 +218,6 @@ bool frmOptions::Save() {
 void frmOptions::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
         if (buttons_.HandleStandardCommand(Index)) return;
-        if (Index == kOK && Save()) Unload();
+        if (Index == CommandOK && Save()) Unload();
     });
 }

@@ -21,6 +21,7 @@ class frmOptions : public ui::FormClass<frmOptions> {
     // Indexes of the text boxes and check boxes.
     static constexpr int TextUpdateInterval = 0, TextKeepSessionFiles = 1, TextLogonTimeout = 2;
     static constexpr int CheckThreshold = 0, CheckErrorReporting = 1;
+    static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
 
     frmOptions();
 

@@ -44,8 +44,9 @@ void frmPasswordChange::Design() {
     cmdAction[ActionChange].Default = true;
     cmdAction[ActionCancel].Cancel = true;
 
-    SetTabOrder({&*lblUserName, &txtEdit[0], &*lblNewPassword, &txtEdit[1], &*lblVerification, &txtEdit[2],
-                 &cmdAction[0], &cmdAction[1], &cmdAction[2]});
+    SetTabOrder({&*lblUserName, &txtEdit[EditUserName], &*lblNewPassword, &txtEdit[EditNewPassword],
+                 &*lblVerification, &txtEdit[EditVerification], &cmdAction[ActionChange],
+                 &cmdAction[ActionCancel], &cmdAction[ActionHelp]});
 }
 
 void frmPasswordChange::Form_Load() { firstActivation_ = true; }

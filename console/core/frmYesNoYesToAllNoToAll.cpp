@@ -22,7 +22,7 @@ void frmYesNoYesToAllNoToAll::Design() {
         b.Move(120 + 960 * i, 1080, 855, 375);
         b.TabIndex = i;
     }
-    Commands[0].Default = true;
+    Commands[KeyYes].Default = true;
 }
 
 void frmYesNoYesToAllNoToAll::SetLabel(const std::string& text) { Label1->Caption = text; }

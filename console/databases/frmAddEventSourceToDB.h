@@ -30,7 +30,12 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
   public:
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
     static constexpr int TreeAvailable = 0, TreeDatabase = 1;
+    static constexpr int LabelAvailable = 0, LabelDatabase = 1;
+    static constexpr int FrameMove = 0, FrameButtons = 1, FrameHelp = 2;
     static constexpr int CommandAdd = 0, CommandRemove = 1, CommandOK = 2, CommandCancel = 3, CommandHelp = 4;
+    // The button that moves the checked items out of the tree: Add from the
+    // available tree, Remove from the database's.
+    static constexpr int MoveButtonOf(int tree) { return tree == TreeAvailable ? CommandAdd : CommandRemove; }
 
     frmAddEventSourceToDB();
 

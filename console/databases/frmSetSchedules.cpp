@@ -44,10 +44,10 @@ void frmSetSchedules::Design() {
 
     Labels[0].Caption = "Database:";
     Labels[0].Move(120, 150, 975, 255);
-    Labels[1].Move(1140, 150, 4395, 255);
+    Labels[LabelDatabase].Move(1140, 150, 4395, 255);
     Frames[0].Caption = "Load Schedule";
     Frames[0].Move(120, 525, 3975, 1455);
-    auto& text = Texts[0];
+    auto& text = Texts[TextLoadSchedule];
     text.MultiLine = true;
     text.Locked = true;
     text.TabStop = false;
@@ -102,13 +102,13 @@ void frmSetSchedules::FirstActivation() {
     if (!m_Database) rt::Raise(rt::errc::ObjectNotSet);
     const std::string name = m_Database->Name();
     core::Hourglass("Loading characteristics of database '" + name + "'...");
-    Labels[1].Caption = name;
+    Labels[LabelDatabase].Caption = name;
     m_LoadSchedule = std::make_shared<vrdeng50::clsSchedule>();
     m_LoadSchedule->Database(m_Database);
     m_LoadSchedule->CopyFrom(m_Database->LoadSchedule());
     m_FirstSlidingDays = m_Database->SlidingDays();
     m_HaveSlidingDays = true;
-    Texts[0].Text = PublicsVrdgui::ScheduleToStr(m_LoadSchedule);
+    Texts[TextLoadSchedule].Text = PublicsVrdgui::ScheduleToStr(m_LoadSchedule);
     m_LoadScheduleChanged = false;
     core::EndHourglass();
 }
@@ -155,7 +155,7 @@ void frmSetSchedules::EditCollect() {
 void frmSetSchedules::EditLoad() {
     if (!m_LoadSchedule) rt::Raise(rt::errc::ObjectNotSet);
     if (EditSchedule(frame::wnd::Recurrence, m_LoadSchedule, vrdeng50::sptLoad, *this)) {
-        Texts[0].Text = PublicsVrdgui::ScheduleToStr(m_LoadSchedule);
+        Texts[TextLoadSchedule].Text = PublicsVrdgui::ScheduleToStr(m_LoadSchedule);
         m_LoadScheduleChanged = true;
     }
 }

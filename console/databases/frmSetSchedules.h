@@ -21,6 +21,8 @@ class frmSetSchedules : public ui::FormClass<frmSetSchedules>, public frame::ISe
   public:
     static constexpr int CommandLoad = 0, CommandCollect = 1, CommandCancel = 2, CommandOK = 3,
                          CommandHelp = 4;
+    static constexpr int TextLoadSchedule = 0;
+    static constexpr int LabelDatabase = 1;
 
     frmSetSchedules();
 

@@ -21,6 +21,9 @@ class frmAddPlatform : public ui::FormClass<frmAddPlatform>, public frame::IAudi
   public:
     static constexpr int CmdHelp = 0, CmdOK = 1, CmdCancel = 2;
     static constexpr int32_t kDesignHelpContext = 32110;
+    static constexpr int ComboType = 0;
+    static constexpr int TextName = 0;
+    static constexpr int LabelMachine = 1, LabelOS = 4;
 
     // What a kind asks: the caption's suffix and the help context.
     struct KindTexts {

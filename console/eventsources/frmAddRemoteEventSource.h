@@ -26,6 +26,10 @@ class frmAddRemoteEventSource : public ui::FormClass<frmAddRemoteEventSource>, p
     static constexpr int TextAddress = 0, TextLogicalName = 1;
     static constexpr int32_t kHelpContext = 32180;
     static constexpr int32_t kSourceImage = 44;
+    static constexpr int ComboType = 0;
+    static constexpr int ImageBrowse = 0;
+    static constexpr int FrameRemote = 0;
+    static constexpr int LabelTypeCaption = 3, LabelHost = 5;
 
     // AllowedStringCheck's results.
     static constexpr int32_t Successful = 0, ZeroLength = 1, Unallowed = 2;

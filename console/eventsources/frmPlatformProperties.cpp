@@ -65,7 +65,7 @@ void frmPlatformProperties::Design() {
     KeyPreview = true;
     HelpContextID = kHelpContext;
     SetClientSize(5400, 5520);
-    TabStrips[0].Move(120, 120, 5175, 4695);
+    TabStrips[TabStripPages].Move(120, 120, 5175, 4695);
     buttons_.Design();
     Commands[CmdCancel].Caption = "Cancel";
     Commands[CmdCancel].Cancel = true;
@@ -99,8 +99,8 @@ void frmPlatformProperties::Design() {
         Options[i].MoveInto(Frames[FrameProfile], 480, 240 + 330 * row, 1335, 255);
         Options[i].Caption = levels[row];
     }
-    Combos[0].MoveInto(Frames[FrameProfile], 1920, 240 + 330 * 3, 2895, 315);
-    Combos[0].Style = 2;
+    Combos[ComboProfile].MoveInto(Frames[FrameProfile], 1920, 240 + 330 * 3, 2895, 315);
+    Combos[ComboProfile].Style = 2;
     Labels[2].MoveInto(Frames[FrameAudit], 0, 2040 - 240, 1455, 195);
     Labels[2].Caption = "&Properties:";
     ListViews[ListAudit].MoveInto(Frames[FrameAudit], 0, 2040, 4935, 1575);
@@ -125,11 +125,11 @@ void frmPlatformProperties::Design() {
         ListViews[i].FullRowSelect = true;
         ListViews[i].HideSelection = false;
     }
-    SetTabOrder({&TabStrips[0], &Texts[TextName], &ListViews[ListGeneral], &Commands[CmdEdit],
-                 &Options[OptHigh], &Options[OptMedium], &Options[OptLow], &Options[OptCustom], &Combos[0],
-                 &Options[OptNone], &ListViews[ListAudit], &Commands[CmdAuditEdit], &Commands[CmdCredentials],
-                 &Texts[TextSchedule], &Commands[CmdChange], &Commands[CmdOK], &Commands[CmdCancel],
-                 &Commands[CmdHelp]});
+    SetTabOrder({&TabStrips[TabStripPages], &Texts[TextName], &ListViews[ListGeneral], &Commands[CmdEdit],
+                 &Options[OptHigh], &Options[OptMedium], &Options[OptLow], &Options[OptCustom],
+                 &Combos[ComboProfile], &Options[OptNone], &ListViews[ListAudit], &Commands[CmdAuditEdit],
+                 &Commands[CmdCredentials], &Texts[TextSchedule], &Commands[CmdChange], &Commands[CmdOK],
+                 &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
 bool frmPlatformProperties::HasRole(const char* role) const {
@@ -202,7 +202,7 @@ void frmPlatformProperties::Form_Activate() {
                 }
                 SetupTabs();
             } else {
-                TabStrips[0].Visible = false;
+                TabStrips[TabStripPages].Visible = false;
             }
             FillProperties(kindText);
             auto agent = m_Platform->Agent();
@@ -226,7 +226,7 @@ void frmPlatformProperties::Form_Activate() {
 }
 
 void frmPlatformProperties::SetupTabs() {
-    auto& tabs = TabStrips[0].Tabs;
+    auto& tabs = TabStrips[TabStripPages].Tabs;
     tabs.Clear();
     tabs.Add(1, "", "&General");
     tabs.Add(2, "", "&Schedule");
@@ -238,12 +238,13 @@ void frmPlatformProperties::SetupTabs() {
 
 // Tab 1 General, 2 Schedule, 3 Audit Profile (raises TabStrips_Click).
 void frmPlatformProperties::SelectTab(int32_t tab) {
-    if (tab <= TabStrips[0].Tabs.Count()) TabStrips[0].SelectedItem = TabStrips[0].Tabs(tab);
+    if (tab <= TabStrips[TabStripPages].Tabs.Count())
+        TabStrips[TabStripPages].SelectedItem = TabStrips[TabStripPages].Tabs(tab);
 }
 
 void frmPlatformProperties::TabStrips_Click(int) {
     guard_("TabStrips_Click", [&] {
-        auto* tab = TabStrips[0].SelectedItem.Raw().get();
+        auto* tab = TabStrips[TabStripPages].SelectedItem.Raw().get();
         int32_t index = tab ? tab->Index() : 1;
         Frames[FrameGeneral].Visible = index == 1;
         Frames[FrameSchedule].Visible = index == 2;
@@ -311,7 +312,7 @@ void frmPlatformProperties::ShowCollectSchedule() {
 }
 
 void frmPlatformProperties::FillAuditProfileNames() {
-    auto& combo = Combos[0];
+    auto& combo = Combos[ComboProfile];
     combo.Clear();
     auto type = m_Platform->PlatformType();
     if (type)
@@ -333,7 +334,7 @@ void frmPlatformProperties::Options_Click(int Index) {
             ListViews[ListAudit].Enabled = false;
             Commands[CmdAuditEdit].Enabled = false;
             Commands[CmdCredentials].Enabled = false;
-            Combos[0].Enabled = false;
+            Combos[ComboProfile].Enabled = false;
             return;
         }
         Commands[CmdCredentials].Enabled = true;
@@ -343,7 +344,7 @@ void frmPlatformProperties::Options_Click(int Index) {
         }
         ListViews[ListAudit].Enabled = true;
         Commands[CmdAuditEdit].Enabled = true;
-        Combos[0].Enabled = Index == OptCustom && Combos[0].ListCount() > 0;
+        Combos[ComboProfile].Enabled = Index == OptCustom && Combos[ComboProfile].ListCount() > 0;
     });
 }
 
@@ -648,7 +649,7 @@ void frmPlatformProperties::ApplyChanges() {
             } else {
                 // Stored credentials (or none) stay with the engine.
                 core::Hourglass("Updating Audit Profile...");
-                m_Platform->ApplyAuditProfile(level, "", "", Combos[0].Text(), -1);
+                m_Platform->ApplyAuditProfile(level, "", "", Combos[ComboProfile].Text(), -1);
                 core::EndHourglass();
             }
         }
@@ -673,7 +674,7 @@ bool frmPlatformProperties::ApplyWithCredentials(int32_t level, int32_t& lastErr
     core::Hourglass("Applying Audit Profile...");
     for (bool first = true;; first = false) {
         try {
-            m_Platform->ApplyAuditProfile(level, m_AdminAccount, m_AdminPassword, Combos[0].Text(),
+            m_Platform->ApplyAuditProfile(level, m_AdminAccount, m_AdminPassword, Combos[ComboProfile].Text(),
                                           m_RememberCredentials);
             if (first) core::EndHourglass();
             return true;

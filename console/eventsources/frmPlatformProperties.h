@@ -30,6 +30,8 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>, publi
     static constexpr int TextName = 0, TextSchedule = 1;
     static constexpr int32_t kHelpContext = 32270;
     static constexpr size_t kMaxValueLength = 255;
+    static constexpr int TabStripPages = 0;
+    static constexpr int ComboProfile = 0;
 
     frmPlatformProperties();
 

@@ -43,7 +43,7 @@ void frmRemoveEventSourceSelect::Design() {
     SetClientSize(7080, 2985);
     Labels[0].Caption = " Event Source:";
     Labels[0].Move(120, 180, 1215, 255);
-    auto& name = Texts[0];
+    auto& name = Texts[TextSource];
     name.MultiLine = true;
     name.Locked = true;
     name.BackColor = static_cast<int32_t>(0x8000000F);
@@ -57,9 +57,9 @@ void frmRemoveEventSourceSelect::Design() {
     for (int o : {OptionKeep, OptionRemove}) {
         int32_t top = 780 + 840 * o;
         Options[o].Move(120, top + 120, 255, 255);
-        Labels[o + 2].Caption = texts[o];
-        Labels[o + 2].WordWrap = true;
-        Labels[o + 2].Move(480, top, 5820, 615);
+        Labels[LabelKeep + o].Caption = texts[o];
+        Labels[LabelKeep + o].WordWrap = true;
+        Labels[LabelKeep + o].Move(480, top, 5820, 615);
         Images[o].Move(6420, top, 480, 480);
     }
     Options[OptionKeep].Value = true;
@@ -169,7 +169,7 @@ void frmRemoveEventSourceSelect::Form_Activate() {
         if (!m_EventSource) rt::Raise(rt::errc::ObjectNotSet);
         if (m_FirstActivate) {
             m_FirstActivate = false;
-            Texts[0].Text = m_EventSource->Name();
+            Texts[TextSource].Text = m_EventSource->Name();
         }
         if (!(m_EventSource->CollectedEventCount() != 0 && m_EventSource->Active())) {
             Options[OptionKeep].Enabled = false;
@@ -192,8 +192,8 @@ void frmRemoveEventSourceSelect::Images_Click(int Index) {
 
 void frmRemoveEventSourceSelect::Labels_Click(int Index) {
     guard_("Labels_Click", [&] {
-        if (Index != 2 && Index != 3) return;
-        const int option = Index - 2;
+        if (Index != LabelKeep && Index != LabelRemove) return;
+        const int option = OptionKeep + Index - LabelKeep;
         if (!Options[option].Enabled()) return;
         Options[option].Value = true;
         Options_Click(option);
@@ -209,7 +209,7 @@ void frmRemoveEventSourceSelect::Options_Click(int) {
 }
 
 void frmRemoveEventSourceSelect::Texts_Change(int Index) {
-    if (Index == 0) CommonControlFunc::SetTextBoxScrollBars(Texts[0]);
+    if (Index == TextSource) CommonControlFunc::SetTextBoxScrollBars(Texts[TextSource]);
 }
 
 void frmRemoveEventSourceSelect::Commands_Click(int Index) {

@@ -20,8 +20,10 @@ class clsLogPlatformInstance;
 class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSelect>,
                                    public frame::IAuditDialog {
   public:
+    static constexpr int TextSource = 0;
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
     static constexpr int OptionKeep = 0, OptionRemove = 1;
+    static constexpr int LabelKeep = 2, LabelRemove = 3;
     static constexpr int CmdOK = 0, CmdCancel = 1, CmdHelp = 2;
     static constexpr int32_t kHelpContext = 32130;
 

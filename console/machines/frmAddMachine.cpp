@@ -52,8 +52,8 @@ void frmAddMachine::Design() {
     Combos[ComboOS].Move(1740, 1380, 2895, 315);
     Combos[ComboGroup].Style = 2;
     Combos[ComboGroup].Move(1740, 1800, 2895, 315);
-    Images[0].ToolTipText = "Browse Network";
-    Images[0].Move(3000, 540, 375, 375);
+    Images[ImageBrowse].ToolTipText = "Browse Network";
+    Images[ImageBrowse].Move(3000, 540, 375, 375);
 
     const char* captions[] = {"&Test IP and port", "OK", "&Browse...", "&Help", "Cancel"};
     const int32_t tops[] = {1800, 120, 1320, 2280, 600};
@@ -111,7 +111,8 @@ void frmAddMachine::Form_Load() {
             });
         browseDialogBound_ = true;
         firstActivation_ = true;
-        Images[0].Picture = frmResources::instance().CurrentImageList()->ListImages(kMachineImage).Picture();
+        Images[ImageBrowse].Picture =
+            frmResources::instance().CurrentImageList()->ListImages(kMachineImage).Picture();
         try {
             browse_ = core::App().NetworkBrowse();
         } catch (...) {

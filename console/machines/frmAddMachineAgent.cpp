@@ -20,7 +20,7 @@ void frmAddMachineAgent::Design() {
     const char* captions[] = {"Logical name:", "", "&IP:", "&Port:"};
     for (int i = 0; i < 4; ++i) Labels[i].Caption = captions[i];
     Labels[0].Move(120, 180, 1095, 255);
-    Labels[1].Move(1320, 180, 2000, 255);
+    Labels[LabelName].Move(1320, 180, 2000, 255);
     Labels[2].Move(120, 600, 1095, 255);
     Labels[3].Move(120, 1020, 1095, 255);
     Texts[TextAddress].Move(1320, 555, 2000, 315);
@@ -41,7 +41,7 @@ void frmAddMachineAgent::Form_Activate() {
         firstActivation_ = false;
         if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
         std::string name = machine_->Name();
-        Labels[1].Caption = name;
+        Labels[LabelName].Caption = name;
         Texts[TextAddress].Text = name;
         Texts[TextAddress].SelStart = static_cast<int32_t>(name.size());
         Texts[TextPort].Text = "5992";

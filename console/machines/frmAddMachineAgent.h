@@ -13,6 +13,7 @@ class frmAddMachineAgent : public ui::FormClass<frmAddMachineAgent>, public fram
   public:
     static constexpr int TextAddress = 0, TextPort = 1;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
+    static constexpr int LabelName = 1;
 
     frmAddMachineAgent();
 

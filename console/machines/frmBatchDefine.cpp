@@ -36,7 +36,7 @@ void frmBatchDefine::Design() {
 
     Labels[0].Caption = " &Machine definition filename:";
     Labels[0].Move(120, 120, 4095, 255);
-    Texts[0].Move(120, 390, 4095, 315);
+    Texts[TextFile].Move(120, 390, 4095, 315);
     Commands[CommandBrowse].Caption = "&Browse...";
     Commands[CommandBrowse].Move(4320, 360, 1095, 375);
     Checks[CheckTest].Caption = "&Test IP and port";
@@ -47,8 +47,9 @@ void frmBatchDefine::Design() {
     buttons_.Design();
     for (int c = CommandOK; c <= CommandHelp; ++c)
         Commands[c].Move(2040 + 1140 * (c - CommandOK), 1560, 1095, 375);
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandBrowse], &Checks[CheckTest], &Checks[CheckRemove],
-                 &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder({&Labels[0], &Texts[TextFile], &Commands[CommandBrowse], &Checks[CheckTest],
+                 &Checks[CheckRemove], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 void frmBatchDefine::Form_Load() {
@@ -62,9 +63,9 @@ void frmBatchDefine::Form_Load() {
             BatchDefine_Err(message, title, unused);
         });
         if (lastTest_) Checks[CheckTest].Value = ui::vbChecked;
-        Texts[0].Text = lastFileName_;
-        Texts[0].SelStart = 0;
-        Texts[0].SelLength = static_cast<int32_t>(lastFileName_.size());
+        Texts[TextFile].Text = lastFileName_;
+        Texts[TextFile].SelStart = 0;
+        Texts[TextFile].SelLength = static_cast<int32_t>(lastFileName_.size());
     });
 }
 
@@ -100,12 +101,12 @@ void frmBatchDefine::Commands_Click(int Index) {
 }
 
 void frmBatchDefine::Browse() {
-    auto& open = CommonDialogs[0];
-    open.FileName = Texts[0].Text();
+    auto& open = CommonDialogs[DialogOpen];
+    open.FileName = Texts[TextFile].Text();
     open.Flags = 0x1004;  // file must exist, read-only box hidden
     open.ShowOpen();
-    Texts[0].Text = open.FileName();
-    Texts[0].SelStart = static_cast<int32_t>(Texts[0].Text().size());
+    Texts[TextFile].Text = open.FileName();
+    Texts[TextFile].SelStart = static_cast<int32_t>(Texts[TextFile].Text().size());
 }
 
 void frmBatchDefine::Run() {
@@ -115,10 +116,10 @@ void frmBatchDefine::Run() {
         ErrorFeedback::ShowFeedback(71, "((par)Test IP and port(par)Remove machines)", 0, kTitle);
         return;
     }
-    if (Texts[0].Text().empty()) return;
+    if (Texts[TextFile].Text().empty()) return;
     if (!batchDefine_) rt::Raise(rt::errc::ObjectNotSet);  // the load had failed
     lastTest_ = test;
-    lastFileName_ = Texts[0].Text;
+    lastFileName_ = Texts[TextFile].Text;
 
     Hide();
     auto& log = frmLog::instance();

@@ -22,6 +22,8 @@ class frmBatchDefine : public ui::FormClass<frmBatchDefine>, public frame::IBatc
     static constexpr int CommandBrowse = 0, CommandOK = 1, CommandCancel = 2, CommandHelp = 3;
     static constexpr int CheckTest = 0, CheckRemove = 1;
     static constexpr int32_t kHelpContext = 32090;
+    static constexpr int TextFile = 0;
+    static constexpr int DialogOpen = 0;
 
     frmBatchDefine();
     ui::Form& Window() override { return *this; }

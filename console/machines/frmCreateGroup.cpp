@@ -24,17 +24,17 @@ void frmCreateGroup::Design() {
     SetFixedDialog();
     Labels[0].Caption = " New group name:";
     Labels[0].Move(120, 120, 3135, 255);
-    Texts[0].Move(120, 390, 3135, 315);
+    Texts[TextName].Move(120, 390, 3135, 315);
     SetClientSize(4695, 1695);
     buttons_.Design();
     const int32_t tops[] = {600, 120, 1080};
     for (int i = CommandCancel; i <= CommandHelp; ++i) Commands[i].Move(3420, tops[i], 1155, 375);
-    SetTabOrder(
-        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder({&Labels[0], &Texts[TextName], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 void frmCreateGroup::SelectGroupName() {
-    auto& box = Texts[0];
+    auto& box = Texts[TextName];
     box.TrySetFocus();
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
@@ -70,7 +70,7 @@ void frmCreateGroup::Commands_Click(int Index) {
         "Commands_Click",
         [&] {
             if (buttons_.HandleStandardCommand(Index)) return;
-            std::string name = Texts[0].Text();
+            std::string name = Texts[TextName].Text();
             switch (Index) {
                 case CommandOK:
                     if (name.empty()) {

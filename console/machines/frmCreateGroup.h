@@ -9,6 +9,7 @@
 class frmCreateGroup : public ui::FormClass<frmCreateGroup> {
   public:
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
+    static constexpr int TextName = 0;
 
     frmCreateGroup();
 

@@ -13,6 +13,8 @@ class frmDummyMachineProperties : public ui::FormClass<frmDummyMachineProperties
                                   public frame::IMachineDialog {
   public:
     static constexpr int CommandClose = 0, CommandHelp = 1;
+    static constexpr int ListSources = 0;
+    static constexpr int LabelName = 1;
 
     frmDummyMachineProperties();
 

@@ -25,12 +25,12 @@ void frmGetMachinePropertiesByID::Design() {
     SetClientSize(4695, 1695);
     Labels[0].Caption = "Agent ID:";
     Labels[0].Move(120, 180, 3135, 255);
-    Texts[0].Move(120, 450, 3135, 315);
+    Texts[TextAgentID].Move(120, 450, 3135, 315);
     buttons_.Design();
     const int32_t tops[] = {600, 120, 1080};
     for (int i = CommandCancel; i <= CommandHelp; ++i) Commands[i].Move(3420, tops[i], 1155, 375);
-    SetTabOrder(
-        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder({&Labels[0], &Texts[TextAgentID], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 void frmGetMachinePropertiesByID::Form_Load() {
@@ -41,13 +41,13 @@ void frmGetMachinePropertiesByID::Form_Activate() {
     guard_("Form_Activate", [&] {
         if (!firstActivation_) return;
         firstActivation_ = false;
-        Texts[0].Text = kPrefix;
-        Texts[0].SelStart = static_cast<int32_t>(std::string(kPrefix).size());
+        Texts[TextAgentID].Text = kPrefix;
+        Texts[TextAgentID].SelStart = static_cast<int32_t>(std::string(kPrefix).size());
     });
 }
 
 void frmGetMachinePropertiesByID::ShowMachine() {
-    std::string id = Texts[0].Text();
+    std::string id = Texts[TextAgentID].Text();
     std::shared_ptr<vrdeng50::clsAgent> machine;
     if (!IsValidAgentID(id)) {
         ErrorFeedback::ShowFeedback(58, "((par)" + std::string(kPrefix) + ")", ui::vbOKOnly, kTitle);
@@ -56,7 +56,7 @@ void frmGetMachinePropertiesByID::ShowMachine() {
         if (!machine) ErrorFeedback::ShowFeedback(59, "", ui::vbOKOnly, kTitle);
     }
     if (!machine) {
-        auto& box = Texts[0];
+        auto& box = Texts[TextAgentID];
         if (box.TrySetFocus()) {
             box.SelStart = 0;
             box.SelLength = static_cast<int32_t>(box.Text().size());

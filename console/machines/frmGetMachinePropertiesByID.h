@@ -12,6 +12,7 @@ class frmGetMachinePropertiesByID : public ui::FormClass<frmGetMachineProperties
   public:
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
     static constexpr const char* kPrefix = "12.1.";
+    static constexpr int TextAgentID = 0;
 
     frmGetMachinePropertiesByID();
 

@@ -34,7 +34,7 @@ void frmMachineProperties::Design() {
     SetFixedDialog();
     SetClientSize(5535, 3780);
 
-    auto& strip = TabStrips[0];
+    auto& strip = TabStrips[TabStripPages];
     strip.Move(120, 120, 5295, 3000);
     strip.Tabs.Add(1, "", "General");
     strip.Tabs.Add(2, "", "Network");
@@ -58,8 +58,8 @@ void frmMachineProperties::Design() {
     }
     ShowOnFace(Texts[TextName]);
     Texts[TextName].MoveInto(general, 1380, 75, 3600, 315);
-    Combos[0].Style = 2;
-    Combos[0].MoveInto(general, 1380, 495, 3600, 315);
+    Combos[ComboGroup].Style = 2;
+    Combos[ComboGroup].MoveInto(general, 1380, 495, 3600, 315);
     ShowOnFace(Texts[TextAddress]);
     Texts[TextAddress].MoveInto(general, 1380, 915, 3600, 315);
     Labels[LabelPort].MoveInto(general, 1380, 1380, 3600, 255);
@@ -78,13 +78,14 @@ void frmMachineProperties::Design() {
     Commands[CommandOK].Move(1620, 3270, 1155, 375);
     Commands[CommandCancel].Move(2940, 3270, 1155, 375);
     Commands[CommandHelp].Move(4260, 3270, 1155, 375);
-    SetTabOrder({&TabStrips[0], &Texts[TextName], &Labels[1], &Combos[0], &Texts[TextAddress],
-                 &Commands[CommandInstallPassword], &Texts[TextInstallPassword], &Commands[CommandTest],
-                 &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder({&TabStrips[TabStripPages], &Texts[TextName], &Labels[1], &Combos[ComboGroup],
+                 &Texts[TextAddress], &Commands[CommandInstallPassword], &Texts[TextInstallPassword],
+                 &Commands[CommandTest], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 void frmMachineProperties::FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group) {
-    Combos[0].AddItem(group->Name());
+    Combos[ComboGroup].AddItem(group->Name());
     for (auto& sub : group->AgentGroups()->Items()) FillGroups(sub);
 }
 
@@ -107,14 +108,14 @@ void frmMachineProperties::Form_Activate() {
             core::Hourglass("Getting properties of machine '" + name + "'...");
             Texts[TextName].Text = name;
             FillGroups(core::App().AgentsRoot());
-            Combos[0].Text = machine_->Group()->Name();
+            Combos[ComboGroup].Text = machine_->Group()->Name();
             Texts[TextAddress].Text = machine_->Address();
             Labels[LabelPort].Caption = std::to_string(machine_->Port());
             Labels[LabelType].Caption = PublicsVrdgui::AgentTypeToStr(machine_->AgentType());
             Labels[LabelVersion].Caption = machine_->Version();
             core::EndHourglass();
             general.Visible = true;
-            TabStrips[0].SelectedItem = TabStrips[0].Tabs(1);
+            TabStrips[TabStripPages].SelectedItem = TabStrips[TabStripPages].Tabs(1);
         },
         [&] {
             core::CancelHourglass();
@@ -128,7 +129,7 @@ void frmMachineProperties::Form_Unload(bool&) {
 
 void frmMachineProperties::TabStrips_Click(int) {
     guard_("TabStrips_Click", [&] {
-        auto tab = TabStrips[0].SelectedItem();
+        auto tab = TabStrips[TabStripPages].SelectedItem();
         if (!tab) return;
         int32_t index = tab->Index();
         if (index != 1 && index != 2) return;
@@ -144,7 +145,7 @@ void frmMachineProperties::Texts_Change(int Index) {
 }
 
 void frmMachineProperties::MoveToChosenGroup() {
-    std::string chosen = Combos[0].Text();
+    std::string chosen = Combos[ComboGroup].Text();
     if (chosen != machine_->Group()->Name()) {
         auto group = core::App().GetAgentGroupByName(chosen);
         if (!group) rt::Raise(rt::errc::ObjectNotSet);

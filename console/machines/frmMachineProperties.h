@@ -17,6 +17,8 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
     static constexpr int FrameGeneral = 0, FrameNetwork = 3;
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandInstallPassword = 2, CommandTest = 3,
                          CommandHelp = 4;
+    static constexpr int TabStripPages = 0;
+    static constexpr int ComboGroup = 0;
 
     frmMachineProperties();
 

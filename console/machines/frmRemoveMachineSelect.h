@@ -16,6 +16,9 @@ class frmRemoveMachineSelect : public ui::FormClass<frmRemoveMachineSelect>, pub
   public:
     static constexpr int OptionKeep = 0, OptionRemove = 1;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
+    static constexpr int TextMachine = 0;
+    static constexpr int ImageKeep = 0, ImageRemove = 1;
+    static constexpr int LabelKeep = 2, LabelRemove = 3;
 
     frmRemoveMachineSelect();
 

@@ -16,6 +16,8 @@ class clsAgentGroup;
 class frmRenameGroup : public ui::FormClass<frmRenameGroup> {
   public:
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
+    static constexpr int ListGroups = 0;
+    static constexpr int TextNewName = 0;
 
     frmRenameGroup();
 

@@ -22,7 +22,7 @@ void frmSetNetworkMask::Design() {
 
     Labels[0].Caption = "&Detected:";
     Labels[0].Move(120, 120, 2400, 255);
-    auto& list = ListViews[0];
+    auto& list = ListViews[ListNetworks];
     list.View = ui::lvwReport;
     list.HideColumnHeaders = true;
     list.LabelEdit = ui::lvwManual;
@@ -31,10 +31,10 @@ void frmSetNetworkMask::Design() {
     list.Move(120, 360, 3900, 1800);
     Labels[1].Caption = "&Custom:";
     Labels[1].Move(120, 2280, 2400, 255);
-    Texts[0].Move(120, 2520, 3900, 315);
-    Checks[0].Caption = "Deep network &scan";
-    Checks[0].Move(120, 2940, 3900, 255);
-    Checks[0].Enabled = false;
+    Texts[TextCustom].Move(120, 2520, 3900, 315);
+    Checks[CheckDeepScan].Caption = "Deep network &scan";
+    Checks[CheckDeepScan].Move(120, 2940, 3900, 255);
+    Checks[CheckDeepScan].Enabled = false;
 
     buttons_.Design();
     Commands[CommandHelp].Move(120, 3465, 1125, 375);
@@ -46,13 +46,13 @@ void frmSetNetworkMask::Design() {
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(2895, 3465, 1125, 375);
 
-    SetTabOrder({&Labels[0], &ListViews[0], &Labels[1], &Texts[0], &Checks[0], &Commands[CommandRebrowse],
-                 &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder({&Labels[0], &ListViews[ListNetworks], &Labels[1], &Texts[TextCustom], &Checks[CheckDeepScan],
+                 &Commands[CommandRebrowse], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmSetNetworkMask::Form_Load() {
     guard_("Form_Load", [&] {
-        auto& list = ListViews[0];
+        auto& list = ListViews[ListNetworks];
         list.ColumnHeaders.Clear();
         list.ColumnHeaders.Add(-1, "", "", list.Width() - 80);
         Cancelled = false;
@@ -71,7 +71,7 @@ void frmSetNetworkMask::Form_Activate() {
         } catch (...) {
             rt::Err().Clear();  // no networks: none to offer
         }
-        auto& list = ListViews[0];
+        auto& list = ListViews[ListNetworks];
         list.ListItems.Clear();
         for (const auto& n : networks) list.ListItems.Add(-1, "", n);
         if (list.ListItems.Count() > 0) {
@@ -84,7 +84,7 @@ void frmSetNetworkMask::Form_Activate() {
                 break;
             }
         }
-        if (DeepScan) Checks[0].Enabled = true;
+        if (DeepScan) Checks[CheckDeepScan].Enabled = true;
         firstActivation_ = false;
     });
 }
@@ -103,7 +103,7 @@ void frmSetNetworkMask::ListViews_BeforeLabelEdit(int, bool& Cancel) {
 void frmSetNetworkMask::ListViews_ItemClick(int, ui::ListItem& item) {
     guard_("ListViews_ItemClick", [&] {
         if (&item != initialItem_.get()) Commands[CommandRebrowse].Enabled = true;
-        if (copyFromList_) Texts[0].Text = item.Text();
+        if (copyFromList_) Texts[TextCustom].Text = item.Text();
     });
 }
 
@@ -112,7 +112,7 @@ void frmSetNetworkMask::Texts_Click(int) {
 }
 
 void frmSetNetworkMask::Texts_Change(int) {
-    guard_("Texts_Change", [&] { Commands[CommandRebrowse].Enabled = !Texts[0].Text().empty(); });
+    guard_("Texts_Change", [&] { Commands[CommandRebrowse].Enabled = !Texts[TextCustom].Text().empty(); });
 }
 
 void frmSetNetworkMask::Commands_Click(int Index) {
@@ -121,8 +121,8 @@ void frmSetNetworkMask::Commands_Click(int Index) {
         switch (Index) {
             case CommandRebrowse: {
                 auto& browse = frmBrowseMachines::instance();
-                if (Checks[0].Value() == ui::vbChecked) browse.DeepScan(true);
-                std::string custom = Texts[0].Text();
+                if (Checks[CheckDeepScan].Value() == ui::vbChecked) browse.DeepScan(true);
+                std::string custom = Texts[TextCustom].Text();
                 if (!custom.empty()) {
                     browse.CurrentNetwork(custom);
                     Unload();

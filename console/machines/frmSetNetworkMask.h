@@ -12,6 +12,9 @@
 class frmSetNetworkMask : public ui::FormClass<frmSetNetworkMask> {
   public:
     static constexpr int CommandRebrowse = 0, CommandCancel = 1, CommandHelp = 2;
+    static constexpr int ListNetworks = 0;
+    static constexpr int TextCustom = 0;
+    static constexpr int CheckDeepScan = 0;
 
     frmSetNetworkMask();
 

@@ -23,6 +23,7 @@ class frmUpgrade : public ui::FormClass<frmUpgrade>, public frame::IUpgradeWindo
     static constexpr int CommandOK = 0, CommandHelp = 1, CommandCancel = 2;
     static constexpr int FrameButtons = 0, FrameHelp = 1;
     static constexpr int32_t kHelpContext = 31090;
+    static constexpr int TreeMachines = 0;
     // Images of the shared small list.
     static constexpr int32_t ImageGroup = 12, ImageNotSelected = 39, ImageMixed = 40, ImageSelected = 41;
     // The groups in the order shown.

@@ -50,8 +50,9 @@ void frmExportSchedule::Design() {
     buttons_.Design();
     for (int c = CmdOK; c <= CmdHelp; ++c) Commands[c].Move(2445 + 1170 * c, 1500, 1095, 375);
 
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CmdSetSchedule], &Labels[1], &Texts[1], &Labels[2],
-                 &Texts[2], &Labels[3], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
+    SetTabOrder({&Labels[0], &Texts[TextSchedule], &Commands[CmdSetSchedule], &Labels[1], &Texts[TextPath],
+                 &Labels[2], &Texts[TextAge], &Labels[3], &Commands[CmdOK], &Commands[CmdCancel],
+                 &Commands[CmdHelp]});
 }
 
 void frmExportSchedule::Form_Load() {
