@@ -228,12 +228,14 @@ void frmPlatformProperties::Form_Activate() {
 void frmPlatformProperties::SetupTabs() {
     auto& tabs = TabStrips[TabStripPages].Tabs;
     tabs.Clear();
-    tabs.Add(1, "", "&General");
-    tabs.Add(2, "", "&Schedule");
+    tabs.Add(TabGeneral, "", "&General");
+    tabs.Add(TabSchedule, "", "&Schedule");
     bool audit = AuditTabOffered();
-    if (audit) tabs.Add(3, "", "&Audit Profile");
-    if (m_StartUpTab == 0 || m_StartUpTab == 1 || m_StartUpTab == 2 || (m_StartUpTab == 3 && audit))
-        SelectTab(m_StartUpTab == 0 ? 1 : m_StartUpTab);
+    if (audit) tabs.Add(TabAudit, "", "&Audit Profile");
+    // A start-up tab of 0 is the General tab.
+    if (m_StartUpTab == 0 || m_StartUpTab == TabGeneral || m_StartUpTab == TabSchedule ||
+        (m_StartUpTab == TabAudit && audit))
+        SelectTab(m_StartUpTab == 0 ? TabGeneral : m_StartUpTab);
 }
 
 // Tab 1 General, 2 Schedule, 3 Audit Profile (raises TabStrips_Click).
@@ -246,11 +248,11 @@ void frmPlatformProperties::TabStrips_Click(int) {
     guard_("TabStrips_Click", [&] {
         auto* tab = TabStrips[TabStripPages].SelectedItem.Raw().get();
         int32_t index = tab ? tab->Index() : 1;
-        Frames[FrameGeneral].Visible = index == 1;
-        Frames[FrameSchedule].Visible = index == 2;
-        Frames[FrameAudit].Visible = index == 3;
-        if (index == 1) Commands[CmdEdit].Enabled = false;
-        if (index == 3) Commands[CmdAuditEdit].Enabled = false;
+        Frames[FrameGeneral].Visible = index == TabGeneral;
+        Frames[FrameSchedule].Visible = index == TabSchedule;
+        Frames[FrameAudit].Visible = index == TabAudit;
+        if (index == TabGeneral) Commands[CmdEdit].Enabled = false;
+        if (index == TabAudit) Commands[CmdAuditEdit].Enabled = false;
     });
 }
 

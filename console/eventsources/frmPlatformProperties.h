@@ -31,6 +31,8 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>, publi
     static constexpr int32_t kHelpContext = 32270;
     static constexpr size_t kMaxValueLength = 255;
     static constexpr int TabStripPages = 0;
+    // The tabs of the strip (1-based).
+    static constexpr int TabGeneral = 1, TabSchedule = 2, TabAudit = 3;
     static constexpr int ComboProfile = 0;
 
     frmPlatformProperties();

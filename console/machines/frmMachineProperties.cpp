@@ -36,8 +36,8 @@ void frmMachineProperties::Design() {
 
     auto& strip = TabStrips[TabStripPages];
     strip.Move(120, 120, 5295, 3000);
-    strip.Tabs.Add(1, "", "General");
-    strip.Tabs.Add(2, "", "Network");
+    strip.Tabs.Add(TabGeneral, "", "General");
+    strip.Tabs.Add(TabNetwork, "", "Network");
     for (int f : {FrameGeneral, FrameNetwork}) {
         Frames[f].BorderStyle = 0;
         Frames[f].Move(strip.ClientLeft(), strip.ClientTop(), strip.ClientWidth(), strip.ClientHeight());
@@ -115,7 +115,7 @@ void frmMachineProperties::Form_Activate() {
             Labels[LabelVersion].Caption = machine_->Version();
             core::EndHourglass();
             general.Visible = true;
-            TabStrips[TabStripPages].SelectedItem = TabStrips[TabStripPages].Tabs(1);
+            TabStrips[TabStripPages].SelectedItem = TabStrips[TabStripPages].Tabs(TabGeneral);
         },
         [&] {
             core::CancelHourglass();
@@ -132,9 +132,9 @@ void frmMachineProperties::TabStrips_Click(int) {
         auto tab = TabStrips[TabStripPages].SelectedItem();
         if (!tab) return;
         int32_t index = tab->Index();
-        if (index != 1 && index != 2) return;
-        Frames[FrameGeneral].Visible = index == 1;
-        Frames[FrameNetwork].Visible = index == 2;
+        if (index != TabGeneral && index != TabNetwork) return;
+        Frames[FrameGeneral].Visible = index == TabGeneral;
+        Frames[FrameNetwork].Visible = index == TabNetwork;
     });
 }
 

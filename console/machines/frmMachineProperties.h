@@ -18,6 +18,8 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandInstallPassword = 2, CommandTest = 3,
                          CommandHelp = 4;
     static constexpr int TabStripPages = 0;
+    // The tabs of the strip (1-based).
+    static constexpr int TabGeneral = 1, TabNetwork = 2;
     static constexpr int ComboGroup = 0;
 
     frmMachineProperties();
