@@ -850,10 +850,12 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
         failed = true;
     }
     if (failed) {
-        ErrorFeedback::TraceError("frmMDIAuditSystem", "GemDbDelete");
-        ErrorFeedback::HandleError("Delete GEM Database", 16, true,
-                                   "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
-                                   "If the problem persists, then contact your Vorlane support provider.");
+        guard_.Report("GemDbDelete",
+                      {.caption = "Delete GEM Database",
+                       .style = 16,
+                       .showInternal = true,
+                       .hint = "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
+                               "If the problem persists, then contact your Vorlane support provider."});
         core::CancelHourglass();
         Timers[TimerUpdate].Enabled = !IsUnitTestMode();
         return;

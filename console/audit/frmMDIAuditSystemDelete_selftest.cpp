@@ -42,16 +42,14 @@ bool Trapped(const std::string& scenario, int32_t view, bool unloadWindowOnly,
         steps(w);
     } catch (...) {
         rt::Err().Clear();
-        try {
+        rt::IgnoringFailure([&] {
             if (unloadWindowOnly) {
                 if (frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded())
                     frmMDIAuditSystem::instance().Unload();
             } else {
                 frmMain::instance().Unload();
             }
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        });
         EndUnitTestMode();
         return false;
     }

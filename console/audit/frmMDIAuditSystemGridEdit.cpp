@@ -43,11 +43,7 @@ rt::ObjectPtr EditCellObject(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
 
 // Writes a cell's text back; a failure is of no interest.
 void RestoreText(ui::VSFlexGrid& grid, int32_t row, int32_t col, const std::string& text) {
-    try {
-        grid.SetCell(ui::flexcpText, row, col, rt::Variant(text));
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { grid.SetCell(ui::flexcpText, row, col, rt::Variant(text)); });
 }
 
 // A password typed into the prompt, wiped when it goes.
@@ -384,11 +380,7 @@ void frmMDIAuditSystem::MoveSourceBetweenDatabases(int Index, int32_t Row, int32
         oldSources->Remove(source);
     } catch (...) {
         if (target) {
-            try {
-                target->LogPlatformInstances()->Remove(source);
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { target->LogPlatformInstances()->Remove(source); });
         }
         RestoreText(grid, Row, Col, oldName);
         throw;

@@ -33,16 +33,6 @@ bool IsLoadedGemDatabase(const rt::ObjectPtr& o) {
     return db && db->DatabaseType() == 1 && db->Status() == 4;
 }
 
-// Runs a step whose failure is of no interest.
-template <class F>
-void IgnoringErrors(F&& step) {
-    try {
-        step();
-    } catch (...) {
-        rt::Err().Clear();
-    }
-}
-
 constexpr int32_t kBlack = 0;
 constexpr int32_t kLinkBlue = 0xFF0000;  // red 0, green 0, blue 255
 
@@ -77,7 +67,7 @@ void frmMDIAuditSystem::BindGridInput() {
 
 // The window becomes the frame's active child (a press on its grid).
 void frmMDIAuditSystem::TakeFocusFromGrid() {
-    IgnoringErrors([&] {
+    rt::IgnoringFailure([&] {
         ui::MDIForm* frame = ui::MDIFrame();
         if (frame && frame->ActiveForm() != this && Visible()) Show();
     });
@@ -201,7 +191,7 @@ void frmMDIAuditSystem::GridViews_MouseDown(int Index, int Button, int Shift, fl
     guard_("GridViews_MouseDown", [&] {
         ui::VSFlexGrid& grid = GridViews[Index];
         const int32_t row = grid.MouseRow(), col = grid.MouseCol();
-        IgnoringErrors([&] {
+        rt::IgnoringFailure([&] {
             grid.Select(row, col);
             grid.ShowCell(row, col);
         });
@@ -230,7 +220,7 @@ void frmMDIAuditSystem::GridViews_MouseMove(int Index, int, int Shift, float, fl
         const int32_t row = grid.MouseRow(), col = grid.MouseCol();
         if (row == -1 || col == -1) return;
         rt::ObjectPtr object;
-        IgnoringErrors([&] { object = grid.CellObjectAt(row, col); });
+        rt::IgnoringFailure([&] { object = grid.CellObjectAt(row, col); });
         if (auto db = MouseAs<clsDatabase>(object)) {
             if (IsLoadedGemDatabase(db)) {
                 grid.ToolTipText = "<Shift> Vexil Hotlink";
@@ -282,8 +272,7 @@ void frmMDIAuditSystem::GridViews_MouseMove(int Index, int, int Shift, float, fl
     } catch (...) {
         rt::CaptureCurrentException();
         auto& e = rt::Err();
-        ErrorFeedback::TraceError("frmMDIAuditSystem",
-                                  "GridViews_MouseMove " + std::to_string(e.Number) + ": " + e.Description);
+        guard_.TraceOnly("GridViews_MouseMove " + std::to_string(e.Number) + ": " + e.Description);
         e.Clear();
     }
 }
@@ -292,7 +281,7 @@ void frmMDIAuditSystem::GridViews_Click(int Index) {
     guard_("GridViews_Click", [&] {
         ui::VSFlexGrid& grid = GridViews[Index];
         m_ClickPending = true;
-        IgnoringErrors([&] {
+        rt::IgnoringFailure([&] {
             const int64_t t0 = ui::Now();
             int64_t last = t0;
             int still = 0;

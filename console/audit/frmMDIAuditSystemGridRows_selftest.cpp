@@ -214,12 +214,10 @@ bool ViewStep(int32_t view, Check&& check) {
         return true;
     } catch (...) {
         rt::Err().Clear();
-        try {
+        rt::IgnoringFailure([&] {
             if (frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded())
                 frmMDIAuditSystem::instance().Unload();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        });
         return false;
     }
 }

@@ -234,9 +234,8 @@ void frmMDIAuditSystem::TreeViews_MouseDown(int Index, int Button, int, float x,
         ShowTreeMenu(Index);
     } catch (...) {
         rt::CaptureCurrentException();
-        guard_.TraceOnly("TreeViews_MouseDown");
         m_MenuClicked = true;
-        ErrorFeedback::HandleError();
+        guard_.Report("TreeViews_MouseDown");
     }
 }
 

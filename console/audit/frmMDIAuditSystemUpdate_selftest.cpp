@@ -100,11 +100,7 @@ bool frmMDIAuditSystem::unit_testAutomaticUpdate(std::string&) {
         rt::CaptureCurrentException();
         ErrorFeedback::ErrorRecord kept = ErrorFeedback::GetErrInfo();
         rt::Err().Clear();
-        try {
-            CloseUpdateWindow();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { CloseUpdateWindow(); });
         ErrorFeedback::RaiseErrInfo(kept);
     }
 }
@@ -234,13 +230,9 @@ bool frmMDIAuditSystem::unit_testLastCollectColumn(std::string&) {
         return true;
     } catch (...) {
         rt::CaptureCurrentException();
-        ErrorFeedback::HandleError("", 48, false, "");
+        guard_.ShowOnly();
         rt::Err().Clear();
-        try {
-            CloseUpdateWindow();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { CloseUpdateWindow(); });
         return false;
     }
 }

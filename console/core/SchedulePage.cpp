@@ -38,10 +38,7 @@ rt::Date PickedDateAndTime(ui::DTPicker& date, ui::DTPicker& time) {
 // A drop-down list shows the text when it holds it; otherwise it stays as it was.
 void ShowIfListed(ui::ComboBox& combo, const std::string& text) {
     if (combo.FindExact(text) < 0) return;
-    try {
-        combo.Text = text;
-    } catch (const rt::Error&) {
-    }
+    rt::IgnoringFailure([&] { combo.Text = text; });
 }
 
 }  // namespace

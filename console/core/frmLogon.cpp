@@ -219,10 +219,9 @@ bool frmLogon::ChangePassword(bool checkOnly) {
         },
         [&] {
             core::CancelHourglass();
-            try {
+            rt::IgnoringFailure([&] {
                 if (core::App().LoggedOn()) core::App().Logoff();
-            } catch (const rt::Error&) {
-            }
+            });
             return false;
         });
 }

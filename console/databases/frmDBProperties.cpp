@@ -285,7 +285,7 @@ bool frmDBProperties::IsRetryCode() {
 void frmDBProperties::RetryRefresh() {
     ++m_FailureCount;
     if (m_FailureCount >= kRetriesBeforeReport) {
-        ErrorFeedback::HandleError();
+        guard_.ShowOnly();  // traced by the caller
         core::CancelHourglass();
         Unload();
         return;

@@ -423,11 +423,7 @@ void frmAddMachine::CancelDialog() {
         core::Hourglass("Closing " + Caption() + "...");
         Status("Cancelling all operations...");
         for (ui::Control* c : Controls()) {
-            try {
-                c->Enabled = false;
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { c->Enabled = false; });
         }
         MousePointer = ui::vbHourglass;
         browse_->StopBrowse();
@@ -441,7 +437,7 @@ void frmAddMachine::CommandFailed() {
     rt::CaptureCurrentException();
     int32_t number = rt::Err().Number;
     if (number == kButtonUnloaded) {
-        ErrorFeedback::TraceError(kName, "Commands_Click");
+        guard_.TraceOnly("Commands_Click");
         rt::Err().Clear();
     } else {
         guard_.Report("Commands_Click");

@@ -105,15 +105,13 @@ void frmRenameGroup::Rename() {
     core::EndHourglass();
     if (auto* window = machines::LoadedAuditWindow(); window && group) {
         if (machines::ClassicMode()) {
-            try {
+            rt::IgnoringFailure([&] {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* node = tree->GetNode(group)) node->Text = newName;
                     if (ui::TreeView* view = tree->Tree())
                         if (auto selectedNode = view->SelectedItem()) selectedNode->EnsureVisible();
                 }
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            });
         } else {
             rt::ObjectPtr object = group;
             window->RenameCell(object, oldName, newName);

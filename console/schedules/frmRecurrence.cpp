@@ -328,11 +328,9 @@ bool frmRecurrence::CopyScheduleToFields() {
     rt::Date t;
     if (s.IsFrequently(n)) {
         if (Shows(KindFrequently)) {
-            try {
+            rt::IgnoringFailure([&] {
                 ComboMinutely->Text = std::to_string(n);
-            } catch (const rt::Error&) {
-                // A value the list does not hold: the list keeps its text.
-            }
+            });  // A value the list does not hold: the list keeps its text.
             Choose(KindFrequently);
         }
     } else if (s.IsHourly(n, t)) {
@@ -351,11 +349,9 @@ bool frmRecurrence::CopyScheduleToFields() {
                 if (s.Sliding()) {
                     OptionData[DataLast].Value = true;
                     if (auto db = s.OwnerDatabase()) {
-                        try {
+                        rt::IgnoringFailure([&] {
                             Combos[ComboSlidingDays].Text = db->SlidingDays();
-                        } catch (const rt::Error&) {
-                            // A number of days the list does not hold: the list keeps its text.
-                        }
+                        });  // A number of days the list does not hold: the list keeps its text.
                     }
                 } else {
                     OptionData[DataNew].Value = true;
