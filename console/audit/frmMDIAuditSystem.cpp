@@ -87,10 +87,10 @@ void frmMDIAuditSystem::Design() {
     Caption = "System Audit";
     Width = 9000;
     Height = 6600;
-    TreeViews[2].Move(2400, 1200, 2175, 1215);
-    GridViews[0].Move(4800, 120, 3255, 1695);
-    GridViews[1].Move(4800, 2040, 3255, 1695);
-    GridViews[2].Move(4800, 3960, 3255, 1695);
+    TreeViews[TreeBackup].Move(2400, 1200, 2175, 1215);
+    GridViews[kMachineView].Move(4800, 120, 3255, 1695);
+    GridViews[kEventSourceView].Move(4800, 2040, 3255, 1695);
+    GridViews[kDatabaseView].Move(4800, 3960, 3255, 1695);
     for (int i : {0, 1, 2}) {
         TreeViews[i].Visible = false;
         GridViews[i].Visible = false;
@@ -105,15 +105,15 @@ void frmMDIAuditSystem::Design() {
         Frames[i].MousePointer = ui::vbSizeNS;
         Labels[i].Visible = false;
     }
-    Frames[1].BackColor = static_cast<int32_t>(0x80000010);  // the button-shadow colour
-    Labels[0].Caption = " System Maintenance";
-    Labels[1].Caption = " Audit Maintenance";
-    Labels[0].Height = 255;
-    Labels[1].Height = 255;
-    Timers[0].Interval = 3000;
-    Timers[0].Enabled = false;
-    Timers[1].Interval = 1000;
-    Timers[1].Enabled = true;
+    Frames[FrameSplitterBar].BackColor = static_cast<int32_t>(0x80000010);  // the button-shadow colour
+    Labels[LabelSystem].Caption = " System Maintenance";
+    Labels[LabelAudit].Caption = " Audit Maintenance";
+    Labels[LabelSystem].Height = 255;
+    Labels[LabelAudit].Height = 255;
+    Timers[TimerBlink].Interval = 3000;
+    Timers[TimerBlink].Enabled = false;
+    Timers[TimerUpdate].Interval = 1000;
+    Timers[TimerUpdate].Enabled = true;
 
     ui::ToolBarManager& bars = SSActiveToolBars;
     for (const auto& t : kTools) {
@@ -199,18 +199,18 @@ void frmMDIAuditSystem::Form_Load() {
             BindDatabases();
             core::EndHourglass();
             if (Classic()) {
-                SystemTree().Tree(&TreeViews[0]);
-                AuditTree().Tree(&TreeViews[1]);
+                SystemTree().Tree(&TreeViews[TreeSystem]);
+                AuditTree().Tree(&TreeViews[TreeAudit]);
                 auto images = frmResources::instance().CurrentImageList();
-                TreeViews[0].ImageList = images;
-                TreeViews[1].ImageList = images;
+                TreeViews[TreeSystem].ImageList = images;
+                TreeViews[TreeAudit].ImageList = images;
                 int32_t border =
                     static_cast<int32_t>(std::lround(static_cast<double>(Width()) - ScaleWidth()));
-                Frames[0].Height = border / 2;
+                Frames[FrameSplitter].Height = border / 2;
             }
             EnsureStatusObjects();
             m_Loaded = true;
-            Timers[1].Enabled = !IsUnitTestMode();
+            Timers[TimerUpdate].Enabled = !IsUnitTestMode();
             m_FirstActivation = true;
         },
         [] { core::CancelHourglass(); });
@@ -238,12 +238,13 @@ void frmMDIAuditSystem::Form_Activate() {
                         if (type == "Frame" || type == "Label" || type == "TreeView" || type == "VSFlexGrid")
                             c->Visible = true;
                     }
-                    Frames[1].Visible = false;
+                    Frames[FrameSplitterBar].Visible = false;
                     // The grids and the scratch tree keep their design places: the
                     // panes stand in front of them.
-                    for (ui::Control* c :
-                         {static_cast<ui::Control*>(&GridViews[0]), static_cast<ui::Control*>(&GridViews[1]),
-                          static_cast<ui::Control*>(&GridViews[2]), static_cast<ui::Control*>(&TreeViews[2])})
+                    for (ui::Control* c : {static_cast<ui::Control*>(&GridViews[kMachineView]),
+                                           static_cast<ui::Control*>(&GridViews[kEventSourceView]),
+                                           static_cast<ui::Control*>(&GridViews[kDatabaseView]),
+                                           static_cast<ui::Control*>(&TreeViews[TreeBackup])})
                         c->ZOrder(1);
                 } else if (view_ >= 0 && view_ <= 2) {
                     Caption = kViewCaptions[view_];
@@ -254,7 +255,7 @@ void frmMDIAuditSystem::Form_Activate() {
                 if (classic) {
                     RedrawSysTree();
                     RedrawAudTree();
-                    rt::IgnoringFailure([&] { TreeViews[0].SetFocus(); });
+                    TreeViews[TreeSystem].TrySetFocus();
                 } else if (!drawnSinceLoad_) {
                     // Setting View drew the view already: the sort read since then stands.
                     InitGridView();
@@ -334,8 +335,8 @@ void frmMDIAuditSystem::Form_Unload(bool&) {
         });
     }
     step([&] {
-        Timers[1].Enabled = false;
-        Timers[0].Enabled = false;
+        Timers[TimerUpdate].Enabled = false;
+        Timers[TimerBlink].Enabled = false;
     });
     step([&] { ReleaseReferences(); });
     step([&] {
@@ -366,8 +367,8 @@ void frmMDIAuditSystem::SetView(int32_t view) {
 void frmMDIAuditSystem::SetViewAuditTree(bool shown) {
     if (shown == viewAuditTree_) return;
     viewAuditTree_ = shown;
-    TreeViews[1].Visible = shown;
-    Frames[0].Visible = shown;
+    TreeViews[TreeAudit].Visible = shown;
+    Frames[FrameSplitter].Visible = shown;
     ResizeControls();
     UpdateMenus();
 }
@@ -378,10 +379,10 @@ void frmMDIAuditSystem::ResizeControls() {
     if (Classic()) {
         float w = static_cast<float>(ScaleWidth()), h = static_cast<float>(ScaleHeight());
         if (viewAuditTree_) {
-            float bar = static_cast<float>(Frames[0].Height());
-            Frames[0].Move(0, static_cast<int32_t>(std::lround(h * m_SplitRatio - bar / 2)),
-                           static_cast<int32_t>(w), static_cast<int32_t>(bar));
-            float top = static_cast<float>(Frames[0].Top());
+            float bar = static_cast<float>(Frames[FrameSplitter].Height());
+            Frames[FrameSplitter].Move(0, static_cast<int32_t>(std::lround(h * m_SplitRatio - bar / 2)),
+                                       static_cast<int32_t>(w), static_cast<int32_t>(bar));
+            float top = static_cast<float>(Frames[FrameSplitter].Top());
             PlaceUpperPane(0, 0, w, top);
             PlaceLowerPane(0, top + bar, w, h - top - bar);
         } else {
@@ -404,50 +405,51 @@ void frmMDIAuditSystem::FocusShownGrid() {
     }
     ui::VSFlexGrid& grid = GridViews[view_];
     if (grid.Rows() > 1) grid.Select(1, 0);
-    rt::IgnoringFailure([&] {
-        grid.SetFocus();
-        focusPending_ = false;
-    });
+    if (grid.TrySetFocus()) focusPending_ = false;
 }
 
 void frmMDIAuditSystem::PlaceUpperPane(float left, float top, float width, float height) {
-    float label = static_cast<float>(Labels[0].Height());
-    Labels[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width));
+    float label = static_cast<float>(Labels[LabelSystem].Height());
+    Labels[LabelSystem].Move(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                             static_cast<int32_t>(width));
     float tree = std::max(height - label, 10.0f);
-    TreeViews[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label),
-                      static_cast<int32_t>(width), static_cast<int32_t>(tree));
+    TreeViews[TreeSystem].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label),
+                               static_cast<int32_t>(width), static_cast<int32_t>(tree));
 }
 
 void frmMDIAuditSystem::PlaceLowerPane(float left, float top, float width, float height) {
-    float label = static_cast<float>(Labels[1].Height());
-    Labels[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width));
+    float label = static_cast<float>(Labels[LabelAudit].Height());
+    Labels[LabelAudit].Move(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                            static_cast<int32_t>(width));
     float tree = std::max(height - label, 10.0f);
-    TreeViews[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label),
-                      static_cast<int32_t>(width), static_cast<int32_t>(tree));
+    TreeViews[TreeAudit].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label),
+                              static_cast<int32_t>(width), static_cast<int32_t>(tree));
 }
 
 void frmMDIAuditSystem::Frames_MouseDown(int Index, int Button, int Shift, float X, float Y) {
     guard_("Frames_MouseDown", [&] {
-        if (Index != 0 || Button != ui::vbLeftButton) return;
-        Frames[1].Move(Frames[0].Left(), Frames[0].Top(), Frames[0].Width(), Frames[0].Height());
-        Frames[1].Visible = true;
+        if (Index != FrameSplitter || Button != ui::vbLeftButton) return;
+        Frames[FrameSplitterBar].Move(Frames[FrameSplitter].Left(), Frames[FrameSplitter].Top(),
+                                      Frames[FrameSplitter].Width(), Frames[FrameSplitter].Height());
+        Frames[FrameSplitterBar].Visible = true;
         m_SplitterGrabY = Y;
     });
 }
 
 void frmMDIAuditSystem::Frames_MouseMove(int Index, int Button, int Shift, float X, float Y) {
     guard_("Frames_MouseMove", [&] {
-        if (Index != 0 || Button != ui::vbLeftButton) return;
-        Frames[1].Top =
-            static_cast<int32_t>(std::lround(static_cast<float>(Frames[0].Top()) - m_SplitterGrabY + Y));
+        if (Index != FrameSplitter || Button != ui::vbLeftButton) return;
+        Frames[FrameSplitterBar].Top = static_cast<int32_t>(
+            std::lround(static_cast<float>(Frames[FrameSplitter].Top()) - m_SplitterGrabY + Y));
     });
 }
 
 void frmMDIAuditSystem::Frames_MouseUp(int Index, int Button, int Shift, float X, float Y) {
     guard_("Frames_MouseUp", [&] {
-        if (Index != 0 || Button != ui::vbLeftButton) return;
-        Frames[1].Visible = false;
-        float ratio = (static_cast<float>(Frames[1].Top()) + static_cast<float>(Frames[0].Height()) / 2) /
+        if (Index != FrameSplitter || Button != ui::vbLeftButton) return;
+        Frames[FrameSplitterBar].Visible = false;
+        float ratio = (static_cast<float>(Frames[FrameSplitterBar].Top()) +
+                       static_cast<float>(Frames[FrameSplitter].Height()) / 2) /
                       static_cast<float>(ScaleHeight());
         m_SplitRatio = std::clamp(ratio, 0.1f, 0.9f);
         ResizeControls();

@@ -42,6 +42,14 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>,
     // The toolbar layout, $XDG_CONFIG_HOME/vorlane/SystemAuditLayout.cfg.
     static std::string LayoutFile();
     static constexpr int32_t kMachineView = 0, kEventSourceView = 1, kDatabaseView = 2;
+    // The system tree, the audit tree and the hidden copy of the system tree.
+    static constexpr int TreeSystem = 0, TreeAudit = 1, TreeBackup = 2;
+    // The blinking of changed items, the automatic update.
+    static constexpr int TimerBlink = 0, TimerUpdate = 1;
+    // The splitter between the trees and the bar shown while it is dragged.
+    static constexpr int FrameSplitter = 0, FrameSplitterBar = 1;
+    // The captions over the trees.
+    static constexpr int LabelSystem = 0, LabelAudit = 1;
 
     frmMDIAuditSystem();
     ~frmMDIAuditSystem() override;

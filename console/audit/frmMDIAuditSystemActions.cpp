@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "contracts/Alerts.h"
 #include "contracts/Databases.h"
 #include "contracts/EventSources.h"
@@ -30,19 +31,10 @@ using vrdeng50::clsDatabase;
 using vrdeng50::clsLogPlatformInstance;
 using vrdeng50::clsSchedule;
 
-bool HasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
-
-std::string ClassOf(const rt::ObjectPtr& o) { return o ? o->ClassName() : std::string("Nothing"); }
-
-template <class T>
-std::shared_ptr<T> As(const rt::ObjectPtr& o) {
-    return std::dynamic_pointer_cast<T>(o);
-}
-
-int32_t KindOf(const std::shared_ptr<clsLogPlatformInstance>& source) {
-    auto type = source->PlatformType();
-    return type ? type->Kind() : -1;
-}
+using audit::As;
+using audit::ClassOf;
+using audit::HasRole;
+using audit::KindOf;
 
 // The owner of a modal dialog: the frame window, or none.
 ui::Form* Owner(bool frameOwner) { return frameOwner ? ui::MDIFrame() : nullptr; }
@@ -97,13 +89,8 @@ void OpenDeleteEventSourceWizard(const std::shared_ptr<clsLogPlatformInstance>& 
 
 // Reads a grid cell's object; a failing read gives none.
 rt::ObjectPtr CellObject(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
-    try {
-        if (row < 0 || col < 0 || row >= grid.Rows() || col >= grid.Cols()) return nullptr;
-        return grid.CellObjectAt(row, col);
-    } catch (...) {
-        rt::Err().Clear();
-        return nullptr;
-    }
+    if (row < 0 || col < 0 || row >= grid.Rows() || col >= grid.Cols()) return nullptr;
+    return audit::ObjectAt(grid, row, col);
 }
 
 }  // namespace
@@ -115,8 +102,8 @@ enum class Focus { None, SystemTree, AuditTree, Grid };
 
 Focus FocusOf(frmMDIAuditSystem& w) {
     ui::Control* active = w.ActiveControl();
-    if (active == &w.TreeViews[0]) return Focus::SystemTree;
-    if (active == &w.TreeViews[1]) return Focus::AuditTree;
+    if (active == &w.TreeViews[frmMDIAuditSystem::TreeSystem]) return Focus::SystemTree;
+    if (active == &w.TreeViews[frmMDIAuditSystem::TreeAudit]) return Focus::AuditTree;
     int32_t view = w.View();
     if (view >= 0 && view <= 2 && active == &w.GridViews[view]) return Focus::Grid;
     return Focus::None;
@@ -127,7 +114,7 @@ bool GridFocused(frmMDIAuditSystem& w, int32_t index) { return w.ActiveControl()
 
 frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsDatabase> frmMDIAuditSystem::GetSelectedDatabase() {
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[1])
+    if (ActiveControl() == &TreeViews[TreeAudit])
         object = AuditTree().SelectedObject();
     else if (GridFocused(*this, 2))
         object = GetActiveCellObject(2);
@@ -191,7 +178,7 @@ void frmMDIAuditSystem::SystemAddMachineAgent(bool& checkOnly, bool& answer) {
     answer = false;
     if (!HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[0])
+    if (ActiveControl() == &TreeViews[TreeSystem])
         object = SystemTree().SelectedObject();
     else if (GridFocused(*this, 0))
         object = GetActiveCellObject(0);
@@ -274,7 +261,7 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
     answer = false;
     if (!HasRole("QOREDPOL") || !HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[0])
+    if (ActiveControl() == &TreeViews[TreeSystem])
         object = SystemTree().SelectedObject();
     else if ((GridFocused(*this, 0) || GridFocused(*this, 1)) && view_ >= 0)
         object = GetActiveCellObject(view_);
@@ -310,7 +297,7 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
 
 void frmMDIAuditSystem::SystemCreateGroup(bool& checkOnly, bool& answer) {
     answer = false;
-    if (ActiveControl() == &TreeViews[0]) {
+    if (ActiveControl() == &TreeViews[TreeSystem]) {
         if (!HasRole("QORADSYS")) return;
         auto group = As<clsAgentGroup>(SystemTree().SelectedObject());
         if (!group || group->Parent()) return;
@@ -589,7 +576,7 @@ void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
     answer = false;
     if (Classic()) {
         if (!HasRole("QORADAUD")) return;
-        ui::Node* selected = TreeViews[1].SelectedItem().get();
+        ui::Node* selected = TreeViews[TreeAudit].SelectedItem().get();
         if (!selected || selected->Parent()) return;
         answer = true;
         if (checkOnly) return;
@@ -754,10 +741,10 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 group->Parent()->AgentGroups()->Remove(group);
                 core::EndHourglass();
                 if (tree) {
-                    ui::Node* selected = TreeViews[0].SelectedItem().get();
+                    ui::Node* selected = TreeViews[TreeSystem].SelectedItem().get();
                     ui::Node* next = selected ? SystemTree().SelectedAfterDelete(*selected) : nullptr;
                     if (selected) SystemTree().RemoveNode(*selected);
-                    if (next) TreeViews[0].SelectedItem = next;
+                    if (next) TreeViews[TreeSystem].SelectedItem = next;
                     UpdateMenus();
                     if (next) next->EnsureVisible();
                 } else {
@@ -807,10 +794,10 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 core::Hourglass("Deleting Event Source '" + source->ActivePlatformName() + "'...");
                 source->Agent()->LogPlatformInstances()->Remove(source);
                 if (tree) {
-                    ui::Node* selected = TreeViews[0].SelectedItem().get();
+                    ui::Node* selected = TreeViews[TreeSystem].SelectedItem().get();
                     ui::Node* next = selected ? SystemTree().SelectedAfterDelete(*selected) : nullptr;
                     if (selected) SystemTree().RemoveNode(*selected);
-                    if (next) TreeViews[0].SelectedItem = next;
+                    if (next) TreeViews[TreeSystem].SelectedItem = next;
                     UpdateMenus();
                     if (next) next->EnsureVisible();
                     core::EndHourglass();
@@ -851,9 +838,9 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
     core::Hourglass("Deleting database '" + name + "'...");
     bool failed = false;
     try {
-        Timers[1].Enabled = false;
+        Timers[TimerUpdate].Enabled = false;
         core::App().Databases()->Remove(name);
-        Timers[1].Enabled = !IsUnitTestMode();
+        Timers[TimerUpdate].Enabled = !IsUnitTestMode();
     } catch (...) {
         rt::CaptureCurrentException();
         failed = true;
@@ -866,7 +853,7 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
                        .hint = "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
                                "If the problem persists, then contact your Vorlane support provider."});
         core::CancelHourglass();
-        Timers[1].Enabled = !IsUnitTestMode();
+        Timers[TimerUpdate].Enabled = !IsUnitTestMode();
         return;
     }
     core::EndHourglass();

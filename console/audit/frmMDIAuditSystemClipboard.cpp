@@ -16,8 +16,8 @@ bool ClipboardReady() { return gClipboard && gClipboardFormat != 0; }
 
 void frmMDIAuditSystem::EditCopy(bool& checkOnly, bool& answer) {
     answer = false;
-    const bool system = ActiveControl() == &TreeViews[0];
-    if (!system && ActiveControl() != &TreeViews[1]) return;
+    const bool system = ActiveControl() == &TreeViews[TreeSystem];
+    if (!system && ActiveControl() != &TreeViews[TreeAudit]) return;
     ui::Node* selected = TreeViews[system ? 0 : 1].SelectedItem().get();
     int32_t effect = 0;
     if (checkOnly) {
@@ -37,8 +37,8 @@ void frmMDIAuditSystem::EditCopy(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::EditMove(bool& checkOnly, bool& answer) {
     answer = false;
-    if (ActiveControl() != &TreeViews[0]) return;
-    ui::Node* selected = TreeViews[0].SelectedItem().get();
+    if (ActiveControl() != &TreeViews[TreeSystem]) return;
+    ui::Node* selected = TreeViews[TreeSystem].SelectedItem().get();
     int32_t effect = 0;
     if (checkOnly) {
         answer = CopySysTreeNode(nullptr, selected, effect, true, true);
@@ -54,9 +54,10 @@ void frmMDIAuditSystem::EditMove(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::EditCut(bool& checkOnly, bool& answer) {
     answer = false;
-    if (ActiveControl() != &TreeViews[1]) return;
+    if (ActiveControl() != &TreeViews[TreeAudit]) return;
     rt::ObjectPtr object = AuditTree().SelectedObject();
-    if (!std::dynamic_pointer_cast<clsAgent>(object) && !std::dynamic_pointer_cast<clsLogPlatformInstance>(object))
+    if (!std::dynamic_pointer_cast<clsAgent>(object) &&
+        !std::dynamic_pointer_cast<clsLogPlatformInstance>(object))
         return;
     if (!checkOnly) {
         bool copyOnly = false, copied = false;
@@ -74,11 +75,12 @@ void frmMDIAuditSystem::EditPaste(bool& checkOnly, bool& answer) {
     clsMyClipboardStr record;
     record.Str(gClipboard->GetText(gClipboardFormat));
     int32_t effect = 0;
-    if (ActiveControl() == &TreeViews[0]) {
+    if (ActiveControl() == &TreeViews[TreeSystem]) {
         if (!PasteAllowed()) return;
-        answer = PasteSysTreeNode(record, TreeViews[0].SelectedItem().get(), effect, false, checkOnly);
-    } else if (ActiveControl() == &TreeViews[1]) {
+        answer =
+            PasteSysTreeNode(record, TreeViews[TreeSystem].SelectedItem().get(), effect, false, checkOnly);
+    } else if (ActiveControl() == &TreeViews[TreeAudit]) {
         if (!PasteAllowed()) return;
-        answer = PasteAudTreeNode(record, TreeViews[1].SelectedItem().get(), effect, checkOnly);
+        answer = PasteAudTreeNode(record, TreeViews[TreeAudit].SelectedItem().get(), effect, checkOnly);
     }
 }

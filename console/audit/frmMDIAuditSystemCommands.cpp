@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "contracts/Machines.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-bool UserHasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
+using audit::HasRole;
 
 }  // namespace
 
@@ -45,7 +46,7 @@ void frmMDIAuditSystem::Main_MenuClick(int32_t& actionId) {
                     break;
                 case 15:
                     if (core::App().Settings()->ClassicMode())
-                        TreeViews[0].StartLabelEdit();
+                        TreeViews[TreeSystem].StartLabelEdit();
                     else
                         SystemRenameGroup(no, answer);
                     break;
@@ -201,14 +202,14 @@ void frmMDIAuditSystem::UpdateMenus() {
     set(11, Delete(true));
     set(30, true, viewAuditTree_);
     set(34, true);
-    set(12, UserHasRole("QORADSYS"));
+    set(12, HasRole("QORADSYS"));
     set(63, true);
     set(65, true);
     set(66, true);
 
     ui::Control* active = ActiveControl();
-    const bool systemTree = active == &TreeViews[0];
-    const bool auditTree = !systemTree && active == &TreeViews[1];
+    const bool systemTree = active == &TreeViews[TreeSystem];
+    const bool auditTree = !systemTree && active == &TreeViews[TreeAudit];
     const bool grid = !systemTree && !auditTree && view_ >= 0 && view_ <= 2 && active == &GridViews[view_];
     if (!systemTree && !auditTree && !grid) return;
 
@@ -236,7 +237,7 @@ void frmMDIAuditSystem::UpdateMenus() {
         bool schedules = ask(&frmMDIAuditSystem::AuditSetSchedules);
         bool grant = ask(&frmMDIAuditSystem::AuditGrantAllUsers);
         bool revoke = ask(&frmMDIAuditSystem::AuditRevokeAllUsers);
-        set(23, UserHasRole("QORADAUD"));
+        set(23, HasRole("QORADAUD"));
         set(24, ask(&frmMDIAuditSystem::AuditAddRemovePlatforms));
         set(26, schedules);
         set(27, ask(&frmMDIAuditSystem::AuditUnload));

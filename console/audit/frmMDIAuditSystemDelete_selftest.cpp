@@ -102,7 +102,7 @@ bool DelMachineGroup() {
 bool ConsoleDeleteSelf() {
     gLogoffAtNextTestStart = true;
     return Trapped("consoledeleteself", frmMDIAuditSystem::kMachineView, false, [](frmMDIAuditSystem& w) {
-        auto focus = [&] { rt::IgnoringFailure([&] { Shown(w).SetFocus(); }); };
+        auto focus = [&] { Shown(w).TrySetFocus(); };
         Select(w, 3, 1);
         focus();
         AssertTrue(!w.Delete(true), "unit_testConsoleDeleteSelf: Self deletion is allowed");

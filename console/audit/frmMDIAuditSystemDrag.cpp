@@ -6,6 +6,7 @@
 // write: a record is read whole and checked before anything is looked up, and
 // every location must name an object the engine holds, or nothing is done.
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
@@ -24,17 +25,9 @@ using vrdeng50::clsDatabase;
 using vrdeng50::clsLogPlatformInstance;
 namespace rec = ClipboardRecords;
 
-template <class T>
-std::shared_ptr<T> As(const rt::ObjectPtr& o) {
-    return std::dynamic_pointer_cast<T>(o);
-}
-
-int32_t TypeKind(const std::shared_ptr<clsLogPlatformInstance>& source) {
-    auto type = source->PlatformType();
-    return type ? type->Kind() : -1;
-}
-
-bool DragHasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
+using audit::As;
+using audit::HasRole;
+using audit::KindOf;
 
 // The record text of a drag's data under the private format.
 bool DragRecord(ui::DataObject& data, clsMyClipboardStr& record) {
@@ -81,7 +74,8 @@ bool frmMDIAuditSystem::CopySysTreeNode(clsMyClipboardStr* record, ui::Node* nod
     return effect != ui::vbDropEffectNone;
 }
 
-bool frmMDIAuditSystem::CopyAudTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool checkOnly) {
+bool frmMDIAuditSystem::CopyAudTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect,
+                                        bool checkOnly) {
     effect = ui::vbDropEffectNone;
     if (!node) return false;
     const bool write = !checkOnly && record;
@@ -109,8 +103,8 @@ bool frmMDIAuditSystem::CopyAudTreeNode(clsMyClipboardStr* record, ui::Node* nod
     return effect != ui::vbDropEffectNone;
 }
 
-bool frmMDIAuditSystem::PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag,
-                                         bool checkOnly) {
+bool frmMDIAuditSystem::PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect,
+                                         bool drag, bool checkOnly) {
     effect = ui::vbDropEffectNone;
     if (!target) return false;
     rec::TreeRecord r;
@@ -125,7 +119,8 @@ bool frmMDIAuditSystem::PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* ta
         core::EndHourglass();
         if (ui::Node* old = SystemTree().GetNode(machine)) SystemTree().RemoveNode(*old);
         if (ui::Node* added = AddSystemMachineNode(machine)) {
-            TreeViews[0].SelectedItem = ui::Ref<ui::Node>(TreeViews[0].Nodes.Shared(*added));
+            TreeViews[TreeSystem].SelectedItem =
+                ui::Ref<ui::Node>(TreeViews[TreeSystem].Nodes.Shared(*added));
             added->EnsureVisible();
         }
     }
@@ -150,11 +145,12 @@ bool frmMDIAuditSystem::PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* ta
         auto listed = database->LogPlatformInstances();
         bool missing = false;
         for (const auto& source : sources->Items())
-            if (TypeKind(source) != 2 && !listed->Contains(source)) missing = true;
+            if (KindOf(source) != 2 && !listed->Contains(source)) missing = true;
         if (!missing) return false;
         if (!checkOnly) {
             if (ui::Node* node = AddMachineToDatabase(database, machine)) {
-                TreeViews[1].SelectedItem = ui::Ref<ui::Node>(TreeViews[1].Nodes.Shared(*node));
+                TreeViews[TreeAudit].SelectedItem =
+                    ui::Ref<ui::Node>(TreeViews[TreeAudit].Nodes.Shared(*node));
                 node->EnsureVisible();
             }
         }
@@ -186,12 +182,14 @@ bool frmMDIAuditSystem::PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* ta
     ui::Node* last = nullptr;
     for (const auto& source : sources) {
         if (!checkOnly && !listed->Contains(source)) last = AddPlatformToDatabase(database, source);
-        if (r.kind == 11) effect = ui::vbDropEffectCopy | ui::vbDropEffectMove;
-        else if (const int32_t kind = TypeKind(source); kind == 0 || kind == 1) effect = ui::vbDropEffectCopy;
+        if (r.kind == 11)
+            effect = ui::vbDropEffectCopy | ui::vbDropEffectMove;
+        else if (const int32_t kind = KindOf(source); kind == 0 || kind == 1)
+            effect = ui::vbDropEffectCopy;
     }
     if (!checkOnly) {
         ui::Node* selected = last ? last : target;
-        TreeViews[1].SelectedItem = ui::Ref<ui::Node>(TreeViews[1].Nodes.Shared(*selected));
+        TreeViews[TreeAudit].SelectedItem = ui::Ref<ui::Node>(TreeViews[TreeAudit].Nodes.Shared(*selected));
         UpdateMenus();
         selected->EnsureVisible();
     }
@@ -202,7 +200,7 @@ bool frmMDIAuditSystem::PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* ta
 
 void frmMDIAuditSystem::TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects) {
     guard_("TreeViews_OLEStartDrag", [&] {
-        if (Index != 0 && Index != 1) {
+        if (Index != TreeSystem && Index != TreeAudit) {
             AllowedEffects = ui::vbDropEffectNone;
             return;
         }
@@ -211,32 +209,37 @@ void frmMDIAuditSystem::TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, 
             tree.SelectedItem = ui::Ref<ui::Node>(tree.Nodes.Shared(*pressed));
         clsMyClipboardStr record;
         ui::Node* selected = tree.SelectedItem().get();
-        const bool carried = Index == 0 ? CopySysTreeNode(&record, selected, AllowedEffects, false, false)
-                                        : CopyAudTreeNode(&record, selected, AllowedEffects, false);
-        if (carried) CommonControlFunc::SetDragData(Data, record.Str(), gClipboardFormat);
-        else AllowedEffects = ui::vbDropEffectNone;
+        const bool carried = Index == TreeSystem
+                                 ? CopySysTreeNode(&record, selected, AllowedEffects, false, false)
+                                 : CopyAudTreeNode(&record, selected, AllowedEffects, false);
+        if (carried)
+            CommonControlFunc::SetDragData(Data, record.Str(), gClipboardFormat);
+        else
+            AllowedEffects = ui::vbDropEffectNone;
     });
 }
 
-void frmMDIAuditSystem::TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int, int Shift,
-                                              float x, float y, int) {
+void frmMDIAuditSystem::TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int,
+                                              int Shift, float x, float y, int) {
     guard_(
         "TreeViews_OLEDragOver",
         [&] {
-            if (Index != 0 && Index != 1) return;
+            if (Index != TreeSystem && Index != TreeAudit) return;
             ui::TreeView& tree = TreeViews[Index];
             frmDragOverScroll::instance().TreeView_OLEDragOver(tree, y);
             ui::Node* node = tree.HitTest(x, y);
             tree.DropHighlight = node ? ui::Ref<ui::Node>(tree.Nodes.Shared(*node)) : ui::Ref<ui::Node>();
-            if (!DragHasRole("QORADAUD")) {
+            if (!HasRole("QORADAUD")) {
                 Effect = ui::vbDropEffectNone;
                 return;
             }
             int32_t local = ui::vbDropEffectNone;
             clsMyClipboardStr record;
             if (node && DragRecord(Data, record)) {
-                if (Index == 0) PasteSysTreeNode(record, node, local, true, true);
-                else PasteAudTreeNode(record, node, local, true);
+                if (Index == TreeSystem)
+                    PasteSysTreeNode(record, node, local, true, true);
+                else
+                    PasteAudTreeNode(record, node, local, true);
             }
             Effect &= local;
             CommonControlFunc::ResolveDropEffect(Effect, static_cast<int16_t>(Shift));
@@ -244,18 +247,20 @@ void frmMDIAuditSystem::TreeViews_OLEDragOver(int Index, ui::DataObject& Data, i
         [&] { TreeViews[Index].DropHighlight = ui::Ref<ui::Node>(); });
 }
 
-void frmMDIAuditSystem::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int, int Shift,
-                                              float, float) {
+void frmMDIAuditSystem::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int,
+                                              int Shift, float, float) {
     guard_(
         "TreeViews_OLEDragDrop",
         [&] {
-            if (Index != 0 && Index != 1) return;
+            if (Index != TreeSystem && Index != TreeAudit) return;
             ui::TreeView& tree = TreeViews[Index];
             clsMyClipboardStr record;
             if (DragRecord(Data, record)) {
                 ui::Node* target = tree.DropHighlight().get();
-                if (Index == 0) PasteSysTreeNode(record, target, Effect, true, false);
-                else PasteAudTreeNode(record, target, Effect, false);
+                if (Index == TreeSystem)
+                    PasteSysTreeNode(record, target, Effect, true, false);
+                else
+                    PasteAudTreeNode(record, target, Effect, false);
             }
             tree.DropHighlight = ui::Ref<ui::Node>();
             CommonControlFunc::ResolveDropEffect(Effect, static_cast<int16_t>(Shift));
@@ -272,8 +277,8 @@ void frmMDIAuditSystem::TreeViews_OLECompleteDrag(int Index, int32_t& Effect) {
     guard_(
         "TreeViews_OLECompleteDrag",
         [&] {
-            if ((Effect & ui::vbDropEffectMove) && Index == 1) {
-                if (ui::Node* pressed = PressedNode(); pressed && pressed->Tree() == &TreeViews[1]) {
+            if ((Effect & ui::vbDropEffectMove) && Index == TreeAudit) {
+                if (ui::Node* pressed = PressedNode(); pressed && pressed->Tree() == &TreeViews[TreeAudit]) {
                     rt::ObjectPtr object = AuditTree().GetObject(*pressed);
                     ui::Node* parent = pressed->Parent();
                     if (auto machine = As<clsAgent>(object)) {
@@ -295,20 +300,21 @@ void frmMDIAuditSystem::TreeViews_OLECompleteDrag(int Index, int32_t& Effect) {
 
 namespace {
 
-ui::Node& AddBoundChild(clsTreeEx& tree, ui::Node& parent, const rt::ObjectPtr& object, const std::string& text,
-                        int32_t image) {
+ui::Node& AddBoundChild(clsTreeEx& tree, ui::Node& parent, const rt::ObjectPtr& object,
+                        const std::string& text, int32_t image) {
     return tree.AddNode(parent, ui::tvwChild, object, text, rt::Variant(image));
 }
 
 }  // namespace
 
-ui::Node* frmMDIAuditSystem::AddMachineToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine) {
+ui::Node* frmMDIAuditSystem::AddMachineToDatabase(const Ptr<clsDatabase>& database,
+                                                  const Ptr<clsAgent>& machine) {
     core::Hourglass("Adding machine '" + machine->Name() + "' to database '" + database->Name() + "....");
     ui::Node* machineNode = nullptr;
     bool first = true;
     auto listed = database->LogPlatformInstances();
     for (const auto& source : machine->LogPlatformInstances()->Items()) {
-        if (TypeKind(source) == 2 || listed->Contains(source)) continue;
+        if (KindOf(source) == 2 || listed->Contains(source)) continue;
         listed->Add(source);
         if (first) {
             first = false;
@@ -328,7 +334,8 @@ ui::Node* frmMDIAuditSystem::AddMachineToDatabase(const Ptr<clsDatabase>& databa
 
 ui::Node* frmMDIAuditSystem::AddPlatformToDatabase(const Ptr<clsDatabase>& database,
                                                    const Ptr<clsLogPlatformInstance>& source) {
-    core::Hourglass("Adding platform '" + source->ActivePlatformName() + "' to database '" + database->Name() + "'");
+    core::Hourglass("Adding platform '" + source->ActivePlatformName() + "' to database '" +
+                    database->Name() + "'");
     database->LogPlatformInstances()->Add(source);
     auto machine = source->Agent();
     ui::Node* machineNode = GetDatabaseMachineNode(database, machine);
@@ -342,7 +349,8 @@ ui::Node* frmMDIAuditSystem::AddPlatformToDatabase(const Ptr<clsDatabase>& datab
                           PublicsVrdgui::GetPlatformImageIndex(source));
 }
 
-void frmMDIAuditSystem::RemoveMachineFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine) {
+void frmMDIAuditSystem::RemoveMachineFromDatabase(const Ptr<clsDatabase>& database,
+                                                  const Ptr<clsAgent>& machine) {
     const std::string name = machine->Name(), databaseName = database->Name();
     core::Hourglass("Removing machine '" + name + "' from database '" + databaseName + "'...");
     auto listed = database->LogPlatformInstances();
@@ -369,8 +377,8 @@ void frmMDIAuditSystem::RemoveMachineFromDatabase(const Ptr<clsDatabase>& databa
 
 void frmMDIAuditSystem::RemovePlatformFromDatabase(const Ptr<clsDatabase>& database,
                                                    const Ptr<clsLogPlatformInstance>& source) {
-    core::Hourglass("Removing platform '" + source->ActivePlatformName() + "' from database '" + database->Name() +
-                    "'");
+    core::Hourglass("Removing platform '" + source->ActivePlatformName() + "' from database '" +
+                    database->Name() + "'");
     auto listed = database->LogPlatformInstances();
     listed->Remove(source);
     if (listed->Count() == 0) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -20,30 +21,18 @@ namespace {
 constexpr int32_t kGroupImage = 61, kScheduleImage = 58, kRemoteMachineImage = 60;
 
 constexpr const char* kHeaders[] = {
-    "Machine Group|Audited Machine|Event Source|Audit Profile|Last Collect|Collect Schedule|Database|Status|Last "
-    "Load|Load Schedule",
-    "Event Source|Audit Profile|Last Collect|Collect Schedule|Audited Machine|Machine Group|Database|Status|Last "
-    "Load|Load Schedule",
-    "Database|Data Processing|Status|Last Load|Load Schedule|Audited Machine|Event Source|Audit Profile|Last "
-    "Collect|Collect Schedule"};
+    "Machine Group|Audited Machine|Event Source|Audit Profile|Last Collect|Collect Schedule|"
+    "Database|Status|Last Load|Load Schedule",
+    "Event Source|Audit Profile|Last Collect|Collect Schedule|Audited Machine|Machine Group|"
+    "Database|Status|Last Load|Load Schedule",
+    "Database|Data Processing|Status|Last Load|Load Schedule|"
+    "Audited Machine|Event Source|Audit Profile|Last Collect|Collect Schedule"};
 constexpr const char* kBlockHeader = "|Database|Status|Last Load|Load Schedule";
 constexpr const char* kRedrawTexts[] = {"Redrawing Machine view...", "Redrawing Event Source view...",
                                         "Redrawing Database view..."};
 
-template <class T>
-std::shared_ptr<T> As(const rt::ObjectPtr& o) {
-    return std::dynamic_pointer_cast<T>(o);
-}
-
-// The cell's object, nullptr when it cannot be read.
-rt::ObjectPtr ObjectAt(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
-    try {
-        return grid.CellObjectAt(row, col);
-    } catch (...) {
-        rt::Err().Clear();
-        return nullptr;
-    }
-}
+using audit::As;
+using audit::ObjectAt;
 
 }  // namespace
 
@@ -115,8 +104,8 @@ void frmMDIAuditSystem::InitGridView() {
 
 namespace {
 
-void WriteCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, const std::string& text, const ui::Picture* picture,
-               const rt::ObjectPtr& object) {
+void WriteCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, const std::string& text,
+               const ui::Picture* picture, const rt::ObjectPtr& object) {
     grid.SetCell(ui::flexcpAlignment, row, col, rt::Variant(ui::flexAlignLeftTop));
     grid.SetCell(ui::flexcpText, row, col, rt::Variant(text));
     if (picture) grid.SetCellPictureAt(row, col, *picture);
@@ -125,8 +114,8 @@ void WriteCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, const std::string
 
 }  // namespace
 
-void frmMDIAuditSystem::SetGridCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, const rt::ObjectPtr& object,
-                                    const rt::ObjectPtr& context) {
+void frmMDIAuditSystem::SetGridCell(ui::VSFlexGrid& grid, int32_t row, int32_t col,
+                                    const rt::ObjectPtr& object, const rt::ObjectPtr& context) {
     if (!object) return;
     // The further cells go where the view of this grid has them.
     int32_t view = 0;
@@ -193,9 +182,9 @@ void frmMDIAuditSystem::SetGridCell(ui::VSFlexGrid& grid, int32_t row, int32_t c
 void frmMDIAuditSystem::SetColumnKeys(int32_t view, int32_t firstCol) {
     ui::VSFlexGrid& grid = GridViews[view];
     if (view == kDatabaseView) {
-        static constexpr const char* keys[] = {"Database",        "Data Processing", "Status",       "Last Load",
-                                               "Load Schedule",   "Audited Machine", "Event Source", "Audit Profile",
-                                               "Last Collect",    "Collect Schedule"};
+        static constexpr const char* keys[] = {
+            "Database",        "Data Processing", "Status",        "Last Load",    "Load Schedule",
+            "Audited Machine", "Event Source",    "Audit Profile", "Last Collect", "Collect Schedule"};
         for (int32_t c = 0; c < 10; ++c) grid.SetColKey(c, keys[c]);
         return;
     }
@@ -360,15 +349,19 @@ void frmMDIAuditSystem::FillDatabaseRows(int32_t& row, const Ptr<clsDatabase>& d
 
 void frmMDIAuditSystem::RedrawGridView() {
     if (regCall_) {
-        if (frmMain::hasInstance() && frmMain::instance().IsLoaded()) frmMain::instance().LoadGridViewSettings();
+        if (frmMain::hasInstance() && frmMain::instance().IsLoaded())
+            frmMain::instance().LoadGridViewSettings();
         regCall_ = false;
     }
     if (view_ >= 0 && view_ <= 2) {
         core::Hourglass(kRedrawTexts[view_]);
         try {
-            if (view_ == kMachineView) FillMachineView();
-            else if (view_ == kEventSourceView) FillEventSourceView();
-            else FillDatabaseView();
+            if (view_ == kMachineView)
+                FillMachineView();
+            else if (view_ == kEventSourceView)
+                FillEventSourceView();
+            else
+                FillDatabaseView();
         } catch (...) {
             core::EndHourglass();
             throw;
@@ -390,7 +383,8 @@ std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsAgent>> frmMDIAuditSystem::GetAl
     return out;
 }
 
-std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsLogPlatformInstance>> frmMDIAuditSystem::GetAllMachinePlatforms() {
+std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsLogPlatformInstance>>
+frmMDIAuditSystem::GetAllMachinePlatforms() {
     std::vector<Ptr<clsLogPlatformInstance>> out;
     for (auto& machine : GetAllMachines())
         for (auto& s : machine->LogPlatformInstances()->Items()) out.push_back(s);
@@ -419,7 +413,8 @@ std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase>> frmMDIAuditSystem::Ge
     if (fill_) {
         if (!fill_->gemRead) {
             for (auto& db : core::App().Databases()->Items())
-                if (db->DatabaseType() == vrdeng50::dbtGem) fill_->gemDatabases.push_back({db, db->LogPlatformInstances()});
+                if (db->DatabaseType() == vrdeng50::dbtGem)
+                    fill_->gemDatabases.push_back({db, db->LogPlatformInstances()});
             fill_->gemRead = true;
         }
         for (auto& d : fill_->gemDatabases)
@@ -427,7 +422,8 @@ std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase>> frmMDIAuditSystem::Ge
         return out;
     }
     for (auto& db : core::App().Databases()->Items())
-        if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source)) out.push_back(db);
+        if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source))
+            out.push_back(db);
     return out;
 }
 
@@ -464,12 +460,17 @@ std::string frmMDIAuditSystem::AuditProfileToStr(const Ptr<clsLogPlatformInstanc
           source->Active()))
         return "N/A";
     switch (source->AuditProfile()) {
-        case 0: return "High";
-        case 1: return "Medium";
-        case 2: return "Low";
+        case 0:
+            return "High";
+        case 1:
+            return "Medium";
+        case 2:
+            return "Low";
         case 3:
-        case 4: return source->AuditProfileName();
-        default: return "None";
+        case 4:
+            return source->AuditProfileName();
+        default:
+            return "None";
     }
 }
 
@@ -483,23 +484,37 @@ int32_t frmMDIAuditSystem::AuditProfileStrToEnum(const std::string& text) {
 
 int32_t frmMDIAuditSystem::AuditProfileImageIndex(int32_t level) {
     switch (level) {
-        case -1: return 59;
-        case 0: return 54;
-        case 1: return 55;
-        case 2: return 56;
+        case -1:
+            return 59;
+        case 0:
+            return 54;
+        case 1:
+            return 55;
+        case 2:
+            return 56;
         case 3:
-        case 4: return 57;
-        default: return 0;
+        case 4:
+            return 57;
+        default:
+            return 0;
     }
 }
 
 // ---- column finders ---------------------------------------------------------------------
 
 int32_t frmMDIAuditSystem::MachineGroupColumn() const { return view_ == 0 ? 0 : view_ == 1 ? 5 : -1; }
-int32_t frmMDIAuditSystem::MachineColumn() const { return view_ == 0 ? 1 : view_ == 1 ? 4 : view_ == 2 ? 5 : -1; }
-int32_t frmMDIAuditSystem::EventSourceColumn() const { return view_ == 0 ? 2 : view_ == 1 ? 0 : view_ == 2 ? 6 : -1; }
-int32_t frmMDIAuditSystem::DatabaseColumn() const { return view_ == 0 || view_ == 1 ? 6 : view_ == 2 ? 0 : -1; }
-int32_t frmMDIAuditSystem::LastCollectColumn() const { return view_ == 0 ? 4 : view_ == 1 ? 2 : view_ == 2 ? 8 : -1; }
+int32_t frmMDIAuditSystem::MachineColumn() const {
+    return view_ == 0 ? 1 : view_ == 1 ? 4 : view_ == 2 ? 5 : -1;
+}
+int32_t frmMDIAuditSystem::EventSourceColumn() const {
+    return view_ == 0 ? 2 : view_ == 1 ? 0 : view_ == 2 ? 6 : -1;
+}
+int32_t frmMDIAuditSystem::DatabaseColumn() const {
+    return view_ == 0 || view_ == 1 ? 6 : view_ == 2 ? 0 : -1;
+}
+int32_t frmMDIAuditSystem::LastCollectColumn() const {
+    return view_ == 0 ? 4 : view_ == 1 ? 2 : view_ == 2 ? 8 : -1;
+}
 
 int32_t frmMDIAuditSystem::ScheduleColumn(const std::string& kind) const {
     std::string k = rt::UCase(kind);
@@ -525,7 +540,8 @@ void frmMDIAuditSystem::UpdateScheduleCells(const std::string& kind, const Ptr<c
         return;
     }
     for (int32_t c : cols)
-        for (int32_t r = grid->FindRowData(schedule, 1, c); r != -1; r = grid->FindRowData(schedule, r + 1, c)) {
+        for (int32_t r = grid->FindRowData(schedule, 1, c); r != -1;
+             r = grid->FindRowData(schedule, r + 1, c)) {
             grid->SetCell(ui::flexcpText, r, c, rt::Variant(ScheduleToStr(schedule)));
             AutoSizeGridColumns();
         }
@@ -540,7 +556,8 @@ void frmMDIAuditSystem::RefreshDatabaseCells(const Ptr<clsDatabase>& database) {
         for (int32_t r = grid->FindRow(name, -1, 0); r != -1; r = grid->FindRow(name, r + 1, 0)) {
             grid->SetCellPictureAt(r, 0, picture);
             if (database->DatabaseType() == vrdeng50::dbtRealTime) {
-                for (int32_t c = 1; c <= 4; ++c) grid->SetCell(ui::flexcpText, r, c, rt::Variant(std::string()));
+                for (int32_t c = 1; c <= 4; ++c)
+                    grid->SetCell(ui::flexcpText, r, c, rt::Variant(std::string()));
                 grid->SetCell(ui::flexcpData, r, 4, rt::Variant(rt::ObjectPtr()));
                 return;
             }
@@ -586,13 +603,15 @@ void frmMDIAuditSystem::RefreshMachineCells(const Ptr<clsAgent>& machine, const 
         grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
 }
 
-void frmMDIAuditSystem::RefreshPlatformCells(const Ptr<clsLogPlatformInstance>& source, const std::string& text) {
+void frmMDIAuditSystem::RefreshPlatformCells(const Ptr<clsLogPlatformInstance>& source,
+                                             const std::string& text) {
     ui::VSFlexGrid* grid = ShownGrid();
     int32_t c = EventSourceColumn();
     if (!grid || c < 0) return;
     for (int32_t r = grid->FindRowData(source, 1, c); r != -1; r = grid->FindRowData(source, r + 1, c)) {
         grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
-        grid->SetCell(ui::flexcpText, r, ScheduleColumn("Collect"), rt::Variant(ScheduleToStr(source->CollectSchedule())));
+        grid->SetCell(ui::flexcpText, r, ScheduleColumn("Collect"),
+                      rt::Variant(ScheduleToStr(source->CollectSchedule())));
         grid->SetCell(ui::flexcpText, r, LastCollectColumn(), rt::Variant(source->LastCollect()));
     }
 }
@@ -641,13 +660,18 @@ std::string frmMDIAuditSystem::LastLoadText(const Ptr<clsDatabase>& database) {
 
 std::string frmMDIAuditSystem::DatabaseProcessDataToStr(const Ptr<clsDatabase>& database) {
     switch (database->ProcessData()) {
-        case 1: return "Collect-time";
-        case 0: return "Load-time";
-        default: return {};
+        case 1:
+            return "Collect-time";
+        case 0:
+            return "Load-time";
+        default:
+            return {};
     }
 }
 
-int32_t frmMDIAuditSystem::DatabaseProcessStrToEnum(const std::string& text) { return text == "Collect-time" ? 1 : 0; }
+int32_t frmMDIAuditSystem::DatabaseProcessStrToEnum(const std::string& text) {
+    return text == "Collect-time" ? 1 : 0;
+}
 
 frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase> frmMDIAuditSystem::GetDatabaseFromActiveRow() {
     if (view_ != kDatabaseView) return nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "contracts/Machines.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
@@ -25,9 +26,9 @@ std::shared_ptr<T> EditAs(const rt::ObjectPtr& o) {
     return std::dynamic_pointer_cast<T>(o);
 }
 
-std::string EditClassOf(const rt::ObjectPtr& o) { return o ? o->ClassName() : std::string("Nothing"); }
+using audit::ClassOf;
 
-bool UserHasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
+using audit::HasRole;
 
 rt::ObjectPtr EditCellObject(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
     try {
@@ -87,26 +88,26 @@ void frmMDIAuditSystem::GridViews_BeforeEdit(int Index, int32_t Row, int32_t Col
             ui::VSFlexGrid& grid = GridViews[Index];
             rt::ObjectPtr object = GetActiveCellObject(view_);
             const std::string key = grid.ColKey(Col);
-            const std::string cls = EditClassOf(object);
+            const std::string cls = ClassOf(object);
             const bool machineOrSourceView = Index == kMachineView || Index == kEventSourceView;
             bool allowed = false;
             if (cls == "clsAgentGroup") {
                 auto group = EditAs<clsAgentGroup>(object);
-                if (machineOrSourceView && m_EditStarted && UserHasRole("QORADSYS") &&
+                if (machineOrSourceView && m_EditStarted && HasRole("QORADSYS") &&
                     group->Agents()->Count() != 0) {
                     // In a remote source's row the machine cell holds the source: refused.
                     auto machine = EditAs<clsAgent>(EditCellObject(GridViews[view_], Row, MachineColumn()));
                     allowed = machine && machine->HasSysAgent();
                 }
             } else if (cls == "clsLogPlatformInstance") {
-                allowed = m_EditStarted && UserHasRole("QORADSYS") && Col != MachineColumn();
+                allowed = m_EditStarted && HasRole("QORADSYS") && Col != MachineColumn();
             } else if (cls == "clsDatabase") {
-                allowed = machineOrSourceView && m_EditStarted && UserHasRole("QORADAUD");
+                allowed = machineOrSourceView && m_EditStarted && HasRole("QORADAUD");
             } else if (cls == "Nothing") {
                 if (key == "Audit Profile") {
-                    allowed = m_EditStarted && CanEditAuditProfile() && UserHasRole("QORADSYS");
+                    allowed = m_EditStarted && CanEditAuditProfile() && HasRole("QORADSYS");
                 } else if (key == "Database") {
-                    allowed = machineOrSourceView && m_EditStarted && UserHasRole("QORADAUD");
+                    allowed = machineOrSourceView && m_EditStarted && HasRole("QORADAUD");
                 } else if (key == "Data Processing") {
                     bool checkOnly = true, answer = false;
                     int32_t value = 0;
@@ -132,7 +133,7 @@ void frmMDIAuditSystem::GridViews_StartEdit(int Index, int32_t, int32_t Col, boo
             ui::VSFlexGrid& grid = GridViews[Index];
             rt::ObjectPtr object = GetActiveCellObject(view_);
             const std::string key = grid.ColKey(Col);
-            const std::string cls = EditClassOf(object);
+            const std::string cls = ClassOf(object);
             const bool machineOrSourceView = Index == kMachineView || Index == kEventSourceView;
             if ((cls == "clsAgentGroup" || cls == "clsDatabase") && machineOrSourceView) {
                 grid.ComboList = GetComboList(object, "");
@@ -258,7 +259,7 @@ void frmMDIAuditSystem::GridViews_AfterEdit(int Index, int32_t Row, int32_t Col)
             m_EditAllowed = false;
             const std::string text = grid.TextMatrix(Row, Col);
             rt::ObjectPtr object = GetActiveCellObject(view_);
-            const std::string cls = EditClassOf(object);
+            const std::string cls = ClassOf(object);
             if (cls == "clsAgentGroup") {
                 auto group = EditAs<clsAgentGroup>(object);
                 const std::string oldName = group->Name();
@@ -403,7 +404,7 @@ std::string frmMDIAuditSystem::StripTrailingSeparator(std::string text) {
 std::string frmMDIAuditSystem::GetComboList(const rt::ObjectPtr& object, const std::string& key) {
     std::string list;
     auto add = [&](const std::string& entry) { list += entry + "|"; };
-    const std::string cls = EditClassOf(object);
+    const std::string cls = ClassOf(object);
     if (cls == "clsAgentGroup") {
         auto root = core::App().AgentsRoot();
         add(root->Name());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -25,7 +26,7 @@ std::shared_ptr<T> MouseAs(const rt::ObjectPtr& o) {
     return std::dynamic_pointer_cast<T>(o);
 }
 
-std::string MouseClassOf(const rt::ObjectPtr& o) { return o ? o->ClassName() : std::string("Nothing"); }
+using audit::ClassOf;
 
 bool IsLoadedGemDatabase(const rt::ObjectPtr& o) {
     auto db = MouseAs<clsDatabase>(o);
@@ -91,7 +92,7 @@ std::pair<ui::Menu*, ui::Menu*> frmMDIAuditSystem::ChooseGridMenu(int Index) {
 
     ui::VSFlexGrid& grid = GridViews[Index];
     rt::ObjectPtr object = GetActiveCellObject(view_);
-    const std::string cls = MouseClassOf(object);
+    const std::string cls = ClassOf(object);
     if (cls == "clsAgentGroup") {
         if (!MouseAs<clsAgentGroup>(object)->Parent()) {
             menu = &*popup.mnuAgentsRoot;
@@ -317,7 +318,7 @@ void frmMDIAuditSystem::GridViews_DblClick(int Index) {
         if (grid.MouseRow() <= 0) return;
         bool no = false, answer = false;
         rt::ObjectPtr object = GetActiveCellObject(view_);
-        const std::string cls = MouseClassOf(object);
+        const std::string cls = ClassOf(object);
         if (cls == "clsAgentGroup") {
             SystemAddMachine(no, answer);
         } else if (cls == "clsLogPlatformInstance") {
@@ -347,7 +348,7 @@ void frmMDIAuditSystem::GridViews_KeyDown(int Index, int& KeyCode, int Shift) {
                 Delete(false);
                 break;
             case ui::vbKeyF2:
-                if (MouseClassOf(GetActiveCellObject(view_)) == "clsSchedule")
+                if (ClassOf(GetActiveCellObject(view_)) == "clsSchedule")
                     GridViews_DblClick(Index);
                 else
                     BeginCellEdit(Index);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "audit/frmMDIAuditSystem_selftest.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -26,10 +27,7 @@ constexpr const char* kWindows = "Microsoft Windows";
 // The machine that unit_testMoveToGroup moves, in group Test of "scenariobig".
 constexpr const char* kMoveMachine = "WINSRV02";
 
-template <class T>
-std::shared_ptr<T> As(const rt::ObjectPtr& o) {
-    return std::dynamic_pointer_cast<T>(o);
-}
+using audit::As;
 
 ui::VSFlexGrid& Shown(frmMDIAuditSystem& w) { return w.GridViews[w.View()]; }
 

@@ -1,20 +1,13 @@
 // The System Audit window follows a renamed object or a machine's new image
 // in both trees (classic layout) or in the shown grid view.
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "engine/Engine.h"
 #include "frame/frmResources.h"
 
 namespace {
 
-// The cell's object, nullptr when it cannot be read.
-rt::ObjectPtr ObjectAt(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
-    try {
-        return grid.CellObjectAt(row, col);
-    } catch (...) {
-        rt::Err().Clear();
-        return nullptr;
-    }
-}
+using audit::ObjectAt;
 
 // Every node of the wrapped tree bound to the object.
 template <class F>
@@ -63,11 +56,13 @@ void frmMDIAuditSystem::ChangeObjectImage(const rt::ObjectPtr& object, int32_t i
     auto machine = std::dynamic_pointer_cast<clsAgent>(object);
     const int32_t c = MachineColumn();
     ui::Picture picture = frmResources::instance().CurrentImageList()->ListImages(image).Picture();
-    for (int32_t r = grid->FindRow(machine->Name(), -1, c); r != -1; r = grid->FindRow(machine->Name(), r + 1, c))
+    for (int32_t r = grid->FindRow(machine->Name(), -1, c); r != -1;
+         r = grid->FindRow(machine->Name(), r + 1, c))
         grid->SetCellPictureAt(r, c, picture);
 }
 
-void frmMDIAuditSystem::RenameCell(rt::ObjectPtr& object, const std::string& oldName, const std::string& newName) {
+void frmMDIAuditSystem::RenameCell(rt::ObjectPtr& object, const std::string& oldName,
+                                   const std::string& newName) {
     RenameCell(static_cast<const rt::ObjectPtr&>(object), oldName, newName);
 }
 
@@ -75,7 +70,9 @@ void frmMDIAuditSystem::ChangeObjectImage(const Ptr<clsAgent>& machine, int32_t 
     ChangeObjectImage(static_cast<rt::ObjectPtr>(machine), image);
 }
 
-void frmMDIAuditSystem::MoveToRoot(const Ptr<clsAgent>& machine) { MoveToRoot(static_cast<rt::ObjectPtr>(machine)); }
+void frmMDIAuditSystem::MoveToRoot(const Ptr<clsAgent>& machine) {
+    MoveToRoot(static_cast<rt::ObjectPtr>(machine));
+}
 
 void frmMDIAuditSystem::MoveToGroup(const Ptr<clsAgent>& machine, const Ptr<clsAgentGroup>& group) {
     Ptr<clsAgentGroup> target = group;

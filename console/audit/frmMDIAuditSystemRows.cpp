@@ -4,26 +4,15 @@
 #include <algorithm>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmResources.h"
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> As(const rt::ObjectPtr& o) {
-    return std::dynamic_pointer_cast<T>(o);
-}
-
-// The cell's object, nullptr when it cannot be read.
-rt::ObjectPtr ObjectAt(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
-    try {
-        return grid.CellObjectAt(row, col);
-    } catch (...) {
-        rt::Err().Clear();
-        return nullptr;
-    }
-}
+using audit::As;
+using audit::ObjectAt;
 
 // The machine name the Audited Machine cell shows for an event source.
 std::string MachineName(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source) {
@@ -174,7 +163,8 @@ void frmMDIAuditSystem::DeleteGridRows(const rt::ObjectPtr& object) {
         auto machine = As<clsAgent>(object);
         const std::string name = machine->Name();
         const int32_t c = MachineColumn();
-        for (int32_t r = grid.FindRow(name, -1, c); r != -1; r = grid.FindRow(name, -1, c)) grid.RemoveItem(r);
+        for (int32_t r = grid.FindRow(name, -1, c); r != -1; r = grid.FindRow(name, -1, c))
+            grid.RemoveItem(r);
         if (view_ == kMachineView) AddEmptyGroupRow(machine->Group());
     } else if (cls == "clsLogPlatformInstance") {
         ui::VSFlexGrid* grid = ShownGrid();
@@ -382,7 +372,8 @@ int32_t frmMDIAuditSystem::FindPlatformRow(const Ptr<clsLogPlatformInstance>& so
     if (!grid || !source) return -1;
     const int32_t m = MachineColumn(), c = EventSourceColumn();
     const std::string name = MachineName(source);
-    for (int32_t r = grid->FindRow(name, std::max(startRow + 1, grid->FixedRows()), m); r != -1; r = grid->FindRow(name, r + 1, m))
+    for (int32_t r = grid->FindRow(name, std::max(startRow + 1, grid->FixedRows()), m); r != -1;
+         r = grid->FindRow(name, r + 1, m))
         if (ObjectAt(*grid, r, c) == source) return r;
     return -1;
 }

@@ -2,7 +2,6 @@
 // images, database images and cells, and the blinking of loading or clearing
 // GEM databases in the Audit tree.
 #include "audit/frmMDIAuditSystem.h"
-
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -19,14 +18,18 @@ void frmMDIAuditSystem::UpdateAnimationNodeList(int32_t action, int32_t value, u
                 if (m_BlinkList.empty() || !node) return;
                 for (auto it = m_BlinkList.begin(); it != m_BlinkList.end(); ++it) {
                     if (it->node.get() != node) continue;
-                    if (node->IsAlive()) AuditTree().SetNodeImage(it->handle, static_cast<int32_t>(node->Image().ToLong()));
+                    if (node->IsAlive())
+                        AuditTree().SetNodeImage(it->handle, static_cast<int32_t>(node->Image().ToLong()));
                     m_BlinkList.erase(it);
                     break;
                 }
                 break;
             }
-            case 2: m_BlinkList.clear(); break;
-            default: break;
+            case 2:
+                m_BlinkList.clear();
+                break;
+            default:
+                break;
         }
     });
 }
@@ -52,14 +55,15 @@ void frmMDIAuditSystem::InitStatusObjects(bool system, bool audit) {
 
 void frmMDIAuditSystem::BindDatabases() {
     m_Databases = core::App().Databases();
-    databasesToken_ = m_Databases->ChangeStatus.Bind([this](Ptr<clsDatabase> db) { m_Databases_ChangeStatus(db); });
+    databasesToken_ =
+        m_Databases->ChangeStatus.Bind([this](Ptr<clsDatabase> db) { m_Databases_ChangeStatus(db); });
 }
 
 void frmMDIAuditSystem::BindAgentsRoot() {
     if (m_AgentsRoot) m_AgentsRoot->ChangeAgentStatus.Unbind(agentsToken_);
     m_AgentsRoot = core::App().AgentsRoot();
-    agentsToken_ =
-        m_AgentsRoot->ChangeAgentStatus.Bind([this](Ptr<clsAgent> machine) { m_AgentsRoot_ChangeAgentStatus(machine); });
+    agentsToken_ = m_AgentsRoot->ChangeAgentStatus.Bind(
+        [this](Ptr<clsAgent> machine) { m_AgentsRoot_ChangeAgentStatus(machine); });
 }
 
 void frmMDIAuditSystem::m_AgentsRoot_ChangeAgentStatus(const Ptr<clsAgent>& machine) {
@@ -104,13 +108,13 @@ void frmMDIAuditSystem::m_Databases_ChangeStatus(const Ptr<clsDatabase>& databas
         const int32_t status = database->Status();
         const int32_t image = static_cast<int32_t>(node->Image().ToLong());
         auto stopWhenEmpty = [&] {
-            if (m_BlinkList.empty() && Timers[0].Enabled()) Timers[0].Enabled = false;
+            if (m_BlinkList.empty() && Timers[TimerBlink].Enabled()) Timers[TimerBlink].Enabled = false;
         };
         auto startBlinking = [&](int32_t frame, int32_t direction) {
             if (image != 23 && image != 27 && image != 35) return;
             node->Image = rt::Variant(frame);
             UpdateAnimationNodeList(0, direction, node);
-            if (!m_BlinkList.empty() && !Timers[0].Enabled()) Timers[0].Enabled = true;
+            if (!m_BlinkList.empty() && !Timers[TimerBlink].Enabled()) Timers[TimerBlink].Enabled = true;
         };
         if (status == 4) {
             if (image < 28 || image > 32) return;
@@ -139,16 +143,21 @@ void frmMDIAuditSystem::m_Databases_ChangeStatus(const Ptr<clsDatabase>& databas
 void frmMDIAuditSystem::BlinkStep() {
     if (m_BlinkList.empty()) return;
     clsTreeEx& tree = AuditTree();
-    ui::Node* selected = TreeViews[1].SelectedItem().get();
+    ui::Node* selected = TreeViews[TreeAudit].SelectedItem().get();
     const std::vector<BlinkEntry> entries = m_BlinkList;
     for (const BlinkEntry& e : entries) {
         ui::Node* node = e.node.get();
         if (!node || !node->IsAlive()) continue;
         const bool isSelected = node == selected;
-        int32_t image = isSelected ? static_cast<int32_t>(node->Image().ToLong()) : tree.GetNodeImage(e.handle);
-        if (e.direction == 0 && image >= 28 && image <= 32) image = image == 32 ? 28 : image + 1;
-        else if (e.direction == 1 && image >= 28 && image <= 32) image = image == 28 ? 32 : image - 1;
-        if (isSelected) node->Image = rt::Variant(image);
-        else tree.SetNodeImage(e.handle, image);
+        int32_t image =
+            isSelected ? static_cast<int32_t>(node->Image().ToLong()) : tree.GetNodeImage(e.handle);
+        if (e.direction == 0 && image >= 28 && image <= 32)
+            image = image == 32 ? 28 : image + 1;
+        else if (e.direction == 1 && image >= 28 && image <= 32)
+            image = image == 28 ? 32 : image - 1;
+        if (isSelected)
+            node->Image = rt::Variant(image);
+        else
+            tree.SetNodeImage(e.handle, image);
     }
 }

@@ -3,6 +3,7 @@
 // user's roles allow, and the modified click that opens a loaded database's
 // report.
 #include "audit/frmMDIAuditSystem.h"
+#include "audit/frmMDIAuditSystemParts.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -21,12 +22,8 @@ constexpr int kKeyDelete = 46, kKeyF2 = 113, kKeyF5 = 116;
 constexpr const char* kLinkTip = "<Shift> Vexil Hotlink";
 constexpr int32_t kMachineGoneMessage = 56;
 
-bool TreeHasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
-
-template <class T>
-std::shared_ptr<T> As(const rt::ObjectPtr& o) {
-    return std::dynamic_pointer_cast<T>(o);
-}
+using audit::As;
+using audit::HasRole;
 
 int32_t ImageOf(const ui::Node& node) {
     const rt::Variant& image = node.Image.Raw();
@@ -68,12 +65,12 @@ void frmMDIAuditSystem::BindTreeEvents() {
 ui::Node* frmMDIAuditSystem::PressedNode() {
     if (!pressedNode_ || !pressedNode_->IsAlive()) return nullptr;
     ui::TreeView* tree = pressedNode_->Tree();
-    if (tree != &TreeViews[0] && tree != &TreeViews[1]) return nullptr;
+    if (tree != &TreeViews[TreeSystem] && tree != &TreeViews[TreeAudit]) return nullptr;
     return pressedNode_.get();
 }
 
 ui::Node* frmMDIAuditSystem::LastAuditNode() {
-    return Live(lastAuditNode_, TreeViews[1]) ? lastAuditNode_.get() : nullptr;
+    return Live(lastAuditNode_, TreeViews[TreeAudit]) ? lastAuditNode_.get() : nullptr;
 }
 
 // ---- label editing ---------------------------------------------------------------------------------
@@ -81,8 +78,8 @@ ui::Node* frmMDIAuditSystem::LastAuditNode() {
 void frmMDIAuditSystem::TreeViews_BeforeLabelEdit(int Index, bool& Cancel) {
     guard_("TreeViews_BeforeLabelEdit", [&] {
         bool allowed = false;
-        if (Index == 0) {
-            ui::Node* selected = TreeViews[0].SelectedItem().get();
+        if (Index == TreeSystem) {
+            ui::Node* selected = TreeViews[TreeSystem].SelectedItem().get();
             if (selected && selected->Parent()) {
                 rt::ObjectPtr object = SystemTree().SelectedObject();
                 if (auto group = As<clsAgentGroup>(object))
@@ -98,7 +95,7 @@ void frmMDIAuditSystem::TreeViews_BeforeLabelEdit(int Index, bool& Cancel) {
 }
 
 void frmMDIAuditSystem::TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString) {
-    if (Index != 0) return;
+    if (Index != TreeSystem) return;
     // Esc ends an edit with no text: nothing to rename.
     if (NewString.empty()) return;
     guard_(
@@ -147,9 +144,9 @@ void frmMDIAuditSystem::ExpandRoot(int Index) {
 void frmMDIAuditSystem::TreeViews_Collapse(int Index, ui::Node& node) {
     guard_("TreeViews_Collapse", [&] {
         const int32_t image = ImageOf(node);
-        if (Index == 0 && image == 13)
+        if (Index == TreeSystem && image == 13)
             node.Image = rt::Variant(int32_t{12});
-        else if (Index == 1 && image == 7)
+        else if (Index == TreeAudit && image == 7)
             node.Image = rt::Variant(int32_t{6});
     });
 }
@@ -158,28 +155,28 @@ void frmMDIAuditSystem::TreeViews_Expand(int Index, ui::Node& node) {
     guard_("TreeViews_Expand", [&] {
         if (expandingRoot_) return;
         const int32_t image = ImageOf(node);
-        if (Index == 0 && image == 12)
+        if (Index == TreeSystem && image == 12)
             node.Image = rt::Variant(int32_t{13});
-        else if (Index == 1 && image == 6)
+        else if (Index == TreeAudit && image == 6)
             node.Image = rt::Variant(int32_t{7});
     });
 }
 
 void frmMDIAuditSystem::TreeViews_GotFocus(int Index) {
     guard_("TreeViews_GotFocus", [&] {
-        if (Index == 0)
+        if (Index == TreeSystem)
             HelpContextID = 32000;
-        else if (Index == 1)
+        else if (Index == TreeAudit)
             HelpContextID = 33000;
     });
 }
 
 void frmMDIAuditSystem::TreeViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("TreeViews_KeyDown", [&] {
-        if (Index != 0 && Index != 1) return;
+        if (Index != TreeSystem && Index != TreeAudit) return;
         switch (KeyCode) {
             case kKeyF5:
-                ViewRefresh(Index == 0 ? 1 : 2);
+                ViewRefresh(Index == TreeSystem ? 1 : 2);
                 break;
             case kKeyDelete:
                 Delete(false);
@@ -201,7 +198,7 @@ void frmMDIAuditSystem::TreeViews_KeyPress(int, int& KeyAscii) {
 
 void frmMDIAuditSystem::TreeViews_MouseMove(int Index, int, int Shift, float x, float y) {
     guard_("TreeViews_MouseMove", [&] {
-        if (Index != 0 && Index != 1) return;
+        if (Index != TreeSystem && Index != TreeAudit) return;
         ui::TreeView& tree = TreeViews[Index];
         ui::Node* node = tree.HitTest(x, y);
         if (!node) return;
@@ -217,13 +214,13 @@ void frmMDIAuditSystem::TreeViews_MouseMove(int Index, int, int Shift, float x, 
 
 void frmMDIAuditSystem::TreeViews_MouseDown(int Index, int Button, int, float x, float y) {
     try {
-        if (Index != 0 && Index != 1) return;
+        if (Index != TreeSystem && Index != TreeAudit) return;
         ui::TreeView& tree = TreeViews[Index];
         ui::Node* node = tree.HitTest(x, y);
         if (node) pressedNode_ = tree.Nodes.Shared(*node);
         if (Button == ui::vbLeftButton) {
             if (!node || !tree.HotTracking()) return;
-            auto database = Index == 1 ? As<clsDatabase>(AuditTree().GetObject(*node)) : nullptr;
+            auto database = Index == TreeAudit ? As<clsDatabase>(AuditTree().GetObject(*node)) : nullptr;
             if (!database) {
                 FocusWindow();
                 return;
@@ -248,7 +245,7 @@ void frmMDIAuditSystem::FocusWindow() {
 }
 
 bool frmMDIAuditSystem::SelectedMachineExists() {
-    if (ActiveControl() != &TreeViews[0]) return true;
+    if (ActiveControl() != &TreeViews[TreeSystem]) return true;
     auto machine = As<clsAgent>(SystemTree().SelectedObject());
     return !machine || machine->Exists();
 }
@@ -266,7 +263,7 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
         return answer;
     };
     ui::Menu* menu = nullptr;
-    if (Index == 0) {
+    if (Index == TreeSystem) {
         rt::ObjectPtr object = SystemTree().SelectedObject();
         if (auto group = As<clsAgentGroup>(object)) {
             if (!group->Parent()) {
@@ -278,14 +275,14 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
             }
         } else if (As<clsAgent>(object)) {
             if (!SelectedMachineExists()) {
-                ui::Node* selected = TreeViews[0].SelectedItem().get();
+                ui::Node* selected = TreeViews[TreeSystem].SelectedItem().get();
                 const std::string text = selected ? selected->Text() : std::string();
                 ErrorFeedback::ShowFeedback(kMachineGoneMessage, "((par) " + text + ")", ui::vbOKOnly,
                                             Caption());
                 return;
             }
             menu = &*popup.mnuSystemAgent;
-            if (TreeHasRole("QORADSYS")) {
+            if (HasRole("QORADSYS")) {
                 popup.mnuSystemAgentAddMachineAgent->Enabled =
                     check(&frmMDIAuditSystem::SystemAddMachineAgent);
                 popup.mnuSystemAgentAdd->Enabled = check(&frmMDIAuditSystem::SystemAddEventSource) ||
@@ -303,18 +300,18 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
             popup.mnuSystemAgentDelete->Enabled = Delete(true);
         } else if (As<clsLogPlatformInstance>(object)) {
             menu = &*popup.mnuSystemPlatform;
-            popup.mnuSystemPlatformDelete->Enabled = TreeHasRole("QORADSYS") && Delete(true);
+            popup.mnuSystemPlatformDelete->Enabled = HasRole("QORADSYS") && Delete(true);
         }
     } else {
         rt::ObjectPtr object = AuditTree().SelectedObject();
-        ui::Node* selected = TreeViews[1].SelectedItem().get();
+        ui::Node* selected = TreeViews[TreeAudit].SelectedItem().get();
         auto databaseOf = [this](ui::Node* node) {
             return node ? As<clsDatabase>(AuditTree().GetObject(*node)) : nullptr;
         };
         if (auto database = As<clsDatabase>(object)) {
             if (database->DatabaseType() != 1) return;
             menu = &*popup.mnuDatabase;
-            if (TreeHasRole("QORADAUD")) {
+            if (HasRole("QORADAUD")) {
                 popup.mnuDatabaseSetSchedules->Enabled = check(&frmMDIAuditSystem::AuditSetSchedules);
                 popup.mnuDatabaseAddRemoveEventSources->Enabled =
                     check(&frmMDIAuditSystem::AuditAddRemovePlatforms);
@@ -349,7 +346,7 @@ void frmMDIAuditSystem::TreeViews_NodeClick(int Index, ui::Node& node) {
     guard_("TreeViews_NodeClick", [&] {
         auto clicked = node.IsAlive() && node.Tree() ? node.Tree()->Nodes.Shared(node) : nullptr;
         ui::DoEvents();
-        if (Index == 1 && clicked && clicked->IsAlive()) {
+        if (Index == TreeAudit && clicked && clicked->IsAlive()) {
             // A blinking node shows its frames apart from its image property: the
             // node left gets its shown frame back, the node clicked keeps the frame it shows.
             ui::Node* previous = LastAuditNode();
@@ -367,7 +364,7 @@ void frmMDIAuditSystem::TreeViews_NodeClick(int Index, ui::Node& node) {
         }
         // The mark spares the update only on the node the last command left
         // selected: after a click on another one its menus would be stale.
-        const bool other = (Index == 0 || Index == 1) && &node != menuClickedNode_[Index];
+        const bool other = (Index == TreeSystem || Index == TreeAudit) && &node != menuClickedNode_[Index];
         if (!m_MenuClicked || other) UpdateMenus();
         m_MenuClicked = false;
     });

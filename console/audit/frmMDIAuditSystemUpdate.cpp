@@ -30,7 +30,7 @@ class RunningMark {
 }  // namespace
 
 void frmMDIAuditSystem::ToggleTimer(int32_t index, bool enabled) {
-    if (index == 1) Timers[1].Enabled = enabled;
+    if (index == TimerUpdate) Timers[TimerUpdate].Enabled = enabled;
 }
 
 void frmMDIAuditSystem::ViewRefresh(uint8_t flags) {
@@ -63,9 +63,9 @@ void frmMDIAuditSystem::RefreshSystem() {
     core::App().RefreshSystemData();
     core::EndHourglass();
     if (Classic()) {
-        SystemTree().BackUpTree(TreeViews[2]);
+        SystemTree().BackUpTree(TreeViews[TreeBackup]);
         RedrawSysTree();
-        SystemTree().RestoreTree(TreeViews[2]);
+        SystemTree().RestoreTree(TreeViews[TreeBackup]);
     } else {
         RedrawGridView();
     }
@@ -76,9 +76,9 @@ void frmMDIAuditSystem::RefreshAudit() {
     core::App().RefreshAuditData();
     core::EndHourglass();
     if (Classic()) {
-        AuditTree().BackUpTree(TreeViews[2]);
+        AuditTree().BackUpTree(TreeViews[TreeBackup]);
         RedrawAudTree();
-        AuditTree().RestoreTree(TreeViews[2]);
+        AuditTree().RestoreTree(TreeViews[TreeBackup]);
     } else {
         RedrawGridView();
     }
@@ -117,17 +117,17 @@ void frmMDIAuditSystem::AutomaticUpdate() {
             if (!app.FullRefreshPending()) {
                 if (Classic()) {
                     core::Hourglass("Automatic update System pane...");
-                    SystemTree().BackUpTree(TreeViews[2]);
+                    SystemTree().BackUpTree(TreeViews[TreeBackup]);
                     systemMark = true;
                     m_Status->Update(*m_StatusSystem);
-                    SystemTree().RestoreTree(TreeViews[2]);
+                    SystemTree().RestoreTree(TreeViews[TreeBackup]);
                     core::EndHourglass();
                     systemMark = false;
                     core::Hourglass("Automatic update Audit pane...");
-                    AuditTree().BackUpTree(TreeViews[2]);
+                    AuditTree().BackUpTree(TreeViews[TreeBackup]);
                     auditMark = true;
                     m_Status->Update(*m_StatusAudit);
-                    AuditTree().RestoreTree(TreeViews[2]);
+                    AuditTree().RestoreTree(TreeViews[TreeBackup]);
                     core::EndHourglass();
                     auditMark = false;
                 } else {
@@ -196,10 +196,10 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
     try {
         if (Classic()) {
             if (systemMark) {
-                SystemTree().RestoreTree(TreeViews[2]);
+                SystemTree().RestoreTree(TreeViews[TreeBackup]);
                 RefreshSystem();
             } else if (auditMark) {
-                AuditTree().RestoreTree(TreeViews[2]);
+                AuditTree().RestoreTree(TreeViews[TreeBackup]);
                 RefreshAudit();
             }
         } else {
@@ -229,11 +229,11 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
 }
 
 void frmMDIAuditSystem::Timers_Timer(int Index) {
-    if (Index == 0) {
+    if (Index == TimerBlink) {
         guard_("Timers_Timer", [&] { BlinkStep(); });
         return;
     }
-    if (Index != 1) return;
+    if (Index != TimerUpdate) return;
     const int32_t interval = core::App().Settings()->AutomaticUpdateInterval();
     if (interval != m_LastUpdateInterval) m_UpdateTicks = 0;
     ++m_UpdateTicks;

@@ -45,7 +45,7 @@ std::shared_ptr<clsLogPlatformInstance> LabWindowsSource(frmMDIAuditSystem& w, i
 }
 
 std::string DatabaseStatusCell(frmMDIAuditSystem& w, int32_t row) {
-    return w.GridViews[2].TextMatrix(row, 2);
+    return w.GridViews[frmMDIAuditSystem::kDatabaseView].TextMatrix(row, 2);
 }
 
 // The load test's view of the window: its Database View, its update, its Load command.
@@ -107,20 +107,21 @@ bool frmMDIAuditSystem::unit_testAutomaticUpdate(std::string&) {
 
 bool frmMDIAuditSystem::unit_testToggleTimer(std::string&) {
     OpenUpdateWindow("scenariobig", kMachineView);
-    AssertTrue(!Timers[1].Enabled(), "Assure timer auto update is disabled");
+    AssertTrue(!Timers[frmMDIAuditSystem::TimerUpdate].Enabled(), "Assure timer auto update is disabled");
     ToggleTimer(1, true);
-    AssertTrue(Timers[1].Enabled(), "Assure timer auto update is started");
+    AssertTrue(Timers[frmMDIAuditSystem::TimerUpdate].Enabled(), "Assure timer auto update is started");
     ToggleTimer(1, false);
-    AssertTrue(!Timers[1].Enabled(), "Assure timer auto update is stopped");
+    AssertTrue(!Timers[frmMDIAuditSystem::TimerUpdate].Enabled(), "Assure timer auto update is stopped");
     CloseUpdateWindow();
     return true;
 }
 
 bool frmMDIAuditSystem::unit_testViewRefresh(std::string&) {
     OpenUpdateWindow("scenariobig", kMachineView);
-    Timers[1].Enabled = true;
+    Timers[frmMDIAuditSystem::TimerUpdate].Enabled = true;
     ViewRefresh(static_cast<uint8_t>(-1));
-    AssertTrue(!Timers[1].Enabled(), "Assure timer auto update keeps disabled in unit test mode");
+    AssertTrue(!Timers[frmMDIAuditSystem::TimerUpdate].Enabled(),
+               "Assure timer auto update keeps disabled in unit test mode");
     CloseUpdateWindow();
     return true;
 }

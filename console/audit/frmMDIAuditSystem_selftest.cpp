@@ -259,7 +259,7 @@ static dbpropertiestests::AuditWindowSteps DatabaseViewSteps() {
             },
             [](const std::string& text) {
                 frmMDIAuditSystem& w = frmMDIAuditSystem::instance();
-                return w.GridViews[2].FindRow(text, -1, w.DatabaseColumn());
+                return w.GridViews[frmMDIAuditSystem::kDatabaseView].FindRow(text, -1, w.DatabaseColumn());
             },
             [] {
                 if (frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded())

@@ -30,10 +30,6 @@ void DesignPicker(ui::DTPicker& p, ui::Frame& container, const char* format, int
     PlaceIn(p, container, left, top, width, 315);
 }
 
-void FocusIfAble(ui::Control& c) {
-    rt::IgnoringFailure([&] { c.SetFocus(); });
-}
-
 // The date of one picker with the hour and minute of another, seconds 0.
 rt::Date PickedDateAndTime(ui::DTPicker& date, ui::DTPicker& time) {
     return rt::MakeDate(date.Year(), date.Month(), date.Day(), time.Hour(), time.Minute(), 0);
@@ -299,13 +295,13 @@ int32_t SchedulePage::SelectedKind() {
 
 void SchedulePage::Select(int32_t kind) {
     Option(kind).Value = true;
-    FocusIfAble(Option(kind));
+    Option(kind).TrySetFocus();
 }
 
 // ---- fields and schedules ------------------------------------------------------------------
 
 void SchedulePage::CopyFieldsToSchedule(vrdeng50::clsSchedule& s, int32_t purpose, std::string* keptDays) {
-    FocusIfAble(Next());
+    Next().TrySetFocus();
     if (s.Sliding()) s.Sliding(false);
     auto& p = c_.pickers;
     switch (SelectedKind()) {

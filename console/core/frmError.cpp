@@ -14,33 +14,30 @@ frmError::frmError() : FormClass("frmError") {
 
 void frmError::Design() {
     Caption = "";
-    BorderStyle = 3;
+    SetFixedDialog();
     ControlBox = false;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
 
-    Images[0].Move(kIconLeft, kIconTop, kIconSize, kIconSize);
+    Images[ImageIcon].Move(kIconLeft, kIconTop, kIconSize, kIconSize);
 
-    Labels[1].Move(kMessageLeft, kMessageTop);
-    Labels[1].AutoSize = true;
-    Labels[1].Caption = "Error:";
+    Labels[LabelMessage].Move(kMessageLeft, kMessageTop);
+    Labels[LabelMessage].AutoSize = true;
+    Labels[LabelMessage].Caption = "Error:";
 
-    Labels[0].AutoSize = true;
-    Labels[0].Caption = "email: " + ErrorFeedback::SupportMailAddress();
-    Labels[0].ToolTipText = "Contact us";
-    Labels[0].MousePointer = 99;  // the hand
+    Labels[LabelLink].AutoSize = true;
+    Labels[LabelLink].Caption = "email: " + ErrorFeedback::SupportMailAddress();
+    Labels[LabelLink].ToolTipText = "Contact us";
+    Labels[LabelLink].MousePointer = 99;  // the hand
 
-    Commands[0].Caption = "Help";
-    Commands[1].Caption = "OK";
-    Commands[1].Default = true;
-    Commands[1].Cancel = true;
+    Commands[CommandHelp].Caption = "Help";
+    Commands[CommandOK].Caption = "OK";
+    Commands[CommandOK].Default = true;
+    Commands[CommandOK].Cancel = true;
     for (int i : {0, 1}) {
         Commands[i].Width = kButtonWidth;
         Commands[i].Height = kButtonHeight;
     }
     // OK first: Enter on the dialog as it opens closes it.
-    SetTabOrder({&Commands[1], &Commands[0]});
+    SetTabOrder({&Commands[CommandOK], &Commands[CommandHelp]});
     LayOut();
 }
 
@@ -50,14 +47,15 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
         return;
     }
     message_ = text;
-    Labels[1].WordWrap = false;
-    Labels[1].AutoSize = true;
-    Labels[1].Caption = text;
+    Labels[LabelMessage].WordWrap = false;
+    Labels[LabelMessage].AutoSize = true;
+    Labels[LabelMessage].Caption = text;
     int32_t picture = style == ui::vbCritical ? 2 : style == ui::vbExclamation ? 1 : 0;
     if (picture != 0) {
         // Without its picture the dialog still shows the error.
-        rt::IgnoringFailure(
-            [&] { Images[0].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(picture); });
+        rt::IgnoringFailure([&] {
+            Images[ImageIcon].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(picture);
+        });
     }
     if (helpContext != 0) HelpContextID = helpContext;
     rt::Err().Clear();
@@ -105,10 +103,10 @@ int32_t WrappedLines(ui::Label& label, const std::string& text, int32_t width) {
 }  // namespace
 
 void frmError::LayOut() {
-    ui::CommandButton& help = Commands[0];
-    ui::CommandButton& ok = Commands[1];
-    ui::Label& link = Labels[0];
-    ui::Label& message = Labels[1];
+    ui::CommandButton& help = Commands[CommandHelp];
+    ui::CommandButton& ok = Commands[CommandOK];
+    ui::Label& link = Labels[LabelLink];
+    ui::Label& message = Labels[LabelMessage];
 
     // The dialog is never wider than two thirds of the screen: a longer message wraps.
     const int32_t widest = ui::Screen().Width() * 2 / 3 - message.Left() - 150;
@@ -135,10 +133,10 @@ void frmError::LayOut() {
 void frmError::Commands_Click(int index) {
     try {
         switch (index) {
-            case 0:
+            case CommandHelp:
                 UserHelp();
                 break;
-            case 1:
+            case CommandOK:
                 Hide();
                 Unload();
                 break;
@@ -153,7 +151,7 @@ void frmError::Commands_Click(int index) {
 }
 
 void frmError::Labels_Click(int index) {
-    if (index != 0) return;
+    if (index != LabelLink) return;
     try {
         int32_t code = PublicsVrdgui::SendMailTo(ErrorFeedback::SupportMailAddress(),
                                                  PublicsVrdgui::GetMailSubject(1), message_, "");

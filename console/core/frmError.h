@@ -10,6 +10,9 @@
 
 class frmError : public ui::FormClass<frmError> {
   public:
+    static constexpr int CommandHelp = 0, CommandOK = 1;
+    static constexpr int LabelLink = 0, LabelMessage = 1;
+    static constexpr int ImageIcon = 0;
     frmError();
 
     // Commands(0) Help, Commands(1) OK.

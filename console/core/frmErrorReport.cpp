@@ -53,46 +53,43 @@ frmErrorReport::frmErrorReport() : FormClass("frmErrorReport") {
 
 void frmErrorReport::Design() {
     Caption = "Send Error Report";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
 
-    Frames[1].Caption = "";
-    Frames[1].Move(0, -45, 7815, 975);
+    Frames[FrameHeader].Caption = "";
+    Frames[FrameHeader].Move(0, -45, 7815, 975);
     Labels[0].Caption = "You chose to end the program while having error reporting enabled.";
     Labels[0].FontName = "Arial";
     Labels[0].FontBold = true;
     Labels[0].WordWrap = true;
-    Labels[0].MoveInto(Frames[1], 360, 240, 6495, 495);
-    Line1->Container = ui::Ref<ui::Control>(Frames[1]);
+    Labels[0].MoveInto(Frames[FrameHeader], 360, 240, 6495, 495);
+    Line1->Container = ui::Ref<ui::Control>(Frames[FrameHeader]);
     Line1->X1 = 0;
     Line1->Y1 = 960;
     Line1->X2 = 7815;
     Line1->Y2 = 960;
 
-    Frames[0].Caption = "";
-    Frames[0].Move(0, 915, 7815, 3750);
+    Frames[FrameBody].Caption = "";
+    Frames[FrameBody].Move(0, 915, 7815, 3750);
     Labels[1].Caption = "The Vorlane Management Console has encountered internal errors or problems.";
-    Labels[1].MoveInto(Frames[0], 360, 240, 6735, 255);
+    Labels[1].MoveInto(Frames[FrameBody], 360, 240, 6735, 255);
     Labels[2].Caption = "Please tell Tamsel about this problem.";
     Labels[2].FontName = "Arial";
     Labels[2].FontBold = true;
-    Labels[2].MoveInto(Frames[0], 360, 720, 6735, 255);
+    Labels[2].MoveInto(Frames[FrameBody], 360, 720, 6735, 255);
     Labels[3].Caption =
         "We have created a logfile that you can send to us by email. We will treat this information as "
         "confidential.";
     Labels[3].WordWrap = true;
-    Labels[3].MoveInto(Frames[0], 360, 960, 6735, 495);
-    Checks[0].Caption = "&Turn off error reporting.";
-    Checks[0].MoveInto(Frames[0], 360, 2520, 4095, 255);
+    Labels[3].MoveInto(Frames[FrameBody], 360, 960, 6735, 495);
+    Checks[CheckTurnOff].Caption = "&Turn off error reporting.";
+    Checks[CheckTurnOff].MoveInto(Frames[FrameBody], 360, 2520, 4095, 255);
     Commands[CommandSend].Caption = "&Send Logfile";
     Commands[CommandSend].Default = true;
-    Commands[CommandSend].MoveInto(Frames[0], 4680, 3120, 1455, 375);
+    Commands[CommandSend].MoveInto(Frames[FrameBody], 4680, 3120, 1455, 375);
     Commands[CommandDontSend].Caption = "&Don't Send";
     Commands[CommandDontSend].Cancel = true;
-    Commands[CommandDontSend].MoveInto(Frames[0], 6240, 3120, 1455, 375);
-    Checks[0].TabIndex = 0;
+    Commands[CommandDontSend].MoveInto(Frames[FrameBody], 6240, 3120, 1455, 375);
+    Checks[CheckTurnOff].TabIndex = 0;
     Commands[CommandSend].TabIndex = 1;
     Commands[CommandDontSend].TabIndex = 2;
 
@@ -108,13 +105,14 @@ void frmErrorReport::Form_Load() {
 void frmErrorReport::Form_Resize() {
     guard_.Quietly("Form_Resize", [&] {
         // The size is fixed by the two bands.
-        Move(Left, Top, Frames[0].Width + 100, Frames[0].Height + Frames[1].Height + 200);
+        Move(Left, Top, Frames[FrameBody].Width + 100,
+             Frames[FrameBody].Height + Frames[FrameHeader].Height + 200);
     });
 }
 
 void frmErrorReport::Form_Unload(bool&) {
     guard_.Quietly("Form_Unload", [&] {
-        if (Checks[0].Value == ui::vbChecked) core::App().Settings()->ErrorReporting(false);
+        if (Checks[CheckTurnOff].Value == ui::vbChecked) core::App().Settings()->ErrorReporting(false);
     });
     // The mail session goes with the dialog's controls.
     MAPIMessages.reset();

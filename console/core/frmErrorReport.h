@@ -14,6 +14,8 @@
 class frmErrorReport : public ui::FormClass<frmErrorReport> {
   public:
     static constexpr int CommandSend = 0, CommandDontSend = 1;
+    static constexpr int CheckTurnOff = 0;
+    static constexpr int FrameBody = 0, FrameHeader = 1;
 
     frmErrorReport();
 

@@ -18,16 +18,13 @@ frmFind::frmFind() : FormClass("frmFind") {
 
 void frmFind::Design() {
     Caption = "Find";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(5415, 1575);
 
     Labels[0].Caption = "&Find:";
     Labels[0].Move(120, 180, 615, 255);
-    Texts[0].Move(840, 135, 3135, 315);
+    Texts[TextFind].Move(840, 135, 3135, 315);
     Checks[CheckMatchCase].Caption = "Match &case";
     Checks[CheckMatchCase].Move(120, 600, 2055, 255);
     Checks[CheckWholeWord].Caption = "&Whole word only";
@@ -36,13 +33,11 @@ void frmFind::Design() {
     Commands[CommandFindNext].Caption = "Find &Next";
     Commands[CommandFindNext].Default = true;
     Commands[CommandFindNext].Move(4200, 120, 1095, 375);
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].Move(4200, 600, 1095, 375);
-    Commands[CommandCancel].Caption = "Cancel";
-    Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(4200, 1080, 1095, 375);
 
-    SetTabOrder({&Labels[0], &Texts[0], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
+    SetTabOrder({&Labels[0], &Texts[TextFind], &Checks[CheckMatchCase], &Checks[CheckWholeWord],
                  &Commands[CommandFindNext], &Commands[CommandHelp], &Commands[CommandCancel]});
 }
 
@@ -54,7 +49,7 @@ void frmFind::Applicable(bool value) {
 void frmFind::Form_Load() {
     guard_("Form_Load", [&] {
         FindLoaded = true;
-        auto& box = Texts[0];
+        auto& box = Texts[TextFind];
         box.Text = FindText;
         box.SelStart = 0;
         box.SelLength = rt::Len(FindText);
@@ -68,13 +63,13 @@ void frmFind::Form_Unload(bool&) {
         FindLoaded = false;
         FindMatchCase = Checks[CheckMatchCase].Value == ui::vbChecked;
         FindWholeWord = Checks[CheckWholeWord].Value == ui::vbChecked;
-        FindText = Texts[0].Text;
+        FindText = Texts[TextFind].Text;
     });
 }
 
 void frmFind::Texts_Change(int Index) {
     guard_("Texts_Change", [&] {
-        if (Index == 0) FindChanged = true;
+        if (Index == TextFind) FindChanged = true;
     });
 }
 
@@ -94,25 +89,14 @@ void frmFind::FindNext() {
     ui::Form* active = mainFrame ? mainFrame->ActiveForm() : nullptr;
     auto* editor = dynamic_cast<IFindTarget*>(active);
     if (!editor) return;
-    editor->FindFirst(Texts[0].Text, Checks[CheckMatchCase].Value == ui::vbChecked,
+    editor->FindFirst(Texts[TextFind].Text, Checks[CheckMatchCase].Value == ui::vbChecked,
                       Checks[CheckWholeWord].Value == ui::vbChecked);
     FindChanged = false;
 }
 
 void frmFind::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        switch (Index) {
-            case CommandFindNext:
-                FindNext();
-                break;
-            case CommandHelp:
-                UserHelp();
-                break;
-            case CommandCancel:
-                Unload();
-                break;
-            default:
-                break;
-        }
+        if (buttons_.HandleStandardCommand(Index)) return;
+        if (Index == CommandFindNext) FindNext();
     });
 }

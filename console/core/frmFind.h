@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 // A window the dialog searches (the policy editor): a new search from its start.
@@ -20,6 +21,7 @@ class frmFind : public ui::FormClass<frmFind> {
   public:
     static constexpr int CommandFindNext = 0, CommandHelp = 1, CommandCancel = 2;
     static constexpr int CheckMatchCase = 0, CheckWholeWord = 1;
+    static constexpr int TextFind = 0;
 
     frmFind();
 
@@ -51,6 +53,7 @@ class frmFind : public ui::FormClass<frmFind> {
   private:
     void FindNext();
     // Reports a failure; it traces nothing.
+    core::StandardButtons buttons_{Commands, {core::Own, core::Help, core::Cancel}};
     core::EventGuard guard_{"frmFind", core::EventGuard::Trace::No};
     bool applicable_ = false;
 };

@@ -18,14 +18,14 @@ void frmLog::Design() {
     // Client area 5535 x 3345.
     SetClientSize(5535, 3345);
 
-    auto& text = Texts[0];
+    auto& text = Texts[TextLog];
     text.MultiLine = true;
     text.ScrollBars = 2;
     text.Locked = true;
     text.Move(120, 120, 5295, 2655);
     text.TabIndex = 0;
 
-    auto& bar = ProgressBars[0];
+    auto& bar = ProgressBars[ProgressLog];
     bar.Min = 0.0;
     bar.Max = 100.0;
     bar.Move(120, 2940, 3135, 255);
@@ -47,13 +47,13 @@ void frmLog::Form_Load() {
 }
 
 void frmLog::AddText(const std::string& text) {
-    auto& box = Texts[0];
+    auto& box = Texts[TextLog];
     box.Text = box.Text() + text;
     box.SelStart = static_cast<int32_t>(box.Text().size());
     box.Refresh();
 }
 
-void frmLog::SetProgress(int32_t value) { ProgressBars[0].Value = static_cast<double>(value); }
+void frmLog::SetProgress(int32_t value) { ProgressBars[ProgressLog].Value = static_cast<double>(value); }
 
 void frmLog::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {

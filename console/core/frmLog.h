@@ -19,6 +19,8 @@
 
 class frmLog : public ui::FormClass<frmLog> {
   public:
+    static constexpr int TextLog = 0;
+    static constexpr int ProgressLog = 0;
     frmLog();
 
     // Appends the text as given (the caller adds its own line breaks).

@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* kConsoleRole = "QORMNCON";
 
-// Focus changes of the dialog may fail (a hidden or disabled box): ignored.
-void TryFocus(ui::Control& c) {
-    rt::IgnoringFailure([&] { c.SetFocus(); });
-}
-
 bool HoldsConsoleRole(vrdeng50::clsApplication& app) {
     auto user = app.CurrentUser();
     return user && user->HasRole(kConsoleRole);
@@ -68,7 +63,7 @@ void frmLogon::Form_Activate() {
         if (!firstActivation_) return;
         firstActivation_ = false;
         Texts[TextUserName].Text = rememberedName_;
-        if (!rememberedName_.empty()) TryFocus(Texts[TextPassword]);
+        if (!rememberedName_.empty()) Texts[TextPassword].TrySetFocus();
     });
 }
 
@@ -112,7 +107,7 @@ void frmLogon::LogOn() {
             RefuseUserWithoutRole();
             return;
         }
-        TryFocus(Texts[TextUserName]);
+        Texts[TextUserName].TrySetFocus();
         Texts[TextUserName].Text = "";
         Texts[TextPassword].Text = "";
         Unload();
@@ -132,7 +127,7 @@ void frmLogon::LogOn() {
         guard_.Report("Commands_Click");
         core::CancelHourglass();
         Texts[TextPassword].Text = "";
-        TryFocus(Texts[TextPassword]);
+        Texts[TextPassword].TrySetFocus();
     }
 }
 
@@ -154,7 +149,7 @@ void frmLogon::RefuseUserWithoutRole() {
 }
 
 void frmLogon::ClearForAnotherUser() {
-    TryFocus(Texts[TextUserName]);
+    Texts[TextUserName].TrySetFocus();
     Texts[TextUserName].Text = "";
     Texts[TextPassword].Text = "";
 }
@@ -182,7 +177,7 @@ bool frmLogon::ChangePassword(bool checkOnly) {
             std::string title = "Change User Password";
             ErrorFeedback::ShowFeedback(33, "", style, title);
         }
-        TryFocus(Texts[TextPassword]);
+        Texts[TextPassword].TrySetFocus();
         Texts[TextPassword].Text = "";
         return true;
     }

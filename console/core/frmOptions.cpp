@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kOK = 0, kCancel = 1, kHelp = 2;
 constexpr int32_t kHelpContext = 30000;
 
 }  // namespace
@@ -29,10 +28,7 @@ frmOptions::frmOptions() : FormClass("frmOptions") {
 
 void frmOptions::Design() {
     Caption = "Options";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(4815, 3915);
 
@@ -65,18 +61,16 @@ void frmOptions::Design() {
     Labels[5].Caption = "second(s)";
     Labels[5].MoveInto(Frames[2], 3000, 360, 1215, 255);
 
-    Commands[kOK].Caption = "OK";
-    Commands[kOK].Default = true;
-    Commands[kOK].Move(1200, 3420, 1095, 375);
-    Commands[kCancel].Caption = "Cancel";
-    Commands[kCancel].Cancel = true;
-    Commands[kCancel].Move(2400, 3420, 1095, 375);
-    Commands[kHelp].Caption = "&Help";
-    Commands[kHelp].Move(3600, 3420, 1095, 375);
+    buttons_.Design();
+    Commands[CommandOK].Move(1200, 3420, 1095, 375);
+    Commands[CommandCancel].Move(2400, 3420, 1095, 375);
+    Commands[CommandHelp].Move(3600, 3420, 1095, 375);
 
     // Tab order: each label before its box, the boxes in the order shown.
-    SetTabOrder({&Labels[0], &Texts[0], &Labels[1], &Checks[0], &Labels[2], &Texts[1], &Labels[3], &Checks[1],
-                 &Labels[4], &Texts[2], &Labels[5], &Commands[kOK], &Commands[kCancel], &Commands[kHelp]});
+    SetTabOrder({&Labels[0], &Texts[TextUpdateInterval], &Labels[1], &Checks[CheckThreshold], &Labels[2],
+                 &Texts[TextKeepSessionFiles], &Labels[3], &Checks[CheckErrorReporting], &Labels[4],
+                 &Texts[TextLogonTimeout], &Labels[5], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 int32_t frmOptions::Minimum(int index) { return index == TextLogonTimeout ? 1 : 0; }
@@ -180,7 +174,7 @@ void frmOptions::ShowInvalidValue(int Index) {
         ErrorFeedback::ShowFeedback(57, par, style, title);
     }
     auto& box = Texts[Index];
-    rt::IgnoringFailure([&] { box.SetFocus(); });
+    box.TrySetFocus();
     box.Text = std::to_string(StoredValue(Index));
     box.SelStart = rt::Len(box.Text());
 }
@@ -223,18 +217,7 @@ bool frmOptions::Save() {
 
 void frmOptions::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        switch (Index) {
-            case kOK:
-                if (Save()) Unload();
-                break;
-            case kCancel:
-                Unload();
-                break;
-            case kHelp:
-                UserHelp();
-                break;
-            default:
-                break;
-        }
+        if (buttons_.HandleStandardCommand(Index)) return;
+        if (Index == CommandOK && Save()) Unload();
     });
 }

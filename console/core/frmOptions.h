@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -20,6 +21,7 @@ class frmOptions : public ui::FormClass<frmOptions> {
     // Indexes of the text boxes and check boxes.
     static constexpr int TextUpdateInterval = 0, TextKeepSessionFiles = 1, TextLogonTimeout = 2;
     static constexpr int CheckThreshold = 0, CheckErrorReporting = 1;
+    static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
 
     frmOptions();
 
@@ -56,6 +58,7 @@ class frmOptions : public ui::FormClass<frmOptions> {
     // Validates and writes the fields in order; false when one was out of range.
     bool Save();
 
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmOptions"};
     std::shared_ptr<vrdeng50::clsSettings> settings_;
     bool firstActivation_ = false;

@@ -17,10 +17,7 @@ frmPasswordChange::frmPasswordChange() : FormClass("frmPasswordChange") {
 
 void frmPasswordChange::Design() {
     Caption = "Change Password";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(4575, 2055);
 
@@ -47,8 +44,9 @@ void frmPasswordChange::Design() {
     cmdAction[ActionChange].Default = true;
     cmdAction[ActionCancel].Cancel = true;
 
-    SetTabOrder({&*lblUserName, &txtEdit[0], &*lblNewPassword, &txtEdit[1], &*lblVerification, &txtEdit[2],
-                 &cmdAction[0], &cmdAction[1], &cmdAction[2]});
+    SetTabOrder({&*lblUserName, &txtEdit[EditUserName], &*lblNewPassword, &txtEdit[EditNewPassword],
+                 &*lblVerification, &txtEdit[EditVerification], &cmdAction[ActionChange],
+                 &cmdAction[ActionCancel], &cmdAction[ActionHelp]});
 }
 
 void frmPasswordChange::Form_Load() { firstActivation_ = true; }
@@ -94,7 +92,7 @@ void frmPasswordChange::Change() {
         core::CancelHourglass();
         txtEdit[EditVerification].Text = "";
         auto& box = txtEdit[EditNewPassword];
-        rt::IgnoringFailure([&] { box.SetFocus(); });
+        box.TrySetFocus();
         box.SelStart = 0;
         box.SelLength = rt::Len(box.Text());
     }

@@ -6,10 +6,7 @@ frmYesNoYesToAllNoToAll::frmYesNoYesToAllNoToAll() : FormClass("frmYesNoYesToAll
 
 void frmYesNoYesToAllNoToAll::Design() {
     Caption = "Warning";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     // Client area 3960 x 1545.
     SetClientSize(3960, 1545);
 
@@ -25,7 +22,7 @@ void frmYesNoYesToAllNoToAll::Design() {
         b.Move(120 + 960 * i, 1080, 855, 375);
         b.TabIndex = i;
     }
-    Commands[0].Default = true;
+    Commands[KeyYes].Default = true;
 }
 
 void frmYesNoYesToAllNoToAll::SetLabel(const std::string& text) { Label1->Caption = text; }

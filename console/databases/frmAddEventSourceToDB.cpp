@@ -90,11 +90,11 @@ void frmAddEventSourceToDB::Design() {
     HelpContextID = 33030;
     Width = 8220 + 120;
     Height = 3945 + 420;
-    Labels[0].Caption = " Event sources:";
-    Labels[0].Move(0, 120, 1110, 195);
-    Labels[1].Move(5040, 120, 75, 195);
-    TreeViews[0].Move(0, 360, 3135, 2655);
-    TreeViews[1].Move(4800, 360, 3135, 2655);
+    Labels[LabelAvailable].Caption = " Event sources:";
+    Labels[LabelAvailable].Move(0, 120, 1110, 195);
+    Labels[LabelDatabase].Move(5040, 120, 75, 195);
+    TreeViews[TreeAvailable].Move(0, 360, 3135, 2655);
+    TreeViews[TreeDatabase].Move(4800, 360, 3135, 2655);
     for (int i : {0, 1}) {
         TreeViews[i].CheckBoxes = true;
         TreeViews[i].OLEDragMode = 1;
@@ -102,23 +102,23 @@ void frmAddEventSourceToDB::Design() {
         TreeViews[i].LabelEdit = ui::tvwManual;
         TreeViews[i].HideSelection = false;
     }
-    Frames[0].Move(3360, 960, 1215, 975);
-    Frames[1].Move(1800, 3240, 5895, 615);
-    Frames[2].Move(0, 3240, 1335, 615);
+    Frames[FrameMove].Move(3360, 960, 1215, 975);
+    Frames[FrameButtons].Move(1800, 3240, 5895, 615);
+    Frames[FrameHelp].Move(0, 3240, 1335, 615);
     for (int f : {0, 1, 2}) Frames[f].BorderStyle = 0;
-    auto button = [&](int i, int frame, const char* text, int32_t left, int32_t top) {
-        Commands[i].Caption = text;
+    Commands[CommandAdd].Caption = "&Add >>";
+    Commands[CommandRemove].Caption = "<< &Remove";
+    buttons_.Design();
+    auto button = [&](int i, int frame, int32_t left, int32_t top) {
         Commands[i].MoveInto(Frames[frame], left, top, 975, 375);
     };
-    button(CommandAdd, 0, "&Add >>", 120, 0);
-    button(CommandRemove, 0, "<< &Remove", 120, 600);
-    button(CommandOK, 1, "OK", 3720, 120);
-    button(CommandCancel, 1, "Cancel", 4800, 120);
-    button(CommandHelp, 2, "&Help", 120, 120);
+    button(CommandAdd, 0, 120, 0);
+    button(CommandRemove, 0, 120, 600);
+    button(CommandOK, 1, 3720, 120);
+    button(CommandCancel, 1, 4800, 120);
+    button(CommandHelp, 2, 120, 120);
     Commands[CommandAdd].Enabled = false;
     Commands[CommandRemove].Enabled = false;
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
 }
 
 // ====================================================================== load, activate
@@ -144,7 +144,7 @@ void frmAddEventSourceToDB::Form_Activate() {
     step([&] {
         const std::string name = m_Database->Name();
         Caption = "Add/Remove Audit Platforms to/from Database " + name;
-        Labels[1].Caption = " In database " + name + ":";
+        Labels[LabelDatabase].Caption = " In database " + name + ":";
     });
     step([&] {
         FillAvailableTree(core::App().AgentsRoot());
@@ -355,10 +355,11 @@ void frmAddEventSourceToDB::RemoveChecked() {
 }
 
 void frmAddEventSourceToDB::UpdateMoveButton(int index) {
-    Commands[index].Enabled = false;
+    auto& button = Commands[MoveButtonOf(index)];
+    button.Enabled = false;
     for (ui::Node* node : AllNodes(TreeViews[index])) {
         if (node->Checked()) {
-            Commands[index].Enabled = true;
+            button.Enabled = true;
             return;
         }
     }
@@ -368,6 +369,7 @@ void frmAddEventSourceToDB::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandAdd:
                     AddChecked();
@@ -377,12 +379,6 @@ void frmAddEventSourceToDB::Commands_Click(int Index) {
                     break;
                 case CommandOK:
                     CommitOK();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;
@@ -506,7 +502,7 @@ void frmAddEventSourceToDB::TreeViews_GotFocus(int Index) {
 }
 
 void frmAddEventSourceToDB::TreeViews_LostFocus(int Index) {
-    guard_.Quietly("TreeViews_LostFocus", [&] { Commands[Index].Enabled = false; });
+    guard_.Quietly("TreeViews_LostFocus", [&] { Commands[MoveButtonOf(Index)].Enabled = false; });
 }
 
 void frmAddEventSourceToDB::TreeViews_KeyPress(int, int& KeyAscii) { KeyAscii = 0; }
@@ -572,18 +568,22 @@ void frmAddEventSourceToDB::TreeViews_OLECompleteDrag(int, int32_t& Effect) {
 
 void frmAddEventSourceToDB::Form_Resize() {
     guard_.Quietly("Form_Resize", [&] {
-        const int32_t buttonsWidth = Frames[0].Width();
+        const int32_t buttonsWidth = Frames[FrameMove].Width();
         const int32_t w = std::max(kMinimum, (ScaleWidth() - buttonsWidth) / 2);
-        const int32_t top = TreeViews[0].Top();
-        const int32_t h = std::max(kMinimum, ScaleHeight() - Frames[1].Height() - top);
-        TreeViews[0].Width = w;
-        TreeViews[0].Height = h;
-        Labels[0].Width = w + buttonsWidth;
-        TreeViews[1].Move(w + buttonsWidth, top, w, h);
-        Labels[1].Move(TreeViews[1].Left(), Labels[0].Top(), w, Labels[0].Height());
-        Frames[0].Move(w, top + (h - Frames[0].Height()) / 2, Frames[0].Width(), Frames[0].Height());
-        Frames[1].Move(ScaleWidth() - Frames[1].Width(), top + h, Frames[1].Width(), Frames[1].Height());
-        Frames[2].Move(TreeViews[0].Left(), top + h, Frames[2].Width(), Frames[2].Height());
+        const int32_t top = TreeViews[TreeAvailable].Top();
+        const int32_t h = std::max(kMinimum, ScaleHeight() - Frames[FrameButtons].Height() - top);
+        TreeViews[TreeAvailable].Width = w;
+        TreeViews[TreeAvailable].Height = h;
+        Labels[LabelAvailable].Width = w + buttonsWidth;
+        TreeViews[TreeDatabase].Move(w + buttonsWidth, top, w, h);
+        Labels[LabelDatabase].Move(TreeViews[TreeDatabase].Left(), Labels[LabelAvailable].Top(), w,
+                                   Labels[LabelAvailable].Height());
+        Frames[FrameMove].Move(w, top + (h - Frames[FrameMove].Height()) / 2, Frames[FrameMove].Width(),
+                               Frames[FrameMove].Height());
+        Frames[FrameButtons].Move(ScaleWidth() - Frames[FrameButtons].Width(), top + h,
+                                  Frames[FrameButtons].Width(), Frames[FrameButtons].Height());
+        Frames[FrameHelp].Move(TreeViews[TreeAvailable].Left(), top + h, Frames[FrameHelp].Width(),
+                               Frames[FrameHelp].Height());
     });
 }
 

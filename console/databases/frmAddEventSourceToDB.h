@@ -11,6 +11,7 @@
 
 #include "contracts/Databases.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "core/clsNodeObjects.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -28,7 +29,12 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
   public:
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
     static constexpr int TreeAvailable = 0, TreeDatabase = 1;
+    static constexpr int LabelAvailable = 0, LabelDatabase = 1;
+    static constexpr int FrameMove = 0, FrameButtons = 1, FrameHelp = 2;
     static constexpr int CommandAdd = 0, CommandRemove = 1, CommandOK = 2, CommandCancel = 3, CommandHelp = 4;
+    // The button that moves the checked items out of the tree: Add from the
+    // available tree, Remove from the database's.
+    static constexpr int MoveButtonOf(int tree) { return tree == TreeAvailable ? CommandAdd : CommandRemove; }
 
     frmAddEventSourceToDB();
 
@@ -115,5 +121,6 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
     // The rectangle at the last close, kept for the console's run.
     static inline int32_t m_SavedLeft = 0, m_SavedTop = 0, m_SavedWidth = 0, m_SavedHeight = 0;
 
+    core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmAddEventSourceToDB"};
 };

@@ -44,10 +44,7 @@ frmAddGemDb::frmAddGemDb() : FormClass("frmAddGemDb") {
 
 void frmAddGemDb::Design() {
     Caption = "Add GEM Database";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(5535, 2595);
 
@@ -66,13 +63,9 @@ void frmAddGemDb::Design() {
     Labels[1].Move(120, 1530, 1095, 255);
     Texts[TextSize].Move(1320, 1500, 1215, 315);
 
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].Move(1575, 2100, 1215, 375);
-    Commands[CommandOK].Caption = "OK";
-    Commands[CommandOK].Default = true;
     Commands[CommandOK].Move(2887, 2100, 1215, 375);
-    Commands[CommandCancel].Caption = "Cancel";
-    Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(4200, 2100, 1215, 375);
 
     SetTabOrder({&Texts[TextName], &Texts[TextSize], &Commands[CommandOK], &Commands[CommandCancel],
@@ -93,7 +86,7 @@ void frmAddGemDb::Form_Load() {
 void frmAddGemDb::Form_Unload(bool&) { m_DefaultPath.clear(); }
 
 void frmAddGemDb::SelectAllText(ui::TextBox& box) {
-    guard_.Quietly("SelectAllText", [&] { box.SetFocus(); });
+    box.TrySetFocus();
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -199,19 +192,8 @@ void frmAddGemDb::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CommandOK:
-                    ClickOK();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CommandOK) ClickOK();
         },
         [&] {
             core::CancelHourglass();

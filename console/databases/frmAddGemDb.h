@@ -11,6 +11,7 @@
 
 #include "contracts/Databases.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -67,5 +68,6 @@ class frmAddGemDb : public ui::FormClass<frmAddGemDb>, public frame::IAddGemDbDi
     int m_NameFilterDepth = 0;
     bool m_NameRefused = false;
     bool m_NameRuleTold = false;
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmAddGemDb"};
 };

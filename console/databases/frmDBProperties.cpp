@@ -30,24 +30,21 @@ frmDBProperties::~frmDBProperties() { UnbindDatabases(); }
 
 void frmDBProperties::Design() {
     Caption = "Database Properties";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(6015, 3570);
 
-    auto& strip = TabStrips[0];
+    auto& strip = TabStrips[TabStripPages];
     strip.Move(120, 120, 5775, 2775);
 
-    auto& status = Frames[0];
+    auto& status = Frames[FrameStatus];
     status.Caption = "";
     status.BorderStyle = 0;
     status.Move(240, 480, 3855, 2295);
     Labels[0].Caption = " Status:";
     Labels[0].MoveInto(status, 0, 0, 1095, 255);
-    Labels[1].WordWrap = true;
-    Labels[1].MoveInto(status, 0, 300, 3855, 1095);
+    Labels[LabelStatus].WordWrap = true;
+    Labels[LabelStatus].MoveInto(status, 0, 300, 3855, 1095);
     Frames[3].Caption = "Process Data";
     Frames[3].MoveInto(status, 0, 1440, 3855, 795);
     Options[OptionCollectTime].Caption = "C&ollect-time";
@@ -55,7 +52,7 @@ void frmDBProperties::Design() {
     Options[OptionLoadTime].Caption = "Loa&d-time";
     Options[OptionLoadTime].MoveInto(Frames[3], 1935, 315, 1695, 315);
 
-    auto& commands = Frames[1];
+    auto& commands = Frames[FrameCommands];
     commands.Caption = "";
     commands.BorderStyle = 0;
     commands.Move(4335, 480, 1455, 1455);
@@ -66,7 +63,7 @@ void frmDBProperties::Design() {
     Commands[CommandClear].Caption = "&Clear";
     Commands[CommandClear].MoveInto(commands, 0, 960, 1455, 375);
 
-    auto& bottom = Frames[2];
+    auto& bottom = Frames[FrameBottom];
     bottom.Caption = "";
     bottom.BorderStyle = 0;
     bottom.Move(120, 3000, 5775, 495);
@@ -74,11 +71,11 @@ void frmDBProperties::Design() {
     Commands[CommandClose].Default = true;
     Commands[CommandClose].Cancel = true;
     Commands[CommandClose].MoveInto(bottom, 3240, 60, 1215, 375);
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].MoveInto(bottom, 4560, 60, 1215, 375);
 
-    Timers[0].Interval = kRetryInterval;
-    Timers[0].Enabled = false;
+    Timers[TimerRetry].Interval = kRetryInterval;
+    Timers[TimerRetry].Enabled = false;
 
     SetTabOrder({&strip, &Options[OptionCollectTime], &Options[OptionLoadTime], &Commands[CommandLoad],
                  &Commands[CommandSetSchedules], &Commands[CommandClear], &Commands[CommandClose],
@@ -112,7 +109,7 @@ void frmDBProperties::UnbindDatabases() {
 
 void frmDBProperties::Form_Unload(bool&) {
     guard_.Quietly("Form_Unload", [&] {
-        Timers[0].Enabled = false;
+        Timers[TimerRetry].Enabled = false;
         UnbindDatabases();
         m_Databases.reset();
         m_Database.reset();
@@ -138,7 +135,7 @@ void frmDBProperties::FirstActivation() {
         Unload();
         return;
     }
-    auto& strip = TabStrips[0];
+    auto& strip = TabStrips[TabStripPages];
     int32_t remembered = 1;
     guard_(
         "Form_Activate",
@@ -160,14 +157,14 @@ void frmDBProperties::FirstActivation() {
 }
 
 void frmDBProperties::ArrangeControls() {
-    auto& strip = TabStrips[0];
+    auto& strip = TabStrips[TabStripPages];
     const int32_t clientTop = strip.ClientTop();
-    Frames[0].Top = clientTop;
-    Frames[1].Top = clientTop;
+    Frames[FrameStatus].Top = clientTop;
+    Frames[FrameCommands].Top = clientTop;
     // The strip grows until its client area is as high as the status frame.
-    strip.Height = strip.Height() + (Frames[0].Height() - strip.ClientHeight());
-    Frames[2].Top = strip.Top() + strip.Height();
-    const int32_t wanted = strip.Height() + Frames[2].Height() + 500;
+    strip.Height = strip.Height() + (Frames[FrameStatus].Height() - strip.ClientHeight());
+    Frames[FrameBottom].Top = strip.Top() + strip.Height();
+    const int32_t wanted = strip.Height() + Frames[FrameBottom].Height() + 500;
     Height = std::min(wanted, ui::Screen().Height() - 500);
 }
 
@@ -186,7 +183,7 @@ void frmDBProperties::TabStrips_BeforeClick(int, bool&) {
 void frmDBProperties::TabStrips_Click(int) {
     bool pushed = false;
     try {
-        auto selected = TabStrips[0].SelectedItem();
+        auto selected = TabStrips[TabStripPages].SelectedItem();
         if (!selected || !m_Databases) return;
         m_Database = m_Databases->Item(selected->Caption());
         if (!m_Database) return;
@@ -250,7 +247,7 @@ void frmDBProperties::UpdateFields() {
         std::string text = ComposeStatusStr(loaded, viaSchedule, busy, inError, status, db);
         if (scheduled) text += "\r\nScheduled loading: " + PublicsVrdgui::ScheduleToStr(db->LoadSchedule());
         if (!IsLoaded()) return;
-        Labels[1].Caption = text;
+        Labels[LabelStatus].Caption = text;
         SetCommandButtonEnabling(busy);
     } while (m_UpdateAgain && IsLoaded());
 }
@@ -293,12 +290,12 @@ void frmDBProperties::RetryRefresh() {
         return;
     }
     rt::Err().Clear();
-    Timers[0].Enabled = true;
+    Timers[TimerRetry].Enabled = true;
 }
 
 void frmDBProperties::Timers_Timer(int) {
     try {
-        Timers[0].Enabled = false;
+        Timers[TimerRetry].Enabled = false;
         UpdateFields();
     } catch (...) {
         rt::CaptureCurrentException();
@@ -331,6 +328,7 @@ void frmDBProperties::Commands_Click(int Index) {
 }
 
 void frmDBProperties::ClickCommand(int Index) {
+    if (buttons_.HandleStandardCommand(Index)) return;
     switch (Index) {
         case CommandLoad:
             OpenChild(frame::wnd::LoadDBWizard);
@@ -353,9 +351,6 @@ void frmDBProperties::ClickCommand(int Index) {
         case CommandClose:
             SetProcessData();
             Unload();
-            break;
-        case CommandHelp:
-            UserHelp();
             break;
         default:
             break;

@@ -12,6 +12,7 @@
 
 #include "contracts/Databases.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -26,6 +27,10 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
     static constexpr int OptionCollectTime = 0, OptionLoadTime = 1;
     static constexpr int32_t kHelpContext = 33130;
     static constexpr int32_t kRetryInterval = 5000;
+    static constexpr int TabStripPages = 0;
+    static constexpr int FrameStatus = 0, FrameCommands = 1, FrameBottom = 2;
+    static constexpr int TimerRetry = 0;
+    static constexpr int LabelStatus = 1;
     // The dialogs it opens stand this much lower and further right.
     static constexpr int32_t kChildOffsetTop = 300, kChildOffsetLeft = 200;
 
@@ -105,5 +110,6 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
     // UpdateFields re-entered (ChangeStatus raised inside an engine call of it).
     bool m_Updating = false;
     bool m_UpdateAgain = false;
+    core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::Own, core::Own, core::Help}};
     core::EventGuard guard_{"frmDBProperties"};
 };

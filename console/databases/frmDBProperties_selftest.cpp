@@ -1,14 +1,14 @@
 // Self-tests of the Database Properties dialog: catalogue tests 43 and 44, and
 // the procedures the System Audit window's self-tests run on it.
-#include <string>
+#include "databases/frmDBProperties_selftest.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/frmDBProperties.h"
-#include "databases/frmDBProperties_selftest.h"
 #include "engine/Application.h"
 #include "engine/Databases.h"
 #include "engine/Schedule.h"
@@ -38,7 +38,8 @@ bool frmDBProperties::unit_testSetCommandButtonEnabling(std::string&) {
     const std::string prefix = "unit_testSetCommandButtonEnabling: ";
     auto check = [&](bool busy, std::initializer_list<ButtonRow> rows) {
         SetCommandButtonEnabling(busy);
-        for (const auto& row : rows) AssertTrue(Commands[row.command].Enabled() == row.enabled, prefix + row.message);
+        for (const auto& row : rows)
+            AssertTrue(Commands[row.command].Enabled() == row.enabled, prefix + row.message);
     };
     StartUnitTestMode("dbproperties", "", "");
     Show();
@@ -73,7 +74,8 @@ bool frmDBProperties::unit_testUpdateFields(std::string&) {
     const Pass passes[] = {
         {"dbproperties", true, "unit_testUpdateFields: Assure a sliding load schedule is selected",
          "unit_testUpdateFields: Assure status string mentions sliding"},
-        {"scenariobig", false, "unit_testUpdateFields: Assure a load schedule is selected without sliding property",
+        {"scenariobig", false,
+         "unit_testUpdateFields: Assure a load schedule is selected without sliding property",
          "unit_testUpdateFields: Assure status string does not mention sliding"},
     };
     for (const auto& pass : passes) {
@@ -82,7 +84,7 @@ bool frmDBProperties::unit_testUpdateFields(std::string&) {
         Show();
         Form_Activate();
         AssertTrue(Must(m_Database)->LoadSchedule()->Sliding() == pass.sliding, pass.scheduleMessage);
-        const bool mentions = Labels[1].Caption().find("d sliding") != std::string::npos;
+        const bool mentions = Labels[LabelStatus].Caption().find("d sliding") != std::string::npos;
         AssertTrue(mentions == pass.sliding, pass.textMessage);
         m_Database.reset();
         Unload();
@@ -93,7 +95,7 @@ bool frmDBProperties::unit_testUpdateFields(std::string&) {
 
 bool frmDBProperties::testProcessData(std::string&) {
     Form_Activate();
-    auto selected = TabStrips[0].SelectedItem();
+    auto selected = TabStrips[TabStripPages].SelectedItem();
     const int32_t index = selected ? selected->Index() : 0;
     AssertTrue(selected && selected->Caption() == "GEM1", "testProcessData: Assure tab GEM1 is preselected");
     AssertTrue(Options[OptionCollectTime].Value(), "testProcessData: Assure Collect-time option is selected");
@@ -113,15 +115,16 @@ bool frmDBProperties::testComposeStatusStr(std::string&) {
         {true, false, false, true, 55, "In error: Error during activate of load.",
          "testComposeStatusStr: Return 'In error: <message>'"},
         {true, false, false, false, 4, "Loaded.", "testComposeStatusStr: Return 'Loaded.'"},
-        {false, true, false, false, 4, "Loaded via schedule.", "testComposeStatusStr: Return 'Loaded via schedule.'"},
+        {false, true, false, false, 4, "Loaded via schedule.",
+         "testComposeStatusStr: Return 'Loaded via schedule.'"},
         {false, false, true, false, 6, "Clearing...", "testComposeStatusStr: Return 'Clearing...'"},
         {false, false, true, false, 5, "Loading...", "testComposeStatusStr: Return 'Loading...'"},
         {false, false, false, false, 1, "Not Loaded.", "testComposeStatusStr: Return 'Not Loaded.'"},
         {false, false, false, false, 5, "", "testComposeStatusStr: Return empty"},
     };
     for (const auto& r : rows)
-        AssertEquals(ComposeStatusStr(r.loaded, r.viaSchedule, r.busy, r.inError, r.status), std::string(r.expected),
-                     r.message);
+        AssertEquals(ComposeStatusStr(r.loaded, r.viaSchedule, r.busy, r.inError, r.status),
+                     std::string(r.expected), r.message);
     return true;
 }
 
@@ -135,7 +138,9 @@ bool ButtonAfterActivation(frmDBProperties& dialog, int command) {
 }
 }  // namespace
 
-bool frmDBProperties::testButtonSetSchedulesEnabling() { return ButtonAfterActivation(*this, CommandSetSchedules); }
+bool frmDBProperties::testButtonSetSchedulesEnabling() {
+    return ButtonAfterActivation(*this, CommandSetSchedules);
+}
 bool frmDBProperties::testButtonLoadEnabling() { return ButtonAfterActivation(*this, CommandLoad); }
 bool frmDBProperties::testButtonClearEnabling() { return ButtonAfterActivation(*this, CommandClear); }
 
@@ -166,7 +171,8 @@ void Guarded(ErrorFeedback::ErrorRecord& kept, F&& step) {
 
 // A dialog made for one step, its test run, then unloaded and released whatever happened.
 template <class F>
-auto OnNewDialog(const std::shared_ptr<vrdeng50::clsDatabase>& db, ErrorFeedback::ErrorRecord& kept, F&& test) {
+auto OnNewDialog(const std::shared_ptr<vrdeng50::clsDatabase>& db, ErrorFeedback::ErrorRecord& kept,
+                 F&& test) {
     auto dialog = ui::New<frmDBProperties>();
     dialog->SetDatabase(db);
     decltype(test(*dialog)) result{};
@@ -182,7 +188,8 @@ bool testDBProperties(const AuditWindowSteps& window, std::string& message) {
     window.open();
     auto db = DatabaseNamed("GEM1");
     AssertTrue(db != nullptr, "unit_testDBProperties: Assure test database is initialized");
-    AssertTrue(window.findDatabaseRow(db->Name()) != -1, "unit_testDBProperties: Assure database row is found");
+    AssertTrue(window.findDatabaseRow(db->Name()) != -1,
+               "unit_testDBProperties: Assure database row is found");
     ErrorFeedback::ErrorRecord kept;
     OnNewDialog(db, kept, [&](frmDBProperties& d) { return d.testProcessData(message); });
     OnNewDialog(db, kept, [&](frmDBProperties& d) { return d.testComposeStatusStr(message); });
@@ -210,8 +217,10 @@ bool testDBPropertiesButtonEnabling(const AuditWindowSteps& window, std::string&
         });
     };
     auto sources = [](vrdeng50::clsDatabase& db) { return db.LogPlatformInstances()->Count(); };
-    present([](auto& db) { return db.Status() == vrdeng50::dbsNotLoaded; }, "Assure at least one unloaded GEM Db present");
-    present([](auto& db) { return db.Status() == vrdeng50::dbsLoaded; }, "Assure at least one loaded GEM Db present");
+    present([](auto& db) { return db.Status() == vrdeng50::dbsNotLoaded; },
+            "Assure at least one unloaded GEM Db present");
+    present([](auto& db) { return db.Status() == vrdeng50::dbsLoaded; },
+            "Assure at least one loaded GEM Db present");
     present([&](auto& db) { return sources(db) == 0; }, "Assure at least one empty GEM Db present");
     present([&](auto& db) { return sources(db) > 0; },
             "Assure at least one GEM Db with Event Sources attached present");

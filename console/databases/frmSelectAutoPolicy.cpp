@@ -34,13 +34,11 @@ void frmSelectAutoPolicy::Design() {
     DTPickers[PickerTime].Format = ui::dtpCustom;
     DTPickers[PickerTime].CustomFormat = "HH:mm";
     DTPickers[PickerTime].Move(3735, 135, 1065, 315);
-    Commands[CommandOK].Caption = "OK";
-    Commands[CommandOK].Default = true;
+    buttons_.Design();
     Commands[CommandOK].Move(1260, 780, 1095, 375);
     Commands[CommandCancel].Caption = "Cancel";
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(2475, 780, 1095, 375);
-    Commands[CommandHelp].Caption = "&Help";
     Commands[CommandHelp].Move(3705, 780, 1095, 375);
     SetTabOrder({&DTPickers[PickerDate], &DTPickers[PickerTime], &Commands[CommandOK],
                  &Commands[CommandCancel], &Commands[CommandHelp]});
@@ -76,6 +74,7 @@ void frmSelectAutoPolicy::Commands_Click(int Index) {
         "Commands_Click",
         [&] {
             databases::SimulatedErrorPreamble();
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandOK:
                     TakeMoment();
@@ -83,9 +82,6 @@ void frmSelectAutoPolicy::Commands_Click(int Index) {
                 case CommandCancel:
                     cancelled_ = true;
                     Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;
@@ -108,7 +104,7 @@ void frmSelectAutoPolicy::TakeMoment() {
             ui::MsgBox("Please enter a date between " + rt::FormatDate(earliest, "Short Date") +
                            " and the current date and time.",
                        ui::vbExclamation, Caption());
-        rt::IgnoringFailure([&] { DTPickers[PickerDate].SetFocus(); });
+        DTPickers[PickerDate].TrySetFocus();
         return;
     }
     core::Hourglass("Getting Automatic Policy from Vorlane Server...");

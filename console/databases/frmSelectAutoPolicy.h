@@ -7,6 +7,7 @@
 
 #include "contracts/Policies.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "rt/Variant.h"
 #include "ui/UI.h"
 
@@ -55,5 +56,6 @@ class frmSelectAutoPolicy : public ui::FormClass<frmSelectAutoPolicy>, public fr
     bool cancelled_ = false;
     bool firstActivation_ = false;
     std::shared_ptr<vrdeng50::clsPolicy> autoPolicy_;
+    core::StandardButtons buttons_{Commands, {core::OK, core::Own, core::Help}};
     core::EventGuard guard_{"frmSelectAutoPolicy"};
 };

@@ -39,18 +39,15 @@ frmSetSchedules::frmSetSchedules() : FormClass("frmSetSchedules") {
 
 void frmSetSchedules::Design() {
     Caption = "Set Schedules";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5655, 2655);
 
     Labels[0].Caption = "Database:";
     Labels[0].Move(120, 150, 975, 255);
-    Labels[1].Move(1140, 150, 4395, 255);
+    Labels[LabelDatabase].Move(1140, 150, 4395, 255);
     Frames[0].Caption = "Load Schedule";
     Frames[0].Move(120, 525, 3975, 1455);
-    auto& text = Texts[0];
+    auto& text = Texts[TextLoadSchedule];
     text.MultiLine = true;
     text.Locked = true;
     text.TabStop = false;
@@ -64,13 +61,11 @@ void frmSetSchedules::Design() {
     Commands[CommandLoad].Caption = "&Load...";
     Commands[CommandLoad].ToolTipText = "Set the Load Schedule for this GEM Database.";
     Commands[CommandLoad].Move(4320, 1080, 1215, 375);
-    Commands[CommandOK].Caption = "OK";
-    Commands[CommandOK].Default = true;
+    buttons_.Design();
     Commands[CommandOK].Move(1695, 2160, 1215, 375);
     Commands[CommandCancel].Caption = "Cancel";
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(3007, 2160, 1215, 375);
-    Commands[CommandHelp].Caption = "&Help";
     Commands[CommandHelp].Move(4320, 2160, 1215, 375);
 
     SetTabOrder({&Commands[CommandCollect], &Commands[CommandLoad], &Commands[CommandOK],
@@ -107,13 +102,13 @@ void frmSetSchedules::FirstActivation() {
     if (!m_Database) rt::Raise(rt::errc::ObjectNotSet);
     const std::string name = m_Database->Name();
     core::Hourglass("Loading characteristics of database '" + name + "'...");
-    Labels[1].Caption = name;
+    Labels[LabelDatabase].Caption = name;
     m_LoadSchedule = std::make_shared<vrdeng50::clsSchedule>();
     m_LoadSchedule->Database(m_Database);
     m_LoadSchedule->CopyFrom(m_Database->LoadSchedule());
     m_FirstSlidingDays = m_Database->SlidingDays();
     m_HaveSlidingDays = true;
-    Texts[0].Text = PublicsVrdgui::ScheduleToStr(m_LoadSchedule);
+    Texts[TextLoadSchedule].Text = PublicsVrdgui::ScheduleToStr(m_LoadSchedule);
     m_LoadScheduleChanged = false;
     core::EndHourglass();
 }
@@ -122,6 +117,7 @@ void frmSetSchedules::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandCollect:
                     EditCollect();
@@ -135,9 +131,6 @@ void frmSetSchedules::Commands_Click(int Index) {
                 case CommandCancel:
                     m_Cancelled = true;
                     Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;
@@ -162,7 +155,7 @@ void frmSetSchedules::EditCollect() {
 void frmSetSchedules::EditLoad() {
     if (!m_LoadSchedule) rt::Raise(rt::errc::ObjectNotSet);
     if (EditSchedule(frame::wnd::Recurrence, m_LoadSchedule, vrdeng50::sptLoad, *this)) {
-        Texts[0].Text = PublicsVrdgui::ScheduleToStr(m_LoadSchedule);
+        Texts[TextLoadSchedule].Text = PublicsVrdgui::ScheduleToStr(m_LoadSchedule);
         m_LoadScheduleChanged = true;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "contracts/Databases.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -20,6 +21,8 @@ class frmSetSchedules : public ui::FormClass<frmSetSchedules>, public frame::ISe
   public:
     static constexpr int CommandLoad = 0, CommandCollect = 1, CommandCancel = 2, CommandOK = 3,
                          CommandHelp = 4;
+    static constexpr int TextLoadSchedule = 0;
+    static constexpr int LabelDatabase = 1;
 
     frmSetSchedules();
 
@@ -71,5 +74,6 @@ class frmSetSchedules : public ui::FormClass<frmSetSchedules>, public frame::ISe
     bool m_Saved = false;
     bool m_HaveSlidingDays = false;
     std::string m_FirstSlidingDays;
+    core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::Own, core::OK, core::Help}};
     core::EventGuard guard_{"frmSetSchedules"};
 };

@@ -52,10 +52,7 @@ frmAddPlatform::frmAddPlatform() : FormClass("frmAddPlatform") {
 void frmAddPlatform::Design() {
     Caption = "Add ";
     HelpContextID = kDesignHelpContext;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4200, 2280);
     const std::pair<int, const char*> labels[] = {
         {0, "Machine:"}, {5, "OS type:"}, {2, "&Type:"}, {3, "&Name:"}};
@@ -63,20 +60,16 @@ void frmAddPlatform::Design() {
         Labels[labels[row].first].Caption = labels[row].second;
         Labels[labels[row].first].Move(120, 180 + 420 * row, 975, 255);
     }
-    Labels[1].Move(1200, 180, 2880, 255);
-    Labels[4].Move(1200, 600, 2880, 255);
-    Combos[0].Style = 2;
-    Combos[0].Move(1200, 975, 2880, 315);
-    Texts[0].Move(1200, 1395, 2880, 315);
-    const char* captions[] = {"&Help", "OK", "Cancel"};
+    Labels[LabelMachine].Move(1200, 180, 2880, 255);
+    Labels[LabelOS].Move(1200, 600, 2880, 255);
+    Combos[ComboType].Style = 2;
+    Combos[ComboType].Move(1200, 975, 2880, 315);
+    Texts[TextName].Move(1200, 1395, 2880, 315);
+    buttons_.Design();
     const int32_t lefts[] = {120, 1920, 3000};
-    for (int i = CmdHelp; i <= CmdCancel; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(lefts[i], 1830, 1080, 375);
-    }
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
-    SetTabOrder({&Combos[0], &Texts[0], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
+    for (int i = CmdHelp; i <= CmdCancel; ++i) Commands[i].Move(lefts[i], 1830, 1080, 375);
+    SetTabOrder(
+        {&Combos[ComboType], &Texts[TextName], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
 void frmAddPlatform::Init(std::shared_ptr<clsAgent> machine, int32_t kind) {
@@ -99,10 +92,10 @@ void frmAddPlatform::Form_Activate() {
         Caption = Caption() + texts.caption;
         HelpContextID = texts.helpContext;
         if (!m_Machine) rt::Raise(rt::errc::ObjectNotSet);
-        Labels[1].Caption = m_Machine->Name();
+        Labels[LabelMachine].Caption = m_Machine->Name();
         auto os = m_Machine->OSType();
         if (!os) rt::Raise(rt::errc::ObjectNotSet);
-        Labels[4].Caption = os->Name();
+        Labels[LabelOS].Caption = os->Name();
         core::Hourglass("Loading Audit Platform types...");
         FillPlatformTypes();
         core::EndHourglass();
@@ -112,10 +105,10 @@ void frmAddPlatform::Form_Activate() {
 void frmAddPlatform::FillPlatformTypes() {
     auto os = m_Machine ? m_Machine->OSType() : nullptr;
     if (!os) return;
-    Combos[0].Clear();
+    Combos[ComboType].Clear();
     for (auto& type : os->PlatformTypes()->Items())
-        if (type->Kind() == m_Kind) Combos[0].AddItem(type->Name());
-    if (Combos[0].ListCount() > 0) Combos[0].ListIndex = 0;
+        if (type->Kind() == m_Kind) Combos[ComboType].AddItem(type->Name());
+    if (Combos[ComboType].ListCount() > 0) Combos[ComboType].ListIndex = 0;
 }
 
 void frmAddPlatform::Form_Unload(bool&) {
@@ -124,20 +117,20 @@ void frmAddPlatform::Form_Unload(bool&) {
 
 void frmAddPlatform::Combos_Click(int Index) {
     guard_("Combos_Click", [&] {
-        if (Index != 0 || Combos[0].ListCount() == 0 || !m_AutoName) return;
-        Texts[0].Text = PublicsVrdgui::GetUniquePlatformName(m_Machine, Combos[0].Text());
+        if (Index != ComboType || Combos[ComboType].ListCount() == 0 || !m_AutoName) return;
+        Texts[TextName].Text = PublicsVrdgui::GetUniquePlatformName(m_Machine, Combos[ComboType].Text());
     });
 }
 
 void frmAddPlatform::Texts_Click(int Index) {
     guard_("Texts_Click", [&] {
-        if (Index == 0) m_AutoName = false;
+        if (Index == TextName) m_AutoName = false;
     });
 }
 
 void frmAddPlatform::Texts_GotFocus(int Index) {
     guard_("Texts_GotFocus", [&] {
-        if (Index == 0) Texts[0].SelStart = static_cast<int32_t>(Texts[0].Text().size());
+        if (Index == TextName) Texts[TextName].SelStart = static_cast<int32_t>(Texts[TextName].Text().size());
     });
 }
 
@@ -145,30 +138,19 @@ void frmAddPlatform::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CmdOK:
-                    Ok();
-                    break;
-                case CmdCancel:
-                    Unload();
-                    break;
-                case CmdHelp:
-                    UserHelp();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CmdOK) Ok();
         },
         [] { core::CancelHourglass(); });
 }
 
 void frmAddPlatform::Ok() {
-    const std::string name = Texts[0].Text();
+    const std::string name = Texts[TextName].Text();
     if (name.empty()) return;
     if (!m_Machine) rt::Raise(rt::errc::ObjectNotSet);
     auto os = m_Machine->OSType();
     if (!os) rt::Raise(rt::errc::ObjectNotSet);
-    auto type = os->PlatformTypes()->ItemByName(Combos[0].Text());
+    auto type = os->PlatformTypes()->ItemByName(Combos[ComboType].Text());
     if (!type) return;
     const CreateTexts texts = TextsOfCreatedKind(type->Kind());
     core::Hourglass(texts.busy);

@@ -10,6 +10,7 @@
 
 #include "contracts/EventSources.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -20,6 +21,9 @@ class frmAddPlatform : public ui::FormClass<frmAddPlatform>, public frame::IAddP
   public:
     static constexpr int CmdHelp = 0, CmdOK = 1, CmdCancel = 2;
     static constexpr int32_t kDesignHelpContext = 32110;
+    static constexpr int ComboType = 0;
+    static constexpr int TextName = 0;
+    static constexpr int LabelMachine = 1, LabelOS = 4;
 
     // What a kind asks: the caption's suffix and the help context.
     struct KindTexts {
@@ -68,5 +72,6 @@ class frmAddPlatform : public ui::FormClass<frmAddPlatform>, public frame::IAddP
     void FillPlatformTypes();
     void Ok();
 
+    core::StandardButtons buttons_{Commands, {core::Help, core::OK, core::Cancel}};
     core::EventGuard guard_{"frmAddPlatform"};
 };

@@ -35,50 +35,44 @@ frmAddRemoteEventSource::frmAddRemoteEventSource() : FormClass("frmAddRemoteEven
 void frmAddRemoteEventSource::Design() {
     Caption = "Add Remote Event Source";
     HelpContextID = kHelpContext;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5295, 3435);
     Labels[4].Caption = "Host Machine:";
     Labels[4].Move(240, 120, 1095, 255);
-    Labels[5].Move(1440, 120, 3735, 255);
-    Frames[0].Caption = "Remote Machine";
-    Frames[0].Move(120, 480, 5055, 1455);
-    const ui::Ref<ui::Control> frame(&Frames[0]);
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Labels[0], &Texts[TextAddress], &Images[0],
-                                                              &Commands[CmdBrowse], &Labels[1], &Combos[0]})
+    Labels[LabelHost].Move(1440, 120, 3735, 255);
+    Frames[FrameRemote].Caption = "Remote Machine";
+    Frames[FrameRemote].Move(120, 480, 5055, 1455);
+    const ui::Ref<ui::Control> frame(&Frames[FrameRemote]);
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&Labels[0], &Texts[TextAddress], &Images[ImageBrowse],
+                                             &Commands[CmdBrowse], &Labels[1], &Combos[ComboType]})
         c->Container = frame;
     Labels[0].Caption = "&IP address:";
     Labels[0].Move(120, 420, 975, 285);
     Texts[TextAddress].Move(1080, 360, 2415, 315);
-    Images[0].ToolTipText = "Browse Network";
-    Images[0].Move(4020, 240, 480, 480);
+    Images[ImageBrowse].ToolTipText = "Browse Network";
+    Images[ImageBrowse].Move(4020, 240, 480, 480);
     Commands[CmdBrowse].Caption = "&Browse...";
     Commands[CmdBrowse].Move(3720, 810, 1095, 375);
     Labels[1].Caption = "&Type:";
     Labels[1].Move(120, 885, 975, 285);
-    Combos[0].Style = 2;
-    Combos[0].Move(1080, 840, 2415, 315);
+    Combos[ComboType].Style = 2;
+    Combos[ComboType].Move(1080, 840, 2415, 315);
     Labels[2].Caption = "&Logical name:";
     Labels[2].Move(240, 2190, 1095, 315);
-    Labels[3].Move(1440, 2160, 975, 315);
-    Labels[3].AutoSize = true;
+    Labels[LabelTypeCaption].Move(1440, 2160, 975, 315);
+    Labels[LabelTypeCaption].AutoSize = true;
     Texts[TextLogicalName].Move(2520, 2160, 2655, 315);
-    const char* captions[] = {"OK", "Cancel", "&Browse...", "Help"};
+    buttons_.Design();
+    Commands[CmdHelp].Caption = "Help";
     const int32_t lefts[] = {3120, 4200, 0, 120};
-    for (int i : {CmdOK, CmdCancel, CmdHelp}) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(lefts[i], 2640, 975, 375);
-    }
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
+    for (int i : {CmdOK, CmdCancel, CmdHelp}) Commands[i].Move(lefts[i], 2640, 975, 375);
     auto& bar = *StatusBar;
     bar.Align = 2;
     bar.Move(0, 3135, 5295, 300);
     bar.Panels(1).Text = "Ready";
     bar.Panels(1).Width = 5000;
-    SetTabOrder({&Texts[TextAddress], &Combos[0], &Commands[CmdBrowse], &Texts[TextLogicalName],
+    SetTabOrder({&Texts[TextAddress], &Combos[ComboType], &Commands[CmdBrowse], &Texts[TextLogicalName],
                  &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
@@ -192,8 +186,8 @@ void frmAddRemoteEventSource::Form_Activate() {
         FillRemoteSourceTypes();
         // The layout step yields to the event loop, where the dialog may have closed.
         if (!IsLoaded()) return;
-        Labels[5].Caption = machine->Name();
-        SetTypeCaption(Combos[0].Text() + kOn);
+        Labels[LabelHost].Caption = machine->Name();
+        SetTypeCaption(Combos[ComboType].Text() + kOn);
         m_NameFollowsAddress = true;
     });
 }
@@ -206,15 +200,15 @@ void frmAddRemoteEventSource::Form_Unload(bool&) {
 void frmAddRemoteEventSource::FillRemoteSourceTypes() {
     std::vector<std::string> names;
     if (core::App().GetRemoteSourceTypes(names) != 0 || names.size() < 2) return;
-    Combos[0].Clear();
-    for (size_t i = 1; i < names.size(); ++i) Combos[0].AddItem(names[i]);
+    Combos[ComboType].Clear();
+    for (size_t i = 1; i < names.size(); ++i) Combos[ComboType].AddItem(names[i]);
     // A server without the default type leaves the choice to the user.
-    if (Combos[0].FindExact(kDefaultType) >= 0) Combos[0].Text = kDefaultType;
+    if (Combos[ComboType].FindExact(kDefaultType) >= 0) Combos[ComboType].Text = kDefaultType;
 }
 
 void frmAddRemoteEventSource::SetTypeCaption(const std::string& caption) {
-    if (Labels[3].Caption() == caption) return;
-    Labels[3].Caption = caption;
+    if (Labels[LabelTypeCaption].Caption() == caption) return;
+    Labels[LabelTypeCaption].Caption = caption;
     Labels_Change(3);
 }
 
@@ -222,8 +216,8 @@ void frmAddRemoteEventSource::SetTypeCaption(const std::string& caption) {
 
 void frmAddRemoteEventSource::Combos_Click(int Index) {
     guard_("Combos_Click", [&] {
-        if (Index != 0) return;
-        const std::string type = Combos[0].Text();
+        if (Index != ComboType) return;
+        const std::string type = Combos[ComboType].Text();
         SetTypeCaption(type + kOn);
         // The layout step yields to the event loop, where the dialog may have closed.
         if (!IsLoaded()) return;
@@ -236,11 +230,11 @@ void frmAddRemoteEventSource::Combos_Click(int Index) {
 
 void frmAddRemoteEventSource::Labels_Change(int Index) {
     guard_("Labels_Change", [&] {
-        if (Index != 3) return;
+        if (Index != LabelTypeCaption) return;
         ui::DoEvents();
         // Closed meanwhile: a control touched now would load the dialog again, unseen.
         if (!IsLoaded()) return;
-        auto& label = Labels[3];
+        auto& label = Labels[LabelTypeCaption];
         auto& name = Texts[TextLogicalName];
         label.Height = name.Height();
         const int32_t right = label.Left() + label.Width();
@@ -272,7 +266,7 @@ void frmAddRemoteEventSource::BrowseMachines_WriteHostAndOS(const std::string& H
         if (OSName.empty()) return;
         const std::string type = OSName == "Novell" ? "Novell" : kDefaultType;
         // A type the list does not hold leaves the choice as it is.
-        if (Combos[0].FindExact(type) >= 0) Combos[0].Text = type;
+        if (Combos[ComboType].FindExact(type) >= 0) Combos[ComboType].Text = type;
     });
 }
 
@@ -280,7 +274,7 @@ void frmAddRemoteEventSource::Images_Click(int Index) {
     guard_(
         "Images_Click",
         [&] {
-            if (Index == 0 && Commands[CmdBrowse].Enabled()) Browse();
+            if (Index == ImageBrowse && Commands[CmdBrowse].Enabled()) Browse();
         },
         [] { core::CancelHourglass(); });
 }
@@ -297,15 +291,15 @@ void frmAddRemoteEventSource::Browse() {
     }
     ui::Form& dialog = browse->Window();
     auto& button = Commands[CmdBrowse];
-    const int32_t baseTop = Top() + Frames[0].Top() + button.Top();
+    const int32_t baseTop = Top() + Frames[FrameRemote].Top() + button.Top();
     int32_t top = baseTop + button.Height() - dialog.Height() + 280;
     if (top < 0) top = baseTop + 280;
-    dialog.Left = Left() + Frames[0].Left() + button.Left() + 80;
+    dialog.Left = Left() + Frames[FrameRemote].Left() + button.Left() + 80;
     dialog.Top = top;
     browse->SetParentForm(*this);
     dialog.Show(ui::vbModal, this);
     core::EndHourglass();
-    rt::IgnoringFailure([&] { Commands[CmdOK].SetFocus(); });
+    Commands[CmdOK].TrySetFocus();
 }
 
 // ---------------------------------------------------------------- buttons
@@ -314,18 +308,13 @@ void frmAddRemoteEventSource::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CmdOK:
                     Ok();
                     break;
-                case CmdCancel:
-                    Unload();
-                    break;
                 case CmdBrowse:
                     Browse();
-                    break;
-                case CmdHelp:
-                    UserHelp();
                     break;
                 default:
                     break;
@@ -361,7 +350,7 @@ void frmAddRemoteEventSource::Ok() {
     auto machine = m_Machine;
     auto os = machine->OSType();
     if (!os) rt::Raise(rt::errc::ObjectNotSet);
-    const std::string typeName = Combos[0].Text();
+    const std::string typeName = Combos[ComboType].Text();
     auto type = os->PlatformTypes()->ItemByName(typeName);
     if (!type) return;
     core::Hourglass("Creating Remote Event Source...");

@@ -13,6 +13,7 @@
 #include "contracts/EventSources.h"
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -26,6 +27,10 @@ class frmAddRemoteEventSource : public ui::FormClass<frmAddRemoteEventSource>,
     static constexpr int TextAddress = 0, TextLogicalName = 1;
     static constexpr int32_t kHelpContext = 32180;
     static constexpr int32_t kSourceImage = 44;
+    static constexpr int ComboType = 0;
+    static constexpr int ImageBrowse = 0;
+    static constexpr int FrameRemote = 0;
+    static constexpr int LabelTypeCaption = 3, LabelHost = 5;
 
     // AllowedStringCheck's results.
     static constexpr int32_t Successful = 0, ZeroLength = 1, Unallowed = 2;
@@ -88,5 +93,6 @@ class frmAddRemoteEventSource : public ui::FormClass<frmAddRemoteEventSource>,
 
     std::shared_ptr<frame::IBrowseMachines> browse_;
     int browseToken_ = 0;
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Own, core::Help}};
     core::EventGuard guard_{"frmAddRemoteEventSource"};
 };

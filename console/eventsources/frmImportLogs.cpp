@@ -38,10 +38,7 @@ frmImportLogs::frmImportLogs() : FormClass("frmImportLogs") {
 void frmImportLogs::Design() {
     Caption = "Import Log Data";
     HelpContextID = kHelpContext;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5640, 3555);
     Labels[1].Caption = "Username:";
     Labels[1].Move(120, 180, 1095, 255);
@@ -56,14 +53,10 @@ void frmImportLogs::Design() {
     Labels[3].WordWrap = true;
     Labels[3].Caption = ExplanationText();
     Labels[3].Move(120, 1440, 5400, 1575);  // seven lines as wrapped
-    Commands[CmdOK].Caption = "OK";
+    buttons_.Design();
     Commands[CmdOK].Move(4380, 135, 1140, 375);
-    Commands[CmdCancel].Caption = "Cancel";
     Commands[CmdCancel].Move(4380, 555, 1140, 375);
-    Commands[CmdHelp].Caption = "&Help";
     Commands[CmdHelp].Move(4380, 3075, 1140, 375);
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
     SetTabOrder({&Texts[TextUser], &Texts[TextPassword], &Texts[TextPath], &Commands[CmdOK],
                  &Commands[CmdCancel], &Commands[CmdHelp]});
 }
@@ -93,9 +86,9 @@ void frmImportLogs::Texts_KeyDown(int Index, int& KeyCode, int) {
     guard_("Texts_KeyDown", [&] {
         if (KeyCode != ui::vbKeyReturn) return;
         if (Index == TextUser)
-            IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
+            Texts[TextPassword].TrySetFocus();
         else if (Index == TextPassword)
-            IgnoringFailure([&] { Texts[TextPath].SetFocus(); });
+            Texts[TextPath].TrySetFocus();
         else if (Index == TextPath)
             Commands[CmdOK].Default = true;
     });
@@ -108,20 +101,11 @@ void frmImportLogs::Texts_KeyPress(int, int& KeyAscii) {
 }
 
 void frmImportLogs::Commands_Click(int Index) {
-    switch (Index) {
-        case CmdOK:
-            guard_(
-                "Commands_Click", [&] { Ok(); }, [&] { AfterFailedImport(); });
-            break;
-        case CmdCancel:
-            guard_("Commands_Click", [&] { Unload(); });
-            break;
-        case CmdHelp:
-            guard_("Commands_Click", [&] { UserHelp(); });
-            break;
-        default:
-            break;
-    }
+    if (Index == CmdOK)
+        guard_(
+            "Commands_Click", [&] { Ok(); }, [&] { AfterFailedImport(); });
+    else
+        guard_("Commands_Click", [&] { buttons_.HandleStandardCommand(Index); });
 }
 
 void frmImportLogs::Ok() {
@@ -129,7 +113,7 @@ void frmImportLogs::Ok() {
     const std::string typed = Texts[TextPassword].Text();
     if (typed.empty()) {
         ui::MsgBox("First supply a password.", ui::vbExclamation, Caption());
-        IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
+        Texts[TextPassword].TrySetFocus();
         return;
     }
     core::Hourglass("Importing logs...");
@@ -146,6 +130,6 @@ void frmImportLogs::AfterFailedImport() {
         Texts[TextPassword].Text = "";
         Texts[TextUser].SelStart = static_cast<int32_t>(Texts[TextUser].Text().size());
     });
-    IgnoringFailure([&] { Texts[TextUser].SetFocus(); });
+    Texts[TextUser].TrySetFocus();
     IgnoringFailure([&] { Commands[CmdOK].Default = false; });
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmImportLogs : public ui::FormClass<frmImportLogs> {
@@ -47,5 +48,6 @@ class frmImportLogs : public ui::FormClass<frmImportLogs> {
     void Ok();
     void AfterFailedImport();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Help}};
     core::EventGuard guard_{"frmImportLogs"};
 };

@@ -63,15 +63,12 @@ void frmPlatformProperties::Design() {
     KeyPreview = true;
     HelpContextID = kHelpContext;
     SetClientSize(5400, 5520);
-    TabStrips[0].Move(120, 120, 5175, 4695);
-    const char* captions[] = {"OK", "Cancel", "&Help"};
-    const int32_t lefts[] = {3240, 4320, 120};
-    for (int i = 0; i < 3; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(lefts[i], 5040, 975, 375);
-    }
-    Commands[CmdOK].Default = true;
+    TabStrips[TabStripPages].Move(120, 120, 5175, 4695);
+    buttons_.Design();
+    Commands[CmdCancel].Caption = "Cancel";
     Commands[CmdCancel].Cancel = true;
+    const int32_t lefts[] = {3240, 4320, 120};
+    for (int i : {CmdOK, CmdCancel, CmdHelp}) Commands[i].Move(lefts[i], 5040, 975, 375);
 
     // General
     Frames[FrameGeneral].Move(240, 600, 4935, 4095);
@@ -100,8 +97,8 @@ void frmPlatformProperties::Design() {
         Options[i].MoveInto(Frames[FrameProfile], 480, 240 + 330 * row, 1335, 255);
         Options[i].Caption = levels[row];
     }
-    Combos[0].MoveInto(Frames[FrameProfile], 1920, 240 + 330 * 3, 2895, 315);
-    Combos[0].Style = 2;
+    Combos[ComboProfile].MoveInto(Frames[FrameProfile], 1920, 240 + 330 * 3, 2895, 315);
+    Combos[ComboProfile].Style = 2;
     Labels[2].MoveInto(Frames[FrameAudit], 0, 2040 - 240, 1455, 195);
     Labels[2].Caption = "&Properties:";
     ListViews[ListAudit].MoveInto(Frames[FrameAudit], 0, 2040, 4935, 1575);
@@ -126,11 +123,11 @@ void frmPlatformProperties::Design() {
         ListViews[i].FullRowSelect = true;
         ListViews[i].HideSelection = false;
     }
-    SetTabOrder({&TabStrips[0], &Texts[TextName], &ListViews[ListGeneral], &Commands[CmdEdit],
-                 &Options[OptHigh], &Options[OptMedium], &Options[OptLow], &Options[OptCustom], &Combos[0],
-                 &Options[OptNone], &ListViews[ListAudit], &Commands[CmdAuditEdit], &Commands[CmdCredentials],
-                 &Texts[TextSchedule], &Commands[CmdChange], &Commands[CmdOK], &Commands[CmdCancel],
-                 &Commands[CmdHelp]});
+    SetTabOrder({&TabStrips[TabStripPages], &Texts[TextName], &ListViews[ListGeneral], &Commands[CmdEdit],
+                 &Options[OptHigh], &Options[OptMedium], &Options[OptLow], &Options[OptCustom],
+                 &Combos[ComboProfile], &Options[OptNone], &ListViews[ListAudit], &Commands[CmdAuditEdit],
+                 &Commands[CmdCredentials], &Texts[TextSchedule], &Commands[CmdChange], &Commands[CmdOK],
+                 &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
 bool frmPlatformProperties::HasRole(const char* role) const {
@@ -203,7 +200,7 @@ void frmPlatformProperties::Form_Activate() {
                 }
                 SetupTabs();
             } else {
-                TabStrips[0].Visible = false;
+                TabStrips[TabStripPages].Visible = false;
             }
             FillProperties(kindText);
             auto agent = m_Platform->Agent();
@@ -227,30 +224,33 @@ void frmPlatformProperties::Form_Activate() {
 }
 
 void frmPlatformProperties::SetupTabs() {
-    auto& tabs = TabStrips[0].Tabs;
+    auto& tabs = TabStrips[TabStripPages].Tabs;
     tabs.Clear();
-    tabs.Add(1, "", "&General");
-    tabs.Add(2, "", "&Schedule");
+    tabs.Add(TabGeneral, "", "&General");
+    tabs.Add(TabSchedule, "", "&Schedule");
     bool audit = AuditTabOffered();
-    if (audit) tabs.Add(3, "", "&Audit Profile");
-    if (m_StartUpTab == 0 || m_StartUpTab == 1 || m_StartUpTab == 2 || (m_StartUpTab == 3 && audit))
-        SelectTab(m_StartUpTab == 0 ? 1 : m_StartUpTab);
+    if (audit) tabs.Add(TabAudit, "", "&Audit Profile");
+    // A start-up tab of 0 is the General tab.
+    if (m_StartUpTab == 0 || m_StartUpTab == TabGeneral || m_StartUpTab == TabSchedule ||
+        (m_StartUpTab == TabAudit && audit))
+        SelectTab(m_StartUpTab == 0 ? TabGeneral : m_StartUpTab);
 }
 
 // Tab 1 General, 2 Schedule, 3 Audit Profile (raises TabStrips_Click).
 void frmPlatformProperties::SelectTab(int32_t tab) {
-    if (tab <= TabStrips[0].Tabs.Count()) TabStrips[0].SelectedItem = TabStrips[0].Tabs(tab);
+    if (tab <= TabStrips[TabStripPages].Tabs.Count())
+        TabStrips[TabStripPages].SelectedItem = TabStrips[TabStripPages].Tabs(tab);
 }
 
 void frmPlatformProperties::TabStrips_Click(int) {
     guard_("TabStrips_Click", [&] {
-        auto* tab = TabStrips[0].SelectedItem.Raw().get();
+        auto* tab = TabStrips[TabStripPages].SelectedItem.Raw().get();
         int32_t index = tab ? tab->Index() : 1;
-        Frames[FrameGeneral].Visible = index == 1;
-        Frames[FrameSchedule].Visible = index == 2;
-        Frames[FrameAudit].Visible = index == 3;
-        if (index == 1) Commands[CmdEdit].Enabled = false;
-        if (index == 3) Commands[CmdAuditEdit].Enabled = false;
+        Frames[FrameGeneral].Visible = index == TabGeneral;
+        Frames[FrameSchedule].Visible = index == TabSchedule;
+        Frames[FrameAudit].Visible = index == TabAudit;
+        if (index == TabGeneral) Commands[CmdEdit].Enabled = false;
+        if (index == TabAudit) Commands[CmdAuditEdit].Enabled = false;
     });
 }
 
@@ -312,7 +312,7 @@ void frmPlatformProperties::ShowCollectSchedule() {
 }
 
 void frmPlatformProperties::FillAuditProfileNames() {
-    auto& combo = Combos[0];
+    auto& combo = Combos[ComboProfile];
     combo.Clear();
     auto type = m_Platform->PlatformType();
     if (type)
@@ -334,7 +334,7 @@ void frmPlatformProperties::Options_Click(int Index) {
             ListViews[ListAudit].Enabled = false;
             Commands[CmdAuditEdit].Enabled = false;
             Commands[CmdCredentials].Enabled = false;
-            Combos[0].Enabled = false;
+            Combos[ComboProfile].Enabled = false;
             return;
         }
         Commands[CmdCredentials].Enabled = true;
@@ -344,7 +344,7 @@ void frmPlatformProperties::Options_Click(int Index) {
         }
         ListViews[ListAudit].Enabled = true;
         Commands[CmdAuditEdit].Enabled = true;
-        Combos[0].Enabled = Index == OptCustom && Combos[0].ListCount() > 0;
+        Combos[ComboProfile].Enabled = Index == OptCustom && Combos[ComboProfile].ListCount() > 0;
     });
 }
 
@@ -492,13 +492,13 @@ void frmPlatformProperties::Commands_Click(int Index) {
             });
             return;
         case CmdHelp:
-            guard_("Commands_Click", [&] { UserHelp(); });
+            guard_("Commands_Click", [&] { buttons_.HandleStandardCommand(Index); });
             return;
         case CmdEdit:
         case CmdAuditEdit:
             guard_("Commands_Click", [&] {
                 int list = Index == CmdEdit ? ListGeneral : ListAudit;
-                rt::IgnoringFailure([&] { ListViews[list].SetFocus(); });
+                ListViews[list].TrySetFocus();
                 StartEdit(list);
             });
             return;
@@ -538,10 +538,10 @@ void frmPlatformProperties::ApplyChanges() {
     auto openRow = [&](size_t i) {
         SelectTab(1);
         general_.SelectPosition(i);
-        rt::IgnoringFailure([&] { ListViews[ListGeneral].SetFocus(); });
+        ListViews[ListGeneral].TrySetFocus();
         StartEdit(ListGeneral);
     };
-    auto focusName = [&] { rt::IgnoringFailure([&] { Texts[TextName].SetFocus(); }); };
+    auto focusName = [&] { Texts[TextName].TrySetFocus(); };
 
     // 1. Required values.
     for (size_t i = 0; i < count && i < m_PropertyNames.size(); ++i)
@@ -649,7 +649,7 @@ void frmPlatformProperties::ApplyChanges() {
             } else {
                 // Stored credentials (or none) stay with the engine.
                 core::Hourglass("Updating Audit Profile...");
-                m_Platform->ApplyAuditProfile(level, "", "", Combos[0].Text(), -1);
+                m_Platform->ApplyAuditProfile(level, "", "", Combos[ComboProfile].Text(), -1);
                 core::EndHourglass();
             }
         }
@@ -674,7 +674,7 @@ bool frmPlatformProperties::ApplyWithCredentials(int32_t level, int32_t& lastErr
     core::Hourglass("Applying Audit Profile...");
     for (bool first = true;; first = false) {
         try {
-            m_Platform->ApplyAuditProfile(level, m_AdminAccount, m_AdminPassword, Combos[0].Text(),
+            m_Platform->ApplyAuditProfile(level, m_AdminAccount, m_AdminPassword, Combos[ComboProfile].Text(),
                                           m_RememberCredentials);
             if (first) core::EndHourglass();
             return true;

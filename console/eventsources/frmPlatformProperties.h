@@ -12,6 +12,7 @@
 #include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "core/PropertyList.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -30,6 +31,10 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>,
     static constexpr int TextName = 0, TextSchedule = 1;
     static constexpr int32_t kHelpContext = 32270;
     static constexpr size_t kMaxValueLength = 255;
+    static constexpr int TabStripPages = 0;
+    // The tabs of the strip (1-based).
+    static constexpr int TabGeneral = 1, TabSchedule = 2, TabAudit = 3;
+    static constexpr int ComboProfile = 0;
 
     frmPlatformProperties();
 
@@ -131,5 +136,6 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>,
     core::PropertyList general_, audit_;
     int menuToken_ = 0;
     std::string promptAccount_;  // what the prompt was last left with
+    core::StandardButtons buttons_{Commands, {core::OK, core::Own, core::Help}};
     core::EventGuard guard_{"frmPlatformProperties"};
 };

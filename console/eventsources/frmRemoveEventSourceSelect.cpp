@@ -37,14 +37,11 @@ frmRemoveEventSourceSelect::frmRemoveEventSourceSelect() : FormClass("frmRemoveE
 void frmRemoveEventSourceSelect::Design() {
     Caption = "Remove Event Source";
     HelpContextID = kHelpContext;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(7080, 2985);
     Labels[0].Caption = " Event Source:";
     Labels[0].Move(120, 180, 1215, 255);
-    auto& name = Texts[0];
+    auto& name = Texts[TextSource];
     name.MultiLine = true;
     name.Locked = true;
     name.BackColor = static_cast<int32_t>(0x8000000F);
@@ -58,20 +55,16 @@ void frmRemoveEventSourceSelect::Design() {
     for (int o : {OptionKeep, OptionRemove}) {
         int32_t top = 780 + 840 * o;
         Options[o].Move(120, top + 120, 255, 255);
-        Labels[o + 2].Caption = texts[o];
-        Labels[o + 2].WordWrap = true;
-        Labels[o + 2].Move(480, top, 5820, 615);
+        Labels[LabelKeep + o].Caption = texts[o];
+        Labels[LabelKeep + o].WordWrap = true;
+        Labels[LabelKeep + o].Move(480, top, 5820, 615);
         Images[o].Move(6420, top, 480, 480);
     }
     Options[OptionKeep].Value = true;
-    Commands[CmdHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CmdHelp].Move(120, 2460, 1095, 375);
-    Commands[CmdOK].Caption = "OK";
     Commands[CmdOK].Move(4680, 2460, 1095, 375);
-    Commands[CmdCancel].Caption = "Cancel";
     Commands[CmdCancel].Move(5880, 2460, 1095, 375);
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
     SetTabOrder({&Commands[CmdCancel], &Commands[CmdOK], &Options[OptionRemove], &Options[OptionKeep],
                  &Commands[CmdHelp]});
 }
@@ -166,12 +159,12 @@ void frmRemoveEventSourceSelect::Form_Activate() {
         if (!m_EventSource) rt::Raise(rt::errc::ObjectNotSet);
         if (m_FirstActivate) {
             m_FirstActivate = false;
-            Texts[0].Text = m_EventSource->Name();
+            Texts[TextSource].Text = m_EventSource->Name();
         }
         if (!(m_EventSource->CollectedEventCount() != 0 && m_EventSource->Active())) {
             Options[OptionKeep].Enabled = false;
             Options[OptionRemove].Value = true;
-            IgnoringFailure([&] { Options[OptionRemove].SetFocus(); });
+            Options[OptionRemove].TrySetFocus();
         }
     });
 }
@@ -189,8 +182,8 @@ void frmRemoveEventSourceSelect::Images_Click(int Index) {
 
 void frmRemoveEventSourceSelect::Labels_Click(int Index) {
     guard_("Labels_Click", [&] {
-        if (Index != 2 && Index != 3) return;
-        const int option = Index - 2;
+        if (Index != LabelKeep && Index != LabelRemove) return;
+        const int option = OptionKeep + Index - LabelKeep;
         if (!Options[option].Enabled()) return;
         Options[option].Value = true;
         Options_Click(option);
@@ -201,18 +194,19 @@ void frmRemoveEventSourceSelect::Options_Click(int) {
     guard_.Quietly("Options_Click", [&] {
         Commands[CmdOK].Enabled = true;
         Commands[CmdOK].Default = true;
-        IgnoringFailure([&] { Commands[CmdOK].SetFocus(); });
+        Commands[CmdOK].TrySetFocus();
     });
 }
 
 void frmRemoveEventSourceSelect::Texts_Change(int Index) {
-    if (Index == 0) CommonControlFunc::SetTextBoxScrollBars(Texts[0]);
+    if (Index == TextSource) CommonControlFunc::SetTextBoxScrollBars(Texts[TextSource]);
 }
 
 void frmRemoveEventSourceSelect::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CmdOK: {
                     if (!m_EventSource) rt::Raise(rt::errc::ObjectNotSet);
@@ -224,12 +218,6 @@ void frmRemoveEventSourceSelect::Commands_Click(int Index) {
                     Unload();
                     break;
                 }
-                case CmdCancel:
-                    Unload();
-                    break;
-                case CmdHelp:
-                    UserHelp();
-                    break;
                 default:
                     break;
             }

@@ -10,6 +10,7 @@
 
 #include "contracts/EventSources.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -19,8 +20,10 @@ class clsLogPlatformInstance;
 class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSelect>,
                                    public frame::IRemoveEventSource {
   public:
+    static constexpr int TextSource = 0;
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
     static constexpr int OptionKeep = 0, OptionRemove = 1;
+    static constexpr int LabelKeep = 2, LabelRemove = 3;
     static constexpr int CmdOK = 0, CmdCancel = 1, CmdHelp = 2;
     static constexpr int32_t kHelpContext = 32130;
 
@@ -59,5 +62,6 @@ class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSele
     void Design() override;
 
   private:
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"Remove Event Source"};
 };

@@ -17,14 +17,11 @@ frmAbout::frmAbout() : FormClass("frmAbout") {
 
 void frmAbout::Design() {
     Caption = "About Vorlane Management Console";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     Width = 6600;
     Height = 4800;
-    Images[0].Move(120, 120, 1800, 3000);
-    Images[0].Picture = ui::Picture{"about", 0, 1800, 3000};
+    Images[ImageLogo].Move(120, 120, 1800, 3000);
+    Images[ImageLogo].Picture = ui::Picture{"about", 0, 1800, 3000};
     const std::pair<int, const char*> fixed[] = {{1, "Version: "}, {2, "Build: "}, {3, "Build date: "}};
     int32_t top = 240;
     for (auto [i, text] : fixed) {
@@ -33,19 +30,19 @@ void frmAbout::Design() {
         Labels[i + 4].Move(3360, top, 3000, 255);
         top += 315;
     }
-    Texts[0].MultiLine = true;
-    Texts[0].Locked = true;
-    Texts[0].BorderStyle = 0;
-    Texts[0].Move(2100, 1320, 4260, 1560);
-    Labels[8].Caption = kContactAddress;
-    Labels[8].ForeColor = 0xFF0000;
-    Labels[8].FontUnderline = true;
-    Labels[8].MousePointer = 99;
-    Labels[8].Move(2100, 3000, 3000, 255);
-    Commands[0].Caption = "OK";
-    Commands[0].Default = true;
-    Commands[0].Cancel = true;
-    Commands[0].Move(5160, 3840, 1215, 375);
+    Texts[TextContact].MultiLine = true;
+    Texts[TextContact].Locked = true;
+    Texts[TextContact].BorderStyle = 0;
+    Texts[TextContact].Move(2100, 1320, 4260, 1560);
+    Labels[LabelMail].Caption = kContactAddress;
+    Labels[LabelMail].ForeColor = 0xFF0000;
+    Labels[LabelMail].FontUnderline = true;
+    Labels[LabelMail].MousePointer = 99;
+    Labels[LabelMail].Move(2100, 3000, 3000, 255);
+    Commands[CommandOK].Caption = "OK";
+    Commands[CommandOK].Default = true;
+    Commands[CommandOK].Cancel = true;
+    Commands[CommandOK].Move(5160, 3840, 1215, 375);
 }
 
 std::string frmAbout::BuildIdentityText() {
@@ -72,7 +69,7 @@ std::string frmAbout::BuildDateText() {
 void frmAbout::Form_Load() {
     guard_("Form_Load", [&] {
         FirstActivation = true;
-        Labels[5].Caption = "";
+        Labels[LabelVersion].Caption = "";
     });
 }
 
@@ -81,14 +78,14 @@ void frmAbout::Form_Activate() {
     FirstActivation = false;
     // A text that cannot be shown is left out.
     auto step = [this](auto&& f) { guard_.Quietly("Form_Activate", f); };
-    step([&] { Labels[5].Caption = PublicsVrdgui::GetVersionNumber(); });
-    step([&] { Labels[6].Caption = BuildIdentityText(); });
-    step([&] { Labels[7].Caption = BuildDateText(); });
-    step([&] { Texts[0].Text = kContactText; });
+    step([&] { Labels[LabelVersion].Caption = PublicsVrdgui::GetVersionNumber(); });
+    step([&] { Labels[LabelBuild].Caption = BuildIdentityText(); });
+    step([&] { Labels[LabelBuildDate].Caption = BuildDateText(); });
+    step([&] { Texts[TextContact].Text = kContactText; });
 }
 
 void frmAbout::Labels_Click(int Index) {
-    if (Index != 8) return;
+    if (Index != LabelMail) return;
     guard_.Quietly(
         "Labels_Click",
         [&] {
@@ -102,6 +99,6 @@ void frmAbout::Labels_Click(int Index) {
 
 void frmAbout::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        if (Index == 0) Unload();
+        if (Index == CommandOK) Unload();
     });
 }

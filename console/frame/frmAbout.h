@@ -12,6 +12,10 @@ class frmAbout : public ui::FormClass<frmAbout> {
     static constexpr const char* kContactText =
         "Tamsel\r\nSales and support offices\r\nPostbus 1180, Harlenveld\r\nTelephone +00 (0)20 555 0140\r\n"
         "https://www.tamsel.example";
+    static constexpr int ImageLogo = 0;
+    static constexpr int TextContact = 0;
+    static constexpr int CommandOK = 0;
+    static constexpr int LabelVersion = 5, LabelBuild = 6, LabelBuildDate = 7, LabelMail = 8;
 
     frmAbout();
 

@@ -7,7 +7,7 @@ frmDragOverScroll::frmDragOverScroll() : FormClass("frmDragOverScroll") {
 void frmDragOverScroll::Design() {
     Visible = false;
     ShowInTaskbar = false;
-    Timers[0].Interval = kInterval;
+    Timers[TimerScroll].Interval = kInterval;
 }
 
 void frmDragOverScroll::TreeView_OLEDragOver(ui::TreeView& tree, float Y) {
@@ -24,24 +24,24 @@ void frmDragOverScroll::StartScrollUp(ui::TreeView& tree) {
     scrollWindow_ = tree.shared_from_this();
     scrollDirection_ = SB_LINEUP;
     scrollPending_ = true;
-    Timers[0].Enabled = true;
+    Timers[TimerScroll].Enabled = true;
 }
 
 void frmDragOverScroll::StartScrollDown(ui::TreeView& tree) {
     scrollWindow_ = tree.shared_from_this();
     scrollDirection_ = SB_LINEDOWN;
     scrollPending_ = true;
-    Timers[0].Enabled = true;
+    Timers[TimerScroll].Enabled = true;
 }
 
 void frmDragOverScroll::StopScroll() {
     scrollPending_ = false;
-    Timers[0].Enabled = false;
+    Timers[TimerScroll].Enabled = false;
 }
 
 void frmDragOverScroll::Timers_Timer(int) {
     if (!scrollPending_) {
-        Timers[0].Enabled = false;
+        Timers[TimerScroll].Enabled = false;
         return;
     }
     auto o = scrollWindow_.lock();

@@ -12,6 +12,7 @@ class frmDragOverScroll : public ui::FormClass<frmDragOverScroll> {
     static constexpr int32_t kInterval = 100;
     static constexpr float kZone = 175.0f;  // twips
     static constexpr int32_t SB_LINEUP = 0, SB_LINEDOWN = 1;
+    static constexpr int TimerScroll = 0;
 
     frmDragOverScroll();
 

@@ -31,20 +31,20 @@ void frmMain::Design() {
     Caption.StoreQuiet(std::string(frame::kFrameCaption));
 
     // The panes and the status bar area.
-    Pictures[0].Align = 3;
-    Pictures[1].Align = 3;
-    Pictures[2].Align = 2;
-    for (int i = 0; i < 2; ++i) {
+    Pictures[PaneNavigate].Align = 3;
+    Pictures[PanePolicy].Align = 3;
+    Pictures[PictureStatus].Align = 2;
+    for (int i : {PaneNavigate, PanePolicy}) {
         Frames[i].Container = &Pictures[i];
         TreeViews[i].Container = &Pictures[i];
         Labels[i].Container = &Pictures[i];
     }
-    Labels[0].Caption = "Navigate";
-    Labels[1].Caption = "Policy Explorer";
-    Pictures[1].Visible = false;
+    Labels[PaneNavigate].Caption = "Navigate";
+    Labels[PanePolicy].Caption = "Policy Explorer";
+    Pictures[PanePolicy].Visible = false;
     DesignPanes();
 
-    StatusBar->Container = &Pictures[2];
+    StatusBar->Container = &Pictures[PictureStatus];
     auto& panels = StatusBar->Panels;
     panels(1).AutoSize = 1;
     panels.Add(-1, {}, "Vorlane Server");
@@ -100,7 +100,7 @@ bool frmMain::AnyFormNamed(std::string_view name) { return ui::AnyFormNamed(name
 
 void frmMain::NavigateActive(bool active) {
     // System colours: active caption 2 / caption text 9; inactive caption 3 / its text 19.
-    Labels[0].BackColor = static_cast<int32_t>(0x80000000u | (active ? 2u : 3u));
-    Labels[0].ForeColor = static_cast<int32_t>(0x80000000u | (active ? 9u : 19u));
+    Labels[PaneNavigate].BackColor = static_cast<int32_t>(0x80000000u | (active ? 2u : 3u));
+    Labels[PaneNavigate].ForeColor = static_cast<int32_t>(0x80000000u | (active ? 9u : 19u));
     navigateActive_ = active;
 }

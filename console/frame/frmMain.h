@@ -62,7 +62,11 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     ~frmMain() override;
 
     // ---- controls ------------------------------------------------------------
-    // 0 navigation pane, 1 policy pane, 2 status bar area.
+    // A pane's picture box, splitter frame, tree and title label share its index.
+    static constexpr int PaneNavigate = 0, PanePolicy = 1;
+    // The picture box of the status bar area.
+    static constexpr int PictureStatus = 2;
+    static constexpr int DialogHelp = 0;
     ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1, 2}};
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1}};
     ui::ControlArray<ui::TreeView> TreeViews{this, "TreeViews", {0, 1}};

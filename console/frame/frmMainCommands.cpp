@@ -420,7 +420,7 @@ void frmMain::DefineBrowserUrl() {
 }
 
 void frmMain::ShowHelpTopics() {
-    ui::CommonDialog& help = CommonDialogs[0];
+    ui::CommonDialog& help = CommonDialogs[DialogHelp];
     help.HelpCommand = 15;
     help.ShowHelp();
 }

@@ -153,7 +153,7 @@ void frmMain::MDIForm_Load() {
         std::string help = ui::App().Path + "/nadrix.hlp";
         ui::App().HelpFile = help;
         Application->HelpFile(help);
-        CommonDialogs[0].HelpFile = help;
+        CommonDialogs[DialogHelp].HelpFile = help;
     });
     // Install logs and configuration files beside the store.
     step([&] {
@@ -165,14 +165,14 @@ void frmMain::MDIForm_Load() {
     step([&] {
         if (!ClassicMode()) {
             LoadToolbarLayout();
-            TreeViews[1].ImageList = images;
+            TreeViews[PanePolicy].ImageList = images;
         }
     });
-    step([&] { TreeViews[0].ImageList = images; });
+    step([&] { TreeViews[PaneNavigate].ImageList = images; });
     step([&] {
         Toolbar->ImageList = ui::Ref<ui::ImageList>(&frmResources::instance().ImageListToolbar.get());
     });
-    step([&] { frame::HookFocus(TreeViews[0]); });
+    step([&] { frame::HookFocus(TreeViews[PaneNavigate]); });
     step([&] { frame::HookSize(*this); });
     step([&] { navigateActive_ = ClassicMode(); });
     step([&] {
@@ -255,7 +255,7 @@ void frmMain::MDIForm_Activate() {
         for (auto& [bar, tool] : bars)
             if (!SSActiveToolBars->Bars(bar).Visible) UpdateMainToolbar(tool, 0);
     });
-    step([&] { Pictures[0].Visible = ClassicMode(); });
+    step([&] { Pictures[PaneNavigate].Visible = ClassicMode(); });
     step([&] { RedrawNavigatePane(); });
     step([&] {
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
@@ -361,7 +361,7 @@ void frmMain::MDIForm_Unload(bool&) {
 
 void frmMain::MDIForm_Resize() {
     try {
-        ui::PictureBox& box = Pictures[2];
+        ui::PictureBox& box = Pictures[PictureStatus];
         StatusBar->Move(box.ScaleLeft(), box.ScaleTop(), box.ScaleWidth(), box.ScaleHeight());
     } catch (...) {
         rt::CaptureCurrentException();

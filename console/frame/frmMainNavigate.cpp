@@ -101,7 +101,8 @@ void frmMain::BindPaneEvents() {
 
 void frmMain::PaneTreesLoseFocus() {
     ui::Control* focused = ActiveControl();
-    if (focused && (focused == &TreeViews[0] || focused == &TreeViews[1])) MoveFocus(nullptr, false);
+    if (focused && (focused == &TreeViews[PaneNavigate] || focused == &TreeViews[PanePolicy]))
+        MoveFocus(nullptr, false);
 }
 
 void frmMain::DesignPanes() {
@@ -118,8 +119,8 @@ void frmMain::DesignPanes() {
         Frames[i].MousePointer = 9;  // west-east sizing
         TreeViews[i].HideSelection = false;
     }
-    Labels[0].BackColor = static_cast<int32_t>(0x80000003u);
-    Labels[0].ForeColor = static_cast<int32_t>(0x80000013u);
+    Labels[PaneNavigate].BackColor = static_cast<int32_t>(0x80000003u);
+    Labels[PaneNavigate].ForeColor = static_cast<int32_t>(0x80000013u);
 }
 
 // ---- the tree wrappers -------------------------------------------------------------------
@@ -139,14 +140,14 @@ clsTreeEx& frmMain::NavigateTreeEx() { return PaneTree(navigateTreeEx_, 0); }
 clsTreeEx& frmMain::PolicyTreeEx() { return PaneTree(policyTreeEx_, 1); }
 
 int16_t frmMain::SelectedTreeIndex() {
-    if (navigateActive_) return 0;
-    if (PolicyTreeActive) return 1;
+    if (navigateActive_) return PaneNavigate;
+    if (PolicyTreeActive) return PanePolicy;
     return -1;
 }
 
 clsTreeEx* frmMain::SelectedTree(int16_t index) {
-    if (index == 0) return &NavigateTreeEx();
-    if (index == 1) return &PolicyTreeEx();
+    if (index == PaneNavigate) return &NavigateTreeEx();
+    if (index == PanePolicy) return &PolicyTreeEx();
     return nullptr;
 }
 
@@ -261,20 +262,20 @@ void frmMain::ResizePane(int32_t i) {
     splitter.Move(tree.Width(), 0, splitter.Width(), box.ScaleHeight());
 }
 
-void frmMain::ResizeNavigate() { ResizePane(0); }
+void frmMain::ResizeNavigate() { ResizePane(PaneNavigate); }
 
-void frmMain::ResizePolicyExplorer() { ResizePane(1); }
+void frmMain::ResizePolicyExplorer() { ResizePane(PanePolicy); }
 
 void frmMain::Frames_MouseDown(int Index, int Button, int, float X, float) {
     guard_("Frames_MouseDown", [&] {
-        if (Index != 0 && Index != 1) return;
+        if (Index != PaneNavigate && Index != PanePolicy) return;
         if (Button == ui::vbLeftButton) SplitterStartX = X;
     });
 }
 
 void frmMain::Frames_MouseMove(int Index, int Button, int, float X, float) {
     guard_("Frames_MouseMove", [&] {
-        if (Index != 0 && Index != 1) return;
+        if (Index != PaneNavigate && Index != PanePolicy) return;
         if (Button != ui::vbLeftButton) return;
         ui::PictureBox& box = Pictures[Index];
         ui::Frame& splitter = Frames[Index];
@@ -282,7 +283,7 @@ void frmMain::Frames_MouseMove(int Index, int Button, int, float X, float) {
                       static_cast<float>(box.Width() - box.ScaleWidth()) + X - SplitterStartX;
         if (width < static_cast<float>(kMinPaneWidth)) width = static_cast<float>(kMinPaneWidth);
         box.Width = static_cast<int32_t>(std::lround(width));
-        if (Index == 0)
+        if (Index == PaneNavigate)
             ResizeNavigate();
         else
             ResizePolicyExplorer();
@@ -291,7 +292,7 @@ void frmMain::Frames_MouseMove(int Index, int Button, int, float X, float) {
 
 void frmMain::Labels_Click(int Index) {
     guard_("Labels_Click", [&] {
-        if (Index == 0) TreeViews[0].SetFocus();
+        if (Index == PaneNavigate) TreeViews[PaneNavigate].SetFocus();
     });
 }
 
@@ -299,10 +300,10 @@ void frmMain::Labels_Click(int Index) {
 
 void frmMain::TreeViews_GotFocus(int Index) {
     guard_("Main_TreeViews_GotFocus", [&] {
-        if (Index == 0) {
+        if (Index == PaneNavigate) {
             NavigateActive(true);
             PolicyTreeActive = false;
-        } else if (Index == 1) {
+        } else if (Index == PanePolicy) {
             PolicyTreeActive = true;
             NavigateActive(false);
         }
@@ -312,10 +313,10 @@ void frmMain::TreeViews_GotFocus(int Index) {
 
 void frmMain::TreeViews_LostFocus(int Index) {
     guard_("Main_TreeViews_LostFocus", [&] {
-        if (Index == 0) {
+        if (Index == PaneNavigate) {
             NavigateActive(false);
             HelpContextID = help::General;
-        } else if (Index == 1) {
+        } else if (Index == PanePolicy) {
             // The policy commands then go to the window that has the focus.
             PolicyTreeActive = false;
         }
@@ -372,7 +373,7 @@ void frmMain::TreeViews_Collapse(int, ui::Node& Node) {
 
 void frmMain::TreeViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("Main_TreeViews_KeyDown", [&] {
-        if (Index != 0) return;
+        if (Index != PaneNavigate) return;
         switch (KeyCode) {
             case ui::vbKeyF5:
                 if (systemAuditIsLoaded_) {
@@ -382,7 +383,7 @@ void frmMain::TreeViews_KeyDown(int Index, int& KeyCode, int) {
                 MenuClick(frame::act::ViewRefresh);
                 break;
             case ui::vbKeyF2:
-                TreeViews[0].StartLabelEdit();
+                TreeViews[PaneNavigate].StartLabelEdit();
                 break;
             case ui::vbKeyDelete:
                 MenuClick(frame::act::PolicyDelete);
@@ -413,7 +414,7 @@ void frmMain::TreeViews_MouseDown(int Index, int Button, int, float X, float Y) 
 
         std::string menu;
         std::vector<frame::MenuEntryState> states;
-        if (Index == 0) {
+        if (Index == PaneNavigate) {
             std::string tag = TagOf(*node);
             if (tag == "A" || tag == "S" || tag == "E") {
                 menu = "mnuSystemAudit";
@@ -587,7 +588,7 @@ bool frmMain::PolicyDelete(bool checkOnly) {
     int answer = ui::MsgBox("Policy data will be irretrievably lost. Continue?",
                             ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, "Delete Policy");
     if (answer != ui::vbYes) return true;
-    rt::IgnoringFailure([&] { TreeViews[i].SetFocus(); });
+    TreeViews[i].TrySetFocus();
     policy->Section()->Remove(policy->ID());
     clsTreeEx& tree = *SelectedTree(i);
     if (ui::Node* node = tree.Tree()->SelectedItem.Raw().get()) {

@@ -93,15 +93,15 @@ void frmMain::RunFrameStep(int step, ui::Menu& item) {
             break;
         case FrameStep::ViewStatusBar:
             item.Checked = !item.Checked();
-            Pictures[2].Visible = item.Checked();
+            Pictures[PictureStatus].Visible = item.Checked();
             StatusBar->Visible = item.Checked();
             ResizeNavigate();
             break;
         case FrameStep::ViewNavigate:
             item.Checked = !item.Checked();
-            Pictures[0].Visible = item.Checked();
+            Pictures[PaneNavigate].Visible = item.Checked();
             if (item.Checked()) {
-                TreeViews[0].SetFocus();
+                TreeViews[PaneNavigate].SetFocus();
             } else {
                 NavigateActive(false);
                 if (ui::Form* active = ActiveForm())
@@ -189,7 +189,7 @@ void frmMain::RunToolStep(ui::Tool& tool) {
     } else if (id == "ID_VIEW_POLICYEXPLORER") {
         PolicyExplorerVisibility(tool);
     } else if (id == "ID_VIEW_STATUSBAR") {
-        Pictures[2].Visible = Checked(tool);
+        Pictures[PictureStatus].Visible = Checked(tool);
         StatusBar->Visible = Checked(tool);
         if (Checked(tool)) {
             ResizeNavigate();

@@ -20,10 +20,10 @@ frmResources::frmResources() : FormClass("frmResources") {}
 void frmResources::Design() {
     Visible = false;
     ShowInTaskbar = false;
-    Fill(ImageLists[0], "small8", 16, kSetImages);
-    Fill(ImageLists[1], "small", 16, kSetImages);
-    Fill(ImageLists[2], "large8", 32, kSetImages);
-    Fill(ImageLists[3], "large", 32, kSetImages);
+    Fill(ImageLists[ListSmallFewColours], "small8", 16, kSetImages);
+    Fill(ImageLists[ListSmall], "small", 16, kSetImages);
+    Fill(ImageLists[ListLargeFewColours], "large8", 32, kSetImages);
+    Fill(ImageLists[ListLarge], "large", 32, kSetImages);
     Fill(*ImageList16, "small16", 16, kSetImages);
     Fill(*ImageListError, "error", 32, kErrorImages);
     Fill(*ImageListMenus, "menus", 13, kMenuImages);
@@ -36,11 +36,11 @@ ui::Ref<ui::ImageList> frmResources::CurrentImageList() {
         switch (PublicsVrdgui::GetColorDepthIndex(ui::Screen())) {
             case 1:
             case 2:
-                result = &ImageLists[0];
+                result = &ImageLists[ListSmallFewColours];
                 break;
             case 3:
             case 4:
-                result = &ImageLists[1];
+                result = &ImageLists[ListSmall];
                 break;
             default:
                 result = &ImageList16.get();
@@ -61,11 +61,11 @@ ui::Ref<ui::ImageList> frmResources::CurrentImage32List() {
         switch (PublicsVrdgui::GetColorDepthIndex(ui::Screen())) {
             case 1:
             case 2:
-                result = &ImageLists[2];
+                result = &ImageLists[ListLargeFewColours];
                 break;
             case 3:
             case 4:
-                result = &ImageLists[3];
+                result = &ImageLists[ListLarge];
                 break;
             default:
                 result = &ImageList16.get();

@@ -6,6 +6,7 @@
 
 class frmResources : public ui::FormClass<frmResources> {
   public:
+    static constexpr int ListSmallFewColours = 0, ListSmall = 1, ListLargeFewColours = 2, ListLarge = 3;
     // Pictures in each small and large set, and in the plain toolbar and menu sets.
     static constexpr int32_t kSetImages = 80;
     static constexpr int32_t kToolbarImages = 24;

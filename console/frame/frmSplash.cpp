@@ -30,19 +30,19 @@ void frmSplash::Design() {
     KeyPreview = true;  // every key hands over, Enter and Esc included
     Width = 7380;
     Height = 4245;
-    Frames[0].Move(150, 60, 7080, 4000);
-    Images[0].MoveInto(Frames[0], 240, 240, 2400, 3300);
-    Images[0].Picture = ui::Picture{"splash", 0, 2400, 3300};
+    Frames[FrameBody].Move(150, 60, 7080, 4000);
+    Images[ImageSplash].MoveInto(Frames[FrameBody], 240, 240, 2400, 3300);
+    Images[ImageSplash].Picture = ui::Picture{"splash", 0, 2400, 3300};
     for (int i : {0, 2}) {
-        Labels[i].Container = &Frames[0];
+        Labels[i].Container = &Frames[FrameBody];
         Labels[i].AutoSize = true;
         Labels[i].Alignment = 1;
     }
-    Labels[0].Caption = "version ";
-    Labels[0].Move(3000, 2700);
-    Labels[2].Caption = "\xC2\xA9 ";
-    Labels[2].Move(3000, 3100);
-    Timers[0].Interval = kInterval;
+    Labels[LabelVersion].Caption = "version ";
+    Labels[LabelVersion].Move(3000, 2700);
+    Labels[LabelCopyright].Caption = "\xC2\xA9 ";
+    Labels[LabelCopyright].Move(3000, 3100);
+    Timers[TimerClose].Interval = kInterval;
 }
 
 std::string frmSplash::VersionText() {
@@ -64,7 +64,7 @@ void frmSplash::Form_Load() {
     });
     if (helpShown) return;
     FirstActivation = true;
-    guard_("Form_Load", [&] { Labels[0].Caption = ""; });
+    guard_("Form_Load", [&] { Labels[LabelVersion].Caption = ""; });
     try {
         frmMain::instance().Load();
     } catch (...) {
@@ -78,8 +78,8 @@ void frmSplash::Form_Activate() {
     FirstActivation = false;
     guard_("Form_Activate", [&] {
         KbxCat cat;
-        Labels[0].Caption = "version " + VersionText();
-        Labels[2].Caption = Labels[2].Caption() + cat.BuildDate().substr(0, 4);
+        Labels[LabelVersion].Caption = "version " + VersionText();
+        Labels[LabelCopyright].Caption = Labels[LabelCopyright].Caption() + cat.BuildDate().substr(0, 4);
     });
 }
 
@@ -93,13 +93,13 @@ void frmSplash::Form_KeyPress(int&) {
 
 void frmSplash::Timers_Timer(int Index) {
     guard_("Timers_Timer", [&] {
-        if (Index == 0) CloseSplash();
+        if (Index == TimerClose) CloseSplash();
     });
 }
 
 void frmSplash::CloseSplash() {
     rt::IgnoringFailure([&] {
-        Timers[0].Enabled = false;
+        Timers[TimerClose].Enabled = false;
         if (frame::ProgramEnded()) return;
         frmMain::instance().Show();
     });

@@ -10,6 +10,10 @@
 class frmSplash : public ui::FormClass<frmSplash> {
   public:
     static constexpr int32_t kInterval = 3500;
+    static constexpr int FrameBody = 0;
+    static constexpr int ImageSplash = 0;
+    static constexpr int LabelVersion = 0, LabelCopyright = 2;
+    static constexpr int TimerClose = 0;
 
     frmSplash();
 

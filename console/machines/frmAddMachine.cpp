@@ -39,10 +39,7 @@ frmAddMachine::frmAddMachine() : FormClass(kName) {
 
 void frmAddMachine::Design() {
     Caption = "Add Machine";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(6255, 2955);
     const char* labels[] = {
         "&IP address:", "&Port to use:", "&Logical name:", "&Operating system:", "&Group of machine:"};
@@ -56,8 +53,8 @@ void frmAddMachine::Design() {
     Combos[ComboOS].Move(1740, 1380, 2895, 315);
     Combos[ComboGroup].Style = 2;
     Combos[ComboGroup].Move(1740, 1800, 2895, 315);
-    Images[0].ToolTipText = "Browse Network";
-    Images[0].Move(3000, 540, 375, 375);
+    Images[ImageBrowse].ToolTipText = "Browse Network";
+    Images[ImageBrowse].Move(3000, 540, 375, 375);
 
     const char* captions[] = {"&Test IP and port", "OK", "&Browse...", "&Help", "Cancel"};
     const int32_t tops[] = {1800, 120, 1320, 2280, 600};
@@ -115,7 +112,8 @@ void frmAddMachine::Form_Load() {
             });
         browseDialogBound_ = true;
         firstActivation_ = true;
-        Images[0].Picture = frmResources::instance().CurrentImageList()->ListImages(kMachineImage).Picture();
+        Images[ImageBrowse].Picture =
+            frmResources::instance().CurrentImageList()->ListImages(kMachineImage).Picture();
         try {
             browse_ = core::App().NetworkBrowse();
         } catch (...) {
@@ -311,7 +309,7 @@ void frmAddMachine::Browse() {
     browseDialog.ParentForm(*this);
     browseDialog.Show(ui::vbModal, this);
     core::EndHourglass();
-    rt::IgnoringFailure([&] { Commands[CommandOK].SetFocus(); });
+    Commands[CommandOK].TrySetFocus();
 }
 
 void frmAddMachine::Images_Click(int) {
@@ -355,14 +353,14 @@ void frmAddMachine::AddMachine() {
     auto type = ChosenOSType();
     if (!type) {
         ErrorFeedback::ShowFeedback(20, "", ui::vbOKOnly, Caption());
-        rt::IgnoringFailure([&] { Combos[ComboOS].SetFocus(); });
+        Combos[ComboOS].TrySetFocus();
         return;
     }
     if (!detectedOS_.empty() && detectedOS_ != type->Name()) {
         if (ErrorFeedback::ShowFeedback(19, "", ui::vbYesNo | ui::vbInformation, "Automatic OS Detection") !=
             ui::vbYes) {
             Combos[ComboOS].Text = detectedOS_;
-            rt::IgnoringFailure([&] { Combos[ComboOS].SetFocus(); });
+            Combos[ComboOS].TrySetFocus();
             return;
         }
     }
@@ -448,12 +446,11 @@ void frmAddMachine::CommandFailed() {
     core::CancelHourglass();
     int32_t code = ErrorFeedback::EngineErrorCode(number);
     if ((code == vrdeng50::code::InvalidAddress || code == vrdeng50::code::AddressInUse) && IsLoaded()) {
-        rt::IgnoringFailure([&] {
-            auto& address = Texts[TextAddress];
-            address.SetFocus();
+        auto& address = Texts[TextAddress];
+        if (address.TrySetFocus()) {
             address.SelStart = 0;
             address.SelLength = static_cast<int32_t>(address.Text().size());
-        });
+        }
     }
 }
 

@@ -24,6 +24,7 @@ class frmAddMachine : public ui::FormClass<frmAddMachine>, public frame::IAddMac
     static constexpr int CommandTest = 0, CommandOK = 1, CommandBrowse = 2, CommandHelp = 3,
                          CommandCancel = 4;
     static constexpr int32_t kDefaultPort = 5992;
+    static constexpr int ImageBrowse = 0;
 
     frmAddMachine();
 

@@ -16,26 +16,18 @@ frmAddMachineAgent::frmAddMachineAgent() : FormClass("frmAddMachineAgent") {
 
 void frmAddMachineAgent::Design() {
     Caption = "Re-attach Machine";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4815, 1695);
     const char* captions[] = {"Logical name:", "", "&IP:", "&Port:"};
     for (int i = 0; i < 4; ++i) Labels[i].Caption = captions[i];
     Labels[0].Move(120, 180, 1095, 255);
-    Labels[1].Move(1320, 180, 2000, 255);
+    Labels[LabelName].Move(1320, 180, 2000, 255);
     Labels[2].Move(120, 600, 1095, 255);
     Labels[3].Move(120, 1020, 1095, 255);
     Texts[TextAddress].Move(1320, 555, 2000, 315);
     Texts[TextPort].Move(1320, 975, 2000, 315);
-    const char* buttons[] = {"OK", "Cancel", "&Help"};
-    for (int i = CommandOK; i <= CommandHelp; ++i) {
-        Commands[i].Caption = buttons[i];
-        Commands[i].Move(3540, 120 + 480 * i, 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
+    buttons_.Design();
+    for (int i = CommandOK; i <= CommandHelp; ++i) Commands[i].Move(3540, 120 + 480 * i, 1155, 375);
     SetTabOrder({&Labels[2], &Texts[TextAddress], &Labels[3], &Texts[TextPort], &Commands[CommandOK],
                  &Commands[CommandCancel], &Commands[CommandHelp]});
 }
@@ -50,7 +42,7 @@ void frmAddMachineAgent::Form_Activate() {
         firstActivation_ = false;
         if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
         std::string name = machine_->Name();
-        Labels[1].Caption = name;
+        Labels[LabelName].Caption = name;
         Texts[TextAddress].Text = name;
         Texts[TextAddress].SelStart = static_cast<int32_t>(name.size());
         Texts[TextPort].Text = "5992";
@@ -77,19 +69,8 @@ void frmAddMachineAgent::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CommandOK:
-                    Reattach();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CommandOK) Reattach();
         },
         [&] {
             core::CancelHourglass();

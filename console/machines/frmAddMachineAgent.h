@@ -6,12 +6,14 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmAddMachineAgent : public ui::FormClass<frmAddMachineAgent>, public frame::IMachineDialog {
   public:
     static constexpr int TextAddress = 0, TextPort = 1;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
+    static constexpr int LabelName = 1;
 
     frmAddMachineAgent();
 
@@ -34,6 +36,7 @@ class frmAddMachineAgent : public ui::FormClass<frmAddMachineAgent>, public fram
   private:
     void Reattach();
 
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmAddMachineAgent"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
     bool firstActivation_ = false;

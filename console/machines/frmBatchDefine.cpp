@@ -29,16 +29,13 @@ frmBatchDefine::frmBatchDefine() : FormClass("frmBatchDefine") {
 
 void frmBatchDefine::Design() {
     Caption = kTitle;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(5535, 2055);
 
     Labels[0].Caption = " &Machine definition filename:";
     Labels[0].Move(120, 120, 4095, 255);
-    Texts[0].Move(120, 390, 4095, 315);
+    Texts[TextFile].Move(120, 390, 4095, 315);
     Commands[CommandBrowse].Caption = "&Browse...";
     Commands[CommandBrowse].Move(4320, 360, 1095, 375);
     Checks[CheckTest].Caption = "&Test IP and port";
@@ -46,15 +43,12 @@ void frmBatchDefine::Design() {
     Checks[CheckRemove].Caption = "&Remove machines";
     Checks[CheckRemove].Move(120, 1170, 4095, 255);
 
-    const char* captions[] = {"OK", "Cancel", "&Help"};
-    for (int c = CommandOK; c <= CommandHelp; ++c) {
-        Commands[c].Caption = captions[c - CommandOK];
+    buttons_.Design();
+    for (int c = CommandOK; c <= CommandHelp; ++c)
         Commands[c].Move(2040 + 1140 * (c - CommandOK), 1560, 1095, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandBrowse], &Checks[CheckTest], &Checks[CheckRemove],
-                 &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder({&Labels[0], &Texts[TextFile], &Commands[CommandBrowse], &Checks[CheckTest],
+                 &Checks[CheckRemove], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 void frmBatchDefine::Form_Load() {
@@ -68,9 +62,9 @@ void frmBatchDefine::Form_Load() {
             BatchDefine_Err(message, title, unused);
         });
         if (lastTest_) Checks[CheckTest].Value = ui::vbChecked;
-        Texts[0].Text = lastFileName_;
-        Texts[0].SelStart = 0;
-        Texts[0].SelLength = static_cast<int32_t>(lastFileName_.size());
+        Texts[TextFile].Text = lastFileName_;
+        Texts[TextFile].SelStart = 0;
+        Texts[TextFile].SelLength = static_cast<int32_t>(lastFileName_.size());
     });
 }
 
@@ -90,18 +84,13 @@ void frmBatchDefine::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandBrowse:
                     Browse();
                     break;
                 case CommandOK:
                     Run();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;
@@ -111,12 +100,12 @@ void frmBatchDefine::Commands_Click(int Index) {
 }
 
 void frmBatchDefine::Browse() {
-    auto& open = CommonDialogs[0];
-    open.FileName = Texts[0].Text();
+    auto& open = CommonDialogs[DialogOpen];
+    open.FileName = Texts[TextFile].Text();
     open.Flags = 0x1004;  // file must exist, read-only box hidden
     open.ShowOpen();
-    Texts[0].Text = open.FileName();
-    Texts[0].SelStart = static_cast<int32_t>(Texts[0].Text().size());
+    Texts[TextFile].Text = open.FileName();
+    Texts[TextFile].SelStart = static_cast<int32_t>(Texts[TextFile].Text().size());
 }
 
 void frmBatchDefine::Run() {
@@ -126,10 +115,10 @@ void frmBatchDefine::Run() {
         ErrorFeedback::ShowFeedback(71, "((par)Test IP and port(par)Remove machines)", 0, kTitle);
         return;
     }
-    if (Texts[0].Text().empty()) return;
+    if (Texts[TextFile].Text().empty()) return;
     if (!batchDefine_) rt::Raise(rt::errc::ObjectNotSet);  // the load had failed
     lastTest_ = test;
-    lastFileName_ = Texts[0].Text;
+    lastFileName_ = Texts[TextFile].Text;
 
     Hide();
     auto& log = frmLog::instance();

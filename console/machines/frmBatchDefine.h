@@ -10,6 +10,7 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -21,6 +22,8 @@ class frmBatchDefine : public ui::FormClass<frmBatchDefine>, public frame::IBatc
     static constexpr int CommandBrowse = 0, CommandOK = 1, CommandCancel = 2, CommandHelp = 3;
     static constexpr int CheckTest = 0, CheckRemove = 1;
     static constexpr int32_t kHelpContext = 32090;
+    static constexpr int TextFile = 0;
+    static constexpr int DialogOpen = 0;
 
     frmBatchDefine();
     ui::Form& Window() override { return *this; }
@@ -52,6 +55,7 @@ class frmBatchDefine : public ui::FormClass<frmBatchDefine>, public frame::IBatc
     void Run();
     void Release();
 
+    core::StandardButtons buttons_{Commands, {core::Own, core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmBatchDefine"};
     std::shared_ptr<vrdeng50::clsBatchDefine> batchDefine_;
     int logToken_ = 0, progressToken_ = 0, errToken_ = 0;

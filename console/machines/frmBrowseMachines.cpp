@@ -30,15 +30,12 @@ frmBrowseMachines::frmBrowseMachines() : FormClass(kName) {
 
 void frmBrowseMachines::Design() {
     Caption = "Browse Network";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(7140, 4560);
 
     Labels[0].Caption = "&Network machines:";
     Labels[0].Move(120, 120, 3000, 255);
-    auto& list = ListViews[0];
+    auto& list = ListViews[ListMachines];
     list.View = ui::lvwReport;
     list.LabelEdit = ui::lvwManual;
     list.FullRowSelect = true;
@@ -61,9 +58,9 @@ void frmBrowseMachines::Design() {
     bar.Panels.Add(-1, "", "", ui::sbrText).Width = 2100;
     bar.Panels.Add(-1, "", "", ui::sbrText).Width = 1440;
 
-    Timers[0].Interval = 1000;
+    Timers[TimerBrowse].Interval = 1000;
 
-    SetTabOrder({&Labels[0], &ListViews[0], &Commands[CommandOK], &Commands[CommandCancel],
+    SetTabOrder({&Labels[0], &ListViews[ListMachines], &Commands[CommandOK], &Commands[CommandCancel],
                  &Commands[CommandHelp], &Commands[CommandAdvanced]});
 }
 
@@ -174,7 +171,7 @@ void frmBrowseMachines::Form_Activate() {
     if (!firstActivation_) return;
     try {
         MousePointer = ui::vbDefault;
-        auto& list = ListViews[0];
+        auto& list = ListViews[ListMachines];
         int32_t w = list.Width() - 100;
         list.ColumnHeaderIcons = frmResources::instance().CurrentImageList();
         list.ColumnHeaders.Clear();
@@ -212,7 +209,7 @@ void frmBrowseMachines::ReleaseBrowse() {
 
 void frmBrowseMachines::MachineDetect(const std::string& host, const std::string& ip, int32_t code) {
     try {
-        auto& list = ListViews[0];
+        auto& list = ListViews[ListMachines];
         auto& row = list.ListItems.Add(-1, "", rt::LCase(host));
         row.SetSubItem(1, ip);
         row.SetSubItem(2, OSTypeToOSstr(code));
@@ -226,7 +223,7 @@ void frmBrowseMachines::BrowseResult(int32_t result) {
     try {
         if (result != vrdeng50::brEnded) return;
         Panel(PanelStatus, "Browse ended");
-        Timers[0].Enabled = false;
+        Timers[TimerBrowse].Enabled = false;
         MousePointer = ui::vbArrow;
     } catch (...) {
         Failed("m_NetworkBrowse_BrowseResult");
@@ -256,7 +253,7 @@ void frmBrowseMachines::ListViews_ItemClick(int, ui::ListItem& item) {
 
 void frmBrowseMachines::ListViews_DblClick(int) {
     try {
-        ui::ListItem* item = ListViews[0].SelectedItem().get();
+        ui::ListItem* item = ListViews[ListMachines].SelectedItem().get();
         if (!item) return;
         HandOver(*item);
         EndBrowse();
@@ -277,7 +274,7 @@ void frmBrowseMachines::ListViews_BeforeLabelEdit(int, bool& Cancel) {
 void frmBrowseMachines::ListViews_ColumnClick(int, ui::ColumnHeader* header) {
     try {
         if (!header) return;
-        auto& list = ListViews[0];
+        auto& list = ListViews[ListMachines];
         list.SortOrder = list.SortOrder() == ui::lvwAscending ? ui::lvwDescending : ui::lvwAscending;
         int column = header->Index();
         if (column == kHostColumn || column == kOSColumn) {
@@ -299,7 +296,7 @@ void frmBrowseMachines::ListViews_ColumnClick(int, ui::ColumnHeader* header) {
 }
 
 void frmBrowseMachines::SortByIP() {
-    auto& list = ListViews[0];
+    auto& list = ListViews[ListMachines];
     if (list.ListItems.Count() < 2) return;
     std::vector<std::string> keys;
     for (int32_t i = 1; i <= list.ListItems.Count(); ++i)
@@ -312,7 +309,7 @@ void frmBrowseMachines::SortByIP() {
 // (0-based positions). The list's own sorting is switched off so that the rows
 // stay in that order; a host-name or system sort switches it on again.
 void frmBrowseMachines::ReorderRows(const std::vector<int32_t>& order) {
-    auto& list = ListViews[0];
+    auto& list = ListViews[ListMachines];
     struct Row {
         std::string host, ip, os;
     };
@@ -344,15 +341,15 @@ void frmBrowseMachines::EndBrowse() {
     MousePointer = ui::vbHourglass;
     browse_->StopBrowse();
     MousePointer = ui::vbDefault;
-    Timers[0].Enabled = false;
+    Timers[TimerBrowse].Enabled = false;
 }
 
 void frmBrowseMachines::RestartBrowse() {
-    ListViews[0].ListItems.Clear();
+    ListViews[ListMachines].ListItems.Clear();
     browse_->StartBrowse();
     Panel(PanelStatus, "Restart browsing...");
     startTime_ = ui::Now();
-    Timers[0].Enabled = true;
+    Timers[TimerBrowse].Enabled = true;
 }
 
 void frmBrowseMachines::Commands_Click(int Index) {

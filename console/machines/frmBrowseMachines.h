@@ -28,6 +28,8 @@ class clsNetworkBrowse;
 
 class frmBrowseMachines : public ui::FormClass<frmBrowseMachines>, public frame::IBrowseMachines {
   public:
+    static constexpr int ListMachines = 0;
+    static constexpr int TimerBrowse = 0;
     // frame::IBrowseMachines
     ui::Form& Window() override { return *this; }
     vrdeng50::Event<std::string, std::string, std::string>& HostAndOS() override { return WriteHostAndOS; }

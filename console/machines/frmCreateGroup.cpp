@@ -22,29 +22,21 @@ frmCreateGroup::frmCreateGroup() : FormClass("frmCreateGroup") {
 void frmCreateGroup::Design() {
     Caption = "Create Machine Group";
     HelpContextID = 32010;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     Labels[0].Caption = " New group name:";
     Labels[0].Move(120, 120, 3135, 255);
-    Texts[0].Move(120, 390, 3135, 315);
+    Texts[TextName].Move(120, 390, 3135, 315);
     SetClientSize(4695, 1695);
-    const char* captions[] = {"Cancel", "OK", "&Help"};
+    buttons_.Design();
     const int32_t tops[] = {600, 120, 1080};
-    for (int i = CommandCancel; i <= CommandHelp; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(3420, tops[i], 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
-    SetTabOrder(
-        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    for (int i = CommandCancel; i <= CommandHelp; ++i) Commands[i].Move(3420, tops[i], 1155, 375);
+    SetTabOrder({&Labels[0], &Texts[TextName], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 void frmCreateGroup::SelectGroupName() {
-    auto& box = Texts[0];
-    rt::IgnoringFailure([&] { box.SetFocus(); });
+    auto& box = Texts[TextName];
+    box.TrySetFocus();
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -78,7 +70,8 @@ void frmCreateGroup::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            std::string name = Texts[0].Text();
+            if (buttons_.HandleStandardCommand(Index)) return;
+            std::string name = Texts[TextName].Text();
             switch (Index) {
                 case CommandOK:
                     if (name.empty()) {
@@ -87,12 +80,6 @@ void frmCreateGroup::Commands_Click(int Index) {
                         return;
                     }
                     CreateGroup(name);
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
                     break;
                 default:
                     break;

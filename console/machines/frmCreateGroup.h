@@ -3,11 +3,13 @@
 #pragma once
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmCreateGroup : public ui::FormClass<frmCreateGroup> {
   public:
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
+    static constexpr int TextName = 0;
 
     frmCreateGroup();
 
@@ -24,5 +26,6 @@ class frmCreateGroup : public ui::FormClass<frmCreateGroup> {
     void CreateGroup(const std::string& name);
     void SelectGroupName();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Help}};
     core::EventGuard guard_{"frmCreateGroup"};
 };

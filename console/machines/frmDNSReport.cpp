@@ -12,13 +12,10 @@ frmDNSReport::frmDNSReport() : FormClass("frmDNSReport") {
 
 void frmDNSReport::Design() {
     Caption = "DNS Lookup";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5820, 3555);
 
-    auto& list = ListViews[0];
+    auto& list = ListViews[ListReport];
     list.View = ui::lvwReport;
     list.LabelEdit = ui::lvwManual;
     list.FullRowSelect = true;
@@ -26,17 +23,17 @@ void frmDNSReport::Design() {
     list.ColumnHeaders.Add(-1, "", "Machine Name", 2520);
     list.ColumnHeaders.Add(-1, "", "Host Name or IP", 2940);
 
-    Commands[0].Caption = "OK";
-    Commands[0].Default = true;
-    Commands[0].Cancel = true;
-    Commands[0].Move(4485, 3060, 1215, 375);
-    Commands[0].TabIndex = 0;
+    Commands[CommandOK].Caption = "OK";
+    Commands[CommandOK].Default = true;
+    Commands[CommandOK].Cancel = true;
+    Commands[CommandOK].Move(4485, 3060, 1215, 375);
+    Commands[CommandOK].TabIndex = 0;
     list.TabIndex = 1;
 }
 
 void frmDNSReport::Form_Load() {
     try {
-        auto& list = ListViews[0];
+        auto& list = ListViews[ListReport];
         list.SmallIcons = frmResources::instance().CurrentImageList();
         if (!hosts_) rt::Raise(rt::errc::ObjectNotSet);
         for (const auto& host : *hosts_) {

@@ -10,6 +10,8 @@
 
 class frmDNSReport : public ui::FormClass<frmDNSReport> {
   public:
+    static constexpr int ListReport = 0;
+    static constexpr int CommandOK = 0;
     frmDNSReport();
 
     void Hosts(std::shared_ptr<clsHosts> hosts) { hosts_ = std::move(hosts); }

@@ -13,24 +13,21 @@ frmDummyMachineProperties::frmDummyMachineProperties() : FormClass("frmDummyMach
 
 void frmDummyMachineProperties::Design() {
     Caption = "Machine Properties";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4815, 2895);
     Labels[0].Caption = "Name:";
     Labels[0].Move(120, 180, 735, 255);
-    Labels[1].Move(960, 180, 2400, 255);
+    Labels[LabelName].Move(960, 180, 2400, 255);
     Labels[2].Caption = " &Actuator platforms:";
     Labels[2].Move(120, 600, 3240, 255);
-    Lists[0].Move(120, 870, 3240, 1860);
+    Lists[ListSources].Move(120, 870, 3240, 1860);
     Commands[CommandClose].Caption = "&Close";
     Commands[CommandClose].Move(3540, 120, 1155, 375);
     Commands[CommandClose].Default = true;
     Commands[CommandClose].Cancel = true;
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].Move(3540, 600, 1155, 375);
-    SetTabOrder({&Labels[2], &Lists[0], &Commands[CommandClose], &Commands[CommandHelp]});
+    SetTabOrder({&Labels[2], &Lists[ListSources], &Commands[CommandClose], &Commands[CommandHelp]});
 }
 
 void frmDummyMachineProperties::Form_Load() {
@@ -38,21 +35,24 @@ void frmDummyMachineProperties::Form_Load() {
 }
 
 void frmDummyMachineProperties::Form_Activate() {
-    guard_("Form_Activate", [&] {
-        if (!firstActivation_) return;
-        firstActivation_ = false;
-        if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
-        Labels[1].Caption = machine_->Name();
-        core::Hourglass("Loading platforms...");
-        for (auto& source : machine_->LogPlatformInstances()->Items())
-            Lists[0].AddItem(source->PlatformType()->Name());
-        core::EndHourglass();
-    }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate",
+        [&] {
+            if (!firstActivation_) return;
+            firstActivation_ = false;
+            if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
+            Labels[LabelName].Caption = machine_->Name();
+            core::Hourglass("Loading platforms...");
+            for (auto& source : machine_->LogPlatformInstances()->Items())
+                Lists[ListSources].AddItem(source->PlatformType()->Name());
+            core::EndHourglass();
+        },
+        [] { core::CancelHourglass(); });
 }
 
 void frmDummyMachineProperties::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
+        if (buttons_.HandleStandardCommand(Index)) return;
         if (Index == CommandClose) Unload();
-        if (Index == CommandHelp) UserHelp();
     });
 }

@@ -6,12 +6,15 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmDummyMachineProperties : public ui::FormClass<frmDummyMachineProperties>,
                                   public frame::IMachineDialog {
   public:
     static constexpr int CommandClose = 0, CommandHelp = 1;
+    static constexpr int ListSources = 0;
+    static constexpr int LabelName = 1;
 
     frmDummyMachineProperties();
 
@@ -31,6 +34,7 @@ class frmDummyMachineProperties : public ui::FormClass<frmDummyMachineProperties
     void Design() override;
 
   private:
+    core::StandardButtons buttons_{Commands, {core::Own, core::Help}};
     core::EventGuard guard_{"frmDummyMachineProperties"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
     bool firstActivation_ = false;

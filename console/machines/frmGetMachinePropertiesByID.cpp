@@ -21,24 +21,16 @@ frmGetMachinePropertiesByID::frmGetMachinePropertiesByID() : FormClass("frmGetMa
 void frmGetMachinePropertiesByID::Design() {
     Caption = "Get Machine Properties by ID";
     HelpContextID = 32250;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4695, 1695);
     Labels[0].Caption = "Agent ID:";
     Labels[0].Move(120, 180, 3135, 255);
-    Texts[0].Move(120, 450, 3135, 315);
-    const char* captions[] = {"Cancel", "OK", "&Help"};
+    Texts[TextAgentID].Move(120, 450, 3135, 315);
+    buttons_.Design();
     const int32_t tops[] = {600, 120, 1080};
-    for (int i = CommandCancel; i <= CommandHelp; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(3420, tops[i], 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
-    SetTabOrder(
-        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    for (int i = CommandCancel; i <= CommandHelp; ++i) Commands[i].Move(3420, tops[i], 1155, 375);
+    SetTabOrder({&Labels[0], &Texts[TextAgentID], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 void frmGetMachinePropertiesByID::Form_Load() {
@@ -49,13 +41,13 @@ void frmGetMachinePropertiesByID::Form_Activate() {
     guard_("Form_Activate", [&] {
         if (!firstActivation_) return;
         firstActivation_ = false;
-        Texts[0].Text = kPrefix;
-        Texts[0].SelStart = static_cast<int32_t>(std::string(kPrefix).size());
+        Texts[TextAgentID].Text = kPrefix;
+        Texts[TextAgentID].SelStart = static_cast<int32_t>(std::string(kPrefix).size());
     });
 }
 
 void frmGetMachinePropertiesByID::ShowMachine() {
-    std::string id = Texts[0].Text();
+    std::string id = Texts[TextAgentID].Text();
     std::shared_ptr<vrdeng50::clsAgent> machine;
     if (!IsValidAgentID(id)) {
         ErrorFeedback::ShowFeedback(58, "((par)" + std::string(kPrefix) + ")", ui::vbOKOnly, kTitle);
@@ -64,12 +56,11 @@ void frmGetMachinePropertiesByID::ShowMachine() {
         if (!machine) ErrorFeedback::ShowFeedback(59, "", ui::vbOKOnly, kTitle);
     }
     if (!machine) {
-        rt::IgnoringFailure([&] {
-            auto& box = Texts[0];
-            box.SetFocus();
+        auto& box = Texts[TextAgentID];
+        if (box.TrySetFocus()) {
             box.SelStart = 0;
             box.SelLength = static_cast<int32_t>(box.Text().size());
-        });
+        }
         return;
     }
     auto& properties = frmMachineProperties::instance();
@@ -82,18 +73,7 @@ void frmGetMachinePropertiesByID::ShowMachine() {
 
 void frmGetMachinePropertiesByID::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        switch (Index) {
-            case CommandOK:
-                ShowMachine();
-                break;
-            case CommandCancel:
-                Unload();
-                break;
-            case CommandHelp:
-                UserHelp();
-                break;
-            default:
-                break;
-        }
+        if (buttons_.HandleStandardCommand(Index)) return;
+        if (Index == CommandOK) ShowMachine();
     });
 }

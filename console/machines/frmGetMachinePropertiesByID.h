@@ -5,12 +5,14 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmGetMachinePropertiesByID : public ui::FormClass<frmGetMachinePropertiesByID> {
   public:
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
     static constexpr const char* kPrefix = "12.1.";
+    static constexpr int TextAgentID = 0;
 
     frmGetMachinePropertiesByID();
 
@@ -31,6 +33,7 @@ class frmGetMachinePropertiesByID : public ui::FormClass<frmGetMachineProperties
   private:
     void ShowMachine();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Help}};
     core::EventGuard guard_{"frmGetMachinePropertiesByID"};
     bool firstActivation_ = false;
 };

@@ -32,16 +32,13 @@ frmMachineProperties::frmMachineProperties() : FormClass("frmMachineProperties")
 void frmMachineProperties::Design() {
     Caption = "Machine Properties";
     HelpContextID = 32260;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5535, 3780);
 
-    auto& strip = TabStrips[0];
+    auto& strip = TabStrips[TabStripPages];
     strip.Move(120, 120, 5295, 3000);
-    strip.Tabs.Add(1, "", "General");
-    strip.Tabs.Add(2, "", "Network");
+    strip.Tabs.Add(TabGeneral, "", "General");
+    strip.Tabs.Add(TabNetwork, "", "Network");
     for (int f : {FrameGeneral, FrameNetwork}) {
         Frames[f].BorderStyle = 0;
         Frames[f].Move(strip.ClientLeft(), strip.ClientTop(), strip.ClientWidth(), strip.ClientHeight());
@@ -62,8 +59,8 @@ void frmMachineProperties::Design() {
     }
     ShowOnFace(Texts[TextName]);
     Texts[TextName].MoveInto(general, 1380, 75, 3600, 315);
-    Combos[0].Style = 2;
-    Combos[0].MoveInto(general, 1380, 495, 3600, 315);
+    Combos[ComboGroup].Style = 2;
+    Combos[ComboGroup].MoveInto(general, 1380, 495, 3600, 315);
     ShowOnFace(Texts[TextAddress]);
     Texts[TextAddress].MoveInto(general, 1380, 915, 3600, 315);
     Labels[LabelPort].MoveInto(general, 1380, 1380, 3600, 255);
@@ -78,22 +75,18 @@ void frmMachineProperties::Design() {
     Commands[CommandTest].Caption = "&Test IP and Port";
     Commands[CommandTest].MoveInto(network, 120, 660, 2055, 375);
 
-    const char* captions[] = {"Cancel", "OK"};
-    Commands[CommandOK].Caption = captions[CommandOK];
+    buttons_.Design();
     Commands[CommandOK].Move(1620, 3270, 1155, 375);
-    Commands[CommandCancel].Caption = captions[CommandCancel];
     Commands[CommandCancel].Move(2940, 3270, 1155, 375);
-    Commands[CommandHelp].Caption = "&Help";
     Commands[CommandHelp].Move(4260, 3270, 1155, 375);
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&TabStrips[0], &Texts[TextName], &Labels[1], &Combos[0], &Texts[TextAddress],
-                 &Commands[CommandInstallPassword], &Texts[TextInstallPassword], &Commands[CommandTest],
-                 &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder({&TabStrips[TabStripPages], &Texts[TextName], &Labels[1], &Combos[ComboGroup],
+                 &Texts[TextAddress], &Commands[CommandInstallPassword], &Texts[TextInstallPassword],
+                 &Commands[CommandTest], &Commands[CommandOK], &Commands[CommandCancel],
+                 &Commands[CommandHelp]});
 }
 
 void frmMachineProperties::FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group) {
-    Combos[0].AddItem(group->Name());
+    Combos[ComboGroup].AddItem(group->Name());
     for (auto& sub : group->AgentGroups()->Items()) FillGroups(sub);
 }
 
@@ -116,14 +109,14 @@ void frmMachineProperties::Form_Activate() {
             core::Hourglass("Getting properties of machine '" + name + "'...");
             Texts[TextName].Text = name;
             FillGroups(core::App().AgentsRoot());
-            Combos[0].Text = machine_->Group()->Name();
+            Combos[ComboGroup].Text = machine_->Group()->Name();
             Texts[TextAddress].Text = machine_->Address();
             Labels[LabelPort].Caption = std::to_string(machine_->Port());
             Labels[LabelType].Caption = PublicsVrdgui::AgentTypeToStr(machine_->AgentType());
             Labels[LabelVersion].Caption = machine_->Version();
             core::EndHourglass();
             general.Visible = true;
-            TabStrips[0].SelectedItem = TabStrips[0].Tabs(1);
+            TabStrips[TabStripPages].SelectedItem = TabStrips[TabStripPages].Tabs(TabGeneral);
         },
         [&] {
             core::CancelHourglass();
@@ -137,12 +130,12 @@ void frmMachineProperties::Form_Unload(bool&) {
 
 void frmMachineProperties::TabStrips_Click(int) {
     guard_("TabStrips_Click", [&] {
-        auto tab = TabStrips[0].SelectedItem();
+        auto tab = TabStrips[TabStripPages].SelectedItem();
         if (!tab) return;
         int32_t index = tab->Index();
-        if (index != 1 && index != 2) return;
-        Frames[FrameGeneral].Visible = index == 1;
-        Frames[FrameNetwork].Visible = index == 2;
+        if (index != TabGeneral && index != TabNetwork) return;
+        Frames[FrameGeneral].Visible = index == TabGeneral;
+        Frames[FrameNetwork].Visible = index == TabNetwork;
     });
 }
 
@@ -153,7 +146,7 @@ void frmMachineProperties::Texts_Change(int Index) {
 }
 
 void frmMachineProperties::MoveToChosenGroup() {
-    std::string chosen = Combos[0].Text();
+    std::string chosen = Combos[ComboGroup].Text();
     if (chosen != machine_->Group()->Name()) {
         auto group = core::App().GetAgentGroupByName(chosen);
         if (!group) rt::Raise(rt::errc::ObjectNotSet);
@@ -181,12 +174,10 @@ void frmMachineProperties::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandOK:
                     MoveToChosenGroup();
-                    break;
-                case CommandCancel:
-                    Unload();
                     break;
                 case CommandInstallPassword:
                     Texts[TextInstallPassword].Text = "";
@@ -205,9 +196,6 @@ void frmMachineProperties::Commands_Click(int Index) {
                     result.Show(ui::vbModal, this);
                     break;
                 }
-                case CommandHelp:
-                    UserHelp();
-                    break;
                 default:
                     break;
             }

@@ -7,6 +7,7 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -20,6 +21,10 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
     static constexpr int FrameGeneral = 0, FrameNetwork = 3;
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandInstallPassword = 2, CommandTest = 3,
                          CommandHelp = 4;
+    static constexpr int TabStripPages = 0;
+    // The tabs of the strip (1-based).
+    static constexpr int TabGeneral = 1, TabNetwork = 2;
+    static constexpr int ComboGroup = 0;
 
     frmMachineProperties();
 
@@ -49,6 +54,7 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
     void FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group);
     void MoveToChosenGroup();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Own, core::Own, core::Help}};
     core::EventGuard guard_{"frmMachineProperties"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
     bool firstActivation_ = false;

@@ -29,14 +29,11 @@ frmRemoveMachineSelect::frmRemoveMachineSelect() : FormClass("frmRemoveMachineSe
 void frmRemoveMachineSelect::Design() {
     Caption = "Remove Machine";
     HelpContextID = 32070;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(6135, 3135);
     Labels[0].Caption = " Machine:";
     Labels[0].Move(120, 180, 975, 255);
-    auto& name = Texts[0];
+    auto& name = Texts[TextMachine];
     name.MultiLine = true;
     name.Locked = true;
     name.BackColor = static_cast<int32_t>(0x8000000F);
@@ -49,19 +46,14 @@ void frmRemoveMachineSelect::Design() {
     for (int o : {OptionKeep, OptionRemove}) {
         int32_t top = 720 + 1080 * o;
         Options[o].Move(120, top + 120, 255, 255);
-        Images[o].Move(480, top, 480, 480);
-        Labels[o + 2].Caption = texts[o];
-        Labels[o + 2].WordWrap = true;
-        Labels[o + 2].Move(1140, top, 3480, 855);
+        Images[ImageKeep + o].Move(480, top, 480, 480);
+        Labels[LabelKeep + o].Caption = texts[o];
+        Labels[LabelKeep + o].WordWrap = true;
+        Labels[LabelKeep + o].Move(1140, top, 3480, 855);
     }
     Options[OptionKeep].Value = true;
-    const char* captions[] = {"OK", "Cancel", "&Help"};
-    for (int i = CommandOK; i <= CommandHelp; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(4860, 120 + 480 * i, 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
+    buttons_.Design();
+    for (int i = CommandOK; i <= CommandHelp; ++i) Commands[i].Move(4860, 120 + 480 * i, 1155, 375);
     SetTabOrder({&Options[OptionKeep], &Options[OptionRemove], &Commands[CommandOK], &Commands[CommandCancel],
                  &Commands[CommandHelp]});
 }
@@ -187,7 +179,7 @@ void frmRemoveMachineSelect::Form_Activate() {
         if (!firstActivation_) return;
         firstActivation_ = false;
         if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
-        Texts[0].Text = machine_->Name();
+        Texts[TextMachine].Text = machine_->Name();
     });
 }
 
@@ -197,15 +189,15 @@ void frmRemoveMachineSelect::Form_Unload(bool&) {
 
 void frmRemoveMachineSelect::Labels_Click(int Index) {
     guard_("Labels_Click", [&] {
-        if (Index == 2) Options[OptionKeep].Value = true;
-        if (Index == 3) Options[OptionRemove].Value = true;
+        if (Index == LabelKeep) Options[OptionKeep].Value = true;
+        if (Index == LabelRemove) Options[OptionRemove].Value = true;
     });
 }
 
 void frmRemoveMachineSelect::Images_Click(int Index) {
     guard_("Images_Click", [&] {
-        if (Index == 0) Labels_Click(2);
-        if (Index == 1) Labels_Click(3);
+        if (Index == ImageKeep) Labels_Click(LabelKeep);
+        if (Index == ImageRemove) Labels_Click(LabelRemove);
     });
 }
 
@@ -215,7 +207,7 @@ void frmRemoveMachineSelect::Options_Click(int) {
 
 void frmRemoveMachineSelect::Texts_Change(int Index) {
     guard_("Texts_Change", [&] {
-        if (Index == 0) CommonControlFunc::SetTextBoxScrollBars(Texts[0]);
+        if (Index == TextMachine) CommonControlFunc::SetTextBoxScrollBars(Texts[TextMachine]);
     });
 }
 
@@ -223,6 +215,7 @@ void frmRemoveMachineSelect::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandOK: {
                     if (!machine_) rt::Raise(rt::errc::ObjectNotSet);
@@ -234,12 +227,6 @@ void frmRemoveMachineSelect::Commands_Click(int Index) {
                     Unload();
                     break;
                 }
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
                 default:
                     break;
             }

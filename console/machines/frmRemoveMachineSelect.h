@@ -9,12 +9,16 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmRemoveMachineSelect : public ui::FormClass<frmRemoveMachineSelect>, public frame::IRemoveMachine {
   public:
     static constexpr int OptionKeep = 0, OptionRemove = 1;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
+    static constexpr int TextMachine = 0;
+    static constexpr int ImageKeep = 0, ImageRemove = 1;
+    static constexpr int LabelKeep = 2, LabelRemove = 3;
 
     frmRemoveMachineSelect();
 
@@ -52,6 +56,7 @@ class frmRemoveMachineSelect : public ui::FormClass<frmRemoveMachineSelect>, pub
   private:
     static bool MachineHasCollectedEvents(const std::shared_ptr<vrdeng50::clsAgent>& machine);
 
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmRemoveMachineSelect"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
     bool firstActivation_ = false;

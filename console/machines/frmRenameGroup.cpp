@@ -19,33 +19,25 @@ frmRenameGroup::frmRenameGroup() : FormClass("frmRenameGroup") {
 void frmRenameGroup::Design() {
     Caption = "Rename Machine Group";
     HelpContextID = 32020;
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4695, 3135);
     Labels[0].Caption = " &Group to rename:";
     Labels[0].Move(120, 120, 3135, 255);
-    Lists[0].Move(120, 390, 3135, 1815);
+    Lists[ListGroups].Move(120, 390, 3135, 1815);
     Labels[1].Caption = " &New name:";
     Labels[1].Move(120, 2310, 3135, 255);
-    Texts[0].Move(120, 2580, 3135, 315);
-    const char* captions[] = {"Cancel", "OK", "&Help"};
+    Texts[TextNewName].Move(120, 2580, 3135, 315);
+    buttons_.Design();
     const int32_t tops[] = {600, 120, 1080};
-    for (int i = CommandCancel; i <= CommandHelp; ++i) {
-        Commands[i].Caption = captions[i];
-        Commands[i].Move(3420, tops[i], 1155, 375);
-    }
-    Commands[CommandOK].Default = true;
-    Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&Labels[0], &Lists[0], &Labels[1], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel],
-                 &Commands[CommandHelp]});
+    for (int i = CommandCancel; i <= CommandHelp; ++i) Commands[i].Move(3420, tops[i], 1155, 375);
+    SetTabOrder({&Labels[0], &Lists[ListGroups], &Labels[1], &Texts[TextNewName], &Commands[CommandOK],
+                 &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmRenameGroup::FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group) {
     for (auto& sub : group->AgentGroups()->Items()) {
         groups_.push_back(sub);
-        Lists[0].AddItem(sub->Name());
+        Lists[ListGroups].AddItem(sub->Name());
         FillGroups(sub);
     }
 }
@@ -72,33 +64,33 @@ void frmRenameGroup::Form_Load() {
         int32_t position = 0;
         if (selected && selected->ClassName() == "clsAgentGroup")
             position = GroupListIndex(std::static_pointer_cast<vrdeng50::clsAgentGroup>(selected));
-        if (Lists[0].ListCount() > 0) Lists[0].ListIndex = position;
+        if (Lists[ListGroups].ListCount() > 0) Lists[ListGroups].ListIndex = position;
     });
 }
 
 void frmRenameGroup::Form_Unload(bool&) { groups_.clear(); }
 
 void frmRenameGroup::SelectNewName() {
-    auto& box = Texts[0];
-    rt::IgnoringFailure([&] { box.SetFocus(); });
+    auto& box = Texts[TextNewName];
+    box.TrySetFocus();
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
 
 void frmRenameGroup::Lists_Click(int) {
     guard_("Lists_Click", [&] {
-        auto& list = Lists[0];
+        auto& list = Lists[ListGroups];
         if (list.ListCount() == 0 || list.ListIndex() < 0) return;
-        Texts[0].Text = list.List(list.ListIndex());
+        Texts[TextNewName].Text = list.List(list.ListIndex());
         SelectNewName();
     });
 }
 
 void frmRenameGroup::Rename() {
-    auto& list = Lists[0];
+    auto& list = Lists[ListGroups];
     int32_t position = list.ListIndex();
     if (position < 0) return;
-    std::string newName = Texts[0].Text();
+    std::string newName = Texts[TextNewName].Text();
     if (newName == list.List(position)) {
         Unload();
         return;
@@ -133,19 +125,8 @@ void frmRenameGroup::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CommandOK:
-                    Rename();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CommandOK) Rename();
         },
         [&] {
             core::CancelHourglass();

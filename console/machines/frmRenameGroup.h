@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -15,6 +16,8 @@ class clsAgentGroup;
 class frmRenameGroup : public ui::FormClass<frmRenameGroup> {
   public:
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
+    static constexpr int ListGroups = 0;
+    static constexpr int TextNewName = 0;
 
     frmRenameGroup();
 
@@ -37,6 +40,7 @@ class frmRenameGroup : public ui::FormClass<frmRenameGroup> {
     void SelectNewName();
     void Rename();
 
+    core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Help}};
     core::EventGuard guard_{"frmRenameGroup"};
     // Parallel to the list: entry i is the group listed at i.
     std::vector<std::shared_ptr<vrdeng50::clsAgentGroup>> groups_;

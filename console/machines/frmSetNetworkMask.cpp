@@ -17,15 +17,12 @@ frmSetNetworkMask::frmSetNetworkMask() : FormClass(kName) {
 
 void frmSetNetworkMask::Design() {
     Caption = "Set Network/Mask";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4140, 3960);
 
     Labels[0].Caption = "&Detected:";
     Labels[0].Move(120, 120, 2400, 255);
-    auto& list = ListViews[0];
+    auto& list = ListViews[ListNetworks];
     list.View = ui::lvwReport;
     list.HideColumnHeaders = true;
     list.LabelEdit = ui::lvwManual;
@@ -34,12 +31,12 @@ void frmSetNetworkMask::Design() {
     list.Move(120, 360, 3900, 1800);
     Labels[1].Caption = "&Custom:";
     Labels[1].Move(120, 2280, 2400, 255);
-    Texts[0].Move(120, 2520, 3900, 315);
-    Checks[0].Caption = "Deep network &scan";
-    Checks[0].Move(120, 2940, 3900, 255);
-    Checks[0].Enabled = false;
+    Texts[TextCustom].Move(120, 2520, 3900, 315);
+    Checks[CheckDeepScan].Caption = "Deep network &scan";
+    Checks[CheckDeepScan].Move(120, 2940, 3900, 255);
+    Checks[CheckDeepScan].Enabled = false;
 
-    Commands[CommandHelp].Caption = "&Help";
+    buttons_.Design();
     Commands[CommandHelp].Move(120, 3465, 1125, 375);
     Commands[CommandRebrowse].Caption = "Rebrowse";
     Commands[CommandRebrowse].Default = true;
@@ -49,13 +46,13 @@ void frmSetNetworkMask::Design() {
     Commands[CommandCancel].Cancel = true;
     Commands[CommandCancel].Move(2895, 3465, 1125, 375);
 
-    SetTabOrder({&Labels[0], &ListViews[0], &Labels[1], &Texts[0], &Checks[0], &Commands[CommandRebrowse],
-                 &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder({&Labels[0], &ListViews[ListNetworks], &Labels[1], &Texts[TextCustom], &Checks[CheckDeepScan],
+                 &Commands[CommandRebrowse], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmSetNetworkMask::Form_Load() {
     guard_("Form_Load", [&] {
-        auto& list = ListViews[0];
+        auto& list = ListViews[ListNetworks];
         list.ColumnHeaders.Clear();
         list.ColumnHeaders.Add(-1, "", "", list.Width() - 80);
         Cancelled = false;
@@ -72,7 +69,7 @@ void frmSetNetworkMask::Form_Activate() {
         rt::IgnoringFailure([&] {
             if (browse.NetworkBrowse()) networks = browse.NetworkBrowse()->DetectedNetworks();
         });  // no networks: none to offer
-        auto& list = ListViews[0];
+        auto& list = ListViews[ListNetworks];
         list.ListItems.Clear();
         for (const auto& n : networks) list.ListItems.Add(-1, "", n);
         if (list.ListItems.Count() > 0) {
@@ -85,7 +82,7 @@ void frmSetNetworkMask::Form_Activate() {
                 break;
             }
         }
-        if (DeepScan) Checks[0].Enabled = true;
+        if (DeepScan) Checks[CheckDeepScan].Enabled = true;
         firstActivation_ = false;
     });
 }
@@ -104,7 +101,7 @@ void frmSetNetworkMask::ListViews_BeforeLabelEdit(int, bool& Cancel) {
 void frmSetNetworkMask::ListViews_ItemClick(int, ui::ListItem& item) {
     guard_("ListViews_ItemClick", [&] {
         if (&item != initialItem_.get()) Commands[CommandRebrowse].Enabled = true;
-        if (copyFromList_) Texts[0].Text = item.Text();
+        if (copyFromList_) Texts[TextCustom].Text = item.Text();
     });
 }
 
@@ -113,16 +110,17 @@ void frmSetNetworkMask::Texts_Click(int) {
 }
 
 void frmSetNetworkMask::Texts_Change(int) {
-    guard_("Texts_Change", [&] { Commands[CommandRebrowse].Enabled = !Texts[0].Text().empty(); });
+    guard_("Texts_Change", [&] { Commands[CommandRebrowse].Enabled = !Texts[TextCustom].Text().empty(); });
 }
 
 void frmSetNetworkMask::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
+        if (buttons_.HandleStandardCommand(Index)) return;
         switch (Index) {
             case CommandRebrowse: {
                 auto& browse = frmBrowseMachines::instance();
-                if (Checks[0].Value() == ui::vbChecked) browse.DeepScan(true);
-                std::string custom = Texts[0].Text();
+                if (Checks[CheckDeepScan].Value() == ui::vbChecked) browse.DeepScan(true);
+                std::string custom = Texts[TextCustom].Text();
                 if (!custom.empty()) {
                     browse.CurrentNetwork(custom);
                     Unload();
@@ -132,9 +130,6 @@ void frmSetNetworkMask::Commands_Click(int Index) {
             case CommandCancel:
                 Cancelled = true;
                 Unload();
-                break;
-            case CommandHelp:
-                UserHelp();
                 break;
             default:
                 break;

@@ -6,11 +6,15 @@
 #pragma once
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 class frmSetNetworkMask : public ui::FormClass<frmSetNetworkMask> {
   public:
     static constexpr int CommandRebrowse = 0, CommandCancel = 1, CommandHelp = 2;
+    static constexpr int ListNetworks = 0;
+    static constexpr int TextCustom = 0;
+    static constexpr int CheckDeepScan = 0;
 
     frmSetNetworkMask();
 
@@ -38,6 +42,7 @@ class frmSetNetworkMask : public ui::FormClass<frmSetNetworkMask> {
     void Design() override;
 
   private:
+    core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::Help}};
     core::EventGuard guard_{"frmSetNetworkMask"};
     ui::Ref<ui::ListItem> initialItem_;  // the row of the browse's network at the first activation
     bool copyFromList_ = true;

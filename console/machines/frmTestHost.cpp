@@ -20,10 +20,7 @@ frmTestHost::frmTestHost() : FormClass("frmTestHost") {
 
 void frmTestHost::Design() {
     Caption = "Test IP and Port";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     // The details box lies below the buttons, outside the first height.
     SetClientSize(5460, 1575);
 

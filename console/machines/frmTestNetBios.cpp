@@ -13,22 +13,19 @@ frmTestNetBios::frmTestNetBios() : FormClass("frmTestNetBios") {
 
 void frmTestNetBios::Design() {
     Caption = "Lookup NetBIOS Name";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(4680, 1380);
 
     Images[ImageFound].Picture = machines::InformationPicture();
     Images[ImageFound].Move(180, 180, 480, 480);
     Images[ImageNotFound].Picture = machines::ExclamationPicture();
     Images[ImageNotFound].Move(180, 720, 480, 480);  // moved onto the other at load
-    Labels[0].WordWrap = true;
-    Labels[0].Move(840, 240, 3720, 495);
-    Commands[0].Caption = "OK";
-    Commands[0].Default = true;
-    Commands[0].Cancel = true;
-    Commands[0].Move(3345, 885, 1215, 375);
+    Labels[LabelResult].WordWrap = true;
+    Labels[LabelResult].Move(840, 240, 3720, 495);
+    Commands[CommandOK].Caption = "OK";
+    Commands[CommandOK].Default = true;
+    Commands[CommandOK].Cancel = true;
+    Commands[CommandOK].Move(3345, 885, 1215, 375);
 }
 
 void frmTestNetBios::Form_Load() {
@@ -47,7 +44,7 @@ void frmTestNetBios::Form_Load() {
         if (!host_) rt::Raise(rt::errc::ObjectNotSet);
         std::string name = host_->NETBIOS();
         Images[ImageFound].Visible = found;
-        Labels[0].Caption = "NetBIOS test of " + name + (found ? " is OK." : " failed.");
+        Labels[LabelResult].Caption = "NetBIOS test of " + name + (found ? " is OK." : " failed.");
     });
     step([&] { Images[ImageNotFound].Visible = !Images[ImageFound].Visible(); });
     if (failure) {

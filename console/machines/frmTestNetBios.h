@@ -13,6 +13,8 @@
 class frmTestNetBios : public ui::FormClass<frmTestNetBios> {
   public:
     static constexpr int ImageFound = 0, ImageNotFound = 1;
+    static constexpr int CommandOK = 0;
+    static constexpr int LabelResult = 0;
 
     frmTestNetBios();
 

@@ -42,25 +42,22 @@ void frmUpgrade::Design() {
     HelpContextID = kHelpContext;
     SetClientSize(6015, 4560);
 
-    TreeViews[0].Move(0, 0, 6015, 4020);
-    TreeViews[0].LabelEdit = ui::tvwManual;
-    TreeViews[0].HideSelection = false;
-    TreeViews[0].LineStyle = 1;
+    TreeViews[TreeMachines].Move(0, 0, 6015, 4020);
+    TreeViews[TreeMachines].LabelEdit = ui::tvwManual;
+    TreeViews[TreeMachines].HideSelection = false;
+    TreeViews[TreeMachines].LineStyle = 1;
 
     Frames[FrameHelp].BorderStyle = 0;
     Frames[FrameHelp].Move(0, 4020, 1335, 540);
     Commands[CommandHelp].MoveInto(Frames[FrameHelp], 120, 60, 1095, 375);
-    Commands[CommandHelp].Caption = "&Help";
 
     Frames[FrameButtons].BorderStyle = 0;
     Frames[FrameButtons].Move(3480, 4020, 2535, 540);
     Commands[CommandOK].MoveInto(Frames[FrameButtons], 120, 60, 1095, 375);
-    Commands[CommandOK].Caption = "OK";
-    Commands[CommandOK].Default = true;
     Commands[CommandCancel].MoveInto(Frames[FrameButtons], 1320, 60, 1095, 375);
-    Commands[CommandCancel].Caption = "Cancel";
-    Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&TreeViews[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    buttons_.Design();
+    SetTabOrder(
+        {&TreeViews[TreeMachines], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 int frmUpgrade::GroupOf(int32_t actionType) {
@@ -96,18 +93,20 @@ int frmUpgrade::GroupOf(int32_t actionType) {
     }
 }
 
-int32_t frmUpgrade::ImageOf(const ui::Node& node) { return TreeViews[0].ResolveImage(node.Image.Raw()); }
+int32_t frmUpgrade::ImageOf(const ui::Node& node) {
+    return TreeViews[TreeMachines].ResolveImage(node.Image.Raw());
+}
 
 ui::Node* frmUpgrade::NodeOf(size_t action) {
     if (action >= nodeOf_.size()) return nullptr;
-    return TreeViews[0].NodeFromHandle(nodeOf_[action]);
+    return TreeViews[TreeMachines].NodeFromHandle(nodeOf_[action]);
 }
 
 void frmUpgrade::Form_Load() {
     guard_("Form_Load", [&] {
         filled_ = false;
         nodeOf_.clear();
-        TreeViews[0].ImageList = frmResources::instance().CurrentImageList();
+        TreeViews[TreeMachines].ImageList = frmResources::instance().CurrentImageList();
     });
 }
 
@@ -129,7 +128,7 @@ void frmUpgrade::Form_Activate() {
 }
 
 void frmUpgrade::Fill() {
-    auto& tree = TreeViews[0];
+    auto& tree = TreeViews[TreeMachines];
     tree.Nodes.Clear();
     nodeOf_.clear();
     ui::Node& server = tree.Nodes.Add(nullptr, std::nullopt, "", core::App().ServerName(), ImageGroup);
@@ -151,7 +150,7 @@ void frmUpgrade::Fill() {
 
 void frmUpgrade::UpdateGroupNode(ui::Node& group) {
     if (group.Children() == 0) {
-        TreeViews[0].Nodes.Remove(group.Index());
+        TreeViews[TreeMachines].Nodes.Remove(group.Index());
         return;
     }
     SetGroupImage(group);
@@ -170,7 +169,7 @@ void frmUpgrade::SetGroupImage(ui::Node& group) {
 }
 
 void frmUpgrade::ToggleSelected(int shift) {
-    ui::Node* node = TreeViews[0].SelectedItem().get();
+    ui::Node* node = TreeViews[TreeMachines].SelectedItem().get();
     if (!node) return;
     std::string tag = TagOf(*node);
     if (tag != kGroupTag && tag != kActionTag) return;
@@ -190,7 +189,7 @@ void frmUpgrade::ToggleSelected(int shift) {
 }
 
 void frmUpgrade::ToggleAtMouse(int shift) {
-    auto& tree = TreeViews[0];
+    auto& tree = TreeViews[TreeMachines];
     ui::Node* node = tree.HitTest(mouseX_, mouseY_);
     if (!node) return;
     tree.SelectedItem = tree.Nodes.Shared(*node);
@@ -228,26 +227,15 @@ void frmUpgrade::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
-            switch (Index) {
-                case CommandOK:
-                    ExecuteSelected();
-                    break;
-                case CommandHelp:
-                    UserHelp();
-                    break;
-                case CommandCancel:
-                    Unload();
-                    break;
-                default:
-                    break;
-            }
+            if (buttons_.HandleStandardCommand(Index)) return;
+            if (Index == CommandOK) ExecuteSelected();
         },
         [&] { Unload(); });
 }
 
 // Exactly the modifications whose nodes are selected, in the collection's order.
 void frmUpgrade::ExecuteSelected() {
-    auto& tree = TreeViews[0];
+    auto& tree = TreeViews[TreeMachines];
     for (size_t i = 0; i < actions_.size(); ++i) {
         ui::Node* node = NodeOf(i);
         if (!node || ImageOf(*node) != ImageSelected) continue;
@@ -275,7 +263,7 @@ void frmUpgrade::Form_Resize() {
         auto& help = Frames[FrameHelp];
         auto& buttons = Frames[FrameButtons];
         int32_t treeHeight = std::max<int32_t>(height - help.Height(), 10);
-        TreeViews[0].Move(0, 0, width, treeHeight);
+        TreeViews[TreeMachines].Move(0, 0, width, treeHeight);
         help.Top = height - help.Height();
         buttons.Move(width - buttons.Width(), help.Top(), buttons.Width(), buttons.Height());
     });

@@ -11,6 +11,7 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -23,6 +24,7 @@ class frmUpgrade : public ui::FormClass<frmUpgrade>, public frame::IUpgradeWindo
     static constexpr int CommandOK = 0, CommandHelp = 1, CommandCancel = 2;
     static constexpr int FrameButtons = 0, FrameHelp = 1;
     static constexpr int32_t kHelpContext = 31090;
+    static constexpr int TreeMachines = 0;
     // Images of the shared small list.
     static constexpr int32_t ImageGroup = 12, ImageNotSelected = 39, ImageMixed = 40, ImageSelected = 41;
     // The groups in the order shown.
@@ -69,6 +71,7 @@ class frmUpgrade : public ui::FormClass<frmUpgrade>, public frame::IUpgradeWindo
     int32_t ImageOf(const ui::Node& node);
 
     // Reports a failure; it traces nothing.
+    core::StandardButtons buttons_{Commands, {core::OK, core::Help, core::Cancel}};
     core::EventGuard guard_{"frmUpgrade", core::EventGuard::Trace::No};
     Actions_t actions_;
     // The node of each modification, by its place in actions_ (item handles).

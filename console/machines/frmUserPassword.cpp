@@ -12,10 +12,7 @@ frmUserPassword::frmUserPassword() : FormClass("frmUserPassword") {
 
 void frmUserPassword::Design() {
     Caption = "Username/Password";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(5070, 2595);
     Label1->Caption =
         "Please provide Administrator credentials for the audited machine. You have the option to let "
@@ -80,7 +77,7 @@ void frmUserPassword::Form_Activate() {
 void frmUserPassword::saveUP_Click() { remember_ = saveUP->Value(); }
 
 void frmUserPassword::SelectText(ui::TextBox& box) {
-    rt::IgnoringFailure([&] { box.SetFocus(); });
+    box.TrySetFocus();
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }

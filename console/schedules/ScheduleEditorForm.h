@@ -27,8 +27,6 @@ void FillMonthDays(ui::ComboBox& list);
 rt::Date DateAndTime(ui::DTPicker& date, ui::DTPicker& time, int32_t year = 0);
 // The number at the start of the text, rounded to a whole number (halves to even); 6 beyond 32 bits.
 int32_t WholeNumber(const std::string& text);
-// Gives the control the focus; a control that cannot take it is passed over.
-void TrySetFocus(ui::Control& c);
 
 // Puts the control into the frame at the place given.
 void Place(ui::Control& c, ui::Frame& container, int32_t left, int32_t top, int32_t width, int32_t height);

@@ -24,10 +24,7 @@ frmExportSchedule::frmExportSchedule() : FormClass("frmExportSchedule") {
 
 void frmExportSchedule::Design() {
     Caption = "Export Schedule";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     HelpContextID = kHelpContext;
     SetClientSize(6000, 1995);
 
@@ -51,16 +48,12 @@ void frmExportSchedule::Design() {
     Labels[3].Caption = "days";
     Labels[3].Move(2715, 1005, 735, 255);
 
-    const char* captions[] = {"OK", "Cancel", "&Help"};
-    for (int c = CmdOK; c <= CmdHelp; ++c) {
-        Commands[c].Caption = captions[c];
-        Commands[c].Move(2445 + 1170 * c, 1500, 1095, 375);
-    }
-    Commands[CmdOK].Default = true;
-    Commands[CmdCancel].Cancel = true;
+    buttons_.Design();
+    for (int c = CmdOK; c <= CmdHelp; ++c) Commands[c].Move(2445 + 1170 * c, 1500, 1095, 375);
 
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CmdSetSchedule], &Labels[1], &Texts[1], &Labels[2],
-                 &Texts[2], &Labels[3], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
+    SetTabOrder({&Labels[0], &Texts[TextSchedule], &Commands[CmdSetSchedule], &Labels[1], &Texts[TextPath],
+                 &Labels[2], &Texts[TextAge], &Labels[3], &Commands[CmdOK], &Commands[CmdCancel],
+                 &Commands[CmdHelp]});
 }
 
 void frmExportSchedule::Form_Load() {
@@ -119,16 +112,11 @@ void frmExportSchedule::Commands_Click(int Index) {
     guard_(
         "Commands_Click",
         [&] {
+            if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CmdOK:
                     Save();
                     Unload();
-                    break;
-                case CmdCancel:
-                    Unload();
-                    break;
-                case CmdHelp:
-                    UserHelp();
                     break;
                 case CmdSetSchedule:
                     SetSchedule();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/EventGuard.h"
+#include "core/StandardButtons.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -40,5 +41,6 @@ class frmExportSchedule : public ui::FormClass<frmExportSchedule> {
     bool firstActivation_ = false;
     // Every handler reports a failure without a trace; load and activation go
     // on with their next step.
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help, core::Own}};
     core::EventGuard guard_{"frmExportSchedule", core::EventGuard::Trace::No};
 };

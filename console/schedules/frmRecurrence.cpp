@@ -50,10 +50,7 @@ frmRecurrence::frmRecurrence() : ScheduleEditorForm("frmRecurrence") {
 }
 
 void frmRecurrence::Design() {
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     Width = kWidth;
     Height = kHeight;
 
@@ -85,36 +82,36 @@ void frmRecurrence::Design() {
     TimePicker(DTPickers[PickHourlyStart], hourly, 1440, 420);
     Label(Labels[3], hourly, "and then", 2535, 480, 855);
     Label(Labels[4], hourly, "&every", 240, 960, 1095);
-    Place(Texts[0], hourly, 1440, 915, 495, 315);
-    Texts[0].Text = "1";
+    Place(Texts[TextHours], hourly, 1440, 915, 495, 315);
+    Texts[TextHours].Text = "1";
     Label(Labels[5], hourly, "hours", 2055, 960, 735);
 
     auto& daily = Frames[KindDaily];
     auto& dailyChoice = Frames[FrameDaily];
     dailyChoice.BorderStyle = 0;
     Place(dailyChoice, daily, 120, 300, 4410, 735);
-    OptionDaily[0].Caption = "&Every day";
-    Place(OptionDaily[0], dailyChoice, 120, 60, 2415, 255);
-    OptionDaily[1].Caption = "Every w&orking day";
-    Place(OptionDaily[1], dailyChoice, 120, 420, 2415, 255);
-    OptionDaily[1].Value = true;
+    OptionDaily[DailyEveryDay].Caption = "&Every day";
+    Place(OptionDaily[DailyEveryDay], dailyChoice, 120, 60, 2415, 255);
+    OptionDaily[DailyWorkingDay].Caption = "Every w&orking day";
+    Place(OptionDaily[DailyWorkingDay], dailyChoice, 120, 420, 2415, 255);
+    OptionDaily[DailyWorkingDay].Value = true;
     Label(Labels[6], daily, "a&t", 2760, 780, 375);
     TimePicker(DTPickers[PickDailyTime], daily, 3195, 720);
     auto& loadData = Frames[FrameLoadData];
     loadData.Visible = false;
     Place(loadData, daily, 120, 1260, 4410, 2160);
-    OptionData[0].Caption = "&New data";
-    Place(OptionData[0], loadData, 240, 360, 3975, 255);
-    OptionData[0].Value = true;
+    OptionData[DataNew].Caption = "&New data";
+    Place(OptionData[DataNew], loadData, 240, 360, 3975, 255);
+    OptionData[DataNew].Value = true;
     Labels[7].WordWrap = true;
     Labels[7].Caption =
         "Select this option when you only want to load new data that has been collected since the last load.";
     Place(Labels[7], loadData, 540, 660, 3735, 615);
-    OptionData[1].Caption = "&Last";
-    Place(OptionData[1], loadData, 240, 1500, 735, 255);
-    Place(Combos[0], loadData, 1020, 1440, 735, 315);
-    Combos[0].Style = 2;
-    Combos[0].Enabled = false;
+    OptionData[DataLast].Caption = "&Last";
+    Place(OptionData[DataLast], loadData, 240, 1500, 735, 255);
+    Place(Combos[ComboSlidingDays], loadData, 1020, 1440, 735, 315);
+    Combos[ComboSlidingDays].Style = 2;
+    Combos[ComboSlidingDays].Enabled = false;
     Label(Labels[8], loadData, "days of data", 1875, 1500, 1215);
 
     auto& weekly = Frames[KindWeekly];
@@ -155,17 +152,43 @@ void frmRecurrence::Design() {
     // Tab order: the kinds, then each pattern's fields as they read, then the buttons.
     int tab = 0;
     for (int k = KindFrequently; k <= KindNever; ++k) Options[k].TabIndex = tab++;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             &Labels[0],        &*ComboMinutely, &Labels[2],       &DTPickers[0],
-             &Labels[4],        &Texts[0],       &OptionDaily[0],  &OptionDaily[1],
-             &Labels[6],        &DTPickers[1],   &OptionData[0],   &OptionData[1],
-             &Combos[0],        &WeekDays[0],    &WeekDays[1],     &WeekDays[2],
-             &WeekDays[3],      &WeekDays[4],    &WeekDays[5],     &WeekDays[6],
-             &Labels[10],       &DTPickers[2],   &Labels[11],      &*ComboMonthDays,
-             &Labels[13],       &DTPickers[3],   &Labels[14],      &DTPickers[4],
-             &Labels[15],       &DTPickers[5],   &Labels[16],      &DTPickers[6],
-             &Labels[17],       &DTPickers[7],   &Commands[CmdOK], &Commands[CmdCancel],
-             &Commands[CmdHelp]})
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&Labels[0],
+                                                              &*ComboMinutely,
+                                                              &Labels[2],
+                                                              &DTPickers[PickHourlyStart],
+                                                              &Labels[4],
+                                                              &Texts[TextHours],
+                                                              &OptionDaily[DailyEveryDay],
+                                                              &OptionDaily[DailyWorkingDay],
+                                                              &Labels[6],
+                                                              &DTPickers[PickDailyTime],
+                                                              &OptionData[DataNew],
+                                                              &OptionData[DataLast],
+                                                              &Combos[ComboSlidingDays],
+                                                              &WeekDays[0],
+                                                              &WeekDays[1],
+                                                              &WeekDays[2],
+                                                              &WeekDays[3],
+                                                              &WeekDays[4],
+                                                              &WeekDays[5],
+                                                              &WeekDays[6],
+                                                              &Labels[10],
+                                                              &DTPickers[PickWeeklyTime],
+                                                              &Labels[11],
+                                                              &*ComboMonthDays,
+                                                              &Labels[13],
+                                                              &DTPickers[PickMonthlyTime],
+                                                              &Labels[14],
+                                                              &DTPickers[PickAnnualDate],
+                                                              &Labels[15],
+                                                              &DTPickers[PickAnnualTime],
+                                                              &Labels[16],
+                                                              &DTPickers[PickOnceDate],
+                                                              &Labels[17],
+                                                              &DTPickers[PickOnceTime],
+                                                              &Commands[CmdOK],
+                                                              &Commands[CmdCancel],
+                                                              &Commands[CmdHelp]})
         c->TabIndex = tab++;
 }
 
@@ -175,15 +198,15 @@ void frmRecurrence::Form_Load() {
     guard_("Form_Load", [&] {
         firstActivation_ = true;
         DropWorking();
-        lastHours_ = rt::Trim(Texts[0].Text());
+        lastHours_ = rt::Trim(Texts[TextHours].Text());
     });
     guard_("Form_Load", [&] {
         FillNumberCombo(*ComboMinutely, 60, 5, 30);
         ComboMinutely->Text = "30";
     });
     guard_("Form_Load", [&] {
-        FillNumberCombo(Combos[0], 0, 1, 31);
-        Combos[0].Text = "7";
+        FillNumberCombo(Combos[ComboSlidingDays], 0, 1, 31);
+        Combos[ComboSlidingDays].Text = "7";
     });
     guard_("Form_Load", [&] {
         schedules::FillMonthDays(*ComboMonthDays);
@@ -194,7 +217,8 @@ void frmRecurrence::Form_Load() {
 }
 
 void frmRecurrence::FillNumberCombo(ui::ComboBox& list, int32_t n, int32_t from, int32_t to) {
-    if (&list == &*ComboMinutely || &list == &Combos[0]) schedules::FillDivisors(list, n, from, to);
+    if (&list == &*ComboMinutely || &list == &Combos[ComboSlidingDays])
+        schedules::FillDivisors(list, n, from, to);
 }
 
 std::string frmRecurrence::SetOptionToBorderTitle(int32_t purpose) const {
@@ -275,7 +299,7 @@ void frmRecurrence::Form_Activate() {
         guard_("Form_Activate", [&] { schedules::TitleByPurpose(*this, purpose_, "Set "); });
     }
     guard_("Form_Activate", [&] {
-        lastHours_ = rt::Trim(Texts[0].Text());
+        lastHours_ = rt::Trim(Texts[TextHours].Text());
         OptionDaily_Click(1);
     });
 }
@@ -296,7 +320,7 @@ bool frmRecurrence::Shows(int kind) const {
 
 void frmRecurrence::Choose(int kind) {
     Options[kind].Value = true;
-    schedules::TrySetFocus(Options[kind]);
+    Options[kind].TrySetFocus();
 }
 
 bool frmRecurrence::CopyScheduleToFields() {
@@ -313,25 +337,25 @@ bool frmRecurrence::CopyScheduleToFields() {
     } else if (s.IsHourly(n, t)) {
         if (Shows(KindHourly)) {
             Choose(KindHourly);
-            Texts[0].Text = std::to_string(n);
+            Texts[TextHours].Text = std::to_string(n);
             DTPickers[PickHourlyStart].Value = t;
         }
     } else if (s.IsDaily(type, t, days)) {
         if (Shows(KindDaily)) {
             Choose(KindDaily);
-            if (type == 1) OptionDaily[0].Value = true;
-            if (type == 2) OptionDaily[1].Value = true;
+            if (type == 1) OptionDaily[DailyEveryDay].Value = true;
+            if (type == 2) OptionDaily[DailyWorkingDay].Value = true;
             DTPickers[PickDailyTime].Value = t;
             if (purpose_ == sptLoad) {
                 if (s.Sliding()) {
-                    OptionData[1].Value = true;
+                    OptionData[DataLast].Value = true;
                     if (auto db = s.OwnerDatabase()) {
                         rt::IgnoringFailure([&] {
-                            Combos[0].Text = db->SlidingDays();
+                            Combos[ComboSlidingDays].Text = db->SlidingDays();
                         });  // A number of days the list does not hold: the list keeps its text.
                     }
                 } else {
-                    OptionData[0].Value = true;
+                    OptionData[DataNew].Value = true;
                 }
             }
         }
@@ -368,7 +392,7 @@ void frmRecurrence::Options_Click(int Index) {
             if (k == Index) {
                 ValidateChosenPattern(Index);
                 Frames[k].Visible = true;
-                lastHours_ = rt::Trim(Texts[0].Text());
+                lastHours_ = rt::Trim(Texts[TextHours].Text());
             } else {
                 Frames[k].Visible = false;
                 Options[k].Value = false;
@@ -385,18 +409,18 @@ void frmRecurrence::ValidateChosenPattern(int kind) {
 }
 
 bool frmRecurrence::EnableOkIfFilled() {
-    const bool filled = !rt::Trim(Texts[0].Text()).empty();
+    const bool filled = !rt::Trim(Texts[TextHours].Text()).empty();
     Commands[CmdOK].Enabled = filled;
     return filled;
 }
 
 void frmRecurrence::CheckHourlyRange() {
-    const double hours = rt::RoundHalfEven(rt::Val(Texts[0].Text()));
+    const double hours = rt::RoundHalfEven(rt::Val(Texts[TextHours].Text()));
     Commands[CmdOK].Enabled = DTPickers[PickHourlyStart].Hour() + hours < 24;
 }
 
 void frmRecurrence::FilterHours() {
-    auto& box = Texts[0];
+    auto& box = Texts[TextHours];
     const std::string s = box.Text();
     const std::string t = rt::Trim(s);
     if (AcceptedHours(t)) {
@@ -418,7 +442,7 @@ void frmRecurrence::FilterHours() {
 
 void frmRecurrence::Texts_Change(int Index) {
     guard_("Texts_Change", [&] {
-        if (Index == 0) FilterHours();
+        if (Index == TextHours) FilterHours();
     });
 }
 
@@ -430,14 +454,14 @@ void frmRecurrence::DTPickers_Change(int Index) {
 
 void frmRecurrence::OptionDaily_Click(int Index) {
     // The load purpose reads the choice (nothing follows from it); the others do nothing.
-    if (purpose_ == sptLoad) (void)OptionDaily[0].Value();
+    if (purpose_ == sptLoad) (void)OptionDaily[DailyEveryDay].Value();
     (void)Index;
 }
 
 void frmRecurrence::OptionData_Click(int Index) {
     guard_.Quietly("OptionData_Click", [&] {
-        if (Index == 0) Combos[0].Enabled = false;
-        if (Index == 1) Combos[0].Enabled = true;
+        if (Index == DataNew) Combos[ComboSlidingDays].Enabled = false;
+        if (Index == DataLast) Combos[ComboSlidingDays].Enabled = true;
     });
 }
 
@@ -447,13 +471,13 @@ void frmRecurrence::Commands_Click(int Index) {
     untraced_("Commands_Click", [&] {
         switch (Index) {
             case CmdOK:
-                schedules::TrySetFocus(Commands[CmdOK]);
+                Commands[CmdOK].TrySetFocus();
                 if (Commands[CmdOK].Enabled()) {
                     CopyFieldsToSchedule();
                     CommitWorking();
                     Unload();
                 } else {
-                    schedules::TrySetFocus(DTPickers[PickHourlyStart]);
+                    DTPickers[PickHourlyStart].TrySetFocus();
                 }
                 break;
             case CmdCancel:
@@ -480,20 +504,20 @@ void frmRecurrence::CopyFieldsToSchedule() {
             s.SetFrequently(schedules::WholeNumber(ComboMinutely->Text()));
             break;
         case KindHourly:
-            s.SetHourly(rt::CLng(rt::Variant(Texts[0].Text())), DTPickers[PickHourlyStart].Value());
+            s.SetHourly(rt::CLng(rt::Variant(Texts[TextHours].Text())), DTPickers[PickHourlyStart].Value());
             break;
         case KindDaily:
-            if (OptionDaily[0].Value()) {
+            if (OptionDaily[DailyEveryDay].Value()) {
                 s.SetDaily(1, DTPickers[PickDailyTime].Value());
-            } else if (OptionDaily[1].Value()) {
+            } else if (OptionDaily[DailyWorkingDay].Value()) {
                 s.SetDaily(2, DTPickers[PickDailyTime].Value());
             }
             if (purpose_ == sptLoad) {
-                if (OptionData[0].Value()) {
+                if (OptionData[DataNew].Value()) {
                     s.Sliding(false);
-                } else if (OptionData[1].Value()) {
+                } else if (OptionData[DataLast].Value()) {
                     s.Sliding(true);
-                    if (auto db = s.OwnerDatabase()) db->SlidingDays(Combos[0].Text());
+                    if (auto db = s.OwnerDatabase()) db->SlidingDays(Combos[ComboSlidingDays].Text());
                 }
             }
             break;

@@ -21,6 +21,10 @@ class frmRecurrence : public schedules::ScheduleEditorForm<frmRecurrence> {
     // Date pickers.
     static constexpr int PickHourlyStart = 0, PickDailyTime = 1, PickWeeklyTime = 2, PickMonthlyTime = 3,
                          PickAnnualDate = 4, PickAnnualTime = 5, PickOnceDate = 6, PickOnceTime = 7;
+    static constexpr int DailyEveryDay = 0, DailyWorkingDay = 1;
+    static constexpr int DataNew = 0, DataLast = 1;
+    static constexpr int TextHours = 0;
+    static constexpr int ComboSlidingDays = 0;
     static constexpr int CmdOK = 0, CmdCancel = 1, CmdHelp = 2;
     // The fixed outer size.
     static constexpr int32_t kWidth = 6660, kHeight = 4575;

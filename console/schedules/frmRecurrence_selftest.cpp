@@ -57,10 +57,10 @@ bool frmRecurrence::testSetSchedules(std::string&) {
             Options_Click(k);
             if (k == KindDaily) {
                 assertFrames(0, 2);
-                OptionDaily[0].Value = true;
-                OptionDaily_Click(0);
-                OptionDaily[1].Value = true;
-                OptionDaily_Click(1);
+                OptionDaily[DailyEveryDay].Value = true;
+                OptionDaily_Click(DailyEveryDay);
+                OptionDaily[DailyWorkingDay].Value = true;
+                OptionDaily_Click(DailyWorkingDay);
                 assertFrames(3, 6);
             } else {
                 assertFrames(0, 6);

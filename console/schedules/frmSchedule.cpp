@@ -47,10 +47,7 @@ frmSchedule::frmSchedule() : ScheduleEditorForm("frmSchedule") {
 
 void frmSchedule::Design() {
     Caption = "Schedule";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     Width = 5190;
     Height = 2490;
 
@@ -118,10 +115,27 @@ void frmSchedule::Design() {
     Frames[FrameCommands].Move(120, 1575, 4860, 375);
     schedules::PlaceButtons(Commands, Frames[FrameCommands], "&Help", 1425);
 
-    SetTabOrder({&Labels[0],    &Combos[0],    &Combos[1],    &Combos[2],    &DTPickers[0], &Combos[3],
-                 &DTPickers[1], &Checks[0],    &Combos[6],    &DTPickers[2], &Combos[4],    &DTPickers[3],
-                 &Combos[5],    &DTPickers[4], &DTPickers[5], &DTPickers[6], &DTPickers[7], &DTPickers[8],
-                 &Commands[0],  &Commands[1],  &Commands[2]});
+    SetTabOrder({&Labels[0],
+                 &Combos[ListKind],
+                 &Combos[ListMinutes],
+                 &Combos[ListHours],
+                 &DTPickers[PickHourlyStart],
+                 &Combos[ListLoadDaily],
+                 &DTPickers[PickLoadDailyTime],
+                 &Checks[CheckSliding],
+                 &Combos[ListDaily],
+                 &DTPickers[PickDailyTime],
+                 &Combos[ListWeekday],
+                 &DTPickers[PickWeeklyTime],
+                 &Combos[ListMonthDay],
+                 &DTPickers[PickMonthlyTime],
+                 &DTPickers[PickAnnualDate],
+                 &DTPickers[PickAnnualTime],
+                 &DTPickers[PickOnceDate],
+                 &DTPickers[PickOnceTime],
+                 &Commands[CmdOK],
+                 &Commands[CmdCancel],
+                 &Commands[CmdHelp]});
 }
 
 bool frmSchedule::IsDailyPurpose() const {
