@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/WindowRegistry.h"
 
@@ -16,6 +17,7 @@ namespace wnd {
 inline constexpr WindowName UserManagement{"frmMDIUserManagement", "The user management window"};
 inline constexpr WindowName MailExcerpts{"frmMDIMailExcerpts", "The mail settings window"};
 inline constexpr WindowName GetUrl{"frmGetUrl", "The Define Url dialog"};
+inline constexpr WindowName AddUser{"frmAddUser", "The Add User dialog"};
 }  // namespace wnd
 
 // User management (one instance).
@@ -29,6 +31,16 @@ class IUserManagementWindow : public virtual IChildWindow {
 class IMailExcerptsWindow : public virtual IChildWindow {
   public:
     virtual void SetVexilData(std::shared_ptr<vrdeng50::clsVexilData> data) = 0;
+};
+
+// The Add User dialog of the window template (platform/ui/GUIDE.md): the user
+// it added, read once it returned.
+class IAddUserDialog {
+  public:
+    virtual ~IAddUserDialog() = default;
+    virtual ui::Form& Window() = 0;
+    virtual bool Cancelled() = 0;
+    virtual std::string UserName() = 0;
 };
 
 }  // namespace frame

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -10,27 +11,31 @@
 
 #include "EngineStore.h"
 #include "ErrorPathFakes.h"
+#include "contracts/Users.h"
 #include "core/BusyStack.h"
 #include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
+#include "core/StandardButtons.h"
 #include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "ui/UI.h"
 
 // ---- the example of GUIDE.md ----
-class frmAddUser : public ui::FormClass<frmAddUser> {
+class frmAddUser : public ui::FormClass<frmAddUser>, public frame::IAddUserDialog {
   public:
     static constexpr int TextName = 0, TextPassword = 1, TextVerification = 2;
-    static constexpr int CommandOK = 0, CommandCancel = 1;
+    static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
+    static constexpr int32_t kHelpContext = 36010;
 
     frmAddUser();
 
-    // Results, read once the dialog returned.
-    bool Cancelled = true;
-    std::string UserName;
+    // frame::IAddUserDialog: read once the dialog returned.
+    ui::Form& Window() override { return *this; }
+    bool Cancelled() override { return m_Cancelled; }
+    std::string UserName() override { return m_UserName; }
 
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2}};
-    ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1}};
+    ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1, 2}};
 
     // Events: self-tests and tests call them directly.
     void Form_Load() override;
@@ -43,12 +48,15 @@ class frmAddUser : public ui::FormClass<frmAddUser> {
   private:
     void AddUser();
 
+    bool m_Cancelled = true;
+    std::string m_UserName;
+    core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmAddUser"};
 };
 
-// The frame and the other windows open it by its class name.
+// The frame and the other windows open it by its name in console/contracts/.
 static const frame::WindowRegistration registration{
-    "frmAddUser", [] { return std::shared_ptr<ui::Form>(frmAddUser::instancePtr()); }};
+    frame::wnd::AddUser, [] { return std::shared_ptr<ui::Form>(frmAddUser::instancePtr()); }};
 
 frmAddUser::frmAddUser() : FormClass("frmAddUser") {
     Texts.on.Change = [this](int i) { Texts_Change(i); };
@@ -57,22 +65,21 @@ frmAddUser::frmAddUser() : FormClass("frmAddUser") {
 
 void frmAddUser::Design() {
     Caption = "Add User";
-    BorderStyle = 3;
+    SetFixedDialog();
+    HelpContextID = kHelpContext;
     SetClientSize(4455, 1635);
     for (int i : {TextName, TextPassword, TextVerification}) Texts[i].Move(120, 135 + 420 * i, 3015, 315);
     Texts[TextPassword].PasswordChar = "*";
     Texts[TextVerification].PasswordChar = "*";
-    Commands[CommandOK].Caption = "OK";
-    Commands[CommandOK].Default = true;
+    buttons_.Design();
+    for (int i : {CommandOK, CommandCancel, CommandHelp}) Commands[i].Move(3255, 135 + 480 * i, 1095, 375);
     Commands[CommandOK].Enabled = false;
-    Commands[CommandCancel].Caption = "Cancel";
-    Commands[CommandCancel].Cancel = true;
     SetTabOrder({&Texts[TextName], &Texts[TextPassword], &Texts[TextVerification], &Commands[CommandOK],
-                 &Commands[CommandCancel]});
+                 &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmAddUser::Form_Load() {
-    guard_("Form_Load", [&] { Cancelled = true; });
+    guard_("Form_Load", [&] { m_Cancelled = true; });
 }
 
 void frmAddUser::Texts_Change(int) {
@@ -81,11 +88,8 @@ void frmAddUser::Texts_Change(int) {
 
 void frmAddUser::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        if (Index == CommandOK) {
-            AddUser();
-            return;
-        }
-        Unload();
+        if (buttons_.HandleStandardCommand(Index)) return;  // Cancel unloads, Help shows the topic
+        if (Index == CommandOK) AddUser();
     });
 }
 
@@ -93,25 +97,32 @@ void frmAddUser::Commands_Click(int Index) {
 void frmAddUser::AddUser() {
     core::Hourglass("Adding user...");
     try {
-        UserName = Texts[TextName].Text;
-        core::App().Users()->Add(UserName, Texts[TextPassword].Text, Texts[TextVerification].Text);
+        m_UserName = Texts[TextName].Text;
+        core::App().Users()->Add(m_UserName, Texts[TextPassword].Text, Texts[TextVerification].Text);
         core::EndHourglass();
-        Cancelled = false;
+        m_Cancelled = false;
         Unload();
     } catch (...) {
         rt::CaptureCurrentException();
         if (ErrorFeedback::EngineErrorCode(rt::Err().Number) == vrdeng50::code::UserExists) {
             rt::Err().Clear();
             core::CancelHourglass();
-            ui::MsgBox("A user named " + UserName + " exists already.", ui::vbExclamation, Caption());
+            ui::MsgBox("A user named " + m_UserName + " exists already.", ui::vbExclamation, Caption());
             Texts[TextName].SelStart = 0;
-            Texts[TextName].SelLength = static_cast<int32_t>(UserName.size());
+            Texts[TextName].SelLength = static_cast<int32_t>(m_UserName.size());
             return;
         }
         guard_.Report("Commands_Click");
         core::CancelHourglass();
         Texts[TextVerification].Text = "";
     }
+}
+
+// A caller opens it modally through its contract and reads the result.
+std::string AddUserOver(ui::Form* owner) {
+    auto dialog = std::dynamic_pointer_cast<frame::IAddUserDialog>(
+        frame::OpenModal<frame::IAddUserDialog>(frame::wnd::AddUser, {}, owner));
+    return dialog && !dialog->Cancelled() ? dialog->UserName() : std::string();
 }
 // ---- end of the example ----
 
@@ -149,7 +160,7 @@ class GuideWindow : public ErrorPathTest {
     }
     // The dialog as its caller makes it, filled in.
     frmAddUser& Fill(const std::string& name, const std::string& password, const std::string& verification) {
-        auto window = frame::MakeWindow("frmAddUser");
+        auto window = frame::MakeWindow(frame::wnd::AddUser);
         auto& d = dynamic_cast<frmAddUser&>(*window);
         d.Show();
         d.Texts[frmAddUser::TextName].UserSetText(name);
@@ -172,7 +183,7 @@ TEST_F(GuideWindow, OKAddsTheUserAndCloses) {
     auto& d = Fill("carol", "Carol-Pw-1", "Carol-Pw-1");
     d.Commands[frmAddUser::CommandOK].UserClick();
     EXPECT_FALSE(d.IsLoaded());
-    EXPECT_FALSE(d.Cancelled);
+    EXPECT_FALSE(d.Cancelled());
     EXPECT_NE(root->Users()->ItemByName("carol"), nullptr);
     EXPECT_TRUE(core::HourglassStack().empty());
     EXPECT_TRUE(shown.empty());
@@ -200,6 +211,43 @@ TEST_F(GuideWindow, AnyOtherFailureGoesTheErrorPath) {
     EXPECT_TRUE(d.IsLoaded());
     EXPECT_EQ(d.Texts[frmAddUser::TextVerification].Text(), "");
     EXPECT_EQ(root->Users()->ItemByName("carol"), nullptr);
+}
+
+TEST_F(GuideWindow, ACallerOpensItThroughItsContractAndReadsTheResult) {
+    struct Case {
+        const char* name;
+        std::function<void(frmAddUser&)> person;
+        std::string added;
+        size_t helpRequests;
+    };
+    const std::vector<Case> cases = {
+        {"OK",
+         [](frmAddUser& d) {
+             d.Texts[frmAddUser::TextName].UserSetText("carol");
+             d.Texts[frmAddUser::TextPassword].UserSetText("Carol-Pw-1");
+             d.Texts[frmAddUser::TextVerification].UserSetText("Carol-Pw-1");
+             d.UserPressEnter();
+         },
+         "carol", 0},
+        {"Esc", [](frmAddUser& d) { d.UserPressEscape(); }, "", 0},
+        {"Help, then Cancel",
+         [](frmAddUser& d) {
+             d.Commands[frmAddUser::CommandHelp].UserClick();
+             d.Commands[frmAddUser::CommandCancel].UserClick();
+         },
+         "", 1},
+    };
+    for (const Case& c : cases) {
+        ui::headless().ScriptModal("frmAddUser",
+                                   [&](ui::Form& f) { c.person(dynamic_cast<frmAddUser&>(f)); });
+        const size_t helpBefore = ui::headless().HelpRequests().size();
+        EXPECT_EQ(AddUserOver(nullptr), c.added) << c.name;
+        EXPECT_EQ(ui::headless().HelpRequests().size() - helpBefore, c.helpRequests) << c.name;
+        if (c.helpRequests) EXPECT_EQ(ui::headless().HelpRequests().back().context, frmAddUser::kHelpContext);
+        EXPECT_FALSE(frmAddUser::hasInstance() && frmAddUser::instance().IsLoaded()) << c.name;
+    }
+    EXPECT_NE(root->Users()->ItemByName("carol"), nullptr);
+    EXPECT_TRUE(shown.empty());
 }
 
 }  // namespace
