@@ -33,11 +33,21 @@ constexpr int kMachines = 10000, kSources = 3, kDatabases = 5;
 json ScheduleJson(int i) {
     clsSchedule s;
     switch (i % 5) {
-        case 0: s.SetHourly(1 + i % 7, rt::Date{0}); break;
-        case 1: s.SetDaily(1, rt::Date{(i % 24) / 24.0}); break;
-        case 2: s.SetWeekly(i % 7, rt::Date{0.25}); break;
-        case 3: s.SetFrequently(5 + i % 55); break;
-        default: s.SetNever(); break;
+        case 0:
+            s.SetHourly(1 + i % 7, rt::Date{0});
+            break;
+        case 1:
+            s.SetDaily(1, rt::Date{(i % 24) / 24.0});
+            break;
+        case 2:
+            s.SetWeekly(i % 7, rt::Date{0.25});
+            break;
+        case 3:
+            s.SetFrequently(5 + i % 55);
+            break;
+        default:
+            s.SetNever();
+            break;
     }
     return json::parse(s.ToJsonText());
 }
@@ -54,7 +64,8 @@ std::string Store() {
             c.Create("server", 0, json{{"name", "BENCH"}, {"consoleAgentId", "12.1.1"}});
             auto os = c.Create("ostype", 0, json{{"id", "29.1.13"}, {"name", "Microsoft Windows"}});
             const char* types[] = {"Microsoft Windows", "RealTime Windows", "Grouping Windows"};
-            for (int k = 0; k < 3; ++k) c.Create("platformtype", os->id, json{{"name", types[k]}, {"kind", k}});
+            for (int k = 0; k < 3; ++k)
+                c.Create("platformtype", os->id, json{{"name", types[k]}, {"kind", k}});
             json roles = json::array();
             for (auto& r : vrdeng50::detail::RoleCatalogue()) roles.push_back(r.code);
             c.Create("user", 0, json{{"name", "qorroot"}, {"roles", roles}});
@@ -66,20 +77,34 @@ std::string Store() {
                 char name[32];
                 std::snprintf(name, sizeof name, "M%06d", (i * 7919) % 1000003);
                 auto m = c.Create("agent", root->id,
-                                  json{{"id", "12.1." + std::to_string(i)}, {"name", name}, {"address", "10.0.0.1"},
-                                       {"port", 5400}, {"agentType", 1}, {"os", "29.1.13"}, {"dnsName", ""},
-                                       {"sysAgent", true}, {"status", 1}, {"version", "5.0"}});
+                                  json{{"id", "12.1." + std::to_string(i)},
+                                       {"name", name},
+                                       {"address", "10.0.0.1"},
+                                       {"port", 5400},
+                                       {"agentType", 1},
+                                       {"os", "29.1.13"},
+                                       {"dnsName", ""},
+                                       {"sysAgent", true},
+                                       {"status", 1},
+                                       {"version", "5.0"}});
                 for (int k = 0; k < kSources; ++k, ++n) {
                     auto s = c.Create("source", m->id,
-                                      json{{"platform", types[k]}, {"type", types[k]}, {"remote", false},
-                                           {"active", true}, {"collect", ScheduleJson(n)}});
+                                      json{{"platform", types[k]},
+                                           {"type", types[k]},
+                                           {"remote", false},
+                                           {"active", true},
+                                           {"collect", ScheduleJson(n)}});
                     members[n % kDatabases].push_back(s->id);
                 }
             }
             for (int d = 0; d < kDatabases; ++d)
                 c.Create("database", 0,
-                         json{{"name", "GEM" + std::to_string(d + 1)}, {"displayName", "GEM" + std::to_string(d + 1)},
-                              {"type", 1}, {"status", 1}, {"processData", 0}, {"sources", members[d]},
+                         json{{"name", "GEM" + std::to_string(d + 1)},
+                              {"displayName", "GEM" + std::to_string(d + 1)},
+                              {"type", 1},
+                              {"status", 1},
+                              {"processData", 0},
+                              {"sources", members[d]},
                               {"load", ScheduleJson(d)}});
         });
     });

@@ -76,7 +76,8 @@ double MeasureUpdate(const std::vector<std::string>& args) {
     other->AgentsRoot()->AgentGroups()->Add("Moved");
     auto gem1 = other->Databases()->Add("GEM1", "10", "");
     for (int m = 1; m <= machines; m += 3)
-        gem1->LogPlatformInstances()->Add(other->GetAgentByName(MachineName(m))->LogPlatformInstances()->Item(1));
+        gem1->LogPlatformInstances()->Add(
+            other->GetAgentByName(MachineName(m))->LogPlatformInstances()->Item(1));
     gem1->LogPlatformInstances()->Add(other->GetAgentByName("M000015")->LogPlatformInstances()->Item(1));
     other->AgentsRoot()->Agents()->Add("X-1", "10.250.0.1", 5400, 1, other->OSTypes()->Items().at(0), "");
     other->AgentsRoot()->Agents()->Add("X0", "10.250.0.2", 5400, 1, other->OSTypes()->Items().at(0), "");
@@ -132,6 +133,10 @@ void BM_AutomaticUpdateOfTenChanges(benchmark::State& state) { RunUpdate(state, 
 BENCHMARK(BM_AutomaticUpdateOfTenChanges)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_AutomaticUpdateOfTenChangesInTheTrees(benchmark::State& state) { RunUpdate(state, "trees"); }
-BENCHMARK(BM_AutomaticUpdateOfTenChangesInTheTrees)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutomaticUpdateOfTenChangesInTheTrees)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

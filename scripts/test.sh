@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything (tests, benchmarks, fuzz targets) once, with clang under
+# Checks that every C++ file is formatted (scripts/format.sh --check), then
+# builds everything (tests, benchmarks, fuzz targets) once, with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer and warnings as errors (the
 # "asan" preset), runs the fuzz targets for a bounded time, then every test
 # (the test runner's summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh desktop-file-utils
+bash scripts/format.sh --check
 jobs=$(nproc)
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -56,12 +56,14 @@ bool MouseDownTest(const MouseDownCase& t) {
         AssertEquals(rt::Variant(w.DatabaseColumn()), rt::Variant(6), say());
         const bool machineView = t.view == frmMDIAuditSystem::kMachineView;
         const int32_t fixedRow = machineView ? 1 : 3, fixedCol = machineView ? 1 : 0;
-        AssertTrue(ClassOf(grid.CellObjectAt(fixedRow, fixedCol)) == (machineView ? "clsAgent" : "clsLogPlatformInstance"),
+        AssertTrue(ClassOf(grid.CellObjectAt(fixedRow, fixedCol)) ==
+                       (machineView ? "clsAgent" : "clsLogPlatformInstance"),
                    say());
         row = grid.FindRow("Microsoft Windows", -1, machineView ? 2 : 0, true, true);
         if (machineView) {
             const std::string lab = TestSetting("lab.machine");
-            auto machine = std::dynamic_pointer_cast<vrdeng50::clsAgent>(row == -1 ? nullptr : grid.CellObjectAt(row, 1));
+            auto machine = std::dynamic_pointer_cast<vrdeng50::clsAgent>(
+                row == -1 ? nullptr : grid.CellObjectAt(row, 1));
             AssertEquals(rt::Variant(machine ? machine->Name() : std::string()), rt::Variant(lab),
                          t.name + ": Assure machine name '" + lab + "' is present row m");
             ++next;
@@ -71,13 +73,15 @@ bool MouseDownTest(const MouseDownCase& t) {
             AssertEquals(rt::Variant(source ? source->ActivePlatformName() : std::string()),
                          rt::Variant(std::string("Microsoft Windows")), say());
         }
-        AssertEquals(rt::Variant(gem1->Name()), rt::Variant(row == -1 ? std::string() : grid.TextMatrix(row, 6)), say());
+        AssertEquals(rt::Variant(gem1->Name()),
+                     rt::Variant(row == -1 ? std::string() : grid.TextMatrix(row, 6)), say());
         loadCol = 9;
     }
     Select(grid, row, loadCol);
     AssertTrue(ClassOf(w.GetActiveCellObject(t.view)) == "clsSchedule", say());
     AssertTrue(EditAnswer(w), say());
-    if (t.view == frmMDIAuditSystem::kDatabaseView) AssertTrue(ClassOf(grid.CellObjectAt(row, 5)) == "clsAgent", say());
+    if (t.view == frmMDIAuditSystem::kDatabaseView)
+        AssertTrue(ClassOf(grid.CellObjectAt(row, 5)) == "clsAgent", say());
     CloseWindow();
     return true;
 }
@@ -92,8 +96,9 @@ void LaunchPhase(const std::string& scenario, bool loadEditable, const std::stri
     AssertTrue(row != -1, "Assure database row is found");
     Select(grid, row, 4);
     AssertTrue(ClassOf(grid.CellObjectAt(row, 4)) == "clsSchedule", "Assure Load Schedule is selected");
-    AssertTrue(EditAnswer(w) == loadEditable, loadEditable ? "Assure Load Schedule can be edited without " + role + " role"
-                                                           : "Assure Load Schedule cannot be edited without " + role + " role");
+    AssertTrue(EditAnswer(w) == loadEditable,
+               loadEditable ? "Assure Load Schedule can be edited without " + role + " role"
+                            : "Assure Load Schedule cannot be edited without " + role + " role");
     Select(grid, row, 9);
     AssertTrue(ClassOf(grid.CellObjectAt(row, 9)) == "clsSchedule", "Assure Collect Schedule is selected");
     AssertTrue(!EditAnswer(w), "Assure Collect Schedule cannot be edited without " + role + " role");
@@ -131,25 +136,28 @@ bool SystemCreateGroupTest() {
         const bool machineView = view == frmMDIAuditSystem::kMachineView;
         const std::string name = machineView ? "Machine view" : "Event Source view";
         AssertTrue(grid.Rows() > 1, p + "Assure more than 1 row in test " + name);
-        AssertTrue(grid.Cols() > 1,
-                   p + (machineView ? "Assure more thar 1 column in test " : "Assure more than 1 column in test ") + name);
+        AssertTrue(
+            grid.Cols() > 1,
+            p + (machineView ? "Assure more thar 1 column in test " : "Assure more than 1 column in test ") +
+                name);
         const int32_t lastRow = grid.Rows() - 1, lastCol = grid.Cols() - 1;
         struct Corner {
             int32_t row, col;
             const char* message;
         };
-        for (const Corner& c : {Corner{1, 1, "Assure SystemCreateGroup allows 1st cell 1st row Machine view"},
-                                Corner{1, lastCol, "Assure SystemCreateGroup allows last cell 1st row fMachine view"},
-                                Corner{lastRow, 1, "Assure SystemCreateGroup allows 1st cell last row Machine view"},
-                                Corner{lastRow, lastCol, "Assure SystemCreateGroup allows last cell last row Machine view"}}) {
+        for (const Corner& c :
+             {Corner{1, 1, "Assure SystemCreateGroup allows 1st cell 1st row Machine view"},
+              Corner{1, lastCol, "Assure SystemCreateGroup allows last cell 1st row fMachine view"},
+              Corner{lastRow, 1, "Assure SystemCreateGroup allows 1st cell last row Machine view"},
+              Corner{lastRow, lastCol, "Assure SystemCreateGroup allows last cell last row Machine view"}}) {
             Select(grid, c.row, c.col);
             bool checkOnly = true, answer = false;
             w.SystemCreateGroup(checkOnly, answer);
             if (machineView)
                 AssertTrue(answer, p + c.message);
             else
-                AssertTrue(!answer, p + "Assure SystemCreateGroup refuses cell (" + std::to_string(c.row) + ", " +
-                                        std::to_string(c.col) + ") Event Source view");
+                AssertTrue(!answer, p + "Assure SystemCreateGroup refuses cell (" + std::to_string(c.row) +
+                                        ", " + std::to_string(c.col) + ") Event Source view");
         }
         CloseWindow();
     }
@@ -266,13 +274,14 @@ SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testGridViewDatabaseMouseDown", [](st
                            "Assure a machine is present in database row m"}});
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testGridViewMachineMouseDown", [](std::string&) {
-    return MouseDownTest({frmMDIAuditSystem::kMachineView,
-                          "unit_testGridViewMachineMouseDown",
-                          {"Assure Machine view is active", "Assure Application.Databases is initialized",
-                           "Assure first database column position in Machine View", "Assure a machine is present in row 1",
-                           "(machine name)", "Assure database name 'GEM1' is present row m of Machine View",
-                           "Assure Load Schedule is active cell object of Machine View",
-                           "Assure Load Schedule can be edited"}});
+    return MouseDownTest(
+        {frmMDIAuditSystem::kMachineView,
+         "unit_testGridViewMachineMouseDown",
+         {"Assure Machine view is active", "Assure Application.Databases is initialized",
+          "Assure first database column position in Machine View", "Assure a machine is present in row 1",
+          "(machine name)", "Assure database name 'GEM1' is present row m of Machine View",
+          "Assure Load Schedule is active cell object of Machine View",
+          "Assure Load Schedule can be edited"}});
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testGridViewEventSourceMouseDown", [](std::string&) {
     return MouseDownTest({frmMDIAuditSystem::kEventSourceView,
@@ -285,8 +294,10 @@ SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testGridViewEventSourceMouseDown", []
                            "Assure Load Schedule is active cell object of Event Source View",
                            "Assure Load Schedule can be edited"}});
 });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testLaunchSetSchedule", [](std::string&) { return LaunchSetScheduleTest(); });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testSystemCreateGroup", [](std::string&) { return SystemCreateGroupTest(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testLaunchSetSchedule",
+                   [](std::string&) { return LaunchSetScheduleTest(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testSystemCreateGroup",
+                   [](std::string&) { return SystemCreateGroupTest(); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAuditAddGemDb", [](std::string&) {
     return DatabaseRoleTest({"noaudrole", "QORADAUD", "menu item Add GEM Database",
                              &frmMDIAuditSystem::AuditAddGemDatabase, false, false});

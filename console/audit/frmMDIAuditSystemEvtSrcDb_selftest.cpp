@@ -20,7 +20,8 @@ constexpr int32_t kSourceColumn = 6;
 constexpr int32_t kMachineColumn = 5;
 
 std::shared_ptr<frmAddEventSourceToDB> NewDialog() {
-    auto dialog = std::dynamic_pointer_cast<frmAddEventSourceToDB>(frame::MakeWindow("frmAddEventSourceToDB"));
+    auto dialog =
+        std::dynamic_pointer_cast<frmAddEventSourceToDB>(frame::MakeWindow("frmAddEventSourceToDB"));
     AssertTrue(dialog != nullptr, "frmAddEventSourceToDB is not built");
     return dialog;
 }
@@ -43,10 +44,12 @@ bool RemoveRemoteEvtSourceFromDB(std::string&) {
     frmMDIAuditSystem& w = OpenWindow("removeremoteevtsource", kDatabaseView);
     const std::string machine = "REMOTEW2K";
     AssertTrue(FindGridRow(w, machine, kMachineColumn) > 0,
-               "unit_testRemoveRemoteEvtSourceFromDB: Ensure that remote event source row is present before the test");
+               "unit_testRemoveRemoteEvtSourceFromDB: Ensure that remote event source row is present before "
+               "the test");
     OnDialog(w.GetSelectedDatabase(), false, [](frmAddEventSourceToDB& d) { d.testCommands_Click(); });
     AssertTrue(FindGridRow(w, machine, kMachineColumn) < 0,
-               "unit_testRemoveRemoteEvtSourceFromDB: Ensure that remote event source row is no longer present after "
+               "unit_testRemoveRemoteEvtSourceFromDB: Ensure that remote event source row is no longer "
+               "present after "
                "the test");
     CloseWindow();
     return true;
@@ -103,5 +106,7 @@ bool ExecuteAddRemoveEventSourcesToDb2(std::string&) {
 
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRemoveRemoteEvtSourceFromDB", RemoveRemoteEvtSourceFromDB);
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddRemoveEventSourcesToDb", AddRemoveEventSourcesToDb);
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testExecuteAddRemoveEventSourcesToDb", ExecuteAddRemoveEventSourcesToDb);
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testExecuteAddRemoveEventSourcesToDb2", ExecuteAddRemoveEventSourcesToDb2);
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testExecuteAddRemoveEventSourcesToDb",
+                   ExecuteAddRemoveEventSourcesToDb);
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testExecuteAddRemoveEventSourcesToDb2",
+                   ExecuteAddRemoveEventSourcesToDb2);

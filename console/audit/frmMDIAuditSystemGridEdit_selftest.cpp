@@ -76,8 +76,7 @@ bool RemoteMachineGroupTest(int32_t view, int32_t sourceCol, int32_t groupCol, c
     for (const RemoteCase& c : cases) {
         int32_t row = -1;
         bool cancel = false;
-        if (&c == &cases[1] && view == frmMDIAuditSystem::kEventSourceView)
-            f.Try([&] { w->SetView(view); });
+        if (&c == &cases[1] && view == frmMDIAuditSystem::kEventSourceView) f.Try([&] { w->SetView(view); });
         f.Try([&] { row = w->GridViews[view].FindRow(c.source, -1, sourceCol, true, true); });
         f.Try([&] { w->GridViews[view].Select(row, groupCol); });
         f.Try([&] {
@@ -98,23 +97,29 @@ bool RemoteMachineGroupTest(int32_t view, int32_t sourceCol, int32_t groupCol, c
 
 bool frmMDIAuditSystem::unit_testRemoteEvtSource_MachineGroupDeactive_MV(std::string&) {
     const RemoteCase cases[2] = {
-        {"Myrrow", false, "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, normal eventsource not found",
-         "unit_testRemoteEvtSource_MachineGroupDeactive: grdMachines, machine group should be active for normal eventsource"},
+        {"Myrrow", false,
+         "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, normal eventsource not found",
+         "unit_testRemoteEvtSource_MachineGroupDeactive: grdMachines, machine group should be active for "
+         "normal eventsource"},
         {kRemoteSource, true,
          "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, remote eventsource not found",
-         "unit_testRemoteEvtSource_MachineGroupDeactive: grdMachines, machine group should be inactive for remote "
+         "unit_testRemoteEvtSource_MachineGroupDeactive: grdMachines, machine group should be inactive for "
+         "remote "
          "eventsource"}};
     return RemoteMachineGroupTest(kMachineView, 2, 0, cases);
 }
 
 bool frmMDIAuditSystem::unit_testRemoteEvtSource_MachineGroupDeactive_EV(std::string&) {
     const RemoteCase cases[2] = {
-        {"Vexil", false, "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, normal eventsource not found",
-         "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, machine group should be active for normal "
+        {"Vexil", false,
+         "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, normal eventsource not found",
+         "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, machine group should be active for "
+         "normal "
          "eventsource"},
         {kRemoteSource, true,
          "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, remote eventsource not found",
-         "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, machine group should be inactive for remote "
+         "unit_testRemoteEvtSource_MachineGroupDeactive: grdEventSources, machine group should be inactive "
+         "for remote "
          "eventsource"}};
     return RemoteMachineGroupTest(kEventSourceView, 0, 5, cases);
 }
@@ -123,24 +128,29 @@ bool frmMDIAuditSystem::unit_testGridViewColumnChange(std::string&) {
     OpenEditWindow("altergridview", kDatabaseView);
     ui::VSFlexGrid& grid = GridViews[kDatabaseView];
     auto database = core::App().Databases()->Item("GEM1");
-    AssertTrue(database != nullptr, "unit_testGridViewColumnChange: Assure Application.Databases is initialized");
+    AssertTrue(database != nullptr,
+               "unit_testGridViewColumnChange: Assure Application.Databases is initialized");
     AssertEquals(rt::Variant(grid.FindRow(database->Name(), -1, DatabaseColumn())), rt::Variant(int32_t{1}),
                  "unit_testGridViewColumnChange: Assure database 'GEM1' row is found");
     AssertTrue(MachineColumn() == 5, "unit_testGridViewColumnChange: Assure Machine column index");
-    AssertEquals(rt::Variant(grid.TextMatrix(0, MachineColumn())), rt::Variant(std::string("Audited Machine")),
+    AssertEquals(rt::Variant(grid.TextMatrix(0, MachineColumn())),
+                 rt::Variant(std::string("Audited Machine")),
                  "unit_testGridViewColumnChange: Assure Machine column title");
     AssertTrue(EventSourceColumn() == 6, "unit_testGridViewColumnChange: Assure Event Source column index");
-    AssertEquals(rt::Variant(grid.TextMatrix(0, EventSourceColumn())), rt::Variant(std::string("Event Source")),
+    AssertEquals(rt::Variant(grid.TextMatrix(0, EventSourceColumn())),
+                 rt::Variant(std::string("Event Source")),
                  "unit_testGridViewColumnChange: Assure Event Source column title");
     database.reset();
     database = core::App().Databases()->Item("GEM1");
-    AssertTrue(database->DatabaseType() == 1, "unit_testGridViewColumnChange: Assure datatbase type is GemDb");
+    AssertTrue(database->DatabaseType() == 1,
+               "unit_testGridViewColumnChange: Assure datatbase type is GemDb");
     grid.Row = 1;
     grid.Col = 1;
     bool cancel = false;
     GridViews_BeforeEdit(kDatabaseView, 1, 1, cancel);
     AssertTrue(!cancel,
-               "unit_testGridViewColumnChange: Assure GridViews_BeforeEdit event allows edit for database type GemDb");
+               "unit_testGridViewColumnChange: Assure GridViews_BeforeEdit event allows edit for database "
+               "type GemDb");
     database.reset();
     database = core::App().Databases()->Item("GEM5");
     AssertTrue(database->DatabaseType() == 2,
@@ -149,8 +159,9 @@ bool frmMDIAuditSystem::unit_testGridViewColumnChange(std::string&) {
     grid.Row = row;
     grid.Col = 1;
     GridViews_BeforeEdit(kDatabaseView, row, 1, cancel);
-    AssertTrue(cancel, "unit_testGridViewColumnChange: Assure GridViews_BeforeEdit event cancels edit for database "
-                       "type RealTimeAlertDB");
+    AssertTrue(cancel,
+               "unit_testGridViewColumnChange: Assure GridViews_BeforeEdit event cancels edit for database "
+               "type RealTimeAlertDB");
     database.reset();
     UnloadEditWindow();
     EndUnitTestMode();
@@ -166,20 +177,26 @@ bool frmMDIAuditSystem::unit_testGridViewBeforeEdit(std::string&) {
         AssertTrue(row != -1, "Assure row test machine is found");
         auto machine = std::dynamic_pointer_cast<clsAgent>(grid.CellObjectAt(row, 1));
         AssertTrue(machine != nullptr, "Assure machine is initialized");
-        if (dummy) AssertTrue(!machine->HasSysAgent(), "Assure machine is a dummy machine");
-        else AssertTrue(machine->HasSysAgent(), "Assure machine is an agent");
+        if (dummy)
+            AssertTrue(!machine->HasSysAgent(), "Assure machine is a dummy machine");
+        else
+            AssertTrue(machine->HasSysAgent(), "Assure machine is an agent");
         auto group = std::dynamic_pointer_cast<clsAgentGroup>(grid.CellObjectAt(row, 0));
         AssertTrue(group != nullptr, "Assure machine group is initialized");
         const bool root = group == core::App().AgentsRoot();
-        if (dummy) AssertTrue(root, "Assure machine group is root machine group");
-        else AssertTrue(!root, "Assure machine group is not root machine group");
+        if (dummy)
+            AssertTrue(root, "Assure machine group is root machine group");
+        else
+            AssertTrue(!root, "Assure machine group is not root machine group");
         grid.Select(row, 0);
         w.m_EditStarted = true;
         w.m_EditAllowed = false;
         bool cancel = false;
         w.GridViews_BeforeEdit(kMachineView, row, 0, cancel);
-        if (dummy) AssertTrue(!w.m_EditAllowed, "Assure edit mode is off for machine group of dummy machine");
-        else AssertTrue(w.m_EditAllowed, "Assure edit mode is on for machine group of agent machine");
+        if (dummy)
+            AssertTrue(!w.m_EditAllowed, "Assure edit mode is off for machine group of dummy machine");
+        else
+            AssertTrue(w.m_EditAllowed, "Assure edit mode is on for machine group of agent machine");
         machine.reset();
         group.reset();
         UnloadEditWindow();

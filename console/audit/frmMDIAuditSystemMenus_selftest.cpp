@@ -43,9 +43,12 @@ struct Item {
 // "Assure <what> <item> is <phrase> <role> role in <view> view".
 void CheckTool(ui::ToolBarManager& bars, const std::string& what, const Item& item, bool on,
                const std::string& scenario, int32_t view) {
-    const std::string phrase = !Holds(scenario, item.role) ? "disabled without" : on ? "enabled with" : "disabled with";
-    AssertTrue(bars.Tools(item.tool).Enabled() == on, "Assure " + what + " " + item.name + " is " + phrase + " " +
-                                                         item.role + " role in " + kViewNames[view] + " view");
+    const std::string phrase = !Holds(scenario, item.role) ? "disabled without"
+                               : on                        ? "enabled with"
+                                                           : "disabled with";
+    AssertTrue(bars.Tools(item.tool).Enabled() == on, "Assure " + what + " " + item.name + " is " + phrase +
+                                                          " " + item.role + " role in " + kViewNames[view] +
+                                                          " view");
 }
 
 bool MenuStateTest() {
@@ -120,7 +123,8 @@ void CheckSource(frmMDIAuditSystem& w, const std::string& text, Command command,
     auto source = std::dynamic_pointer_cast<clsLogPlatformInstance>(grid.CellObjectAt(row, 2));
     AssertTrue(source != nullptr, "Assure event source object is initialized");
     const int32_t kind = text == "Microsoft Windows" ? 0 : text == "RealTime Windows" ? 1 : 2;
-    static const char* const kKinds[] = {"Assure platform type event source", "Assure platform type RTA collector",
+    static const char* const kKinds[] = {"Assure platform type event source",
+                                         "Assure platform type RTA collector",
                                          "Assure platform type user info source"};
     AssertTrue(source->PlatformType()->Kind() == kind, kKinds[kind]);
     grid.Row = row;
@@ -138,9 +142,10 @@ struct SourceCase {
 
 bool SourceCases(Command command, const std::string& rowMessage, const std::vector<SourceCase>& cases) {
     for (const SourceCase& c : cases) {
-        frmMDIAuditSystem& w =
-            c.databaseViewFirst ? OpenDatabaseViewFirst(c.scenario) : OpenCase(c.scenario, frmMDIAuditSystem::kMachineView);
-        for (const std::string& text : c.sources) CheckSource(w, text, command, c.expected, rowMessage, c.message);
+        frmMDIAuditSystem& w = c.databaseViewFirst ? OpenDatabaseViewFirst(c.scenario)
+                                                   : OpenCase(c.scenario, frmMDIAuditSystem::kMachineView);
+        for (const std::string& text : c.sources)
+            CheckSource(w, text, command, c.expected, rowMessage, c.message);
         CloseWindow();
     }
     return true;
@@ -150,9 +155,11 @@ const std::string kMenu = "Assure context menu item ";
 
 bool MenuCases(Command command, int32_t view, const std::string& item, const std::string& role) {
     for (bool all : {false, true}) {
-        frmMDIAuditSystem& w = OpenCase(all ? "allroles" : (role == "QORADSYS" ? "nosysrole" : "noaudrole"), view);
-        AssertTrue(Ask(w, command) == all, "Assure menu item " + item + (all ? " is enabled with " : " is disabled without ") +
-                                               role + " role");
+        frmMDIAuditSystem& w =
+            OpenCase(all ? "allroles" : (role == "QORADSYS" ? "nosysrole" : "noaudrole"), view);
+        AssertTrue(Ask(w, command) == all, "Assure menu item " + item +
+                                               (all ? " is enabled with " : " is disabled without ") + role +
+                                               " role");
         CloseWindow();
     }
     return true;
@@ -165,40 +172,78 @@ SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testContextToolbarState",
                    [](std::string&) { return ContextToolbarStateTest(); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAuditDeleteEventSource", [](std::string&) {
     return SourceCases(&frmMDIAuditSystem::SystemDeleteEventSource, "Assure row is found",
-                       {{"nosysrole", false, {"Microsoft Windows", "RealTime Windows"}, false,
+                       {{"nosysrole",
+                         false,
+                         {"Microsoft Windows", "RealTime Windows"},
+                         false,
                          "Assure context toolbar/main menu item disabled without QORADSYS role"},
-                        {"noaudrole", true, {"Microsoft Windows", "RealTime Windows"}, false,
+                        {"noaudrole",
+                         true,
+                         {"Microsoft Windows", "RealTime Windows"},
+                         false,
                          kMenu + "Delete is disabled without QORADAUD role"}});
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAuditRemoveEventSource", [](std::string&) {
     return SourceCases(&frmMDIAuditSystem::AuditRemoveEventSource, "Assure platform row is found",
-                       {{"noaudrole", true, {"Microsoft Windows"}, false, kMenu + "Remove is disabled without QORADAUD role"},
-                        {"nosysrole", false, {"Microsoft Windows"}, true,
+                       {{"noaudrole",
+                         true,
+                         {"Microsoft Windows"},
+                         false,
+                         kMenu + "Remove is disabled without QORADAUD role"},
+                        {"nosysrole",
+                         false,
+                         {"Microsoft Windows"},
+                         true,
                          kMenu + "Remove is enabled with QORADAUD role but without QORADSYS role"}});
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddEventSource", [](std::string&) {
-    return SourceCases(&frmMDIAuditSystem::SystemAddEventSource, "Assure platform row is found",
-                       {{"nosysrole", false, {"Microsoft Windows"}, false,
-                         kMenu + "Add > Event Source is disabled without QORADSYS role"},
-                        {"noaudrole", true, {"Microsoft Windows"}, true,
-                         kMenu + "Add > Event Source is enabled with QORADSYS role but without QORADAUD role"}});
+    return SourceCases(
+        &frmMDIAuditSystem::SystemAddEventSource, "Assure platform row is found",
+        {{"nosysrole",
+          false,
+          {"Microsoft Windows"},
+          false,
+          kMenu + "Add > Event Source is disabled without QORADSYS role"},
+         {"noaudrole",
+          true,
+          {"Microsoft Windows"},
+          true,
+          kMenu + "Add > Event Source is enabled with QORADSYS role but without QORADAUD role"}});
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddAlertSource", [](std::string&) {
     return SourceCases(&frmMDIAuditSystem::SystemAddRealTimeEventSource, "Assure platform row is found",
-                       {{"nosysrole", false, {"RealTime Windows"}, false,
+                       {{"nosysrole",
+                         false,
+                         {"RealTime Windows"},
+                         false,
                          kMenu + "Add > RTA Collector is disabled without QORADSYS role"},
-                        {"noaudrole", true, {"RealTime Windows"}, false,
+                        {"noaudrole",
+                         true,
+                         {"RealTime Windows"},
+                         false,
                          kMenu + "Add > RTA Collector is disabled without QORADAUD role"},
-                        {"allroles", false, {"RealTime Windows"}, true,
+                        {"allroles",
+                         false,
+                         {"RealTime Windows"},
+                         true,
                          kMenu + "Add > RTA Collector is enabled with all roles"}});
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddPolicySource", [](std::string&) {
     return SourceCases(&frmMDIAuditSystem::SystemAddUserInformationSource, "Assure platform row is found",
-                       {{"noedpolrole", false, {"Grouping Windows"}, false,
+                       {{"noedpolrole",
+                         false,
+                         {"Grouping Windows"},
+                         false,
                          kMenu + "Add > User Information Source is disabled without QOREDPOL role"},
-                        {"nosysrole", false, {"Grouping Windows"}, false,
+                        {"nosysrole",
+                         false,
+                         {"Grouping Windows"},
+                         false,
                          kMenu + "Add > User Information Source is disabled without QORADSYS role"},
-                        {"allroles", false, {"Grouping Windows"}, true,
+                        {"allroles",
+                         false,
+                         {"Grouping Windows"},
+                         true,
                          kMenu + "Add > User Information Source is enabled with all roles"}});
 });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testGetMachinePropertiesByID", [](std::string&) {

@@ -51,20 +51,33 @@ std::string ServerName() {
 }
 
 Fixture RootGroup() {
-    return {0, ServerName(), "clsAgentGroup", -1, "Assure machine group row is found",
+    return {0,
+            ServerName(),
+            "clsAgentGroup",
+            -1,
+            "Assure machine group row is found",
             "Assure machine root group object is initialized"};
 }
 Fixture GroupNew(const std::string& objectMessage) {
     return {0, "New", "clsAgentGroup", -1, "Assure machine group row is found", objectMessage};
 }
 Fixture ServerMachine() {
-    return {1, ServerName(), "clsAgent", -1, "Assure machine row is found", "Assure server machine object is initialized"};
+    return {1,
+            ServerName(),
+            "clsAgent",
+            -1,
+            "Assure machine row is found",
+            "Assure server machine object is initialized"};
 }
 Fixture MachineTest(const std::string& rowMessage, const std::string& objectMessage) {
     return {1, "Test", "clsAgent", -1, rowMessage, objectMessage};
 }
 Fixture Source(const std::string& text, int32_t kind) {
-    return {2, text, "clsLogPlatformInstance", kind, "Assure platform row is found",
+    return {2,
+            text,
+            "clsLogPlatformInstance",
+            kind,
+            "Assure platform row is found",
             "Assure event source object is initialized"};
 }
 
@@ -77,7 +90,8 @@ void CheckCell(frmMDIAuditSystem& w, const Fixture& f, const Ask& ask, bool on, 
     AssertTrue(object && object->ClassName() == f.cls, f.objectMessage);
     if (f.kind >= 0) {
         auto source = std::dynamic_pointer_cast<clsLogPlatformInstance>(object);
-        static const char* const kKinds[] = {"Assure platform type event source", "Assure platform type RTA collector",
+        static const char* const kKinds[] = {"Assure platform type event source",
+                                             "Assure platform type RTA collector",
                                              "Assure platform type user info source"};
         AssertTrue(source->PlatformType()->Kind() == f.kind, kKinds[f.kind]);
     }
@@ -119,10 +133,12 @@ bool AddMachineTest() {
             const std::string on = kMenu + "Add Machine is enabled with QORADSYS role";
             const std::string off = kMenu + "Add Machine is disabled without QORADSYS role";
             CheckCell(w, RootGroup(), kAddMachine, all, all ? on : off);
-            CheckCell(w, GroupNew("Assure machine group object is initialized"), kAddMachine, all, all ? on : off);
+            CheckCell(w, GroupNew("Assure machine group object is initialized"), kAddMachine, all,
+                      all ? on : off);
             CheckCell(w, ServerMachine(), kAddMachine, all, all ? on : off);
-            CheckCell(w, MachineTest("Assure machine row is found", "Assure machine object is initialized"), kAddMachine,
-                      all, all ? on : "Assure context menu item  Add Machine is disabled without QORADSYS role");
+            CheckCell(w, MachineTest("Assure machine row is found", "Assure machine object is initialized"),
+                      kAddMachine, all,
+                      all ? on : "Assure context menu item  Add Machine is disabled without QORADSYS role");
         });
     }
     return true;
@@ -138,7 +154,8 @@ bool DeleteTest() {
     });
     Case("nosysrole", frmMDIAuditSystem::kMachineView, [&](frmMDIAuditSystem& w) {
         CheckCell(w, GroupNew(newObject), kDelete, false, off("QORADSYS"));
-        CheckCell(w, MachineTest(rowTest, "Assure machine 'Test' is initialized"), kDelete, false, off("QORADSYS"));
+        CheckCell(w, MachineTest(rowTest, "Assure machine 'Test' is initialized"), kDelete, false,
+                  off("QORADSYS"));
         CheckCell(w, Source("Microsoft Windows", 0), kDelete, false, off("QORADSYS"));
         CheckCell(w, Source("RealTime Windows", 1), kDelete, false, off("QORADSYS"));
     });
@@ -157,7 +174,8 @@ bool DeleteTest() {
         CheckCell(w, Source("Grouping Windows", 2), kDelete, false, off("QOREDPOLAUD"));
     });
     Case("nodllogrole", frmMDIAuditSystem::kMachineView, [&](frmMDIAuditSystem& w) {
-        CheckCell(w, MachineTest(rowTest, "Assure machine object is initialized"), kDelete, false, off("QORDLLOG"));
+        CheckCell(w, MachineTest(rowTest, "Assure machine object is initialized"), kDelete, false,
+                  off("QORDLLOG"));
         CheckCell(w, Source("Microsoft Windows", 0), kDelete, false, off("QORDLLOG"));
         CheckCell(w, Source("RealTime Windows", 1), kDelete, false, off("QORDLLOG"));
         CheckCell(w, Source("Grouping Windows", 2), kDelete, false, off("QORDLLOG"));
@@ -167,7 +185,8 @@ bool DeleteTest() {
     });
     Case("allroles", frmMDIAuditSystem::kMachineView, [&](frmMDIAuditSystem& w) {
         CheckCell(w, GroupNew(newObject), kDelete, true, on("QORADSYS"));
-        CheckCell(w, MachineTest(rowTest, "Assure machine 'Test' is initialized"), kDelete, true, on("QORADSYS"));
+        CheckCell(w, MachineTest(rowTest, "Assure machine 'Test' is initialized"), kDelete, true,
+                  on("QORADSYS"));
         CheckCell(w, Source("Microsoft Windows", 0), kDelete, true, on("QORADAUD"));
         CheckCell(w, Source("RealTime Windows", 1), kDelete, true, on("QORADAUD"));
         CheckCell(w, Source("Grouping Windows", 2), kDelete, true, on("QOREDPOL"));
@@ -213,8 +232,10 @@ bool SetSchedulesTest() {
             grid.Row = row;
             grid.Col = 9;
             const bool big = std::string(r.scenario) == "scenariobig";
-            AssertTrue(std::dynamic_pointer_cast<vrdeng50::clsSchedule>(grid.CellObjectAt(row, big ? 4 : 9)) != nullptr,
-                       big ? "Assure load schedule object is initialized" : "Assure collect schedule object is initialized");
+            AssertTrue(std::dynamic_pointer_cast<vrdeng50::clsSchedule>(
+                           grid.CellObjectAt(row, big ? 4 : 9)) != nullptr,
+                       big ? "Assure load schedule object is initialized"
+                           : "Assure collect schedule object is initialized");
             AssertTrue(kSetSchedules(w) == r.collect, r.collectMessage);
         });
     }
@@ -244,7 +265,10 @@ bool SystemRenameGroupTest() {
 
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAddMachine", [](std::string&) { return AddMachineTest(); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDelete", [](std::string&) { return DeleteTest(); });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAuditAddEventSource", [](std::string&) { return AuditAddEventSourceTest(); });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testSetSchedules", [](std::string&) { return SetSchedulesTest(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAuditAddEventSource",
+                   [](std::string&) { return AuditAddEventSourceTest(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testSetSchedules",
+                   [](std::string&) { return SetSchedulesTest(); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testProperties", [](std::string&) { return PropertiesTest(); });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testSystemRenameGroup", [](std::string&) { return SystemRenameGroupTest(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testSystemRenameGroup",
+                   [](std::string&) { return SystemRenameGroupTest(); });

@@ -49,8 +49,8 @@ bool MoveToRootTest(int32_t view, int32_t machineCol, int32_t groupCol, const Mo
     AssertTrue(machine != nullptr, t.initialized);
     ui::VSFlexGrid& grid = w.GridViews[view];
     int32_t row = grid.FindRow(name, -1, machineCol);
-    AssertEquals(rt::Variant(row == -1 ? std::string() : grid.TextMatrix(row, groupCol)), rt::Variant(std::string("Test")),
-                 t.inTest);
+    AssertEquals(rt::Variant(row == -1 ? std::string() : grid.TextMatrix(row, groupCol)),
+                 rt::Variant(std::string("Test")), t.inTest);
     w.MoveToRoot(machine);
     row = grid.FindRow(name, -1, machineCol);
     AssertEquals(rt::Variant(row == -1 ? std::string() : grid.TextMatrix(row, groupCol)),
@@ -69,9 +69,10 @@ bool frmMDIAuditSystem::unit_testMoveToRootMachineView(std::string&) {
 }
 
 bool frmMDIAuditSystem::unit_testMoveToRootEventSourceView(std::string&) {
-    return MoveToRootTest(kEventSourceView, 4, 5,
-                          {"Assure event source view is active", "Assure machine is initialized",
-                           "Assure machine group is 'Test'", "Assure machine is moved to root machine group"});
+    return MoveToRootTest(
+        kEventSourceView, 4, 5,
+        {"Assure event source view is active", "Assure machine is initialized",
+         "Assure machine group is 'Test'", "Assure machine is moved to root machine group"});
 }
 
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testMoveToRootMachineView", [](std::string& m) {

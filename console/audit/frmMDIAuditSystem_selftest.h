@@ -21,7 +21,8 @@ frmMDIAuditSystem& OpenWindow(const std::string& scenario, int32_t view, bool as
 void CloseWindow();
 // Look-ups: the first match in the window's own order, nullptr when none.
 std::shared_ptr<vrdeng50::clsAgent> MachineByName(frmMDIAuditSystem& w, const std::string& name);
-std::shared_ptr<vrdeng50::clsLogPlatformInstance> EventSourceByName(frmMDIAuditSystem& w, const std::string& name);
+std::shared_ptr<vrdeng50::clsLogPlatformInstance> EventSourceByName(frmMDIAuditSystem& w,
+                                                                    const std::string& name);
 std::shared_ptr<vrdeng50::clsLogPlatformInstance> EventSourceByKind(frmMDIAuditSystem& w, int32_t kind);
 std::shared_ptr<vrdeng50::clsDatabase> DatabaseByName(const std::string& name);
 // The grid row search of the shown view: -1 when no row matches.

@@ -76,8 +76,8 @@ class SchedulePage {
 
     // What a page offers.
     struct Features {
-        bool never = true;        // the Never kind (Frame6(8))
-        bool loadPart = true;     // purposes, the sliding part and its list
+        bool never = true;          // the Never kind (Frame6(8))
+        bool loadPart = true;       // purposes, the sliding part and its list
         bool dailyDefault = false;  // Daily with neither day option saves working days
         // The collect and load pages of the event source wizard.
         static Features EventSource() { return {true, true, false}; }
@@ -142,7 +142,8 @@ class SchedulePage {
     // Controls to schedule. A daily load schedule of the last days of data is
     // sliding; its days go to *keptDays when given (the caller writes them
     // later), else at once to the schedule's database.
-    void CopyFieldsToSchedule(vrdeng50::clsSchedule& schedule, int32_t purpose, std::string* keptDays = nullptr);
+    void CopyFieldsToSchedule(vrdeng50::clsSchedule& schedule, int32_t purpose,
+                              std::string* keptDays = nullptr);
     // Schedule to controls: the first of its tests that answers decides; false
     // when none does (the controls stay). A sliding load schedule shows
     // *keptDays when given and not empty, else its database's SlidingDays.
@@ -157,8 +158,8 @@ class SchedulePage {
 
     // The kind and values of source repeated on target (a new schedule when
     // createNew); a Never source leaves target's kind.
-    static void CopyScheduleKind(const vrdeng50::clsSchedule& source, std::shared_ptr<vrdeng50::clsSchedule>& target,
-                                 bool createNew);
+    static void CopyScheduleKind(const vrdeng50::clsSchedule& source,
+                                 std::shared_ptr<vrdeng50::clsSchedule>& target, bool createNew);
     // The same in place.
     static void CopyScheduleKind(const vrdeng50::clsSchedule& source, vrdeng50::clsSchedule& target);
     // Working days at 00:00.

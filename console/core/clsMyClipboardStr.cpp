@@ -436,7 +436,9 @@ Ptr<clsAgent> clsMyClipboardStr::GetMachineLocation() {
     return FindMachine(id);
 }
 
-Ptr<clsAgent> clsMyClipboardStr::FindMachine(const std::string& agentId) { return App().GetAgentByID(agentId); }
+Ptr<clsAgent> clsMyClipboardStr::FindMachine(const std::string& agentId) {
+    return App().GetAgentByID(agentId);
+}
 
 Ptr<clsLogPlatformInstance> clsMyClipboardStr::FindLogPlatform(const rec::LogPlatformLocation& l) {
     auto machine = App().GetAgentByID(l.agentId);

@@ -15,8 +15,8 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -197,7 +197,8 @@ class clsMyClipboardStr {
     vrdeng50::Ptr<vrdeng50::clsLogPlatformInstance> GetLogPlatformLocation();
     // What a location of a record names; nullptr when the engine holds no such object.
     vrdeng50::Ptr<vrdeng50::clsAgent> FindMachine(const std::string& agentId);
-    vrdeng50::Ptr<vrdeng50::clsLogPlatformInstance> FindLogPlatform(const ClipboardRecords::LogPlatformLocation& l);
+    vrdeng50::Ptr<vrdeng50::clsLogPlatformInstance> FindLogPlatform(
+        const ClipboardRecords::LogPlatformLocation& l);
     // Reads a machine or event source record of an accepted kind (the text
     // from the read position; the position is kept when it is refused).
     bool GetTreeRecord(ClipboardRecords::TreeRecord& r, uint32_t acceptedKinds);

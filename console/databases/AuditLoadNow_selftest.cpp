@@ -48,7 +48,8 @@ bool unit_testAuditLoadNow(AuditLoadNowHost& host, std::string& message) {
     wizard.reset();
     if (kept.Number != 0) ErrorFeedback::RaiseErrInfo(kept);
     AssertTrue(result, "Assure result test");
-    AssertTrue(host.StatusText(row) != "Loading...", "unit_testAuditLoadNow: Assure status is not set to Loading");
+    AssertTrue(host.StatusText(row) != "Loading...",
+               "unit_testAuditLoadNow: Assure status is not set to Loading");
     host.AutomaticUpdate();
     AssertTrue(host.StatusText(row) == "Loading...", "Assure status is set to Loading");
     host.AutomaticUpdate();

@@ -8,7 +8,8 @@ namespace databases {
 
 inline double MomentKey(rt::Date d) {
     rt::DateParts p = rt::SplitDate(d);
-    return rt::DateSerial(p.year, p.month, p.day).serial + (p.hour * 3600.0 + p.minute * 60.0 + p.second) / 86400.0;
+    return rt::DateSerial(p.year, p.month, p.day).serial +
+           (p.hour * 3600.0 + p.minute * 60.0 + p.second) / 86400.0;
 }
 
 }  // namespace databases

@@ -13,7 +13,8 @@ namespace databases {
 inline void SimulatedErrorPreamble() {
     if (!PublicsVrdgui::IsUnitTestMode() || !PublicsVrdgui::Application) return;
     auto& app = *PublicsVrdgui::Application;
-    if (app.SimulatedErrorArmed() && app.SimulatedErrorSuppressed() == 0) rt::Raise(app.SimulatedErrorNumber());
+    if (app.SimulatedErrorArmed() && app.SimulatedErrorSuppressed() == 0)
+        rt::Raise(app.SimulatedErrorNumber());
 }
 
 }  // namespace databases

@@ -56,7 +56,8 @@ bool ListTest(frmAddEventSourceToDB& dialog, const std::vector<frmAddEventSource
     const std::string lab = core::App().TestSetting("lab.machine");
     for (auto& source : sources) {
         const std::string platform = source->ActivePlatformName();
-        if (source->Name().find(lab) != std::string::npos && (platform == "Microsoft Windows" || platform == "Oracle"))
+        if (source->Name().find(lab) != std::string::npos &&
+            (platform == "Microsoft Windows" || platform == "Oracle"))
             dialog.DatabaseNodes().Add(source);
     }
     const auto found = get();

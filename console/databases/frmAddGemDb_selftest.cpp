@@ -107,10 +107,12 @@ bool frmAddGemDb::unit_testAddGemDbServStop(std::string&) {
 
 SELFTEST_PROCEDURE("frmAddGemDb.unit_testAddGemDb",
                    [](std::string& message) { return frmAddGemDb::instance().unit_testAddGemDb(message); });
-SELFTEST_PROCEDURE("frmAddGemDb.unit_testAddGemDbFail",
-                   [](std::string& message) { return frmAddGemDb::instance().unit_testAddGemDbFail(message); });
-SELFTEST_PROCEDURE("frmAddGemDb.unit_testAddGemDbExist",
-                   [](std::string& message) { return frmAddGemDb::instance().unit_testAddGemDbExist(message); });
+SELFTEST_PROCEDURE("frmAddGemDb.unit_testAddGemDbFail", [](std::string& message) {
+    return frmAddGemDb::instance().unit_testAddGemDbFail(message);
+});
+SELFTEST_PROCEDURE("frmAddGemDb.unit_testAddGemDbExist", [](std::string& message) {
+    return frmAddGemDb::instance().unit_testAddGemDbExist(message);
+});
 SELFTEST_PROCEDURE("frmAddGemDb.unit_testGemDbLimit",
                    [](std::string& message) { return frmAddGemDb::instance().unit_testGemDbLimit(message); });
 SELFTEST_PROCEDURE("frmAddGemDb.unit_testAddGemDbServStop", [](std::string& message) {

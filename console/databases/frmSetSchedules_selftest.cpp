@@ -48,7 +48,8 @@ bool frmSetSchedules::unit_testSaveLoadScheduleFail(std::string&) {
 bool frmSetSchedules::unit_testCommandEnabled(std::string&) {
     StartUnitTestMode("nosysrole", TestSetting("test.user"), TestSetting("test.password"));
     OpenOn(*this, "GEM1");
-    AssertTrue(!Commands[CommandCollect].Enabled(), "Assure Collect button is disabled without QORADSYS role");
+    AssertTrue(!Commands[CommandCollect].Enabled(),
+               "Assure Collect button is disabled without QORADSYS role");
     Unload();
     EndUnitTestMode();
     StartUnitTestMode("allroles", "", "");

@@ -36,7 +36,8 @@ std::vector<std::shared_ptr<vrdeng50::clsDatabase>> GetDatabasesByPlatform(
     std::vector<std::shared_ptr<vrdeng50::clsDatabase>> out;
     if (!source) return out;
     for (auto& db : core::App().Databases()->Items())
-        if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source)) out.push_back(db);
+        if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source))
+            out.push_back(db);
     return out;
 }
 

@@ -9,7 +9,7 @@ namespace vrdeng50 {
 class clsAgent;
 class clsDatabase;
 class clsLogPlatformInstance;
-}
+}  // namespace vrdeng50
 
 namespace eventsources {
 

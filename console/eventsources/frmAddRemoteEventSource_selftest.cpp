@@ -2,8 +2,8 @@
 #include <string>
 
 #include "eventsources/frmAddRemoteEventSource.h"
-#include "selftest/Registry.h"
 #include "rt/Variant.h"
+#include "selftest/Registry.h"
 #include "selftest/UnitTest.h"
 
 bool frmAddRemoteEventSource::unit_testAllowedStringCheck(std::string&) {
@@ -19,7 +19,8 @@ bool frmAddRemoteEventSource::unit_testAllowedStringCheck(std::string&) {
         {"$#fdfd%fdf", Unallowed, "Unallowed"},
     };
     for (const Case& c : cases)
-        AssertEquals(rt::Variant(AllowedStringCheck(c.input)), rt::Variant(c.expected), std::string("Expected:") + c.name);
+        AssertEquals(rt::Variant(AllowedStringCheck(c.input)), rt::Variant(c.expected),
+                     std::string("Expected:") + c.name);
     return true;
 }
 

@@ -68,7 +68,8 @@ bool frmAddUserInformationSourceWizard::testCommandButtonEnabled(std::string&) {
     if (m_PropertyNames.size() < 2) rt::Raise(rt::errc::SubscriptOutOfRange);
     AssertTrue(m_PropertyNames[1] == kDomainOrServerName, "Property name value.");
     const bool enabled = CommandEnabled(Commands[CmdNext], StepProperties);
-    AssertTrue(!enabled, "Empty 'Domain or Server name' property value forces Commands(cmdNextFinish) disabled.");
+    AssertTrue(!enabled,
+               "Empty 'Domain or Server name' property value forces Commands(cmdNextFinish) disabled.");
     return true;
 }
 
@@ -77,8 +78,9 @@ bool frmAddUserInformationSourceWizard::testNumToNumth() {
         int32_t n;
         const char* expected;
     };
-    for (Row r : {Row{1, "1st"}, Row{2, "2nd"}, Row{3, "3rd"}, Row{4, "4th"}, Row{20, "20th"}, Row{21, "21st"},
-                  Row{22, "22nd"}, Row{23, "23rd"}, Row{24, "24th"}, Row{30, "30th"}, Row{31, "31st"}})
+    for (Row r :
+         {Row{1, "1st"}, Row{2, "2nd"}, Row{3, "3rd"}, Row{4, "4th"}, Row{20, "20th"}, Row{21, "21st"},
+          Row{22, "22nd"}, Row{23, "23rd"}, Row{24, "24th"}, Row{30, "30th"}, Row{31, "31st"}})
         AssertEquals(PublicsVrdgui::NumToNumth(r.n), std::string(r.expected),
                      std::string("Expected   '") + r.expected + "'");
     return true;
@@ -118,50 +120,51 @@ bool frmAddUserInformationSourceWizard::unit_testfrmAddUserInformationSourceWiza
     StartUnitTestMode("scenariobig", "", "");
     try {
         Load();
-        testFindMachine();                                                       // 1
-        testFindSourceOfType("Microsoft Windows");                               // 2
-        Init(FindMachineNamed(core::App().TestSetting("uis.initmachine")));      // 3
-        if (m_Machine) MachineName(m_Machine->Name());                           // 4
-        DTPickers_Change(0);                                                     // 5
-        Arm();                                                                   // 6
+        testFindMachine();                                                   // 1
+        testFindSourceOfType("Microsoft Windows");                           // 2
+        Init(FindMachineNamed(core::App().TestSetting("uis.initmachine")));  // 3
+        if (m_Machine) MachineName(m_Machine->Name());                       // 4
+        DTPickers_Change(0);                                                 // 5
+        Arm();                                                               // 6
         Form_Load();
         Clear();
-        testFindSourceOfType("Microsoft Windows");                               // 7
-        TwiceArmed([&] { Form_Activate(); });                                    // 8
-        testNumToNumth();                                                        // 9
-        ShowPageHeader(false);                                                   // 10
+        testFindSourceOfType("Microsoft Windows");  // 7
+        TwiceArmed([&] { Form_Activate(); });       // 8
+        testNumToNumth();                           // 9
+        ShowPageHeader(false);                      // 10
         SetPageTexts(6, 7,
                      "From which application should User Information be collected on <machine> (<operating "
-                     "system>)?");                                               // 11
+                     "system>)?");  // 11
         SetPageTexts(6, 7,
                      "How should the <userinformationsourcename> User Information Source for <machine> be "
                      "configured?");
-        SetPageTexts(6, 7,
-                     "How frequently do you want to collect User Information from the <userinformationsourcename> "
-                     "User Information Source on <machine>?");
-        LettingPass({0, rt::errc::InvalidProcedureCall}, [&] {                   // 12
+        SetPageTexts(
+            6, 7,
+            "How frequently do you want to collect User Information from the <userinformationsourcename> "
+            "User Information Source on <machine>?");
+        LettingPass({0, rt::errc::InvalidProcedureCall}, [&] {  // 12
             Arm();
             FillMachines();
         });
         Clear();
-        Commands_Click(CmdBack);                                                 // 13
+        Commands_Click(CmdBack);  // 13
         Commands_Click(CmdNext);
-        ShowPropertyList();                                                      // 14
-        for (int32_t step : {4, 6, 5, 2, 1, 3, 0}) ShowPage(step, true);         // 15
-        std::string text;                                                        // 16
+        ShowPropertyList();                                               // 14
+        for (int32_t step : {4, 6, 5, 2, 1, 3, 0}) ShowPage(step, true);  // 15
+        std::string text;                                                 // 16
         GetSelectedMachineName(1, text, 0, false);
-        AddLogPlatform();                                                        // 17
+        AddLogPlatform();  // 17
         m_RecreateSource = true;
         LettingPass({60000}, [&] {
             Arm();
             AddLogPlatform();
         });
         Clear();
-        bool cancel = false;                                                     // 18
+        bool cancel = false;  // 18
         ListViews_BeforeLabelEdit(1, cancel);
         cancel = false;
         ListViews_BeforeLabelEdit(-1, cancel);
-        for (int index : {1, 0, -1}) {                                           // 19
+        for (int index : {1, 0, -1}) {  // 19
             cancel = false;
             std::string value = "NewValue";
             ListViews_AfterLabelEdit(index, cancel, value);
@@ -173,54 +176,54 @@ bool frmAddUserInformationSourceWizard::unit_testfrmAddUserInformationSourceWiza
         NextPage(false);
         m_CurrentStep = StepWelcome;
         LettingPass({-1}, [&] { NextPage(false); });
-        testFindSourceOfType("Microsoft Windows");                               // 24
-        FillPropertyList();                                                      // 25
-        TwiceArmed([&] { Options_Click(1); });                                   // 26
-        PrepareSchedulePage();                                                   // 27
-        SaveCollectSchedule();                                                   // 28
+        testFindSourceOfType("Microsoft Windows");  // 24
+        FillPropertyList();                         // 25
+        TwiceArmed([&] { Options_Click(1); });      // 26
+        PrepareSchedulePage();                      // 27
+        SaveCollectSchedule();                      // 28
         if (m_CollectSchedule) {
-            CopyFieldsToSchedule(*m_CollectSchedule);                            // 29
-            m_CollectSchedule->SetFrequently(30);                                // 30
+            CopyFieldsToSchedule(*m_CollectSchedule);  // 29
+            m_CollectSchedule->SetFrequently(30);      // 30
             CopyScheduleToFields(*m_CollectSchedule);
             m_CollectSchedule->SetDaily(1, rt::CDate(rt::Variant("00:00")));
             CopyScheduleToFields(*m_CollectSchedule);
         }
-        if (m_Source) m_PropertyValues = m_Source->PropertyValues();             // 31
+        if (m_Source) m_PropertyValues = m_Source->PropertyValues();  // 31
         ApplyPropertyValues();
-        TwiceArmed([&] {                                                         // 32
+        TwiceArmed([&] {  // 32
             int key = 113;
             ListViews_KeyDown(1, key, 1);
         });
-        testFindSourceOfType("Microsoft Windows");                               // 33
+        testFindSourceOfType("Microsoft Windows");                                                   // 33
         TwiceArmed([&] { ListViews_ItemClick(2, ListViews[ListTypes].SelectedItem.Raw().get()); });  // 34
-        (void)AnyItemChecked(0, true);                                           // 35
-        ValidateTextField(2);                                                    // 36
-        EnableNextByText("notempty");                                            // 37
+        (void)AnyItemChecked(0, true);                                                               // 35
+        ValidateTextField(2);                                                                        // 36
+        EnableNextByText("notempty");                                                                // 37
         EnableNextByText("");
-        ValidateScheduleFields(1);                                               // 38
+        ValidateScheduleFields(1);  // 38
         LettingPass({rt::errc::InvalidControlArrayIndex}, [&] { ValidateScheduleFields(-1); });
-        FillMinutesCombo(*ComboMinutely, 60, 5, 30);                             // 39
-        ValidateHourField();                                                     // 40
-        FillMonthDays();                                                         // 41
-        SetTabIndexes(4);                                                        // 42
-        TwiceArmed([&] { Texts_GotFocus(0); });                                  // 43
-        for (int index : {1, 0, -1}) Texts_Change(index);                        // 44
-        KillHorisontalScroll(0);                                                 // 45
+        FillMinutesCombo(*ComboMinutely, 60, 5, 30);       // 39
+        ValidateHourField();                               // 40
+        FillMonthDays();                                   // 41
+        SetTabIndexes(4);                                  // 42
+        TwiceArmed([&] { Texts_GotFocus(0); });            // 43
+        for (int index : {1, 0, -1}) Texts_Change(index);  // 44
+        KillHorisontalScroll(0);                           // 45
         LettingPass({rt::errc::InvalidControlArrayIndex}, [&] { KillHorisontalScroll(-1); });
-        (void)SourceNameExists("new");                                           // 46
-        ShowFailurePage("TestError");                                            // 47
-        InitWizardObjects();                                                     // 48
-        GetMachineOSType();                                                      // 49
-        (void)CommandEnabled(Commands[CmdNext], StepProperties);                 // 50
-        testFindSourceOfType("Microsoft Windows");                               // 51
-        (void)DomainOrServerNameGiven();                                         // 52
-        RemoveCreatedSource();                                                   // 53
-        Commands_Click(CmdCancel);                                               // 54
+        (void)SourceNameExists("new");                            // 46
+        ShowFailurePage("TestError");                             // 47
+        InitWizardObjects();                                      // 48
+        GetMachineOSType();                                       // 49
+        (void)CommandEnabled(Commands[CmdNext], StepProperties);  // 50
+        testFindSourceOfType("Microsoft Windows");                // 51
+        (void)DomainOrServerNameGiven();                          // 52
+        RemoveCreatedSource();                                    // 53
+        Commands_Click(CmdCancel);                                // 54
         m_ErrorText.clear();
         Arm();
         Commands_Click(CmdCancel);
         Clear();
-        cancel = false;                                                          // 55
+        cancel = false;  // 55
         Form_Unload(cancel);
         m_RollBackOnUnload = true;
         cancel = false;
@@ -234,8 +237,8 @@ bool frmAddUserInformationSourceWizard::unit_testfrmAddUserInformationSourceWiza
     return true;
 }
 
-SELFTEST_PROCEDURE("frmAddUserInformationSourceWizard.unit_testfrmAddUserInformationSourceWizard",
-                   [](std::string& message) {
-                       return frmAddUserInformationSourceWizard::instance().unit_testfrmAddUserInformationSourceWizard(
-                           message);
-                   });
+SELFTEST_PROCEDURE(
+    "frmAddUserInformationSourceWizard.unit_testfrmAddUserInformationSourceWizard", [](std::string& message) {
+        return frmAddUserInformationSourceWizard::instance().unit_testfrmAddUserInformationSourceWizard(
+            message);
+    });

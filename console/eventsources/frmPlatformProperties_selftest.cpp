@@ -100,7 +100,8 @@ bool frmPlatformProperties::testChangeFocusWhenPropertyValueHuge(std::string&) {
     bool found = false;
     for (size_t i = 0; i < n; ++i)
         if (m_PropertyNames[i] == "Log File Name") {
-            ListViews[ListGeneral].SelectedItem = ListViews[ListGeneral].ListItems(static_cast<int32_t>(i) + 3);
+            ListViews[ListGeneral].SelectedItem =
+                ListViews[ListGeneral].ListItems(static_cast<int32_t>(i) + 3);
             found = true;
         }
     AssertTrue(found, "test unit_testSetESProperty: Property 'Log File Name' not found");
@@ -127,9 +128,11 @@ bool frmPlatformProperties::testEnableEditProperty(std::string&) {
         ListViews[ListGeneral].SelectedItem = ListViews[ListGeneral].ListItems(r);
         EnableEdit(ListGeneral);
         if (r <= 2)
-            AssertTrue(!Commands[CmdEdit].Enabled(), "test unit_testSetESProperty: Virtual property should be read only");
+            AssertTrue(!Commands[CmdEdit].Enabled(),
+                       "test unit_testSetESProperty: Virtual property should be read only");
         else
-            AssertTrue(Commands[CmdEdit].Enabled(), "test unit_testSetESProperty: Property should be not read only");
+            AssertTrue(Commands[CmdEdit].Enabled(),
+                       "test unit_testSetESProperty: Property should be not read only");
     }
     Hide();
     return true;

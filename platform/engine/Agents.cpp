@@ -1,11 +1,11 @@
 #include "engine/Agents.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/ErrorInfo.h"
 #include "engine/Network.h"

@@ -215,9 +215,10 @@ void clsApplication::LogError(std::string message, int32_t code, int32_t icon, i
             std::string text = e.message;
             for (auto& c : text)
                 if (c == '\r' || c == '\n') c = ' ';
-            const std::string line = rt::FormatDate(e.time, "yyyy-mm-dd hh:nn:ss") + '\t' + std::to_string(code) +
-                                     '\t' + std::to_string(icon) + '\t' + std::to_string(eventType) + '\t' +
-                                     categoryId + '-' + categoryVersion + '\t' + text + '\n';
+            const std::string line = rt::FormatDate(e.time, "yyyy-mm-dd hh:nn:ss") + '\t' +
+                                     std::to_string(code) + '\t' + std::to_string(icon) + '\t' +
+                                     std::to_string(eventType) + '\t' + categoryId + '-' + categoryVersion +
+                                     '\t' + text + '\n';
             size_t done = 0;
             while (done < line.size()) {
                 const ssize_t n = ::write(fd, line.data() + done, line.size() - done);

@@ -213,9 +213,9 @@ class clsApplication : public rt::Object {
     };
     int32_t InstallRemoteActuator(const std::string& machine, const std::string& installAccount,
                                   const std::string& installPassword, const std::string& folder,
-                                  const std::string& port, const std::string& reserved, const std::string& dnsName,
-                                  const std::string& actuatorAccount, std::string& errorText,
-                                  const InstallRegistration& registration = {});
+                                  const std::string& port, const std::string& reserved,
+                                  const std::string& dnsName, const std::string& actuatorAccount,
+                                  std::string& errorText, const InstallRegistration& registration = {});
     // Puts the machine's install log into the transfer folder; folder and file name
     // must be the transfer folder and "<machine>-Install.log". Answers 0.
     int32_t GetInstallLog(const std::string& machine, const std::string& folder, const std::string& fileName);

@@ -134,7 +134,8 @@ std::vector<std::string> clsApplication::GetDomainMachines(const std::string& do
         return out;
     }
     auto domains = GetDomains();
-    bool known = std::any_of(domains.begin(), domains.end(), [&](auto& d) { return detail::IEquals(d, domain); });
+    bool known =
+        std::any_of(domains.begin(), domains.end(), [&](auto& d) { return detail::IEquals(d, domain); });
     if (!known || domain.empty()) return out;
     status = 0;
     std::string path;
@@ -172,7 +173,8 @@ namespace {
 // The scenario's account of that domain and user (names case aside), or null.
 json ScriptAccount(detail::Script& sc, const char* list, const std::string& domain, const std::string& user) {
     for (auto& a : sc.Spec().value(list, json::array()))
-        if (detail::IEquals(a.value("domain", ""), domain) && detail::IEquals(a.value("user", ""), user)) return a;
+        if (detail::IEquals(a.value("domain", ""), domain) && detail::IEquals(a.value("user", ""), user))
+            return a;
     return json();
 }
 
@@ -192,8 +194,8 @@ std::string clsApplication::DefaultActuatorAccount() {
     return "QorActuator";
 }
 
-int32_t clsApplication::AccountExists(const std::string& machine, const std::string& domain, const std::string& user,
-                                      const std::string& password, int32_t& error) {
+int32_t clsApplication::AccountExists(const std::string& machine, const std::string& domain,
+                                      const std::string& user, const std::string& password, int32_t& error) {
     auto s = Online();
     s->OnCall("clsApplication.AccountExists", machine);
     error = 0;
@@ -224,8 +226,8 @@ int32_t clsApplication::IsAccountInGroup(const std::string& group, const std::st
 }
 
 int32_t clsApplication::ConfirmCredentials(const std::string& machine, const std::string& domain,
-                                           const std::string& user, const std::string& password, bool domainAccount,
-                                           int32_t& error) {
+                                           const std::string& user, const std::string& password,
+                                           bool domainAccount, int32_t& error) {
     auto s = Online();
     s->OnCall("clsApplication.ConfirmCredentials", machine);
     error = 0;

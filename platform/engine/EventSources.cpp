@@ -33,7 +33,8 @@ std::vector<std::vector<std::string>> clsApplication::GetEventSourceTypes(int32_
             if (kind != (typeClass == 2 ? pkUserInformation : pkEventSource)) continue;
             // A type another machine collects: "remoteCollect", or "remote" in the catalogues
             // of the machine wizard.
-            if (remote == 1 && !t->data.value("remoteCollect", false) && !t->data.value("remote", false)) continue;
+            if (remote == 1 && !t->data.value("remoteCollect", false) && !t->data.value("remote", false))
+                continue;
             out.push_back({os->data.value("id", ""), std::to_string(kind), t->data.value("name", "")});
         }
     }
@@ -81,7 +82,8 @@ int32_t clsApplication::SyslogConfigurationUpdates() const {
     return rec ? rec->data.value("syslogUpdates", 0) : 0;
 }
 
-void clsApplication::ImportLogs(const std::string& user, const std::string& password, const std::string& folder) {
+void clsApplication::ImportLogs(const std::string& user, const std::string& password,
+                                const std::string& folder) {
     auto s = Online();
     s->RequireRole("QORADAUD");
     if (user.empty()) RaiseInvalid("Enter the user name of the import account.");
@@ -108,7 +110,8 @@ void clsApplication::ImportLogs(const std::string& user, const std::string& pass
     if (s->unitTest()) {
         // The scenario's script names what a folder holds; nothing is read from disk.
         const json* imports = s->script() ? s->script()->Value("imports") : nullptr;
-        if (!imports || !imports->is_object() || !imports->contains(folder)) RaiseEngine(code::NotFound, {folder});
+        if (!imports || !imports->is_object() || !imports->contains(folder))
+            RaiseEngine(code::NotFound, {folder});
         file = folder;
         list = detail::ImportEntries(imports->at(folder), rules);
     } else {
@@ -143,7 +146,8 @@ void clsApplication::ImportLogs(const std::string& user, const std::string& pass
         std::string told;
         for (size_t i = 0; i < list.refused.size() && i < kTold; ++i)
             told += (i ? "; " : "") + list.refused[i];
-        if (list.refused.size() > kTold) told += "; and " + std::to_string(list.refused.size() - kTold) + " more";
+        if (list.refused.size() > kTold)
+            told += "; and " + std::to_string(list.refused.size() - kTold) + " more";
         told += " (not imported; the other entries are)";
         const int32_t number = rt::vbObjectError + code::FileUnusable;
         clsErrorInfo info;

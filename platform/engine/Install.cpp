@@ -89,7 +89,8 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
                                               const std::string& installPassword, const std::string& folder,
                                               const std::string& port, const std::string& /*reserved*/,
                                               const std::string& dnsName, const std::string& actuatorAccount,
-                                              std::string& errorText, const InstallRegistration& registration) {
+                                              std::string& errorText,
+                                              const InstallRegistration& registration) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     s->OnCall("clsApplication.InstallRemoteActuator",
@@ -142,10 +143,10 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
         scriptLog = scripted.is_null() ? std::string() : scripted.value("log", "");
     }
 
-    std::string log = "Vorlane Actuator install on " + machine + (name == machine ? "" : " (" + name + ")") + "\n" + "Started: " + InstallTimestamp() +
-                      "\n" + "Installation folder: " + folder + "\n" + "Port: " + std::to_string(agentPort) +
-                      "\n" + "Actuator account: " + account + "\n" + "Install account: " + installAccount +
-                      "\n";
+    std::string log = "Vorlane Actuator install on " + machine + (name == machine ? "" : " (" + name + ")") +
+                      "\n" + "Started: " + InstallTimestamp() + "\n" + "Installation folder: " + folder +
+                      "\n" + "Port: " + std::to_string(agentPort) + "\n" + "Actuator account: " + account +
+                      "\n" + "Install account: " + installAccount + "\n";
     if (!scriptLog.empty()) log += scriptLog + (scriptLog.back() == '\n' ? "" : "\n");
     log += result == 0 ? "Result: 0, the machine is registered with its system agent at port " +
                              std::to_string(agentPort) + ".\n"

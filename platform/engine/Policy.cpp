@@ -1,16 +1,15 @@
 #include "engine/Policy.h"
 
-#include "engine/Application.h"
-#include "engine/Helpers.h"
-#include "rt/DateTime.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Application.h"
+#include "engine/Helpers.h"
 #include "engine/detail/Collection.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/DateTime.h"
 
 namespace vrdeng50 {
 
@@ -808,7 +807,8 @@ Ptr<clsPolicy> clsApplication::GetAutomaticPolicy(rt::Date moment) {
     if (!source) return nullptr;
     // One automatic copy per committed policy.
     for (auto& p : Kids(*s, 0, "policy", [&](const detail::Entity& e) {
-             return e.data.value("section", 3) == pstAutomatic && e.data.value("autoOf", int64_t{0}) == source->id;
+             return e.data.value("section", 3) == pstAutomatic &&
+                    e.data.value("autoOf", int64_t{0}) == source->id;
          }))
         return s->Obj<clsPolicy>(p);
     EntityPtr e;
@@ -829,7 +829,8 @@ void clsApplication::RemoveAutomaticPolicy(const Ptr<clsPolicy>& policy) {
     detail::RequireOwn(s, policy, "policy");
     auto e = policy->entity();
     if (!e->exists) return;
-    if (e->data.value("section", 3) != pstAutomatic) RaiseEngine(code::NotSupported, {"RemoveAutomaticPolicy"});
+    if (e->data.value("section", 3) != pstAutomatic)
+        RaiseEngine(code::NotSupported, {"RemoveAutomaticPolicy"});
     s->OnCall("clsApplication.RemoveAutomaticPolicy", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }

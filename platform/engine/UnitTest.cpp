@@ -79,8 +79,8 @@ void CheckReferences(const json& v, const std::string& scenario, const std::stri
             if (key.find("password") != std::string::npos)
                 RaiseEngine(code::ScenarioError,
                             {scenario, file + ": the text \"${" + key +
-                                           "}\" names a password; a user's \"password\" names it as \"@" + key +
-                                           "\""});
+                                           "}\" names a password; a user's \"password\" names it as \"@" +
+                                           key + "\""});
         }
     } else if (v.is_array() || v.is_object()) {
         for (const json& x : v) CheckReferences(x, scenario, file);
@@ -94,10 +94,12 @@ json ReadScenarioFile(const std::string& scenario, const std::string& name) {
     if (!f) RaiseEngine(code::UnknownScenario, {name});
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (rt::JsonNesting(text, kMaxScenarioDepth) > kMaxScenarioDepth)
-        RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(name) + " nests its values deeper than " +
-                                                        std::to_string(kMaxScenarioDepth) + " levels"});
+        RaiseEngine(code::ScenarioError,
+                    {scenario, ScenarioFileName(name) + " nests its values deeper than " +
+                                   std::to_string(kMaxScenarioDepth) + " levels"});
     json doc = json::parse(text, nullptr, false);
-    if (!doc.is_object()) RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(name) + " is not a JSON object"});
+    if (!doc.is_object())
+        RaiseEngine(code::ScenarioError, {scenario, ScenarioFileName(name) + " is not a JSON object"});
     try {
         detail::CheckScenarioShape(doc);
     } catch (const detail::DataTypeError& e) {
@@ -124,8 +126,9 @@ std::vector<ScenarioFile> ScenarioChain(const std::string& name) {
         json doc = ReadScenarioFile(name, next);
         auto base = doc.find("base");
         if (base != doc.end() && !base->is_string())
-            RaiseEngine(code::ScenarioError,
-                        {name, ScenarioFileName(next) + ": the field \"base\" must be a text, not " + base->dump()});
+            RaiseEngine(
+                code::ScenarioError,
+                {name, ScenarioFileName(next) + ": the field \"base\" must be a text, not " + base->dump()});
         std::string following = base != doc.end() ? base->get<std::string>() : std::string();
         chain.push_back({next, std::move(doc)});
         next = following;
@@ -201,22 +204,26 @@ constexpr size_t kMaxFixtureSize = 64u << 20;
 // Copies the fixtures the scenario puts into a sandbox folder ({"name": "fixture path"}).
 void PlaceFixtures(const json& files, const fs::path& folder, const std::string& scenario) {
     for (auto& [target, source] : files.items()) {
-        if (!source.is_string()) RaiseEngine(code::ScenarioError, {scenario, "fixture " + target + " must be a text"});
+        if (!source.is_string())
+            RaiseEngine(code::ScenarioError, {scenario, "fixture " + target + " must be a text"});
         std::string src = source.get<std::string>();
         if (!detail::IsSafeFileName(target) || src.find("..") != std::string::npos || src.empty() ||
             src[0] == '/')
             RaiseEngine(code::ScenarioError, {scenario, "fixture " + target});
         // As the import root's rule: a link may not lead out of the test-data folder, and the file is
         // read through descriptors from that folder down.
-        const std::string inside = detail::ResolveInside((fs::path(TestDataDir()) / src).string(), {TestDataDir()});
+        const std::string inside =
+            detail::ResolveInside((fs::path(TestDataDir()) / src).string(), {TestDataDir()});
         std::string text, why;
         if (inside.empty() || !detail::ReadFileBeneath(TestDataDir(), inside, kMaxFixtureSize, text, why))
             RaiseEngine(code::ScenarioError,
-                        {scenario, "fixture " + src + (inside.empty() ? " leads out of the test-data folder"
-                                                                      : " cannot be read (" + why + ")")});
+                        {scenario, "fixture " + src +
+                                       (inside.empty() ? " leads out of the test-data folder"
+                                                       : " cannot be read (" + why + ")")});
         std::ofstream out(folder / target, std::ios::binary | std::ios::trunc);
         out << text;
-        if (!out.flush()) RaiseEngine(code::ScenarioError, {scenario, "fixture " + target + " cannot be written"});
+        if (!out.flush())
+            RaiseEngine(code::ScenarioError, {scenario, "fixture " + target + " cannot be written"});
     }
 }
 
@@ -257,7 +264,8 @@ void clsApplication::StartUnitTestScenario(const std::string& programFolder, con
         session->SetScript(std::make_unique<detail::Script>(doc.value("script", json::object()), scenario));
     } catch (const json::exception&) {
         RaiseEngine(code::ScenarioError,
-                    {scenario, ScenarioFileName(scenario) + ": a value of the script is not of the type its key takes"});
+                    {scenario, ScenarioFileName(scenario) +
+                                   ": a value of the script is not of the type its key takes"});
     }
 
     std::string name = user.empty() ? "qorroot" : user;

@@ -259,7 +259,8 @@ void KeyStore::LoadLocked() {
         try {
             // Keys nest two levels of the file each; anything deeper is refused before it is parsed.
             if (rt::JsonNesting(text, kMaxFileNesting) > kMaxFileNesting)
-                throw std::runtime_error("values nested deeper than " + std::to_string(kMaxFileNesting) + " levels");
+                throw std::runtime_error("values nested deeper than " + std::to_string(kMaxFileNesting) +
+                                         " levels");
             json j = json::parse(text);
             if (j.at("format").get<std::string>() != "vorlane-settings")
                 throw std::runtime_error("not a settings file");

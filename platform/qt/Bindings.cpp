@@ -442,7 +442,9 @@ class TextBinding final : public ControlBinding {
         } else if (Is(name, "ScrollBars") || Is(name, "VScrollVisible") || Is(name, "HScrollVisible") ||
                    Is(name, "ScrollBarsByCode")) {
             if (multi_ && T().ScrollBarsByCode.Raw()) {
-                const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+                const auto policy = [](bool on) {
+                    return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+                };
                 multi_->setVerticalScrollBarPolicy(policy(T().VScrollVisible.Raw()));
                 multi_->setHorizontalScrollBarPolicy(policy(T().HScrollVisible.Raw()));
                 multi_->setLineWrapMode((T().ScrollBars.Raw() & 1) ? QPlainTextEdit::NoWrap

@@ -115,7 +115,7 @@ class GridModel final : public QAbstractTableModel {
                     double d = 0;
                     const std::string text = grid->TextMatrix(row, col);
                     a = !text.empty() && rt::ParseNumberText(text, d) ? ui::flexAlignRightCenter
-                                                                       : ui::flexAlignLeftCenter;
+                                                                      : ui::flexAlignLeftCenter;
                 }
                 return QVariant::fromValue(AlignmentOf(a));
             }

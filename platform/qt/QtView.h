@@ -19,7 +19,7 @@ struct HelpRequest;
 namespace rt {
 class Error;
 struct Locale;
-}
+}  // namespace rt
 
 namespace qtview {
 

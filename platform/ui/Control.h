@@ -64,7 +64,7 @@ class DataObject {
 // reference may be changed by the handler.
 struct CommonHandlers {
     std::function<void(int)> Click, DblClick, GotFocus, LostFocus;
-    std::function<void(int, int&KeyCode, int Shift)> KeyDown, KeyUp;
+    std::function<void(int, int& KeyCode, int Shift)> KeyDown, KeyUp;
     std::function<void(int, int& KeyAscii)> KeyPress;
     std::function<void(int, int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
     std::function<void(int, bool& Cancel)> Validate;

@@ -96,7 +96,7 @@ struct VSFlexGridHandlers : CommonHandlers {
     // keys (Empty first, then numbers, then texts without case; an array
     // element by element, a shorter one first), stably.
     std::function<void(int, int32_t Row, rt::Variant& Key)> SortKey;
-    std::function<void(int, int32_t Row, int32_t Col, bool&Cancel)> BeforeEdit, StartEdit, ValidateEdit;
+    std::function<void(int, int32_t Row, int32_t Col, bool& Cancel)> BeforeEdit, StartEdit, ValidateEdit;
     std::function<void(int, int32_t Row, int32_t Col)> AfterEdit;
 };
 

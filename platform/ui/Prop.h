@@ -166,9 +166,7 @@ T FromVariant(const rt::Variant& v) {
 }
 
 template <class T>
-concept Streamable = requires(std::ostream& os, const T& v) {
-    os << v;
-};
+concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
 }  // namespace detail
 
 template <class T>

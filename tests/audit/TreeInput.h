@@ -112,7 +112,8 @@ class TreeInput : public AuditTest {
         if (effect == 0) return r;
         const float yd = Y(to, *d);
         w.TreeViews_OLEDragOver(to, data, effect, ui::vbLeftButton, shift, 100, yd, ui::vbEnter);
-        if (effect != 0) w.TreeViews_OLEDragOver(to, data, effect, ui::vbLeftButton, shift, 100, yd, ui::vbOver);
+        if (effect != 0)
+            w.TreeViews_OLEDragOver(to, data, effect, ui::vbLeftButton, shift, 100, yd, ui::vbOver);
         r.offered = effect;
         if (effect != 0) {
             w.TreeViews_OLEDragDrop(to, data, effect, ui::vbLeftButton, shift, 100, yd);

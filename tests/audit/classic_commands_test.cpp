@@ -38,15 +38,18 @@ class ClassicCommands : public AuditTest, public ::testing::WithParamInterface<C
         auto root = app->AgentsRoot();
         nodes_[Node::SysRoot] = &sys.AddNode({}, {}, root, root->Name(), rt::Variant(20));
         auto test = app->GetAgentGroupByName("Test");
-        nodes_[Node::SysGroup] = &sys.AddNode(*nodes_[Node::SysRoot], ui::tvwChild, test, "Test", rt::Variant(20));
+        nodes_[Node::SysGroup] =
+            &sys.AddNode(*nodes_[Node::SysRoot], ui::tvwChild, test, "Test", rt::Variant(20));
         auto machine = app->GetAgentByName("Test");
-        nodes_[Node::SysMachine] = &sys.AddNode(*nodes_[Node::SysGroup], ui::tvwChild, machine, "Test", rt::Variant(22));
+        nodes_[Node::SysMachine] =
+            &sys.AddNode(*nodes_[Node::SysGroup], ui::tvwChild, machine, "Test", rt::Variant(22));
         nodes_[Node::AudRoot] = &aud.AddNode({}, {}, nullptr, "GEM Databases", rt::Variant(23));
-        nodes_[Node::AudGem1] =
-            &aud.AddNode(*nodes_[Node::AudRoot], ui::tvwChild, app->Databases()->Item("GEM1"), "GEM1", rt::Variant(27));
-        nodes_[Node::AudGem7] =
-            &aud.AddNode(*nodes_[Node::AudRoot], ui::tvwChild, app->Databases()->Item("GEM7"), "GEM7", rt::Variant(27));
-        nodes_[Node::AudMachine] = &aud.AddNode(*nodes_[Node::AudGem1], ui::tvwChild, machine, "Test", rt::Variant(22));
+        nodes_[Node::AudGem1] = &aud.AddNode(*nodes_[Node::AudRoot], ui::tvwChild,
+                                             app->Databases()->Item("GEM1"), "GEM1", rt::Variant(27));
+        nodes_[Node::AudGem7] = &aud.AddNode(*nodes_[Node::AudRoot], ui::tvwChild,
+                                             app->Databases()->Item("GEM7"), "GEM7", rt::Variant(27));
+        nodes_[Node::AudMachine] =
+            &aud.AddNode(*nodes_[Node::AudGem1], ui::tvwChild, machine, "Test", rt::Variant(22));
     }
     void SelectNode(Node n) {
         if (n == Node::Nothing) {
@@ -79,16 +82,30 @@ TEST_P(ClassicCommands, AnswerByFocusAndSelection) {
     FillTrees();
     SelectNode(c.node);
     switch (c.focus) {
-        case Focus::SystemTree: w.TreeViews[0].SetFocus(); break;
-        case Focus::AuditTree: w.TreeViews[1].SetFocus(); break;
-        case Focus::Grid: w.GridViews[w.View()].SetFocus(); break;
-        case Focus::None: w.TreeViews[2].SetFocus(); break;  // the scratch tree counts as no focus
+        case Focus::SystemTree:
+            w.TreeViews[0].SetFocus();
+            break;
+        case Focus::AuditTree:
+            w.TreeViews[1].SetFocus();
+            break;
+        case Focus::Grid:
+            w.GridViews[w.View()].SetFocus();
+            break;
+        case Focus::None:
+            w.TreeViews[2].SetFocus();
+            break;  // the scratch tree counts as no focus
     }
     bool answer = false;
     switch (c.id) {
-        case 13: answer = Ask(w, &frmMDIAuditSystem::SystemCreateGroup); break;
-        case 26: answer = Ask(w, &frmMDIAuditSystem::AuditSetSchedules); break;
-        case 87: answer = Ask(w, &frmMDIAuditSystem::AuditAddGemDatabase); break;
+        case 13:
+            answer = Ask(w, &frmMDIAuditSystem::SystemCreateGroup);
+            break;
+        case 26:
+            answer = Ask(w, &frmMDIAuditSystem::AuditSetSchedules);
+            break;
+        case 87:
+            answer = Ask(w, &frmMDIAuditSystem::AuditAddGemDatabase);
+            break;
         case 15: {
             int32_t id = 15;
             w.Main_MenuClick(id);
@@ -119,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClassicCase{"CreateGroupEventSourceViewGrid", false, Focus::Grid, Node::Nothing, 13, false, 1},
         // Set schedules reads the audit tree's node in the tree layout, whatever has the focus.
         ClassicCase{"SetSchedulesDatabaseWithSources", true, Focus::AuditTree, Node::AudGem1, 26, true},
-        ClassicCase{"SetSchedulesDatabaseWithSourcesSystemTreeFocused", true, Focus::SystemTree, Node::AudGem1, 26, true},
+        ClassicCase{"SetSchedulesDatabaseWithSourcesSystemTreeFocused", true, Focus::SystemTree,
+                    Node::AudGem1, 26, true},
         ClassicCase{"SetSchedulesDatabaseWithoutSources", true, Focus::AuditTree, Node::AudGem7, 26, false},
         ClassicCase{"SetSchedulesMachineUnderDatabase", true, Focus::AuditTree, Node::AudMachine, 26, false},
         ClassicCase{"SetSchedulesRootWithoutObject", true, Focus::AuditTree, Node::AudRoot, 26, false},

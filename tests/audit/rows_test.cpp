@@ -13,8 +13,8 @@ using Ptr = rt::ObjectPtr;
 
 class RowsTest : public AuditTest {
   public:
-    using AuditTest::Grid;
     using AuditTest::app;
+    using AuditTest::Grid;
     frmMDIAuditSystem& W() { return frmMDIAuditSystem::instance(); }
     std::shared_ptr<vrdeng50::clsAgent> Machine(const std::string& name) {
         for (auto& m : W().GetAllMachines())
@@ -30,13 +30,16 @@ class RowsTest : public AuditTest {
         ADD_FAILURE() << "no group " << name;
         return nullptr;
     }
-    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine, const std::string& name) {
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine,
+                                                             const std::string& name) {
         for (auto& s : Machine(machine)->LogPlatformInstances()->Items())
             if (s->ActivePlatformName() == name) return s;
         ADD_FAILURE() << "no source " << machine << "/" << name;
         return nullptr;
     }
-    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) { return app->Databases()->Item(name); }
+    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) {
+        return app->Databases()->Item(name);
+    }
 
     // The rows' texts, the database blocks cut at maxCols.
     std::vector<std::string> Texts(int32_t view) {
@@ -58,7 +61,8 @@ class RowsTest : public AuditTest {
                     EXPECT_TRUE(g.CellPictureAt(r, c).IsEmpty());
                 }
                 const std::string key = g.ColKey(c);
-                if (key == "Audit Profile" || (view == 2 && c >= 1 && c <= 3) || (view != 2 && c >= 6 && key.empty())) {
+                if (key == "Audit Profile" || (view == 2 && c >= 1 && c <= 3) ||
+                    (view != 2 && c >= 6 && key.empty())) {
                     EXPECT_EQ(o, nullptr);
                 }
             }
@@ -92,12 +96,14 @@ TEST_P(RowsTable, RowsAfterward) {
     ExpectObjectsFollowTexts(grid);
 }
 
-const char* const kLab1 = "Machines|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|GEM1|Loaded|{LL}|Daily: 12:00||||";
+const char* const kLab1 =
+    "Machines|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|GEM1|Loaded|{LL}|Daily: 12:00||||";
 const char* const kLab2 = "Machines|QORLAB01|RealTime Windows|N/A||||||||||";
 const char* const kSrv = "Machines|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00|GEM2|Not Loaded||Never||||";
 const char* const kCon = "Machines|QORCONSOLE||||||||||||";
 const char* const kNew = "New|||||||||||||";
-const char* const kTest1 = "Test|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00";
+const char* const kTest1 =
+    "Test|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00";
 const char* const kTest2 = "Test|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||";
 
 using Src = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
@@ -122,65 +128,107 @@ void DeleteMachine(RowsTest& t, const std::string& name) {
 INSTANTIATE_TEST_SUITE_P(
     Deleting, RowsTable,
     ::testing::Values(
-        RowCase{"MachineViewSourceOfMachineWithMore", 0, ACT { (void)w; DeleteSource(t, "QORLAB01", "Microsoft Windows"); },
-                {kCon, kLab2, kSrv, kNew, kTest1, kTest2}},
-        RowCase{"MachineViewLastSourceInOneDatabase", 0, ACT { (void)w; DeleteSource(t, "QORSERVER", "Oracle"); },
-                {kCon, kLab1, kLab2, "Machines|QORSERVER||||||||||||", kNew, kTest1, kTest2}},
-        RowCase{"MachineViewLastSourceInNoDatabase", 0,
-                ACT { (void)w; DeleteSource(t, "QORLAB01", "Microsoft Windows"); DeleteSource(t, "QORLAB01", "RealTime Windows"); },
-                {kCon, "Machines|QORLAB01||||||||||||", kSrv, kNew, kTest1, kTest2}},
-        RowCase{"MachineViewLastSourceInTwoDatabases", 0,
-                ACT { (void)w; DeleteSource(t, "Test", "Vexil"); DeleteSource(t, "Test", "Oracle"); },
-                {kCon, kLab1, kLab2, kSrv, kNew, "Test|Test||||||||||||"}},
-        RowCase{"EventSourceViewSameNameOnOtherMachine", 1, ACT { (void)w; DeleteSource(t, "QORSERVER", "Oracle"); },
-                {"Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
-                 "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 "RealTime Windows|N/A|||QORLAB01|Machines||||||||",
-                 "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}},
-        RowCase{"DatabaseViewSourceInTwoDatabases", 2, ACT { (void)w; DeleteSource(t, "Test", "Oracle"); },
-                {"GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
-                 "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
-                 "GEM3|Load-time|Not Loaded||Never|||||",
-                 "GEM5|||||||||",
-                 "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|Test|Vexil|N/A||Hourly: 1:00, 4 hrs",
-                 "GEM7|Load-time|Not Loaded||Never|||||"}},
-        RowCase{"DatabaseViewSourceInOneDatabase", 2, ACT { (void)w; DeleteSource(t, "QORSERVER", "Oracle"); },
-                {"GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
-                 "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
-                 "GEM2|Load-time|Not Loaded||Never|||||",
-                 "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never",
-                 "GEM5|||||||||",
-                 "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|Test|Vexil|N/A||Hourly: 1:00, 4 hrs",
-                 "GEM7|Load-time|Not Loaded||Never|||||"}},
-        RowCase{"MachineViewMachineAndEmptiedGroup", 0, ACT { (void)w; DeleteMachine(t, "Test"); },
-                {kCon, kLab1, kLab2, kSrv, kNew, "Test|||||||||||||"}},
-        RowCase{"MachineViewMachineOfGroupWithMore", 0, ACT { (void)w; DeleteMachine(t, "QORLAB01"); },
-                {kCon, kSrv, kNew, kTest1, kTest2}},
-        // A source taken off its machine's list only still counts its two databases.
-        RowCase{"MachineViewLastSourceStillInTwoDatabases", 0,
-                ACT {
-                    DeleteSource(t, "Test", "Vexil");
-                    auto s = t.Source("Test", "Oracle");
-                    t.Machine("Test")->LogPlatformInstances()->RemoveItem(s);
-                    ASSERT_EQ(s->DatabaseCount(), 2);
-                    w.DeleteGridRows(s);
-                },
-                {kCon, kLab1, kLab2, kSrv, kNew, "Test|Test||||||||||||"}},
-        RowCase{"EventSourceViewMachine", 1, ACT { (void)w; DeleteMachine(t, "Test"); },
-                {"Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
-                 "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
-                 "RealTime Windows|N/A|||QORLAB01|Machines||||||||"}},
-        RowCase{"DatabaseViewMachineChangesNothing", 2, ACT { w.DeleteGridRows(t.Machine("Test")); },
-                {"GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
-                 "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
-                 "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
-                 "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never",
-                 "GEM5|||||||||",
-                 "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|Test|Vexil|N/A||Hourly: 1:00, 4 hrs",
-                 "GEM7|Load-time|Not Loaded||Never|||||"}},
-        RowCase{"MachineViewEmptyGroup", 0, ACT { (void)t; w.DeleteGridRows(t.Group("New")); },
-                {kCon, kLab1, kLab2, kSrv, kTest1, kTest2}}),
-    [](const auto& info) { return std::string(info.param.label); });
+        RowCase{"MachineViewSourceOfMachineWithMore", 0, ACT { (void)w; DeleteSource(t, "QORLAB01", "Microsoft Windows");
+}  // namespace
+, { kCon, kLab2, kSrv, kNew, kTest1, kTest2 }
+}  // namespace audittest
+, RowCase{"MachineViewLastSourceInOneDatabase", 0, ACT{(void)w;
+DeleteSource(t, "QORSERVER", "Oracle");
+}
+, { kCon, kLab1, kLab2, "Machines|QORSERVER||||||||||||", kNew, kTest1, kTest2 }
+}
+, RowCase{"MachineViewLastSourceInNoDatabase", 0, ACT{(void)w;
+DeleteSource(t, "QORLAB01", "Microsoft Windows");
+DeleteSource(t, "QORLAB01", "RealTime Windows");
+}
+, { kCon, "Machines|QORLAB01||||||||||||", kSrv, kNew, kTest1, kTest2 }
+}
+, RowCase{"MachineViewLastSourceInTwoDatabases", 0, ACT{(void)w;
+DeleteSource(t, "Test", "Vexil");
+DeleteSource(t, "Test", "Oracle");
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, "Test|Test||||||||||||" }
+}
+, RowCase{"EventSourceViewSameNameOnOtherMachine", 1, ACT{(void)w;
+DeleteSource(t, "QORSERVER", "Oracle");
+}
+, {
+    "Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+        "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+        "RealTime Windows|N/A|||QORLAB01|Machines||||||||",
+        "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"
+}
+}
+, RowCase{"DatabaseViewSourceInTwoDatabases", 2, ACT{(void)w;
+DeleteSource(t, "Test", "Oracle");
+}
+, {
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
+        "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
+        "GEM3|Load-time|Not Loaded||Never|||||", "GEM5|||||||||",
+        "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|Test|Vexil|N/A||Hourly: 1:00, 4 hrs",
+        "GEM7|Load-time|Not Loaded||Never|||||"
+}
+}
+, RowCase{"DatabaseViewSourceInOneDatabase", 2, ACT{(void)w;
+DeleteSource(t, "QORSERVER", "Oracle");
+}
+, {
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
+        "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
+        "GEM2|Load-time|Not Loaded||Never|||||",
+        "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never", "GEM5|||||||||",
+        "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|Test|Vexil|N/A||Hourly: 1:00, 4 hrs",
+        "GEM7|Load-time|Not Loaded||Never|||||"
+}
+}
+, RowCase{"MachineViewMachineAndEmptiedGroup", 0, ACT{(void)w;
+DeleteMachine(t, "Test");
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, "Test|||||||||||||" }
+}
+, RowCase{"MachineViewMachineOfGroupWithMore", 0, ACT{(void)w;
+DeleteMachine(t, "QORLAB01");
+}
+, { kCon, kSrv, kNew, kTest1, kTest2 }
+}
+,
+    // A source taken off its machine's list only still counts its two databases.
+    RowCase{"MachineViewLastSourceStillInTwoDatabases", 0, ACT{DeleteSource(t, "Test", "Vexil");
+auto s = t.Source("Test", "Oracle");
+t.Machine("Test")->LogPlatformInstances()->RemoveItem(s);
+ASSERT_EQ(s->DatabaseCount(), 2);
+w.DeleteGridRows(s);
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, "Test|Test||||||||||||" }
+}
+, RowCase{"EventSourceViewMachine", 1, ACT{(void)w;
+DeleteMachine(t, "Test");
+}
+, {
+    "Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+        "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
+        "RealTime Windows|N/A|||QORLAB01|Machines||||||||"
+}
+}
+, RowCase{"DatabaseViewMachineChangesNothing", 2, ACT{w.DeleteGridRows(t.Machine("Test"));
+}
+, {
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
+        "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
+        "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
+        "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never", "GEM5|||||||||",
+        "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|Test|Vexil|N/A||Hourly: 1:00, 4 hrs",
+        "GEM7|Load-time|Not Loaded||Never|||||"
+}
+}
+, RowCase{"MachineViewEmptyGroup", 0, ACT{(void)t;
+w.DeleteGridRows(t.Group("New"));
+}
+, { kCon, kLab1, kLab2, kSrv, kTest1, kTest2 }
+}),
+    [](const auto& info) {
+    return std::string(info.param.label); });
 
 const char* const kDb[] = {
     "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
@@ -200,129 +248,142 @@ INSTANTIATE_TEST_SUITE_P(
                     t.Db("GEM6")->LogPlatformInstances()->Add(t.Source("Test", "Oracle"));
                     w.RedrawGridView();
                     DeleteSource(t, "Test", "Oracle");
-                },
-                {kDb[0], kDb[2], "GEM3|Load-time|Not Loaded||Never|||||", kDb[4], kDb[5], kDb[6]}},
-        RowCase{"DeleteDatabaseCellsOnlyRowKeepsLoadSchedule", 2,
-                ACT {
-                    auto s = t.Source("Test", "Oracle");
-                    t.Db("GEM3")->LogPlatformInstances()->Remove(s);
-                    w.DeleteDatabaseCells(t.Db("GEM3"), s);
-                },
-                {kDb[0], kDb[1], kDb[2], "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|||||", kDb[4], kDb[5],
-                 kDb[6]}},
-        RowCase{"DeleteDatabaseCellsOneOfTwoRows", 2,
-                ACT {
-                    auto s = t.Source("Test", "Oracle");
-                    t.Db("GEM1")->LogPlatformInstances()->Remove(s);
-                    w.DeleteDatabaseCells(t.Db("GEM1"), s);
-                },
-                {kDb[0], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
-        RowCase{"DeleteDatabaseCellsSourceNotInDatabase", 2,
-                ACT { w.DeleteDatabaseCells(t.Db("GEM2"), t.Source("Test", "Oracle")); },
-                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
-        RowCase{"DeleteDatabaseCellsOutsideDatabaseView", 0,
-                ACT { w.DeleteDatabaseCells(t.Db("GEM2"), t.Source("QORSERVER", "Oracle")); },
-                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
-        // The first source of a database fills its placeholder; a further one is a row of its own.
-        RowCase{"AddAuditPlatformCellsFirstSource", 2,
-                ACT {
-                    auto s = t.Source("QORSERVER", "Oracle");
-                    t.Db("GEM7")->LogPlatformInstances()->Add(s);
-                    w.AddAuditPlatformCells(t.Db("GEM7"), s);
-                },
-                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5],
-                 "GEM7|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00"}},
-        RowCase{"AddAuditPlatformCellsFurtherSource", 2,
-                ACT {
-                    auto s = t.Source("QORSERVER", "Oracle");
-                    t.Db("GEM1")->LogPlatformInstances()->Add(s);
-                    w.AddAuditPlatformCells(t.Db("GEM1"), s);
-                },
-                {kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00", kDb[1],
-                 kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
-        // Written in the Database View's columns also while the Machine View is shown.
-        RowCase{"AddAuditPlatformCellsWhileMachineViewShown", 2,
-                ACT {
-                    w.SetView(0);
-                    w.RedrawGridView();
-                    auto s = t.Source("QORSERVER", "Oracle");
-                    t.Db("GEM1")->LogPlatformInstances()->Add(s);
-                    w.AddAuditPlatformCells(t.Db("GEM1"), s);
-                    EXPECT_EQ(t.Texts(0), (std::vector<std::string>{kCon, t.Texts(0)[1], kLab2, kSrv, kNew,
-                                                                  t.Texts(0)[5], kTest2}));
-                },
-                {kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00", kDb[1],
-                 kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]},
-                2},
-        RowCase{"AddEmptyDatabaseRowWhateverViewShown", 2,
-                ACT {
-                    auto s = t.Source("Test", "Vexil");
-                    t.Db("GEM6")->LogPlatformInstances()->Remove(s);
-                    w.DeleteDatabaseRow("GEM6");
-                    w.SetView(0);
-                    w.RedrawGridView();
-                    w.AddEmptyDatabaseRow(t.Db("GEM6"));
-                    w.AddEmptyDatabaseRow(t.Db("GEM7"));  // has its row already
-                },
-                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[6], "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|||||"},
-                2},
-        RowCase{"RemoveDatabaseFromRowMachineViewFirstBlock", 0,
-                ACT {
-                    ui::VSFlexGrid& g = t.Grid(0);
-                    auto s = t.Source("Test", "Oracle");
-                    int32_t r = g.FindRow("GEM1", -1, 6), result = -1;
-                    bool stop = false;
-                    ASSERT_EQ(g.TextMatrix(r, 2), "Microsoft Windows");
-                    w.RemoveDatabaseFromRow(t.Db("GEM1"), s, r, result, stop);  // another source's row
-                    EXPECT_EQ(result, 0);
-                    EXPECT_FALSE(stop);
-                    r = g.FindRow("GEM1", r + 1, 6);
-                    w.RemoveDatabaseFromRow(t.Db("GEM1"), s, r, result, stop);
-                    EXPECT_EQ(result, 2);
-                    EXPECT_TRUE(stop);
-                },
-                {kCon, kLab1, kLab2, kSrv, kNew, "Test|Test|Oracle|N/A||Never|||||GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 kTest2}},
-        RowCase{"RemoveDatabaseFromRowDatabaseView", 2,
-                ACT {
-                    ui::VSFlexGrid& g = t.Grid(2);
-                    auto s = t.Source("Test", "Oracle");
-                    int32_t result = -1;
-                    bool stop = false;
-                    t.Db("GEM1")->LogPlatformInstances()->Remove(s);
-                    t.Db("GEM3")->LogPlatformInstances()->Remove(s);
-                    w.RemoveDatabaseFromRow(t.Db("GEM1"), s, g.FindRow("GEM1", 2, 0), result, stop);
-                    EXPECT_EQ(result, 1);
-                    EXPECT_TRUE(stop);
-                    w.RemoveDatabaseFromRow(t.Db("GEM3"), s, g.FindRow("GEM3", -1, 0), result, stop);
-                    EXPECT_EQ(result, 2);
-                    EXPECT_TRUE(stop);
-                },
-                {kDb[0], kDb[2], "GEM3|Load-time|Not Loaded||Never|||||", kDb[4], kDb[5], kDb[6]}},
-        // The search passes another source's row (0) and stops at the first row it handles.
-        RowCase{"RemoveDatabaseFromRowsDatabaseView", 2,
-                ACT {
-                    auto s = t.Source("Test", "Oracle");
-                    t.Db("GEM1")->LogPlatformInstances()->Remove(s);
-                    w.RemoveDatabaseFromRows(t.Db("GEM1"), s);
-                },
-                {kDb[0], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
-        RowCase{"RemoveDatabaseFromRowsMachineView", 0,
-                ACT {
-                    auto s = t.Source("Test", "Oracle");
-                    t.Db("GEM1")->LogPlatformInstances()->Remove(s);
-                    w.RemoveDatabaseFromRows(t.Db("GEM1"), s);
-                },
-                {kCon, kLab1, kLab2, kSrv, kNew, "Test|Test|Oracle|N/A||Never|||||GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 kTest2}},
-        RowCase{"ClearDatabaseBlockEventSourceView", 1,
-                ACT { w.ClearDatabaseBlock(2, 10); (void)t; },
-                {"Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
-                 "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00||||",
-                 "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
-                 "RealTime Windows|N/A|||QORLAB01|Machines||||||||",
-                 "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+}
+, { kDb[0], kDb[2], "GEM3|Load-time|Not Loaded||Never|||||", kDb[4], kDb[5], kDb[6] }
+}
+, RowCase{"DeleteDatabaseCellsOnlyRowKeepsLoadSchedule", 2, ACT{auto s = t.Source("Test", "Oracle");
+t.Db("GEM3")->LogPlatformInstances()->Remove(s);
+w.DeleteDatabaseCells(t.Db("GEM3"), s);
+}
+, {
+    kDb[0], kDb[1], kDb[2], "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|||||", kDb[4], kDb[5], kDb[6]
+}
+}
+, RowCase{"DeleteDatabaseCellsOneOfTwoRows", 2, ACT{auto s = t.Source("Test", "Oracle");
+t.Db("GEM1")->LogPlatformInstances()->Remove(s);
+w.DeleteDatabaseCells(t.Db("GEM1"), s);
+}
+, { kDb[0], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6] }
+}
+, RowCase{"DeleteDatabaseCellsSourceNotInDatabase", 2,
+          ACT{w.DeleteDatabaseCells(t.Db("GEM2"), t.Source("Test", "Oracle"));
+}
+, { kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6] }
+}
+, RowCase{"DeleteDatabaseCellsOutsideDatabaseView", 0,
+          ACT{w.DeleteDatabaseCells(t.Db("GEM2"), t.Source("QORSERVER", "Oracle"));
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2 }
+}
+,
+    // The first source of a database fills its placeholder; a further one is a row of its own.
+    RowCase{"AddAuditPlatformCellsFirstSource", 2, ACT{auto s = t.Source("QORSERVER", "Oracle");
+t.Db("GEM7")->LogPlatformInstances()->Add(s);
+w.AddAuditPlatformCells(t.Db("GEM7"), s);
+}
+, {
+    kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5],
+        "GEM7|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00"
+}
+}
+, RowCase{"AddAuditPlatformCellsFurtherSource", 2, ACT{auto s = t.Source("QORSERVER", "Oracle");
+t.Db("GEM1")->LogPlatformInstances()->Add(s);
+w.AddAuditPlatformCells(t.Db("GEM1"), s);
+}
+, {
+    kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00", kDb[1],
+        kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]
+}
+}
+,
+    // Written in the Database View's columns also while the Machine View is shown.
+    RowCase{"AddAuditPlatformCellsWhileMachineViewShown", 2, ACT{w.SetView(0);
+w.RedrawGridView();
+auto s = t.Source("QORSERVER", "Oracle");
+t.Db("GEM1")->LogPlatformInstances()->Add(s);
+w.AddAuditPlatformCells(t.Db("GEM1"), s);
+EXPECT_EQ(t.Texts(0),
+          (std::vector<std::string>{kCon, t.Texts(0)[1], kLab2, kSrv, kNew, t.Texts(0)[5], kTest2}));
+}
+, {kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
+   kDb[1], kDb[2],
+   kDb[3], kDb[4],
+   kDb[5], kDb[6]},
+    2
+}
+, RowCase{"AddEmptyDatabaseRowWhateverViewShown", 2, ACT{auto s = t.Source("Test", "Vexil");
+t.Db("GEM6")->LogPlatformInstances()->Remove(s);
+w.DeleteDatabaseRow("GEM6");
+w.SetView(0);
+w.RedrawGridView();
+w.AddEmptyDatabaseRow(t.Db("GEM6"));
+w.AddEmptyDatabaseRow(t.Db("GEM7"));  // has its row already
+}
+, {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[6], "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|||||"}, 2
+}
+, RowCase{"RemoveDatabaseFromRowMachineViewFirstBlock", 0, ACT{ui::VSFlexGrid& g = t.Grid(0);
+auto s = t.Source("Test", "Oracle");
+int32_t r = g.FindRow("GEM1", -1, 6), result = -1;
+bool stop = false;
+ASSERT_EQ(g.TextMatrix(r, 2), "Microsoft Windows");
+w.RemoveDatabaseFromRow(t.Db("GEM1"), s, r, result, stop);  // another source's row
+EXPECT_EQ(result, 0);
+EXPECT_FALSE(stop);
+r = g.FindRow("GEM1", r + 1, 6);
+w.RemoveDatabaseFromRow(t.Db("GEM1"), s, r, result, stop);
+EXPECT_EQ(result, 2);
+EXPECT_TRUE(stop);
+}
+, {
+    kCon, kLab1, kLab2, kSrv, kNew,
+        "Test|Test|Oracle|N/A||Never|||||GEM3|Not Loaded||Weekly: Wednesday, 6:00", kTest2
+}
+}
+, RowCase{"RemoveDatabaseFromRowDatabaseView", 2, ACT{ui::VSFlexGrid& g = t.Grid(2);
+auto s = t.Source("Test", "Oracle");
+int32_t result = -1;
+bool stop = false;
+t.Db("GEM1")->LogPlatformInstances()->Remove(s);
+t.Db("GEM3")->LogPlatformInstances()->Remove(s);
+w.RemoveDatabaseFromRow(t.Db("GEM1"), s, g.FindRow("GEM1", 2, 0), result, stop);
+EXPECT_EQ(result, 1);
+EXPECT_TRUE(stop);
+w.RemoveDatabaseFromRow(t.Db("GEM3"), s, g.FindRow("GEM3", -1, 0), result, stop);
+EXPECT_EQ(result, 2);
+EXPECT_TRUE(stop);
+}
+, { kDb[0], kDb[2], "GEM3|Load-time|Not Loaded||Never|||||", kDb[4], kDb[5], kDb[6] }
+}
+,
+    // The search passes another source's row (0) and stops at the first row it handles.
+    RowCase{"RemoveDatabaseFromRowsDatabaseView", 2, ACT{auto s = t.Source("Test", "Oracle");
+t.Db("GEM1")->LogPlatformInstances()->Remove(s);
+w.RemoveDatabaseFromRows(t.Db("GEM1"), s);
+}
+, { kDb[0], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6] }
+}
+, RowCase{"RemoveDatabaseFromRowsMachineView", 0, ACT{auto s = t.Source("Test", "Oracle");
+t.Db("GEM1")->LogPlatformInstances()->Remove(s);
+w.RemoveDatabaseFromRows(t.Db("GEM1"), s);
+}
+, {
+    kCon, kLab1, kLab2, kSrv, kNew,
+        "Test|Test|Oracle|N/A||Never|||||GEM3|Not Loaded||Weekly: Wednesday, 6:00", kTest2
+}
+}
+, RowCase{"ClearDatabaseBlockEventSourceView", 1, ACT{w.ClearDatabaseBlock(2, 10);
+(void)t;
+}
+, {
+    "Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+        "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00||||",
+        "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
+        "RealTime Windows|N/A|||QORLAB01|Machines||||||||",
+        "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"
+}
+}),
+    [](const auto& info) {
+    return std::string(info.param.label); });
 
 Src NewSource(RowsTest& t, const std::string& machine, const std::string& name) {
     auto type = t.Source("QORSERVER", "Oracle")->PlatformType();
@@ -344,72 +405,91 @@ INSTANTIATE_TEST_SUITE_P(
                     auto g = t.app->AgentsRoot()->AgentGroups()->Add("Fresh");
                     t.Grid(0).SetFocus();
                     w.AddSystemGroupCells(g);
-                },
-                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Fresh|||||||||||||"}},
-        RowCase{"GroupWithoutFocusChangesNothing", 0,
-                ACT {
-                    auto g = t.app->AgentsRoot()->AgentGroups()->Add("Fresh");
-                    w.SetView(1);
-                    w.RedrawGridView();
-                    w.ResizeControls();
-                    t.Grid(1).SetFocus();
-                    ASSERT_NE(w.ActiveControl(), &t.Grid(0));
-                    w.AddSystemGroupCells(g);
-                },
-                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2},
-                0},
-        RowCase{"MachineFillsGroupPlaceholder", 0,
-                ACT {
-                    auto m = t.Machine("QORSERVER");
-                    m->MoveToGroup(t.Group("New"));
-                    w.AddMachineCell(m);
-                },
-                {kCon, kLab1, kLab2, kSrv, "New|QORSERVER||||||||||||", kTest1, kTest2}},
-        RowCase{"MachineOfGroupWithRowsGetsOwnRow", 0, ACT { w.AddMachineCell(t.Machine("QORSERVER")); },
-                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Machines|QORSERVER||||||||||||"}},
-        RowCase{"MachineInEventSourceViewChangesNothing", 1, ACT { w.AddMachineCell(t.Machine("QORSERVER")); },
-                {kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4]}},
-        RowCase{"SourceFillsMachinePlaceholder", 0, ACT { w.AddPlatformCells(NewSource(t, "QORCONSOLE", "Added")); },
-                {"Machines|QORCONSOLE|Added|N/A||||||||||", kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
-        RowCase{"SourceOfMachineWithSourcesGetsOwnRow", 0, ACT { w.AddPlatformCells(NewSource(t, "QORSERVER", "Added")); },
-                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Machines|QORSERVER|Added|N/A||||||||||"}},
-        RowCase{"SourceInEventSourceView", 1, ACT { w.AddPlatformCells(NewSource(t, "QORSERVER", "Added")); },
-                {kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4], "Added|N/A|||QORSERVER|Machines||||||||"}},
-        RowCase{"SourceInDatabaseViewChangesNothing", 2, ACT { w.AddPlatformCells(NewSource(t, "QORSERVER", "Added")); },
-                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
-        // A dialog's new source: a row of its own, the machine's empty row stays, sorted.
-        RowCase{"SystemSourceKeepsMachinePlaceholder", 0,
-                ACT { w.AddSystemPlatformCells(NewSource(t, "QORCONSOLE", "Added")); },
-                {kCon, "Machines|QORCONSOLE|Added|N/A||||||||||", kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
-        RowCase{"SystemSourceEventSourceView", 1, ACT { w.AddSystemPlatformCells(NewSource(t, "QORSERVER", "Added")); },
-                {"Added|N/A|||QORSERVER|Machines||||||||", kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4]}},
-        // The add-machine command: one row per source, the group's placeholder goes.
-        RowCase{"SystemMachineWithSourcesReplacesGroupPlaceholder", 0,
-                ACT {
-                    auto m = t.Machine("Test");
-                    m->MoveToGroup(t.Group("New"));
-                    w.AddSystemMachineCells(m);
-                },
-                {kCon, kLab1, kLab2, kSrv,
-                 "New|Test|Oracle|N/A||Never||||||||",
-                 "New|Test|Vexil|N/A||Hourly: 1:00, 4 hrs||||||||", kTest1, kTest2}},
-        // A machine without sources shows as its own row (filling its group's placeholder).
-        RowCase{"SystemMachineWithoutSources", 0,
-                ACT {
-                    auto m = t.Machine("QORCONSOLE");
-                    m->MoveToGroup(t.Group("New"));
-                    w.AddSystemMachineCells(m);
-                },
-                {kCon, kLab1, kLab2, kSrv, "New|QORCONSOLE||||||||||||", kTest1, kTest2}},
-        RowCase{"SystemMachineEventSourceView", 1,
-                ACT {
-                    auto m = t.Machine("Test");
-                    m->MoveToGroup(t.Group("New"));
-                    w.AddSystemMachineCells(m);
-                },
-                {kEsv[0], "Oracle|N/A||Never|Test|New||||||||", kEsv[1], kEsv[2], kEsv[3],
-                 "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|New||||||||", kEsv[4]}}),
-    [](const auto& info) { return std::string(info.param.label); });
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Fresh|||||||||||||" }
+}
+, RowCase{"GroupWithoutFocusChangesNothing", 0, ACT{auto g = t.app->AgentsRoot()->AgentGroups()->Add("Fresh");
+w.SetView(1);
+w.RedrawGridView();
+w.ResizeControls();
+t.Grid(1).SetFocus();
+ASSERT_NE(w.ActiveControl(), &t.Grid(0));
+w.AddSystemGroupCells(g);
+}
+, {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}, 0
+}
+, RowCase{"MachineFillsGroupPlaceholder", 0, ACT{auto m = t.Machine("QORSERVER");
+m->MoveToGroup(t.Group("New"));
+w.AddMachineCell(m);
+}
+, { kCon, kLab1, kLab2, kSrv, "New|QORSERVER||||||||||||", kTest1, kTest2 }
+}
+, RowCase{"MachineOfGroupWithRowsGetsOwnRow", 0, ACT{w.AddMachineCell(t.Machine("QORSERVER"));
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Machines|QORSERVER||||||||||||" }
+}
+, RowCase{"MachineInEventSourceViewChangesNothing", 1, ACT{w.AddMachineCell(t.Machine("QORSERVER"));
+}
+, { kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4] }
+}
+, RowCase{"SourceFillsMachinePlaceholder", 0, ACT{w.AddPlatformCells(NewSource(t, "QORCONSOLE", "Added"));
+}
+, { "Machines|QORCONSOLE|Added|N/A||||||||||", kLab1, kLab2, kSrv, kNew, kTest1, kTest2 }
+}
+, RowCase{"SourceOfMachineWithSourcesGetsOwnRow", 0,
+          ACT{w.AddPlatformCells(NewSource(t, "QORSERVER", "Added"));
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2, "Machines|QORSERVER|Added|N/A||||||||||" }
+}
+, RowCase{"SourceInEventSourceView", 1, ACT{w.AddPlatformCells(NewSource(t, "QORSERVER", "Added"));
+}
+, { kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4], "Added|N/A|||QORSERVER|Machines||||||||" }
+}
+, RowCase{"SourceInDatabaseViewChangesNothing", 2, ACT{w.AddPlatformCells(NewSource(t, "QORSERVER", "Added"));
+}
+, { kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6] }
+}
+,
+    // A dialog's new source: a row of its own, the machine's empty row stays, sorted.
+    RowCase{"SystemSourceKeepsMachinePlaceholder", 0,
+            ACT{w.AddSystemPlatformCells(NewSource(t, "QORCONSOLE", "Added"));
+}
+, { kCon, "Machines|QORCONSOLE|Added|N/A||||||||||", kLab1, kLab2, kSrv, kNew, kTest1, kTest2 }
+}
+, RowCase{"SystemSourceEventSourceView", 1, ACT{w.AddSystemPlatformCells(NewSource(t, "QORSERVER", "Added"));
+}
+, { "Added|N/A|||QORSERVER|Machines||||||||", kEsv[0], kEsv[1], kEsv[2], kEsv[3], kEsv[4] }
+}
+,
+    // The add-machine command: one row per source, the group's placeholder goes.
+    RowCase{"SystemMachineWithSourcesReplacesGroupPlaceholder", 0, ACT{auto m = t.Machine("Test");
+m->MoveToGroup(t.Group("New"));
+w.AddSystemMachineCells(m);
+}
+, {
+    kCon, kLab1, kLab2, kSrv, "New|Test|Oracle|N/A||Never||||||||",
+        "New|Test|Vexil|N/A||Hourly: 1:00, 4 hrs||||||||", kTest1, kTest2
+}
+}
+,
+    // A machine without sources shows as its own row (filling its group's placeholder).
+    RowCase{"SystemMachineWithoutSources", 0, ACT{auto m = t.Machine("QORCONSOLE");
+m->MoveToGroup(t.Group("New"));
+w.AddSystemMachineCells(m);
+}
+, { kCon, kLab1, kLab2, kSrv, "New|QORCONSOLE||||||||||||", kTest1, kTest2 }
+}
+, RowCase{"SystemMachineEventSourceView", 1, ACT{auto m = t.Machine("Test");
+m->MoveToGroup(t.Group("New"));
+w.AddSystemMachineCells(m);
+}
+, {
+    kEsv[0], "Oracle|N/A||Never|Test|New||||||||", kEsv[1], kEsv[2], kEsv[3],
+        "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|New||||||||", kEsv[4]
+}
+}),
+    [](const auto& info) {
+    return std::string(info.param.label); });
 
 void Move(RowsTest& t, const std::string& machine, const std::string& group, bool passGroup) {
     auto m = t.Machine(machine);
@@ -424,49 +504,79 @@ INSTANTIATE_TEST_SUITE_P(
     Moving, RowsTable,
     ::testing::Values(
         // The group left gets its placeholder, the group joined loses its own.
-        RowCase{"ToGroupMachineView", 0, ACT { (void)w; Move(t, "Test", "New", true); },
-                {kCon, kLab1, kLab2, kSrv,
-                 "New|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 "New|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||", "Test|||||||||||||"}},
-        RowCase{"NoGroupGivenTakesMachinesOwn", 0, ACT { (void)w; Move(t, "QORSERVER", "New", false); },
-                {kCon, kLab1, kLab2, "New|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00|GEM2|Not Loaded||Never||||",
-                 kTest1, kTest2}},
-        RowCase{"ToGroupEventSourceViewNoPlaceholders", 1, ACT { (void)w; Move(t, "Test", "New", true); },
-                {kEsv[0], "Oracle|N/A||Never|Test|New|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 kEsv[2], kEsv[3], "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|New|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}},
-        RowCase{"ToGroupDatabaseViewChangesNothing", 2, ACT { (void)w; Move(t, "Test", "New", true); },
-                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
-        // No placeholder for the group left.
-        RowCase{"ToRootMachineView", 0,
-                ACT {
-                    auto m = t.Machine("Test");
-                    m->MoveToGroup(t.app->AgentsRoot());
-                    w.MoveToRoot(m);
-                },
-                {kCon, kLab1, kLab2, kSrv,
-                 "Machines|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 "Machines|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||", kNew}},
-        RowCase{"ToRootAlreadyThereChangesNoRow", 0, ACT { w.MoveToRoot(t.Machine("QORSERVER")); },
-                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
-        RowCase{"ToRootIgnoresOtherObjects", 0, ACT { w.MoveToRoot(t.Group("Test")); },
-                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}},
-        RowCase{"AddEmptyGroupRowWhateverViewShown", 0,
-                ACT {
-                    auto m = t.Machine("Test");
-                    m->MoveToGroup(t.app->AgentsRoot());
-                    w.MoveToRoot(m);
-                    w.SetView(1);
-                    w.RedrawGridView();
-                    w.AddEmptyGroupRow(t.Group("Test"));
-                    w.AddEmptyGroupRow(t.Group("New"));  // has its row already
-                    w.RemoveEmptyGroupRow(t.Group("New"));  // Event Source View shown: nothing
-                },
-                {kCon, kLab1, kLab2, kSrv,
-                 "Machines|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 "Machines|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||", kNew,
-                 "Test|||||||||||||"},
-                0}),
-    [](const auto& info) { return std::string(info.param.label); });
+        RowCase{"ToGroupMachineView", 0, ACT { (void)w; Move(t, "Test", "New", true);
+}
+, {
+    kCon, kLab1, kLab2, kSrv,
+        "New|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+        "New|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||", "Test|||||||||||||"
+}
+}
+, RowCase{"NoGroupGivenTakesMachinesOwn", 0, ACT{(void)w;
+Move(t, "QORSERVER", "New", false);
+}
+, {
+    kCon, kLab1, kLab2, "New|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00|GEM2|Not Loaded||Never||||", kTest1,
+        kTest2
+}
+}
+, RowCase{"ToGroupEventSourceViewNoPlaceholders", 1, ACT{(void)w;
+Move(t, "Test", "New", true);
+}
+, {
+    kEsv[0],
+        "Oracle|N/A||Never|Test|New|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+        kEsv[2], kEsv[3], "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|New|GEM6|Not Loaded||Monthly: 1st, 3:00||||"
+}
+}
+, RowCase{"ToGroupDatabaseViewChangesNothing", 2, ACT{(void)w;
+Move(t, "Test", "New", true);
+}
+, { kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6] }
+}
+,
+    // No placeholder for the group left.
+    RowCase{"ToRootMachineView", 0, ACT{auto m = t.Machine("Test");
+m->MoveToGroup(t.app->AgentsRoot());
+w.MoveToRoot(m);
+}
+, {
+    kCon, kLab1, kLab2, kSrv,
+        "Machines|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, "
+        "6:00",
+        "Machines|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||", kNew
+}
+}
+, RowCase{"ToRootAlreadyThereChangesNoRow", 0, ACT{w.MoveToRoot(t.Machine("QORSERVER"));
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2 }
+}
+, RowCase{"ToRootIgnoresOtherObjects", 0, ACT{w.MoveToRoot(t.Group("Test"));
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2 }
+}
+, RowCase{"AddEmptyGroupRowWhateverViewShown", 0, ACT{auto m = t.Machine("Test");
+m->MoveToGroup(t.app->AgentsRoot());
+w.MoveToRoot(m);
+w.SetView(1);
+w.RedrawGridView();
+w.AddEmptyGroupRow(t.Group("Test"));
+w.AddEmptyGroupRow(t.Group("New"));     // has its row already
+w.RemoveEmptyGroupRow(t.Group("New"));  // Event Source View shown: nothing
+}
+,
+    {kCon,
+     kLab1,
+     kLab2,
+     kSrv,
+     "Machines|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+     "Machines|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||",
+     kNew,
+     "Test|||||||||||||"},
+    0
+}),
+    [](const auto& info) {
+    return std::string(info.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(
     Renaming, RowsTable,
@@ -478,28 +588,43 @@ INSTANTIATE_TEST_SUITE_P(
                     t.Grid(0).SetTextMatrix(t.Grid(0).FindRow("New", -1, 0), 0, "Test");
                     (void)fresh;
                     w.RenameCell(t.Group("Test"), "Test", "Lab");
-                },
-                {kCon, kLab1, kLab2, kSrv, "Test|||||||||||||",
-                 "Lab|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 "Lab|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}},
-        RowCase{"MachineEventSourceView", 1, ACT { w.RenameCell(t.Machine("Test"), "Test", "Bench"); },
-                {kEsv[0], "Oracle|N/A||Never|Bench|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
-                 kEsv[2], kEsv[3], "Vexil|N/A||Hourly: 1:00, 4 hrs|Bench|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"}},
-        // The other machine's "Oracle" keeps its name.
-        RowCase{"SourceSameNameOnOtherMachine", 2, ACT { w.RenameCell(t.Source("Test", "Oracle"), "Oracle", "Ora"); },
-                {kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Ora|N/A||Never", kDb[2],
-                 "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Ora|N/A||Never", kDb[4], kDb[5], kDb[6]}},
-        RowCase{"GroupInDatabaseViewChangesNothing", 2, ACT { w.RenameCell(t.Group("Test"), "Test", "Lab"); },
-                {kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6]}},
-        RowCase{"ObjectShownNowhere", 0,
-                ACT {
-                    auto g = t.app->AgentsRoot()->AgentGroups()->Add("Fresh");
-                    w.RenameCell(g, "Fresh", "Other");
-                    w.ChangeObjectImage(g, 22);
-                    w.RenameCell(t.Db("GEM1"), "GEM1", "Other");
-                },
-                {kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2}}),
-    [](const auto& info) { return std::string(info.param.label); });
+}
+, {
+    kCon, kLab1, kLab2, kSrv, "Test|||||||||||||",
+        "Lab|Test|Oracle|N/A||Never|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+        "Lab|Test|Vexil|N/A||Hourly: 1:00, 4 hrs|GEM6|Not Loaded||Monthly: 1st, 3:00||||"
+}
+}
+, RowCase{"MachineEventSourceView", 1, ACT{w.RenameCell(t.Machine("Test"), "Test", "Bench");
+}
+, {
+    kEsv[0],
+        "Oracle|N/A||Never|Bench|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
+        kEsv[2], kEsv[3], "Vexil|N/A||Hourly: 1:00, 4 hrs|Bench|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"
+}
+}
+,
+    // The other machine's "Oracle" keeps its name.
+    RowCase{"SourceSameNameOnOtherMachine", 2, ACT{w.RenameCell(t.Source("Test", "Oracle"), "Oracle", "Ora");
+}
+, {
+    kDb[0], "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Ora|N/A||Never", kDb[2],
+        "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Ora|N/A||Never", kDb[4], kDb[5], kDb[6]
+}
+}
+, RowCase{"GroupInDatabaseViewChangesNothing", 2, ACT{w.RenameCell(t.Group("Test"), "Test", "Lab");
+}
+, { kDb[0], kDb[1], kDb[2], kDb[3], kDb[4], kDb[5], kDb[6] }
+}
+, RowCase{"ObjectShownNowhere", 0, ACT{auto g = t.app->AgentsRoot()->AgentGroups()->Add("Fresh");
+w.RenameCell(g, "Fresh", "Other");
+w.ChangeObjectImage(g, 22);
+w.RenameCell(t.Db("GEM1"), "GEM1", "Other");
+}
+, { kCon, kLab1, kLab2, kSrv, kNew, kTest1, kTest2 }
+}),
+    [](const auto& info) {
+    return std::string(info.param.label); });
 
 TEST_F(RowsTest, ChangeObjectImageGridTakesMachinesOnly) {
     Open(0);

@@ -57,13 +57,13 @@ TEST_P(WorkedExamples, CompareSchedules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, WorkedExamples,
-    ::testing::Values(CompareCase{"hourly_after_never", [] { return Hourly(1); }, Never, 1},
-                      CompareCase{"none_before_once", [] { return std::shared_ptr<clsSchedule>(); }, Once, -1},
-                      CompareCase{"every4h_before_every1h", [] { return Hourly(4); }, [] { return Hourly(1); }, -1},
-                      CompareCase{"later_monthly_first", [] { return Monthly(2); }, [] { return Monthly(3); }, 1},
-                      CompareCase{"longer_interval_first", [] { return Frequently(5); },
-                                  [] { return Frequently(60); }, 1},
-                      CompareCase{"daily_type_not_compared", [] { return Daily(1); }, [] { return Daily(2); }, 0}),
+    ::testing::Values(
+        CompareCase{"hourly_after_never", [] { return Hourly(1); }, Never, 1},
+        CompareCase{"none_before_once", [] { return std::shared_ptr<clsSchedule>(); }, Once, -1},
+        CompareCase{"every4h_before_every1h", [] { return Hourly(4); }, [] { return Hourly(1); }, -1},
+        CompareCase{"later_monthly_first", [] { return Monthly(2); }, [] { return Monthly(3); }, 1},
+        CompareCase{"longer_interval_first", [] { return Frequently(5); }, [] { return Frequently(60); }, 1},
+        CompareCase{"daily_type_not_compared", [] { return Daily(1); }, [] { return Daily(2); }, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 using Sorting = AuditTest;

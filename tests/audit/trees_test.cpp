@@ -1,8 +1,8 @@
 // The classic layout's two trees drawn from a scenario: nodes, images,
 // bindings, the demo roots, the database images by status and the blink list.
-#include "AuditTest.h"
 #include <functional>
 
+#include "AuditTest.h"
 #include "core/PublicsVrdgui.h"
 
 namespace audittest {
@@ -38,32 +38,49 @@ class Trees : public AuditTest {
         if (t && t->Nodes.Count() > 0) walk(&t->Nodes(1), 0);
         return out;
     }
-    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) { return app->Databases()->Item(name); }
+    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) {
+        return app->Databases()->Item(name);
+    }
     std::shared_ptr<vrdeng50::clsAgent> Machine(const std::string& name) { return app->GetAgentByName(name); }
 };
 
 TEST_F(Trees, BothTreesFromTheScenario) {
     auto& w = Shown();
     const std::string lab = app->TestSetting("lab.machine");
-    EXPECT_EQ(Dump(w.SystemTree()),
-              // The redraw expands the roots with their collapsed pictures (12 and 6).
-              "Machines 12 clsAgentGroup\n"
-              "  New 12 clsAgentGroup\n"
-              "  Test 12 clsAgentGroup\n"
-              "    Test 22 clsAgent\n"
-              "      Oracle " + std::to_string(PublicsVrdgui::GetPlatformImageIndex(Machine("Test")->LogPlatformInstances()->Items()[0])) +
-              " clsLogPlatformInstance\n"
-              "      Vexil " + std::to_string(PublicsVrdgui::GetPlatformImageIndex(Machine("Test")->LogPlatformInstances()->Items()[1])) +
-              " clsLogPlatformInstance\n"
-              "  QORSERVER " + std::to_string(PublicsVrdgui::GetAgentImageIndex(Machine("QORSERVER"))) + " clsAgent\n"
-              "    Oracle " + std::to_string(PublicsVrdgui::GetPlatformImageIndex(Machine("QORSERVER")->LogPlatformInstances()->Items()[0])) +
-              " clsLogPlatformInstance\n"
-              "  QORCONSOLE 22 clsAgent\n"
-              "  " + lab + " 22 clsAgent\n"
-              "    Microsoft Windows " + std::to_string(PublicsVrdgui::GetPlatformImageIndex(Machine(lab)->LogPlatformInstances()->Items()[0])) +
-              " clsLogPlatformInstance\n"
-              "    RealTime Windows " + std::to_string(PublicsVrdgui::GetPlatformImageIndex(Machine(lab)->LogPlatformInstances()->Items()[1])) +
-              " clsLogPlatformInstance\n");
+    EXPECT_EQ(
+        Dump(w.SystemTree()),
+        // The redraw expands the roots with their collapsed pictures (12 and 6).
+        "Machines 12 clsAgentGroup\n"
+        "  New 12 clsAgentGroup\n"
+        "  Test 12 clsAgentGroup\n"
+        "    Test 22 clsAgent\n"
+        "      Oracle " +
+            std::to_string(
+                PublicsVrdgui::GetPlatformImageIndex(Machine("Test")->LogPlatformInstances()->Items()[0])) +
+            " clsLogPlatformInstance\n"
+            "      Vexil " +
+            std::to_string(
+                PublicsVrdgui::GetPlatformImageIndex(Machine("Test")->LogPlatformInstances()->Items()[1])) +
+            " clsLogPlatformInstance\n"
+            "  QORSERVER " +
+            std::to_string(PublicsVrdgui::GetAgentImageIndex(Machine("QORSERVER"))) +
+            " clsAgent\n"
+            "    Oracle " +
+            std::to_string(PublicsVrdgui::GetPlatformImageIndex(
+                Machine("QORSERVER")->LogPlatformInstances()->Items()[0])) +
+            " clsLogPlatformInstance\n"
+            "  QORCONSOLE 22 clsAgent\n"
+            "  " +
+            lab +
+            " 22 clsAgent\n"
+            "    Microsoft Windows " +
+            std::to_string(
+                PublicsVrdgui::GetPlatformImageIndex(Machine(lab)->LogPlatformInstances()->Items()[0])) +
+            " clsLogPlatformInstance\n"
+            "    RealTime Windows " +
+            std::to_string(
+                PublicsVrdgui::GetPlatformImageIndex(Machine(lab)->LogPlatformInstances()->Items()[1])) +
+            " clsLogPlatformInstance\n");
     // The machine under two databases: one node under each, both bound to the one machine.
     auto test = Machine("Test");
     EXPECT_NE(w.GetDatabaseMachineNode(Db("GEM1"), test), nullptr);
@@ -110,7 +127,8 @@ TEST_F(Trees, DemoModeRootsAndUnboundDemoDatabases) {
     EXPECT_EQ(audRoot.Text(), "Qor_Server_12");
     EXPECT_EQ(w.AuditTree().GetObject(audRoot), rt::ObjectPtr(app->Databases()));
     ui::Node* n = audRoot.Child();
-    for (auto [text, image] : {std::pair{"DemoDatabase_1", 23}, {"DemoDatabase_2", 27}, {"DemoDatabase_3", 38}}) {
+    for (auto [text, image] :
+         {std::pair{"DemoDatabase_1", 23}, {"DemoDatabase_2", 27}, {"DemoDatabase_3", 38}}) {
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(n->Text(), text);
         EXPECT_EQ(n->Image().ToLong(), image);
@@ -127,8 +145,17 @@ struct StatusImage {
 
 TEST_F(Trees, DatabaseImageForEveryStatus) {
     // 3 and 6 get nodes too (their sources need a parent); unknown states show the error image.
-    for (auto c : {StatusImage{1, 27, -1}, {2, 35, -1}, {3, 27, -1}, {4, 23, -1}, {5, 28, 0}, {6, 32, 1},
-                   {40, 35, -1}, {55, 35, -1}, {60, 35, -1}, {7, 35, -1}, {0, 35, -1}}) {
+    for (auto c : {StatusImage{1, 27, -1},
+                   {2, 35, -1},
+                   {3, 27, -1},
+                   {4, 23, -1},
+                   {5, 28, 0},
+                   {6, 32, 1},
+                   {40, 35, -1},
+                   {55, 35, -1},
+                   {60, 35, -1},
+                   {7, 35, -1},
+                   {0, 35, -1}}) {
         int32_t direction = 9;
         EXPECT_EQ(frmMDIAuditSystem::DatabaseNodeImage(c.status, direction), c.image) << c.status;
         EXPECT_EQ(direction, c.direction) << c.status;

@@ -77,9 +77,8 @@ TEST_P(Splitter, RatioAfterADrag) {
     float targetTop = GetParam().dragTo * h - bar / 2;
     w.Frames_MouseMove(0, ui::vbLeftButton, 0, 0, y0 + targetTop - top);
     w.Frames_MouseUp(0, ui::vbLeftButton, 0, 0, 0);
-    float expected = GetParam().expected >= 0
-                         ? GetParam().expected
-                         : (static_cast<float>(w.Frames[1].Top()) + bar / 2) / h;
+    float expected = GetParam().expected >= 0 ? GetParam().expected
+                                              : (static_cast<float>(w.Frames[1].Top()) + bar / 2) / h;
     EXPECT_NEAR(w.SplitRatio(), expected, 1e-3);
     EXPECT_FALSE(w.Frames[1].Visible());
     // The other button and the other frame change nothing.

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+
 #include "support/TempDir.h"
 
 extern char** environ;

@@ -66,7 +66,7 @@ TEST_F(EventGuardTest, EachModeHandlesTheFailureOfItsOwnBody) {
         }
         EXPECT_EQ(engine.messageQueries, std::vector<std::string>(c.messageQueries, "8016|||"));
         ASSERT_TRUE(after.has_value());
-        EXPECT_EQ(after->dialogs, c.dialogs);        // the step after runs once the dialog closed
+        EXPECT_EQ(after->dialogs, c.dialogs);  // the step after runs once the dialog closed
         if (c.quietly) {
             EXPECT_EQ(after->number, 0);  // and once the passed-over error is cleared
         }

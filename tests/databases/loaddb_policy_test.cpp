@@ -73,7 +73,9 @@ class LoadWizardPolicy : public LoadDbTest {
         return out;
     }
     ui::Node* NodeOf(W& w, const std::shared_ptr<vrdeng50::clsPolicy>& p) { return w.m_TreeEx->GetNode(p); }
-    std::shared_ptr<vrdeng50::clsPolicy> Committed() { return app->PolicySection(vrdeng50::pstCommitted)->Item(1); }
+    std::shared_ptr<vrdeng50::clsPolicy> Committed() {
+        return app->PolicySection(vrdeng50::pstCommitted)->Item(1);
+    }
     std::shared_ptr<vrdeng50::clsPolicy> Work() { return app->PolicySection(vrdeng50::pstWork)->Item(1); }
 };
 

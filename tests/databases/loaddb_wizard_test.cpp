@@ -172,8 +172,8 @@ TEST_F(LoadWizard, DatesOutsideEarliestDateToTomorrowAreRefusedNamingTheBound) {
          "Please enter a date between " + earliest + " and " + rt::FormatDate(tomorrow, "Short Date")},
         {"from tomorrow is refused naming today", tomorrow, tomorrow, false, true,
          "Please enter a date between " + earliest + " and " + rt::FormatDate(today, "Short Date")},
-        {"times are free", rt::MakeDate(2026, 12, 17, 23, 59, 0), rt::MakeDate(2026, 12, 18, 23, 59, 0), true, true,
-         ""},
+        {"times are free", rt::MakeDate(2026, 12, 17, 23, 59, 0), rt::MakeDate(2026, 12, 18, 23, 59, 0), true,
+         true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +206,8 @@ TEST_F(LoadWizard, TheSummaryNamesTheRequestWithItsExactBlanks) {
     ASSERT_EQ(w.m_CurrentPage, W::PageSummary);
     EXPECT_EQ(w.Commands[W::CommandNext].Caption(), "&Finish");
     EXPECT_EQ(w.Labels[34].Caption(), "GEM database: GEM1");
-    EXPECT_EQ(w.Labels[22].Caption(), "Period:  From " + w.DateToString(rt::Today()) + "\r\n              until " +
+    EXPECT_EQ(w.Labels[22].Caption(), "Period:  From " + w.DateToString(rt::Today()) +
+                                          "\r\n              until " +
                                           w.DateToString(rt::DateAdd("d", 1, rt::Today())));
     EXPECT_EQ(w.DateToString(rt::Today()),
               rt::FormatDate(rt::Today(), "Long Date") + " " + rt::FormatDate(rt::Date{0}, "Long Time"));

@@ -52,7 +52,8 @@ TEST_F(Catalogue, TypesOfTheDemoStore) {
     EXPECT_EQ(app->AutoInstallMachineTypes(), std::vector<std::string>{"Microsoft Windows"});
     EXPECT_EQ(app->GetActuatorMachineTypes(1, "HP-UX"), std::vector<std::string>{"Microsoft Windows"});
     EXPECT_TRUE(app->GetActuatorMachineTypes(1, "no such type").empty());
-    EXPECT_EQ(app->DefaultEventSourceTypes("Microsoft Windows"), std::vector<std::string>{"Microsoft Windows"});
+    EXPECT_EQ(app->DefaultEventSourceTypes("Microsoft Windows"),
+              std::vector<std::string>{"Microsoft Windows"});
     EXPECT_EQ(app->GetPointOfPresenceChoices("Microsoft Windows"), 15);
     EXPECT_EQ(app->GetPointOfPresenceChoices("SUN Solaris"), 0);
     // Local: every event source type of the audited type; remote: those another machine collects.
@@ -96,7 +97,8 @@ TEST(CatalogueUnitTest, DomainsOfTheScenario) {
     app->StartUnitTestScenario("/opt/vorlane", "scenariobig", "", "");
     EXPECT_EQ(app->GetDomains(), (std::vector<std::string>{"QORDOM", "WORKGROUP", "LOSTDOM"}));
     int32_t status = -1;
-    EXPECT_EQ(app->GetDomainMachines("workgroup", status), (std::vector<std::string>{"OTHERHOST07", "UNKNOWN99"}));
+    EXPECT_EQ(app->GetDomainMachines("workgroup", status),
+              (std::vector<std::string>{"OTHERHOST07", "UNKNOWN99"}));
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(app->GetDomainMachines("LOSTDOM", status).empty());
     EXPECT_EQ(status, 1);

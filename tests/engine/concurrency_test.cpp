@@ -167,7 +167,8 @@ TEST(Consoles, AWriterKilledAtAnyMomentLeavesEveryAcknowledgedChangeAndNoHalfOfO
     std::vector<std::string> machines, removed, groups;
     size_t changes = 0;
     auto start = std::chrono::steady_clock::now();
-    for (int round = 0; changes < 300 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(support::Scaled(20000));
+    for (int round = 0; changes < 300 && std::chrono::steady_clock::now() - start <
+                                             std::chrono::milliseconds(support::Scaled(20000));
          ++round) {
         // A group, two machines in it, then the group removed: its machines move to
         // the root group in the same transaction.
@@ -461,8 +462,9 @@ TEST(Journal, AnotherConsolesChangesArriveAsChangeRecords) {
         std::vector<std::string> out;
         EXPECT_TRUE(reader->StatusList(kind)->IncrementalValid(kind));
         for (auto& c : reader->StatusList(kind)->Items())
-            out.push_back(std::to_string(c->ChangeCode()) + " " + (c->Object() ? c->Object()->ClassName() : "-") +
-                          " " + c->Name() + (c->Database() ? " " + c->Database()->Name() : ""));
+            out.push_back(std::to_string(c->ChangeCode()) + " " +
+                          (c->Object() ? c->Object()->ClassName() : "-") + " " + c->Name() +
+                          (c->Database() ? " " + c->Database()->Name() : ""));
         return out;
     };
     drain(0);
@@ -476,7 +478,8 @@ TEST(Journal, AnotherConsolesChangesArriveAsChangeRecords) {
     auto gem2 = writer->Databases()->Item("GEM2");
     gem2->LogPlatformInstances()->Add(writer->GetAgentByName("FINWS70")->LogPlatformInstances()->Item(1));
     writer->Databases()->Add("GEM9", "10", "");
-    EXPECT_EQ(drain(0), (std::vector<std::string>{"1 clsAgent ", "4 clsAgent ", "3 clsAgent ", "1 clsAgentGroup "}));
+    EXPECT_EQ(drain(0),
+              (std::vector<std::string>{"1 clsAgent ", "4 clsAgent ", "3 clsAgent ", "1 clsAgentGroup "}));
     EXPECT_EQ(drain(1), (std::vector<std::string>{"6 clsLogPlatformInstance  GEM2", "10 - GEM9"}));
     // The records name the objects the reader holds.
     writer->GetAgentByName("FINWS70")->Rename("FINWS71");

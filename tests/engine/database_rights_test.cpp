@@ -15,7 +15,8 @@ namespace {
 std::shared_ptr<clsApplication> StartAsTestUser(const std::string& scenario) {
     auto app = clsApplication::Create();
     app->UnitTestMode(true);
-    app->StartUnitTestScenario("", scenario, app->TestSetting("test.user"), app->TestSetting("test.password"));
+    app->StartUnitTestScenario("", scenario, app->TestSetting("test.user"),
+                               app->TestSetting("test.password"));
     return app;
 }
 

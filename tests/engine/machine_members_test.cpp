@@ -68,10 +68,11 @@ TEST_F(MachineMembers, ConfigurationFilesGoWhereTheyAreNamedOwnerOnly) {
     std::string text = Read(chosen);
     EXPECT_NE(text.find("Machine=DELSYS01\n"), std::string::npos);
     EXPECT_EQ(text.find("old"), std::string::npos);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(chosen.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no leftovers
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              1);  // no leftovers
 
     // A plain name goes into the transfer folder; an empty one is the server's default.
     fs::path plain = fs::path(agent->SaveConfigurationFile("plain.cfg"));
@@ -102,14 +103,16 @@ TEST_F(MachineMembers, AuditProfilesApplyAndResetWithTheirCredentials) {
               code::NotSupported);
     auto noRole = Start("nosysrole", true);
     auto lab = noRole->GetAgentByName(noRole->TestSetting("lab.machine"));
-    EXPECT_EQ(EngineCodeOf([&] { lab->LogPlatformInstances()->Item(1)->ApplyAuditProfile(-1, "", "", "", 1); }),
-              code::InsufficientRights);
+    EXPECT_EQ(
+        EngineCodeOf([&] { lab->LogPlatformInstances()->Item(1)->ApplyAuditProfile(-1, "", "", "", 1); }),
+        code::InsufficientRights);
 }
 
 TEST_F(MachineMembers, ANewMachineNeedsAnAddress) {
     auto os = app->OSTypes()->ItemByName("Microsoft Windows");
     auto agents = app->AgentsRoot()->Agents();
-    EXPECT_EQ(EngineCodeOf([&] { agents->Add("NEW1", "", 5992, agtActuator, os, ""); }), code::InvalidAddress);
+    EXPECT_EQ(EngineCodeOf([&] { agents->Add("NEW1", "", 5992, agtActuator, os, ""); }),
+              code::InvalidAddress);
     EXPECT_NE(agents->Add("NEW1", "10.10.0.7", 6000, agtActuator, os, ""), nullptr);
 }
 

@@ -45,7 +45,8 @@ TEST(DatabaseMembership, ASourceOfAnotherRootObjectIsNoMember) {
     auto b = clsApplication::Create();
     b->UnitTestMode(true);
     b->StartUnitTestScenario("/opt/vorlane", "altergridview", "", "");
-    EXPECT_FALSE(a->Databases()->Item("GEM2")->LogPlatformInstances()->Contains(SourceOf(b, "QORSERVER", "Oracle")));
+    EXPECT_FALSE(
+        a->Databases()->Item("GEM2")->LogPlatformInstances()->Contains(SourceOf(b, "QORSERVER", "Oracle")));
 }
 
 TEST(DatabaseMembership, TakesUpWhatAnotherConnectionCommitted) {

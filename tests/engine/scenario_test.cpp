@@ -112,7 +112,8 @@ bool CanKeep(const Ptr<clsLogPlatformInstance>& s) { return s->Active() && s->Co
 bool AllOfItsRemoteMachine(const Ptr<clsLogPlatformInstance>& s) {
     if (!s->IsRemote()) return false;
     for (auto& other : s->Agent()->LogPlatformInstances()->Items())
-        if (other != s && other->IsRemote() && other->RemoteMachineName() == s->RemoteMachineName()) return false;
+        if (other != s && other->IsRemote() && other->RemoteMachineName() == s->RemoteMachineName())
+            return false;
     return true;
 }
 
@@ -269,7 +270,8 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_FALSE(defaults.empty());
               for (int remote : {0, 1}) {
                   bool offered = false;
-                  for (auto& e : app->GetEventSourceTypes(remote, 1, "Microsoft Windows", "Microsoft Windows"))
+                  for (auto& e :
+                       app->GetEventSourceTypes(remote, 1, "Microsoft Windows", "Microsoft Windows"))
                       offered = offered || e.at(2) == defaults.front();
                   EXPECT_TRUE(offered) << "remote " << remote;
               }
@@ -543,8 +545,9 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(error, 0);
               EXPECT_NE(app->ConfirmCredentials("WINSRV02", "QORDOM", "admin", "Install-5", true, error), 0);
               EXPECT_EQ(app->ConfirmCredentials("WINSRV02", "QORDOM", "admin", "wrong", true, error), 0);
-              EXPECT_NE(app->ConfirmCredentials("WINSRV02", "WINSRV02", "Administrator", "Local-6", false, error),
-                        0);
+              EXPECT_NE(
+                  app->ConfirmCredentials("WINSRV02", "WINSRV02", "Administrator", "Local-6", false, error),
+                  0);
               EXPECT_FALSE(app->DefaultActuatorAccount().empty());
               EXPECT_NE(app->GetAgentByName("WINSRV02"), nullptr);
               // Three points of presence that resolve; the install on the second fails with a code and text.
@@ -553,8 +556,8 @@ const std::map<std::string, Invariant>& Invariants() {
                   EXPECT_EQ(app->GetAgentByName(pop), nullptr);
               }
               std::string text;
-              EXPECT_EQ(app->InstallRemoteActuator("POP2", "QORDOM\\admin", "Install-5", "c:\\tamsel", "5992", "",
-                                                   "", "QORDOM\\svcin/In-Group-1", text),
+              EXPECT_EQ(app->InstallRemoteActuator("POP2", "QORDOM\\admin", "Install-5", "c:\\tamsel", "5992",
+                                                   "", "", "QORDOM\\svcin/In-Group-1", text),
                         1603);
               EXPECT_FALSE(text.empty());
               EXPECT_EQ(app->GetInstallLog("POP2", app->TransferFolder(), "POP2-Install.log"), 0);
@@ -645,7 +648,8 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(types[0].at(2), "Grouping Windows");
               auto type = first->OSType()->PlatformTypes()->ItemByName("Grouping Windows");
               ASSERT_NE(type, nullptr);
-              auto s = first->LogPlatformInstances()->Add(type, "Grouping Windows", first->Name(), false, "29.1.13");
+              auto s = first->LogPlatformInstances()->Add(type, "Grouping Windows", first->Name(), false,
+                                                          "29.1.13");
               ASSERT_GE(s->PropertyNames().size(), 2u);
               EXPECT_EQ(s->PropertyNames()[1], " Domain or Server name");
               EXPECT_EQ(s->PropertyValues()[1], "");
@@ -813,7 +817,8 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               Ptr<clsDatabase> first;
               for (auto& db : app->Databases()->Items())
-                  if (!first && db->DatabaseType() == dbtGem && db->LogPlatformInstances()->Count() > 0) first = db;
+                  if (!first && db->DatabaseType() == dbtGem && db->LogPlatformInstances()->Count() > 0)
+                      first = db;
               ASSERT_NE(first, nullptr);
               EXPECT_EQ(first->Name(), "GEM1");
               EXPECT_FALSE(first->LoadSchedule()->IsNever());
@@ -883,7 +888,9 @@ const std::map<std::string, Invariant>& Invariants() {
         {"evtsrctypesfail",
          {false,
           [](const App& app) {
-              EXPECT_NE(EngineCodeOf([&] { app->GetEventSourceTypes(0, 1, "Microsoft Windows", "Microsoft Windows"); }),
+              EXPECT_NE(EngineCodeOf([&] {
+                            app->GetEventSourceTypes(0, 1, "Microsoft Windows", "Microsoft Windows");
+                        }),
                         0);
           }}},
         {"noevtsrctypes",
@@ -906,7 +913,8 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
               auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
               ASSERT_NE(type, nullptr);
-              auto s = lab->LogPlatformInstances()->Add(type, "Microsoft Windows", lab->Name(), false, "29.1.13");
+              auto s =
+                  lab->LogPlatformInstances()->Add(type, "Microsoft Windows", lab->Name(), false, "29.1.13");
               EXPECT_EQ(s->PropertyNames(), (std::vector<std::string>{"Log Name", "Syslog Host"}));
               EXPECT_NE(s->AuditProfileSupport(), 0);
               EXPECT_FALSE(s->AuditProfilePropertyNames().empty());
@@ -918,8 +926,9 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
               auto type = lab->OSType()->PlatformTypes()->ItemByName("Microsoft Windows");
-              EXPECT_NE(EngineCodeOf([&] { lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, ""); }),
-                        0);
+              EXPECT_NE(
+                  EngineCodeOf([&] { lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, ""); }),
+                  0);
               EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
           }}},
         {"addevntsrcrollbackfail",
@@ -960,7 +969,8 @@ const std::map<std::string, Invariant>& Invariants() {
               auto dbs = app->Databases();
               EXPECT_EQ(dbs->Item("Gem6"), nullptr);
               EXPECT_EQ(dbs->Add("Gem6", "1", dbs->DefaultPath())->Name(), "Gem6");
-              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem7", "1", dbs->DefaultPath()); }), code::ServiceStopped);
+              EXPECT_EQ(EngineCodeOf([&] { dbs->Add("Gem7", "1", dbs->DefaultPath()); }),
+                        code::ServiceStopped);
               EXPECT_EQ(dbs->Item("Gem7"), nullptr);
           }}},
         {"dbproperties",
@@ -1085,7 +1095,9 @@ const std::map<std::string, Invariant>& Invariants() {
               const std::string lab = Setting(app, "lab.machine");
               EXPECT_EQ(SourceOf(app, lab, "Microsoft_Windows"), nullptr);
               EXPECT_NE(EngineCodeOf([&] { app->ImportLogs("qorroot", "wrong", "d:\\tempfolder"); }), 0);
-              EXPECT_NE(EngineCodeOf([&] { app->ImportLogs("qorroot", Setting(app, "root.password"), "d:\\other"); }), 0);
+              EXPECT_NE(EngineCodeOf(
+                            [&] { app->ImportLogs("qorroot", Setting(app, "root.password"), "d:\\other"); }),
+                        0);
               app->ImportLogs("qorroot", Setting(app, "root.password"), "d:\\tempfolder");
               EXPECT_EQ(SourceOf(app, lab, "Microsoft_Windows"), nullptr);  // delivered by the next pass
               Pass(app);
@@ -1132,7 +1144,8 @@ const std::map<std::string, Invariant>& Invariants() {
          {false,
           [](const App& app) {
               size_t sources = 0;
-              for (auto& m : app->AgentsRoot()->Agents()->Items()) sources += m->LogPlatformInstances()->Items().size();
+              for (auto& m : app->AgentsRoot()->Agents()->Items())
+                  sources += m->LogPlatformInstances()->Items().size();
               EXPECT_GE(sources, 2u);
               EXPECT_TRUE(app->CurrentUser()->HasRole("QORADSYS"));
           }}},

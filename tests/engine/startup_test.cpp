@@ -390,7 +390,8 @@ TEST(Migration, AStoreOfSchemaOneNamesEventSourcesByTheirAuditedMachine) {
         auto server = app->GetAgentByName(app->ServerName());
         auto type = app->OSTypes()->ItemByName("Microsoft Windows")->PlatformTypes()->ItemByName("Oracle");
         // The server's own "Microsoft Windows" and a remote source of that name; a second "Oracle".
-        auto windows = app->OSTypes()->ItemByName("Microsoft Windows")->PlatformTypes()->ItemByName("Microsoft Windows");
+        auto windows =
+            app->OSTypes()->ItemByName("Microsoft Windows")->PlatformTypes()->ItemByName("Microsoft Windows");
         server->LogPlatformInstances()->Add(windows, "Microsoft Windows", "LABPC1", true, "");
         server->LogPlatformInstances()->Add(type, "Oracle", "DBHOST02", true, "");
         EXPECT_EQ(enginetest::EngineCodeOf(

@@ -2,8 +2,8 @@
 // a crash cannot half-write, the initial root password, no password in the clear.
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +11,9 @@
 #include <iterator>
 
 #include "TestStore.h"
-#include "support/Environment.h"
 #include "engine/Engine.h"
 #include "engine/detail/Server.h"
+#include "support/Environment.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;

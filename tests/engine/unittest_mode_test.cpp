@@ -263,7 +263,8 @@ class OwnScenarios : public ::testing::Test {
 TEST_F(OwnScenarios, NestingDeeperThanTheLimitIsRefusedWithTheScenarioNamed) {
     for (int levels : {100, 50000}) {
         SCOPED_TRACE(levels);
-        std::string deep = R"({"base":"scenario1","extra":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+        std::string deep =
+            R"({"base":"scenario1","extra":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
         Write("deep", deep);
         std::string why = StartFailure("deep");
         EXPECT_NE(why.find("deep"), std::string::npos) << why;
@@ -304,7 +305,8 @@ TEST_F(OwnScenarios, AValueOfTheWrongTypeNamesTheFileAndTheField) {
          R"("settings" of the scenario must be an object)"},
         {R"({"base":"scenario1","settings":{"Trace":[1]}})", "scenarios/typed.json",
          R"("settings" of the scenario must be an object of texts, whole numbers or true/false)"},
-        {R"({"base":"scenario1","script":"x"})", "scenarios/typed.json", R"("script" of the scenario must be an object)"},
+        {R"({"base":"scenario1","script":"x"})", "scenarios/typed.json",
+         R"("script" of the scenario must be an object)"},
         {R"({"base":"scenario1","script":{"failures":{}}})", "scenarios/typed.json",
          R"("failures" of the script must be a list of objects)"},
         {R"({"base":"scenario1","transfer":{"a.txt":5}})", "scenarios/typed.json",
@@ -334,7 +336,8 @@ TEST_F(OwnScenarios, AValueOfTheWrongTypeNamesTheFileAndTheField) {
 }
 
 TEST_F(OwnScenarios, AScriptActionOnSomethingTheDataLacksNamesTheScenarioPlayed) {
-    Write("lacking", R"({"base":"scenario1","script":{"onCall":[{"member":"clsApplication.UpdateSyslogConfiguration",
+    Write("lacking",
+          R"({"base":"scenario1","script":{"onCall":[{"member":"clsApplication.UpdateSyslogConfiguration",
                           "actions":[{"machine":"NOPE","set":{"status":1}}]}]}})");
     auto app = Start("lacking");
     try {

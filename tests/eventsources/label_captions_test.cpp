@@ -11,9 +11,12 @@ class LabelCaptions : public EventSourcesTest {};
 }  // namespace
 
 TEST_F(LabelCaptions, NoRetiredWordInTheLabelsOfTheEventSourceWindows) {
-    static constexpr const char* kWindows[] = {"frmPlatformProperties",  "frmDelEventSourceWizard",
-                                               "frmRemoveEventSourceSelect", "frmAddPlatform",
-                                               "frmImportLogs",          "frmAddEventSourceWizard",
+    static constexpr const char* kWindows[] = {"frmPlatformProperties",
+                                               "frmDelEventSourceWizard",
+                                               "frmRemoveEventSourceSelect",
+                                               "frmAddPlatform",
+                                               "frmImportLogs",
+                                               "frmAddEventSourceWizard",
                                                "frmAddUserInformationSourceWizard"};
     static constexpr const char* kWords[] = {"VSM", "QOR ", "QOR/", "QOR\\", "QOR.", "MYRROW", "TAMSEL/"};
     int walked = 0;

@@ -286,7 +286,8 @@ TEST_F(StartUp, AMissingOrUnusableLayoutFileIsWrittenWithTheDesignedLayout) {
 TEST_F(StartUp, AReadOnlyCurrentFolderIsNeverWrittenTo) {
     const std::string folder = dir_.path() + "/read-only";
     std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     {
         support::InFolder in(folder);
         frame::Main();

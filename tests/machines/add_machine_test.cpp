@@ -24,8 +24,8 @@ class AddMachine : public MachinesTest {
         Pump();
         return d;
     }
-    static void Fill(frmAddMachine& d, const std::string& address, const std::string& port, const std::string& os,
-                     const std::string& group = "") {
+    static void Fill(frmAddMachine& d, const std::string& address, const std::string& port,
+                     const std::string& os, const std::string& group = "") {
         d.Texts[frmAddMachine::TextAddress].UserSetText(address);
         d.Texts[frmAddMachine::TextPort].UserSetText(port);
         d.Combos[frmAddMachine::ComboOS].Text = os;
@@ -162,7 +162,8 @@ TEST_F(AddMachine, ShiftOnTheButtonsAsksForAConsole) {
         int32_t answer;  // 0: no question
         int32_t expectedType;
     };
-    const Case cases[] = {{0, 0, vrdeng50::agtActuator}, {1, ui::vbNo, vrdeng50::agtActuator},
+    const Case cases[] = {{0, 0, vrdeng50::agtActuator},
+                          {1, ui::vbNo, vrdeng50::agtActuator},
                           {1, ui::vbYes, vrdeng50::agtConsole}};
     int n = 0;
     for (const Case& c : cases) {

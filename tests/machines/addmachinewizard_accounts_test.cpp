@@ -68,7 +68,7 @@ TEST_F(AddMachineWizardAccounts, ActuatorAccountPaths) {
         const char* password;
         bool local;
         int32_t page;
-        const char* title;  // Account Creation's title
+        const char* title;    // Account Creation's title
         bool create, assign;  // the actions Install Account lists
     };
     const Case cases[] = {
@@ -156,10 +156,10 @@ TEST_F(AddMachineWizardAccounts, InstallAccountChecksAndTheSummary) {
         for (int32_t i = 0; i < list.ListCount(); ++i) lines.push_back(list.List(i));
         const std::string group = w->m_SelectedGroupName;
         EXPECT_EQ(lines, (std::vector<std::string>{"Machine(s):", "  WINSRV02", "Group: " + group,
-                                                   std::string("Vorlane Actuator Account: ") + c.domainBox + "\\" +
-                                                       (c.local ? "localsvc" : "svcin"),
-                                                   std::string("Install Account: ") + c.account, "Platform:",
-                                                   "  Microsoft Windows"}));
+                                                   std::string("Vorlane Actuator Account: ") + c.domainBox +
+                                                       "\\" + (c.local ? "localsvc" : "svcin"),
+                                                   std::string("Install Account: ") + c.account,
+                                                   "Platform:", "  Microsoft Windows"}));
         // Back from Summary returns to Install Account.
         w->Commands_Click(0);
         EXPECT_TRUE(On(W::PageInstallAccount));

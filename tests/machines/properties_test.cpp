@@ -113,9 +113,8 @@ TEST_F(Properties, ThePlainDialogListsOnePlatformPerSource) {
         std::string machine;
         std::vector<std::string> platforms;
     };
-    const Case cases[] = {
-        {"WINSRV02", {"Microsoft Windows", "Microsoft Windows", "Microsoft Windows other"}},
-        {"QORCONSOLE", {}}};
+    const Case cases[] = {{"WINSRV02", {"Microsoft Windows", "Microsoft Windows", "Microsoft Windows other"}},
+                          {"QORCONSOLE", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
         auto& d = frmDummyMachineProperties::instance();

@@ -100,10 +100,12 @@ TEST_F(RemoveMachine, KeepingTheDataInTheGridLayoutStopsEverySourceAndMovesTheRo
         EXPECT_FALSE(source->Active());
         EXPECT_EQ(source->AuditProfile(), -1);
     }
-    const std::vector<std::string> expected = {
-        "MoveToRoot:DELSYS01:agent",  // before any engine call
-        "UpdatePlatformCells:Microsoft Windows", "UpdatePlatformCells:Oracle", "RedrawGridView",
-        "ChangeObjectImage:DELSYS01:42", "UpdateMenus"};
+    const std::vector<std::string> expected = {"MoveToRoot:DELSYS01:agent",  // before any engine call
+                                               "UpdatePlatformCells:Microsoft Windows",
+                                               "UpdatePlatformCells:Oracle",
+                                               "RedrawGridView",
+                                               "ChangeObjectImage:DELSYS01:42",
+                                               "UpdateMenus"};
     EXPECT_EQ(window->calls, expected);
 }
 
@@ -129,7 +131,8 @@ TEST_F(RemoveMachine, KeepingTheDataInTheTreeLayoutOnlyTakesTheSystemAgent) {
 TEST_F(RemoveMachine, TheCompleteRemovalAndCancelInBothLayouts) {
     for (bool classic : {true, false})
         for (Choice choice : {Choice::Complete, Choice::Cancel}) {
-            SCOPED_TRACE(std::string(classic ? "tree " : "grid ") + (choice == Choice::Cancel ? "cancel" : "remove"));
+            SCOPED_TRACE(std::string(classic ? "tree " : "grid ") +
+                         (choice == Choice::Cancel ? "cancel" : "remove"));
             TearDown();
             SetUp();
             auto window = OpenWindow(classic);

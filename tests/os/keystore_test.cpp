@@ -1,18 +1,17 @@
 #include "os/KeyStore.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <pwd.h>
 
 #include <cstdlib>
 #include <functional>
 
 #include "TempDir.h"
+#include "os/Diagnostics.h"
 #include "rt/UserDirs.h"
 #include "support/Environment.h"
-#include "os/Diagnostics.h"
 
 namespace {
 
@@ -261,7 +260,8 @@ TEST_F(KeyStoreTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
 }
 
 TEST_F(KeyStoreTest, WithHomeUnsetTheSettingsGoToThePasswordDatabaseHome) {
-    support::ScopedEnv env({{"HOME", nullptr}, {"XDG_CONFIG_HOME", nullptr}, {"VORLANE_SETTINGS_FILE", nullptr}});
+    support::ScopedEnv env(
+        {{"HOME", nullptr}, {"XDG_CONFIG_HOME", nullptr}, {"VORLANE_SETTINGS_FILE", nullptr}});
     passwd* pw = ::getpwuid(::getuid());
     ASSERT_NE(pw, nullptr);
     const std::string expected = std::string(pw->pw_dir) + "/.config/vorlane/settings.json";

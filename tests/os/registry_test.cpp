@@ -240,11 +240,10 @@ TEST_F(SettingsTest, SavedSettingReadsBackThroughTheRegistryPath) {
     EXPECT_EQ(v, RegValue::Text(kApp));
     os::Reg().CloseKey(k);
     os::DeleteSetting(kApp, "Test");
-    EXPECT_EQ(
-        os::Reg().OpenKey(os::HKEY_CURRENT_USER,
-                          "Software\\Program Settings\\Qor/Management Console\\WindowStates\\Test",
-                          os::KEY_READ, k),
-        regerr::FileNotFound);
+    EXPECT_EQ(os::Reg().OpenKey(os::HKEY_CURRENT_USER,
+                                "Software\\Program Settings\\Qor/Management Console\\WindowStates\\Test",
+                                os::KEY_READ, k),
+              regerr::FileNotFound);
     // The application's own keys stay.
     EXPECT_EQ(os::Reg().OpenKey(os::HKEY_CURRENT_USER,
                                 "Software\\Program Settings\\Qor/Management Console\\WindowStates",

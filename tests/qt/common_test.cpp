@@ -35,9 +35,7 @@ class frmExplorer : public ui::FormClass<frmExplorer> {
         lvwList.on.ColumnClick = [](int, ui::ColumnHeader* h) {
             Log("ColumnClick " + (h ? h->Text() : "-"));
         };
-        sbrStatus.on.PanelClick = [](int, ui::Panel& p) {
-            Log("PanelClick " + std::to_string(p.Index()));
-        };
+        sbrStatus.on.PanelClick = [](int, ui::Panel& p) { Log("PanelClick " + std::to_string(p.Index())); };
         tbrTools.on.ButtonClick = [](int, ui::Button& b) { Log("ButtonClick " + b.Key()); };
     }
     ui::Ctl<ui::ImageList> imlSmall{this, "imlSmall"};

@@ -364,8 +364,8 @@ class Console {
         EXPECT_TRUE(PumpUntil([&] {
             ui::Form* active = ui::Screen().ActiveForm();
             return !frame.FirstActivation && active && (active == &frame || active->IsMDIChild());
-        }))
-            << "active: " << (ui::Screen().ActiveForm() ? ui::Screen().ActiveForm()->Name() : std::string("none"))
+        })) << "active: "
+            << (ui::Screen().ActiveForm() ? ui::Screen().ActiveForm()->Name() : std::string("none"))
             << ", first activation " << frame.FirstActivation;
         EXPECT_TRUE(PublicsVrdgui::Application && PublicsVrdgui::Application->LoggedOn());
         return frame;

@@ -23,7 +23,8 @@ class AddUserInfoSourceDesktop : public ::testing::Test {
 TEST_F(AddUserInfoSourceDesktop, EveryStepFromTheSystemAuditWindow) {
     frmMain& frame = console_.StartAndLogOn();
     ASSERT_TRUE(frame.OpenSystemAuditView(0, false, false));
-    ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
     Pump();
     std::string created;
     When up(ModalUp<Wizard>, [&] {
@@ -59,7 +60,8 @@ TEST_F(AddUserInfoSourceDesktop, EveryStepFromTheSystemAuditWindow) {
         EXPECT_TRUE(SaveScreenshot(w, "uis_wizard_completion"));
         created = w.m_Source ? w.m_Source->ActivePlatformName() : std::string();
         // The failure step, as an error on the way shows it; its Finish removes the source.
-        w.ShowFailurePage("Error Number: 1001\r\nSource: vrdeng50\r\nDescription: The machine did not answer.");
+        w.ShowFailurePage(
+            "Error Number: 1001\r\nSource: vrdeng50\r\nDescription: The machine did not answer.");
         Pump();
         EXPECT_TRUE(SaveScreenshot(w, "uis_wizard_failure"));
         press(Wizard::CmdNext);

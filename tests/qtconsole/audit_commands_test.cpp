@@ -34,7 +34,8 @@ TEST_F(AuditCommands, DatabaseViewToolbarAndSystemMenuByRole) {
                                         c.testUser ? scenario->TestSetting("test.password") : "");
         PublicsVrdgui::Application = scenario;
         ASSERT_TRUE(frame.OpenSystemAuditView(2, false, false));
-        ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+        ASSERT_TRUE(PumpUntil(
+            [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
         auto& w = frmMDIAuditSystem::instance();
         ui::VSFlexGrid& g = w.GridViews[2];
         g.Select(g.FindRow("GEM1", -1, 0), 0);

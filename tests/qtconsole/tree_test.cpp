@@ -104,7 +104,8 @@ TEST_F(AuditTrees, MenusADropAndALabelEdit) {
     EXPECT_EQ(system.SelectedItem().get(), test);
     system.UserKeyDown(113);
     EXPECT_EQ(system.EditingNode(), test);
-    ASSERT_TRUE(PumpUntil([&] { return view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible(); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return view->findChild<QLineEdit*>() && view->findChild<QLineEdit*>()->isVisible(); }));
     EXPECT_TRUE(SaveScreenshot(w, "tree_label_edit"));
     system.UserEndLabelEdit(std::nullopt);
     Pump();

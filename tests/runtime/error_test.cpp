@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "rt/Error.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-
 TEST(Printable, WritesOutWhatATerminalWouldActOn) {
     struct Case {
         std::string text, shown;

@@ -19,7 +19,8 @@ class NormalModeEngine : public ErrorFeedback::ErrorPathEngine {
     }
     std::string GetDescription(int32_t) override { return {}; }
     bool IsKnownError(int32_t) override { return false; }
-    void LogError(const std::string&, int32_t, int32_t, int32_t, const std::string&, const std::string&) override {}
+    void LogError(const std::string&, int32_t, int32_t, int32_t, const std::string&,
+                  const std::string&) override {}
     bool ErrorDialogOpen() override { return false; }
     void ErrorDialogOpen(bool) override {}
     bool ReconnectInProgress() override { return false; }

@@ -15,7 +15,9 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return std::filesystem::path(path_) / name; }
+    std::filesystem::path operator/(const std::string& name) const {
+        return std::filesystem::path(path_) / name;
+    }
     operator std::filesystem::path() const { return path_; }
 
     // Writes a file (making its folders), reads one ("" when it cannot be read).

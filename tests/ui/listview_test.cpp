@@ -227,8 +227,8 @@ TEST_F(ListViewTest, MultiSelectClicksAndSortingKeepTheSelection) {
         return r;
     };
     auto& items = lv->ListItems;
-    items(1).Selected = true;                       // gem2
-    lv->UserClickItem(items(3), ui::vbCtrlMask);    // gem1 added
+    items(1).Selected = true;                     // gem2
+    lv->UserClickItem(items(3), ui::vbCtrlMask);  // gem1 added
     EXPECT_EQ(selected(), (std::vector<std::string>{"gem1", "gem2"}));
     lv->SortKey = 0;
     lv->Sorted = true;

@@ -172,11 +172,11 @@ namespace {
 TEST_F(ServicesTest, F1AsksForTheHelpTopicOfTheFocusedControl) {
     ui::App().HelpFile = "/opt/help/console.hlp";
     class frmHelp : public ui::FormClass<frmHelp> {
-    public:
+      public:
         frmHelp() : FormClass("frmHelp") {}
         ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1}};
 
-    protected:
+      protected:
         void Design() override {
             HelpContextID = 33030;
             Texts[1].HelpContextID = 33031;

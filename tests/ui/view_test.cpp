@@ -19,8 +19,8 @@ class frmViewed : public ui::FormClass<frmViewed> {
             data.SetText(";k1;");
             allowed = ui::vbDropEffectCopy | ui::vbDropEffectMove;
         };
-        TreeViews.on.OLEDragOver = [](int i, ui::DataObject&, int32_t& effect, int, int shift, float,
-                                          float, int) {
+        TreeViews.on.OLEDragOver = [](int i, ui::DataObject&, int32_t& effect, int, int shift, float, float,
+                                      int) {
             // Ctrl chooses copy.
             if (effect == (ui::vbDropEffectCopy | ui::vbDropEffectMove))
                 effect = (shift & ui::vbCtrlMask) ? ui::vbDropEffectCopy : ui::vbDropEffectMove;

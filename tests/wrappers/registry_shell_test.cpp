@@ -13,9 +13,9 @@
 #include "core/clsRegistryKeyVrdgui.h"
 #include "os/Process.h"
 #include "os/Registry.h"
-#include "ui/UI.h"
 #include "support/Environment.h"
 #include "support/TempDir.h"
+#include "ui/UI.h"
 
 namespace {
 

@@ -451,7 +451,8 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
     }
 
     for (auto& p : List(doc, "policies", "the scenario")) l.Policy(p);
-    for (auto& r : List(doc, "alertRules", "the scenario")) Make(c, "alertrule", 0, r, Owner("alert rule", r));
+    for (auto& r : List(doc, "alertRules", "the scenario"))
+        Make(c, "alertrule", 0, r, Owner("alert rule", r));
     c.SetMeta("initialized", "1");
 }
 

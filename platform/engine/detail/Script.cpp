@@ -101,8 +101,8 @@ bool Script::PortAnswers(const std::string& address, int32_t port) const {
     for (auto& p : spec_.value("ports", json::array()))
         if ((IEquals(p.value("address", ""), address) ||
              IEquals(ResolveHost(address), p.value("address", ""))) &&
-            (p.value("port", 0) == port || (p.contains("from") && p.value("from", 0) <= port &&
-                                            port <= p.value("to", 0))))
+            (p.value("port", 0) == port ||
+             (p.contains("from") && p.value("from", 0) <= port && port <= p.value("to", 0))))
             return true;
     return false;
 }
@@ -167,7 +167,8 @@ void Script::Run(Session& s, const json& a) {
     bool named = a.contains("database") || a.contains("machine") || a.contains("group");
     if (named && !target)
         RaiseEngine(code::ScenarioError,
-                    {scenario_, "the script's action " + a.dump() + " names a database, machine or group it does not hold"});
+                    {scenario_, "the script's action " + a.dump() +
+                                    " names a database, machine or group it does not hold"});
 
     if (a.contains("set") && target) {
         json values = a["set"];

@@ -74,9 +74,7 @@ class Script {
     // Starts the counting again (the scenario's reset).
     void Reset();
     // A plain answer of the script ("confirmCredentials" ...); nullptr when it has none.
-    const json* Value(const std::string& key) const {
-        return spec_.contains(key) ? &spec_[key] : nullptr;
-    }
+    const json* Value(const std::string& key) const { return spec_.contains(key) ? &spec_[key] : nullptr; }
 
   private:
     void Run(Session& s, const json& action);

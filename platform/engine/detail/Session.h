@@ -170,7 +170,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string applicationFolder, transferFolder, serverTransferFolder, helpFile;
     int32_t updateIntervalOverride = 0;  // minutes of clsSettings' session-only interval, 0 none
     std::optional<bool> traceOverride;   // clsSettings' session-only trace
-    std::string alertIniRead;  // the "Alert.ini" last taken up (unit-test mode)
+    std::string alertIniRead;            // the "Alert.ini" last taken up (unit-test mode)
 
   private:
     std::unique_ptr<Server> server_;

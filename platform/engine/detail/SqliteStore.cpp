@@ -882,7 +882,8 @@ void SqliteStore::Raise(const TableDef& def, const Entity& e, const SqlError& er
         for (auto& c : def.columns)
             if (std::string_view(c.field) == def.unique &&
                 (err.message.find(std::string(def.table) + "." + c.column) != std::string::npos ||
-                 err.message.find("index '" + std::string(def.table) + "_" + c.column + "'") != std::string::npos))
+                 err.message.find("index '" + std::string(def.table) + "_" + c.column + "'") !=
+                     std::string::npos))
                 throw Conflict(Conflict::Taken, e.kind, def.unique, NameOf(def, e.data));
     }
     Fail(std::string("write ") + def.table, err);
@@ -1173,8 +1174,9 @@ Entity SqliteStore::ReadRow(const TableDef& def, sqlite3_stmt* st) {
     i += static_cast<int>(def.columns.size());
     auto attrs = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     if (attrs && std::strcmp(attrs, "{}") != 0) {
-        json j = rt::JsonNesting(attrs, kMaxStoredNesting) > kMaxStoredNesting ? json(json::value_t::discarded)
-                                                                                : json::parse(attrs, nullptr, false);
+        json j = rt::JsonNesting(attrs, kMaxStoredNesting) > kMaxStoredNesting
+                     ? json(json::value_t::discarded)
+                     : json::parse(attrs, nullptr, false);
         if (!j.is_object())
             RaiseEngine(code::StoreError,
                         {path_ + ": damaged " + def.table + " row " + std::to_string(e.id)});

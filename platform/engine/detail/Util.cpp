@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/Base.h"
@@ -139,7 +139,8 @@ bool HasBidiOrC1Controls(const std::string& s) {
         if (b0 == 0xD8 && b1 == 0x9C) return true;                // U+061C
         if (b0 != 0xE2 || i + 2 >= s.size()) continue;
         const auto b2 = static_cast<unsigned char>(s[i + 2]);
-        if (b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) return true;  // U+200E/F, U+202A..E
+        if (b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE)))
+            return true;                                          // U+200E/F, U+202A..E
         if (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9) return true;  // U+2066 .. U+2069
     }
     return false;

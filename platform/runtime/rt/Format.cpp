@@ -672,7 +672,8 @@ std::optional<std::vector<DateTok>> TokenizeDateText(std::string_view s) {
 
 int MonthOfWord(const std::string& w, const Locale& loc) {
     for (size_t m = 0; m < 12; ++m)
-        if (w == AsciiLower(loc.monthNames[m]) || w == AsciiLower(loc.monthAbbrevs[m])) return static_cast<int>(m) + 1;
+        if (w == AsciiLower(loc.monthNames[m]) || w == AsciiLower(loc.monthAbbrevs[m]))
+            return static_cast<int>(m) + 1;
     if (w == "sept") return 9;
     return 0;
 }

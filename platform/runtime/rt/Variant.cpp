@@ -23,16 +23,26 @@ Variant::Variant(int64_t i) {
 
 VarType Variant::Type() const {
     switch (v_.index()) {
-        case 0: return VarType::Empty;
-        case 1: return VarType::Null;
-        case 2: return VarType::Boolean;
-        case 3: return VarType::Integer;
-        case 4: return VarType::Long;
-        case 5: return VarType::Double;
-        case 6: return VarType::Date;
-        case 7: return VarType::String;
-        case 8: return VarType::Object;
-        default: return VarType::Array;
+        case 0:
+            return VarType::Empty;
+        case 1:
+            return VarType::Null;
+        case 2:
+            return VarType::Boolean;
+        case 3:
+            return VarType::Integer;
+        case 4:
+            return VarType::Long;
+        case 5:
+            return VarType::Double;
+        case 6:
+            return VarType::Date;
+        case 7:
+            return VarType::String;
+        case 8:
+            return VarType::Object;
+        default:
+            return VarType::Array;
     }
 }
 
@@ -40,7 +50,6 @@ bool Variant::IsNumber() const {
     return std::holds_alternative<int16_t>(v_) || std::holds_alternative<int32_t>(v_) ||
            std::holds_alternative<double>(v_);
 }
-
 
 std::string Variant::ToString() const {
     struct V {
@@ -126,15 +135,24 @@ const Variant::Array& Variant::ToArray() const {
 
 std::string TypeName(const Variant& v) {
     switch (v.Type()) {
-        case VarType::Empty: return "Empty";
-        case VarType::Null: return "Null";
-        case VarType::Boolean: return "Boolean";
-        case VarType::Integer: return "Integer";
-        case VarType::Long: return "Long";
-        case VarType::Double: return "Double";
-        case VarType::Date: return "Date";
-        case VarType::String: return "String";
-        case VarType::Array: return "Variant()";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::Null:
+            return "Null";
+        case VarType::Boolean:
+            return "Boolean";
+        case VarType::Integer:
+            return "Integer";
+        case VarType::Long:
+            return "Long";
+        case VarType::Double:
+            return "Double";
+        case VarType::Date:
+            return "Date";
+        case VarType::String:
+            return "String";
+        case VarType::Array:
+            return "Variant()";
         case VarType::Object: {
             auto o = v.ToObject();
             return o ? o->ClassName() : "Nothing";
@@ -158,8 +176,10 @@ bool ValueEquals(const Variant& a, const Variant& b) {
 
 std::string DisplayText(const Variant& v) {
     switch (v.Type()) {
-        case VarType::Empty: return "Empty";
-        case VarType::Null: return "Null";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::Null:
+            return "Null";
         case VarType::Object: {
             auto o = v.ToObject();
             return o ? o->ClassName() : "Nothing";
@@ -170,7 +190,8 @@ std::string DisplayText(const Variant& v) {
             for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + DisplayText(a[i]);
             return s + ")";
         }
-        default: return v.ToString();
+        default:
+            return v.ToString();
     }
 }
 

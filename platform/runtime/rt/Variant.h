@@ -16,7 +16,7 @@ class Variant;
 // Base of every object a Variant can hold (engine objects among them). Objects
 // report their class name and answer the few properties callers read by name.
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     virtual ~Object() = default;
     virtual std::string ClassName() const = 0;
     // A property read by name on a reference of no fixed interface; raises 438
@@ -38,13 +38,24 @@ struct Null {
     friend bool operator==(const Null&, const Null&) = default;
 };
 
-enum class VarType { Empty = 0, Null = 1, Integer = 2, Long = 3, Double = 5, Date = 7, String = 8, Object = 9,
-                     Boolean = 11, Array = 8192 };
+enum class VarType {
+    Empty = 0,
+    Null = 1,
+    Integer = 2,
+    Long = 3,
+    Double = 5,
+    Date = 7,
+    String = 8,
+    Object = 9,
+    Boolean = 11,
+    Array = 8192
+};
 
 class Variant {
-public:
+  public:
     using Array = std::vector<Variant>;
-    using Storage = std::variant<Empty, Null, bool, int16_t, int32_t, double, Date, std::string, ObjectPtr, Array>;
+    using Storage =
+        std::variant<Empty, Null, bool, int16_t, int32_t, double, Date, std::string, ObjectPtr, Array>;
 
     Variant() = default;
     Variant(Empty) {}
@@ -78,14 +89,14 @@ public:
 
     // Conversions with the language's rules; each raises 13 when the value does
     // not convert, 6 when it does not fit.
-    std::string ToString() const;   // CStr (a date as the general date, "1/26/2004 12:00:00 PM")
-    int32_t ToLong() const;         // CLng (rounds half to even)
-    int16_t ToInteger() const;      // CInt
-    double ToDouble() const;        // CDbl
-    bool ToBool() const;            // CBool
-    Date ToDate() const;            // CDate (numbers, dates and date texts)
-    ObjectPtr ToObject() const;     // raises 13 for a non-object, answers nullptr for Nothing
-    const Array& ToArray() const;   // raises 13 for a non-array
+    std::string ToString() const;  // CStr (a date as the general date, "1/26/2004 12:00:00 PM")
+    int32_t ToLong() const;        // CLng (rounds half to even)
+    int16_t ToInteger() const;     // CInt
+    double ToDouble() const;       // CDbl
+    bool ToBool() const;           // CBool
+    Date ToDate() const;           // CDate (numbers, dates and date texts)
+    ObjectPtr ToObject() const;    // raises 13 for a non-object, answers nullptr for Nothing
+    const Array& ToArray() const;  // raises 13 for a non-array
 
     template <class T>
     std::shared_ptr<T> As() const {
@@ -96,7 +107,7 @@ public:
     // Identity for objects, exact equality for everything else (no conversions).
     friend bool operator==(const Variant& a, const Variant& b) { return a.v_ == b.v_; }
 
-private:
+  private:
     Storage v_;
 };
 

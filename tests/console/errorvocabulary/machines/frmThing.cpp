@@ -4,7 +4,9 @@
 void OneLine() {
     try {
         Step();
-    } catch (...) { rt::Err().Clear(); }
+    } catch (...) {
+        rt::Err().Clear();
+    }
 }
 
 void MultiLine() {
