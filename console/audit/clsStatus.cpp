@@ -46,7 +46,8 @@ bool WithinWalk(const std::shared_ptr<clsAgent>& machine) {
 
 // The event source of a server instance, in constant time; nullptr when its
 // machine stands deeper than the walk reaches.
-std::shared_ptr<clsLogPlatformInstance> SourceByParent(const std::shared_ptr<clsSysPlatformInstance>& instance) {
+std::shared_ptr<clsLogPlatformInstance> SourceByParent(
+    const std::shared_ptr<clsSysPlatformInstance>& instance) {
     if (!instance) return nullptr;
     auto source = instance->LogPlatformInstance();
     if (!source || !WithinWalk(source->Agent())) return nullptr;
@@ -82,12 +83,23 @@ void clsStatusSystem::Reload() { W().RefreshSystem(); }
 void clsStatusSystem::Apply(const clsStatusChange& change) {
     if (!change.Object()) return;
     switch (change.ChangeCode()) {
-        case 1: ObjectAdded(change); break;
-        case 2: ObjectRemoved(change); break;
-        case 3: ObjectMoved(change); break;
-        case 4: ObjectChanged(change); break;
-        case 14: ActivePlatformNameChanged(change); break;
-        default: break;
+        case 1:
+            ObjectAdded(change);
+            break;
+        case 2:
+            ObjectRemoved(change);
+            break;
+        case 3:
+            ObjectMoved(change);
+            break;
+        case 4:
+            ObjectChanged(change);
+            break;
+        case 14:
+            ActivePlatformNameChanged(change);
+            break;
+        default:
+            break;
     }
 }
 
@@ -205,7 +217,9 @@ void clsStatusSystem::ObjectChanged(const clsStatusChange& change) {
     if (ClassicLayout()) {
         clsTreeEx& tree = w.SystemTree();
         if (ui::Node* node = tree.GetNode(object))
-            tree.RenameNode(*node, group ? group->Name() : machine ? machine->Name() : source->ActivePlatformName());
+            tree.RenameNode(*node, group     ? group->Name()
+                                   : machine ? machine->Name()
+                                             : source->ActivePlatformName());
     } else if (group) {
         w.RefreshSystemGroupCells(group, group->Name());
     } else if (machine) {
@@ -230,21 +244,35 @@ void clsStatusAudit::Apply(const clsStatusChange& change) {
     const int32_t code = change.ChangeCode();
     if (change.Object()) {
         switch (code) {
-            case 6: PlatformAddedToDatabase(change); break;
-            case 7: PlatformRemovedFromDatabase(change); break;
-            case 13: SysPlatformChanged(change); break;
-            default: break;
+            case 6:
+                PlatformAddedToDatabase(change);
+                break;
+            case 7:
+                PlatformRemovedFromDatabase(change);
+                break;
+            case 13:
+                SysPlatformChanged(change);
+                break;
+            default:
+                break;
         }
         return;
     }
     switch (code) {
-        case 9: DatabaseTypeChanged(change); break;
-        case 10: DatabaseAdded(change); break;
+        case 9:
+            DatabaseTypeChanged(change);
+            break;
+        case 10:
+            DatabaseAdded(change);
+            break;
         case 11:
             if (!change.Name().empty()) W().DeleteDatabaseRow(change.Name());
             break;
-        case 12: ScheduleChanged(change); break;
-        default: break;
+        case 12:
+            ScheduleChanged(change);
+            break;
+        default:
+            break;
     }
 }
 
@@ -284,12 +312,7 @@ void clsStatusAudit::PlatformRemovedFromDatabase(const clsStatusChange& change) 
     clsTreeEx& tree = w.AuditTree();
     ui::Node* machineNode = w.GetDatabaseMachineNode(database, source->Agent());
     if (!machineNode) return;
-    for (ui::Node* child = machineNode->Child(); child; child = child->Next()) {
-        if (tree.GetObject(*child) == rt::ObjectPtr(source)) {
-            tree.RemoveNode(*child);
-            break;
-        }
-    }
+    if (ui::Node* node = tree.GetChildNode(*machineNode, source)) tree.RemoveNode(*node);
     if (machineNode->Children() == 0) tree.RemoveNode(*machineNode);
 }
 
@@ -302,7 +325,8 @@ void clsStatusAudit::SysPlatformChanged(const clsStatusChange& change) {
     auto source = SourceByParent(instance);
     if (!source) return;
     auto machine = source->Agent();
-    if (!machine->Group()->Agents()->Contains(machine) || !machine->LogPlatformInstances()->Contains(source)) return;
+    if (!machine->Group()->Agents()->Contains(machine) || !machine->LogPlatformInstances()->Contains(source))
+        return;
     if (auto parent = source->ParentObject(); parent && parent->Value() == instance->Value())
         W().UpdatePlatformImageAndAuditProfile(source);
 }

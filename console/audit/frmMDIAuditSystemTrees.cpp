@@ -3,7 +3,6 @@
 // machines and event sources loaded into each. Every node is bound to its
 // object through the tree's wrapper; the window gives nodes no keys.
 #include "audit/frmMDIAuditSystem.h"
-
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -26,11 +25,18 @@ int32_t frmMDIAuditSystem::DatabaseNodeImage(int32_t status, int32_t& blinkDirec
     blinkDirection = -1;
     switch (status) {
         case 1:
-        case 3: return 27;
-        case 4: return 23;
-        case 5: blinkDirection = 0; return 28;
-        case 6: blinkDirection = 1; return 32;
-        default: return 35;
+        case 3:
+            return 27;
+        case 4:
+            return 23;
+        case 5:
+            blinkDirection = 0;
+            return 28;
+        case 6:
+            blinkDirection = 1;
+            return 32;
+        default:
+            return 35;
     }
 }
 
@@ -42,8 +48,8 @@ void frmMDIAuditSystem::RedrawSysTree() {
             clsTreeEx& tree = SystemTree();
             tree.ClearNodes();
             auto root = core::App().AgentsRoot();
-            ui::Node& rootNode =
-                tree.AddNode({}, {}, root, PublicsVrdgui::gDemoMode ? kDemoRoot : root->Name(), Img(kGroupImage));
+            ui::Node& rootNode = tree.AddNode(
+                {}, {}, root, PublicsVrdgui::gDemoMode ? kDemoRoot : root->Name(), Img(kGroupImage));
             AddGroupNodes(rootNode, root);
             ExpandRoot(0);
             core::EndHourglass();
@@ -81,9 +87,9 @@ void frmMDIAuditSystem::RedrawAudTree() {
             clsTreeEx& tree = AuditTree();
             tree.ClearNodes();
             auto databases = core::App().Databases();
-            ui::Node& root =
-                tree.AddNode({}, {}, databases, PublicsVrdgui::gDemoMode ? kDemoRoot : core::App().ServerName(),
-                             Img(kAuditRootImage));
+            ui::Node& root = tree.AddNode({}, {}, databases,
+                                          PublicsVrdgui::gDemoMode ? kDemoRoot : core::App().ServerName(),
+                                          Img(kAuditRootImage));
             if (PublicsVrdgui::gDemoMode) {
                 tree.AddNode(root, ui::tvwChild, nullptr, "DemoDatabase_1", Img(23));
                 tree.AddNode(root, ui::tvwChild, nullptr, "DemoDatabase_2", Img(27));
@@ -100,7 +106,8 @@ void frmMDIAuditSystem::RedrawAudTree() {
                         UpdateAnimationNodeList(0, direction, &node);
                         if (!Timers[0].Enabled()) Timers[0].Enabled = true;
                     }
-                    for (auto& source : db->LogPlatformInstances()->Items()) AddDatabasePlatformNode(db, source);
+                    for (auto& source : db->LogPlatformInstances()->Items())
+                        AddDatabasePlatformNode(db, source);
                 } else if (type == 2) {
                     tree.AddNode(root, ui::tvwChild, db, db->Name(), Img(kRealTimeImage));
                 }
@@ -112,13 +119,11 @@ void frmMDIAuditSystem::RedrawAudTree() {
         [] { core::CancelHourglass(); });
 }
 
-ui::Node* frmMDIAuditSystem::GetDatabaseMachineNode(const Ptr<clsDatabase>& database, const rt::ObjectPtr& machine) {
+ui::Node* frmMDIAuditSystem::GetDatabaseMachineNode(const Ptr<clsDatabase>& database,
+                                                    const rt::ObjectPtr& machine) {
     clsTreeEx& tree = AuditTree();
     ui::Node* dbNode = tree.GetNode(database);
-    if (!dbNode) return nullptr;
-    for (ui::Node* child = dbNode->Child(); child; child = child->Next())
-        if (tree.GetObject(*child) == machine) return child;
-    return nullptr;
+    return dbNode ? tree.GetChildNode(*dbNode, machine) : nullptr;
 }
 
 ui::Node* frmMDIAuditSystem::AddDatabasePlatformNode(const Ptr<clsDatabase>& database,

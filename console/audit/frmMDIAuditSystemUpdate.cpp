@@ -58,8 +58,10 @@ void frmMDIAuditSystem::ViewRefresh(uint8_t flags) {
 }
 
 void frmMDIAuditSystem::RefreshView() {
-    if (view_ == kMachineView || view_ == kEventSourceView) RefreshSystem();
-    else if (view_ == kDatabaseView) RefreshAudit();
+    if (view_ == kMachineView || view_ == kEventSourceView)
+        RefreshSystem();
+    else if (view_ == kDatabaseView)
+        RefreshAudit();
 }
 
 void frmMDIAuditSystem::RefreshSystem() {
@@ -67,9 +69,9 @@ void frmMDIAuditSystem::RefreshSystem() {
     core::App().RefreshSystemData();
     core::EndHourglass();
     if (Classic()) {
-        SystemTree().BackUpTree(TreeViews[2]);
+        SystemTree().KeepState();
         RedrawSysTree();
-        SystemTree().RestoreTree(TreeViews[2]);
+        SystemTree().RestoreState();
     } else {
         RedrawGridView();
     }
@@ -80,9 +82,9 @@ void frmMDIAuditSystem::RefreshAudit() {
     core::App().RefreshAuditData();
     core::EndHourglass();
     if (Classic()) {
-        AuditTree().BackUpTree(TreeViews[2]);
+        AuditTree().KeepState();
         RedrawAudTree();
-        AuditTree().RestoreTree(TreeViews[2]);
+        AuditTree().RestoreState();
     } else {
         RedrawGridView();
     }
@@ -120,18 +122,19 @@ void frmMDIAuditSystem::AutomaticUpdate() {
             }
             if (!app.FullRefreshPending()) {
                 if (Classic()) {
+                    // The changes go to the nodes where they stand.
                     core::Hourglass("Automatic update System pane...");
-                    SystemTree().BackUpTree(TreeViews[2]);
+                    SystemTree().BeginInPlaceUpdate();
                     systemMark = true;
                     m_Status->Update(*m_StatusSystem);
-                    SystemTree().RestoreTree(TreeViews[2]);
+                    SystemTree().EndInPlaceUpdate();
                     core::EndHourglass();
                     systemMark = false;
                     core::Hourglass("Automatic update Audit pane...");
-                    AuditTree().BackUpTree(TreeViews[2]);
+                    AuditTree().BeginInPlaceUpdate();
                     auditMark = true;
                     m_Status->Update(*m_StatusAudit);
-                    AuditTree().RestoreTree(TreeViews[2]);
+                    AuditTree().EndInPlaceUpdate();
                     core::EndHourglass();
                     auditMark = false;
                 } else {
@@ -175,9 +178,12 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
     try {
         const int32_t code = ErrorFeedback::EngineErrorCode(number);
         auto info = app.ErrorInfo();
-        if (number != 0 && info->IsConnectionLost(code)) message = 82;
-        else if (number != 0 && info->IsSessionLost(code)) message = 83;
-        else if (number == 0 && app.TryAgain() != 0) message = app.TryAgain();
+        if (number != 0 && info->IsConnectionLost(code))
+            message = 82;
+        else if (number != 0 && info->IsSessionLost(code))
+            message = 83;
+        else if (number == 0 && app.TryAgain() != 0)
+            message = app.TryAgain();
         rt::Err().Clear();
         if (message != 0) {
             const bool back = !app.ReconnectInProgress() && PublicsVrdgui::RestoreSession(true, message);
@@ -197,10 +203,10 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
     try {
         if (Classic()) {
             if (systemMark) {
-                SystemTree().RestoreTree(TreeViews[2]);
+                SystemTree().EndInPlaceUpdate();
                 RefreshSystem();
             } else if (auditMark) {
-                AuditTree().RestoreTree(TreeViews[2]);
+                AuditTree().EndInPlaceUpdate();
                 RefreshAudit();
             }
         } else {
@@ -249,8 +255,10 @@ void frmMDIAuditSystem::Timers_Timer(int Index) {
     if (m_UpdateTicks % (interval * 60) == 0) {
         m_UpdateTicks = 0;
         // A tick inside a suspended update asks for one more run after it.
-        if (m_UpdateRunning) m_UpdateAgain = true;
-        else AutomaticUpdate();
+        if (m_UpdateRunning)
+            m_UpdateAgain = true;
+        else
+            AutomaticUpdate();
     }
     m_LastUpdateInterval = interval;
 }
