@@ -73,9 +73,12 @@ void Node::SetParent(Node* parent) {
     for (Node* p = parent; p; p = p->parent_)
         if (p == this) rt::Raise(35614, "ui", "Setting the parent would create a circular reference");
     auto& from = parent_ ? parent_->children_ : tree_->Nodes.roots_;
-    from.erase(std::remove(from.begin(), from.end(), this), from.end());
+    if (const size_t at = SiblingIndex(from); at < from.size())
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
     parent_ = parent;
-    (parent ? parent->children_ : tree_->Nodes.roots_).push_back(this);
+    auto& to = parent ? parent->children_ : tree_->Nodes.roots_;
+    to.push_back(this);
+    sibling_ = to.size() - 1;
     tree_->ItemsChanged();
 }
 
@@ -224,10 +227,12 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
             roots_.insert(roots_.begin(), n.get());
         } else {
             roots_.push_back(n.get());
+            n->sibling_ = roots_.size() - 1;
         }
     } else if (how == tvwChild) {
         n->parent_ = rel;
         rel->children_.push_back(n.get());
+        n->sibling_ = rel->children_.size() - 1;
     } else {
         n->parent_ = rel->parent_;
         auto& sib = rel->parent_ ? rel->parent_->children_ : roots_;
@@ -238,6 +243,7 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
                 break;
             case tvwLast:
                 sib.push_back(n.get());
+                n->sibling_ = sib.size() - 1;
                 break;
             case tvwNext:
                 sib.insert(at + 1, n.get());
