@@ -221,15 +221,8 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
         ResizeControls();
     } catch (...) {
         // Fallback: every step on its own, failures ignored; the reload stays pending.
-        rt::CaptureCurrentException();
         rt::Err().Clear();
-        auto quiet = [](auto&& step) {
-            try {
-                step();
-            } catch (...) {
-                rt::Err().Clear();
-            }
-        };
+        auto quiet = [](auto&& step) { rt::IgnoringFailure([&] { step(); }); };
         quiet([&] { RefreshSystem(); });
         quiet([&] { RefreshAudit(); });
         quiet([&] {
