@@ -312,12 +312,7 @@ void clsStatusAudit::PlatformRemovedFromDatabase(const clsStatusChange& change) 
     clsTreeEx& tree = w.AuditTree();
     ui::Node* machineNode = w.GetDatabaseMachineNode(database, source->Agent());
     if (!machineNode) return;
-    for (ui::Node* child = machineNode->Child(); child; child = child->Next()) {
-        if (tree.GetObject(*child) == rt::ObjectPtr(source)) {
-            tree.RemoveNode(*child);
-            break;
-        }
-    }
+    if (ui::Node* node = tree.GetChildNode(*machineNode, source)) tree.RemoveNode(*node);
     if (machineNode->Children() == 0) tree.RemoveNode(*machineNode);
 }
 

@@ -123,10 +123,7 @@ ui::Node* frmMDIAuditSystem::GetDatabaseMachineNode(const Ptr<clsDatabase>& data
                                                     const rt::ObjectPtr& machine) {
     clsTreeEx& tree = AuditTree();
     ui::Node* dbNode = tree.GetNode(database);
-    if (!dbNode) return nullptr;
-    for (ui::Node* child = dbNode->Child(); child; child = child->Next())
-        if (tree.GetObject(*child) == machine) return child;
-    return nullptr;
+    return dbNode ? tree.GetChildNode(*dbNode, machine) : nullptr;
 }
 
 ui::Node* frmMDIAuditSystem::AddDatabasePlatformNode(const Ptr<clsDatabase>& database,

@@ -63,9 +63,9 @@ void frmMDIAuditSystem::RefreshSystem() {
     core::App().RefreshSystemData();
     core::EndHourglass();
     if (Classic()) {
-        SystemTree().BackUpTree(TreeViews[TreeBackup]);
+        SystemTree().KeepState();
         RedrawSysTree();
-        SystemTree().RestoreTree(TreeViews[TreeBackup]);
+        SystemTree().RestoreState();
     } else {
         RedrawGridView();
     }
@@ -76,9 +76,9 @@ void frmMDIAuditSystem::RefreshAudit() {
     core::App().RefreshAuditData();
     core::EndHourglass();
     if (Classic()) {
-        AuditTree().BackUpTree(TreeViews[TreeBackup]);
+        AuditTree().KeepState();
         RedrawAudTree();
-        AuditTree().RestoreTree(TreeViews[TreeBackup]);
+        AuditTree().RestoreState();
     } else {
         RedrawGridView();
     }
@@ -116,18 +116,19 @@ void frmMDIAuditSystem::AutomaticUpdate() {
             }
             if (!app.FullRefreshPending()) {
                 if (Classic()) {
+                    // The changes go to the nodes where they stand.
                     core::Hourglass("Automatic update System pane...");
-                    SystemTree().BackUpTree(TreeViews[TreeBackup]);
+                    SystemTree().BeginInPlaceUpdate();
                     systemMark = true;
                     m_Status->Update(*m_StatusSystem);
-                    SystemTree().RestoreTree(TreeViews[TreeBackup]);
+                    SystemTree().EndInPlaceUpdate();
                     core::EndHourglass();
                     systemMark = false;
                     core::Hourglass("Automatic update Audit pane...");
-                    AuditTree().BackUpTree(TreeViews[TreeBackup]);
+                    AuditTree().BeginInPlaceUpdate();
                     auditMark = true;
                     m_Status->Update(*m_StatusAudit);
-                    AuditTree().RestoreTree(TreeViews[TreeBackup]);
+                    AuditTree().EndInPlaceUpdate();
                     core::EndHourglass();
                     auditMark = false;
                 } else {
@@ -196,10 +197,10 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
     try {
         if (Classic()) {
             if (systemMark) {
-                SystemTree().RestoreTree(TreeViews[TreeBackup]);
+                SystemTree().EndInPlaceUpdate();
                 RefreshSystem();
             } else if (auditMark) {
-                AuditTree().RestoreTree(TreeViews[TreeBackup]);
+                AuditTree().EndInPlaceUpdate();
                 RefreshAudit();
             }
         } else {

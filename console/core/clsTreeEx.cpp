@@ -1,5 +1,6 @@
 #include "core/clsTreeEx.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
@@ -26,40 +27,92 @@ rt::ObjectPtr BindingTable::Get(std::string_view key) const {
     return n ? entries_[static_cast<size_t>(*n)] : nullptr;
 }
 
+void BindingTable::Store(size_t index, rt::ObjectPtr object) {
+    rt::ObjectPtr& entry = entries_[index];
+    const auto n = static_cast<int32_t>(index);
+    if (entry) {
+        auto it = places_.find(entry.get());
+        Places& p = it->second;
+        if (p.first == n) {
+            if (p.more.empty()) {
+                places_.erase(it);
+            } else {
+                p.first = p.more.front();
+                p.more.erase(p.more.begin());
+            }
+        } else {
+            p.more.erase(std::lower_bound(p.more.begin(), p.more.end(), n));
+        }
+    } else {
+        empty_.erase(n);
+    }
+    entry = std::move(object);
+    if (!entry) {
+        empty_.insert(n);
+        return;
+    }
+    auto [it, fresh] = places_.try_emplace(entry.get(), Places{n, {}});
+    if (fresh) return;
+    Places& p = it->second;
+    if (n < p.first) {
+        p.more.insert(p.more.begin(), p.first);
+        p.first = n;
+    } else {
+        p.more.insert(std::lower_bound(p.more.begin(), p.more.end(), n), n);
+    }
+}
+
 int32_t BindingTable::Bind(rt::ObjectPtr object) {
     const int32_t length = Length();
     const int32_t n = nextFree_;
     const bool grew = n >= length;
-    if (grew) entries_.resize(static_cast<size_t>(n) + 5);
-    entries_[static_cast<size_t>(n)] = std::move(object);
+    if (grew) {
+        entries_.resize(static_cast<size_t>(n) + 5);
+        for (int32_t i = length; i < n + 5; ++i) empty_.insert(empty_.end(), i);
+    }
+    Store(static_cast<size_t>(n), std::move(object));
     if (grew) {
         nextFree_ = n + 1;
     } else {
-        int32_t i = n + 1;
-        while (i < length && entries_[static_cast<size_t>(i)]) ++i;
-        nextFree_ = i;
+        // The next entry above holding no object, else the end.
+        auto next = empty_.upper_bound(n);
+        nextFree_ = next == empty_.end() ? length : *next;
     }
     return n;
 }
 
 void BindingTable::Replace(int32_t index, rt::ObjectPtr object) {
-    entries_.at(static_cast<size_t>(index)) = std::move(object);
+    entries_.at(static_cast<size_t>(index));
+    Store(static_cast<size_t>(index), std::move(object));
 }
 
 void BindingTable::Unbind(int32_t index) {
-    entries_.at(static_cast<size_t>(index)).reset();
+    entries_.at(static_cast<size_t>(index));
+    Store(static_cast<size_t>(index), nullptr);
     if (index < nextFree_) nextFree_ = index;
 }
 
 std::optional<int32_t> BindingTable::Find(const rt::ObjectPtr& object) const {
     if (!object) return std::nullopt;
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i] == object) return static_cast<int32_t>(i);
-    return std::nullopt;
+    auto it = places_.find(object.get());
+    if (it == places_.end()) return std::nullopt;
+    return it->second.first;
+}
+
+std::vector<int32_t> BindingTable::FindAll(const rt::ObjectPtr& object) const {
+    std::vector<int32_t> all;
+    if (!object) return all;
+    auto it = places_.find(object.get());
+    if (it == places_.end()) return all;
+    all.push_back(it->second.first);
+    all.insert(all.end(), it->second.more.begin(), it->second.more.end());
+    return all;
 }
 
 void BindingTable::Clear() {
     entries_.clear();
+    places_.clear();
+    empty_.clear();
     nextFree_ = 0;
 }
 
@@ -91,6 +144,7 @@ ui::Node& clsTreeEx::AddNode(const rt::Variant& relative, std::optional<int> rel
                              const rt::Variant& selectedImage) {
     ui::Node& node = T().Nodes.Add(relative, relationship, {}, text, image, selectedImage);
     if (object) SetObject(node, std::move(object));
+    if (inPlace_) inPlace_->added.push_back(T().Nodes.Shared(node));
     return node;
 }
 
@@ -130,7 +184,7 @@ ui::Node* clsTreeEx::GetNodeChild(ui::Node& parent, int32_t position) const {
 
 void clsTreeEx::RemoveNode(ui::Node& node) {
     UnbindSubtree(node);
-    T().Nodes.Remove(node.Index());
+    T().Nodes.Remove(Own(node));
 }
 
 rt::ObjectPtr clsTreeEx::GetObject(const ui::Node& node) const { return table_.Get(node.Key.Raw()); }
@@ -157,11 +211,30 @@ ui::Node* clsTreeEx::GetNode(const rt::ObjectPtr& object) const {
     return &T().Nodes(BindingTable::IndexToKey(*n));
 }
 
-void clsTreeEx::MoveNode(ui::Node& node, ui::Node* newParent) {
-    T().Nodes(node.Index()).SetParent(newParent);
+ui::Node* clsTreeEx::GetChildNode(const ui::Node& parent, const rt::ObjectPtr& object) const {
+    ui::Node* found = nullptr;
+    int32_t children = 0;
+    for (int32_t n : table_.FindAll(object)) {
+        ui::Node* node = T().Nodes.Find(BindingTable::IndexToKey(n));
+        if (!node || node->Parent() != &parent) continue;
+        found = node;
+        ++children;
+    }
+    if (children <= 1) return found;
+    // Bound to more than one child: the first of them.
+    for (ui::Node* child = parent.Child(); child; child = child->Next())
+        if (GetObject(*child) == object) return child;
+    return nullptr;
 }
 
-void clsTreeEx::RenameNode(ui::Node& node, const std::string& text) { T().Nodes(node.Index()).Text = text; }
+ui::Node& clsTreeEx::Own(ui::Node& node) const {
+    // Another tree's or a removed node: by its index, as the control answers.
+    return node.Tree() == tree_.get() ? node : T().Nodes(node.Index());
+}
+
+void clsTreeEx::MoveNode(ui::Node& node, ui::Node* newParent) { Own(node).SetParent(newParent); }
+
+void clsTreeEx::RenameNode(ui::Node& node, const std::string& text) { Own(node).Text = text; }
 
 rt::ObjectPtr clsTreeEx::SelectedObject() const {
     ui::Node* selected = T().SelectedItem().get();
@@ -171,6 +244,7 @@ rt::ObjectPtr clsTreeEx::SelectedObject() const {
 void clsTreeEx::ClearNodes() {
     T().Nodes.Clear();
     table_.Clear();
+    if (inPlace_) inPlace_->added.clear();
 }
 
 ui::Node* clsTreeEx::SelectedAfterDelete(const ui::Node& node) const {
@@ -181,18 +255,25 @@ ui::Node* clsTreeEx::SelectedAfterDelete(const ui::Node& node) const {
 
 void clsTreeEx::UnbindSubtree(ui::Node& node) {
     for (ui::Node* child = node.Child(); child; child = child->Next()) UnbindSubtree(*child);
+    if (inPlace_)
+        if (rt::ObjectPtr object = GetObject(node))
+            inPlace_->removedExpanded.try_emplace(object.get(), object, node.Expanded());
     SetObject(node, nullptr);
 }
 
 // ---------------------------------------------------------------- backup
 
 void clsTreeEx::BackUpTree(ui::TreeView& backup) {
+    inPlace_.reset();
+    kept_.reset();
     backup_ = &backup;
+    backedUpNow_ = true;
     CopyTreeToBackUp();
 }
 
 void clsTreeEx::RestoreTree(ui::TreeView& backup) {
     backup_ = &backup;
+    backedUpNow_ = false;
     RestoreTreeFromBackUp();
 }
 
@@ -300,15 +381,101 @@ void clsTreeEx::RestoreTreeFromBackUp() {
 }
 
 void clsTreeEx::CopyScrollPosition(ui::TreeView& from, ui::TreeView& to) {
-    int32_t d = from.TopIndex() - to.TopIndex();
+    const int32_t d = from.TopIndex() - to.TopIndex();
     ui::DoEvents();
-    while (d != 0) {
-        if (d > 0) {
-            to.ScrollLines(1);
-            --d;
-        } else {
-            to.ScrollLines(-1);
-            ++d;
-        }
+    // One scroll of all the lines: the tree stops at its ends as line by line.
+    if (d != 0) to.ScrollLines(d);
+}
+
+// ---------------------------------------------------------------- update in place
+
+void clsTreeEx::BeginInPlaceUpdate() {
+    ui::TreeView& o = T();
+    auto state = std::make_unique<InPlace>();
+    if (ui::Node* selected = o.SelectedItem().get()) {
+        state->selected = o.Nodes.Shared(*selected);
+        state->selectedObject = GetObject(*selected);
+        state->selectedIndex = selected->Index();
     }
+    state->topIndex = o.TopIndex();
+    inPlace_ = std::move(state);
+    ui::DoEvents();
+}
+
+void clsTreeEx::EndInPlaceUpdate() {
+    std::unique_ptr<InPlace> state = std::move(inPlace_);
+    if (!state) {
+        // A rebuild in between that did not come to its restore: the tree comes back.
+        if (backedUpNow_ && backup_) RestoreTree(*backup_);
+        if (kept_) RestoreState();
+        return;
+    }
+    ui::TreeView& o = T();
+    for (auto& node : state->added) {
+        if (node->Tree() != &o) continue;
+        rt::ObjectPtr object = GetObject(*node);
+        auto was = object ? state->removedExpanded.find(object.get()) : state->removedExpanded.end();
+        if (was != state->removedExpanded.end()) node->Expanded = was->second.second;
+    }
+
+    // The node selected at the start while it stands, else the node of its object, else
+    // the node now at its place in the collection.
+    ui::Node* target = state->selected && state->selected->Tree() == &o ? state->selected.get() : nullptr;
+    if (!target && state->selectedObject) target = GetNode(state->selectedObject);
+    if (!target && state->selectedIndex >= 1 && state->selectedIndex <= o.Nodes.Count())
+        target = &o.Nodes(state->selectedIndex);
+    if (target) o.SelectedItem = ui::Ref<ui::Node>(o.Nodes.Shared(*target));
+
+    ui::DoEvents();
+    if (o.TopIndex() != state->topIndex) o.SetTopIndex(state->topIndex);
+}
+
+// ---------------------------------------------------------------- rebuild in place
+
+void clsTreeEx::KeepState() {
+    inPlace_.reset();
+    ui::TreeView& o = T();
+    auto kept = std::make_unique<Kept>();
+    for (auto& n : o.Nodes) {
+        const bool expanded = n->Expanded();
+        const std::string& key = n->Key.Raw();
+        if (expanded && !key.empty()) kept->expandedKeys.insert(key);
+        auto index = table_.KeyToIndex(key);
+        rt::ObjectPtr object = index ? table_.Entry(*index) : nullptr;
+        if (!object) continue;
+        auto [it, fresh] = kept->byObject.try_emplace(object.get(), Kept::Entry{object, *index, expanded});
+        // An object of several nodes: the node whose key comes first as text.
+        if (!fresh && key < BindingTable::IndexToKey(it->second.keyIndex))
+            it->second = {object, *index, expanded};
+    }
+    if (ui::Node* selected = o.SelectedItem().get()) {
+        kept->selectedIndex = selected->Index();
+        kept->selectedObject = GetObject(*selected);
+    }
+    kept->topIndex = o.TopIndex();
+    kept_ = std::move(kept);
+}
+
+void clsTreeEx::RestoreState() {
+    std::unique_ptr<Kept> kept = std::move(kept_);
+    if (!kept) return;
+    ui::TreeView& o = T();
+    for (auto& n : o.Nodes) {
+        const std::string& key = n->Key.Raw();
+        rt::ObjectPtr object = GetObject(*n);
+        auto known = object ? kept->byObject.find(object.get()) : kept->byObject.end();
+        bool expanded = false;
+        if (known != kept->byObject.end())
+            expanded = known->second.expanded;
+        else if (!key.empty())
+            expanded = kept->expandedKeys.count(key) > 0;
+        n->Expanded = expanded;
+    }
+    ui::Node* target = kept->selectedObject ? GetNode(kept->selectedObject) : nullptr;
+    if (!target && kept->selectedIndex >= 1 && kept->selectedIndex <= o.Nodes.Count())
+        target = &o.Nodes(kept->selectedIndex);
+    if (target) o.SelectedItem = ui::Ref<ui::Node>(o.Nodes.Shared(*target));
+    const int32_t d = kept->topIndex - o.TopIndex();
+    ui::DoEvents();
+    if (d != 0) o.ScrollLines(d);
 }

@@ -15,9 +15,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "rt/Variant.h"
@@ -41,6 +44,8 @@ class BindingTable {
     void Unbind(int32_t index);
     // The first entry holding this very object; nullopt when none does.
     std::optional<int32_t> Find(const rt::ObjectPtr& object) const;
+    // Every entry holding this very object, lowest first.
+    std::vector<int32_t> FindAll(const rt::ObjectPtr& object) const;
     void Clear();
 
     int32_t Length() const { return static_cast<int32_t>(entries_.size()); }
@@ -48,8 +53,19 @@ class BindingTable {
     const rt::ObjectPtr& Entry(int32_t index) const { return entries_.at(static_cast<size_t>(index)); }
 
   private:
+    // Puts object in entry index, keeping the indexes below up to date.
+    void Store(size_t index, rt::ObjectPtr object);
+
+    // The entries of an object: as a rule one, in the audit tree one a database.
+    struct Places {
+        int32_t first = 0;
+        std::vector<int32_t> more;  // above first, ascending
+    };
+
     std::vector<rt::ObjectPtr> entries_;
     int32_t nextFree_ = 0;
+    std::unordered_map<const rt::Object*, Places> places_;
+    std::set<int32_t> empty_;  // the entries holding no object
 };
 
 class clsTreeEx {
@@ -68,6 +84,22 @@ class clsTreeEx {
     // Carries expansion, selection and scroll position from the backup to the
     // rebuilt tree, puts the tree back in its place and empties the backup.
     void RestoreTree(ui::TreeView& backup);
+
+    // Changes made where the nodes stand (no copy): between the two calls the
+    // caller adds, moves, renames and removes nodes through the wrapper. The
+    // end gives back the selection and scroll position of the start; a node
+    // added for an object whose node was removed in between takes that node's
+    // expansion. A backup taken in between (a rebuild) ends it: the restore
+    // stands, and the end restores when the rebuild failed before it.
+    void BeginInPlaceUpdate();
+    void EndInPlaceUpdate();
+
+    // A rebuild where the tree stands (no copy, nothing in its place): KeepState
+    // remembers what RestoreTree carries from a backup (the expansion of each
+    // object's node, else of each key, the selection, the scroll position);
+    // after ClearNodes and the new nodes RestoreState gives it back the same way.
+    void KeepState();
+    void RestoreState();
 
     // Image number (from 1; 0 none) an item shows, by native item handle.
     int32_t GetNodeImage(int64_t nodeHandle) const;
@@ -99,6 +131,8 @@ class clsTreeEx {
     void SetObject(ui::Node& node, rt::ObjectPtr object);
     // The node bound to this very object; nullptr for none or an empty reference.
     ui::Node* GetNode(const rt::ObjectPtr& object) const;
+    // The first child of parent bound to this very object; nullptr for none.
+    ui::Node* GetChildNode(const ui::Node& parent, const rt::ObjectPtr& object) const;
 
     void MoveNode(ui::Node& node, ui::Node* newParent);
     void RenameNode(ui::Node& node, const std::string& text);
@@ -116,6 +150,7 @@ class clsTreeEx {
 
   private:
     ui::TreeView& T() const { return *tree_; }
+    ui::Node& Own(ui::Node& node) const;
     void CopyTreeToBackUp();
     void RestoreTreeFromBackUp();
     static void CopyScrollPosition(ui::TreeView& from, ui::TreeView& to);
@@ -135,4 +170,32 @@ class clsTreeEx {
     int32_t selectedIndex_ = 0;
     std::map<std::string, BackedUpNode> backedUp_;  // by the node's key
     rt::ObjectPtr selectedObject_;
+
+    // An update in place: the selection and scroll position of its start, the
+    // nodes added and the expansion of the objects whose nodes went.
+    struct InPlace {
+        std::shared_ptr<ui::Node> selected;
+        rt::ObjectPtr selectedObject;
+        int32_t selectedIndex = 1;
+        int32_t topIndex = 0;
+        std::vector<std::shared_ptr<ui::Node>> added;
+        std::unordered_map<const rt::Object*, std::pair<rt::ObjectPtr, bool>> removedExpanded;
+    };
+    std::unique_ptr<InPlace> inPlace_;
+    bool backedUpNow_ = false;  // a backup waits for its restore
+
+    // What KeepState remembers.
+    struct Kept {
+        struct Entry {
+            rt::ObjectPtr object;
+            int32_t keyIndex = 0;  // the node's entry: the lowest key as text counts
+            bool expanded = false;
+        };
+        std::unordered_map<const rt::Object*, Entry> byObject;
+        std::set<std::string> expandedKeys;
+        rt::ObjectPtr selectedObject;
+        int32_t selectedIndex = 1;
+        int32_t topIndex = 0;
+    };
+    std::unique_ptr<Kept> kept_;
 };

@@ -167,6 +167,44 @@ T FromVariant(const rt::Variant& v) {
 
 template <class T>
 concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
+
+// A property's initial value: in place, but for texts and variants, kept
+// apart only when not empty (the many nodes and items of a large tree or list
+// start with empty ones).
+template <class T, bool InPlace = !(std::is_same_v<T, std::string> || std::is_same_v<T, rt::Variant>)>
+class InitialValue {
+  public:
+    explicit InitialValue(T v) : v_(std::move(v)) {}
+    const T& Get() const { return v_; }
+    void Set(const T& v) { v_ = v; }
+
+  private:
+    T v_;
+};
+
+template <class T>
+class InitialValue<T, false> {
+  public:
+    explicit InitialValue(T v) { Set(std::move(v)); }
+    const T& Get() const {
+        static const T none{};
+        return p_ ? *p_ : none;
+    }
+    void Set(T v) {
+        bool empty = false;
+        if constexpr (std::is_same_v<T, std::string>)
+            empty = v.empty();
+        else
+            empty = v.IsEmpty();
+        if (empty)
+            p_.reset();
+        else
+            p_ = std::make_unique<T>(std::move(v));
+    }
+
+  private:
+    std::unique_ptr<T> p_;
+};
 }  // namespace detail
 
 template <class T>
@@ -204,10 +242,10 @@ class Prop final : public PropBase {
     operator const T&() const { return Get(); }
     // The stored value without touching the owner (no implicit load).
     const T& Raw() const { return v_; }
-    const T& Initial() const { return init_; }
+    const T& Initial() const { return init_.Get(); }
     // A control kind's own default, set in its constructor.
     void SetInitial(const T& v) {
-        init_ = v;
+        init_.Set(v);
         v_ = v;
     }
 
@@ -235,7 +273,7 @@ class Prop final : public PropBase {
     void CopyFrom(const PropBase& other) override {
         if (auto p = dynamic_cast<const Prop*>(&other)) v_ = p->v_;
     }
-    void ResetToInitial() override { v_ = init_; }
+    void ResetToInitial() override { v_ = init_.Get(); }
 
     friend bool operator==(const Prop& a, const T& b) { return a.Get() == b; }
     friend std::ostream& operator<<(std::ostream& os, const Prop& p) {
@@ -249,7 +287,7 @@ class Prop final : public PropBase {
 
   private:
     T v_;
-    T init_;
+    detail::InitialValue<T> init_;
     Setter setter_ = nullptr;
 };
 

@@ -13,6 +13,12 @@ namespace ui {
 
 Node::Node(TreeView* tree, int64_t handle) : tree_(tree), handle_(handle) {}
 
+int32_t Node::Index() const {
+    if (!tree_) return 0;
+    const Nodes& nodes = tree_->Nodes;
+    return nodes.holes_ == 0 ? slot_ + 1 : nodes.LiveUpTo(static_cast<size_t>(slot_));
+}
+
 void Node::PropertyChanged(std::string_view name) {
     if (tree_) tree_->NodeChanged(*this, name);
 }
@@ -67,9 +73,12 @@ void Node::SetParent(Node* parent) {
     for (Node* p = parent; p; p = p->parent_)
         if (p == this) rt::Raise(35614, "ui", "Setting the parent would create a circular reference");
     auto& from = parent_ ? parent_->children_ : tree_->Nodes.roots_;
-    from.erase(std::remove(from.begin(), from.end(), this), from.end());
+    if (const size_t at = SiblingIndex(from); at < from.size())
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
     parent_ = parent;
-    (parent ? parent->children_ : tree_->Nodes.roots_).push_back(this);
+    auto& to = parent ? parent->children_ : tree_->Nodes.roots_;
+    to.push_back(this);
+    sibling_ = to.size() - 1;
     tree_->ItemsChanged();
 }
 
@@ -136,7 +145,44 @@ void Node::SetKey(const std::string& v) {
 // ---------------------------------------------------------------- Nodes
 
 Nodes::~Nodes() {
-    for (auto& n : order_) n->tree_ = nullptr;
+    for (auto& n : order_)
+        if (n) n->tree_ = nullptr;
+}
+
+void Nodes::CountSlot(size_t slot, int32_t delta) const {
+    for (size_t i = slot + 1; i <= live_.size(); i += i & (~i + 1)) live_[i - 1] += delta;
+}
+
+int32_t Nodes::LiveUpTo(size_t slot) const {
+    int32_t sum = 0;
+    for (size_t i = slot + 1; i > 0; i -= i & (~i + 1)) sum += live_[i - 1];
+    return sum;
+}
+
+size_t Nodes::SlotOfIndex(int32_t index) const {
+    // The lowest slot whose count from the start reaches index.
+    size_t pos = 0, step = 1;
+    while (step * 2 <= live_.size()) step *= 2;
+    int32_t rest = index;
+    for (; step > 0; step /= 2) {
+        if (pos + step <= live_.size() && live_[pos + step - 1] < rest) {
+            pos += step;
+            rest -= live_[pos - 1];
+        }
+    }
+    return pos;
+}
+
+void Nodes::Compact() const {
+    if (holes_ == 0) return;
+    order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
+    holes_ = 0;
+    live_.resize(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i) {
+        order_[i]->slot_ = static_cast<int32_t>(i);
+        const size_t n = i + 1;
+        live_[i] = static_cast<int32_t>(n & (~n + 1));
+    }
 }
 
 Node& Nodes::Resolve(const rt::Variant& v) const {
@@ -181,10 +227,12 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
             roots_.insert(roots_.begin(), n.get());
         } else {
             roots_.push_back(n.get());
+            n->sibling_ = roots_.size() - 1;
         }
     } else if (how == tvwChild) {
         n->parent_ = rel;
         rel->children_.push_back(n.get());
+        n->sibling_ = rel->children_.size() - 1;
     } else {
         n->parent_ = rel->parent_;
         auto& sib = rel->parent_ ? rel->parent_->children_ : roots_;
@@ -195,6 +243,7 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
                 break;
             case tvwLast:
                 sib.push_back(n.get());
+                n->sibling_ = sib.size() - 1;
                 break;
             case tvwNext:
                 sib.insert(at + 1, n.get());
@@ -205,7 +254,14 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
         }
     }
     order_.push_back(n);
-    n->index_ = Count();
+    n->slot_ = static_cast<int32_t>(order_.size() - 1);
+    {
+        // One more slot counting one node: its entry covers the slots below it
+        // that its range takes in.
+        const size_t i = order_.size();
+        const size_t low = i & (~i + 1);
+        live_.push_back(1 + (low > 1 ? LiveUpTo(i - 2) - (i > low ? LiveUpTo(i - low - 1) : 0) : 0));
+    }
     byHandle_[n->handle_] = n.get();
     if (!key.empty()) byKey_[key] = n.get();
     tree_->ItemsChanged();
@@ -214,7 +270,7 @@ Node& Nodes::Add(const rt::Variant& relative, std::optional<int> relationship, c
 
 Node& Nodes::operator()(int32_t index) const {
     if (index < 1 || index > Count()) detail::RaiseIndexOutOfBounds();
-    return *order_[index - 1];
+    return holes_ == 0 ? *order_[index - 1] : *order_[SlotOfIndex(index)];
 }
 
 Node& Nodes::operator()(std::string_view key) const {
@@ -232,10 +288,14 @@ Node* Nodes::Find(std::string_view key) const {
 }
 
 std::shared_ptr<Node> Nodes::Shared(const Node& n) const {
-    if (n.tree_ != tree_ || n.index_ < 1) detail::RaiseElementNotFound();
-    return order_[n.index_ - 1];
+    if (n.tree_ != tree_ || n.slot_ < 0) detail::RaiseElementNotFound();
+    return order_[static_cast<size_t>(n.slot_)];
 }
 
+void Nodes::Remove(Node& node) {
+    if (node.tree_ != tree_ || node.slot_ < 0) detail::RaiseElementNotFound();
+    RemoveNode(node);
+}
 void Nodes::Remove(int32_t index) { RemoveNode((*this)(index)); }
 void Nodes::Remove(std::string_view key) { RemoveNode((*this)(key)); }
 
@@ -247,50 +307,49 @@ void Nodes::RemoveNode(Node& n) {
     };
     collect(&n);
     auto& sib = n.parent_ ? n.parent_->children_ : roots_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &n), sib.end());
+    sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(n.SiblingIndex(sib)));
     for (Node* d : doomed) {
         tree_->DropFromSelection(*d);
         byHandle_.erase(d->handle_);
         if (auto it = byKey_.find(d->Key.Raw()); it != byKey_.end() && it->second == d) byKey_.erase(it);
     }
-    const std::unordered_set<Node*> gone(doomed.begin(), doomed.end());
     std::vector<std::shared_ptr<Node>> keep;  // alive until the bookkeeping is done
-    order_.erase(std::remove_if(order_.begin(), order_.end(),
-                                [&](const std::shared_ptr<Node>& x) {
-                                    if (!gone.count(x.get())) return false;
-                                    keep.push_back(x);
-                                    return true;
-                                }),
-                 order_.end());
+    keep.reserve(doomed.size());
+    for (Node* d : doomed) {
+        const auto slot = static_cast<size_t>(d->slot_);
+        keep.push_back(std::move(order_[slot]));
+        CountSlot(slot, -1);
+        ++holes_;
+    }
     for (auto& d : keep) {
         d->tree_ = nullptr;
-        d->index_ = 0;
+        d->slot_ = -1;
         d->parent_ = nullptr;
         d->children_.clear();
     }
-    Renumber();
+    if (static_cast<size_t>(holes_) * 2 > order_.size()) Compact();
     tree_->SetTopIndex(tree_->TopIndex());
     tree_->ItemsChanged();
 }
 
 void Nodes::Clear() {
-    for (auto& n : order_) tree_->DropFromSelection(*n);
+    for (auto& n : order_)
+        if (n) tree_->DropFromSelection(*n);
     for (auto& n : order_) {
+        if (!n) continue;
         n->tree_ = nullptr;
-        n->index_ = 0;
+        n->slot_ = -1;
         n->parent_ = nullptr;
         n->children_.clear();
     }
     order_.clear();
+    live_.clear();
+    holes_ = 0;
     roots_.clear();
     byHandle_.clear();
     byKey_.clear();
     tree_->SetTopIndex(0);
     tree_->ItemsChanged();
-}
-
-void Nodes::Renumber() {
-    for (size_t i = 0; i < order_.size(); ++i) order_[i]->index_ = static_cast<int32_t>(i + 1);
 }
 
 // ---------------------------------------------------------------- TreeView
@@ -336,7 +395,7 @@ void TreeView::SetSelectedItem(const Ref<Node>& n) {
 
 void TreeView::SetImageList(const Ref<ui::ImageList>& il) {
     ImageList.Store(il);
-    for (auto& n : Nodes.order_) n->shownImage_ = ResolveImage(n->Image.Raw());
+    for (auto& n : Nodes) n->shownImage_ = ResolveImage(n->Image.Raw());
     ItemsChanged();
 }
 
@@ -362,9 +421,31 @@ int32_t TreeView::RowTwips() const { return kRowPixels * Screen().TwipsPerPixelY
 
 int32_t TreeView::VisibleCount() const { return std::max(1, Height.Raw() / RowTwips()); }
 
+int64_t TreeView::ShownRows(int64_t limit) const {
+    int64_t rows = 0;
+    std::vector<std::pair<const std::vector<Node*>*, size_t>> levels{{&Nodes.roots_, 0}};
+    while (!levels.empty() && rows < limit) {
+        auto& [level, next] = levels.back();
+        if (next == level->size()) {
+            levels.pop_back();
+            continue;
+        }
+        Node* n = (*level)[next++];
+        ++rows;
+        if (n->Expanded.Raw() && !n->children_.empty()) levels.push_back({&n->children_, 0});
+    }
+    return rows;
+}
+
 void TreeView::ClampTop() {
-    int32_t rows = static_cast<int32_t>(ShownNodes().size());
-    topIndex_ = std::clamp(topIndex_, 0, std::max(0, rows - VisibleCount()));
+    if (topIndex_ <= 0) {
+        topIndex_ = 0;
+        return;
+    }
+    // Only the rows down to the last one the top row shows need counting.
+    const int32_t visible = VisibleCount();
+    const int64_t rows = ShownRows(static_cast<int64_t>(topIndex_) + visible);
+    topIndex_ = static_cast<int32_t>(std::clamp<int64_t>(topIndex_, 0, std::max<int64_t>(0, rows - visible)));
 }
 
 void TreeView::SetTopIndex(int32_t row) {

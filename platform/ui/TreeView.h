@@ -51,7 +51,7 @@ class Node : public rt::Object, public PropertyOwner {
     Prop<std::string> Key{this, "Key", "", &Node::SetKey};
 
     // 1-based position in the tree's collection; 0 once removed.
-    int32_t Index() const { return index_; }
+    int32_t Index() const;
     int64_t Handle() const { return handle_; }
     TreeView* Tree() const { return tree_; }
     bool IsAlive() const { return tree_ != nullptr; }
@@ -89,7 +89,7 @@ class Node : public rt::Object, public PropertyOwner {
 
     TreeView* tree_;
     int64_t handle_;
-    int32_t index_ = 0;
+    int32_t slot_ = -1;  // place in the collection's slots; -1 once removed
     int32_t shownImage_ = 0;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
@@ -115,7 +115,7 @@ class Nodes {
     Node& Add(Node* relative, std::optional<int> relationship, const std::string& key = {},
               const std::string& text = {}, const rt::Variant& image = {},
               const rt::Variant& selectedImage = {});
-    int32_t Count() const { return static_cast<int32_t>(order_.size()); }
+    int32_t Count() const { return static_cast<int32_t>(order_.size()) - holes_; }
     // 35600 for an index out of bounds, 35601 for an unknown key.
     Node& operator()(int32_t index) const;
     Node& operator()(std::string_view key) const;
@@ -124,23 +124,39 @@ class Nodes {
     Node* Find(std::string_view key) const;
     std::shared_ptr<Node> Shared(const Node& n) const;
     // Removes the node and its subtree.
+    void Remove(Node& node);
     void Remove(int32_t index);
     void Remove(std::string_view key);
     void Remove(const char* key) { Remove(std::string_view(key)); }
     void Clear();
 
-    auto begin() const { return order_.begin(); }
-    auto end() const { return order_.end(); }
+    auto begin() const {
+        Compact();
+        return order_.begin();
+    }
+    auto end() const {
+        Compact();
+        return order_.end();
+    }
 
   private:
     friend class TreeView;
     friend class Node;
     Node& Resolve(const rt::Variant& v) const;
     void RemoveNode(Node& n);
-    void Renumber();
+    // The collection keeps removed nodes' slots empty until it is walked (or
+    // half of it is empty): a removal costs its subtree, not the collection.
+    // live_ counts the nodes by slot (a Fenwick tree), for Index and the
+    // node at an index while slots are empty.
+    void Compact() const;
+    void CountSlot(size_t slot, int32_t delta) const;
+    int32_t LiveUpTo(size_t slot) const;  // nodes in slots 0..slot
+    size_t SlotOfIndex(int32_t index) const;
 
     TreeView* tree_;
-    std::vector<std::shared_ptr<Node>> order_;
+    mutable std::vector<std::shared_ptr<Node>> order_;  // by slot; empty slots once removed
+    mutable std::vector<int32_t> live_;
+    mutable int32_t holes_ = 0;
     std::vector<Node*> roots_;
     std::map<int64_t, Node*> byHandle_;
     std::unordered_map<std::string, Node*> byKey_;  // the nodes with a key
@@ -235,6 +251,8 @@ class TreeView : public Control {
     void SetSelectedItem(const Ref<Node>& n);
     void SetImageList(const Ref<ui::ImageList>& il);
     int32_t Depth(const Node& n) const;
+    // The rows a person sees, counted up to limit at most.
+    int64_t ShownRows(int64_t limit) const;
     void ClampTop();
 
     Node* editing_ = nullptr;

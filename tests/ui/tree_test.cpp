@@ -1,6 +1,7 @@
 // Tree nodes: indexing, relationships, subtree moves, events, item level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -323,4 +324,79 @@ TEST_F(TreeTest, AddWithoutRelativeAppendsAtTheTopLevel) {
     EXPECT_EQ(nodes("last").Next(), &nodes("last2"));
     EXPECT_EQ(nodes("a").Next(), &nodes("a2"));
 }
+// Removals leave the collection closed up whatever their order: every index
+// answers the node a plain list of the same adds and removals holds there,
+// between removals as after a walk of the collection.
+TEST_F(TreeTest, IndexesStayClosedUpOverManyRemovals) {
+    auto& nodes = tree->Nodes;
+    nodes.Clear();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        const std::string key = "n" + std::to_string(i);
+        if (i % 4 == 0)
+            nodes.Add({}, {}, key, key);
+        else
+            nodes.Add(rt::Variant("n" + std::to_string(i - i % 4)), ui::tvwChild, key, key);
+        expected.push_back(key);
+    }
+    auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(nodes.Count(), static_cast<int32_t>(expected.size()));
+        for (int32_t i = 1; i <= nodes.Count(); ++i) {
+            EXPECT_EQ(nodes(i).Key(), expected[static_cast<size_t>(i - 1)]);
+            EXPECT_EQ(nodes(expected[static_cast<size_t>(i - 1)]).Index(), i);
+        }
+    };
+    // A parent takes its three children with it; a child goes alone.
+    const struct {
+        const char* key;
+        bool walk;  // walk the collection before checking
+    } removals[] = {{"n5", false},  {"n0", false}, {"n37", true},  {"n20", false},
+                    {"n13", false}, {"n12", true}, {"n38", false}, {"n4", false}};
+    for (const auto& r : removals) {
+        std::vector<std::string> gone = {r.key};
+        const int n = std::stoi(std::string(r.key).substr(1));
+        if (n % 4 == 0)
+            for (int c = n + 1; c < n + 4; ++c) gone.push_back("n" + std::to_string(c));
+        nodes.Remove(r.key);
+        for (auto& g : gone) expected.erase(std::remove(expected.begin(), expected.end(), g), expected.end());
+        if (r.walk) {
+            std::vector<std::string> walked;
+            for (auto& node : nodes) walked.push_back(node->Key());
+            EXPECT_EQ(walked, expected);
+        }
+        check(std::string("after ") + r.key);
+    }
+    const std::string added = "late";
+    nodes.Add({}, {}, added, added);
+    expected.push_back(added);
+    check("after an add");
+}
+
+TEST_F(TreeTest, ARemovalKeepsTheScrollPositionWithinTheRows) {
+    auto& nodes = tree->Nodes;
+    nodes.Clear();
+    tree->Height = 10 * tree->RowTwips();
+    for (int i = 0; i < 30; ++i) nodes.Add({}, {}, "t" + std::to_string(i), "t");
+    for (int i = 0; i < 5; ++i) nodes.Add(rt::Variant("t29"), ui::tvwChild, "c" + std::to_string(i), "c");
+    nodes("t29").Expanded = true;
+    const struct {
+        int32_t top;
+        const char* removed;
+        int32_t after;
+    } cases[] = {
+        {0, "t1", 0},     // at the top
+        {5, "t2", 5},     // rows enough below
+        {23, "t3", 22},   // at the end: the rows above come down
+        {22, "t29", 16},  // a subtree of six rows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        tree->SetTopIndex(c.top);
+        ASSERT_EQ(tree->TopIndex(), c.top);
+        nodes.Remove(c.removed);
+        EXPECT_EQ(tree->TopIndex(), c.after);
+    }
+}
+
 }  // namespace

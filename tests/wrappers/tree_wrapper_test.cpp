@@ -2,6 +2,7 @@
 // backup, rebuild and restore of a tree.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -374,6 +375,216 @@ TEST_F(TreeBackupTest, BackupKeysSkipKeysInUse) {
     EXPECT_EQ(b.Key(), "myOwn1");
     EXPECT_EQ(backup->Nodes.Count(), 2);
     wrapper.RestoreTree(*backup);
+}
+
+TEST_F(TreeWrapperTest, LookupFollowsAnObjectBoundToSeveralNodes) {
+    auto db1 = MakeThing("db1"), db2 = MakeThing("db2"), machine = MakeThing("m"), stranger = MakeThing("s");
+    ui::Node& n1 = Top("db1", db1);
+    ui::Node& n2 = Top("db2", db2);
+    ui::Node& under1 = Child(n1, "m", machine);
+    ui::Node& under2 = Child(n2, "m", machine);
+    ui::Node& leaf = Child(under2, "leaf", stranger);
+    EXPECT_EQ(wrapper.GetNode(machine), &under1);
+    const struct {
+        ui::Node* parent;
+        rt::ObjectPtr object;
+        ui::Node* expected;
+    } cases[] = {{&n1, machine, &under1},    {&n2, machine, &under2},   {&n1, stranger, nullptr},
+                 {&under2, stranger, &leaf}, {&leaf, machine, nullptr}, {&n1, nullptr, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(wrapper.GetChildNode(*c.parent, c.object), c.expected) << c.parent->Text();
+
+    // Two children of one parent: the first of them, whatever their entries.
+    ui::Node& first = wrapper.AddNodeChild(n2, 1, machine, "m first");
+    EXPECT_EQ(wrapper.GetChildNode(n2, machine), &first);
+
+    wrapper.RemoveNode(under1);
+    EXPECT_EQ(wrapper.GetChildNode(n1, machine), nullptr);
+    EXPECT_EQ(wrapper.GetNode(machine), &under2);
+    wrapper.SetObject(under2, stranger);
+    EXPECT_EQ(wrapper.GetNode(machine), &first);
+    EXPECT_EQ(wrapper.GetNode(stranger), &under2);
+    wrapper.SetObject(first, nullptr);
+    EXPECT_EQ(wrapper.GetNode(machine), nullptr);
+    EXPECT_EQ(wrapper.GetChildNode(n2, machine), nullptr);
+}
+
+// ---------------------------------------------------------------- updates in place
+
+TEST_F(TreeBackupTest, AnUpdateInPlaceKeepsExpansionSelectionAndScroll) {
+    const struct {
+        const char* name;
+        const char* selected;  // before the update; "" for none
+        std::function<void()> update;
+        std::set<std::string> expanded;  // after
+        const char* selectedAfter;
+        int32_t top = 6;  // after: where the rows left reach
+    } cases[] = {
+        {"changes elsewhere",
+         "G3.2",
+         [this] {
+             Child(N("G2"), "G2.9", Get("G2.9"));
+             wrapper.RemoveNode(N("G1.8"));
+             wrapper.RenameNode(N("G3.1"), "G3.1 renamed");
+             wrapper.MoveNode(N("G1.2"), &N("G3"));
+         },
+         {"G1", "G3"},
+         "G3.2"},
+        {"the selection moved by the update",
+         "G3.2",
+         [this] { tree->SelectedItem = ui::Ref<ui::Node>(&N("G1.1")); },
+         {"G1", "G3"},
+         "G3.2"},
+        {"selected node removed, its object added again",
+         "G1.3",
+         [this] {
+             wrapper.RemoveNode(N("G1.3"));
+             Child(N("G2"), "G1.3", Get("G1.3"));
+         },
+         {"G1", "G3"},
+         "G1.3"},
+        // Index 9 is G1.8 (G1, G1.1 .. G1.8 come first).
+        {"selected node removed for good",
+         "G1.8",
+         [this] { wrapper.RemoveNode(N("G1.8")); },
+         {"G1", "G3"},
+         "G2"},
+        {"a group removed and added again",
+         "G2.1",
+         [this] {
+             wrapper.RemoveNode(N("G3"));
+             Top("G3", Get("G3"));
+             Child(N("G3"), "G3.1", Get("G3.1"));
+             Top("G4", Get("G4"));
+         },
+         {"G1", "G3"},
+         "G2.1",
+         3},
+        {"nothing selected", "", [] {}, {"G1", "G3"}, "G1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wrapper.ClearNodes();
+        things.clear();
+        Build(Groups(false));
+        N("G1").Expanded = true;
+        N("G3").Expanded = true;
+        tree->SelectedItem = *c.selected ? ui::Ref<ui::Node>(&N(c.selected)) : ui::Ref<ui::Node>();
+        tree->SetTopIndex(6);
+
+        wrapper.BeginInPlaceUpdate();
+        c.update();
+        wrapper.EndInPlaceUpdate();
+
+        EXPECT_EQ(ExpandedNames(*tree), c.expanded);
+        ASSERT_TRUE(tree->SelectedItem());
+        EXPECT_EQ(tree->SelectedItem()->Text(), c.selectedAfter);
+        EXPECT_EQ(tree->TopIndex(), c.top);
+        // Nothing was copied.
+        EXPECT_EQ(backup->Nodes.Count(), 0);
+    }
+}
+
+// A rebuild between the two ends the update; when it fails before its
+// restore, the end gives the tree back.
+TEST_F(TreeBackupTest, ARebuildInsideAnUpdateInPlace) {
+    for (bool restored : {true, false}) {
+        SCOPED_TRACE(restored ? "restored" : "failed");
+        wrapper.ClearNodes();
+        things.clear();
+        Build(Groups(false));
+        N("G2").Expanded = true;
+        tree->SelectedItem = ui::Ref<ui::Node>(&N("G2.4"));
+        const int32_t left = tree->Left();
+        wrapper.BeginInPlaceUpdate();
+        wrapper.BackUpTree(*backup);
+        wrapper.ClearNodes();
+        Build(Groups(true));
+        if (restored) wrapper.RestoreTree(*backup);
+        wrapper.EndInPlaceUpdate();
+        EXPECT_EQ(ExpandedNames(*tree), (std::set<std::string>{"G2"}));
+        ASSERT_TRUE(tree->SelectedItem());
+        EXPECT_EQ(tree->SelectedItem()->Text(), "G2.4");
+        EXPECT_EQ(tree->Left(), left);
+        EXPECT_EQ(backup->Nodes.Count(), 0);
+    }
+}
+
+// Keeping the state for a rebuild where the tree stands gives back what a
+// backup and its restore give, with no copy: the same trees rebuilt both ways.
+TEST_F(TreeBackupTest, KeptStateRestoresWhatABackupRestores) {
+    struct Result {
+        std::set<std::string> expanded;
+        std::string selected;
+        int32_t top = 0;
+    };
+    const struct {
+        const char* name;
+        const char* selected;
+        bool newObjects;    // the rebuild binds other objects (the keys answer then)
+        bool breadthFirst;  // the rebuild's order
+        bool dropSelected;  // the rebuild leaves the selected node's object out
+    } cases[] = {
+        {"same objects, other order", "G3.2", false, true, false},
+        {"other objects", "G3.2", true, false, false},
+        {"other objects, other order", "G1.4", true, true, false},
+        {"selected object gone", "G3.2", false, false, true},
+        {"nothing selected", "", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = [&](bool keep) {
+            wrapper.ClearNodes();
+            things.clear();
+            Build(Groups(false));
+            // One object on two nodes, each expanded its own way.
+            ui::Node& twinA = Child(N("G2"), "twin", Get("twin"));
+            Child(twinA, "twin.1", Get("twin.1"));
+            ui::Node& twinB = Child(N("G3"), "twin", Get("twin"));
+            Child(twinB, "twin.2", Get("twin.2"));
+            twinB.Expanded = true;
+            ui::Node& plain = Top("plain");
+            Child(plain, "in plain", Get("in plain"));
+            plain.Expanded = true;
+            N("G1").Expanded = true;
+            N("G3").Expanded = true;
+            tree->SelectedItem = *c.selected ? ui::Ref<ui::Node>(&N(c.selected)) : ui::Ref<ui::Node>();
+            tree->SetTopIndex(6);
+
+            if (keep)
+                wrapper.KeepState();
+            else
+                wrapper.BackUpTree(*backup);
+            wrapper.ClearNodes();
+            if (c.newObjects) things.clear();
+            Shape shape = Groups(c.breadthFirst);
+            if (c.dropSelected) std::erase_if(shape, [&](auto& s) { return s.first == c.selected; });
+            Build(shape);
+            ui::Node& a = Child(*wrapper.GetNode(Get("G2")), "twin", Get("twin"));
+            Child(a, "twin.1", Get("twin.1"));
+            ui::Node& b = Child(*wrapper.GetNode(Get("G3")), "twin", Get("twin"));
+            Child(b, "twin.2", Get("twin.2"));
+            ui::Node& p = Top("plain");
+            Child(p, "in plain", Get("in plain"));
+            if (keep)
+                wrapper.RestoreState();
+            else
+                wrapper.RestoreTree(*backup);
+
+            Result r;
+            for (auto& n : tree->Nodes)
+                if (n->Expanded()) r.expanded.insert(n->FullPath());
+            r.selected = tree->SelectedItem() ? tree->SelectedItem()->Text() : "-";
+            r.top = tree->TopIndex();
+            return r;
+        };
+        const Result backedUp = run(false);
+        const Result kept = run(true);
+        EXPECT_EQ(kept.expanded, backedUp.expanded);
+        EXPECT_EQ(kept.selected, backedUp.selected);
+        EXPECT_EQ(kept.top, backedUp.top);
+        EXPECT_EQ(backup->Nodes.Count(), 0);
+    }
 }
 
 }  // namespace
