@@ -3,12 +3,19 @@
 // a schedule column, each against a baseline of the same run.
 //
 // Building: the baseline reads the same engine values and writes the same
-// cell texts into plain vectors of strings; the ratio is what the grid and
-// the window's cell writing cost on top (goal 3 or less).
-// Sorting: the baseline is std::stable_sort of the same keys (texts without
-// case; schedules by the window's comparison).
+// cells (text, picture index, object) into plain vectors of rows, caching for
+// one fill what the window caches for one fill (pictures, schedule texts, the
+// GEM databases with their texts and memberships); the ratio is what the grid
+// and the window's cell writing cost on top (goal 3 or less). A second figure
+// sets the build against writing the same number of texts into a vector of
+// rows, the grid-only baseline of BM_GridFill (goal 10 or less).
+// Sorting: every iteration sorts the view freshly filled (unsorted); the
+// baseline is std::stable_sort of the same keys, taken once per row before it
+// (texts without case; schedules as rating, then the number and the time the
+// window's comparison looks at).
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "Bench.h"
 #include "StoreFixture.h"
@@ -33,11 +40,21 @@ constexpr int kMachines = 10000, kSources = 3, kDatabases = 5;
 json ScheduleJson(int i) {
     clsSchedule s;
     switch (i % 5) {
-        case 0: s.SetHourly(1 + i % 7, rt::Date{0}); break;
-        case 1: s.SetDaily(1, rt::Date{(i % 24) / 24.0}); break;
-        case 2: s.SetWeekly(i % 7, rt::Date{0.25}); break;
-        case 3: s.SetFrequently(5 + i % 55); break;
-        default: s.SetNever(); break;
+        case 0:
+            s.SetHourly(1 + i % 7, rt::Date{0});
+            break;
+        case 1:
+            s.SetDaily(1, rt::Date{(i % 24) / 24.0});
+            break;
+        case 2:
+            s.SetWeekly(i % 7, rt::Date{0.25});
+            break;
+        case 3:
+            s.SetFrequently(5 + i % 55);
+            break;
+        default:
+            s.SetNever();
+            break;
     }
     return json::parse(s.ToJsonText());
 }
@@ -54,7 +71,8 @@ std::string Store() {
             c.Create("server", 0, json{{"name", "BENCH"}, {"consoleAgentId", "12.1.1"}});
             auto os = c.Create("ostype", 0, json{{"id", "29.1.13"}, {"name", "Microsoft Windows"}});
             const char* types[] = {"Microsoft Windows", "RealTime Windows", "Grouping Windows"};
-            for (int k = 0; k < 3; ++k) c.Create("platformtype", os->id, json{{"name", types[k]}, {"kind", k}});
+            for (int k = 0; k < 3; ++k)
+                c.Create("platformtype", os->id, json{{"name", types[k]}, {"kind", k}});
             json roles = json::array();
             for (auto& r : vrdeng50::detail::RoleCatalogue()) roles.push_back(r.code);
             c.Create("user", 0, json{{"name", "qorroot"}, {"roles", roles}});
@@ -66,20 +84,34 @@ std::string Store() {
                 char name[32];
                 std::snprintf(name, sizeof name, "M%06d", (i * 7919) % 1000003);
                 auto m = c.Create("agent", root->id,
-                                  json{{"id", "12.1." + std::to_string(i)}, {"name", name}, {"address", "10.0.0.1"},
-                                       {"port", 5400}, {"agentType", 1}, {"os", "29.1.13"}, {"dnsName", ""},
-                                       {"sysAgent", true}, {"status", 1}, {"version", "5.0"}});
+                                  json{{"id", "12.1." + std::to_string(i)},
+                                       {"name", name},
+                                       {"address", "10.0.0.1"},
+                                       {"port", 5400},
+                                       {"agentType", 1},
+                                       {"os", "29.1.13"},
+                                       {"dnsName", ""},
+                                       {"sysAgent", true},
+                                       {"status", 1},
+                                       {"version", "5.0"}});
                 for (int k = 0; k < kSources; ++k, ++n) {
                     auto s = c.Create("source", m->id,
-                                      json{{"platform", types[k]}, {"type", types[k]}, {"remote", false},
-                                           {"active", true}, {"collect", ScheduleJson(n)}});
+                                      json{{"platform", types[k]},
+                                           {"type", types[k]},
+                                           {"remote", false},
+                                           {"active", true},
+                                           {"collect", ScheduleJson(n)}});
                     members[n % kDatabases].push_back(s->id);
                 }
             }
             for (int d = 0; d < kDatabases; ++d)
                 c.Create("database", 0,
-                         json{{"name", "GEM" + std::to_string(d + 1)}, {"displayName", "GEM" + std::to_string(d + 1)},
-                              {"type", 1}, {"status", 1}, {"processData", 0}, {"sources", members[d]},
+                         json{{"name", "GEM" + std::to_string(d + 1)},
+                              {"displayName", "GEM" + std::to_string(d + 1)},
+                              {"type", 1},
+                              {"status", 1},
+                              {"processData", 0},
+                              {"sources", members[d]},
                               {"load", ScheduleJson(d)}});
         });
     });
@@ -117,27 +149,58 @@ size_t FilledCells(ui::VSFlexGrid& g) {
     return n;
 }
 
-// The same engine reads and texts, into plain vectors.
-size_t BareRows(frmMDIAuditSystem& w, std::vector<std::vector<std::string>>& rows) {
+// One cell of the baseline: what the grid keeps of a cell.
+struct BareCell {
+    std::string text;
+    int32_t picture = 0;
+    rt::ObjectPtr object;
+};
+using BareRow = std::vector<BareCell>;
+
+// The same engine reads, texts, picture indexes and objects, into plain
+// vectors, with the caches one fill of the window keeps.
+size_t BareRows(frmMDIAuditSystem& w, std::vector<BareRow>& rows) {
     rows.clear();
     size_t cells = 0;
-    auto databases = PublicsVrdgui::Application->Databases()->Items();
+    struct Gem {
+        std::shared_ptr<vrdeng50::clsDatabase> database;
+        std::shared_ptr<vrdeng50::clsDatabaseLogPlatformInstances> sources;
+        std::string name, status, lastLoad;
+        int32_t picture = 0;
+    };
+    std::vector<Gem> gems;
+    for (auto& db : PublicsVrdgui::Application->Databases()->Items())
+        if (db->DatabaseType() == vrdeng50::dbtGem)
+            gems.push_back({db, db->LogPlatformInstances(), db->Name(), PublicsVrdgui::DatabaseStateToStr(db),
+                            w.LastLoadText(db), PublicsVrdgui::GetDatabaseImageIndex(db)});
+    std::unordered_map<const void*, std::string> scheduleTexts;
+    auto scheduleText = [&](const std::shared_ptr<clsSchedule>& s) -> const std::string& {
+        auto it = scheduleTexts.find(s.get());
+        if (it == scheduleTexts.end())
+            it = scheduleTexts.emplace(s.get(), PublicsVrdgui::ScheduleToStr(s)).first;
+        return it->second;
+    };
     for (auto& source : w.GetAllMachinePlatforms()) {
-        std::vector<std::string> row;
-        row.reserve(14);
+        BareRow row;
+        row.reserve(26);
         auto machine = source->Agent();
-        row.push_back(machine->Group()->Name());
-        row.push_back(machine->Name());
-        row.push_back(source->ActivePlatformName());
-        row.push_back(w.AuditProfileToStr(source));
-        row.push_back(source->LastCollect());
-        row.push_back(PublicsVrdgui::ScheduleToStr(source->CollectSchedule()));
-        for (auto& db : databases)
-            if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source)) {
-                row.push_back(db->Name());
-                row.push_back(PublicsVrdgui::DatabaseStateToStr(db));
-                row.push_back(w.LastLoadText(db));
-                row.push_back(PublicsVrdgui::ScheduleToStr(db->LoadSchedule()));
+        auto group = machine->Group();
+        row.push_back({group->Name(), 61, group});
+        row.push_back({machine->Name(), PublicsVrdgui::GetAgentImageIndex(machine), machine});
+        row.push_back({source->ActivePlatformName(), PublicsVrdgui::GetPlatformImageIndex(source), source});
+        std::string profile = w.AuditProfileToStr(source);
+        const int32_t level = profile != "N/A" ? w.AuditProfileImageIndex(source->AuditProfile()) : 0;
+        row.push_back({std::move(profile), level, nullptr});
+        row.push_back({source->LastCollect(), 0, nullptr});
+        auto collect = source->CollectSchedule();
+        row.push_back({scheduleText(collect), 58, collect});
+        for (auto& gem : gems)
+            if (gem.sources->Contains(source)) {
+                auto load = gem.database->LoadSchedule();
+                row.push_back({gem.name, gem.picture, gem.database});
+                row.push_back({gem.status, 0, nullptr});
+                row.push_back({gem.lastLoad, 0, nullptr});
+                row.push_back({scheduleText(load), 58, load});
             }
         cells += row.size();
         rows.push_back(std::move(row));
@@ -145,11 +208,12 @@ size_t BareRows(frmMDIAuditSystem& w, std::vector<std::vector<std::string>>& row
     return cells;
 }
 
-double gBareSeconds = 0, gSortTextBaseline = 0, gSortScheduleBaseline = 0;
+double gBareSeconds = 0, gBuildSeconds = 0, gSortTextBaseline = 0, gSortScheduleBaseline = 0;
+size_t gBuildCells = 0;
 
 void BM_MachineViewBareLoop(benchmark::State& state) {
     auto& w = Window();
-    std::vector<std::vector<std::string>> rows;
+    std::vector<BareRow> rows;
     size_t cells = 0;
     bench::Stopwatch watch;
     int64_t n = 0;
@@ -172,11 +236,43 @@ void BM_MachineViewBuild(benchmark::State& state) {
         w.FillMachineView();
         ++n;
     }
-    double seconds = watch.Seconds() / static_cast<double>(n);
-    state.counters["cells"] = static_cast<double>(FilledCells(w.GridViews[0]));
-    if (gBareSeconds > 0) state.counters["ratio"] = seconds / gBareSeconds;
+    gBuildSeconds = watch.Seconds() / static_cast<double>(n);
+    gBuildCells = FilledCells(w.GridViews[0]);
+    state.counters["cells"] = static_cast<double>(gBuildCells);
+    if (gBareSeconds > 0) state.counters["ratio"] = gBuildSeconds / gBareSeconds;
+    state.counters["goal"] = 3;
 }
 BENCHMARK(BM_MachineViewBuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The build against BM_GridFill's baseline: as many texts written into a
+// vector of rows (of the view's width) as the build writes cells.
+void BM_MachineViewBuildOverVectorFill(benchmark::State& state) {
+    auto& w = Window();
+    ui::VSFlexGrid& g = w.GridViews[0];
+    std::vector<std::vector<std::string>> texts;
+    for (int32_t r = 1; r < g.Rows(); ++r) {
+        texts.emplace_back();
+        for (int32_t c = 0; c < g.Cols(); ++c)
+            if (auto t = g.TextMatrix(r, c); !t.empty()) texts.back().push_back(t);
+    }
+    const size_t cols = static_cast<size_t>(g.Cols());
+    bench::Stopwatch watch;
+    int64_t n = 0;
+    for (auto _ : state) {
+        std::vector<std::vector<std::string>> rows;
+        for (auto& t : texts) {
+            rows.emplace_back(cols);
+            for (size_t c = 0; c < t.size(); ++c) rows.back()[c] = t[c];
+        }
+        benchmark::DoNotOptimize(rows.data());
+        ++n;
+    }
+    const double seconds = watch.Seconds() / static_cast<double>(n);
+    if (seconds > 0 && gBuildSeconds > 0) state.counters["ratio"] = gBuildSeconds / seconds;
+    state.counters["goal"] = 10;
+    state.counters["cells"] = static_cast<double>(gBuildCells);
+}
+BENCHMARK(BM_MachineViewBuildOverVectorFill)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // ---- sorting ------------------------------------------------------------------------------
 
