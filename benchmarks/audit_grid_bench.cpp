@@ -276,40 +276,51 @@ BENCHMARK(BM_MachineViewBuildOverVectorFill)->Unit(benchmark::kMillisecond)->Min
 
 // ---- sorting ------------------------------------------------------------------------------
 
+// The view freshly filled, unsorted.
+ui::VSFlexGrid& FreshView(frmMDIAuditSystem& w) {
+    w.SetSortOrder(0);
+    w.FillMachineView();
+    return w.GridViews[0];
+}
+
 void BM_SortTextBaseline(benchmark::State& state) {
     auto& w = Window();
-    ui::VSFlexGrid& g = w.GridViews[0];
-    std::vector<std::string> keys;
-    for (int32_t r = 1; r < g.Rows(); ++r) keys.push_back(rt::LCase(g.TextMatrix(r, 1)));
-    bench::Stopwatch watch;
-    int64_t n = 0;
+    ui::VSFlexGrid& g = FreshView(w);
+    std::vector<std::pair<std::string, int32_t>> keys;
+    for (int32_t r = 1; r < g.Rows(); ++r) keys.emplace_back(rt::LCase(g.TextMatrix(r, 1)), r);
+    double total = 0;
     for (auto _ : state) {
         auto copy = keys;
-        if (n % 2)
-            std::stable_sort(copy.begin(), copy.end(), std::greater<>());
-        else
-            std::stable_sort(copy.begin(), copy.end());
+        bench::Stopwatch watch;
+        std::stable_sort(copy.begin(), copy.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const double t = watch.Seconds();
         benchmark::DoNotOptimize(copy.data());
-        ++n;
+        state.SetIterationTime(t);
+        total += t;
     }
-    gSortTextBaseline = watch.Seconds() / static_cast<double>(n);
+    gSortTextBaseline = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SortTextBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortTextBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_SortByTextColumn(benchmark::State& state) {
     auto& w = Window();
-    w.FillMachineView();
-    bench::Stopwatch watch;
-    int64_t n = 0;
+    double total = 0;
     for (auto _ : state) {
-        int16_t order = n % 2 ? 2 : 1;
+        FreshView(w);
+        bench::Stopwatch watch;
+        int16_t order = 1;
         w.GridViews_BeforeSort(0, 1, order);
-        ++n;
+        const double t = watch.Seconds();
+        state.SetIterationTime(t);
+        total += t;
     }
-    double seconds = watch.Seconds() / static_cast<double>(n);
-    if (gSortTextBaseline > 0) state.counters["ratio"] = seconds / gSortTextBaseline;
+    w.SetSortOrder(0);
+    if (gSortTextBaseline > 0)
+        state.counters["ratio"] = total / static_cast<double>(state.iterations()) / gSortTextBaseline;
+    state.counters["goal"] = 3;
 }
-BENCHMARK(BM_SortByTextColumn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortByTextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SortScheduleBaseline(benchmark::State& state) {
     auto& w = Window();
