@@ -322,38 +322,92 @@ void BM_SortByTextColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByTextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A schedule's key as the window's comparison orders schedules: its rating,
+// then the number and the time compared within that rating.
+struct ScheduleKey {
+    int32_t rating = 0;
+    double number = 0, time = 0;
+    int32_t row = 0;
+};
+
+ScheduleKey KeyOf(frmMDIAuditSystem& w, const std::shared_ptr<clsSchedule>& s, int32_t row) {
+    ScheduleKey k;
+    k.row = row;
+    k.rating = w.ScheduleRating(s);
+    int32_t a = 1, b = 0;
+    rt::Date d;
+    switch (k.rating) {
+        case 2:
+            s->IsOnce(d);
+            break;
+        case 3:
+            s->IsAnnually(d);
+            break;
+        case 4:
+            s->IsMonthly(a, d);
+            break;
+        case 5:
+            s->IsWeekly(a, d, b);
+            break;
+        case 6:
+            s->IsDaily(b, d, a);
+            break;
+        case 7:
+            s->IsHourly(a, d);
+            break;
+        case 8:
+            s->IsFrequently(a);
+            break;
+        default:
+            a = 0;
+            break;
+    }
+    if (k.rating >= 4) k.number = a;
+    if (k.rating >= 2 && k.rating <= 7) k.time = d.serial;
+    return k;
+}
+
 void BM_SortScheduleBaseline(benchmark::State& state) {
     auto& w = Window();
-    ui::VSFlexGrid& g = w.GridViews[0];
-    std::vector<std::shared_ptr<clsSchedule>> keys;
+    ui::VSFlexGrid& g = FreshView(w);
+    std::vector<ScheduleKey> keys;
     for (int32_t r = 1; r < g.Rows(); ++r)
-        keys.push_back(std::dynamic_pointer_cast<clsSchedule>(g.CellObjectAt(r, 5)));
-    bench::Stopwatch watch;
-    int64_t n = 0;
+        keys.push_back(KeyOf(w, std::dynamic_pointer_cast<clsSchedule>(g.CellObjectAt(r, 5)), r));
+    double total = 0;
     for (auto _ : state) {
         auto copy = keys;
-        std::stable_sort(copy.begin(), copy.end(),
-                         [&](const auto& a, const auto& b) { return w.CompareSchedules(a, b) < 0; });
+        bench::Stopwatch watch;
+        std::stable_sort(copy.begin(), copy.end(), [](const ScheduleKey& a, const ScheduleKey& b) {
+            if (a.rating != b.rating) return a.rating < b.rating;
+            if (a.number != b.number) return a.number < b.number;
+            return a.time < b.time;
+        });
+        const double t = watch.Seconds();
         benchmark::DoNotOptimize(copy.data());
-        ++n;
+        state.SetIterationTime(t);
+        total += t;
     }
-    gSortScheduleBaseline = watch.Seconds() / static_cast<double>(n);
+    gSortScheduleBaseline = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SortScheduleBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortScheduleBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_SortByScheduleColumn(benchmark::State& state) {
     auto& w = Window();
-    w.FillMachineView();
-    bench::Stopwatch watch;
-    int64_t n = 0;
+    double total = 0;
     for (auto _ : state) {
-        int16_t order = n % 2 ? 2 : 1;
+        FreshView(w);
+        bench::Stopwatch watch;
+        int16_t order = 1;
         w.GridViews_BeforeSort(0, 5, order);
-        ++n;
+        const double t = watch.Seconds();
+        state.SetIterationTime(t);
+        total += t;
     }
-    double seconds = watch.Seconds() / static_cast<double>(n);
-    if (gSortScheduleBaseline > 0) state.counters["ratio"] = seconds / gSortScheduleBaseline;
+    w.SetSortOrder(0);
+    if (gSortScheduleBaseline > 0)
+        state.counters["ratio"] = total / static_cast<double>(state.iterations()) / gSortScheduleBaseline;
+    state.counters["goal"] = 3;
 }
-BENCHMARK(BM_SortByScheduleColumn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortByScheduleColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
