@@ -287,7 +287,10 @@ void BM_SortTextBaseline(benchmark::State& state) {
     auto& w = Window();
     ui::VSFlexGrid& g = FreshView(w);
     std::vector<std::pair<std::string, int32_t>> keys;
+    bench::Stopwatch kw;
     for (int32_t r = 1; r < g.Rows(); ++r) keys.emplace_back(rt::LCase(g.TextMatrix(r, 1)), r);
+    // Beside the figure: what taking the keys from the grid's cells costs (the baseline leaves it out).
+    state.counters["keys_ms"] = kw.Seconds() * 1e3;
     double total = 0;
     for (auto _ : state) {
         auto copy = keys;

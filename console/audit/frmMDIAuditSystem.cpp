@@ -41,7 +41,8 @@ constexpr ToolDesign kTools[] = {
     {"ID_SYSTEM_ADD_EVENTSOURCE", "A&dd Event Source...", "Add Event Source Wizard"},
     {"ID_SYSTEM_ADD_REMOTEEVENTSOURCE", "&Remote Event Source...", ""},
     {"ID_SYSTEM_ADD_POLICYSOURCE", "Add &User Information Source...", "Add User Information Source Wizard"},
-    {"ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", "&Add Real-time Event Source...", "Add Real-time Event Source..."},
+    {"ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", "&Add Real-time Event Source...",
+     "Add Real-time Event Source..."},
     {"ID_SYSTEM_PROPERTIES", "&Properties...", ""},
     {"ID_AUDIT_ADDREMOVEPLATFORMS", "Add/Remove &Platforms...", ""},
     {"ID_AUDIT_LOADNOW", "&Load...", "Load GEM Database"},
@@ -73,14 +74,19 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
     Frames.on.MouseDown = [this](int i, int b, int s, float x, float y) { Frames_MouseDown(i, b, s, x, y); };
     Frames.on.MouseMove = [this](int i, int b, int s, float x, float y) { Frames_MouseMove(i, b, s, x, y); };
     Frames.on.MouseUp = [this](int i, int b, int s, float x, float y) { Frames_MouseUp(i, b, s, x, y); };
-    GridViews.on.BeforeSort = [this](int i, int32_t col, int16_t& order) { GridViews_BeforeSort(i, col, order); };
+    GridViews.on.BeforeSort = [this](int i, int32_t col, int16_t& order) {
+        GridViews_BeforeSort(i, col, order);
+    };
     GridViews.on.Compare = [this](int i, int32_t r1, int32_t r2, int16_t& cmp) {
         GridViews_Compare(i, r1, r2, cmp);
     };
+    GridViews.on.SortKey = [this](int i, int32_t row, rt::Variant& key) { GridViews_SortKey(i, row, key); };
     Timers.on.Timer = [this](int i) { Timers_Timer(i); };
     BindGridInput();
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
-    SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
+    SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) {
+        SSActiveToolBars_BarNotify(bar, code);
+    };
     BindTreeEvents();
 }
 
@@ -164,9 +170,8 @@ void frmMDIAuditSystem::Form_Initialize() {
 void frmMDIAuditSystem::BindApplication() {
     applctn_ = Application;
     if (applctn_)
-        applctnToken_ = applctn_->Error.Bind([this](int32_t n, std::string d, std::string s, std::string h, int32_t c) {
-            Applctn_Error(n, d, s, h, c);
-        });
+        applctnToken_ = applctn_->Error.Bind([this](int32_t n, std::string d, std::string s, std::string h,
+                                                    int32_t c) { Applctn_Error(n, d, s, h, c); });
 }
 
 // In the user's configuration folder, never the folder the console was started from.
@@ -208,7 +213,8 @@ void frmMDIAuditSystem::Form_Load() {
                 auto images = frmResources::instance().CurrentImageList();
                 TreeViews[0].ImageList = images;
                 TreeViews[1].ImageList = images;
-                int32_t border = static_cast<int32_t>(std::lround(static_cast<double>(Width()) - ScaleWidth()));
+                int32_t border =
+                    static_cast<int32_t>(std::lround(static_cast<double>(Width()) - ScaleWidth()));
                 Frames[0].Height = border / 2;
             }
             EnsureStatusObjects();
@@ -225,7 +231,8 @@ void frmMDIAuditSystem::Form_Activate() {
         [&] {
             if (frmMain* frame = LoadedFrame()) {
                 if (mainBound_) frame->MenuClickHandlers.Unbind(mainToken_);
-                mainToken_ = frame->MenuClickHandlers.Bind(*this, [this](int32_t& id) { Main_MenuClick(id); });
+                mainToken_ =
+                    frame->MenuClickHandlers.Bind(*this, [this](int32_t& id) { Main_MenuClick(id); });
                 mainBound_ = true;
             }
             m_MenuClicked = false;
@@ -243,8 +250,9 @@ void frmMDIAuditSystem::Form_Activate() {
                     Frames[1].Visible = false;
                     // The grids and the scratch tree keep their design places: the
                     // panes stand in front of them.
-                    for (ui::Control* c : {static_cast<ui::Control*>(&GridViews[0]), static_cast<ui::Control*>(&GridViews[1]),
-                                           static_cast<ui::Control*>(&GridViews[2]), static_cast<ui::Control*>(&TreeViews[2])})
+                    for (ui::Control* c :
+                         {static_cast<ui::Control*>(&GridViews[0]), static_cast<ui::Control*>(&GridViews[1]),
+                          static_cast<ui::Control*>(&GridViews[2]), static_cast<ui::Control*>(&TreeViews[2])})
                         c->ZOrder(1);
                 } else if (view_ >= 0 && view_ <= 2) {
                     Caption = kViewCaptions[view_];
@@ -312,7 +320,8 @@ void frmMDIAuditSystem::Form_Unload(bool&) {
     step([&] {
         if (frame)
             frame->SaveWindowState(1, WindowState(), static_cast<int32_t>(std::lround(Left())),
-                                   static_cast<int32_t>(std::lround(Top())), static_cast<int32_t>(std::lround(Width())),
+                                   static_cast<int32_t>(std::lround(Top())),
+                                   static_cast<int32_t>(std::lround(Width())),
                                    static_cast<int32_t>(std::lround(Height())), -1, -1);
     });
     step([&] {
@@ -328,8 +337,8 @@ void frmMDIAuditSystem::Form_Unload(bool&) {
         });
         step([&] {
             if (!frame) return;
-            for (const char* id : {"ID_MAINAUDIT", "ID_VIEW_EVENTSOURCEVIEW", "ID_MAINSYSTEM", "ID_VIEW_MACHINEVIEW",
-                                   "ID_MAINGEMDBS", "ID_VIEW_DATABASEVIEW"})
+            for (const char* id : {"ID_MAINAUDIT", "ID_VIEW_EVENTSOURCEVIEW", "ID_MAINSYSTEM",
+                                   "ID_VIEW_MACHINEVIEW", "ID_MAINGEMDBS", "ID_VIEW_DATABASEVIEW"})
                 frame->UpdateMainToolbar(id, 0);
             ui::ToolBarManager& bars = frame->SSActiveToolBars;
             for (const char* id : {"ID_WINDOW_MACHINES", "ID_WINDOW_EVENTSOURCES", "ID_WINDOW_DATABASES"})
@@ -420,16 +429,16 @@ void frmMDIAuditSystem::PlaceUpperPane(float left, float top, float width, float
     float label = static_cast<float>(Labels[0].Height());
     Labels[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width));
     float tree = std::max(height - label, 10.0f);
-    TreeViews[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label), static_cast<int32_t>(width),
-                      static_cast<int32_t>(tree));
+    TreeViews[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label),
+                      static_cast<int32_t>(width), static_cast<int32_t>(tree));
 }
 
 void frmMDIAuditSystem::PlaceLowerPane(float left, float top, float width, float height) {
     float label = static_cast<float>(Labels[1].Height());
     Labels[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width));
     float tree = std::max(height - label, 10.0f);
-    TreeViews[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label), static_cast<int32_t>(width),
-                      static_cast<int32_t>(tree));
+    TreeViews[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label),
+                      static_cast<int32_t>(width), static_cast<int32_t>(tree));
 }
 
 void frmMDIAuditSystem::Frames_MouseDown(int Index, int Button, int Shift, float X, float Y) {
@@ -444,7 +453,8 @@ void frmMDIAuditSystem::Frames_MouseDown(int Index, int Button, int Shift, float
 void frmMDIAuditSystem::Frames_MouseMove(int Index, int Button, int Shift, float X, float Y) {
     guard_("Frames_MouseMove", [&] {
         if (Index != 0 || Button != ui::vbLeftButton) return;
-        Frames[1].Top = static_cast<int32_t>(std::lround(static_cast<float>(Frames[0].Top()) - m_SplitterGrabY + Y));
+        Frames[1].Top =
+            static_cast<int32_t>(std::lround(static_cast<float>(Frames[0].Top()) - m_SplitterGrabY + Y));
     });
 }
 
@@ -465,12 +475,15 @@ void frmMDIAuditSystem::SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code) {
     if (code != 0) return;
     frmMain* frame = LoadedFrame();
     if (!frame) return;
-    if (bar.Name() == kPrivilegesBar) frame->UpdateMainToolbar(kPrivilegesTool, 0);
-    else if (bar.Name() == kSystemAuditBar) frame->UpdateMainToolbar(kSystemAuditTool, 0);
+    if (bar.Name() == kPrivilegesBar)
+        frame->UpdateMainToolbar(kPrivilegesTool, 0);
+    else if (bar.Name() == kSystemAuditBar)
+        frame->UpdateMainToolbar(kSystemAuditTool, 0);
 }
 
-void frmMDIAuditSystem::Applctn_Error(int32_t number, const std::string& description, const std::string& source,
-                                      const std::string& helpFile, int32_t helpContext) {
+void frmMDIAuditSystem::Applctn_Error(int32_t number, const std::string& description,
+                                      const std::string& source, const std::string& helpFile,
+                                      int32_t helpContext) {
     guard_("Applctn_Error", [&] { rt::Raise(number, source, description); });
 }
 
@@ -480,7 +493,6 @@ void frmMDIAuditSystem::RebindDatabaseEvents() {
     m_Databases.reset();
     BindDatabases();
 }
-
 
 void frmMDIAuditSystem::RaiseCoverageTestError() {
     if (!IsUnitTestMode()) return;

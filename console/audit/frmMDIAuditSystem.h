@@ -131,6 +131,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     int32_t isMoreFrequent(int16_t rating, const Ptr<clsSchedule>& first, const Ptr<clsSchedule>& second);
     int16_t CompareSchedules(const Ptr<clsSchedule>& first, const Ptr<clsSchedule>& second);
     void GridViews_Compare(int Index, int32_t Row1, int32_t Row2, int16_t& Cmp);
+    // The row's schedule as a key in the order CompareSchedules gives (the grid sorts by keys).
+    void GridViews_SortKey(int Index, int32_t Row, rt::Variant& Key);
     void GridViews_BeforeSort(int Index, int32_t Col, int16_t& Order);
     void SortGrid(int32_t view);
     void testGridsort(int32_t col, int16_t order, int16_t index) override;
@@ -165,13 +167,16 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
     void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
-    void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source) override;
+    void AddAuditPlatformCells(const Ptr<clsDatabase>& database,
+                               const Ptr<clsLogPlatformInstance>& source) override;
     void DeleteGridRows(const rt::ObjectPtr& object) override;
     // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
-    void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result, bool& stop);
+    void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result,
+                               bool& stop);
     void RemoveDatabaseFromRow(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source,
                                int32_t row, int32_t& result, bool& stop);
-    void DeleteDatabaseCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source) override;
+    void DeleteDatabaseCells(const Ptr<clsDatabase>& database,
+                             const Ptr<clsLogPlatformInstance>& source) override;
     void MoveToRoot(const rt::ObjectPtr& object);
     // No group: the machine's own, given back in group.
     void MoveToGroup(const Ptr<clsAgent>& machine, Ptr<clsAgentGroup>& group);
@@ -271,20 +276,24 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
 
     // ---- drag and drop and the clipboard's records ----------------------------------------
     // record: nullptr with check-only. Effects: 0 none, 1 copy, 2 move, 3 either.
-    bool CopySysTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool move, bool checkOnly);
+    bool CopySysTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool move,
+                         bool checkOnly);
     bool CopyAudTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool checkOnly);
-    bool PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag, bool checkOnly);
+    bool PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag,
+                          bool checkOnly);
     bool PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool checkOnly);
     void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
-    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
-                               float y, int State);
-    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
-                               float y);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float x, float y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float x, float y);
     void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
     ui::Node* AddMachineToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
-    ui::Node* AddPlatformToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    ui::Node* AddPlatformToDatabase(const Ptr<clsDatabase>& database,
+                                    const Ptr<clsLogPlatformInstance>& source);
     void RemoveMachineFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
-    void RemovePlatformFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void RemovePlatformFromDatabase(const Ptr<clsDatabase>& database,
+                                    const Ptr<clsLogPlatformInstance>& source);
 
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;
@@ -292,7 +301,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     ui::Node* AddSystemMachineNode(const Ptr<clsAgent>& machine) override;
     // The node bound to machine among the direct children of the database's node; nullptr when none.
     ui::Node* GetDatabaseMachineNode(const Ptr<clsDatabase>& database, const rt::ObjectPtr& machine);
-    ui::Node* AddDatabasePlatformNode(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    ui::Node* AddDatabasePlatformNode(const Ptr<clsDatabase>& database,
+                                      const Ptr<clsLogPlatformInstance>& source);
     clsTreeEx* SystemTreeWrapper() override;
     ui::TreeView* SystemTreeView() override;
     void SetPlatformNodeImage(const Ptr<clsLogPlatformInstance>& source, int32_t image) override;
@@ -340,7 +350,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AuditAddRemovePlatforms(bool& checkOnly, bool& answer);
     void SystemDeleteEventSource(bool& checkOnly, bool& answer);
     void AuditRemoveEventSource(bool& checkOnly, bool& answer);
-    void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source, bool& answer);
+    void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source,
+                                       bool& answer);
     // The shown grid after source left database: the first row holding the pair is handled.
     void RemoveDatabaseFromRows(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
     void AuditSetSchedules(bool& checkOnly, bool& answer);

@@ -19,13 +19,18 @@ namespace {
 
 constexpr int32_t kGroupImage = 61, kScheduleImage = 58, kRemoteMachineImage = 60;
 
-constexpr const char* kHeaders[] = {
-    "Machine Group|Audited Machine|Event Source|Audit Profile|Last Collect|Collect Schedule|Database|Status|Last "
-    "Load|Load Schedule",
-    "Event Source|Audit Profile|Last Collect|Collect Schedule|Audited Machine|Machine Group|Database|Status|Last "
-    "Load|Load Schedule",
+constexpr const char* kMachineHeaders =
+    "Machine Group|Audited Machine|Event Source|Audit Profile|Last Collect|Collect "
+    "Schedule|Database|Status|Last "
+    "Load|Load Schedule";
+constexpr const char* kEventSourceHeaders =
+    "Event Source|Audit Profile|Last Collect|Collect Schedule|Audited Machine|Machine "
+    "Group|Database|Status|Last "
+    "Load|Load Schedule";
+constexpr const char* kDatabaseHeaders =
     "Database|Data Processing|Status|Last Load|Load Schedule|Audited Machine|Event Source|Audit Profile|Last "
-    "Collect|Collect Schedule"};
+    "Collect|Collect Schedule";
+constexpr const char* kHeaders[] = {kMachineHeaders, kEventSourceHeaders, kDatabaseHeaders};
 constexpr const char* kBlockHeader = "|Database|Status|Last Load|Load Schedule";
 constexpr const char* kRedrawTexts[] = {"Redrawing Machine view...", "Redrawing Event Source view...",
                                         "Redrawing Database view..."};
@@ -115,18 +120,18 @@ void frmMDIAuditSystem::InitGridView() {
 
 namespace {
 
-void WriteCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, const std::string& text, const ui::Picture* picture,
+void WriteCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, std::string text, const ui::Picture* picture,
                const rt::ObjectPtr& object) {
     grid.SetCell(ui::flexcpAlignment, row, col, rt::Variant(ui::flexAlignLeftTop));
-    grid.SetCell(ui::flexcpText, row, col, rt::Variant(text));
+    grid.SetCellText(row, col, std::move(text));
     if (picture) grid.SetCellPictureAt(row, col, *picture);
     grid.SetCell(ui::flexcpData, row, col, rt::Variant(object));
 }
 
 }  // namespace
 
-void frmMDIAuditSystem::SetGridCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, const rt::ObjectPtr& object,
-                                    const rt::ObjectPtr& context) {
+void frmMDIAuditSystem::SetGridCell(ui::VSFlexGrid& grid, int32_t row, int32_t col,
+                                    const rt::ObjectPtr& object, const rt::ObjectPtr& context) {
     if (!object) return;
     // The further cells go where the view of this grid has them.
     int32_t view = 0;
@@ -193,9 +198,9 @@ void frmMDIAuditSystem::SetGridCell(ui::VSFlexGrid& grid, int32_t row, int32_t c
 void frmMDIAuditSystem::SetColumnKeys(int32_t view, int32_t firstCol) {
     ui::VSFlexGrid& grid = GridViews[view];
     if (view == kDatabaseView) {
-        static constexpr const char* keys[] = {"Database",        "Data Processing", "Status",       "Last Load",
-                                               "Load Schedule",   "Audited Machine", "Event Source", "Audit Profile",
-                                               "Last Collect",    "Collect Schedule"};
+        static constexpr const char* keys[] = {
+            "Database",        "Data Processing", "Status",        "Last Load",    "Load Schedule",
+            "Audited Machine", "Event Source",    "Audit Profile", "Last Collect", "Collect Schedule"};
         for (int32_t c = 0; c < 10; ++c) grid.SetColKey(c, keys[c]);
         return;
     }
@@ -226,6 +231,29 @@ void frmMDIAuditSystem::WriteDatabaseBlocks(ui::VSFlexGrid& grid, int32_t view, 
 
 namespace {
 
+// The columns of each view the automatic update looks rows up in: by text
+// (group and machine names) and by object (group, machine, event source,
+// collect schedule).
+struct SearchedColumns {
+    std::vector<int32_t> texts, objects;
+};
+const SearchedColumns kSearched[] = {
+    {{0, 1}, {0, 1, 2, 5}},
+    {{5, 4}, {5, 4, 0, 3}},
+    {{0, 5}, {0, 5, 6, 9}},
+};
+
+// The grid indexes a column at its first search and keeps it: searched once
+// here, on the empty view, the index grows with the rows of the build and the
+// first update after a load finds it made.
+void IndexSearchedColumns(ui::VSFlexGrid& grid, int32_t view) {
+    const rt::ObjectPtr none = core::App().AgentsRoot();
+    for (int32_t c : kSearched[view].texts)
+        if (c < grid.Cols()) grid.FindRow("", -1, c);
+    for (int32_t c : kSearched[view].objects)
+        if (c < grid.Cols()) grid.FindRowData(none, -1, c);
+}
+
 // Drawing is switched on again when a build fails; the failure goes on.
 template <class F>
 void Building(ui::VSFlexGrid& grid, F&& build) {
@@ -251,6 +279,7 @@ void frmMDIAuditSystem::FillMachineView() {
         grid.Rows = 1;
         grid.FormatString = kHeaders[kMachineView];
         SetColumnKeys(kMachineView, 0);
+        IndexSearchedColumns(grid, kMachineView);
         int32_t r = 1;
         for (auto& source : sources) {
             grid.AddItem("");
@@ -288,6 +317,7 @@ void frmMDIAuditSystem::FillEventSourceView() {
         grid.Rows = 1;
         grid.FormatString = kHeaders[kEventSourceView];
         SetColumnKeys(kEventSourceView, 0);
+        IndexSearchedColumns(grid, kEventSourceView);
         int32_t r = 1;
         for (auto& source : sources) {
             grid.AddItem("");
@@ -313,6 +343,7 @@ void frmMDIAuditSystem::FillDatabaseView() {
         grid.Rows = 1;
         grid.FormatString = kHeaders[kDatabaseView];
         SetColumnKeys(kDatabaseView, 0);
+        IndexSearchedColumns(grid, kDatabaseView);
         int32_t r = 1;
         for (auto& db : core::App().Databases()->Items()) {
             int32_t last = r - 1;
@@ -360,15 +391,19 @@ void frmMDIAuditSystem::FillDatabaseRows(int32_t& row, const Ptr<clsDatabase>& d
 
 void frmMDIAuditSystem::RedrawGridView() {
     if (regCall_) {
-        if (frmMain::hasInstance() && frmMain::instance().IsLoaded()) frmMain::instance().LoadGridViewSettings();
+        if (frmMain::hasInstance() && frmMain::instance().IsLoaded())
+            frmMain::instance().LoadGridViewSettings();
         regCall_ = false;
     }
     if (view_ >= 0 && view_ <= 2) {
         core::Hourglass(kRedrawTexts[view_]);
         try {
-            if (view_ == kMachineView) FillMachineView();
-            else if (view_ == kEventSourceView) FillEventSourceView();
-            else FillDatabaseView();
+            if (view_ == kMachineView)
+                FillMachineView();
+            else if (view_ == kEventSourceView)
+                FillEventSourceView();
+            else
+                FillDatabaseView();
         } catch (...) {
             core::EndHourglass();
             throw;
@@ -390,7 +425,8 @@ std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsAgent>> frmMDIAuditSystem::GetAl
     return out;
 }
 
-std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsLogPlatformInstance>> frmMDIAuditSystem::GetAllMachinePlatforms() {
+std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsLogPlatformInstance>>
+frmMDIAuditSystem::GetAllMachinePlatforms() {
     std::vector<Ptr<clsLogPlatformInstance>> out;
     for (auto& machine : GetAllMachines())
         for (auto& s : machine->LogPlatformInstances()->Items()) out.push_back(s);
@@ -419,7 +455,8 @@ std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase>> frmMDIAuditSystem::Ge
     if (fill_) {
         if (!fill_->gemRead) {
             for (auto& db : core::App().Databases()->Items())
-                if (db->DatabaseType() == vrdeng50::dbtGem) fill_->gemDatabases.push_back({db, db->LogPlatformInstances()});
+                if (db->DatabaseType() == vrdeng50::dbtGem)
+                    fill_->gemDatabases.push_back({db, db->LogPlatformInstances()});
             fill_->gemRead = true;
         }
         for (auto& d : fill_->gemDatabases)
@@ -427,7 +464,8 @@ std::vector<frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase>> frmMDIAuditSystem::Ge
         return out;
     }
     for (auto& db : core::App().Databases()->Items())
-        if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source)) out.push_back(db);
+        if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source))
+            out.push_back(db);
     return out;
 }
 
@@ -464,12 +502,17 @@ std::string frmMDIAuditSystem::AuditProfileToStr(const Ptr<clsLogPlatformInstanc
           source->Active()))
         return "N/A";
     switch (source->AuditProfile()) {
-        case 0: return "High";
-        case 1: return "Medium";
-        case 2: return "Low";
+        case 0:
+            return "High";
+        case 1:
+            return "Medium";
+        case 2:
+            return "Low";
         case 3:
-        case 4: return source->AuditProfileName();
-        default: return "None";
+        case 4:
+            return source->AuditProfileName();
+        default:
+            return "None";
     }
 }
 
@@ -483,23 +526,37 @@ int32_t frmMDIAuditSystem::AuditProfileStrToEnum(const std::string& text) {
 
 int32_t frmMDIAuditSystem::AuditProfileImageIndex(int32_t level) {
     switch (level) {
-        case -1: return 59;
-        case 0: return 54;
-        case 1: return 55;
-        case 2: return 56;
+        case -1:
+            return 59;
+        case 0:
+            return 54;
+        case 1:
+            return 55;
+        case 2:
+            return 56;
         case 3:
-        case 4: return 57;
-        default: return 0;
+        case 4:
+            return 57;
+        default:
+            return 0;
     }
 }
 
 // ---- column finders ---------------------------------------------------------------------
 
 int32_t frmMDIAuditSystem::MachineGroupColumn() const { return view_ == 0 ? 0 : view_ == 1 ? 5 : -1; }
-int32_t frmMDIAuditSystem::MachineColumn() const { return view_ == 0 ? 1 : view_ == 1 ? 4 : view_ == 2 ? 5 : -1; }
-int32_t frmMDIAuditSystem::EventSourceColumn() const { return view_ == 0 ? 2 : view_ == 1 ? 0 : view_ == 2 ? 6 : -1; }
-int32_t frmMDIAuditSystem::DatabaseColumn() const { return view_ == 0 || view_ == 1 ? 6 : view_ == 2 ? 0 : -1; }
-int32_t frmMDIAuditSystem::LastCollectColumn() const { return view_ == 0 ? 4 : view_ == 1 ? 2 : view_ == 2 ? 8 : -1; }
+int32_t frmMDIAuditSystem::MachineColumn() const {
+    return view_ == 0 ? 1 : view_ == 1 ? 4 : view_ == 2 ? 5 : -1;
+}
+int32_t frmMDIAuditSystem::EventSourceColumn() const {
+    return view_ == 0 ? 2 : view_ == 1 ? 0 : view_ == 2 ? 6 : -1;
+}
+int32_t frmMDIAuditSystem::DatabaseColumn() const {
+    return view_ == 0 || view_ == 1 ? 6 : view_ == 2 ? 0 : -1;
+}
+int32_t frmMDIAuditSystem::LastCollectColumn() const {
+    return view_ == 0 ? 4 : view_ == 1 ? 2 : view_ == 2 ? 8 : -1;
+}
 
 int32_t frmMDIAuditSystem::ScheduleColumn(const std::string& kind) const {
     std::string k = rt::UCase(kind);
@@ -525,7 +582,8 @@ void frmMDIAuditSystem::UpdateScheduleCells(const std::string& kind, const Ptr<c
         return;
     }
     for (int32_t c : cols)
-        for (int32_t r = grid->FindRowData(schedule, 1, c); r != -1; r = grid->FindRowData(schedule, r + 1, c)) {
+        for (int32_t r = grid->FindRowData(schedule, 1, c); r != -1;
+             r = grid->FindRowData(schedule, r + 1, c)) {
             grid->SetCell(ui::flexcpText, r, c, rt::Variant(ScheduleToStr(schedule)));
             AutoSizeGridColumns();
         }
@@ -540,7 +598,8 @@ void frmMDIAuditSystem::RefreshDatabaseCells(const Ptr<clsDatabase>& database) {
         for (int32_t r = grid->FindRow(name, -1, 0); r != -1; r = grid->FindRow(name, r + 1, 0)) {
             grid->SetCellPictureAt(r, 0, picture);
             if (database->DatabaseType() == vrdeng50::dbtRealTime) {
-                for (int32_t c = 1; c <= 4; ++c) grid->SetCell(ui::flexcpText, r, c, rt::Variant(std::string()));
+                for (int32_t c = 1; c <= 4; ++c)
+                    grid->SetCell(ui::flexcpText, r, c, rt::Variant(std::string()));
                 grid->SetCell(ui::flexcpData, r, 4, rt::Variant(rt::ObjectPtr()));
                 return;
             }
@@ -586,13 +645,15 @@ void frmMDIAuditSystem::RefreshMachineCells(const Ptr<clsAgent>& machine, const 
         grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
 }
 
-void frmMDIAuditSystem::RefreshPlatformCells(const Ptr<clsLogPlatformInstance>& source, const std::string& text) {
+void frmMDIAuditSystem::RefreshPlatformCells(const Ptr<clsLogPlatformInstance>& source,
+                                             const std::string& text) {
     ui::VSFlexGrid* grid = ShownGrid();
     int32_t c = EventSourceColumn();
     if (!grid || c < 0) return;
     for (int32_t r = grid->FindRowData(source, 1, c); r != -1; r = grid->FindRowData(source, r + 1, c)) {
         grid->SetCell(ui::flexcpText, r, c, rt::Variant(text));
-        grid->SetCell(ui::flexcpText, r, ScheduleColumn("Collect"), rt::Variant(ScheduleToStr(source->CollectSchedule())));
+        grid->SetCell(ui::flexcpText, r, ScheduleColumn("Collect"),
+                      rt::Variant(ScheduleToStr(source->CollectSchedule())));
         grid->SetCell(ui::flexcpText, r, LastCollectColumn(), rt::Variant(source->LastCollect()));
     }
 }
@@ -641,13 +702,18 @@ std::string frmMDIAuditSystem::LastLoadText(const Ptr<clsDatabase>& database) {
 
 std::string frmMDIAuditSystem::DatabaseProcessDataToStr(const Ptr<clsDatabase>& database) {
     switch (database->ProcessData()) {
-        case 1: return "Collect-time";
-        case 0: return "Load-time";
-        default: return {};
+        case 1:
+            return "Collect-time";
+        case 0:
+            return "Load-time";
+        default:
+            return {};
     }
 }
 
-int32_t frmMDIAuditSystem::DatabaseProcessStrToEnum(const std::string& text) { return text == "Collect-time" ? 1 : 0; }
+int32_t frmMDIAuditSystem::DatabaseProcessStrToEnum(const std::string& text) {
+    return text == "Collect-time" ? 1 : 0;
+}
 
 frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase> frmMDIAuditSystem::GetDatabaseFromActiveRow() {
     if (view_ != kDatabaseView) return nullptr;

@@ -32,7 +32,8 @@ int16_t frmMDIAuditSystem::ScheduleRating(const Ptr<clsSchedule>& s) {
     return 8;
 }
 
-int32_t frmMDIAuditSystem::isMoreFrequent(int16_t rating, const Ptr<clsSchedule>& s1, const Ptr<clsSchedule>& s2) {
+int32_t frmMDIAuditSystem::isMoreFrequent(int16_t rating, const Ptr<clsSchedule>& s1,
+                                          const Ptr<clsSchedule>& s2) {
     if (!s1 || !s2) return 0;
     int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
     rt::Date d1, d2;
@@ -113,6 +114,64 @@ void frmMDIAuditSystem::GridViews_Compare(int Index, int32_t Row1, int32_t Row2,
         failed = true;
     }
     if (failed) ErrorFeedback::TraceError("frmMDIAuditSystem", "GridViews_Compare");
+}
+
+void frmMDIAuditSystem::GridViews_SortKey(int Index, int32_t Row, rt::Variant& Key) {
+    bool failed = false;
+    Ptr<clsSchedule> schedule;
+    bool descending = false;
+    try {
+        const int32_t col = scheduleSortCol_ >= 0 ? scheduleSortCol_ : compareCol_;
+        const rt::Variant& data = GridViews[Index].CellDataAt(Row, col);
+        if (auto p = std::get_if<rt::ObjectPtr>(&data.storage()))
+            if (*p && (*p)->ClassName() == "clsSchedule")
+                schedule = std::dynamic_pointer_cast<clsSchedule>(*p);
+        if (scheduleSortCol_ >= 0) {
+            descending = scheduleSortDescending_;
+        } else {
+            ui::VSFlexGrid* grid = ShownGrid();
+            descending = grid && grid->ColData(compareCol_).ToBool();
+        }
+    } catch (...) {
+        rt::Err().Clear();
+        failed = true;
+    }
+    // The rating, then what isMoreFrequent compares within it.
+    const int16_t rating = ScheduleRating(schedule);
+    int32_t number = 0, days = 0;
+    rt::Date time;
+    switch (rating) {
+        case 2:
+            schedule->IsOnce(time);
+            break;
+        case 3:
+            schedule->IsAnnually(time);
+            break;
+        case 4:
+            schedule->IsMonthly(number, time);
+            break;
+        case 5:
+            number = 1;
+            schedule->IsWeekly(number, time, days);
+            break;
+        case 6: {
+            int32_t type = 1;
+            schedule->IsDaily(type, time, number);
+            break;
+        }
+        case 7:
+            schedule->IsHourly(number, time);
+            break;
+        case 8:
+            schedule->IsFrequently(number);
+            break;
+        default:
+            break;
+    }
+    const double sign = descending ? -1 : 1;
+    Key = rt::Variant(rt::Variant::Array{rt::Variant(sign * rating), rt::Variant(sign * number),
+                                         rt::Variant(sign * (rating >= 2 && rating <= 7 ? time.serial : 0))});
+    if (failed) ErrorFeedback::TraceError("frmMDIAuditSystem", "GridViews_SortKey");
 }
 
 bool frmMDIAuditSystem::IsScheduleKey(const std::string& key) const {

@@ -96,7 +96,7 @@ struct VSFlexGridHandlers : CommonHandlers {
     // keys (Empty first, then numbers, then texts without case; an array
     // element by element, a shorter one first), stably.
     std::function<void(int, int32_t Row, rt::Variant& Key)> SortKey;
-    std::function<void(int, int32_t Row, int32_t Col, bool&Cancel)> BeforeEdit, StartEdit, ValidateEdit;
+    std::function<void(int, int32_t Row, int32_t Col, bool& Cancel)> BeforeEdit, StartEdit, ValidateEdit;
     std::function<void(int, int32_t Row, int32_t Col)> AfterEdit;
 };
 
@@ -136,6 +136,8 @@ class VSFlexGrid : public Control {
     // 381 for a row or column outside the grid.
     std::string TextMatrix(int32_t row, int32_t col) const;
     void SetTextMatrix(int32_t row, int32_t col, const std::string& text);
+    // The same, the text moved in.
+    void SetCellText(int32_t row, int32_t col, std::string text);
     // Empties every cell (text, look, picture, data), header rows included;
     // keeps rows, columns and column keys.
     void Clear();
