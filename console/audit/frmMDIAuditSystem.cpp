@@ -263,11 +263,7 @@ void frmMDIAuditSystem::Form_Activate() {
                 if (classic) {
                     RedrawSysTree();
                     RedrawAudTree();
-                    try {
-                        TreeViews[0].SetFocus();
-                    } catch (...) {
-                        rt::Err().Clear();
-                    }
+                    rt::IgnoringFailure([&] { TreeViews[0].SetFocus(); });
                 } else if (!drawnSinceLoad_) {
                     // Setting View drew the view already: the sort read since then stands.
                     InitGridView();
@@ -417,12 +413,10 @@ void frmMDIAuditSystem::FocusShownGrid() {
     }
     ui::VSFlexGrid& grid = GridViews[view_];
     if (grid.Rows() > 1) grid.Select(1, 0);
-    try {
+    rt::IgnoringFailure([&] {
         grid.SetFocus();
         focusPending_ = false;
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmMDIAuditSystem::PlaceUpperPane(float left, float top, float width, float height) {

@@ -9,11 +9,11 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "core/AddMachineWizardDialog.h"
 #include "core/AuditDialogs.h"
+#include "core/BusyStack.h"
 #include "core/DatabaseDialogs.h"
+#include "core/ErrorFeedback.h"
 #include "core/LoadDatabaseDialog.h"
 #include "core/MachineDialogs.h"
-#include "core/BusyStack.h"
-#include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/ScheduleDialogs.h"
 #include "engine/Engine.h"
@@ -71,7 +71,9 @@ std::shared_ptr<ui::Form> Open(std::string_view className, const std::function<v
 }
 
 // A dialog without members.
-void OpenPlain(std::string_view className, bool frameOwner = true) { Open<ui::Form>(className, {}, frameOwner); }
+void OpenPlain(std::string_view className, bool frameOwner = true) {
+    Open<ui::Form>(className, {}, frameOwner);
+}
 
 // Opens a dialog of the by-name interface with one property set.
 void OpenWith(std::string_view className, std::string_view property, const rt::Variant& value,
@@ -89,8 +91,10 @@ void OpenDatabaseProperties(const std::shared_ptr<clsDatabase>& database) {
                                      [&](frame::IDBPropertiesDialog& d) { d.SetDatabase(database); });
 }
 
-void OpenMachineDialog(std::string_view className, const std::shared_ptr<clsAgent>& machine, bool frameOwner = true) {
-    Open<frame::IMachineDialog>(className, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
+void OpenMachineDialog(std::string_view className, const std::shared_ptr<clsAgent>& machine,
+                       bool frameOwner = true) {
+    Open<frame::IMachineDialog>(
+        className, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
 }
 
 // Reads a grid cell's object; a failing read gives none.
@@ -120,29 +124,35 @@ Focus FocusOf(frmMDIAuditSystem& w) {
     return Focus::None;
 }
 
-bool GridFocused(frmMDIAuditSystem& w, int32_t index) {
-    return w.ActiveControl() == &w.GridViews[index];
-}
+bool GridFocused(frmMDIAuditSystem& w, int32_t index) { return w.ActiveControl() == &w.GridViews[index]; }
 }  // namespace
 
 frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsDatabase> frmMDIAuditSystem::GetSelectedDatabase() {
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[1]) object = AuditTree().SelectedObject();
-    else if (GridFocused(*this, 2)) object = GetActiveCellObject(2);
-    else if (GridFocused(*this, 0)) object = GetActiveCellObject(0);
-    else if (GridFocused(*this, 1)) object = GetActiveCellObject(1);
+    if (ActiveControl() == &TreeViews[1])
+        object = AuditTree().SelectedObject();
+    else if (GridFocused(*this, 2))
+        object = GetActiveCellObject(2);
+    else if (GridFocused(*this, 0))
+        object = GetActiveCellObject(0);
+    else if (GridFocused(*this, 1))
+        object = GetActiveCellObject(1);
     return As<clsDatabase>(object);
 }
 
-frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance> frmMDIAuditSystem::GetSelectedEventSource() {
+frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance>
+frmMDIAuditSystem::GetSelectedEventSource() {
     rt::ObjectPtr object;
     Focus focus = FocusOf(*this);
-    if (focus == Focus::AuditTree) object = AuditTree().SelectedObject();
-    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    if (focus == Focus::AuditTree)
+        object = AuditTree().SelectedObject();
+    else if (focus == Focus::Grid)
+        object = GetActiveCellObject(view_);
     return As<clsLogPlatformInstance>(object);
 }
 
-frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance> frmMDIAuditSystem::GetActiveRowEventSource() {
+frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance>
+frmMDIAuditSystem::GetActiveRowEventSource() {
     if (view_ < 0 || view_ > 2) return nullptr;
     int32_t col = EventSourceColumn();
     return As<clsLogPlatformInstance>(CellObject(GridViews[view_], ActiveRow(view_), col));
@@ -171,7 +181,8 @@ void frmMDIAuditSystem::SystemAddMachine(bool& checkOnly, bool& answer) {
     } else if (focus == Focus::Grid) {
         rt::ObjectPtr object = GetActiveCellObject(view_);
         Open<frame::IAddMachineWizard>(frame::wnd::AddMachineWizard, [&](frame::IAddMachineWizard& wizard) {
-            if (auto group = As<clsAgentGroup>(object)) wizard.SelectedGroupName(group->Name());
+            if (auto group = As<clsAgentGroup>(object))
+                wizard.SelectedGroupName(group->Name());
             else if (auto machine = As<clsAgent>(object))
                 wizard.SelectedGroupName(machine->Group() ? machine->Group()->Name() : std::string());
         });
@@ -182,9 +193,12 @@ void frmMDIAuditSystem::SystemAddMachineAgent(bool& checkOnly, bool& answer) {
     answer = false;
     if (!HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[0]) object = SystemTree().SelectedObject();
-    else if (GridFocused(*this, 0)) object = GetActiveCellObject(0);
-    else if (GridFocused(*this, 1)) object = GetActiveCellObject(1);
+    if (ActiveControl() == &TreeViews[0])
+        object = SystemTree().SelectedObject();
+    else if (GridFocused(*this, 0))
+        object = GetActiveCellObject(0);
+    else if (GridFocused(*this, 1))
+        object = GetActiveCellObject(1);
     auto machine = As<clsAgent>(object);
     if (!machine || !machine->Exists() || machine->HasSysAgent()) return;
     answer = true;
@@ -232,8 +246,10 @@ void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answ
     if (!HasRole("QORADAUD") || !HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
     Focus focus = FocusOf(*this);
-    if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
-    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    if (focus == Focus::SystemTree)
+        object = SystemTree().SelectedObject();
+    else if (focus == Focus::Grid)
+        object = GetActiveCellObject(view_);
     auto machine = As<clsAgent>(object);
     if (!machine) {
         answer = true;
@@ -258,8 +274,10 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
     answer = false;
     if (!HasRole("QOREDPOL") || !HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[0]) object = SystemTree().SelectedObject();
-    else if ((GridFocused(*this, 0) || GridFocused(*this, 1)) && view_ >= 0) object = GetActiveCellObject(view_);
+    if (ActiveControl() == &TreeViews[0])
+        object = SystemTree().SelectedObject();
+    else if ((GridFocused(*this, 0) || GridFocused(*this, 1)) && view_ >= 0)
+        object = GetActiveCellObject(view_);
     if (auto machine = As<clsAgent>(object)) {
         if (!machine->HasSysAgent()) return;
         answer = true;
@@ -278,7 +296,8 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
     if (auto source = As<clsLogPlatformInstance>(object)) {
         if (!source->IsUserInformationSource()) return;
         answer = true;
-        if (!checkOnly) OpenWith("frmAddUserInformationSourceWizard", "MachineName", source->RemoteMachineName());
+        if (!checkOnly)
+            OpenWith("frmAddUserInformationSourceWizard", "MachineName", source->RemoteMachineName());
         return;
     }
     answer = true;
@@ -313,17 +332,21 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
     answer = false;
     rt::ObjectPtr object;
     Focus focus = FocusOf(*this);
-    if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
-    else if (focus == Focus::AuditTree) object = AuditTree().SelectedObject();
-    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    if (focus == Focus::SystemTree)
+        object = SystemTree().SelectedObject();
+    else if (focus == Focus::AuditTree)
+        object = AuditTree().SelectedObject();
+    else if (focus == Focus::Grid)
+        object = GetActiveCellObject(view_);
     const std::string cls = ClassOf(object);
     if (cls == "clsAgent") {
         if (!HasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
         auto machine = As<clsAgent>(object);
-        OpenMachineDialog(machine->HasSysAgent() ? frame::wnd::MachineProperties : frame::wnd::DummyMachineProperties,
-                          machine);
+        OpenMachineDialog(
+            machine->HasSysAgent() ? frame::wnd::MachineProperties : frame::wnd::DummyMachineProperties,
+            machine);
     } else if (cls == "clsLogPlatformInstance") {
         if (!HasRole("QORADSYS")) return;
         answer = true;
@@ -395,7 +418,8 @@ void frmMDIAuditSystem::AuditRemoveEventSource(bool& checkOnly, bool& answer) {
     RemoveEventSourceFromDatabase(checkOnly, source, answer);
 }
 
-void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source,
+void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly,
+                                                      const Ptr<clsLogPlatformInstance>& source,
                                                       bool& answer) {
     answer = false;
     int32_t col = DatabaseColumn();
@@ -406,8 +430,8 @@ void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr
         answer = true;
         return;
     }
-    core::Hourglass("Removing platform '" + source->ActivePlatformName() + "' from database '" + database->Name() +
-                    "'");
+    core::Hourglass("Removing platform '" + source->ActivePlatformName() + "' from database '" +
+                    database->Name() + "'");
     database->LogPlatformInstances()->Remove(source);
     if (database->LogPlatformInstances()->Count() == 0) {
         database->LoadSchedule()->SetNever();
@@ -429,14 +453,14 @@ void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
     const std::string cls = ClassOf(object);
     if (cls == "clsDatabase") {
         auto database = As<clsDatabase>(object);
-        if (!HasRole("QORADAUD") || database->DatabaseType() != 1 || database->LogPlatformInstances()->Count() < 1)
+        if (!HasRole("QORADAUD") || database->DatabaseType() != 1 ||
+            database->LogPlatformInstances()->Count() < 1)
             return;
         answer = true;
         if (checkOnly) return;
         std::shared_ptr<frame::ISetSchedulesDialog> dialog;
-        auto form = Open<frame::ISetSchedulesDialog>(frame::wnd::SetSchedules, [&](frame::ISetSchedulesDialog& d) {
-            d.SetDatabase(database);
-        });
+        auto form = Open<frame::ISetSchedulesDialog>(
+            frame::wnd::SetSchedules, [&](frame::ISetSchedulesDialog& d) { d.SetDatabase(database); });
         dialog = std::dynamic_pointer_cast<frame::ISetSchedulesDialog>(form);
         if (!dialog) return;
         if (!Classic() && !dialog->Cancelled()) {
@@ -470,8 +494,8 @@ void frmMDIAuditSystem::AuditLoadNow(bool& checkOnly, bool& answer) {
     if (database->LogPlatformInstances()->Count() < 1) return;
     answer = true;
     if (!checkOnly)
-        Open<frame::ILoadDatabaseWizard>(frame::wnd::LoadDBWizard,
-                                         [&](frame::ILoadDatabaseWizard& wizard) { wizard.Database(database); });
+        Open<frame::ILoadDatabaseWizard>(
+            frame::wnd::LoadDBWizard, [&](frame::ILoadDatabaseWizard& wizard) { wizard.Database(database); });
 }
 
 void frmMDIAuditSystem::AuditUnload(bool& checkOnly, bool& answer) {
@@ -536,8 +560,10 @@ void ChangeAllUsers(const std::shared_ptr<clsDatabase>& database, bool grant) {
     std::string prompt = std::string("Are you sure you want to ") + (grant ? "grant" : "revoke") +
                          " all users on database '" + database->Name() + "'?";
     if (ui::MsgBox(prompt, 36, grant ? "Grant Users" : "Revoke Users") != ui::vbYes) return;
-    if (grant) database->GrantAllUsers();
-    else database->RevokeAllUsers();
+    if (grant)
+        database->GrantAllUsers();
+    else
+        database->RevokeAllUsers();
     for (auto* window : frame::LoadedWindows<frame::IUserManagementWindow>()) window->UpdateUserDatabases();
     ui::MsgBox(grant ? "All users can now use database '" + database->Name() + "'."
                      : "No user can use database '" + database->Name() + "' any more.",
@@ -581,8 +607,8 @@ void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
     if (FocusOf(*this) != Focus::Grid || !HasRole("QORADAUD")) return;
     answer = true;
     if (checkOnly) return;
-    auto dialog =
-        std::dynamic_pointer_cast<frame::IAddGemDbDialog>(Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
+    auto dialog = std::dynamic_pointer_cast<frame::IAddGemDbDialog>(
+        Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
     if (!dialog) return;
     // Only a Database View that is built takes the new rows; another view shown,
     // it gets them when it is built.
@@ -691,7 +717,8 @@ void frmMDIAuditSystem::EditAuditProfile(bool& checkOnly, bool& answer) {
     dialog->SetProperty("Platform", source);
     dialog->SetProperty("StartUpTab", int32_t{3});
     ShowModal(*dialog);
-    if (!dialog->GetProperty("Cancelled").ToBool()) RefreshPlatformCells(source, source->ActivePlatformName());
+    if (!dialog->GetProperty("Cancelled").ToBool())
+        RefreshPlatformCells(source, source->ActivePlatformName());
 }
 
 void frmMDIAuditSystem::SetDataProcessing(bool& checkOnly, int32_t& value, bool& answer) {
@@ -716,18 +743,23 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
         [&] {
             Focus focus = FocusOf(*this);
             rt::ObjectPtr object;
-            if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
-            else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
-            else return;
+            if (focus == Focus::SystemTree)
+                object = SystemTree().SelectedObject();
+            else if (focus == Focus::Grid)
+                object = GetActiveCellObject(view_);
+            else
+                return;
             const bool tree = focus == Focus::SystemTree;
             const std::string cls = ClassOf(object);
             if (cls == "clsAgentGroup") {
                 auto group = As<clsAgentGroup>(object);
                 if (!HasRole("QORADSYS")) return;
-                if (!group->Parent() || group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0) return;
+                if (!group->Parent() || group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0)
+                    return;
                 result = true;
                 if (checkOnly) return;
-                core::Hourglass((tree ? "Removing machine group '" : "Removing group '") + group->Name() + "'...");
+                core::Hourglass((tree ? "Removing machine group '" : "Removing group '") + group->Name() +
+                                "'...");
                 group->Parent()->AgentGroups()->Remove(group);
                 core::EndHourglass();
                 if (tree) {
@@ -772,7 +804,8 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 result = true;
                 if (checkOnly) return;
                 if (source->CollectedEventCount() != 0) {
-                    if (auto dialog = Dialog("frmRemoveEventSourceSelect")) dialog->Invoke("RemoveEventSource", source);
+                    if (auto dialog = Dialog("frmRemoveEventSourceSelect"))
+                        dialog->Invoke("RemoveEventSource", source);
                     return;
                 }
                 core::Hourglass("Deleting Event Source '" + source->ActivePlatformName() + "'...");
@@ -816,9 +849,8 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
 void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
     if (!database) return;
     const std::string name = database->Name();
-    if (!IsUnitTestMode() &&
-        ui::MsgBox("Are you sure you want to delete database '" + name + "'?", ui::vbYesNo, "Delete GEM Database") !=
-            ui::vbYes)
+    if (!IsUnitTestMode() && ui::MsgBox("Are you sure you want to delete database '" + name + "'?",
+                                        ui::vbYesNo, "Delete GEM Database") != ui::vbYes)
         return;
     core::Hourglass("Deleting database '" + name + "'...");
     bool failed = false;
@@ -831,10 +863,12 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
         failed = true;
     }
     if (failed) {
-        ErrorFeedback::TraceError("frmMDIAuditSystem", "GemDbDelete");
-        ErrorFeedback::HandleError("Delete GEM Database", 16, true,
-                          "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
-                          "If the problem persists, then contact your Vorlane support provider.");
+        guard_.Report("GemDbDelete",
+                      {.caption = "Delete GEM Database",
+                       .style = 16,
+                       .showInternal = true,
+                       .hint = "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
+                               "If the problem persists, then contact your Vorlane support provider."});
         core::CancelHourglass();
         Timers[1].Enabled = !IsUnitTestMode();
         return;

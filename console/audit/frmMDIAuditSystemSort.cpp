@@ -113,7 +113,7 @@ void frmMDIAuditSystem::GridViews_Compare(int Index, int32_t Row1, int32_t Row2,
         rt::Err().Clear();
         failed = true;
     }
-    if (failed) ErrorFeedback::TraceError("frmMDIAuditSystem", "GridViews_Compare");
+    if (failed) guard_.TraceOnly("GridViews_Compare");
 }
 
 void frmMDIAuditSystem::GridViews_SortKey(int Index, int32_t Row, rt::Variant& Key) {
@@ -236,7 +236,7 @@ void frmMDIAuditSystem::SortGrid(int32_t view) {
         rt::Err().Clear();
         failed = true;
     }
-    if (failed) ErrorFeedback::TraceError("frmMDIAuditSystem", "SortGrid");
+    if (failed) guard_.TraceOnly("SortGrid");
 }
 
 void frmMDIAuditSystem::testGridsort(int32_t col, int16_t order, int16_t index) {

@@ -140,10 +140,7 @@ void frmErrorReport::Commands_Click(int Index) {
         rt::CaptureCurrentException();
         // The fallback text shows while the error is still the current one.
         guard_.TraceOnly("Commands_Click");
-        try {
-            ShowReportFallback();
-        } catch (...) {
-        }
+        rt::IgnoringFailure([&] { ShowReportFallback(); });
         rt::Err().Clear();
         Unload();
     }

@@ -6,10 +6,13 @@
 
 #include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
+#include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
 #include "rt/Error.h"
 
 namespace {
+
+const core::EventGuard kGuard{"GemDatabaseDeletion"};
 
 constexpr const char* kBackupKey = "LoadScheduleBackup";
 
@@ -154,7 +157,8 @@ DeletionStepResult GemDatabaseDeletion::ClearDatabase() {
     auto settings = core::App().Settings();
     // A person's input waits until the clear has ended (the busy stack shows meanwhile).
     ui::BeginWait();
-    try {
+    // A failure of the wait ends it; the clear itself went through.
+    kGuard.Quietly("ClearDatabase", [&] {
         settings->OverrideAutomaticUpdateInterval(1);
         const int64_t bound = ui::Now() + kClearWaitMs;
         while (LoadedOrClearing(db_->Status())) {
@@ -165,12 +169,7 @@ DeletionStepResult GemDatabaseDeletion::ClearDatabase() {
             }
             WaitPass(bound);
         }
-    } catch (...) {
-        // A failure of the wait ends it; the clear itself went through.
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError("GemDatabaseDeletion", "ClearDatabase");
-        rt::Err().Clear();
-    }
+    });
     ui::EndWait();
     rt::IgnoringFailure([&] { settings->OverrideAutomaticUpdateInterval(0); });
     return result;

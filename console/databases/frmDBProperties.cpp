@@ -125,7 +125,8 @@ void frmDBProperties::Form_Activate() {
     EnsureLoaded();
     if (!m_FirstActivation) return;
     m_FirstActivation = false;
-    guard_("Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
 }
 
 void frmDBProperties::FirstActivation() {
@@ -153,7 +154,8 @@ void frmDBProperties::FirstActivation() {
             core::EndHourglass();
         },
         [] { core::CancelHourglass(); });
-    guard_("Form_Activate", [&] { ArrangeControls(); }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate", [&] { ArrangeControls(); }, [] { core::CancelHourglass(); });
     if (!IsLoaded() || strip.Tabs.Count() == 0) return;
     strip.Tabs.Item(std::min(remembered, strip.Tabs.Count())).Selected = true;
 }
@@ -286,7 +288,7 @@ bool frmDBProperties::IsRetryCode() {
 void frmDBProperties::RetryRefresh() {
     ++m_FailureCount;
     if (m_FailureCount >= kRetriesBeforeReport) {
-        ErrorFeedback::HandleError();
+        guard_.ShowOnly();  // traced by the caller
         core::CancelHourglass();
         Unload();
         return;

@@ -36,7 +36,6 @@ bool frmImportLogs::unit_testAutoUpdateAfterImport(std::string&) {
         window->AutomaticUpdateNow();
         AssertTrue(present(), "unit_testAuditProfileAutoUpdate: test platform is absent after update");
     } catch (...) {
-        rt::CaptureCurrentException();
         rt::Err().Clear();
         close();
         return false;
@@ -45,5 +44,6 @@ bool frmImportLogs::unit_testAutoUpdateAfterImport(std::string&) {
     return true;
 }
 
-SELFTEST_PROCEDURE("frmImportLogs.unit_testAutoUpdateAfterImport",
-                   [](std::string& m) { return frmImportLogs::instance().unit_testAutoUpdateAfterImport(m); });
+SELFTEST_PROCEDURE("frmImportLogs.unit_testAutoUpdateAfterImport", [](std::string& m) {
+    return frmImportLogs::instance().unit_testAutoUpdateAfterImport(m);
+});

@@ -116,11 +116,7 @@ bool unit_testEvenSrcNameChange(std::string&) {
         AssertTrue(eventsources::FindPlatformNamed("TestEvent") != nullptr,
                    "testEvenSrcName: Event Source name is unique");
         // A name in use on that machine is refused and the previous one stays.
-        try {
-            first->Rename("Oracle");
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { first->Rename("Oracle"); });
         AssertTrue(first->ActivePlatformName() == "TestEvent",
                    "testEvenSrcName: Event Source name restore previous");
         AssertTrue(eventsources::FindPlatformNamed("RmTestEvent") != nullptr,

@@ -257,12 +257,10 @@ class frmMain : public ui::MDIFormClass<frmMain> {
       public:
         explicit ScopedRepaintSuspension(frmMain& frame) : frame_(frame) { frame_.SuspendRepaint(); }
         ~ScopedRepaintSuspension() {
-            try {
+            rt::IgnoringFailure([&] {
                 // A frame unloaded meanwhile starts its next load with repainting on.
                 if (frame_.IsLoaded()) frame_.ResumeRepaint();
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            });
         }
         ScopedRepaintSuspension(const ScopedRepaintSuspension&) = delete;
         ScopedRepaintSuspension& operator=(const ScopedRepaintSuspension&) = delete;
@@ -276,11 +274,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
       public:
         explicit ScopedGroupingPolicyOpen(frmMain& frame) : frame_(&frame) { frame_->GroupingPolicyOpen(); }
         ~ScopedGroupingPolicyOpen() {
-            try {
-                Close();
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { Close(); });
         }
         ScopedGroupingPolicyOpen(const ScopedGroupingPolicyOpen&) = delete;
         ScopedGroupingPolicyOpen& operator=(const ScopedGroupingPolicyOpen&) = delete;

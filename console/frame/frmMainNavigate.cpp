@@ -586,11 +586,7 @@ bool frmMain::PolicyDelete(bool checkOnly) {
     int answer = ui::MsgBox("Policy data will be irretrievably lost. Continue?",
                             ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, "Delete Policy");
     if (answer != ui::vbYes) return true;
-    try {
-        TreeViews[i].SetFocus();
-    } catch (const rt::Error&) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { TreeViews[i].SetFocus(); });
     policy->Section()->Remove(policy->ID());
     clsTreeEx& tree = *SelectedTree(i);
     if (ui::Node* node = tree.Tree()->SelectedItem.Raw().get()) {

@@ -2,6 +2,7 @@
 // per-user settings store.
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -41,12 +42,9 @@ std::string Num(int32_t v) { return std::to_string(v); }
 // A stored number; a value that is not one (or not in range) keeps the default.
 int32_t ReadNumber(const std::string& section, const char* key, int32_t def, int32_t min, int32_t max) {
     std::string text = os::GetSetting(kWindowStatesApp, section, key, Num(def));
-    try {
-        int32_t v = rt::CLng(rt::Variant(text));
-        if (v >= min && v <= max) return v;
-    } catch (const rt::Error&) {
-        rt::Err().Clear();
-    }
+    std::optional<int32_t> v;
+    rt::IgnoringFailure([&] { v = rt::CLng(rt::Variant(text)); });
+    if (v && *v >= min && *v <= max) return *v;
     os::Diagnostic("WindowStates\\" + section + "\\" + key + ": unusable value \"" + text +
                    "\", default kept");
     return def;

@@ -37,16 +37,13 @@ void frmCreateGroup::Design() {
     }
     Commands[CommandOK].Default = true;
     Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder(
+        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmCreateGroup::SelectGroupName() {
     auto& box = Texts[0];
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { box.SetFocus(); });
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -61,7 +58,8 @@ void frmCreateGroup::CreateGroup(const std::string& name) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* rootNode = tree->GetNode(root)) {
-                        ui::Node& node = tree->AddNode(*rootNode, ui::tvwChild, group, group->Name(), kGroupImage);
+                        ui::Node& node =
+                            tree->AddNode(*rootNode, ui::tvwChild, group, group->Name(), kGroupImage);
                         node.Selected = true;
                         node.EnsureVisible();
                     }

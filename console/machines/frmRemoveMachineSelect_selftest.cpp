@@ -118,18 +118,8 @@ bool RunDeleteSysAgent(frame::IAuditSystemWindow& window, std::string&) {
         {
             // Errors are dropped: the result stays False and the assertion tells.
             auto d = ui::New<frmRemoveMachineSelect>();
-            try {
-                result = d->testRemoveAgentKeepData(machine);
-            } catch (...) {
-                rt::CaptureCurrentException();
-                rt::Err().Clear();
-            }
-            try {
-                d->Unload();
-            } catch (...) {
-                rt::CaptureCurrentException();
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { result = d->testRemoveAgentKeepData(machine); });
+            rt::IgnoringFailure([&] { d->Unload(); });
         }
         AssertTrue(result, "Assure testRemoveAgentKeepData has passed");
     }

@@ -79,11 +79,7 @@ void frmRenameGroup::Form_Unload(bool&) { groups_.clear(); }
 
 void frmRenameGroup::SelectNewName() {
     auto& box = Texts[0];
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { box.SetFocus(); });
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -107,7 +103,8 @@ void frmRenameGroup::Rename() {
         return;
     }
     core::Hourglass("Renaming group...");
-    auto group = static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
+    auto group =
+        static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
     std::string oldName;
     if (group) {
         oldName = group->Name();
@@ -116,15 +113,13 @@ void frmRenameGroup::Rename() {
     core::EndHourglass();
     if (auto* window = machines::LoadedAuditWindow(); window && group) {
         if (machines::ClassicMode()) {
-            try {
+            rt::IgnoringFailure([&] {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* node = tree->GetNode(group)) node->Text = newName;
                     if (ui::TreeView* view = tree->Tree())
                         if (auto selectedNode = view->SelectedItem()) selectedNode->EnsureVisible();
                 }
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            });
         } else {
             rt::ObjectPtr object = group;
             window->RenameCell(object, oldName, newName);

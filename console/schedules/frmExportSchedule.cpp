@@ -107,10 +107,7 @@ void frmExportSchedule::Save() {
             server->Save();
         } catch (...) {
             // The server's object takes back what is stored, so a second OK stores again.
-            try {
-                server->Refresh();
-            } catch (...) {
-            }
+            rt::IgnoringFailure([&] { server->Refresh(); });
             throw;
         }
         core::EndHourglass();
