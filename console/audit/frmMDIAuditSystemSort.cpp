@@ -171,7 +171,7 @@ void frmMDIAuditSystem::GridViews_SortKey(int Index, int32_t Row, rt::Variant& K
     const double sign = descending ? -1 : 1;
     Key = rt::Variant(rt::Variant::Array{rt::Variant(sign * rating), rt::Variant(sign * number),
                                          rt::Variant(sign * (rating >= 2 && rating <= 7 ? time.serial : 0))});
-    if (failed) ErrorFeedback::TraceError("frmMDIAuditSystem", "GridViews_SortKey");
+    if (failed) guard_.TraceOnly("GridViews_SortKey");
 }
 
 bool frmMDIAuditSystem::IsScheduleKey(const std::string& key) const {
