@@ -326,7 +326,7 @@ void BM_SortByTextColumn(benchmark::State& state) {
 BENCHMARK(BM_SortByTextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A schedule's key as the window's comparison orders schedules: its rating,
-// then the number and the time compared within that rating.
+// then the number and the time compared within that rating (larger first).
 struct ScheduleKey {
     int32_t rating = 0;
     double number = 0, time = 0;
@@ -359,6 +359,7 @@ ScheduleKey KeyOf(frmMDIAuditSystem& w, const std::shared_ptr<clsSchedule>& s, i
             s->IsHourly(a, d);
             break;
         case 8:
+            a = 0;
             s->IsFrequently(a);
             break;
         default:
@@ -382,8 +383,8 @@ void BM_SortScheduleBaseline(benchmark::State& state) {
         bench::Stopwatch watch;
         std::stable_sort(copy.begin(), copy.end(), [](const ScheduleKey& a, const ScheduleKey& b) {
             if (a.rating != b.rating) return a.rating < b.rating;
-            if (a.number != b.number) return a.number < b.number;
-            return a.time < b.time;
+            if (a.number != b.number) return a.number > b.number;
+            return a.time > b.time;
         });
         const double t = watch.Seconds();
         benchmark::DoNotOptimize(copy.data());

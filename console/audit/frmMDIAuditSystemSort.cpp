@@ -168,9 +168,11 @@ void frmMDIAuditSystem::GridViews_SortKey(int Index, int32_t Row, rt::Variant& K
         default:
             break;
     }
+    // Ascending: by rating, and within a rating the larger number and the later time first.
     const double sign = descending ? -1 : 1;
-    Key = rt::Variant(rt::Variant::Array{rt::Variant(sign * rating), rt::Variant(sign * number),
-                                         rt::Variant(sign * (rating >= 2 && rating <= 7 ? time.serial : 0))});
+    Key =
+        rt::Variant(rt::Variant::Array{rt::Variant(sign * rating), rt::Variant(-sign * number),
+                                       rt::Variant(-sign * (rating >= 2 && rating <= 7 ? time.serial : 0))});
     if (failed) guard_.TraceOnly("GridViews_SortKey");
 }
 
