@@ -15,7 +15,7 @@ using Texts = std::vector<std::string>;
 class DelGemDbWizard : public DatabasesTest {
   protected:
     void Open(const std::string& preselected) {
-        Start("scenario1");
+        StartScenario("scenario1");
         w = ui::New<W>();
         w->SetProperty("GEMDatabase", rt::Variant(rt::ObjectPtr(Db(preselected))));
         w->Show();

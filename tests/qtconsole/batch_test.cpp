@@ -22,10 +22,9 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Button;
 using qttest::Pump;
 using qttest::WidgetAs;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
 
 class BatchAndSuggestions : public ::testing::Test {
   protected:

@@ -12,8 +12,8 @@
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
-#include "engine/Engine.h"
 #include "core/AuditDialogs.h"
+#include "engine/Engine.h"
 #include "eventsources/frmAddPlatform.h"
 #include "eventsources/frmAddRemoteEventSource.h"
 #include "eventsources/frmDelEventSourceWizard.h"
@@ -24,25 +24,17 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Button;
+using qttest::ClickRow;
 using qttest::Pump;
 using qttest::WidgetAs;
 using W = frmDelEventSourceWizard;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
 
 // The wizard the command made (a new one each time), once it is the modal window on top.
 W* WizardUp() {
     for (auto& f : ui::Forms())
         if (auto* w = dynamic_cast<W*>(f.get()); w && IsModalUp(*w)) return w;
     return nullptr;
-}
-
-void ClickRow(ui::ListView& l, int row) {
-    auto* t = WidgetAs<QTreeWidget>(l);
-    ASSERT_NE(t, nullptr);
-    ASSERT_GE(t->topLevelItemCount(), row);
-    QTreeWidgetItem* item = t->topLevelItem(row - 1);
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
 }
 
 class EventSourceDeletion : public ::testing::Test {
@@ -53,7 +45,8 @@ class EventSourceDeletion : public ::testing::Test {
 TEST_F(EventSourceDeletion, APersonWalksTheDeleteEventSourceWizardAndReadsTheReport) {
     frmMain& frame = console_.StartAndLogOn();
     ASSERT_TRUE(frame.OpenSystemAuditView(1, false, false));
-    ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
     Pump();
     auto& window = frmMDIAuditSystem::instance();
     bool walked = false;
@@ -73,7 +66,8 @@ TEST_F(EventSourceDeletion, APersonWalksTheDeleteEventSourceWizardAndReadsTheRep
                 auto& list = w.ListViews[W::ListSources];
                 int32_t oracle = 0;
                 for (int32_t i = 1; i <= list.ListItems.Count(); ++i)
-                    if (list.ListItems(i).Text() == "Oracle" && list.ListItems(i).SubItems(1) == "DBHOST01") oracle = i;
+                    if (list.ListItems(i).Text() == "Oracle" && list.ListItems(i).SubItems(1) == "DBHOST01")
+                        oracle = i;
                 ASSERT_NE(oracle, 0);
                 ClickRow(list, oracle);
                 Pump();
