@@ -56,14 +56,6 @@ constexpr ToolDesign kTools[] = {
     {"ID_SYSTEM_DELETEEVENTSOURCE", "D&elete Event Source...", "Delete Event Source Wizard"},
 };
 
-// The frame when it is loaded (its steps are skipped without it).
-// The frame, also while it unloads: its child windows unload first and hand it their state.
-frmMain* LoadedFrame() {
-    if (!frmMain::hasInstance()) return nullptr;
-    frmMain& f = frmMain::instance();
-    return f.IsLoaded() || f.LoadState() == ui::Form::State::Unloading ? &f : nullptr;
-}
-
 }  // namespace
 
 static const frame::WindowRegistration registration{
@@ -194,7 +186,7 @@ void frmMDIAuditSystem::Form_Load() {
                     guard_.TraceOnly("Form_Load");
                     rt::Err().Clear();
                 }
-                if (frmMain* frame = LoadedFrame()) {
+                if (frmMain* frame = frmMain::Loaded(true)) {
                     for (auto [bar, tool] : {std::pair{kPrivilegesBar, kPrivilegesTool},
                                              std::pair{kSystemAuditBar, kSystemAuditTool}}) {
                         ui::Bar* b = bars.Bars.Find(bar);
@@ -229,7 +221,7 @@ void frmMDIAuditSystem::Form_Activate() {
     guard_(
         "Form_Activate",
         [&] {
-            if (frmMain* frame = LoadedFrame()) {
+            if (frmMain* frame = frmMain::Loaded(true)) {
                 if (mainBound_) frame->MenuClickHandlers.Unbind(mainToken_);
                 mainToken_ =
                     frame->MenuClickHandlers.Bind(*this, [this](int32_t& id) { Main_MenuClick(id); });
@@ -312,7 +304,7 @@ void frmMDIAuditSystem::ReleaseReferences() {
 void frmMDIAuditSystem::Form_Unload(bool&) {
     // Each step on its own: a failure is reported and the next step runs.
     auto step = [&](auto&& body) { guard_("Form_Unload", body); };
-    frmMain* frame = LoadedFrame();
+    frmMain* frame = frmMain::Loaded(true);
     step([&] {
         if (frame)
             frame->SaveWindowState(1, WindowState(), static_cast<int32_t>(std::lround(Left())),
@@ -467,7 +459,7 @@ void frmMDIAuditSystem::Frames_MouseUp(int Index, int Button, int Shift, float X
 
 void frmMDIAuditSystem::SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code) {
     if (code != 0) return;
-    frmMain* frame = LoadedFrame();
+    frmMain* frame = frmMain::Loaded(true);
     if (!frame) return;
     if (bar.Name() == kPrivilegesBar)
         frame->UpdateMainToolbar(kPrivilegesTool, 0);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "audit/clsStatus.h"
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/EventGuard.h"
 #include "core/clsTreeEx.h"
 #include "ui/Grid.h"
@@ -26,7 +26,10 @@ class clsApplication;
 class clsDatabases;
 }  // namespace vrdeng50
 
-class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame::IAuditSystemWindow {
+// (IAuditSelfTest brings the frame's role, IAuditViewState.)
+class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>,
+                          public frame::IAuditChanges,
+                          public frame::IAuditSelfTest {
   public:
     template <class T>
     using Ptr = std::shared_ptr<T>;
@@ -55,7 +58,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     ui::ControlArray<ui::Timer> Timers{this, "Timers", {0, 1}};
     ui::Ctl<ui::ToolBarManager> SSActiveToolBars{this, "SSActiveToolBars"};
 
-    // ---- IChildWindow / IAuditSystemWindow -------------------------------------
+    // ---- IChildWindow / IAuditViewState, IAuditChanges, IAuditSelfTest
+    // -------------------------------------
     ui::Form& Window() override { return *this; }
     void UpdateMenus() override;
     void RebindDatabaseEvents() override;

@@ -4,18 +4,18 @@
 // whether it could run for the focus, the selection and the user's roles.
 #include <algorithm>
 #include <functional>
-#include <string_view>
 
 #include "audit/frmMDIAuditSystem.h"
-#include "core/AddMachineWizardDialog.h"
-#include "core/AuditDialogs.h"
+#include "contracts/Alerts.h"
+#include "contracts/Databases.h"
+#include "contracts/EventSources.h"
+#include "contracts/Machines.h"
+#include "contracts/Policies.h"
+#include "contracts/Schedules.h"
+#include "contracts/Users.h"
 #include "core/BusyStack.h"
-#include "core/DatabaseDialogs.h"
 #include "core/ErrorFeedback.h"
-#include "core/LoadDatabaseDialog.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
-#include "core/ScheduleDialogs.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "rt/Error.h"
@@ -44,57 +44,55 @@ int32_t KindOf(const std::shared_ptr<clsLogPlatformInstance>& source) {
     return type ? type->Kind() : -1;
 }
 
-// The dialog registered under the class name; tells the user when it is not in this build.
-std::shared_ptr<frame::IAuditDialog> Dialog(std::string_view className) {
-    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>(className);
-    if (!dialog) frame::TellNotAvailable(className);
-    return dialog;
-}
-
-void ShowModal(frame::IAuditDialog& dialog, bool frameOwner = true) {
-    dialog.Window().Show(ui::vbModal, frameOwner ? ui::MDIFrame() : nullptr);
-}
+// The owner of a modal dialog: the frame window, or none.
+ui::Form* Owner(bool frameOwner) { return frameOwner ? ui::MDIFrame() : nullptr; }
 
 // Makes the dialog, lets setup give it what it needs through its interface I,
-// and shows it modally; tells the user when the class is not in this build.
+// and shows it modally; tells the user when it is not in this build.
 template <class I>
-std::shared_ptr<ui::Form> Open(std::string_view className, const std::function<void(I&)>& setup,
+std::shared_ptr<ui::Form> Open(frame::WindowName window, const std::function<void(I&)>& setup,
                                bool frameOwner = true) {
-    auto form = frame::MakeWindow(className);
-    if (!form) {
-        frame::TellNotAvailable(className);
-        return nullptr;
-    }
-    if (auto i = std::dynamic_pointer_cast<I>(form); i && setup) setup(*i);
-    form->Show(ui::vbModal, frameOwner ? ui::MDIFrame() : nullptr);
-    return form;
+    return frame::OpenModal<I>(window, setup, Owner(frameOwner));
 }
 
 // A dialog without members.
-void OpenPlain(std::string_view className, bool frameOwner = true) {
-    Open<ui::Form>(className, {}, frameOwner);
-}
-
-// Opens a dialog of the by-name interface with one property set.
-void OpenWith(std::string_view className, std::string_view property, const rt::Variant& value,
-              bool frameOwner = true) {
-    Open<frame::IAuditDialog>(
-        className,
-        [&](frame::IAuditDialog& d) {
-            if (!property.empty()) d.SetProperty(property, value);
-        },
-        frameOwner);
-}
+void OpenPlain(frame::WindowName window, bool frameOwner = true) { Open<ui::Form>(window, {}, frameOwner); }
 
 void OpenDatabaseProperties(const std::shared_ptr<clsDatabase>& database) {
     Open<frame::IDBPropertiesDialog>(frame::wnd::DBProperties,
                                      [&](frame::IDBPropertiesDialog& d) { d.SetDatabase(database); });
 }
 
-void OpenMachineDialog(std::string_view className, const std::shared_ptr<clsAgent>& machine,
+void OpenMachineDialog(frame::WindowName window, const std::shared_ptr<clsAgent>& machine,
                        bool frameOwner = true) {
     Open<frame::IMachineDialog>(
-        className, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
+        window, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
+}
+
+void OpenEventSourceWizard(const std::string& machineName) {
+    Open<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard,
+                                       [&](frame::IAddEventSourceWizard& w) { w.MachineName(machineName); });
+}
+
+void OpenUserInformationSourceWizard(const std::string& machineName) {
+    Open<frame::IAddUserInformationSourceWizard>(
+        frame::wnd::AddUserInformationSourceWizard,
+        [&](frame::IAddUserInformationSourceWizard& w) { w.MachineName(machineName); });
+}
+
+// The event source properties dialog on the tab; nullptr when it is not in this build.
+std::shared_ptr<frame::IPlatformPropertiesDialog> OpenPlatformProperties(
+    const std::shared_ptr<clsLogPlatformInstance>& source, int32_t tab) {
+    return std::dynamic_pointer_cast<frame::IPlatformPropertiesDialog>(Open<frame::IPlatformPropertiesDialog>(
+        frame::wnd::PlatformProperties, [&](frame::IPlatformPropertiesDialog& d) {
+            d.StartUpTab(tab);
+            d.Platform(source);
+        }));
+}
+
+void OpenDeleteEventSourceWizard(const std::shared_ptr<clsLogPlatformInstance>& source) {
+    Open<frame::IDelEventSourceWizard>(frame::wnd::DelEventSourceWizard,
+                                       [&](frame::IDelEventSourceWizard& w) { w.LogPlatform(source); });
 }
 
 // Reads a grid cell's object; a failing read gives none.
@@ -223,22 +221,21 @@ void frmMDIAuditSystem::SystemAddEventSource(bool& checkOnly, bool& answer) {
         answer = true;
         if (checkOnly) return;
         if (core::App().Settings()->ClassicMode()) {
-            auto dialog = Dialog("frmAddPlatform");
-            if (!dialog) return;
-            dialog->SetProperty("Machine", machine);
-            dialog->SetProperty("Kind", int32_t{0});
-            ShowModal(*dialog);
+            Open<frame::IAddPlatformDialog>(frame::wnd::AddPlatform, [&](frame::IAddPlatformDialog& d) {
+                d.Machine(machine);
+                d.Kind(0);
+            });
         } else {
-            OpenWith("frmAddEventSourceWizard", "MachineName", machine->Name());
+            OpenEventSourceWizard(machine->Name());
         }
         return;
     }
     answer = true;
     if (checkOnly) return;
     if (auto source = As<clsLogPlatformInstance>(object))
-        OpenWith("frmAddEventSourceWizard", "MachineName", source->RemoteMachineName());
+        OpenEventSourceWizard(source->RemoteMachineName());
     else
-        OpenWith("frmAddEventSourceWizard", {}, {});
+        Open<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard, {});
 }
 
 void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answer) {
@@ -253,7 +250,7 @@ void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answ
     auto machine = As<clsAgent>(object);
     if (!machine) {
         answer = true;
-        if (!checkOnly) OpenWith("frmAddRealTimeAlertSource", {}, {});
+        if (!checkOnly) Open<frame::IAddRealTimeAlertSource>(frame::wnd::AddRealTimeAlertSource, {});
         return;
     }
     if (!machine->HasSysAgent()) return;
@@ -267,7 +264,10 @@ void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answ
         }
     if (!offers) return;
     answer = true;
-    if (!checkOnly) OpenWith("frmAddRealTimeAlertSource", "MachineName", machine->Name());
+    if (!checkOnly)
+        Open<frame::IAddRealTimeAlertSource>(
+            frame::wnd::AddRealTimeAlertSource,
+            [&](frame::IAddRealTimeAlertSource& d) { d.MachineName(machine->Name()); });
 }
 
 void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& answer) {
@@ -283,25 +283,27 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
         answer = true;
         if (checkOnly) return;
         if (core::App().Settings()->ClassicMode()) {
-            auto dialog = Dialog("frmAddPlatform");
-            if (!dialog) return;
-            dialog->SetProperty("Machine", machine);
-            dialog->SetProperty("Kind", int32_t{2});
-            ShowModal(*dialog, false);
+            Open<frame::IAddPlatformDialog>(
+                frame::wnd::AddPlatform,
+                [&](frame::IAddPlatformDialog& d) {
+                    d.Machine(machine);
+                    d.Kind(2);
+                },
+                false);
         } else {
-            OpenWith("frmAddUserInformationSourceWizard", "MachineName", machine->Name());
+            OpenUserInformationSourceWizard(machine->Name());
         }
         return;
     }
     if (auto source = As<clsLogPlatformInstance>(object)) {
         if (!source->IsUserInformationSource()) return;
         answer = true;
-        if (!checkOnly)
-            OpenWith("frmAddUserInformationSourceWizard", "MachineName", source->RemoteMachineName());
+        if (!checkOnly) OpenUserInformationSourceWizard(source->RemoteMachineName());
         return;
     }
     answer = true;
-    if (!checkOnly) OpenWith("frmAddUserInformationSourceWizard", {}, {});
+    if (!checkOnly)
+        Open<frame::IAddUserInformationSourceWizard>(frame::wnd::AddUserInformationSourceWizard, {});
 }
 
 // ---- groups, properties, machine by ID ----------------------------------------------------
@@ -351,11 +353,7 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
         if (!HasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
-        auto dialog = Dialog(frame::wnd::PlatformProperties);
-        if (!dialog) return;
-        dialog->SetProperty("StartUpTab", int32_t{1});
-        dialog->SetProperty("Platform", object);
-        ShowModal(*dialog);
+        OpenPlatformProperties(As<clsLogPlatformInstance>(object), 1);
     } else if (cls == "clsDatabase") {
         if (!HasRole("QORADAUD") || As<clsDatabase>(object)->DatabaseType() != 1) return;
         answer = true;
@@ -389,7 +387,9 @@ void frmMDIAuditSystem::AuditAddRemovePlatforms(bool& checkOnly, bool& answer) {
     if (!database || database->DatabaseType() != 1) return;
     if (database->Status() == 6 || database->Status() == 5) return;
     answer = true;
-    if (!checkOnly) OpenWith("frmAddEventSourceToDB", "Database", database);
+    if (!checkOnly)
+        Open<frame::IAddEventSourceToDB>(frame::wnd::AddEventSourceToDB,
+                                         [&](frame::IAddEventSourceToDB& d) { d.Database(database); });
 }
 
 void frmMDIAuditSystem::SystemDeleteEventSource(bool& checkOnly, bool& answer) {
@@ -398,14 +398,14 @@ void frmMDIAuditSystem::SystemDeleteEventSource(bool& checkOnly, bool& answer) {
     auto source = GetSelectedEventSource();
     if (!source) {
         answer = true;
-        if (!checkOnly) OpenWith("frmDelEventSourceWizard", "LogPlatform", rt::ObjectPtr());
+        if (!checkOnly) OpenDeleteEventSourceWizard(nullptr);
         return;
     }
     int32_t kind = KindOf(source);
     if (kind != 0 && kind != 1) return;
     answer = true;
     if (checkOnly || IsUnitTestMode()) return;
-    OpenWith("frmDelEventSourceWizard", "LogPlatform", source);
+    OpenDeleteEventSourceWizard(source);
 }
 
 void frmMDIAuditSystem::AuditRemoveEventSource(bool& checkOnly, bool& answer) {
@@ -477,11 +477,7 @@ void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
         if (!HasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
-        auto dialog = Dialog(frame::wnd::PlatformProperties);
-        if (!dialog) return;
-        dialog->SetProperty("Platform", object);
-        dialog->SetProperty("StartUpTab", int32_t{2});
-        ShowModal(*dialog);
+        OpenPlatformProperties(As<clsLogPlatformInstance>(object), 2);
     }
 }
 
@@ -712,13 +708,8 @@ void frmMDIAuditSystem::EditAuditProfile(bool& checkOnly, bool& answer) {
     if (checkOnly) return;
     auto source = GetActiveRowEventSource();
     if (!source || !source->AuditProfileSupport() || KindOf(source) != 0) return;
-    auto dialog = Dialog(frame::wnd::PlatformProperties);
-    if (!dialog) return;
-    dialog->SetProperty("Platform", source);
-    dialog->SetProperty("StartUpTab", int32_t{3});
-    ShowModal(*dialog);
-    if (!dialog->GetProperty("Cancelled").ToBool())
-        RefreshPlatformCells(source, source->ActivePlatformName());
+    auto dialog = OpenPlatformProperties(source, 3);
+    if (dialog && !dialog->Cancelled()) RefreshPlatformCells(source, source->ActivePlatformName());
 }
 
 void frmMDIAuditSystem::SetDataProcessing(bool& checkOnly, int32_t& value, bool& answer) {
@@ -804,8 +795,13 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 result = true;
                 if (checkOnly) return;
                 if (source->CollectedEventCount() != 0) {
-                    if (auto dialog = Dialog("frmRemoveEventSourceSelect"))
-                        dialog->Invoke("RemoveEventSource", source);
+                    if (auto dialog = frame::MakeWindowAs<frame::IRemoveEventSource>(
+                            frame::wnd::RemoveEventSourceSelect)) {
+                        auto chosen = source;
+                        dialog->RemoveEventSource(chosen);
+                    } else {
+                        frame::TellNotAvailable(frame::wnd::RemoveEventSourceSelect);
+                    }
                     return;
                 }
                 core::Hourglass("Deleting Event Source '" + source->ActivePlatformName() + "'...");
@@ -827,10 +823,10 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 auto database = As<clsDatabase>(object);
                 if (!HasRole("QORADAUD") || database->DatabaseType() != 1) return;
                 if (!checkOnly) {
-                    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>(frame::wnd::DelGEMDBWizard);
+                    auto dialog = frame::MakeWindowAs<frame::IDelGemDbWizard>(frame::wnd::DelGEMDBWizard);
                     if (dialog) {
-                        dialog->SetProperty("GEMDatabase", database);
-                        if (!IsUnitTestMode()) ShowModal(*dialog);
+                        dialog->GEMDatabase(database);
+                        if (!IsUnitTestMode()) dialog->Window().Show(ui::vbModal, ui::MDIFrame());
                     } else if (!IsUnitTestMode()) {
                         frame::TellNotAvailable(frame::wnd::DelGEMDBWizard);
                     }

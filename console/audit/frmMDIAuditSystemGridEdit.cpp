@@ -4,10 +4,9 @@
 #include <string>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "rt/Error.h"

@@ -15,12 +15,6 @@ using PublicsVrdgui::IsUnitTestMode;
 
 namespace {
 
-frmMain* FrameIfLoaded() {
-    if (!frmMain::hasInstance()) return nullptr;
-    frmMain& f = frmMain::instance();
-    return f.IsLoaded() ? &f : nullptr;
-}
-
 // Clears the running mark on every way out.
 class RunningMark {
   public:
@@ -149,7 +143,7 @@ void frmMDIAuditSystem::AutomaticUpdate() {
                     m_Status->Update(*m_StatusAudit);
                     core::EndHourglass();
                 }
-                if (frmMain* frame = FrameIfLoaded()) frame->UpdateMenus();
+                if (frmMain* frame = frmMain::Loaded()) frame->UpdateMenus();
                 ResizeControls();
                 continue;
             }
@@ -163,7 +157,7 @@ void frmMDIAuditSystem::AutomaticUpdate() {
 
 void frmMDIAuditSystem::ReconnectFailed(int32_t message) {
     core::CancelHourglass();
-    if (FrameIfLoaded()) frmMain::SetStatusText(1, "Reconnect failed");
+    if (frmMain::Loaded()) frmMain::SetStatusText(1, "Reconnect failed");
     core::App().FullRefreshPending(true);
     if (message != 0) core::App().TryAgain(message);
 }

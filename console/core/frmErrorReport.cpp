@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
 #include "core/Shell.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"

@@ -1,9 +1,9 @@
 #include "core/frmLogon.h"
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "core/frmPasswordChange.h"
 #include "engine/Engine.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
@@ -27,8 +27,6 @@ void Caught(F&& f, int32_t& number) {
         rt::Err().Clear();
     }
 }
-
-frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 bool Loaded(int32_t status) { return status == vrdeng50::dbsLoaded; }
 bool LoadedOrClearing(int32_t status) {
@@ -105,7 +103,7 @@ std::vector<DeletionStepResult> GemDatabaseDeletion::ExecuteDeletion(ui::Progres
         if (ok) run(DeleteDatabase());
         bar.Value = std::min(bar.Value() + 1, bar.Max());
         if (ok) {
-            if (auto* audit = AuditWindow()) audit->DeleteDatabaseRow(db_->Name());
+            if (auto* audit = frame::LoadedAuditWindow()) audit->DeleteDatabaseRow(db_->Name());
         } else {
             restored = true;
             Restore();
@@ -183,7 +181,7 @@ DeletionStepResult GemDatabaseDeletion::RemoveEventSource(
 }
 
 DeletionStepResult GemDatabaseDeletion::DeleteDatabase() {
-    auto* audit = AuditWindow();
+    auto* audit = frame::LoadedAuditWindow();
     if (audit) audit->ToggleTimer(1, false);
     int32_t number = 0;
     Caught([&] { core::App().Databases()->Remove(db_->Name()); }, number);

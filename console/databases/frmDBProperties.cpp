@@ -4,7 +4,6 @@
 
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
-#include "core/LoadDatabaseDialog.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/AuditWindow.h"
 #include "engine/Application.h"
@@ -363,10 +362,10 @@ void frmDBProperties::ClickCommand(int Index) {
     }
 }
 
-void frmDBProperties::OpenChild(std::string_view className) {
-    auto window = frame::MakeWindow(className);
+void frmDBProperties::OpenChild(frame::WindowName name) {
+    auto window = frame::MakeWindow(name);
     if (!window) {
-        frame::TellNotAvailable(className);
+        frame::TellNotAvailable(name);
         return;
     }
     if (auto* dlg = dynamic_cast<frame::ISetSchedulesDialog*>(window.get())) dlg->SetDatabase(m_Database);

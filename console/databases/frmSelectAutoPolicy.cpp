@@ -1,7 +1,6 @@
 #include "databases/frmSelectAutoPolicy.h"
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/MomentOrder.h"
 #include "databases/SimulatedError.h"

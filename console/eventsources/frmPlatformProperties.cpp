@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
+#include "contracts/Schedules.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "core/ScheduleDialogs.h"
-#include "core/UserPasswordDialog.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
@@ -35,8 +35,6 @@ std::string Par(std::initializer_list<std::string> values) {
     for (auto& v : values) out += "(par)" + v;
     return out + ")";
 }
-
-frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 }  // namespace
 
@@ -595,7 +593,7 @@ void frmPlatformProperties::ApplyChanges() {
         std::string oldName = m_Platform->ActivePlatformName();
         m_Platform->Rename(typed);
         if (core::App().Settings()->ClassicMode())
-            if (auto* audit = AuditWindow()) {
+            if (auto* audit = frame::LoadedAuditWindow()) {
                 std::shared_ptr<rt::Object> object = m_Platform;
                 audit->RenameCell(object, oldName, m_Platform->ActivePlatformName());
                 if (auto back = std::dynamic_pointer_cast<clsLogPlatformInstance>(object)) m_Platform = back;
@@ -622,7 +620,7 @@ void frmPlatformProperties::ApplyChanges() {
             if (!m_Platform->CollectSchedule()->IsNever()) {
                 m_Platform->Active(true);
                 if (core::App().Settings()->ClassicMode())
-                    if (auto* audit = AuditWindow())
+                    if (auto* audit = frame::LoadedAuditWindow())
                         audit->SetPlatformNodeImage(m_Platform,
                                                     PublicsVrdgui::GetPlatformImageIndex(m_Platform));
             }
@@ -663,7 +661,7 @@ void frmPlatformProperties::ApplyChanges() {
             }
         }
         if (!unitTest && !core::App().Settings()->ClassicMode())
-            if (auto* audit = AuditWindow()) audit->UpdatePlatformCells(m_Platform);
+            if (auto* audit = frame::LoadedAuditWindow()) audit->UpdatePlatformCells(m_Platform);
     }
     // 8. Syslog configuration.
     if (m_PropertiesChanged) UpdateSyslog(oldValues);

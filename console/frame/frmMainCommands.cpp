@@ -4,7 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/FrameDialogs.h"
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/frmFind.h"

@@ -2,6 +2,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "contracts/Alerts.h"
+#include "contracts/Audit.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"

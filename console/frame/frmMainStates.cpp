@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "contracts/Alerts.h"
+#include "contracts/Audit.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
@@ -171,7 +175,7 @@ void frmMain::StoreViewSettings(ui::Form& window, bool isActive) {
     const std::string& name = window.Name();
     if (name == frame::wnd::AuditSystem) {
         index = 1;
-        if (auto* w = dynamic_cast<frame::IAuditSystemWindow*>(&window)) {
+        if (auto* w = dynamic_cast<frame::IAuditViewState*>(&window)) {
             std::string section(frame::wnd::AuditSystem);
             Write(section, "GridView", Num(w->View()));
             Write(section, "SortCol", Num(w->SortCol()));
@@ -223,7 +227,7 @@ void frmMain::RestoreViewSettings(int32_t index) {
     switch (index) {
         case 1: {
             auto window = frame::MakeWindow(frame::wnd::AuditSystem);
-            auto* audit = dynamic_cast<frame::IAuditSystemWindow*>(window.get());
+            auto* audit = dynamic_cast<frame::IAuditViewState*>(window.get());
             if (!audit) return;
             std::string section(frame::wnd::AuditSystem);
             int32_t view = ReadNumber(section, "GridView", 0, 0, 2);
@@ -291,12 +295,12 @@ std::shared_ptr<vrdeng50::clsPolicy> frmMain::FindPolicyInSection(int32_t sectio
 namespace {
 
 // The grid settings are kept per grid view of the single System Audit window.
-frame::IAuditSystemWindow* GridWindow(std::shared_ptr<ui::Form>& holder) {
+frame::IAuditViewState* GridWindow(std::shared_ptr<ui::Form>& holder) {
     holder = frame::MakeWindow(frame::wnd::AuditSystem);
-    return dynamic_cast<frame::IAuditSystemWindow*>(holder.get());
+    return dynamic_cast<frame::IAuditViewState*>(holder.get());
 }
 
-std::string GridSection(frame::IAuditSystemWindow& audit) {
+std::string GridSection(frame::IAuditViewState& audit) {
     return std::string(frame::wnd::AuditSystem) + std::to_string(audit.View());
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "engine/Engine.h"
@@ -74,8 +75,8 @@ bool unit_testImportLogData(frmMain& frame, std::string&) {
 namespace {
 
 // The System Audit window made for the frame (its one instance), or nullptr.
-std::shared_ptr<frame::IAuditSystemWindow> AuditWindow() {
-    return frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+std::shared_ptr<frame::IAuditSelfTest> AuditWindow() {
+    return frame::MakeWindowAs<frame::IAuditSelfTest>(frame::wnd::AuditSystem);
 }
 
 // A sub-test's trap: the System Audit window is unloaded and the failure answered.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -143,7 +144,7 @@ void frmAddMachine::Form_Activate() {
         machines::AddGroupNames(groups, core::App().AgentsRoot());
         if (groups.ListCount() > 0) groups.ListIndex = 0;
         rt::ObjectPtr selected;
-        if (auto* window = machines::LoadedAuditWindow()) {
+        if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) selected = tree->SelectedObject();
             } else {
@@ -373,7 +374,7 @@ void frmAddMachine::AddMachine() {
     newMachine_ = group->Agents()->Add(Texts[TextName].Text(), address, port, agentType, type, "");
     core::EndHourglass();
 
-    auto* window = machines::LoadedAuditWindow();
+    auto* window = frame::LoadedAuditWindow();
     const bool classic = machines::ClassicMode();
     ui::Node* machineNode = window && classic ? window->AddSystemMachineNode(newMachine_) : nullptr;
 

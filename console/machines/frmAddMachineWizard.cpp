@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/ChildWindows.h"
 #include "core/MListViewEx.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "machines/frmAddMachineWizardParts.h"
 #include "rt/Strings.h"
@@ -46,7 +46,7 @@ const std::vector<int32_t> kBackOrder = {
 }  // namespace
 
 static const frame::WindowRegistration registration{
-    "frmAddMachineWizard", [] { return std::shared_ptr<ui::Form>(ui::New<frmAddMachineWizard>()); }};
+    frame::wnd::AddMachineWizard, [] { return std::shared_ptr<ui::Form>(ui::New<frmAddMachineWizard>()); }};
 
 frmAddMachineWizard::frmAddMachineWizard() : FormClass(kName) {
     Commands.on.Click = [this](int i) { Commands_Click(i); };

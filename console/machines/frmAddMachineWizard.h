@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AddMachineWizardDialog.h"
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
 #include "core/WizardPages.h"
 #include "machines/clsHosts.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/AddEventSourceWizardDialog.h"
+#include "contracts/Audit.h"
+#include "contracts/EventSources.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -33,7 +33,7 @@ void PaintTurn() {
 
 void frmAddMachineWizard::TellAuditWindow(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
     if (!machine) return;
-    if (auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) {
+    if (auto* audit = frame::LoadedAuditWindow()) {
         if (core::App().Settings()->ClassicMode()) {
             audit->AddSystemMachineNode(machine);
             audit->UpdateMenus();

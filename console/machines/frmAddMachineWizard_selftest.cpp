@@ -2,11 +2,11 @@
 // that run them (catalogue tests 98, 99 and 154). The walks press the
 // wizard's buttons through its handlers the way a person would; they start no
 // unit-test mode of their own and trap nothing. The checks reach the System
-// Audit window only through frame::IAuditSystemWindow, and show it when it is
+// Audit window only through frame::IAuditSelfTest, and show it when it is
 // part of the build; they stand here, beside the walks they run.
 #include <functional>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -145,7 +145,7 @@ void StartWizardCheck(bool withAuditWindow) {
     StartUnitTestMode("scenariobig", "", "");
     if (!withAuditWindow) return;
     frmMain::instance().Load();
-    if (auto audit = frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem)) {
+    if (auto audit = frame::MakeWindowAs<frame::IAuditSelfTest>(frame::wnd::AuditSystem)) {
         audit->SetView(0);
         audit->Window().Show();
     }
@@ -201,7 +201,7 @@ bool TestIPandPort(std::string&) {
     bool answer = WizardStep([](auto& w) { return w.testVerifyIPandPort("foobar"); }, held);
     if (held) ErrorFeedback::RaiseErrInfo(*held);
     AssertTrue(!answer, "unit_testTestIPandPort: Assure result test on unique machine name passes");
-    if (auto audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) audit->Window().Unload();
+    if (auto audit = frame::FirstLoaded<frame::IAuditSelfTest>()) audit->Window().Unload();
     EndUnitTestMode();
     return true;
 }

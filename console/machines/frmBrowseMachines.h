@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/MachineDialogs.h"
 #include "engine/Base.h"
 #include "ui/UI.h"
 

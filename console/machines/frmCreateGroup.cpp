@@ -1,7 +1,8 @@
 #include "machines/frmCreateGroup.h"
 
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -54,7 +55,7 @@ void frmCreateGroup::CreateGroup(const std::string& name) {
     auto group = root->AgentGroups()->Add(name);
     core::EndHourglass();
     if (group) {
-        if (auto* window = machines::LoadedAuditWindow()) {
+        if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* rootNode = tree->GetNode(root)) {

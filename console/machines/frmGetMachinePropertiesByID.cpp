@@ -1,7 +1,7 @@
 #include "machines/frmGetMachinePropertiesByID.h"
 
+#include "contracts/Machines.h"
 #include "core/ErrorFeedback.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "machines/frmMachineProperties.h"

@@ -1,7 +1,8 @@
 #include "machines/frmRenameGroup.h"
 
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -61,7 +62,7 @@ void frmRenameGroup::Form_Load() {
         groups_.clear();
         FillGroups(core::App().AgentsRoot());
         rt::ObjectPtr selected;
-        if (auto* window = machines::LoadedAuditWindow()) {
+        if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) selected = tree->SelectedObject();
             } else {
@@ -111,7 +112,7 @@ void frmRenameGroup::Rename() {
         group->Name(newName);
     }
     core::EndHourglass();
-    if (auto* window = machines::LoadedAuditWindow(); window && group) {
+    if (auto* window = frame::LoadedAuditWindow(); window && group) {
         if (machines::ClassicMode()) {
             rt::IgnoringFailure([&] {
                 if (auto* tree = window->SystemTreeWrapper()) {

@@ -1,5 +1,6 @@
 #include "schedules/frmExportSchedule.h"
 
+#include "contracts/Schedules.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "contracts/Schedules.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "rt/Convert.h"

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "contracts/Schedules.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 

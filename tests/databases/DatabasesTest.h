@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "support/AuditWindowStub.h"
 #include "support/ConsoleTest.h"

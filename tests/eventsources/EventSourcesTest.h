@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/EngineEvents.h"
 #include "core/PublicsVrdgui.h"
-#include "core/UserPasswordDialog.h"
 #include "engine/Engine.h"
 #include "os/KeyStore.h"
 #include "os/Registry.h"

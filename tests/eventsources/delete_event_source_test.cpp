@@ -20,27 +20,11 @@ namespace {
 using support::NormalModeEngine;
 
 // A System Audit window that records the updates it is told, with a System tree.
-class RecordingWindow : public ui::FormClass<RecordingWindow>, public frame::IAuditSystemWindow {
+class RecordingWindow : public support::AuditWindowStub<RecordingWindow> {
   public:
-    RecordingWindow() : FormClass("frmMDIAuditSystem") {}
     ui::Ctl<ui::TreeView> Tree{this, "Tree"};
     ui::Ctl<ui::TextBox> Other{this, "Other"};
-    ui::Form& Window() override { return *this; }
     void Form_Load() override { tree.Tree(&*Tree); }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return 0; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { throw std::logic_error("no toolbars"); }
     void UpdateMenus() override { said.push_back("UpdateMenus"); }
     void UpdatePlatformCells(const Src& s) override { said.push_back("UpdatePlatformCells " + s->Name()); }
     void UpdatePlatformImageAndAuditProfile(const Src& s) override {

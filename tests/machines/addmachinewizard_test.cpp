@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "MachinesTest.h"
-#include "core/ChildWindows.h"
+#include "contracts/Machines.h"
 #include "machines/frmAddMachineWizard.h"
 #include "machines/frmDNSReport.h"
 

@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "ConsoleSession.h"
-#include "core/BatchDefineDialog.h"
+#include "contracts/Machines.h"
 #include "core/frmLog.h"
 #include "engine/Network.h"
 #include "machines/frmBatchDefine.h"

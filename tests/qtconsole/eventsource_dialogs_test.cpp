@@ -12,7 +12,8 @@
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddPlatform.h"
 #include "eventsources/frmAddRemoteEventSource.h"
@@ -133,9 +134,9 @@ TEST_F(EventSourceDeletion, TheRemoveDialogInTheTreeLayout) {
 TEST_F(EventSourceDeletion, TheAddRemoteDialogForADemoMachine) {
     console_.StartAndLogOn();
     Pump();
-    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmAddRemoteEventSource");
+    auto dialog = frame::MakeWindowAs<frame::IAddRemoteEventSource>(frame::wnd::AddRemoteEventSource);
     ASSERT_NE(dialog, nullptr);
-    dialog->SetProperty("Machine", core::App().GetAgentByName("VORLANE01"));
+    dialog->Machine(core::App().GetAgentByName("VORLANE01"));
     // Up, and set up by its first activation.
     auto ready = [] {
         return ModalUp<frmAddRemoteEventSource>() && !frmAddRemoteEventSource::instance().m_FirstActivate &&
@@ -161,10 +162,10 @@ TEST_F(EventSourceDeletion, TheAddRemoteDialogForADemoMachine) {
 TEST_F(EventSourceDeletion, TheAddEventSourceDialogOfTheTreeLayout) {
     console_.StartAndLogOn();
     Pump();
-    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmAddPlatform");
+    auto dialog = frame::MakeWindowAs<frame::IAddPlatformDialog>(frame::wnd::AddPlatform);
     ASSERT_NE(dialog, nullptr);
-    dialog->SetProperty("Machine", core::App().GetAgentByName("VORLANE01"));
-    dialog->SetProperty("Kind", int32_t{0});
+    dialog->Machine(core::App().GetAgentByName("VORLANE01"));
+    dialog->Kind(0);
     // Up, and filled by its first activation.
     auto ready = [] {
         return ModalUp<frmAddPlatform>() && !frmAddPlatform::instance().m_FirstActivate &&
