@@ -3,6 +3,7 @@
 // and its collect schedule.
 #include <set>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
