@@ -3,12 +3,19 @@
 // a schedule column, each against a baseline of the same run.
 //
 // Building: the baseline reads the same engine values and writes the same
-// cell texts into plain vectors of strings; the ratio is what the grid and
-// the window's cell writing cost on top (goal 3 or less).
-// Sorting: the baseline is std::stable_sort of the same keys (texts without
-// case; schedules by the window's comparison).
+// cells (text, picture index, object) into plain vectors of rows, caching for
+// one fill what the window caches for one fill (pictures, schedule texts, the
+// GEM databases with their texts and memberships); the ratio is what the grid
+// and the window's cell writing cost on top (goal 3 or less). A second figure
+// sets the build against writing the same number of texts into a vector of
+// rows, the grid-only baseline of BM_GridFill (goal 10 or less).
+// Sorting: every iteration sorts the view freshly filled (unsorted); the
+// baseline is std::stable_sort of the same keys, taken once per row before it
+// (texts without case; schedules as rating, then the number and the time the
+// window's comparison looks at).
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "Bench.h"
 #include "StoreFixture.h"
@@ -142,27 +149,58 @@ size_t FilledCells(ui::VSFlexGrid& g) {
     return n;
 }
 
-// The same engine reads and texts, into plain vectors.
-size_t BareRows(frmMDIAuditSystem& w, std::vector<std::vector<std::string>>& rows) {
+// One cell of the baseline: what the grid keeps of a cell.
+struct BareCell {
+    std::string text;
+    int32_t picture = 0;
+    rt::ObjectPtr object;
+};
+using BareRow = std::vector<BareCell>;
+
+// The same engine reads, texts, picture indexes and objects, into plain
+// vectors, with the caches one fill of the window keeps.
+size_t BareRows(frmMDIAuditSystem& w, std::vector<BareRow>& rows) {
     rows.clear();
     size_t cells = 0;
-    auto databases = PublicsVrdgui::Application->Databases()->Items();
+    struct Gem {
+        std::shared_ptr<vrdeng50::clsDatabase> database;
+        std::shared_ptr<vrdeng50::clsDatabaseLogPlatformInstances> sources;
+        std::string name, status, lastLoad;
+        int32_t picture = 0;
+    };
+    std::vector<Gem> gems;
+    for (auto& db : PublicsVrdgui::Application->Databases()->Items())
+        if (db->DatabaseType() == vrdeng50::dbtGem)
+            gems.push_back({db, db->LogPlatformInstances(), db->Name(), PublicsVrdgui::DatabaseStateToStr(db),
+                            w.LastLoadText(db), PublicsVrdgui::GetDatabaseImageIndex(db)});
+    std::unordered_map<const void*, std::string> scheduleTexts;
+    auto scheduleText = [&](const std::shared_ptr<clsSchedule>& s) -> const std::string& {
+        auto it = scheduleTexts.find(s.get());
+        if (it == scheduleTexts.end())
+            it = scheduleTexts.emplace(s.get(), PublicsVrdgui::ScheduleToStr(s)).first;
+        return it->second;
+    };
     for (auto& source : w.GetAllMachinePlatforms()) {
-        std::vector<std::string> row;
-        row.reserve(14);
+        BareRow row;
+        row.reserve(26);
         auto machine = source->Agent();
-        row.push_back(machine->Group()->Name());
-        row.push_back(machine->Name());
-        row.push_back(source->ActivePlatformName());
-        row.push_back(w.AuditProfileToStr(source));
-        row.push_back(source->LastCollect());
-        row.push_back(PublicsVrdgui::ScheduleToStr(source->CollectSchedule()));
-        for (auto& db : databases)
-            if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Contains(source)) {
-                row.push_back(db->Name());
-                row.push_back(PublicsVrdgui::DatabaseStateToStr(db));
-                row.push_back(w.LastLoadText(db));
-                row.push_back(PublicsVrdgui::ScheduleToStr(db->LoadSchedule()));
+        auto group = machine->Group();
+        row.push_back({group->Name(), 61, group});
+        row.push_back({machine->Name(), PublicsVrdgui::GetAgentImageIndex(machine), machine});
+        row.push_back({source->ActivePlatformName(), PublicsVrdgui::GetPlatformImageIndex(source), source});
+        std::string profile = w.AuditProfileToStr(source);
+        const int32_t level = profile != "N/A" ? w.AuditProfileImageIndex(source->AuditProfile()) : 0;
+        row.push_back({std::move(profile), level, nullptr});
+        row.push_back({source->LastCollect(), 0, nullptr});
+        auto collect = source->CollectSchedule();
+        row.push_back({scheduleText(collect), 58, collect});
+        for (auto& gem : gems)
+            if (gem.sources->Contains(source)) {
+                auto load = gem.database->LoadSchedule();
+                row.push_back({gem.name, gem.picture, gem.database});
+                row.push_back({gem.status, 0, nullptr});
+                row.push_back({gem.lastLoad, 0, nullptr});
+                row.push_back({scheduleText(load), 58, load});
             }
         cells += row.size();
         rows.push_back(std::move(row));
@@ -170,11 +208,12 @@ size_t BareRows(frmMDIAuditSystem& w, std::vector<std::vector<std::string>>& row
     return cells;
 }
 
-double gBareSeconds = 0, gSortTextBaseline = 0, gSortScheduleBaseline = 0;
+double gBareSeconds = 0, gBuildSeconds = 0, gSortTextBaseline = 0, gSortScheduleBaseline = 0;
+size_t gBuildCells = 0;
 
 void BM_MachineViewBareLoop(benchmark::State& state) {
     auto& w = Window();
-    std::vector<std::vector<std::string>> rows;
+    std::vector<BareRow> rows;
     size_t cells = 0;
     bench::Stopwatch watch;
     int64_t n = 0;
@@ -197,81 +236,182 @@ void BM_MachineViewBuild(benchmark::State& state) {
         w.FillMachineView();
         ++n;
     }
-    double seconds = watch.Seconds() / static_cast<double>(n);
-    state.counters["cells"] = static_cast<double>(FilledCells(w.GridViews[0]));
-    if (gBareSeconds > 0) state.counters["ratio"] = seconds / gBareSeconds;
+    gBuildSeconds = watch.Seconds() / static_cast<double>(n);
+    gBuildCells = FilledCells(w.GridViews[0]);
+    state.counters["cells"] = static_cast<double>(gBuildCells);
+    if (gBareSeconds > 0) state.counters["ratio"] = gBuildSeconds / gBareSeconds;
+    state.counters["goal"] = 3;
 }
 BENCHMARK(BM_MachineViewBuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The build against BM_GridFill's baseline: as many texts written into a
+// vector of rows (of the view's width) as the build writes cells.
+void BM_MachineViewBuildOverVectorFill(benchmark::State& state) {
+    auto& w = Window();
+    ui::VSFlexGrid& g = w.GridViews[0];
+    std::vector<std::vector<std::string>> texts;
+    for (int32_t r = 1; r < g.Rows(); ++r) {
+        texts.emplace_back();
+        for (int32_t c = 0; c < g.Cols(); ++c)
+            if (auto t = g.TextMatrix(r, c); !t.empty()) texts.back().push_back(t);
+    }
+    const size_t cols = static_cast<size_t>(g.Cols());
+    bench::Stopwatch watch;
+    int64_t n = 0;
+    for (auto _ : state) {
+        std::vector<std::vector<std::string>> rows;
+        for (auto& t : texts) {
+            rows.emplace_back(cols);
+            for (size_t c = 0; c < t.size(); ++c) rows.back()[c] = t[c];
+        }
+        benchmark::DoNotOptimize(rows.data());
+        ++n;
+    }
+    const double seconds = watch.Seconds() / static_cast<double>(n);
+    if (seconds > 0 && gBuildSeconds > 0) state.counters["ratio"] = gBuildSeconds / seconds;
+    state.counters["goal"] = 10;
+    state.counters["cells"] = static_cast<double>(gBuildCells);
+}
+BENCHMARK(BM_MachineViewBuildOverVectorFill)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // ---- sorting ------------------------------------------------------------------------------
+
+// The view freshly filled, unsorted.
+ui::VSFlexGrid& FreshView(frmMDIAuditSystem& w) {
+    w.SetSortOrder(0);
+    w.FillMachineView();
+    return w.GridViews[0];
+}
 
 void BM_SortTextBaseline(benchmark::State& state) {
     auto& w = Window();
-    ui::VSFlexGrid& g = w.GridViews[0];
-    std::vector<std::string> keys;
-    for (int32_t r = 1; r < g.Rows(); ++r) keys.push_back(rt::LCase(g.TextMatrix(r, 1)));
-    bench::Stopwatch watch;
-    int64_t n = 0;
+    ui::VSFlexGrid& g = FreshView(w);
+    std::vector<std::pair<std::string, int32_t>> keys;
+    bench::Stopwatch kw;
+    for (int32_t r = 1; r < g.Rows(); ++r) keys.emplace_back(rt::LCase(g.TextMatrix(r, 1)), r);
+    // Beside the figure: what taking the keys from the grid's cells costs (the baseline leaves it out).
+    state.counters["keys_ms"] = kw.Seconds() * 1e3;
+    double total = 0;
     for (auto _ : state) {
         auto copy = keys;
-        if (n % 2)
-            std::stable_sort(copy.begin(), copy.end(), std::greater<>());
-        else
-            std::stable_sort(copy.begin(), copy.end());
+        bench::Stopwatch watch;
+        std::stable_sort(copy.begin(), copy.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const double t = watch.Seconds();
         benchmark::DoNotOptimize(copy.data());
-        ++n;
+        state.SetIterationTime(t);
+        total += t;
     }
-    gSortTextBaseline = watch.Seconds() / static_cast<double>(n);
+    gSortTextBaseline = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SortTextBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortTextBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_SortByTextColumn(benchmark::State& state) {
     auto& w = Window();
-    w.FillMachineView();
-    bench::Stopwatch watch;
-    int64_t n = 0;
+    double total = 0;
     for (auto _ : state) {
-        int16_t order = n % 2 ? 2 : 1;
+        FreshView(w);
+        bench::Stopwatch watch;
+        int16_t order = 1;
         w.GridViews_BeforeSort(0, 1, order);
-        ++n;
+        const double t = watch.Seconds();
+        state.SetIterationTime(t);
+        total += t;
     }
-    double seconds = watch.Seconds() / static_cast<double>(n);
-    if (gSortTextBaseline > 0) state.counters["ratio"] = seconds / gSortTextBaseline;
+    w.SetSortOrder(0);
+    if (gSortTextBaseline > 0)
+        state.counters["ratio"] = total / static_cast<double>(state.iterations()) / gSortTextBaseline;
+    state.counters["goal"] = 3;
 }
-BENCHMARK(BM_SortByTextColumn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortByTextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A schedule's key as the window's comparison orders schedules: its rating,
+// then the number and the time compared within that rating (larger first).
+struct ScheduleKey {
+    int32_t rating = 0;
+    double number = 0, time = 0;
+    int32_t row = 0;
+};
+
+ScheduleKey KeyOf(frmMDIAuditSystem& w, const std::shared_ptr<clsSchedule>& s, int32_t row) {
+    ScheduleKey k;
+    k.row = row;
+    k.rating = w.ScheduleRating(s);
+    int32_t a = 1, b = 0;
+    rt::Date d;
+    switch (k.rating) {
+        case 2:
+            s->IsOnce(d);
+            break;
+        case 3:
+            s->IsAnnually(d);
+            break;
+        case 4:
+            s->IsMonthly(a, d);
+            break;
+        case 5:
+            s->IsWeekly(a, d, b);
+            break;
+        case 6:
+            s->IsDaily(b, d, a);
+            break;
+        case 7:
+            s->IsHourly(a, d);
+            break;
+        case 8:
+            a = 0;
+            s->IsFrequently(a);
+            break;
+        default:
+            a = 0;
+            break;
+    }
+    if (k.rating >= 4) k.number = a;
+    if (k.rating >= 2 && k.rating <= 7) k.time = d.serial;
+    return k;
+}
 
 void BM_SortScheduleBaseline(benchmark::State& state) {
     auto& w = Window();
-    ui::VSFlexGrid& g = w.GridViews[0];
-    std::vector<std::shared_ptr<clsSchedule>> keys;
+    ui::VSFlexGrid& g = FreshView(w);
+    std::vector<ScheduleKey> keys;
     for (int32_t r = 1; r < g.Rows(); ++r)
-        keys.push_back(std::dynamic_pointer_cast<clsSchedule>(g.CellObjectAt(r, 5)));
-    bench::Stopwatch watch;
-    int64_t n = 0;
+        keys.push_back(KeyOf(w, std::dynamic_pointer_cast<clsSchedule>(g.CellObjectAt(r, 5)), r));
+    double total = 0;
     for (auto _ : state) {
         auto copy = keys;
-        std::stable_sort(copy.begin(), copy.end(),
-                         [&](const auto& a, const auto& b) { return w.CompareSchedules(a, b) < 0; });
+        bench::Stopwatch watch;
+        std::stable_sort(copy.begin(), copy.end(), [](const ScheduleKey& a, const ScheduleKey& b) {
+            if (a.rating != b.rating) return a.rating < b.rating;
+            if (a.number != b.number) return a.number > b.number;
+            return a.time > b.time;
+        });
+        const double t = watch.Seconds();
         benchmark::DoNotOptimize(copy.data());
-        ++n;
+        state.SetIterationTime(t);
+        total += t;
     }
-    gSortScheduleBaseline = watch.Seconds() / static_cast<double>(n);
+    gSortScheduleBaseline = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SortScheduleBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortScheduleBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_SortByScheduleColumn(benchmark::State& state) {
     auto& w = Window();
-    w.FillMachineView();
-    bench::Stopwatch watch;
-    int64_t n = 0;
+    double total = 0;
     for (auto _ : state) {
-        int16_t order = n % 2 ? 2 : 1;
+        FreshView(w);
+        bench::Stopwatch watch;
+        int16_t order = 1;
         w.GridViews_BeforeSort(0, 5, order);
-        ++n;
+        const double t = watch.Seconds();
+        state.SetIterationTime(t);
+        total += t;
     }
-    double seconds = watch.Seconds() / static_cast<double>(n);
-    if (gSortScheduleBaseline > 0) state.counters["ratio"] = seconds / gSortScheduleBaseline;
+    w.SetSortOrder(0);
+    if (gSortScheduleBaseline > 0)
+        state.counters["ratio"] = total / static_cast<double>(state.iterations()) / gSortScheduleBaseline;
+    state.counters["goal"] = 3;
 }
-BENCHMARK(BM_SortByScheduleColumn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SortByScheduleColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -104,10 +104,10 @@ void frmMDIAuditSystem::InitGridView() {
 
 namespace {
 
-void WriteCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, const std::string& text,
-               const ui::Picture* picture, const rt::ObjectPtr& object) {
+void WriteCell(ui::VSFlexGrid& grid, int32_t row, int32_t col, std::string text, const ui::Picture* picture,
+               const rt::ObjectPtr& object) {
     grid.SetCell(ui::flexcpAlignment, row, col, rt::Variant(ui::flexAlignLeftTop));
-    grid.SetCell(ui::flexcpText, row, col, rt::Variant(text));
+    grid.SetCellText(row, col, std::move(text));
     if (picture) grid.SetCellPictureAt(row, col, *picture);
     grid.SetCell(ui::flexcpData, row, col, rt::Variant(object));
 }
@@ -215,6 +215,29 @@ void frmMDIAuditSystem::WriteDatabaseBlocks(ui::VSFlexGrid& grid, int32_t view, 
 
 namespace {
 
+// The columns of each view the automatic update looks rows up in: by text
+// (group and machine names) and by object (group, machine, event source,
+// collect schedule).
+struct SearchedColumns {
+    std::vector<int32_t> texts, objects;
+};
+const SearchedColumns kSearched[] = {
+    {{0, 1}, {0, 1, 2, 5}},
+    {{5, 4}, {5, 4, 0, 3}},
+    {{0, 5}, {0, 5, 6, 9}},
+};
+
+// The grid indexes a column at its first search and keeps it: searched once
+// here, on the empty view, the index grows with the rows of the build and the
+// first update after a load finds it made.
+void IndexSearchedColumns(ui::VSFlexGrid& grid, int32_t view) {
+    const rt::ObjectPtr none = core::App().AgentsRoot();
+    for (int32_t c : kSearched[view].texts)
+        if (c < grid.Cols()) grid.FindRow("", -1, c);
+    for (int32_t c : kSearched[view].objects)
+        if (c < grid.Cols()) grid.FindRowData(none, -1, c);
+}
+
 // Drawing is switched on again when a build fails; the failure goes on.
 template <class F>
 void Building(ui::VSFlexGrid& grid, F&& build) {
@@ -240,6 +263,7 @@ void frmMDIAuditSystem::FillMachineView() {
         grid.Rows = 1;
         grid.FormatString = kHeaders[kMachineView];
         SetColumnKeys(kMachineView, 0);
+        IndexSearchedColumns(grid, kMachineView);
         int32_t r = 1;
         for (auto& source : sources) {
             grid.AddItem("");
@@ -277,6 +301,7 @@ void frmMDIAuditSystem::FillEventSourceView() {
         grid.Rows = 1;
         grid.FormatString = kHeaders[kEventSourceView];
         SetColumnKeys(kEventSourceView, 0);
+        IndexSearchedColumns(grid, kEventSourceView);
         int32_t r = 1;
         for (auto& source : sources) {
             grid.AddItem("");
@@ -302,6 +327,7 @@ void frmMDIAuditSystem::FillDatabaseView() {
         grid.Rows = 1;
         grid.FormatString = kHeaders[kDatabaseView];
         SetColumnKeys(kDatabaseView, 0);
+        IndexSearchedColumns(grid, kDatabaseView);
         int32_t r = 1;
         for (auto& db : core::App().Databases()->Items()) {
             int32_t last = r - 1;

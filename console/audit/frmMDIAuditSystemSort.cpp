@@ -116,6 +116,66 @@ void frmMDIAuditSystem::GridViews_Compare(int Index, int32_t Row1, int32_t Row2,
     if (failed) guard_.TraceOnly("GridViews_Compare");
 }
 
+void frmMDIAuditSystem::GridViews_SortKey(int Index, int32_t Row, rt::Variant& Key) {
+    bool failed = false;
+    Ptr<clsSchedule> schedule;
+    bool descending = false;
+    try {
+        const int32_t col = scheduleSortCol_ >= 0 ? scheduleSortCol_ : compareCol_;
+        const rt::Variant& data = GridViews[Index].CellDataAt(Row, col);
+        if (auto p = std::get_if<rt::ObjectPtr>(&data.storage()))
+            if (*p && (*p)->ClassName() == "clsSchedule")
+                schedule = std::dynamic_pointer_cast<clsSchedule>(*p);
+        if (scheduleSortCol_ >= 0) {
+            descending = scheduleSortDescending_;
+        } else {
+            ui::VSFlexGrid* grid = ShownGrid();
+            descending = grid && grid->ColData(compareCol_).ToBool();
+        }
+    } catch (...) {
+        rt::Err().Clear();
+        failed = true;
+    }
+    // The rating, then what isMoreFrequent compares within it.
+    const int16_t rating = ScheduleRating(schedule);
+    int32_t number = 0, days = 0;
+    rt::Date time;
+    switch (rating) {
+        case 2:
+            schedule->IsOnce(time);
+            break;
+        case 3:
+            schedule->IsAnnually(time);
+            break;
+        case 4:
+            schedule->IsMonthly(number, time);
+            break;
+        case 5:
+            number = 1;
+            schedule->IsWeekly(number, time, days);
+            break;
+        case 6: {
+            int32_t type = 1;
+            schedule->IsDaily(type, time, number);
+            break;
+        }
+        case 7:
+            schedule->IsHourly(number, time);
+            break;
+        case 8:
+            schedule->IsFrequently(number);
+            break;
+        default:
+            break;
+    }
+    // Ascending: by rating, and within a rating the larger number and the later time first.
+    const double sign = descending ? -1 : 1;
+    Key =
+        rt::Variant(rt::Variant::Array{rt::Variant(sign * rating), rt::Variant(-sign * number),
+                                       rt::Variant(-sign * (rating >= 2 && rating <= 7 ? time.serial : 0))});
+    if (failed) guard_.TraceOnly("GridViews_SortKey");
+}
+
 bool frmMDIAuditSystem::IsScheduleKey(const std::string& key) const {
     return key == "Collect Schedule" || key == "Load Schedule";
 }

@@ -83,6 +83,19 @@ void AddKeys(const rt::Variant& v, std::vector<SortKey>& out) {
     out.push_back(std::move(k));
 }
 
+// A key of numbers only (dates count as numbers), flattened as AddKeys does:
+// false when it holds anything else or more than max numbers.
+bool NumbersOf(const rt::Variant& v, double* out, size_t& count, size_t max) {
+    if (v.IsArray()) {
+        for (const auto& e : v.ToArray())
+            if (!NumbersOf(e, out, count, max)) return false;
+        return true;
+    }
+    if (v.IsEmpty() || v.IsNull() || v.IsObject() || v.IsString() || count == max) return false;
+    out[count++] = v.IsDate() ? v.ToDate().serial : v.ToDouble();
+    return true;
+}
+
 // A stable merge sort of indexes that stays in bounds whatever the comparison
 // answers (the custom order's handler may be inconsistent).
 template <class Less>
@@ -138,7 +151,12 @@ struct VSFlexGrid::Store {
     }
     CellRec& At(int32_t r, int32_t c) {
         auto& row = rows[static_cast<size_t>(r)];
-        if (static_cast<size_t>(c) >= row.size()) row.resize(static_cast<size_t>(c) + 1);
+        if (static_cast<size_t>(c) >= row.size()) {
+            // Room for every column at once: a row is written left to right.
+            if (row.capacity() <= static_cast<size_t>(c))
+                row.reserve(std::max(cols.size(), static_cast<size_t>(c) + 1));
+            row.resize(static_cast<size_t>(c) + 1);
+        }
         return row[static_cast<size_t>(c)];
     }
     static const rt::Object* ObjectKey(const rt::Variant& v) {
@@ -184,8 +202,11 @@ struct VSFlexGrid::Store {
     }
     uint16_t Intern(const ui::Picture& p) {
         if (p.IsEmpty()) return 0;
-        for (size_t i = 0; i < pictures.size(); ++i)
-            if (pictures[i] == p) return static_cast<uint16_t>(i + 1);
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            const ui::Picture& q = pictures[i];
+            if (q.index == p.index && q.width == p.width && q.height == p.height && q.source == p.source)
+                return static_cast<uint16_t>(i + 1);
+        }
         if (pictures.size() >= 0xFFFF) rt::Raise(rt::errc::OutOfMemory, "VSFlexGrid");
         pictures.push_back(p);
         return static_cast<uint16_t>(pictures.size());
@@ -229,7 +250,12 @@ struct VSFlexGrid::Store {
 
     // ---- Search index of the columns searched so far: the rows of each text
     // (an absent cell counts as the empty text) and of each object, in row order.
-    using Bucket = std::vector<uint32_t>;
+    // A sort moves rows: each bucket is put in row order again at its next use
+    // (its order is that of the epoch it records).
+    struct Bucket : std::vector<uint32_t> {
+        uint32_t epoch = 0;
+    };
+    uint32_t epoch = 0;
     struct ColIndex {
         bool texts = false, objects = false;
         std::unordered_map<std::string, Bucket> byText;
@@ -239,9 +265,19 @@ struct VSFlexGrid::Store {
 
     // The first entry of a bucket at or below position p.
     Bucket::iterator FirstFrom(Bucket& b, int32_t p) {
+        Order(b);
         return std::lower_bound(b.begin(), b.end(), p, [&](uint32_t x, int32_t pos) { return Pos(x) < pos; });
     }
+    void Order(Bucket& b) {
+        if (b.epoch == epoch) return;
+        if (b.size() > 1) {
+            Settle();
+            std::sort(b.begin(), b.end(), [&](uint32_t x, uint32_t y) { return posOf[x] < posOf[y]; });
+        }
+        b.epoch = epoch;
+    }
     void Join(Bucket& b, uint32_t id) {
+        Order(b);
         const int32_t p = Pos(id);
         if (b.empty() || Pos(b.back()) < p)
             b.push_back(id);
@@ -299,8 +335,10 @@ struct VSFlexGrid::Store {
         static const std::string none;
         for (size_t r = 0; r < rows.size(); ++r) {
             const auto& row = rows[r];
-            ix.byText[static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)].text : none]
-                .push_back(ids[r]);
+            Bucket& b =
+                ix.byText[static_cast<size_t>(c) < row.size() ? row[static_cast<size_t>(c)].text : none];
+            b.epoch = epoch;
+            b.push_back(ids[r]);
         }
     }
     void IndexObjects(int32_t c) {
@@ -310,8 +348,11 @@ struct VSFlexGrid::Store {
         for (size_t r = 0; r < rows.size(); ++r) {
             const auto& row = rows[r];
             if (static_cast<size_t>(c) < row.size())
-                if (const rt::Object* o = ObjectOf(row[static_cast<size_t>(c)]))
-                    ix.byObject[o].push_back(ids[r]);
+                if (const rt::Object* o = ObjectOf(row[static_cast<size_t>(c)])) {
+                    Bucket& b = ix.byObject[o];
+                    b.epoch = epoch;
+                    b.push_back(ids[r]);
+                }
         }
     }
     // Every indexed column again from the rows (after a change of many rows).
@@ -321,15 +362,8 @@ struct VSFlexGrid::Store {
             if (index[c].objects) IndexObjects(static_cast<int32_t>(c));
         }
     }
-    // After rows changed their order: each bucket in row order again.
-    void ResortBuckets() {
-        Settle();
-        auto byPos = [&](uint32_t a, uint32_t b) { return posOf[a] < posOf[b]; };
-        for (auto& ix : index) {
-            for (auto& [text, b] : ix.byText) std::sort(b.begin(), b.end(), byPos);
-            for (auto& [object, b] : ix.byObject) std::sort(b.begin(), b.end(), byPos);
-        }
-    }
+    // After rows changed their order: each bucket in row order again, when it is used next.
+    void ResortBuckets() { ++epoch; }
 
     // ---- What the last generic sort left: the data rows in order by columns
     // c1..c2, except the rows written or added since (dirty).
@@ -642,7 +676,18 @@ std::string VSFlexGrid::TextMatrix(int32_t row, int32_t col) const {
 }
 
 void VSFlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
-    SetCell(flexcpText, row, col, row, col, rt::Variant(text));
+    SetCellText(row, col, text);
+}
+
+void VSFlexGrid::SetCellText(int32_t row, int32_t col, std::string text) {
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    // Emptying a cell nothing wrote leaves it unwritten.
+    if (text.empty() && !s_->Find(row, col)) return;
+    CellRec& cell = s_->At(row, col);
+    s_->TextChanging(row, col, cell.text, text);
+    cell.text = std::move(text);
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridCellsChanged(*this, row, col, row, col); });
 }
 
 void VSFlexGrid::Clear() {
@@ -803,9 +848,12 @@ ui::Picture VSFlexGrid::CellPictureAt(int32_t row, int32_t col) const {
 }
 
 void VSFlexGrid::SetCellPictureAt(int32_t row, int32_t col, const ui::Picture& picture) {
-    SetCell(flexcpPicture, row, col, row, col,
-            picture.IsEmpty() ? rt::Variant()
-                              : rt::Variant(rt::ObjectPtr(std::make_shared<StdPicture>(picture))));
+    Touch();
+    if (row < 0 || row >= Rows.Raw() || col < 0 || col >= Cols.Raw()) BadIndex();
+    const uint16_t index = s_->Intern(picture);
+    if (!index && !s_->Find(row, col)) return;
+    s_->At(row, col).picture = index;
+    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridCellsChanged(*this, row, col, row, col); });
 }
 
 const rt::Variant& VSFlexGrid::CellDataAt(int32_t row, int32_t col) const {
@@ -1138,23 +1186,74 @@ void VSFlexGrid::SetSort(const int32_t& v) {
     const auto* handlers = static_cast<const VSFlexGridHandlers*>(BoundHandlers());
     if (v == flexSortCustom && handlers && handlers->SortKey) {
         s.ForgetSort();
-        // One key per row from the handler, then a stable sort by them.
-        std::vector<std::vector<SortKey>> keys(static_cast<size_t>(n));
+        // One key per row from the handler, then a stable sort by them. Keys of
+        // as many plain numbers in every row are kept as records of numbers.
+        constexpr size_t kNumbers = 4;
+        struct NumberRec {
+            double v[kNumbers];
+            int32_t row;
+        };
+        std::vector<NumberRec> recs;
+        size_t width = 0;
+        bool numeric = true;
+        // The others: the parts of every row side by side.
+        std::vector<SortKey> flat;
+        std::vector<uint32_t> start;
+        auto toFlat = [&] {
+            numeric = false;
+            start.assign(1, 0);
+            for (const auto& r : recs) {
+                for (size_t j = 0; j < width; ++j) {
+                    SortKey k;
+                    k.kind = SortKey::Number;
+                    k.value = r.v[j];
+                    flat.push_back(std::move(k));
+                }
+                start.push_back(static_cast<uint32_t>(flat.size()));
+            }
+            recs = {};
+        };
+        recs.reserve(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
             rt::Variant key;
             Fire(&VSFlexGridHandlers::SortKey, first + i, key);
             if (!IsAlive() || Rows.Raw() != rows || FixedRows.Raw() != first) return;
-            AddKeys(key, keys[static_cast<size_t>(i)]);
-        }
-        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-            const auto& ka = keys[static_cast<size_t>(a - first)];
-            const auto& kb = keys[static_cast<size_t>(b - first)];
-            for (size_t j = 0; j < ka.size() && j < kb.size(); ++j) {
-                int c = CompareKeys(ka[j], kb[j]);
-                if (c != 0) return c < 0;
+            if (numeric) {
+                NumberRec r;
+                size_t count = 0;
+                if (NumbersOf(key, r.v, count, kNumbers) && (i == 0 || count == width)) {
+                    width = count;
+                    r.row = first + i;
+                    recs.push_back(r);
+                    continue;
+                }
+                toFlat();
             }
-            return ka.size() < kb.size();
-        });
+            AddKeys(key, flat);
+            start.push_back(static_cast<uint32_t>(flat.size()));
+        }
+        if (numeric) {
+            std::stable_sort(recs.begin(), recs.end(), [width](const NumberRec& a, const NumberRec& b) {
+                for (size_t j = 0; j < width; ++j) {
+                    if (a.v[j] < b.v[j]) return true;
+                    if (b.v[j] < a.v[j]) return false;
+                }
+                return false;
+            });
+            for (size_t i = 0; i < recs.size(); ++i) order[i] = recs[i].row;
+        } else {
+            std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+                const size_t ia = static_cast<size_t>(a - first), ib = static_cast<size_t>(b - first);
+                const SortKey* ka = flat.data() + start[ia];
+                const SortKey* kb = flat.data() + start[ib];
+                const size_t na = start[ia + 1] - start[ia], nb = start[ib + 1] - start[ib];
+                for (size_t j = 0; j < na && j < nb; ++j) {
+                    int c = CompareKeys(ka[j], kb[j]);
+                    if (c != 0) return c < 0;
+                }
+                return na < nb;
+            });
+        }
     } else if (v == flexSortCustom) {
         s.ForgetSort();
         // Rows stay where they are until the order is known: the handler reads them by number.
@@ -1242,27 +1341,37 @@ void VSFlexGrid::SetSort(const int32_t& v) {
             some = true;
         } else {
             s.ForgetSort();
-            // One key per row and column, taken before sorting.
-            std::vector<SortKey> keys(static_cast<size_t>(n) * k);
-            for (int32_t i = 0; i < n; ++i) keysOf(first + i, &keys[static_cast<size_t>(i) * k]);
-            const auto less = [&](int32_t a, int32_t b) {
-                return lessKeys(&keys[static_cast<size_t>(a - first) * k],
-                                &keys[static_cast<size_t>(b - first) * k]);
-            };
-            const auto before = [&](int32_t a, int32_t b) { return less(a, b) || (!less(b, a) && a < b); };
-            // Rows already in order stay (the sort is stable): nothing to move.
-            if (!std::is_sorted(order.begin(), order.end(), less)) {
-                // Mostly ordered rows (one row changed): keep the rows in order, sort the others, merge.
-                std::vector<int32_t> kept, rest;
-                kept.reserve(order.size());
-                for (size_t i = 0; i < order.size(); ++i) {
-                    const int32_t x = order[i];
-                    const bool fits = (kept.empty() || !before(x, kept.back())) &&
-                                      (i + 1 == order.size() || !before(order[i + 1], x));
-                    (fits ? kept : rest).push_back(x);
+            if (k == 1) {
+                // One column: each key beside its row, sorted in place.
+                struct Rec {
+                    SortKey key;
+                    int32_t row;
+                };
+                std::vector<Rec> recs(static_cast<size_t>(n));
+                for (int32_t i = 0; i < n; ++i) {
+                    Rec& rec = recs[static_cast<size_t>(i)];
+                    keysOf(first + i, &rec.key);
+                    rec.row = first + i;
                 }
-                std::sort(rest.begin(), rest.end(), before);
-                std::merge(kept.begin(), kept.end(), rest.begin(), rest.end(), order.begin(), before);
+                const auto lessRec = [&](const Rec& x, const Rec& y) {
+                    int c = CompareKeys(x.key, y.key);
+                    return descending ? c > 0 : c < 0;
+                };
+                // Rows already in order stay (the sort is stable): nothing to move.
+                if (!std::is_sorted(recs.begin(), recs.end(), lessRec)) {
+                    std::stable_sort(recs.begin(), recs.end(), lessRec);
+                    for (size_t i = 0; i < recs.size(); ++i) order[i] = recs[i].row;
+                }
+            } else {
+                // One key per row and column, taken before sorting.
+                std::vector<SortKey> keys(static_cast<size_t>(n) * k);
+                for (int32_t i = 0; i < n; ++i) keysOf(first + i, &keys[static_cast<size_t>(i) * k]);
+                const auto less = [&](int32_t a, int32_t b) {
+                    return lessKeys(&keys[static_cast<size_t>(a - first) * k],
+                                    &keys[static_cast<size_t>(b - first) * k]);
+                };
+                if (!std::is_sorted(order.begin(), order.end(), less))
+                    std::stable_sort(order.begin(), order.end(), less);
             }
         }
         // From here on the rows are in this order: later writes are tracked.

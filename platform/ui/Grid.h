@@ -136,6 +136,8 @@ class VSFlexGrid : public Control {
     // 381 for a row or column outside the grid.
     std::string TextMatrix(int32_t row, int32_t col) const;
     void SetTextMatrix(int32_t row, int32_t col, const std::string& text);
+    // The same, the text moved in.
+    void SetCellText(int32_t row, int32_t col, std::string text);
     // Empties every cell (text, look, picture, data), header rows included;
     // keeps rows, columns and column keys.
     void Clear();

@@ -112,6 +112,50 @@ TEST_F(Sorting, HeaderClickOnAScheduleColumnOrdersByRating) {
     EXPECT_EQ(w.SortOrder(), 1);
 }
 
+// A header sort of a schedule column puts the rows in the order a stable
+// sort by CompareSchedules gives, in both directions: every rating, ties
+// within a rating, and cells without a schedule.
+TEST_F(Sorting, ScheduleHeaderSortFollowsCompareSchedules) {
+    auto weekly = [](int32_t day, double hour) {
+        auto s = std::make_shared<clsSchedule>();
+        s->SetWeekly(day, rt::Date{hour / 24});
+        return s;
+    };
+    auto annually = [](double serial) {
+        auto s = std::make_shared<clsSchedule>();
+        s->SetAnnually(rt::Date{serial});
+        return s;
+    };
+    const std::vector<std::shared_ptr<clsSchedule>> schedules = {
+        Hourly(4),  nullptr,   Frequently(60), Never(),       Monthly(3), weekly(2, 5),   Daily(1),
+        Once(),     Hourly(1), weekly(2, 3),   annually(400), Daily(2),   Frequently(5),  nullptr,
+        Monthly(2), Hourly(4), weekly(1, 9),   annually(300), Never(),    Frequently(60), Daily(3)};
+    auto& w = Open(0);
+    ui::VSFlexGrid& g = Grid(0);
+    g.Rows = 1;
+    for (size_t i = 0; i < schedules.size(); ++i) {
+        g.AddItem("");
+        const int32_t r = g.Rows() - 1;
+        g.SetTextMatrix(r, 1, "row" + std::to_string(i));
+        if (schedules[i]) g.SetCell(ui::flexcpData, r, 5, rt::Variant(rt::ObjectPtr(schedules[i])));
+    }
+    for (bool descending : {false, true}) {
+        auto before = [&](size_t a, size_t b) {
+            return descending ? w.CompareSchedules(schedules[b], schedules[a]) < 0
+                              : w.CompareSchedules(schedules[a], schedules[b]) < 0;
+        };
+        // From the rows' order of now: the first sort starts from the order of writing.
+        std::vector<size_t> expected;
+        for (int32_t r = 1; r < g.Rows(); ++r) expected.push_back(std::stoul(g.TextMatrix(r, 1).substr(3)));
+        std::stable_sort(expected.begin(), expected.end(), before);
+        g.UserClickHeader(5);
+        ASSERT_EQ(w.SortOrder(), descending ? 2 : 1);
+        std::vector<size_t> shown;
+        for (int32_t r = 1; r < g.Rows(); ++r) shown.push_back(std::stoul(g.TextMatrix(r, 1).substr(3)));
+        EXPECT_EQ(shown, expected) << (descending ? "descending" : "ascending");
+    }
+}
+
 TEST_F(Sorting, ASortOfOneRowChangesNothingButClearsTheOrder) {
     auto& w = Open(2);
     ui::VSFlexGrid& g = Grid(2);
