@@ -7,6 +7,7 @@
 #include "engine/Agents.h"
 #include "engine/Schedule.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/NewObjects.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -280,9 +281,7 @@ bool IsSecret(const json& p) {
     return name.find("PASSWORD") != std::string::npos;
 }
 
-bool HasSecret(const json& p) {
-    return !p.value("valueSealed", "").empty() || !p.value("value", "").empty();
-}
+bool HasSecret(const json& p) { return !p.value("valueSealed", "").empty() || !p.value("value", "").empty(); }
 
 std::vector<std::string> NamesOf(const json& list) {
     std::vector<std::string> out;
@@ -356,7 +355,8 @@ std::vector<std::string> clsLogPlatformInstance::AuditProfileLevels() const {
 }
 
 bool clsLogPlatformInstance::Exists() const {
-    if (auto s = session(); s && entity_ && entity_->exists) s->OnCall("clsLogPlatformInstance.Exists", Name());
+    if (auto s = session(); s && entity_ && entity_->exists)
+        s->OnCall("clsLogPlatformInstance.Exists", Name());
     return ExistsOnServer();
 }
 
@@ -463,8 +463,7 @@ int32_t clsLogPlatformInstance::DeleteData(int32_t) {
         else
             ++cleared;
     }
-    if (cleared)
-        s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loaded"] = kept; });
+    if (cleared) s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loaded"] = kept; });
     return cleared;
 }
 
@@ -514,14 +513,8 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
         RaiseEngine(code::NameExists, {platform});
     if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});
     s->OnCall("clsLogPlatformInstances.Add", platform);
-    json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
-    if (remote) data["remoteMachine"] = machineOrAddress;
-    if (!osId.empty()) data["os"] = osId;
     // A new source starts with the properties its type brings and its type's audit profile capability.
-    if (json properties = type->entity()->data.value("properties", json::array()); properties.is_array() &&
-                                                                                  !properties.empty())
-        data["properties"] = properties;
-    if (type->HasAuditProfile()) data["auditProfileSupport"] = 1;
+    json data = detail::NewSourceData(*type->entity(), platform, remote, machineOrAddress, osId);
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });
     return s->Obj<clsLogPlatformInstance>(e);
