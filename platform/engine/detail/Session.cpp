@@ -274,14 +274,17 @@ bool Session::MapJournal(const JournalEntry& j) {
     if (kind == "database_source") {
         EntityPtr source = server_->GetAny(j.object), db = server_->GetAny(j.parent);
         if (!source || !db) return removed;  // gone with its source or database: nothing left to show
-        if (added) add(1, 6, source, {}, db);
-        else if (removed) add(1, 7, source, {}, db);
+        if (added)
+            add(1, 6, source, {}, db);
+        else if (removed)
+            add(1, 7, source, {}, db);
         return true;
     }
     if (kind != "group" && kind != "agent" && kind != "source" && kind != "database") return true;
     EntityPtr e = server_->GetAny(j.object);
     // A status another console (or the server) changed: the status event, through the event loop.
-    if (e && j.op == JournalEntry::Changed && HasField(j.fields, "status") && (kind == "database" || kind == "agent")) {
+    if (e && j.op == JournalEntry::Changed && HasField(j.fields, "status") &&
+        (kind == "database" || kind == "agent")) {
         std::weak_ptr<Session> self = weak_from_this();
         const int64_t id = e->id;
         const bool database = kind == "database";
@@ -291,8 +294,9 @@ bool Session::MapJournal(const JournalEntry& j) {
             EntityPtr entity = s->server().Get(id);
             if (!entity || !entity->exists) return;
             if (database) {
-                auto dbs = s->Keyed<clsDatabases>(
-                    "clsDatabases", [&] { return std::make_shared<clsDatabases>(s->weak_from_this(), nullptr); });
+                auto dbs = s->Keyed<clsDatabases>("clsDatabases", [&] {
+                    return std::make_shared<clsDatabases>(s->weak_from_this(), nullptr);
+                });
                 dbs->ChangeStatus.Raise(s->Obj<clsDatabase>(entity));
             } else if (auto root = s->server().Child(0, "group", 0)) {
                 s->Obj<clsAgentGroup>(root)->ChangeAgentStatus.Raise(s->Obj<clsAgent>(entity));
@@ -300,18 +304,23 @@ bool Session::MapJournal(const JournalEntry& j) {
         });
     }
     if (kind == "database") {
-        if (added) add(1, 10, nullptr, e ? e->data.value("name", j.name) : j.name);
-        else if (removed) add(1, 11, nullptr, j.name);
+        if (added)
+            add(1, 10, nullptr, e ? e->data.value("name", j.name) : j.name);
+        else if (removed)
+            add(1, 11, nullptr, j.name);
         else if (e) {
-            if (HasField(j.fields, "type")) add(1, 9, nullptr, {}, e, e->data.value("type", 1) == 2 ? "2" : "0");
+            if (HasField(j.fields, "type"))
+                add(1, 9, nullptr, {}, e, e->data.value("type", 1) == 2 ? "2" : "0");
             if (HasField(j.fields, "load")) add(1, 12, e);
         }
         return true;
     }
     // A removed object no client object holds was never shown: nothing to take away.
     if (!e) return removed;
-    if (added) add(0, 1, e);
-    else if (removed) add(0, 2, e);
+    if (added)
+        add(0, 1, e);
+    else if (removed)
+        add(0, 2, e);
     else if (j.op == JournalEntry::Moved) {
         if (kind == "agent") add(0, 3, e);
     } else if (kind == "source") {
@@ -406,8 +415,7 @@ int32_t Session::Limit(const char* key, int32_t def) const {
 }
 
 void Session::DetachSources(Change& c, const std::set<int64_t>& sourceIds) {
-    for (auto& db : server_->All("database"))
-        DropListed(c, db, "sources", [&](int64_t id) { return sourceIds.count(id) > 0; });
+    for (auto& db : server_->All("database")) DropListed(c, db, "sources", sourceIds);
 }
 
 void Session::QueueStatus(const EntityPtr& database, int32_t status, int passes, bool completesOnReload) {
@@ -496,7 +504,8 @@ void Session::Pass() {
     for (auto& entry : imports) {
         auto agent = server_->Find("agent", "name", entry.machine);
         const std::string& platform = entry.platform;
-        if (!agent || platform.empty() || server_->FindChild(agent->id, "source", "platform", platform)) continue;
+        if (!agent || platform.empty() || server_->FindChild(agent->id, "source", "platform", platform))
+            continue;
         json data = {{"platform", platform}, {"type", entry.type}, {"remote", false}, {"active", true}};
         server_->Apply([&](Change& c) { c.Create("source", agent->id, data); });
     }
