@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/detail/Loader.h"
 #include "engine/detail/Net.h"
+#include "engine/detail/NewObjects.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Store.h"
@@ -124,6 +125,13 @@ void clsApplication::OpenNormalStore() {
                         return user == "qorroot" ? password : "";
                     },
                     false);
+                // A large store to try the console on: machines of the first OS type in the root group.
+                if (int machines = detail::DemoMachineCount()) {
+                    auto groups = fresh.Children(0, detail::Kind::Group);
+                    auto os = fresh.All(detail::Kind::OsType);
+                    if (!groups.empty() && !os.empty())
+                        detail::AddMachines(c, groups.front(), os.front(), 1, machines, 3);
+                }
                 c.SetCredential("qorroot", detail::HashPassword(password, false));
             });
         } catch (...) {
@@ -215,9 +223,10 @@ void clsApplication::LogError(std::string message, int32_t code, int32_t icon, i
             std::string text = e.message;
             for (auto& c : text)
                 if (c == '\r' || c == '\n') c = ' ';
-            const std::string line = rt::FormatDate(e.time, "yyyy-mm-dd hh:nn:ss") + '\t' + std::to_string(code) +
-                                     '\t' + std::to_string(icon) + '\t' + std::to_string(eventType) + '\t' +
-                                     categoryId + '-' + categoryVersion + '\t' + text + '\n';
+            const std::string line = rt::FormatDate(e.time, "yyyy-mm-dd hh:nn:ss") + '\t' +
+                                     std::to_string(code) + '\t' + std::to_string(icon) + '\t' +
+                                     std::to_string(eventType) + '\t' + categoryId + '-' + categoryVersion +
+                                     '\t' + text + '\n';
             size_t done = 0;
             while (done < line.size()) {
                 const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
