@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev libsodium-dev
-      nlohmann-json3-dev libbenchmark-dev clang-16 libclang-rt-16-dev lld-16 qt6-base-dev libqt6svg6 breeze-icon-theme xdg-utils
+      nlohmann-json3-dev libbenchmark-dev clang-16 clang-format-16 libclang-rt-16-dev lld-16 qt6-base-dev libqt6svg6 breeze-icon-theme xdg-utils
       "$@")
 missing=()
 for p in "${pkgs[@]}"; do

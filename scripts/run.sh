@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the console and starts it on its embedded default server.
+# Builds the console and Brelix (not the tests, benchmarks and fuzz targets)
+# and starts the console on its embedded default server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$(nproc)"
+cmake --build --preset dev -j "$(nproc)" --target vrdgui50 brelix
 exec build/dev/console/vrdgui50 "$@"

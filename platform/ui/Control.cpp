@@ -125,6 +125,17 @@ void Control::SetFocus() {
     form_->MoveFocus(this, false);
 }
 
+bool Control::TrySetFocus() {
+    if (!IsAlive() || !CanFocus() || !EffectiveVisible() || !EffectiveEnabled()) return false;
+    try {
+        form_->MoveFocus(this, false);
+    } catch (const rt::Error&) {
+        rt::Err().Clear();
+        return false;
+    }
+    return HasFocus();
+}
+
 bool Control::HasFocus() const { return form_ && form_->ActiveControl() == this; }
 
 void Control::Refresh() {

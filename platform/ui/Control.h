@@ -146,6 +146,9 @@ class Control : public rt::Object, public PropertyOwner {
     // Gives the control the focus of its form; 5 when it is hidden, disabled
     // or cannot take the focus.
     void SetFocus();
+    // SetFocus where not taking the focus is no error: false when the control
+    // cannot take it or a focus handler failed (that error is dropped).
+    bool TrySetFocus();
     bool HasFocus() const;
     void Refresh();
     // 0 brings the control to the front, 1 sends it to the back.
@@ -257,6 +260,8 @@ class SlotBase {
     virtual ~SlotBase() = default;
 
     const std::string& Name() const { return name_; }
+    // The form the slot belongs to.
+    Form& Owner() const { return *form_; }
     // Drops every control and makes the design-time ones anew (at each load).
     virtual void Reset() = 0;
     // The live controls, in index order.

@@ -416,6 +416,13 @@ void Form::UserKeyPress(int keyAscii) {
     Form_KeyPress(keyAscii);
 }
 
+void Form::SetFixedDialog() {
+    BorderStyle = 3;
+    MinButton = false;
+    MaxButton = false;
+    ShowInTaskbar = false;
+}
+
 void Form::UserHelp() {
     if (!IsLoaded()) return;
     int32_t context = HelpContextID.Raw();

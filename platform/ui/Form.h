@@ -118,6 +118,8 @@ class Form : public rt::Object, public PropertyOwner {
     // Sizes the form so that its inner area is width x height twips (the
     // client size the form was designed with).
     void SetClientSize(int32_t width, int32_t height);
+    // A fixed dialog: BorderStyle 3, no minimise or maximise button, not in the task bar.
+    void SetFixedDialog();
     // Tab order in the order given: TabIndex 0, 1, 2, ...
     static void SetTabOrder(std::initializer_list<Control*> controls);
     void Move(int32_t left, std::optional<int32_t> top = {}, std::optional<int32_t> width = {},

@@ -199,6 +199,13 @@ TEST_F(ControlsTest, RunTimeArrayElementsCopyTheFirstAndStartHidden) {
     EXPECT_THROW(f->Texts.Unload(0), rt::Error);  // made at design time
 }
 
+TEST_F(ControlsTest, TrySetFocusDropsAFailingFocusHandler) {
+    f->Show();
+    f->Texts.on.GotFocus = [](int) { rt::Raise(rt::errc::InvalidProcedureCall, "GotFocus"); };
+    EXPECT_FALSE(f->Texts[1].TrySetFocus());
+    EXPECT_EQ(rt::Err().Number, 0);
+}
+
 TEST_F(ControlsTest, SetFocusOnHiddenOrDisabledRaises5) {
     f->Show();
     struct Case {
@@ -259,6 +266,15 @@ TEST_F(ControlsTest, SetFocusOnHiddenOrDisabledRaises5) {
             EXPECT_EQ(f->ActiveControl(), &target) << c.name;
             EXPECT_EQ(ui::Screen().ActiveControl(), &target) << c.name;
         }
+        // TrySetFocus answers the same without an error.
+        ui::ResetAll();
+        f = &frmControls::instance();
+        f->Show();
+        ui::Control& again = c.prepare(*f);
+        before = f->ActiveControl();
+        EXPECT_EQ(again.TrySetFocus(), !c.fails) << c.name;
+        EXPECT_EQ(f->ActiveControl(), c.fails ? before : &again) << c.name;
+        EXPECT_EQ(rt::Err().Number, 0) << c.name;
     }
 }
 
