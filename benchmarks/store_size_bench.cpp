@@ -104,13 +104,15 @@ size_t Enumerate(clsApplication& app) {
     return names;
 }
 
-// In a process of its own (args: path, "seconds" or "MB"): the store opened and
-// every machine enumerated with its event sources; the logon's time left out.
+// In a process of its own (args: path, "seconds", "MB" or "open"): the store
+// opened and every machine enumerated with its event sources, the logon's time
+// left out (with "open": the seconds of the open alone).
 double OpenAndEnumerate(const std::vector<std::string>& args) {
     bench::Stopwatch w;
     auto app = clsApplication::Create(EngineOptions{args.at(0)});
     app->Settings();  // opens the store
     double t = w.Seconds();
+    if (args.at(1) == "open") return t;
     app->Logon("qorroot", bench::kRootPassword);
     w.Restart();
     benchmark::DoNotOptimize(Enumerate(*app));
@@ -158,6 +160,7 @@ void BM_OpenAndEnumerateInAChild(benchmark::State& state) {
         state.SetIterationTime(t);
     }
     state.counters["s_open_and_enumerate"] = engine / n;
+    state.counters["s_open"] = bench::RunInChild("open-enumerate", {path, "open"});
     state.counters["s_read_rows"] = rows / n;
     state.counters["ratio"] = engine / rows;
     state.counters["goal"] = 1;  // seconds

@@ -53,15 +53,22 @@ TextBlock* HeapText(std::string_view s) {
 }  // namespace
 
 FieldId FieldOf(std::string_view name) {
+    // The names this thread looked up, read without the lock (views of the table's kept names).
+    thread_local std::unordered_map<std::string_view, FieldId> seen;
+    if (auto known = seen.find(name); known != seen.end()) return known->second;
     auto& t = Fields();
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.ids.find(name);
-    if (it != t.ids.end()) return it->second;
+    if (it != t.ids.end()) {
+        seen.emplace(t.names[it->second], it->second);
+        return it->second;
+    }
     if (t.names.size() >= std::numeric_limits<FieldId>::max())
         RaiseInvalid("The store has no room for another field name ('" + std::string(name) + "').");
     auto id = static_cast<FieldId>(t.names.size());
     t.names.emplace_back(name);
     t.ids.emplace(t.names.back(), id);
+    seen.emplace(t.names.back(), id);
     return id;
 }
 

@@ -327,7 +327,8 @@ void Server::ClearIndexes() {
     byId_.clear();
     for (auto& k : kinds_) k.clear();
     kids_.clear();
-    agentNumbers_.clear();
+    maxAgentNumber_ = 0;
+    maxAgentStale_ = false;
     lookups_.clear();
     lookups_.push_back({Kind::Group, FieldOf("name"), true, {}});
     lookups_.push_back({Kind::Agent, FieldOf("name"), true, {}});
@@ -343,7 +344,11 @@ void Server::AddKeys(Entity* e) {
     }
     if (e->kind == Kind::Agent) {
         int32_t n = AgentNumber(e->data);
-        if (n >= 0) agentNumbers_.insert(n);
+        // Every other number is at most the one known: this one, when higher, is the highest.
+        if (n >= 0 && n >= maxAgentNumber_) {
+            maxAgentNumber_ = n;
+            maxAgentStale_ = false;
+        }
     }
 }
 
@@ -361,8 +366,7 @@ void Server::DropKeys(Entity* e, const Props& data) {
     }
     if (e->kind == Kind::Agent) {
         int32_t n = AgentNumber(data);
-        auto it = n >= 0 ? agentNumbers_.find(n) : agentNumbers_.end();
-        if (it != agentNumbers_.end()) agentNumbers_.erase(it);
+        if (n >= 0 && n == maxAgentNumber_) maxAgentStale_ = true;
     }
 }
 
@@ -730,7 +734,15 @@ EntityPtr Server::Find(Kind kind, const char* field, const std::string& value) c
     return nullptr;
 }
 
-int32_t Server::MaxAgentNumber() const { return agentNumbers_.empty() ? 0 : *agentNumbers_.rbegin(); }
+int32_t Server::MaxAgentNumber() const {
+    if (maxAgentStale_) {
+        maxAgentNumber_ = 0;
+        for (Entity* e : kinds_[Kind::Agent])
+            maxAgentNumber_ = std::max(maxAgentNumber_, AgentNumber(e->data));
+        maxAgentStale_ = false;
+    }
+    return maxAgentNumber_;
+}
 
 std::optional<std::string> Server::Credential(const std::string& user) const {
     auto it = credentials_.find(user);

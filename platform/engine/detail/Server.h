@@ -180,7 +180,9 @@ class Server {
     std::vector<Entity*> kinds_[Kind::Count];                 // by id
     std::unordered_map<int64_t, std::vector<Entity*>> kids_;  // by parent: by kind, seq, id
     std::vector<Lookup> lookups_;
-    std::multiset<int32_t> agentNumbers_;
+    // The highest machine number; found again among the machines when the one holding it changed.
+    mutable int32_t maxAgentNumber_ = 0;
+    mutable bool maxAgentStale_ = false;
     std::unordered_map<int64_t, std::weak_ptr<Entity>> gone_;  // removed by the last catch-up
     std::map<std::string, std::string> settings_, credentials_, meta_;
     int64_t journalPos_ = 0;

@@ -1285,7 +1285,11 @@ bool PlainInteger(std::string_view v, int64_t& out) {
 // texts, numbers and truth values straight from the text; a list or an object
 // decoded once per distinct text and shared by the rows holding the same one.
 bool SqliteStore::ReadAttrs(std::string_view text, Props& into) {
-    if (rt::JsonNesting(text, kMaxStoredNesting) > kMaxStoredNesting) return false;
+    // What is decoded is first checked for its nesting (the splitting descends nowhere).
+    auto decode = [](std::string_view v) {
+        return rt::JsonNesting(v, kMaxStoredNesting) > kMaxStoredNesting ? json(json::value_t::discarded)
+                                                                         : json::parse(v, nullptr, false);
+    };
     bool plain = true;
     std::vector<std::pair<FieldId, std::string_view>> values;
     bool object = SplitObject(
@@ -1304,7 +1308,7 @@ bool SqliteStore::ReadAttrs(std::string_view text, Props& into) {
         } else if (c == '[' || c == '{') {
             auto it = decoded_.find(v);
             if (it == decoded_.end()) {
-                json j = json::parse(v, nullptr, false);
+                json j = decode(v);
                 if (j.is_discarded()) return false;
                 if (decoded_.size() >= 4096) decoded_.clear();
                 Props one;
@@ -1313,14 +1317,14 @@ bool SqliteStore::ReadAttrs(std::string_view text, Props& into) {
             }
             into.SetCell(f, it->second.cells().front());
         } else {
-            json j = json::parse(v, nullptr, false);
+            json j = decode(v);
             if (j.is_discarded()) return false;
             into.set(f, j);
         }
     }
     if (plain) return true;
     // Anything else: the whole object decoded.
-    json j = json::parse(text, nullptr, false);
+    json j = decode(text);
     if (!j.is_object()) return false;
     for (auto& [k, v] : j.items()) into.set(FieldOf(k), v);
     return true;
