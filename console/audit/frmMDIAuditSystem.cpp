@@ -41,7 +41,8 @@ constexpr ToolDesign kTools[] = {
     {"ID_SYSTEM_ADD_EVENTSOURCE", "A&dd Event Source...", "Add Event Source Wizard"},
     {"ID_SYSTEM_ADD_REMOTEEVENTSOURCE", "&Remote Event Source...", ""},
     {"ID_SYSTEM_ADD_POLICYSOURCE", "Add &User Information Source...", "Add User Information Source Wizard"},
-    {"ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", "&Add Real-time Event Source...", "Add Real-time Event Source..."},
+    {"ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", "&Add Real-time Event Source...",
+     "Add Real-time Event Source..."},
     {"ID_SYSTEM_PROPERTIES", "&Properties...", ""},
     {"ID_AUDIT_ADDREMOVEPLATFORMS", "Add/Remove &Platforms...", ""},
     {"ID_AUDIT_LOADNOW", "&Load...", "Load GEM Database"},
@@ -55,14 +56,6 @@ constexpr ToolDesign kTools[] = {
     {"ID_SYSTEM_DELETEEVENTSOURCE", "D&elete Event Source...", "Delete Event Source Wizard"},
 };
 
-// The frame when it is loaded (its steps are skipped without it).
-// The frame, also while it unloads: its child windows unload first and hand it their state.
-frmMain* LoadedFrame() {
-    if (!frmMain::hasInstance()) return nullptr;
-    frmMain& f = frmMain::instance();
-    return f.IsLoaded() || f.LoadState() == ui::Form::State::Unloading ? &f : nullptr;
-}
-
 }  // namespace
 
 static const frame::WindowRegistration registration{
@@ -73,14 +66,18 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
     Frames.on.MouseDown = [this](int i, int b, int s, float x, float y) { Frames_MouseDown(i, b, s, x, y); };
     Frames.on.MouseMove = [this](int i, int b, int s, float x, float y) { Frames_MouseMove(i, b, s, x, y); };
     Frames.on.MouseUp = [this](int i, int b, int s, float x, float y) { Frames_MouseUp(i, b, s, x, y); };
-    GridViews.on.BeforeSort = [this](int i, int32_t col, int16_t& order) { GridViews_BeforeSort(i, col, order); };
+    GridViews.on.BeforeSort = [this](int i, int32_t col, int16_t& order) {
+        GridViews_BeforeSort(i, col, order);
+    };
     GridViews.on.Compare = [this](int i, int32_t r1, int32_t r2, int16_t& cmp) {
         GridViews_Compare(i, r1, r2, cmp);
     };
     Timers.on.Timer = [this](int i) { Timers_Timer(i); };
     BindGridInput();
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
-    SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) { SSActiveToolBars_BarNotify(bar, code); };
+    SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) {
+        SSActiveToolBars_BarNotify(bar, code);
+    };
     BindTreeEvents();
 }
 
@@ -164,9 +161,8 @@ void frmMDIAuditSystem::Form_Initialize() {
 void frmMDIAuditSystem::BindApplication() {
     applctn_ = Application;
     if (applctn_)
-        applctnToken_ = applctn_->Error.Bind([this](int32_t n, std::string d, std::string s, std::string h, int32_t c) {
-            Applctn_Error(n, d, s, h, c);
-        });
+        applctnToken_ = applctn_->Error.Bind([this](int32_t n, std::string d, std::string s, std::string h,
+                                                    int32_t c) { Applctn_Error(n, d, s, h, c); });
 }
 
 // In the user's configuration folder, never the folder the console was started from.
@@ -189,7 +185,7 @@ void frmMDIAuditSystem::Form_Load() {
                     guard_.TraceOnly("Form_Load");
                     rt::Err().Clear();
                 }
-                if (frmMain* frame = LoadedFrame()) {
+                if (frmMain* frame = frmMain::Loaded(true)) {
                     for (auto [bar, tool] : {std::pair{kPrivilegesBar, kPrivilegesTool},
                                              std::pair{kSystemAuditBar, kSystemAuditTool}}) {
                         ui::Bar* b = bars.Bars.Find(bar);
@@ -208,7 +204,8 @@ void frmMDIAuditSystem::Form_Load() {
                 auto images = frmResources::instance().CurrentImageList();
                 TreeViews[0].ImageList = images;
                 TreeViews[1].ImageList = images;
-                int32_t border = static_cast<int32_t>(std::lround(static_cast<double>(Width()) - ScaleWidth()));
+                int32_t border =
+                    static_cast<int32_t>(std::lround(static_cast<double>(Width()) - ScaleWidth()));
                 Frames[0].Height = border / 2;
             }
             EnsureStatusObjects();
@@ -223,9 +220,10 @@ void frmMDIAuditSystem::Form_Activate() {
     guard_(
         "Form_Activate",
         [&] {
-            if (frmMain* frame = LoadedFrame()) {
+            if (frmMain* frame = frmMain::Loaded(true)) {
                 if (mainBound_) frame->MenuClickHandlers.Unbind(mainToken_);
-                mainToken_ = frame->MenuClickHandlers.Bind(*this, [this](int32_t& id) { Main_MenuClick(id); });
+                mainToken_ =
+                    frame->MenuClickHandlers.Bind(*this, [this](int32_t& id) { Main_MenuClick(id); });
                 mainBound_ = true;
             }
             m_MenuClicked = false;
@@ -243,8 +241,9 @@ void frmMDIAuditSystem::Form_Activate() {
                     Frames[1].Visible = false;
                     // The grids and the scratch tree keep their design places: the
                     // panes stand in front of them.
-                    for (ui::Control* c : {static_cast<ui::Control*>(&GridViews[0]), static_cast<ui::Control*>(&GridViews[1]),
-                                           static_cast<ui::Control*>(&GridViews[2]), static_cast<ui::Control*>(&TreeViews[2])})
+                    for (ui::Control* c :
+                         {static_cast<ui::Control*>(&GridViews[0]), static_cast<ui::Control*>(&GridViews[1]),
+                          static_cast<ui::Control*>(&GridViews[2]), static_cast<ui::Control*>(&TreeViews[2])})
                         c->ZOrder(1);
                 } else if (view_ >= 0 && view_ <= 2) {
                     Caption = kViewCaptions[view_];
@@ -255,11 +254,7 @@ void frmMDIAuditSystem::Form_Activate() {
                 if (classic) {
                     RedrawSysTree();
                     RedrawAudTree();
-                    try {
-                        TreeViews[0].SetFocus();
-                    } catch (...) {
-                        rt::Err().Clear();
-                    }
+                    rt::IgnoringFailure([&] { TreeViews[0].SetFocus(); });
                 } else if (!drawnSinceLoad_) {
                     // Setting View drew the view already: the sort read since then stands.
                     InitGridView();
@@ -308,11 +303,12 @@ void frmMDIAuditSystem::ReleaseReferences() {
 void frmMDIAuditSystem::Form_Unload(bool&) {
     // Each step on its own: a failure is reported and the next step runs.
     auto step = [&](auto&& body) { guard_("Form_Unload", body); };
-    frmMain* frame = LoadedFrame();
+    frmMain* frame = frmMain::Loaded(true);
     step([&] {
         if (frame)
             frame->SaveWindowState(1, WindowState(), static_cast<int32_t>(std::lround(Left())),
-                                   static_cast<int32_t>(std::lround(Top())), static_cast<int32_t>(std::lround(Width())),
+                                   static_cast<int32_t>(std::lround(Top())),
+                                   static_cast<int32_t>(std::lround(Width())),
                                    static_cast<int32_t>(std::lround(Height())), -1, -1);
     });
     step([&] {
@@ -328,8 +324,8 @@ void frmMDIAuditSystem::Form_Unload(bool&) {
         });
         step([&] {
             if (!frame) return;
-            for (const char* id : {"ID_MAINAUDIT", "ID_VIEW_EVENTSOURCEVIEW", "ID_MAINSYSTEM", "ID_VIEW_MACHINEVIEW",
-                                   "ID_MAINGEMDBS", "ID_VIEW_DATABASEVIEW"})
+            for (const char* id : {"ID_MAINAUDIT", "ID_VIEW_EVENTSOURCEVIEW", "ID_MAINSYSTEM",
+                                   "ID_VIEW_MACHINEVIEW", "ID_MAINGEMDBS", "ID_VIEW_DATABASEVIEW"})
                 frame->UpdateMainToolbar(id, 0);
             ui::ToolBarManager& bars = frame->SSActiveToolBars;
             for (const char* id : {"ID_WINDOW_MACHINES", "ID_WINDOW_EVENTSOURCES", "ID_WINDOW_DATABASES"})
@@ -408,28 +404,26 @@ void frmMDIAuditSystem::FocusShownGrid() {
     }
     ui::VSFlexGrid& grid = GridViews[view_];
     if (grid.Rows() > 1) grid.Select(1, 0);
-    try {
+    rt::IgnoringFailure([&] {
         grid.SetFocus();
         focusPending_ = false;
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmMDIAuditSystem::PlaceUpperPane(float left, float top, float width, float height) {
     float label = static_cast<float>(Labels[0].Height());
     Labels[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width));
     float tree = std::max(height - label, 10.0f);
-    TreeViews[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label), static_cast<int32_t>(width),
-                      static_cast<int32_t>(tree));
+    TreeViews[0].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label),
+                      static_cast<int32_t>(width), static_cast<int32_t>(tree));
 }
 
 void frmMDIAuditSystem::PlaceLowerPane(float left, float top, float width, float height) {
     float label = static_cast<float>(Labels[1].Height());
     Labels[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(width));
     float tree = std::max(height - label, 10.0f);
-    TreeViews[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label), static_cast<int32_t>(width),
-                      static_cast<int32_t>(tree));
+    TreeViews[1].Move(static_cast<int32_t>(left), static_cast<int32_t>(top + label),
+                      static_cast<int32_t>(width), static_cast<int32_t>(tree));
 }
 
 void frmMDIAuditSystem::Frames_MouseDown(int Index, int Button, int Shift, float X, float Y) {
@@ -444,7 +438,8 @@ void frmMDIAuditSystem::Frames_MouseDown(int Index, int Button, int Shift, float
 void frmMDIAuditSystem::Frames_MouseMove(int Index, int Button, int Shift, float X, float Y) {
     guard_("Frames_MouseMove", [&] {
         if (Index != 0 || Button != ui::vbLeftButton) return;
-        Frames[1].Top = static_cast<int32_t>(std::lround(static_cast<float>(Frames[0].Top()) - m_SplitterGrabY + Y));
+        Frames[1].Top =
+            static_cast<int32_t>(std::lround(static_cast<float>(Frames[0].Top()) - m_SplitterGrabY + Y));
     });
 }
 
@@ -463,14 +458,17 @@ void frmMDIAuditSystem::Frames_MouseUp(int Index, int Button, int Shift, float X
 
 void frmMDIAuditSystem::SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code) {
     if (code != 0) return;
-    frmMain* frame = LoadedFrame();
+    frmMain* frame = frmMain::Loaded(true);
     if (!frame) return;
-    if (bar.Name() == kPrivilegesBar) frame->UpdateMainToolbar(kPrivilegesTool, 0);
-    else if (bar.Name() == kSystemAuditBar) frame->UpdateMainToolbar(kSystemAuditTool, 0);
+    if (bar.Name() == kPrivilegesBar)
+        frame->UpdateMainToolbar(kPrivilegesTool, 0);
+    else if (bar.Name() == kSystemAuditBar)
+        frame->UpdateMainToolbar(kSystemAuditTool, 0);
 }
 
-void frmMDIAuditSystem::Applctn_Error(int32_t number, const std::string& description, const std::string& source,
-                                      const std::string& helpFile, int32_t helpContext) {
+void frmMDIAuditSystem::Applctn_Error(int32_t number, const std::string& description,
+                                      const std::string& source, const std::string& helpFile,
+                                      int32_t helpContext) {
     guard_("Applctn_Error", [&] { rt::Raise(number, source, description); });
 }
 
@@ -480,7 +478,6 @@ void frmMDIAuditSystem::RebindDatabaseEvents() {
     m_Databases.reset();
     BindDatabases();
 }
-
 
 void frmMDIAuditSystem::RaiseCoverageTestError() {
     if (!IsUnitTestMode()) return;

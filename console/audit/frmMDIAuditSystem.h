@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "audit/clsStatus.h"
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/EventGuard.h"
 #include "core/clsTreeEx.h"
 #include "ui/Grid.h"
@@ -26,7 +26,10 @@ class clsApplication;
 class clsDatabases;
 }  // namespace vrdeng50
 
-class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame::IAuditSystemWindow {
+// (IAuditSelfTest brings the frame's role, IAuditViewState.)
+class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>,
+                          public frame::IAuditChanges,
+                          public frame::IAuditSelfTest {
   public:
     template <class T>
     using Ptr = std::shared_ptr<T>;
@@ -55,7 +58,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     ui::ControlArray<ui::Timer> Timers{this, "Timers", {0, 1}};
     ui::Ctl<ui::ToolBarManager> SSActiveToolBars{this, "SSActiveToolBars"};
 
-    // ---- IChildWindow / IAuditSystemWindow -------------------------------------
+    // ---- IChildWindow / IAuditViewState, IAuditChanges, IAuditSelfTest
+    // -------------------------------------
     ui::Form& Window() override { return *this; }
     void UpdateMenus() override;
     void RebindDatabaseEvents() override;
@@ -165,13 +169,16 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AddPlatformCells(const Ptr<clsLogPlatformInstance>& source);
     void AddSystemMachineCells(const Ptr<clsAgent>& machine);
     void AddSystemPlatformCells(const Ptr<clsLogPlatformInstance>& source) override;
-    void AddAuditPlatformCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source) override;
+    void AddAuditPlatformCells(const Ptr<clsDatabase>& database,
+                               const Ptr<clsLogPlatformInstance>& source) override;
     void DeleteGridRows(const rt::ObjectPtr& object) override;
     // result: 0 not the source's row, 1 row removed, 2 cells blanked; stop ends the caller's search.
-    void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result, bool& stop);
+    void RemovePlatformFromRow(const Ptr<clsLogPlatformInstance>& source, int32_t row, int32_t& result,
+                               bool& stop);
     void RemoveDatabaseFromRow(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source,
                                int32_t row, int32_t& result, bool& stop);
-    void DeleteDatabaseCells(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source) override;
+    void DeleteDatabaseCells(const Ptr<clsDatabase>& database,
+                             const Ptr<clsLogPlatformInstance>& source) override;
     void MoveToRoot(const rt::ObjectPtr& object);
     // No group: the machine's own, given back in group.
     void MoveToGroup(const Ptr<clsAgent>& machine, Ptr<clsAgentGroup>& group);
@@ -271,20 +278,24 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
 
     // ---- drag and drop and the clipboard's records ----------------------------------------
     // record: nullptr with check-only. Effects: 0 none, 1 copy, 2 move, 3 either.
-    bool CopySysTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool move, bool checkOnly);
+    bool CopySysTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool move,
+                         bool checkOnly);
     bool CopyAudTreeNode(clsMyClipboardStr* record, ui::Node* node, int32_t& effect, bool checkOnly);
-    bool PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag, bool checkOnly);
+    bool PasteSysTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool drag,
+                          bool checkOnly);
     bool PasteAudTreeNode(clsMyClipboardStr& record, ui::Node* target, int32_t& effect, bool checkOnly);
     void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
-    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
-                               float y, int State);
-    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float x,
-                               float y);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float x, float y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float x, float y);
     void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
     ui::Node* AddMachineToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
-    ui::Node* AddPlatformToDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    ui::Node* AddPlatformToDatabase(const Ptr<clsDatabase>& database,
+                                    const Ptr<clsLogPlatformInstance>& source);
     void RemoveMachineFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsAgent>& machine);
-    void RemovePlatformFromDatabase(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    void RemovePlatformFromDatabase(const Ptr<clsDatabase>& database,
+                                    const Ptr<clsLogPlatformInstance>& source);
 
     // ---- trees (built by the tree layout's own procedures) ---------------------------
     void RedrawSysTree() override;
@@ -292,7 +303,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     ui::Node* AddSystemMachineNode(const Ptr<clsAgent>& machine) override;
     // The node bound to machine among the direct children of the database's node; nullptr when none.
     ui::Node* GetDatabaseMachineNode(const Ptr<clsDatabase>& database, const rt::ObjectPtr& machine);
-    ui::Node* AddDatabasePlatformNode(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
+    ui::Node* AddDatabasePlatformNode(const Ptr<clsDatabase>& database,
+                                      const Ptr<clsLogPlatformInstance>& source);
     clsTreeEx* SystemTreeWrapper() override;
     ui::TreeView* SystemTreeView() override;
     void SetPlatformNodeImage(const Ptr<clsLogPlatformInstance>& source, int32_t image) override;
@@ -340,7 +352,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>, public frame:
     void AuditAddRemovePlatforms(bool& checkOnly, bool& answer);
     void SystemDeleteEventSource(bool& checkOnly, bool& answer);
     void AuditRemoveEventSource(bool& checkOnly, bool& answer);
-    void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source, bool& answer);
+    void RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source,
+                                       bool& answer);
     // The shown grid after source left database: the first row holding the pair is handled.
     void RemoveDatabaseFromRows(const Ptr<clsDatabase>& database, const Ptr<clsLogPlatformInstance>& source);
     void AuditSetSchedules(bool& checkOnly, bool& answer);

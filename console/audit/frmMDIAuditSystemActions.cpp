@@ -4,18 +4,18 @@
 // whether it could run for the focus, the selection and the user's roles.
 #include <algorithm>
 #include <functional>
-#include <string_view>
 
 #include "audit/frmMDIAuditSystem.h"
-#include "core/AddMachineWizardDialog.h"
-#include "core/AuditDialogs.h"
-#include "core/DatabaseDialogs.h"
-#include "core/LoadDatabaseDialog.h"
-#include "core/MachineDialogs.h"
+#include "contracts/Alerts.h"
+#include "contracts/Databases.h"
+#include "contracts/EventSources.h"
+#include "contracts/Machines.h"
+#include "contracts/Policies.h"
+#include "contracts/Schedules.h"
+#include "contracts/Users.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "core/ScheduleDialogs.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "rt/Error.h"
@@ -44,53 +44,55 @@ int32_t KindOf(const std::shared_ptr<clsLogPlatformInstance>& source) {
     return type ? type->Kind() : -1;
 }
 
-// The dialog registered under the class name; tells the user when it is not in this build.
-std::shared_ptr<frame::IAuditDialog> Dialog(std::string_view className) {
-    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>(className);
-    if (!dialog) frame::TellNotAvailable(className);
-    return dialog;
-}
-
-void ShowModal(frame::IAuditDialog& dialog, bool frameOwner = true) {
-    dialog.Window().Show(ui::vbModal, frameOwner ? ui::MDIFrame() : nullptr);
-}
+// The owner of a modal dialog: the frame window, or none.
+ui::Form* Owner(bool frameOwner) { return frameOwner ? ui::MDIFrame() : nullptr; }
 
 // Makes the dialog, lets setup give it what it needs through its interface I,
-// and shows it modally; tells the user when the class is not in this build.
+// and shows it modally; tells the user when it is not in this build.
 template <class I>
-std::shared_ptr<ui::Form> Open(std::string_view className, const std::function<void(I&)>& setup,
+std::shared_ptr<ui::Form> Open(frame::WindowName window, const std::function<void(I&)>& setup,
                                bool frameOwner = true) {
-    auto form = frame::MakeWindow(className);
-    if (!form) {
-        frame::TellNotAvailable(className);
-        return nullptr;
-    }
-    if (auto i = std::dynamic_pointer_cast<I>(form); i && setup) setup(*i);
-    form->Show(ui::vbModal, frameOwner ? ui::MDIFrame() : nullptr);
-    return form;
+    return frame::OpenModal<I>(window, setup, Owner(frameOwner));
 }
 
 // A dialog without members.
-void OpenPlain(std::string_view className, bool frameOwner = true) { Open<ui::Form>(className, {}, frameOwner); }
-
-// Opens a dialog of the by-name interface with one property set.
-void OpenWith(std::string_view className, std::string_view property, const rt::Variant& value,
-              bool frameOwner = true) {
-    Open<frame::IAuditDialog>(
-        className,
-        [&](frame::IAuditDialog& d) {
-            if (!property.empty()) d.SetProperty(property, value);
-        },
-        frameOwner);
-}
+void OpenPlain(frame::WindowName window, bool frameOwner = true) { Open<ui::Form>(window, {}, frameOwner); }
 
 void OpenDatabaseProperties(const std::shared_ptr<clsDatabase>& database) {
     Open<frame::IDBPropertiesDialog>(frame::wnd::DBProperties,
                                      [&](frame::IDBPropertiesDialog& d) { d.SetDatabase(database); });
 }
 
-void OpenMachineDialog(std::string_view className, const std::shared_ptr<clsAgent>& machine, bool frameOwner = true) {
-    Open<frame::IMachineDialog>(className, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
+void OpenMachineDialog(frame::WindowName window, const std::shared_ptr<clsAgent>& machine,
+                       bool frameOwner = true) {
+    Open<frame::IMachineDialog>(
+        window, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
+}
+
+void OpenEventSourceWizard(const std::string& machineName) {
+    Open<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard,
+                                       [&](frame::IAddEventSourceWizard& w) { w.MachineName(machineName); });
+}
+
+void OpenUserInformationSourceWizard(const std::string& machineName) {
+    Open<frame::IAddUserInformationSourceWizard>(
+        frame::wnd::AddUserInformationSourceWizard,
+        [&](frame::IAddUserInformationSourceWizard& w) { w.MachineName(machineName); });
+}
+
+// The event source properties dialog on the tab; nullptr when it is not in this build.
+std::shared_ptr<frame::IPlatformPropertiesDialog> OpenPlatformProperties(
+    const std::shared_ptr<clsLogPlatformInstance>& source, int32_t tab) {
+    return std::dynamic_pointer_cast<frame::IPlatformPropertiesDialog>(Open<frame::IPlatformPropertiesDialog>(
+        frame::wnd::PlatformProperties, [&](frame::IPlatformPropertiesDialog& d) {
+            d.StartUpTab(tab);
+            d.Platform(source);
+        }));
+}
+
+void OpenDeleteEventSourceWizard(const std::shared_ptr<clsLogPlatformInstance>& source) {
+    Open<frame::IDelEventSourceWizard>(frame::wnd::DelEventSourceWizard,
+                                       [&](frame::IDelEventSourceWizard& w) { w.LogPlatform(source); });
 }
 
 // Reads a grid cell's object; a failing read gives none.
@@ -120,29 +122,35 @@ Focus FocusOf(frmMDIAuditSystem& w) {
     return Focus::None;
 }
 
-bool GridFocused(frmMDIAuditSystem& w, int32_t index) {
-    return w.ActiveControl() == &w.GridViews[index];
-}
+bool GridFocused(frmMDIAuditSystem& w, int32_t index) { return w.ActiveControl() == &w.GridViews[index]; }
 }  // namespace
 
 frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsDatabase> frmMDIAuditSystem::GetSelectedDatabase() {
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[1]) object = AuditTree().SelectedObject();
-    else if (GridFocused(*this, 2)) object = GetActiveCellObject(2);
-    else if (GridFocused(*this, 0)) object = GetActiveCellObject(0);
-    else if (GridFocused(*this, 1)) object = GetActiveCellObject(1);
+    if (ActiveControl() == &TreeViews[1])
+        object = AuditTree().SelectedObject();
+    else if (GridFocused(*this, 2))
+        object = GetActiveCellObject(2);
+    else if (GridFocused(*this, 0))
+        object = GetActiveCellObject(0);
+    else if (GridFocused(*this, 1))
+        object = GetActiveCellObject(1);
     return As<clsDatabase>(object);
 }
 
-frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance> frmMDIAuditSystem::GetSelectedEventSource() {
+frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance>
+frmMDIAuditSystem::GetSelectedEventSource() {
     rt::ObjectPtr object;
     Focus focus = FocusOf(*this);
-    if (focus == Focus::AuditTree) object = AuditTree().SelectedObject();
-    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    if (focus == Focus::AuditTree)
+        object = AuditTree().SelectedObject();
+    else if (focus == Focus::Grid)
+        object = GetActiveCellObject(view_);
     return As<clsLogPlatformInstance>(object);
 }
 
-frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance> frmMDIAuditSystem::GetActiveRowEventSource() {
+frmMDIAuditSystem::Ptr<frmMDIAuditSystem::clsLogPlatformInstance>
+frmMDIAuditSystem::GetActiveRowEventSource() {
     if (view_ < 0 || view_ > 2) return nullptr;
     int32_t col = EventSourceColumn();
     return As<clsLogPlatformInstance>(CellObject(GridViews[view_], ActiveRow(view_), col));
@@ -171,7 +179,8 @@ void frmMDIAuditSystem::SystemAddMachine(bool& checkOnly, bool& answer) {
     } else if (focus == Focus::Grid) {
         rt::ObjectPtr object = GetActiveCellObject(view_);
         Open<frame::IAddMachineWizard>(frame::wnd::AddMachineWizard, [&](frame::IAddMachineWizard& wizard) {
-            if (auto group = As<clsAgentGroup>(object)) wizard.SelectedGroupName(group->Name());
+            if (auto group = As<clsAgentGroup>(object))
+                wizard.SelectedGroupName(group->Name());
             else if (auto machine = As<clsAgent>(object))
                 wizard.SelectedGroupName(machine->Group() ? machine->Group()->Name() : std::string());
         });
@@ -182,9 +191,12 @@ void frmMDIAuditSystem::SystemAddMachineAgent(bool& checkOnly, bool& answer) {
     answer = false;
     if (!HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[0]) object = SystemTree().SelectedObject();
-    else if (GridFocused(*this, 0)) object = GetActiveCellObject(0);
-    else if (GridFocused(*this, 1)) object = GetActiveCellObject(1);
+    if (ActiveControl() == &TreeViews[0])
+        object = SystemTree().SelectedObject();
+    else if (GridFocused(*this, 0))
+        object = GetActiveCellObject(0);
+    else if (GridFocused(*this, 1))
+        object = GetActiveCellObject(1);
     auto machine = As<clsAgent>(object);
     if (!machine || !machine->Exists() || machine->HasSysAgent()) return;
     answer = true;
@@ -209,22 +221,21 @@ void frmMDIAuditSystem::SystemAddEventSource(bool& checkOnly, bool& answer) {
         answer = true;
         if (checkOnly) return;
         if (core::App().Settings()->ClassicMode()) {
-            auto dialog = Dialog("frmAddPlatform");
-            if (!dialog) return;
-            dialog->SetProperty("Machine", machine);
-            dialog->SetProperty("Kind", int32_t{0});
-            ShowModal(*dialog);
+            Open<frame::IAddPlatformDialog>(frame::wnd::AddPlatform, [&](frame::IAddPlatformDialog& d) {
+                d.Machine(machine);
+                d.Kind(0);
+            });
         } else {
-            OpenWith("frmAddEventSourceWizard", "MachineName", machine->Name());
+            OpenEventSourceWizard(machine->Name());
         }
         return;
     }
     answer = true;
     if (checkOnly) return;
     if (auto source = As<clsLogPlatformInstance>(object))
-        OpenWith("frmAddEventSourceWizard", "MachineName", source->RemoteMachineName());
+        OpenEventSourceWizard(source->RemoteMachineName());
     else
-        OpenWith("frmAddEventSourceWizard", {}, {});
+        Open<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard, {});
 }
 
 void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answer) {
@@ -232,12 +243,14 @@ void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answ
     if (!HasRole("QORADAUD") || !HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
     Focus focus = FocusOf(*this);
-    if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
-    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    if (focus == Focus::SystemTree)
+        object = SystemTree().SelectedObject();
+    else if (focus == Focus::Grid)
+        object = GetActiveCellObject(view_);
     auto machine = As<clsAgent>(object);
     if (!machine) {
         answer = true;
-        if (!checkOnly) OpenWith("frmAddRealTimeAlertSource", {}, {});
+        if (!checkOnly) Open<frame::IAddRealTimeAlertSource>(frame::wnd::AddRealTimeAlertSource, {});
         return;
     }
     if (!machine->HasSysAgent()) return;
@@ -251,38 +264,46 @@ void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answ
         }
     if (!offers) return;
     answer = true;
-    if (!checkOnly) OpenWith("frmAddRealTimeAlertSource", "MachineName", machine->Name());
+    if (!checkOnly)
+        Open<frame::IAddRealTimeAlertSource>(
+            frame::wnd::AddRealTimeAlertSource,
+            [&](frame::IAddRealTimeAlertSource& d) { d.MachineName(machine->Name()); });
 }
 
 void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& answer) {
     answer = false;
     if (!HasRole("QOREDPOL") || !HasRole("QORADSYS")) return;
     rt::ObjectPtr object;
-    if (ActiveControl() == &TreeViews[0]) object = SystemTree().SelectedObject();
-    else if ((GridFocused(*this, 0) || GridFocused(*this, 1)) && view_ >= 0) object = GetActiveCellObject(view_);
+    if (ActiveControl() == &TreeViews[0])
+        object = SystemTree().SelectedObject();
+    else if ((GridFocused(*this, 0) || GridFocused(*this, 1)) && view_ >= 0)
+        object = GetActiveCellObject(view_);
     if (auto machine = As<clsAgent>(object)) {
         if (!machine->HasSysAgent()) return;
         answer = true;
         if (checkOnly) return;
         if (core::App().Settings()->ClassicMode()) {
-            auto dialog = Dialog("frmAddPlatform");
-            if (!dialog) return;
-            dialog->SetProperty("Machine", machine);
-            dialog->SetProperty("Kind", int32_t{2});
-            ShowModal(*dialog, false);
+            Open<frame::IAddPlatformDialog>(
+                frame::wnd::AddPlatform,
+                [&](frame::IAddPlatformDialog& d) {
+                    d.Machine(machine);
+                    d.Kind(2);
+                },
+                false);
         } else {
-            OpenWith("frmAddUserInformationSourceWizard", "MachineName", machine->Name());
+            OpenUserInformationSourceWizard(machine->Name());
         }
         return;
     }
     if (auto source = As<clsLogPlatformInstance>(object)) {
         if (!source->IsUserInformationSource()) return;
         answer = true;
-        if (!checkOnly) OpenWith("frmAddUserInformationSourceWizard", "MachineName", source->RemoteMachineName());
+        if (!checkOnly) OpenUserInformationSourceWizard(source->RemoteMachineName());
         return;
     }
     answer = true;
-    if (!checkOnly) OpenWith("frmAddUserInformationSourceWizard", {}, {});
+    if (!checkOnly)
+        Open<frame::IAddUserInformationSourceWizard>(frame::wnd::AddUserInformationSourceWizard, {});
 }
 
 // ---- groups, properties, machine by ID ----------------------------------------------------
@@ -313,26 +334,26 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
     answer = false;
     rt::ObjectPtr object;
     Focus focus = FocusOf(*this);
-    if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
-    else if (focus == Focus::AuditTree) object = AuditTree().SelectedObject();
-    else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
+    if (focus == Focus::SystemTree)
+        object = SystemTree().SelectedObject();
+    else if (focus == Focus::AuditTree)
+        object = AuditTree().SelectedObject();
+    else if (focus == Focus::Grid)
+        object = GetActiveCellObject(view_);
     const std::string cls = ClassOf(object);
     if (cls == "clsAgent") {
         if (!HasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
         auto machine = As<clsAgent>(object);
-        OpenMachineDialog(machine->HasSysAgent() ? frame::wnd::MachineProperties : frame::wnd::DummyMachineProperties,
-                          machine);
+        OpenMachineDialog(
+            machine->HasSysAgent() ? frame::wnd::MachineProperties : frame::wnd::DummyMachineProperties,
+            machine);
     } else if (cls == "clsLogPlatformInstance") {
         if (!HasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
-        auto dialog = Dialog(frame::wnd::PlatformProperties);
-        if (!dialog) return;
-        dialog->SetProperty("StartUpTab", int32_t{1});
-        dialog->SetProperty("Platform", object);
-        ShowModal(*dialog);
+        OpenPlatformProperties(As<clsLogPlatformInstance>(object), 1);
     } else if (cls == "clsDatabase") {
         if (!HasRole("QORADAUD") || As<clsDatabase>(object)->DatabaseType() != 1) return;
         answer = true;
@@ -366,7 +387,9 @@ void frmMDIAuditSystem::AuditAddRemovePlatforms(bool& checkOnly, bool& answer) {
     if (!database || database->DatabaseType() != 1) return;
     if (database->Status() == 6 || database->Status() == 5) return;
     answer = true;
-    if (!checkOnly) OpenWith("frmAddEventSourceToDB", "Database", database);
+    if (!checkOnly)
+        Open<frame::IAddEventSourceToDB>(frame::wnd::AddEventSourceToDB,
+                                         [&](frame::IAddEventSourceToDB& d) { d.Database(database); });
 }
 
 void frmMDIAuditSystem::SystemDeleteEventSource(bool& checkOnly, bool& answer) {
@@ -375,14 +398,14 @@ void frmMDIAuditSystem::SystemDeleteEventSource(bool& checkOnly, bool& answer) {
     auto source = GetSelectedEventSource();
     if (!source) {
         answer = true;
-        if (!checkOnly) OpenWith("frmDelEventSourceWizard", "LogPlatform", rt::ObjectPtr());
+        if (!checkOnly) OpenDeleteEventSourceWizard(nullptr);
         return;
     }
     int32_t kind = KindOf(source);
     if (kind != 0 && kind != 1) return;
     answer = true;
     if (checkOnly || IsUnitTestMode()) return;
-    OpenWith("frmDelEventSourceWizard", "LogPlatform", source);
+    OpenDeleteEventSourceWizard(source);
 }
 
 void frmMDIAuditSystem::AuditRemoveEventSource(bool& checkOnly, bool& answer) {
@@ -395,7 +418,8 @@ void frmMDIAuditSystem::AuditRemoveEventSource(bool& checkOnly, bool& answer) {
     RemoveEventSourceFromDatabase(checkOnly, source, answer);
 }
 
-void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr<clsLogPlatformInstance>& source,
+void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly,
+                                                      const Ptr<clsLogPlatformInstance>& source,
                                                       bool& answer) {
     answer = false;
     int32_t col = DatabaseColumn();
@@ -406,8 +430,8 @@ void frmMDIAuditSystem::RemoveEventSourceFromDatabase(bool& checkOnly, const Ptr
         answer = true;
         return;
     }
-    core::Hourglass("Removing platform '" + source->ActivePlatformName() + "' from database '" + database->Name() +
-                    "'");
+    core::Hourglass("Removing platform '" + source->ActivePlatformName() + "' from database '" +
+                    database->Name() + "'");
     database->LogPlatformInstances()->Remove(source);
     if (database->LogPlatformInstances()->Count() == 0) {
         database->LoadSchedule()->SetNever();
@@ -429,14 +453,14 @@ void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
     const std::string cls = ClassOf(object);
     if (cls == "clsDatabase") {
         auto database = As<clsDatabase>(object);
-        if (!HasRole("QORADAUD") || database->DatabaseType() != 1 || database->LogPlatformInstances()->Count() < 1)
+        if (!HasRole("QORADAUD") || database->DatabaseType() != 1 ||
+            database->LogPlatformInstances()->Count() < 1)
             return;
         answer = true;
         if (checkOnly) return;
         std::shared_ptr<frame::ISetSchedulesDialog> dialog;
-        auto form = Open<frame::ISetSchedulesDialog>(frame::wnd::SetSchedules, [&](frame::ISetSchedulesDialog& d) {
-            d.SetDatabase(database);
-        });
+        auto form = Open<frame::ISetSchedulesDialog>(
+            frame::wnd::SetSchedules, [&](frame::ISetSchedulesDialog& d) { d.SetDatabase(database); });
         dialog = std::dynamic_pointer_cast<frame::ISetSchedulesDialog>(form);
         if (!dialog) return;
         if (!Classic() && !dialog->Cancelled()) {
@@ -453,11 +477,7 @@ void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
         if (!HasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
-        auto dialog = Dialog(frame::wnd::PlatformProperties);
-        if (!dialog) return;
-        dialog->SetProperty("Platform", object);
-        dialog->SetProperty("StartUpTab", int32_t{2});
-        ShowModal(*dialog);
+        OpenPlatformProperties(As<clsLogPlatformInstance>(object), 2);
     }
 }
 
@@ -470,8 +490,8 @@ void frmMDIAuditSystem::AuditLoadNow(bool& checkOnly, bool& answer) {
     if (database->LogPlatformInstances()->Count() < 1) return;
     answer = true;
     if (!checkOnly)
-        Open<frame::ILoadDatabaseWizard>(frame::wnd::LoadDBWizard,
-                                         [&](frame::ILoadDatabaseWizard& wizard) { wizard.Database(database); });
+        Open<frame::ILoadDatabaseWizard>(
+            frame::wnd::LoadDBWizard, [&](frame::ILoadDatabaseWizard& wizard) { wizard.Database(database); });
 }
 
 void frmMDIAuditSystem::AuditUnload(bool& checkOnly, bool& answer) {
@@ -536,8 +556,10 @@ void ChangeAllUsers(const std::shared_ptr<clsDatabase>& database, bool grant) {
     std::string prompt = std::string("Are you sure you want to ") + (grant ? "grant" : "revoke") +
                          " all users on database '" + database->Name() + "'?";
     if (ui::MsgBox(prompt, 36, grant ? "Grant Users" : "Revoke Users") != ui::vbYes) return;
-    if (grant) database->GrantAllUsers();
-    else database->RevokeAllUsers();
+    if (grant)
+        database->GrantAllUsers();
+    else
+        database->RevokeAllUsers();
     for (auto* window : frame::LoadedWindows<frame::IUserManagementWindow>()) window->UpdateUserDatabases();
     ui::MsgBox(grant ? "All users can now use database '" + database->Name() + "'."
                      : "No user can use database '" + database->Name() + "' any more.",
@@ -581,8 +603,8 @@ void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
     if (FocusOf(*this) != Focus::Grid || !HasRole("QORADAUD")) return;
     answer = true;
     if (checkOnly) return;
-    auto dialog =
-        std::dynamic_pointer_cast<frame::IAddGemDbDialog>(Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
+    auto dialog = std::dynamic_pointer_cast<frame::IAddGemDbDialog>(
+        Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
     if (!dialog) return;
     // Only a Database View that is built takes the new rows; another view shown,
     // it gets them when it is built.
@@ -686,12 +708,8 @@ void frmMDIAuditSystem::EditAuditProfile(bool& checkOnly, bool& answer) {
     if (checkOnly) return;
     auto source = GetActiveRowEventSource();
     if (!source || !source->AuditProfileSupport() || KindOf(source) != 0) return;
-    auto dialog = Dialog(frame::wnd::PlatformProperties);
-    if (!dialog) return;
-    dialog->SetProperty("Platform", source);
-    dialog->SetProperty("StartUpTab", int32_t{3});
-    ShowModal(*dialog);
-    if (!dialog->GetProperty("Cancelled").ToBool()) RefreshPlatformCells(source, source->ActivePlatformName());
+    auto dialog = OpenPlatformProperties(source, 3);
+    if (dialog && !dialog->Cancelled()) RefreshPlatformCells(source, source->ActivePlatformName());
 }
 
 void frmMDIAuditSystem::SetDataProcessing(bool& checkOnly, int32_t& value, bool& answer) {
@@ -716,18 +734,23 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
         [&] {
             Focus focus = FocusOf(*this);
             rt::ObjectPtr object;
-            if (focus == Focus::SystemTree) object = SystemTree().SelectedObject();
-            else if (focus == Focus::Grid) object = GetActiveCellObject(view_);
-            else return;
+            if (focus == Focus::SystemTree)
+                object = SystemTree().SelectedObject();
+            else if (focus == Focus::Grid)
+                object = GetActiveCellObject(view_);
+            else
+                return;
             const bool tree = focus == Focus::SystemTree;
             const std::string cls = ClassOf(object);
             if (cls == "clsAgentGroup") {
                 auto group = As<clsAgentGroup>(object);
                 if (!HasRole("QORADSYS")) return;
-                if (!group->Parent() || group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0) return;
+                if (!group->Parent() || group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0)
+                    return;
                 result = true;
                 if (checkOnly) return;
-                core::Hourglass((tree ? "Removing machine group '" : "Removing group '") + group->Name() + "'...");
+                core::Hourglass((tree ? "Removing machine group '" : "Removing group '") + group->Name() +
+                                "'...");
                 group->Parent()->AgentGroups()->Remove(group);
                 core::EndHourglass();
                 if (tree) {
@@ -772,7 +795,13 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 result = true;
                 if (checkOnly) return;
                 if (source->CollectedEventCount() != 0) {
-                    if (auto dialog = Dialog("frmRemoveEventSourceSelect")) dialog->Invoke("RemoveEventSource", source);
+                    if (auto dialog = frame::MakeWindowAs<frame::IRemoveEventSource>(
+                            frame::wnd::RemoveEventSourceSelect)) {
+                        auto chosen = source;
+                        dialog->RemoveEventSource(chosen);
+                    } else {
+                        frame::TellNotAvailable(frame::wnd::RemoveEventSourceSelect);
+                    }
                     return;
                 }
                 core::Hourglass("Deleting Event Source '" + source->ActivePlatformName() + "'...");
@@ -794,10 +823,10 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 auto database = As<clsDatabase>(object);
                 if (!HasRole("QORADAUD") || database->DatabaseType() != 1) return;
                 if (!checkOnly) {
-                    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>(frame::wnd::DelGEMDBWizard);
+                    auto dialog = frame::MakeWindowAs<frame::IDelGemDbWizard>(frame::wnd::DelGEMDBWizard);
                     if (dialog) {
-                        dialog->SetProperty("GEMDatabase", database);
-                        if (!IsUnitTestMode()) ShowModal(*dialog);
+                        dialog->GEMDatabase(database);
+                        if (!IsUnitTestMode()) dialog->Window().Show(ui::vbModal, ui::MDIFrame());
                     } else if (!IsUnitTestMode()) {
                         frame::TellNotAvailable(frame::wnd::DelGEMDBWizard);
                     }
@@ -816,9 +845,8 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
 void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
     if (!database) return;
     const std::string name = database->Name();
-    if (!IsUnitTestMode() &&
-        ui::MsgBox("Are you sure you want to delete database '" + name + "'?", ui::vbYesNo, "Delete GEM Database") !=
-            ui::vbYes)
+    if (!IsUnitTestMode() && ui::MsgBox("Are you sure you want to delete database '" + name + "'?",
+                                        ui::vbYesNo, "Delete GEM Database") != ui::vbYes)
         return;
     core::Hourglass("Deleting database '" + name + "'...");
     bool failed = false;
@@ -831,10 +859,12 @@ void frmMDIAuditSystem::GemDbDelete(Ptr<clsDatabase>& database) {
         failed = true;
     }
     if (failed) {
-        ErrorFeedback::TraceError("frmMDIAuditSystem", "GemDbDelete");
-        ErrorFeedback::HandleError("Delete GEM Database", 16, true,
-                          "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
-                          "If the problem persists, then contact your Vorlane support provider.");
+        guard_.Report("GemDbDelete",
+                      {.caption = "Delete GEM Database",
+                       .style = 16,
+                       .showInternal = true,
+                       .hint = "Deletion of GEM database failed.\r\n\r\nTry to repeat last action.\r\n"
+                               "If the problem persists, then contact your Vorlane support provider."});
         core::CancelHourglass();
         Timers[1].Enabled = !IsUnitTestMode();
         return;

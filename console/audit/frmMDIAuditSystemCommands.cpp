@@ -3,18 +3,12 @@
 #include <optional>
 
 #include "audit/frmMDIAuditSystem.h"
-#include "core/BatchDefineDialog.h"
+#include "contracts/Machines.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 
 namespace {
-
-frmMain* LoadedFrame() {
-    if (!frmMain::hasInstance()) return nullptr;
-    frmMain& f = frmMain::instance();
-    return f.IsLoaded() ? &f : nullptr;
-}
 
 bool UserHasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
 
@@ -27,51 +21,116 @@ void frmMDIAuditSystem::Main_MenuClick(int32_t& actionId) {
             bool no = false, answer = false;
             bool handled = true;
             switch (actionId) {
-                case 7: EditCut(no, answer); break;
-                case 8: EditCopy(no, answer); break;
-                case 9: EditMove(no, answer); break;
-                case 10: EditPaste(no, answer); break;
-                case 11:
-                case 88: Delete(false); break;
-                case 13: SystemCreateGroup(no, answer); break;
-                case 14: SystemRenameGroup(no, answer); break;
-                case 15:
-                    if (core::App().Settings()->ClassicMode()) TreeViews[0].StartLabelEdit();
-                    else SystemRenameGroup(no, answer);
+                case 7:
+                    EditCut(no, answer);
                     break;
-                case 16: SystemAddMachine(no, answer); break;
-                case 17: SystemAddMachineAgent(no, answer); break;
-                case 19: SystemAddEventSource(no, answer); break;
-                case 20: SystemAddRealTimeEventSource(no, answer); break;
-                case 21: SystemAddUserInformationSource(no, answer); break;
+                case 8:
+                    EditCopy(no, answer);
+                    break;
+                case 9:
+                    EditMove(no, answer);
+                    break;
+                case 10:
+                    EditPaste(no, answer);
+                    break;
+                case 11:
+                case 88:
+                    Delete(false);
+                    break;
+                case 13:
+                    SystemCreateGroup(no, answer);
+                    break;
+                case 14:
+                    SystemRenameGroup(no, answer);
+                    break;
+                case 15:
+                    if (core::App().Settings()->ClassicMode())
+                        TreeViews[0].StartLabelEdit();
+                    else
+                        SystemRenameGroup(no, answer);
+                    break;
+                case 16:
+                    SystemAddMachine(no, answer);
+                    break;
+                case 17:
+                    SystemAddMachineAgent(no, answer);
+                    break;
+                case 19:
+                    SystemAddEventSource(no, answer);
+                    break;
+                case 20:
+                    SystemAddRealTimeEventSource(no, answer);
+                    break;
+                case 21:
+                    SystemAddUserInformationSource(no, answer);
+                    break;
                 case 22:
                 case 29:
-                case 70: ShowProperties(no, answer); break;
-                case 24: AuditAddRemovePlatforms(no, answer); break;
-                case 25: AuditLoadNow(no, answer); break;
-                case 26: AuditSetSchedules(no, answer); break;
-                case 27: AuditUnload(no, answer); break;
-                case 28: ShowDatabasePolicy(no, answer); break;
-                case 30: SetViewAuditTree(!viewAuditTree_); break;
-                case 34: ViewRefresh(3); break;
-                case 67: UndoRealTimeDatabase(no, answer); break;
-                case 68: frame::ShowBatchDefineDialog(); break;
-                case 69: MachinePropertiesByID(no, answer); break;
-                case 85: AuditGrantAllUsers(no, answer); break;
-                case 86: AuditRevokeAllUsers(no, answer); break;
-                case 87: AuditAddGemDatabase(no, answer); break;
-                case 90: EditScheduleCell(no, answer); break;
-                case 91: SetScheduleNever(no, answer); break;
-                case 92: EditAuditProfile(no, answer); break;
-                case 93: SystemDeleteEventSource(no, answer); break;
-                case 94: AuditRemoveEventSource(no, answer); break;
+                case 70:
+                    ShowProperties(no, answer);
+                    break;
+                case 24:
+                    AuditAddRemovePlatforms(no, answer);
+                    break;
+                case 25:
+                    AuditLoadNow(no, answer);
+                    break;
+                case 26:
+                    AuditSetSchedules(no, answer);
+                    break;
+                case 27:
+                    AuditUnload(no, answer);
+                    break;
+                case 28:
+                    ShowDatabasePolicy(no, answer);
+                    break;
+                case 30:
+                    SetViewAuditTree(!viewAuditTree_);
+                    break;
+                case 34:
+                    ViewRefresh(3);
+                    break;
+                case 67:
+                    UndoRealTimeDatabase(no, answer);
+                    break;
+                case 68:
+                    frame::ShowBatchDefineDialog();
+                    break;
+                case 69:
+                    MachinePropertiesByID(no, answer);
+                    break;
+                case 85:
+                    AuditGrantAllUsers(no, answer);
+                    break;
+                case 86:
+                    AuditRevokeAllUsers(no, answer);
+                    break;
+                case 87:
+                    AuditAddGemDatabase(no, answer);
+                    break;
+                case 90:
+                    EditScheduleCell(no, answer);
+                    break;
+                case 91:
+                    SetScheduleNever(no, answer);
+                    break;
+                case 92:
+                    EditAuditProfile(no, answer);
+                    break;
+                case 93:
+                    SystemDeleteEventSource(no, answer);
+                    break;
+                case 94:
+                    AuditRemoveEventSource(no, answer);
+                    break;
                 case 95:
                 case 96: {
                     int32_t value = actionId == 95 ? 1 : 0;
                     SetDataProcessing(no, value, answer);
                     break;
                 }
-                default: handled = false;
+                default:
+                    handled = false;
             }
             m_MenuClicked = true;
             for (int i : {0, 1}) menuClickedNode_[i] = TreeViews[i].SelectedItem().get();
@@ -114,7 +173,7 @@ void frmMDIAuditSystem::DisableAllTools() {
 
 void frmMDIAuditSystem::UpdateMenus() {
     if (!m_Loaded) return;
-    frmMain* frame = LoadedFrame();
+    frmMain* frame = frmMain::Loaded();
     // Repainting resumes on every way out, a failing check included.
     std::optional<frmMain::ScopedRepaintSuspension> repaint;
     if (frame) {

@@ -42,16 +42,14 @@ bool Trapped(const std::string& scenario, int32_t view, bool unloadWindowOnly,
         steps(w);
     } catch (...) {
         rt::Err().Clear();
-        try {
+        rt::IgnoringFailure([&] {
             if (unloadWindowOnly) {
                 if (frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded())
                     frmMDIAuditSystem::instance().Unload();
             } else {
                 frmMain::instance().Unload();
             }
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        });
         EndUnitTestMode();
         return false;
     }
@@ -83,7 +81,8 @@ bool RemoveRemoteMenuSelection() {
     });
     step([&] {
         AssertTrue(frmMDIAuditSystem::instance().Delete(true),
-                   "unit_testRemoveRemoteEvtSourceFromDB_menuselection: menu option for event source delete should be active");
+                   "unit_testRemoveRemoteEvtSourceFromDB_menuselection: menu option for event source delete "
+                   "should be active");
     });
     step([&] { CloseWindow(); });
     if (kept.Number != 0) ErrorFeedback::RaiseErrInfo(kept);
@@ -103,13 +102,7 @@ bool DelMachineGroup() {
 bool ConsoleDeleteSelf() {
     gLogoffAtNextTestStart = true;
     return Trapped("consoledeleteself", frmMDIAuditSystem::kMachineView, false, [](frmMDIAuditSystem& w) {
-        auto focus = [&] {
-            try {
-                Shown(w).SetFocus();
-            } catch (...) {
-                rt::Err().Clear();
-            }
-        };
+        auto focus = [&] { rt::IgnoringFailure([&] { Shown(w).SetFocus(); }); };
         Select(w, 3, 1);
         focus();
         AssertTrue(!w.Delete(true), "unit_testConsoleDeleteSelf: Self deletion is allowed");
@@ -120,22 +113,24 @@ bool ConsoleDeleteSelf() {
 }
 
 bool EraseUserInfoEventSource() {
-    return Trapped("eraseuserinfoevntsrc", frmMDIAuditSystem::kEventSourceView, false, [](frmMDIAuditSystem& w) {
-        const std::string text = "Grouping Windows";
-        int32_t row = FindGridRow(w, text, w.EventSourceColumn());
-        AssertTrue(row != -1, "unit_testEraseUserInfoEventSource: Assure user information source row is found");
-        Select(w, row, w.EventSourceColumn());
-        auto source = std::dynamic_pointer_cast<clsLogPlatformInstance>(w.GetActiveCellObject(w.View()));
-        AssertTrue(source && source->ActivePlatformName() == text,
-                   "unit_testEraseUserInfoEventSource: Assure event source is 'Grouping Windows'");
-        AssertTrue(source->PlatformType()->Kind() == 2,
-                   "unit_testEraseUserInfoEventSource: Assure platform type user info source");
-        Select(w, row, w.EventSourceColumn());
-        AssertTrue(Shown(w).Row() == row, "unit_testEraseUserInfoEventSource: Assure row is selected");
-        w.Delete(false);
-        AssertTrue(FindGridRow(w, text, w.EventSourceColumn()) == -1,
-                   "unit_testEraseUserInfoEventSource: Assure user information source row is removed");
-    });
+    return Trapped(
+        "eraseuserinfoevntsrc", frmMDIAuditSystem::kEventSourceView, false, [](frmMDIAuditSystem& w) {
+            const std::string text = "Grouping Windows";
+            int32_t row = FindGridRow(w, text, w.EventSourceColumn());
+            AssertTrue(row != -1,
+                       "unit_testEraseUserInfoEventSource: Assure user information source row is found");
+            Select(w, row, w.EventSourceColumn());
+            auto source = std::dynamic_pointer_cast<clsLogPlatformInstance>(w.GetActiveCellObject(w.View()));
+            AssertTrue(source && source->ActivePlatformName() == text,
+                       "unit_testEraseUserInfoEventSource: Assure event source is 'Grouping Windows'");
+            AssertTrue(source->PlatformType()->Kind() == 2,
+                       "unit_testEraseUserInfoEventSource: Assure platform type user info source");
+            Select(w, row, w.EventSourceColumn());
+            AssertTrue(Shown(w).Row() == row, "unit_testEraseUserInfoEventSource: Assure row is selected");
+            w.Delete(false);
+            AssertTrue(FindGridRow(w, text, w.EventSourceColumn()) == -1,
+                       "unit_testEraseUserInfoEventSource: Assure user information source row is removed");
+        });
 }
 
 bool RemoveEventSource() {
@@ -160,20 +155,23 @@ bool RemoveEventSource() {
 }
 
 bool RemoveEventSourceDB() {
-    return Trapped("removeeventsourcedbview", frmMDIAuditSystem::kDatabaseView, false, [](frmMDIAuditSystem& w) {
-        const std::string p = "test unit_testRemoveEventSourceDB: ";
-        const int32_t c = w.EventSourceColumn(), d = w.DatabaseColumn();
-        int32_t row = FindGridRow(w, "Vexil", c);
-        AssertTrue(row > 0, p + "Test event source not found");
-        Select(w, row, d);
-        AssertTrue(w.GetActiveCellObject(w.View()) != nullptr, p + "Test event source isn't attached to database");
-        Select(w, row, c);
-        bool checkOnly = false, answer = false;
-        w.AuditRemoveEventSource(checkOnly, answer);
-        Select(w, row, d);
-        AssertTrue(w.GetActiveCellObject(w.View()) != nullptr, p + "Assure the row still holds a database");
-        AssertTrue(FindGridRow(w, "Vexil", c) == -1, p + "Test event source still exist found");
-    });
+    return Trapped(
+        "removeeventsourcedbview", frmMDIAuditSystem::kDatabaseView, false, [](frmMDIAuditSystem& w) {
+            const std::string p = "test unit_testRemoveEventSourceDB: ";
+            const int32_t c = w.EventSourceColumn(), d = w.DatabaseColumn();
+            int32_t row = FindGridRow(w, "Vexil", c);
+            AssertTrue(row > 0, p + "Test event source not found");
+            Select(w, row, d);
+            AssertTrue(w.GetActiveCellObject(w.View()) != nullptr,
+                       p + "Test event source isn't attached to database");
+            Select(w, row, c);
+            bool checkOnly = false, answer = false;
+            w.AuditRemoveEventSource(checkOnly, answer);
+            Select(w, row, d);
+            AssertTrue(w.GetActiveCellObject(w.View()) != nullptr,
+                       p + "Assure the row still holds a database");
+            AssertTrue(FindGridRow(w, "Vexil", c) == -1, p + "Test event source still exist found");
+        });
 }
 
 bool RmRemoteEvent() {
@@ -191,10 +189,14 @@ bool RmRemoteEvent() {
 
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRemoveRemoteEvtSourceFromDB_menuselection",
                    [](std::string&) { return RemoveRemoteMenuSelection(); });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDelMachineGroup", [](std::string&) { return DelMachineGroup(); });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testConsoleDeleteSelf", [](std::string&) { return ConsoleDeleteSelf(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDelMachineGroup",
+                   [](std::string&) { return DelMachineGroup(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testConsoleDeleteSelf",
+                   [](std::string&) { return ConsoleDeleteSelf(); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testEraseUserInfoEventSource",
                    [](std::string&) { return EraseUserInfoEventSource(); });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRemoveEventSource", [](std::string&) { return RemoveEventSource(); });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRemoveEventSourceDB", [](std::string&) { return RemoveEventSourceDB(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRemoveEventSource",
+                   [](std::string&) { return RemoveEventSource(); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRemoveEventSourceDB",
+                   [](std::string&) { return RemoveEventSourceDB(); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRmRemoteEvent", [](std::string&) { return RmRemoteEvent(); });

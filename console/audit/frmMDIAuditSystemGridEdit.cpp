@@ -4,10 +4,9 @@
 #include <string>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "rt/Error.h"
@@ -42,11 +41,7 @@ rt::ObjectPtr EditCellObject(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
 
 // Writes a cell's text back; a failure is of no interest.
 void RestoreText(ui::VSFlexGrid& grid, int32_t row, int32_t col, const std::string& text) {
-    try {
-        grid.SetCell(ui::flexcpText, row, col, rt::Variant(text));
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { grid.SetCell(ui::flexcpText, row, col, rt::Variant(text)); });
 }
 
 // A password typed into the prompt, wiped when it goes.
@@ -97,7 +92,8 @@ void frmMDIAuditSystem::GridViews_BeforeEdit(int Index, int32_t Row, int32_t Col
             bool allowed = false;
             if (cls == "clsAgentGroup") {
                 auto group = EditAs<clsAgentGroup>(object);
-                if (machineOrSourceView && m_EditStarted && UserHasRole("QORADSYS") && group->Agents()->Count() != 0) {
+                if (machineOrSourceView && m_EditStarted && UserHasRole("QORADSYS") &&
+                    group->Agents()->Count() != 0) {
                     // In a remote source's row the machine cell holds the source: refused.
                     auto machine = EditAs<clsAgent>(EditCellObject(GridViews[view_], Row, MachineColumn()));
                     allowed = machine && machine->HasSysAgent();
@@ -268,8 +264,9 @@ void frmMDIAuditSystem::GridViews_AfterEdit(int Index, int32_t Row, int32_t Col)
                 const std::string oldName = group->Name();
                 if (text != oldName) {
                     auto target = FindGroupByName(text);
-                    auto machine = target ? EditAs<clsAgent>(EditCellObject(GridViews[view_], Row, MachineColumn()))
-                                          : nullptr;
+                    auto machine =
+                        target ? EditAs<clsAgent>(EditCellObject(GridViews[view_], Row, MachineColumn()))
+                               : nullptr;
                     if (!machine) {
                         RestoreText(grid, Row, Col, oldName);
                     } else {
@@ -344,7 +341,8 @@ void frmMDIAuditSystem::GridViews_AfterEdit(int Index, int32_t Row, int32_t Col)
 // source added to the target before it leaves the old one; a failure leaves it
 // where it was.
 void frmMDIAuditSystem::MoveSourceBetweenDatabases(int Index, int32_t Row, int32_t Col,
-                                                   const Ptr<clsDatabase>& oldDatabase, const std::string& text) {
+                                                   const Ptr<clsDatabase>& oldDatabase,
+                                                   const std::string& text) {
     ui::VSFlexGrid& grid = GridViews[Index];
     const std::string oldName = oldDatabase->Name();
     if (text == oldName) return;
@@ -380,17 +378,15 @@ void frmMDIAuditSystem::MoveSourceBetweenDatabases(int Index, int32_t Row, int32
         oldSources->Remove(source);
     } catch (...) {
         if (target) {
-            try {
-                target->LogPlatformInstances()->Remove(source);
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { target->LogPlatformInstances()->Remove(source); });
         }
         RestoreText(grid, Row, Col, oldName);
         throw;
     }
-    if (target) SetDatabaseBlockCells(target, Row, Col);
-    else ClearDatabaseBlock(Row, Col);
+    if (target)
+        SetDatabaseBlockCells(target, Row, Col);
+    else
+        ClearDatabaseBlock(Row, Col);
     if (ask) {
         schedule->SetNever();
         schedule->Save();
@@ -445,13 +441,16 @@ frmMDIAuditSystem::Ptr<vrdeng50::clsAgentGroup> frmMDIAuditSystem::FindGroupByNa
     return nullptr;
 }
 
-frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase> frmMDIAuditSystem::FindGemDatabaseByName(const std::string& name) {
+frmMDIAuditSystem::Ptr<vrdeng50::clsDatabase> frmMDIAuditSystem::FindGemDatabaseByName(
+    const std::string& name) {
     for (auto& database : core::App().Databases()->Items())
         if (database->DatabaseType() == 1 && database->Name() == name) return database;
     return nullptr;
 }
 
-int32_t frmMDIAuditSystem::ShowLoadScheduleNeverQuestionnaire(const std::string& databaseName, int32_t defaultAnswer) {
+int32_t frmMDIAuditSystem::ShowLoadScheduleNeverQuestionnaire(const std::string& databaseName,
+                                                              int32_t defaultAnswer) {
     if (IsUnitTestMode()) return defaultAnswer;
-    return ErrorFeedback::ShowFeedback(85, "((par) " + databaseName + ")", 36, "Load Schedule " + databaseName);
+    return ErrorFeedback::ShowFeedback(85, "((par) " + databaseName + ")", 36,
+                                       "Load Schedule " + databaseName);
 }

@@ -1,10 +1,10 @@
 // The grid views' mouse and keys: selection, context menus with their entry
 // states, the reporting link of loaded GEM databases, tooltips, the slow second
 // click that starts an in-cell edit, the double click's default command.
-#include <utility>
-#include <vector>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audit/frmMDIAuditSystem.h"
 #include "core/ErrorFeedback.h"
@@ -32,16 +32,6 @@ bool IsLoadedGemDatabase(const rt::ObjectPtr& o) {
     return db && db->DatabaseType() == 1 && db->Status() == 4;
 }
 
-// Runs a step whose failure is of no interest.
-template <class F>
-void IgnoringErrors(F&& step) {
-    try {
-        step();
-    } catch (...) {
-        rt::Err().Clear();
-    }
-}
-
 constexpr int32_t kBlack = 0;
 constexpr int32_t kLinkBlue = 0xFF0000;  // red 0, green 0, blue 255
 
@@ -52,14 +42,22 @@ constexpr int kStillClockTurns = 200000;
 }  // namespace
 
 void frmMDIAuditSystem::BindGridInput() {
-    GridViews.on.MouseDown = [this](int i, int b, int s, float x, float y) { GridViews_MouseDown(i, b, s, x, y); };
-    GridViews.on.MouseMove = [this](int i, int b, int s, float x, float y) { GridViews_MouseMove(i, b, s, x, y); };
+    GridViews.on.MouseDown = [this](int i, int b, int s, float x, float y) {
+        GridViews_MouseDown(i, b, s, x, y);
+    };
+    GridViews.on.MouseMove = [this](int i, int b, int s, float x, float y) {
+        GridViews_MouseMove(i, b, s, x, y);
+    };
     GridViews.on.Click = [this](int i) { GridViews_Click(i); };
     GridViews.on.DblClick = [this](int i) { GridViews_DblClick(i); };
     GridViews.on.KeyDown = [this](int i, int& key, int shift) { GridViews_KeyDown(i, key, shift); };
     GridViews.on.GotFocus = [this](int i) { GridViews_GotFocus(i); };
-    GridViews.on.BeforeEdit = [this](int i, int32_t r, int32_t c, bool& cancel) { GridViews_BeforeEdit(i, r, c, cancel); };
-    GridViews.on.StartEdit = [this](int i, int32_t r, int32_t c, bool& cancel) { GridViews_StartEdit(i, r, c, cancel); };
+    GridViews.on.BeforeEdit = [this](int i, int32_t r, int32_t c, bool& cancel) {
+        GridViews_BeforeEdit(i, r, c, cancel);
+    };
+    GridViews.on.StartEdit = [this](int i, int32_t r, int32_t c, bool& cancel) {
+        GridViews_StartEdit(i, r, c, cancel);
+    };
     GridViews.on.ValidateEdit = [this](int i, int32_t r, int32_t c, bool& cancel) {
         GridViews_ValidateEdit(i, r, c, cancel);
     };
@@ -68,7 +66,7 @@ void frmMDIAuditSystem::BindGridInput() {
 
 // The window becomes the frame's active child (a press on its grid).
 void frmMDIAuditSystem::TakeFocusFromGrid() {
-    IgnoringErrors([&] {
+    rt::IgnoringFailure([&] {
         ui::MDIForm* frame = ui::MDIFrame();
         if (frame && frame->ActiveForm() != this && Visible()) Show();
     });
@@ -119,12 +117,13 @@ std::pair<ui::Menu*, ui::Menu*> frmMDIAuditSystem::ChooseGridMenu(int Index) {
                 any = asks(c)() || any;
             return any;
         };
-        checks = {{&*popup.mnuSystemAgentProperties, asks(&frmMDIAuditSystem::ShowProperties)},
-                  {&*popup.mnuSystemAgentAdd, anyAdd},
-                  {&*popup.mnuSystemAgentAddEventSource, asks(&frmMDIAuditSystem::SystemAddEventSource)},
-                  {&*popup.mnuSystemAgentAddPolicySource, asks(&frmMDIAuditSystem::SystemAddUserInformationSource)},
-                  {&*popup.mnuSystemAgentAddMachineAgent, asks(&frmMDIAuditSystem::SystemAddMachineAgent)},
-                  {&*popup.mnuSystemAgentDelete, deletes}};
+        checks = {
+            {&*popup.mnuSystemAgentProperties, asks(&frmMDIAuditSystem::ShowProperties)},
+            {&*popup.mnuSystemAgentAdd, anyAdd},
+            {&*popup.mnuSystemAgentAddEventSource, asks(&frmMDIAuditSystem::SystemAddEventSource)},
+            {&*popup.mnuSystemAgentAddPolicySource, asks(&frmMDIAuditSystem::SystemAddUserInformationSource)},
+            {&*popup.mnuSystemAgentAddMachineAgent, asks(&frmMDIAuditSystem::SystemAddMachineAgent)},
+            {&*popup.mnuSystemAgentDelete, deletes}};
     } else if (cls == "clsLogPlatformInstance") {
         menu = &*popup.mnuSystemPlatform;
         entry = &*popup.mnuSystemPlatformProperties;
@@ -138,15 +137,16 @@ std::pair<ui::Menu*, ui::Menu*> frmMDIAuditSystem::ChooseGridMenu(int Index) {
         if (MouseAs<clsDatabase>(object)->DatabaseType() == 1) {
             menu = &*popup.mnuDatabase;
             entry = &*popup.mnuDatabaseLoadNow;
-            checks = {{&*popup.mnuDatabaseLoadNow, asks(&frmMDIAuditSystem::AuditLoadNow)},
-                      {&*popup.mnuDatabaseUnload, asks(&frmMDIAuditSystem::AuditUnload)},
-                      {&*popup.mnuDatabaseSetSchedules, asks(&frmMDIAuditSystem::AuditSetSchedules)},
-                      {&*popup.mnuDatabaseAddRemoveEventSources, asks(&frmMDIAuditSystem::AuditAddRemovePlatforms)},
-                      {&*popup.mnuDatabaseProperties, asks(&frmMDIAuditSystem::ShowProperties)},
-                      {&*popup.mnuDatabaseDelete, deletes},
-                      {&*popup.mnuDatabasePolicy, asks(&frmMDIAuditSystem::ShowDatabasePolicy)},
-                      {&*popup.mnuDatabaseGrantAllUsers, asks(&frmMDIAuditSystem::AuditGrantAllUsers)},
-                      {&*popup.mnuDatabaseRevokeAllUsers, asks(&frmMDIAuditSystem::AuditRevokeAllUsers)}};
+            checks = {
+                {&*popup.mnuDatabaseLoadNow, asks(&frmMDIAuditSystem::AuditLoadNow)},
+                {&*popup.mnuDatabaseUnload, asks(&frmMDIAuditSystem::AuditUnload)},
+                {&*popup.mnuDatabaseSetSchedules, asks(&frmMDIAuditSystem::AuditSetSchedules)},
+                {&*popup.mnuDatabaseAddRemoveEventSources, asks(&frmMDIAuditSystem::AuditAddRemovePlatforms)},
+                {&*popup.mnuDatabaseProperties, asks(&frmMDIAuditSystem::ShowProperties)},
+                {&*popup.mnuDatabaseDelete, deletes},
+                {&*popup.mnuDatabasePolicy, asks(&frmMDIAuditSystem::ShowDatabasePolicy)},
+                {&*popup.mnuDatabaseGrantAllUsers, asks(&frmMDIAuditSystem::AuditGrantAllUsers)},
+                {&*popup.mnuDatabaseRevokeAllUsers, asks(&frmMDIAuditSystem::AuditRevokeAllUsers)}};
         }
     } else if (cls == "clsSchedule") {
         menu = &*popup.mnuSchedule;
@@ -190,7 +190,7 @@ void frmMDIAuditSystem::GridViews_MouseDown(int Index, int Button, int Shift, fl
     guard_("GridViews_MouseDown", [&] {
         ui::VSFlexGrid& grid = GridViews[Index];
         const int32_t row = grid.MouseRow(), col = grid.MouseCol();
-        IgnoringErrors([&] {
+        rt::IgnoringFailure([&] {
             grid.Select(row, col);
             grid.ShowCell(row, col);
         });
@@ -219,7 +219,7 @@ void frmMDIAuditSystem::GridViews_MouseMove(int Index, int, int Shift, float, fl
         const int32_t row = grid.MouseRow(), col = grid.MouseCol();
         if (row == -1 || col == -1) return;
         rt::ObjectPtr object;
-        IgnoringErrors([&] { object = grid.CellObjectAt(row, col); });
+        rt::IgnoringFailure([&] { object = grid.CellObjectAt(row, col); });
         if (auto db = MouseAs<clsDatabase>(object)) {
             if (IsLoadedGemDatabase(db)) {
                 grid.ToolTipText = "<Shift> Vexil Hotlink";
@@ -246,11 +246,21 @@ void frmMDIAuditSystem::GridViews_MouseMove(int Index, int, int Shift, float, fl
         }
         if (col == MachineColumn()) {
             switch (PublicsVrdgui::GetAgentImageIndex(object)) {
-                case 22: grid.ToolTipText = "Audited machine"; break;
-                case 34: grid.ToolTipText = "Server machine"; break;
-                case 52: grid.ToolTipText = "Audited machine disconnected"; break;
-                case 60: grid.ToolTipText = "Remotely audited machine"; break;
-                default: grid.ToolTipText = ""; break;
+                case 22:
+                    grid.ToolTipText = "Audited machine";
+                    break;
+                case 34:
+                    grid.ToolTipText = "Server machine";
+                    break;
+                case 52:
+                    grid.ToolTipText = "Audited machine disconnected";
+                    break;
+                case 60:
+                    grid.ToolTipText = "Remotely audited machine";
+                    break;
+                default:
+                    grid.ToolTipText = "";
+                    break;
             }
         }
         if ((m_LinkRow != row || m_LinkCol != col) && m_LinkRow >= 0 && m_LinkCol >= 0 &&
@@ -261,8 +271,7 @@ void frmMDIAuditSystem::GridViews_MouseMove(int Index, int, int Shift, float, fl
     } catch (...) {
         rt::CaptureCurrentException();
         auto& e = rt::Err();
-        ErrorFeedback::TraceError("frmMDIAuditSystem",
-                                  "GridViews_MouseMove " + std::to_string(e.Number) + ": " + e.Description);
+        guard_.TraceOnly("GridViews_MouseMove " + std::to_string(e.Number) + ": " + e.Description);
         e.Clear();
     }
 }
@@ -271,7 +280,7 @@ void frmMDIAuditSystem::GridViews_Click(int Index) {
     guard_("GridViews_Click", [&] {
         ui::VSFlexGrid& grid = GridViews[Index];
         m_ClickPending = true;
-        IgnoringErrors([&] {
+        rt::IgnoringFailure([&] {
             const int64_t t0 = ui::Now();
             int64_t last = t0;
             int still = 0;
@@ -319,8 +328,10 @@ void frmMDIAuditSystem::GridViews_DblClick(int Index) {
             AuditLoadNow(no, answer);
         } else if (cls == "Nothing" && view_ >= 0 && view_ <= 2) {
             const int32_t col = GridViews[view_].Col();
-            if (col == GridViews[view_].ColIndex("Audit Profile")) EditAuditProfile(no, answer);
-            else if (col == GridViews[kDatabaseView].ColIndex("Data Processing")) ShowProperties(no, answer);
+            if (col == GridViews[view_].ColIndex("Audit Profile"))
+                EditAuditProfile(no, answer);
+            else if (col == GridViews[kDatabaseView].ColIndex("Data Processing"))
+                ShowProperties(no, answer);
         }
     });
 }
@@ -329,22 +340,33 @@ void frmMDIAuditSystem::GridViews_KeyDown(int Index, int& KeyCode, int Shift) {
     guard_("GridViews_KeyDown", [&] {
         ui::VSFlexGrid& grid = GridViews[Index];
         switch (KeyCode) {
-            case ui::vbKeyEscape: grid.Editable = ui::flexEDNone; break;
-            case ui::vbKeyDelete: Delete(false); break;
-            case ui::vbKeyF2:
-                if (MouseClassOf(GetActiveCellObject(view_)) == "clsSchedule") GridViews_DblClick(Index);
-                else BeginCellEdit(Index);
+            case ui::vbKeyEscape:
+                grid.Editable = ui::flexEDNone;
                 break;
-            case ui::vbKeyApps: GridViews_MouseDown(Index, ui::vbRightButton, Shift, 0, 0); break;
-            default: break;  // F5 and the others: nothing
+            case ui::vbKeyDelete:
+                Delete(false);
+                break;
+            case ui::vbKeyF2:
+                if (MouseClassOf(GetActiveCellObject(view_)) == "clsSchedule")
+                    GridViews_DblClick(Index);
+                else
+                    BeginCellEdit(Index);
+                break;
+            case ui::vbKeyApps:
+                GridViews_MouseDown(Index, ui::vbRightButton, Shift, 0, 0);
+                break;
+            default:
+                break;  // F5 and the others: nothing
         }
     });
 }
 
 void frmMDIAuditSystem::GridViews_GotFocus(int) {
     try {
-        if (m_MenuClicked) m_MenuClicked = false;
-        else UpdateMenus();
+        if (m_MenuClicked)
+            m_MenuClicked = false;
+        else
+            UpdateMenus();
     } catch (...) {
         rt::CaptureCurrentException();
         // Before the report: the focus coming back from its dialog updates nothing.

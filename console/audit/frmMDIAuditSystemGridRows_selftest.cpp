@@ -35,10 +35,14 @@ ui::VSFlexGrid& Shown(frmMDIAuditSystem& w) { return w.GridViews[w.View()]; }
 
 std::string ViewText(int32_t view) {
     switch (view) {
-        case 0: return "machines view ";
-        case 1: return "event sources view ";
-        case 2: return "database view ";
-        default: return "";
+        case 0:
+            return "machines view ";
+        case 1:
+            return "event sources view ";
+        case 2:
+            return "database view ";
+        default:
+            return "";
     }
 }
 
@@ -99,7 +103,8 @@ void DelGridRowsWithDatabase(frmMDIAuditSystem& w) {
     AssertTrue(selftest::Must(remote.source)->IsRemote(),
                "unit_testDelGridRowsWithDatabase: event source view, no remote eventsource found");
     auto database = w.GetDatabaseFromRow(remote.row);
-    AssertTrue(database != nullptr, "unit_testDelGridRowsWithDatabase: event source view, database is Nothing");
+    AssertTrue(database != nullptr,
+               "unit_testDelGridRowsWithDatabase: event source view, database is Nothing");
     const std::string machine = remote.source->RemoteMachineName();
     w.RemoveDatabaseFromRows(database, remote.source);
     // No row of the remote machine shows the database in the view's database column.
@@ -107,17 +112,19 @@ void DelGridRowsWithDatabase(frmMDIAuditSystem& w) {
     const int32_t c = w.EventSourceColumn(), m = w.MachineColumn(), d = w.DatabaseColumn();
     for (int32_t r = grid.FindRow(kWindows, -1, c); r != -1; r = grid.FindRow(kWindows, r + 1, c))
         if (grid.TextMatrix(r, m) == machine)
-            AssertTrue(grid.TextMatrix(r, d) != database->Name(),
-                       std::string("unit_testDelGridRowsWithDatabase: event source view database row delete failed for ") +
-                           kWindows);
+            AssertTrue(
+                grid.TextMatrix(r, d) != database->Name(),
+                std::string(
+                    "unit_testDelGridRowsWithDatabase: event source view database row delete failed for ") +
+                    kWindows);
 }
 
 // The three runs of the grid row tests: the Event Source View and the Machine
 // View of "scenariobig", the Database View of "delgridrowsdbview".
 template <class Check>
 bool RunInEveryView(Check&& check) {
-    for (auto [scenario, view] : {std::pair{"scenariobig", 1}, std::pair{"scenariobig", 0},
-                                  std::pair{"delgridrowsdbview", 2}}) {
+    for (auto [scenario, view] :
+         {std::pair{"scenariobig", 1}, std::pair{"scenariobig", 0}, std::pair{"delgridrowsdbview", 2}}) {
         frmMDIAuditSystem& w = OpenWindow(scenario, view);
         check(w);
         CloseWindow();
@@ -183,7 +190,8 @@ void DeleteWithUpdate(frmMDIAuditSystem& w) {
     AssertTrue(last.source != nullptr, "testDeleteGridRowsWithUpdate: " + v + "no test platform");
     last.source->Agent()->LogPlatformInstances()->Remove(last.source);
     w.DeleteGridRows(last.source);
-    CheckNoRow(w, platform, last.machine, "testDeleteGridRowsWithUpdate: " + v + "row delete failed for remote " + platform);
+    CheckNoRow(w, platform, last.machine,
+               "testDeleteGridRowsWithUpdate: " + v + "row delete failed for remote " + platform);
 }
 
 void DeleteGemBaseWithUpdate(frmMDIAuditSystem& w) {
@@ -191,7 +199,8 @@ void DeleteGemBaseWithUpdate(frmMDIAuditSystem& w) {
     AssertTrue(last.source != nullptr, "testDeleteGEMBaseWithUpdate: Event source not found");
     selftest::Must(last.database)->LogPlatformInstances()->Remove(last.source);
     w.DeleteGridRows(last.source);
-    CheckNoRow(w, "Oracle", last.machine, "testDeleteGridRowsWithUpdate: row delete failed for remote Oracle");
+    CheckNoRow(w, "Oracle", last.machine,
+               "testDeleteGridRowsWithUpdate: row delete failed for remote Oracle");
 }
 
 // A view step: a failure inside it unloads the window and answers False.
@@ -207,12 +216,10 @@ bool ViewStep(int32_t view, Check&& check) {
         return true;
     } catch (...) {
         rt::Err().Clear();
-        try {
+        rt::IgnoringFailure([&] {
             if (frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded())
                 frmMDIAuditSystem::instance().Unload();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        });
         return false;
     }
 }
@@ -229,8 +236,8 @@ bool DeleteGridRowsWithUpdateTest() {
                           Step{"eraseeventsourcedbview", 2, DeleteGemBaseWithUpdate, "Database View"}}) {
         StartUnitTestMode(s.scenario, "", "");
         AssertTrue(ViewStep(s.view, s.check),
-                   std::string("unit_testDeleteGridRowsWithUpdate: DeleteGridRowsWith update fails in ") + s.form +
-                       " form");
+                   std::string("unit_testDeleteGridRowsWithUpdate: DeleteGridRowsWith update fails in ") +
+                       s.form + " form");
         EndUnitTestMode();
     }
     return true;

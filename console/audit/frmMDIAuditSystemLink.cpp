@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "audit/frmMDIAuditSystem.h"
+#include "contracts/Users.h"
 #include "core/ErrorFeedback.h"
 #include "core/Shell.h"
 #include "core/clsRegistryKeyVrdgui.h"
@@ -33,7 +34,8 @@ bool frmMDIAuditSystem::IsVexilBaseUrl(std::string_view base) {
         authority = 8;
     else
         return false;
-    if (authority >= base.size() || base[authority] == '/' || base[authority] == '?' || base[authority] == '#')
+    if (authority >= base.size() || base[authority] == '/' || base[authority] == '?' ||
+        base[authority] == '#')
         return false;  // no host
     for (unsigned char c : base)
         if (c <= 0x20 || c == 0x7f) return false;
@@ -67,8 +69,9 @@ void frmMDIAuditSystem::OpenVexilHotlink(std::string_view text) {
     }
     const std::string base = product->Value("url").ToString();
     if (!IsVexilBaseUrl(base)) {
-        ui::MsgBox("The Vexil browser URL '" + base + "' is not an http or https address; the report is not opened.",
-                   ui::vbExclamation, Caption.Get());
+        ui::MsgBox(
+            "The Vexil browser URL '" + base + "' is not an http or https address; the report is not opened.",
+            ui::vbExclamation, Caption.Get());
         return;
     }
     const std::string url = base + std::string(text);

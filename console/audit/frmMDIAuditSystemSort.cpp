@@ -32,7 +32,8 @@ int16_t frmMDIAuditSystem::ScheduleRating(const Ptr<clsSchedule>& s) {
     return 8;
 }
 
-int32_t frmMDIAuditSystem::isMoreFrequent(int16_t rating, const Ptr<clsSchedule>& s1, const Ptr<clsSchedule>& s2) {
+int32_t frmMDIAuditSystem::isMoreFrequent(int16_t rating, const Ptr<clsSchedule>& s1,
+                                          const Ptr<clsSchedule>& s2) {
     if (!s1 || !s2) return 0;
     int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
     rt::Date d1, d2;
@@ -112,7 +113,7 @@ void frmMDIAuditSystem::GridViews_Compare(int Index, int32_t Row1, int32_t Row2,
         rt::Err().Clear();
         failed = true;
     }
-    if (failed) ErrorFeedback::TraceError("frmMDIAuditSystem", "GridViews_Compare");
+    if (failed) guard_.TraceOnly("GridViews_Compare");
 }
 
 bool frmMDIAuditSystem::IsScheduleKey(const std::string& key) const {
@@ -177,7 +178,7 @@ void frmMDIAuditSystem::SortGrid(int32_t view) {
         rt::Err().Clear();
         failed = true;
     }
-    if (failed) ErrorFeedback::TraceError("frmMDIAuditSystem", "SortGrid");
+    if (failed) guard_.TraceOnly("SortGrid");
 }
 
 void frmMDIAuditSystem::testGridsort(int32_t col, int16_t order, int16_t index) {

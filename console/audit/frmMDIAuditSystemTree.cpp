@@ -43,7 +43,9 @@ bool Live(const std::shared_ptr<ui::Node>& node, const ui::TreeView& tree) {
 void frmMDIAuditSystem::BindTreeEvents() {
     auto& on = TreeViews.on;
     on.BeforeLabelEdit = [this](int i, bool& cancel) { TreeViews_BeforeLabelEdit(i, cancel); };
-    on.AfterLabelEdit = [this](int i, bool& cancel, std::string& text) { TreeViews_AfterLabelEdit(i, cancel, text); };
+    on.AfterLabelEdit = [this](int i, bool& cancel, std::string& text) {
+        TreeViews_AfterLabelEdit(i, cancel, text);
+    };
     on.Collapse = [this](int i, ui::Node& n) { TreeViews_Collapse(i, n); };
     on.Expand = [this](int i, ui::Node& n) { TreeViews_Expand(i, n); };
     on.GotFocus = [this](int i) { TreeViews_GotFocus(i); };
@@ -52,10 +54,11 @@ void frmMDIAuditSystem::BindTreeEvents() {
     on.MouseMove = [this](int i, int b, int s, float x, float y) { TreeViews_MouseMove(i, b, s, x, y); };
     on.MouseDown = [this](int i, int b, int s, float x, float y) { TreeViews_MouseDown(i, b, s, x, y); };
     on.NodeClick = [this](int i, ui::Node& n) { TreeViews_NodeClick(i, n); };
-    on.OLEStartDrag = [this](int i, ui::DataObject& data, int32_t& allowed) { TreeViews_OLEStartDrag(i, data, allowed); };
-    on.OLEDragOver = [this](int i, ui::DataObject& data, int32_t& effect, int b, int s, float x, float y, int state) {
-        TreeViews_OLEDragOver(i, data, effect, b, s, x, y, state);
+    on.OLEStartDrag = [this](int i, ui::DataObject& data, int32_t& allowed) {
+        TreeViews_OLEStartDrag(i, data, allowed);
     };
+    on.OLEDragOver = [this](int i, ui::DataObject& data, int32_t& effect, int b, int s, float x, float y,
+                            int state) { TreeViews_OLEDragOver(i, data, effect, b, s, x, y, state); };
     on.OLEDragDrop = [this](int i, ui::DataObject& data, int32_t& effect, int b, int s, float x, float y) {
         TreeViews_OLEDragDrop(i, data, effect, b, s, x, y);
     };
@@ -82,9 +85,12 @@ void frmMDIAuditSystem::TreeViews_BeforeLabelEdit(int Index, bool& Cancel) {
             ui::Node* selected = TreeViews[0].SelectedItem().get();
             if (selected && selected->Parent()) {
                 rt::ObjectPtr object = SystemTree().SelectedObject();
-                if (auto group = As<clsAgentGroup>(object)) allowed = group->Parent() != nullptr;
-                else if (auto machine = As<clsAgent>(object)) allowed = machine->HasSysAgent();
-                else allowed = As<clsLogPlatformInstance>(object) != nullptr;
+                if (auto group = As<clsAgentGroup>(object))
+                    allowed = group->Parent() != nullptr;
+                else if (auto machine = As<clsAgent>(object))
+                    allowed = machine->HasSysAgent();
+                else
+                    allowed = As<clsLogPlatformInstance>(object) != nullptr;
             }
         }
         if (!allowed) Cancel = true;
@@ -141,8 +147,10 @@ void frmMDIAuditSystem::ExpandRoot(int Index) {
 void frmMDIAuditSystem::TreeViews_Collapse(int Index, ui::Node& node) {
     guard_("TreeViews_Collapse", [&] {
         const int32_t image = ImageOf(node);
-        if (Index == 0 && image == 13) node.Image = rt::Variant(int32_t{12});
-        else if (Index == 1 && image == 7) node.Image = rt::Variant(int32_t{6});
+        if (Index == 0 && image == 13)
+            node.Image = rt::Variant(int32_t{12});
+        else if (Index == 1 && image == 7)
+            node.Image = rt::Variant(int32_t{6});
     });
 }
 
@@ -150,15 +158,19 @@ void frmMDIAuditSystem::TreeViews_Expand(int Index, ui::Node& node) {
     guard_("TreeViews_Expand", [&] {
         if (expandingRoot_) return;
         const int32_t image = ImageOf(node);
-        if (Index == 0 && image == 12) node.Image = rt::Variant(int32_t{13});
-        else if (Index == 1 && image == 6) node.Image = rt::Variant(int32_t{7});
+        if (Index == 0 && image == 12)
+            node.Image = rt::Variant(int32_t{13});
+        else if (Index == 1 && image == 6)
+            node.Image = rt::Variant(int32_t{7});
     });
 }
 
 void frmMDIAuditSystem::TreeViews_GotFocus(int Index) {
     guard_("TreeViews_GotFocus", [&] {
-        if (Index == 0) HelpContextID = 32000;
-        else if (Index == 1) HelpContextID = 33000;
+        if (Index == 0)
+            HelpContextID = 32000;
+        else if (Index == 1)
+            HelpContextID = 33000;
     });
 }
 
@@ -166,12 +178,17 @@ void frmMDIAuditSystem::TreeViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("TreeViews_KeyDown", [&] {
         if (Index != 0 && Index != 1) return;
         switch (KeyCode) {
-            case kKeyF5: ViewRefresh(Index == 0 ? 1 : 2); break;
-            case kKeyDelete: Delete(false); break;
+            case kKeyF5:
+                ViewRefresh(Index == 0 ? 1 : 2);
+                break;
+            case kKeyDelete:
+                Delete(false);
+                break;
             case kKeyF2:
                 if (TreeViews[Index].SelectedItem().get()) TreeViews[Index].StartLabelEdit();
                 break;
-            default: break;
+            default:
+                break;
         }
     });
 }
@@ -220,14 +237,14 @@ void frmMDIAuditSystem::TreeViews_MouseDown(int Index, int Button, int, float x,
         ShowTreeMenu(Index);
     } catch (...) {
         rt::CaptureCurrentException();
-        guard_.TraceOnly("TreeViews_MouseDown");
         m_MenuClicked = true;
-        ErrorFeedback::HandleError();
+        guard_.Report("TreeViews_MouseDown");
     }
 }
 
 void frmMDIAuditSystem::FocusWindow() {
-    if (ui::MDIForm* frame = MDIParent(); frame && frame->ActiveForm() != this && Visible()) frame->ActivateChild(*this);
+    if (ui::MDIForm* frame = MDIParent(); frame && frame->ActiveForm() != this && Visible())
+        frame->ActivateChild(*this);
 }
 
 bool frmMDIAuditSystem::SelectedMachineExists() {
@@ -256,18 +273,21 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
                 menu = &*popup.mnuAgentsRoot;
             } else {
                 menu = &*popup.mnuAgentGroup;
-                popup.mnuAgentGroupDelete->Enabled = group->Agents()->Count() == 0 && group->AgentGroups()->Count() == 0;
+                popup.mnuAgentGroupDelete->Enabled =
+                    group->Agents()->Count() == 0 && group->AgentGroups()->Count() == 0;
             }
         } else if (As<clsAgent>(object)) {
             if (!SelectedMachineExists()) {
                 ui::Node* selected = TreeViews[0].SelectedItem().get();
                 const std::string text = selected ? selected->Text() : std::string();
-                ErrorFeedback::ShowFeedback(kMachineGoneMessage, "((par) " + text + ")", ui::vbOKOnly, Caption());
+                ErrorFeedback::ShowFeedback(kMachineGoneMessage, "((par) " + text + ")", ui::vbOKOnly,
+                                            Caption());
                 return;
             }
             menu = &*popup.mnuSystemAgent;
             if (TreeHasRole("QORADSYS")) {
-                popup.mnuSystemAgentAddMachineAgent->Enabled = check(&frmMDIAuditSystem::SystemAddMachineAgent);
+                popup.mnuSystemAgentAddMachineAgent->Enabled =
+                    check(&frmMDIAuditSystem::SystemAddMachineAgent);
                 popup.mnuSystemAgentAdd->Enabled = check(&frmMDIAuditSystem::SystemAddEventSource) ||
                                                    check(&frmMDIAuditSystem::SystemAddRealTimeEventSource) ||
                                                    check(&frmMDIAuditSystem::SystemAddUserInformationSource);
@@ -278,7 +298,8 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
                                                    check(&frmMDIAuditSystem::SystemAddUserInformationSource);
                 popup.mnuSystemAgentAddEventSource->Enabled = false;
             }
-            popup.mnuSystemAgentAddPolicySource->Enabled = check(&frmMDIAuditSystem::SystemAddUserInformationSource);
+            popup.mnuSystemAgentAddPolicySource->Enabled =
+                check(&frmMDIAuditSystem::SystemAddUserInformationSource);
             popup.mnuSystemAgentDelete->Enabled = Delete(true);
         } else if (As<clsLogPlatformInstance>(object)) {
             menu = &*popup.mnuSystemPlatform;
@@ -287,19 +308,23 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
     } else {
         rt::ObjectPtr object = AuditTree().SelectedObject();
         ui::Node* selected = TreeViews[1].SelectedItem().get();
-        auto databaseOf = [this](ui::Node* node) { return node ? As<clsDatabase>(AuditTree().GetObject(*node)) : nullptr; };
+        auto databaseOf = [this](ui::Node* node) {
+            return node ? As<clsDatabase>(AuditTree().GetObject(*node)) : nullptr;
+        };
         if (auto database = As<clsDatabase>(object)) {
             if (database->DatabaseType() != 1) return;
             menu = &*popup.mnuDatabase;
             if (TreeHasRole("QORADAUD")) {
                 popup.mnuDatabaseSetSchedules->Enabled = check(&frmMDIAuditSystem::AuditSetSchedules);
-                popup.mnuDatabaseAddRemoveEventSources->Enabled = check(&frmMDIAuditSystem::AuditAddRemovePlatforms);
+                popup.mnuDatabaseAddRemoveEventSources->Enabled =
+                    check(&frmMDIAuditSystem::AuditAddRemovePlatforms);
                 popup.mnuDatabaseLoadNow->Enabled = check(&frmMDIAuditSystem::AuditLoadNow);
                 popup.mnuDatabaseUnload->Enabled = check(&frmMDIAuditSystem::AuditUnload);
                 popup.mnuDatabaseDelete->Enabled = Delete(true);
             } else {
-                for (ui::Menu* entry : {&*popup.mnuDatabaseSetSchedules, &*popup.mnuDatabaseAddRemoveEventSources,
-                                        &*popup.mnuDatabaseLoadNow, &*popup.mnuDatabaseUnload, &*popup.mnuDatabaseDelete})
+                for (ui::Menu* entry :
+                     {&*popup.mnuDatabaseSetSchedules, &*popup.mnuDatabaseAddRemoveEventSources,
+                      &*popup.mnuDatabaseLoadNow, &*popup.mnuDatabaseUnload, &*popup.mnuDatabaseDelete})
                     entry->Enabled = false;
             }
             popup.mnuDatabasePolicy->Enabled = check(&frmMDIAuditSystem::ShowDatabasePolicy);

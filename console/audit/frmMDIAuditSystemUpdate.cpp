@@ -15,12 +15,6 @@ using PublicsVrdgui::IsUnitTestMode;
 
 namespace {
 
-frmMain* FrameIfLoaded() {
-    if (!frmMain::hasInstance()) return nullptr;
-    frmMain& f = frmMain::instance();
-    return f.IsLoaded() ? &f : nullptr;
-}
-
 // Clears the running mark on every way out.
 class RunningMark {
   public:
@@ -58,8 +52,10 @@ void frmMDIAuditSystem::ViewRefresh(uint8_t flags) {
 }
 
 void frmMDIAuditSystem::RefreshView() {
-    if (view_ == kMachineView || view_ == kEventSourceView) RefreshSystem();
-    else if (view_ == kDatabaseView) RefreshAudit();
+    if (view_ == kMachineView || view_ == kEventSourceView)
+        RefreshSystem();
+    else if (view_ == kDatabaseView)
+        RefreshAudit();
 }
 
 void frmMDIAuditSystem::RefreshSystem() {
@@ -147,7 +143,7 @@ void frmMDIAuditSystem::AutomaticUpdate() {
                     m_Status->Update(*m_StatusAudit);
                     core::EndHourglass();
                 }
-                if (frmMain* frame = FrameIfLoaded()) frame->UpdateMenus();
+                if (frmMain* frame = frmMain::Loaded()) frame->UpdateMenus();
                 ResizeControls();
                 continue;
             }
@@ -161,7 +157,7 @@ void frmMDIAuditSystem::AutomaticUpdate() {
 
 void frmMDIAuditSystem::ReconnectFailed(int32_t message) {
     core::CancelHourglass();
-    if (FrameIfLoaded()) frmMain::SetStatusText(1, "Reconnect failed");
+    if (frmMain::Loaded()) frmMain::SetStatusText(1, "Reconnect failed");
     core::App().FullRefreshPending(true);
     if (message != 0) core::App().TryAgain(message);
 }
@@ -175,9 +171,12 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
     try {
         const int32_t code = ErrorFeedback::EngineErrorCode(number);
         auto info = app.ErrorInfo();
-        if (number != 0 && info->IsConnectionLost(code)) message = 82;
-        else if (number != 0 && info->IsSessionLost(code)) message = 83;
-        else if (number == 0 && app.TryAgain() != 0) message = app.TryAgain();
+        if (number != 0 && info->IsConnectionLost(code))
+            message = 82;
+        else if (number != 0 && info->IsSessionLost(code))
+            message = 83;
+        else if (number == 0 && app.TryAgain() != 0)
+            message = app.TryAgain();
         rt::Err().Clear();
         if (message != 0) {
             const bool back = !app.ReconnectInProgress() && PublicsVrdgui::RestoreSession(true, message);
@@ -215,15 +214,8 @@ void frmMDIAuditSystem::RecoverUpdate(int32_t number, bool systemMark, bool audi
         ResizeControls();
     } catch (...) {
         // Fallback: every step on its own, failures ignored; the reload stays pending.
-        rt::CaptureCurrentException();
         rt::Err().Clear();
-        auto quiet = [](auto&& step) {
-            try {
-                step();
-            } catch (...) {
-                rt::Err().Clear();
-            }
-        };
+        auto quiet = [](auto&& step) { rt::IgnoringFailure([&] { step(); }); };
         quiet([&] { RefreshSystem(); });
         quiet([&] { RefreshAudit(); });
         quiet([&] {
@@ -249,8 +241,10 @@ void frmMDIAuditSystem::Timers_Timer(int Index) {
     if (m_UpdateTicks % (interval * 60) == 0) {
         m_UpdateTicks = 0;
         // A tick inside a suspended update asks for one more run after it.
-        if (m_UpdateRunning) m_UpdateAgain = true;
-        else AutomaticUpdate();
+        if (m_UpdateRunning)
+            m_UpdateAgain = true;
+        else
+            AutomaticUpdate();
     }
     m_LastUpdateInterval = interval;
 }

@@ -44,7 +44,9 @@ std::shared_ptr<clsLogPlatformInstance> LabWindowsSource(frmMDIAuditSystem& w, i
     return nullptr;
 }
 
-std::string DatabaseStatusCell(frmMDIAuditSystem& w, int32_t row) { return w.GridViews[2].TextMatrix(row, 2); }
+std::string DatabaseStatusCell(frmMDIAuditSystem& w, int32_t row) {
+    return w.GridViews[2].TextMatrix(row, 2);
+}
 
 // The load test's view of the window: its Database View, its update, its Load command.
 class AuditSystemLoadNowHost : public databases::AuditLoadNowHost {
@@ -98,11 +100,7 @@ bool frmMDIAuditSystem::unit_testAutomaticUpdate(std::string&) {
         rt::CaptureCurrentException();
         ErrorFeedback::ErrorRecord kept = ErrorFeedback::GetErrInfo();
         rt::Err().Clear();
-        try {
-            CloseUpdateWindow();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { CloseUpdateWindow(); });
         ErrorFeedback::RaiseErrInfo(kept);
     }
 }
@@ -132,7 +130,8 @@ bool frmMDIAuditSystem::unit_testAuditProfileAutoUpdate(std::string&) {
     auto source = LabWindowsSource(*this, 2);
     AssertTrue(source != nullptr, "unit_testAuditProfileAutoUpdate: Assure test platform is initialized");
     AutomaticUpdate();
-    AssertTrue(source->AuditProfile() == 0, "unit_testAuditProfileAutoUpdate: Assure test platform is adpHigh");
+    AssertTrue(source->AuditProfile() == 0,
+               "unit_testAuditProfileAutoUpdate: Assure test platform is adpHigh");
     CloseUpdateWindow();
     return true;
 }
@@ -157,7 +156,8 @@ bool frmMDIAuditSystem::unit_testReconnectAndEvent(std::string&) {
     db->Clear();
     AssertEquals(DatabaseStatusCell(*this, row), std::string("Clearing..."), "status after clear");
     ViewRefresh(1);
-    AssertEquals(DatabaseStatusCell(*this, row), std::string("Not Loaded"), "Status after clear and view refresh");
+    AssertEquals(DatabaseStatusCell(*this, row), std::string("Not Loaded"),
+                 "Status after clear and view refresh");
     // Each local handler expects its error: a step that raises nothing fails as well.
     bool lost = false;
     try {
@@ -206,12 +206,14 @@ bool frmMDIAuditSystem::unit_testLastCollectColumn(std::string&) {
             const char* message;
         };
         const Check machine{kMachineView, 4, "unit_testLastCollectColumn: Invalid date in Machine View"};
-        const Check events{kEventSourceView, 2, "unit_testLastCollectColumn: Invalid date in Event Sources View"};
+        const Check events{kEventSourceView, 2,
+                           "unit_testLastCollectColumn: Invalid date in Event Sources View"};
         const Check databases{kDatabaseView, 8, "unit_testLastCollectColumn: Invalid date in Database View"};
         auto check = [&](const Check& c, bool setView) {
             if (setView) SetView(c.view);
             const int32_t row = FindPlatformRow(source, 0);
-            AssertTrue(row != -1 && GridViews[c.view].TextMatrix(row, c.col) == source->LastCollect(), c.message);
+            AssertTrue(row != -1 && GridViews[c.view].TextMatrix(row, c.col) == source->LastCollect(),
+                       c.message);
         };
         check(machine, false);
         check(events, true);
@@ -227,26 +229,19 @@ bool frmMDIAuditSystem::unit_testLastCollectColumn(std::string&) {
         return true;
     } catch (...) {
         rt::CaptureCurrentException();
-        ErrorFeedback::HandleError("", 48, false, "");
+        guard_.ShowOnly();
         rt::Err().Clear();
-        try {
-            CloseUpdateWindow();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { CloseUpdateWindow(); });
         return false;
     }
 }
 
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAutomaticUpdate", [](std::string& m) {
-    return frmMDIAuditSystem::instance().unit_testAutomaticUpdate(m);
-});
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testToggleTimer", [](std::string& m) {
-    return frmMDIAuditSystem::instance().unit_testToggleTimer(m);
-});
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testViewRefresh", [](std::string& m) {
-    return frmMDIAuditSystem::instance().unit_testViewRefresh(m);
-});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAutomaticUpdate",
+                   [](std::string& m) { return frmMDIAuditSystem::instance().unit_testAutomaticUpdate(m); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testToggleTimer",
+                   [](std::string& m) { return frmMDIAuditSystem::instance().unit_testToggleTimer(m); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testViewRefresh",
+                   [](std::string& m) { return frmMDIAuditSystem::instance().unit_testViewRefresh(m); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testAuditProfileAutoUpdate", [](std::string& m) {
     return frmMDIAuditSystem::instance().unit_testAuditProfileAutoUpdate(m);
 });

@@ -1,16 +1,17 @@
 // Self-tests of the System Audit window and the frame they share: the course
 // of a test, the look-ups, the guarded step, the role checks.
+#include "audit/frmMDIAuditSystem_selftest.h"
+
 #include <string>
 
 #include "audit/frmMDIAuditSystem.h"
-#include "audit/frmMDIAuditSystem_selftest.h"
+#include "contracts/Schedules.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "core/ScheduleDialogs.h"
 #include "databases/frmDBProperties_selftest.h"
-#include "machines/AuditRemovalSelfTests.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
+#include "machines/AuditRemovalSelfTests.h"
 #include "selftest/Registry.h"
 #include "selftest/TestSupport.h"
 #include "selftest/UnitTest.h"
@@ -148,12 +149,14 @@ bool frmMDIAuditSystem::unit_testGridViews_BeforeSortMachineView(std::string&) {
 bool frmMDIAuditSystem::unit_testDatabaseProcessDataToStr(std::string&) {
     OpenWindow("altergridview", kDatabaseView);
     auto gem1 = DatabaseByName("GEM1");
-    AssertTrue(gem1 && gem1->Name() == "GEM1", "unit_testDatabaseProcessDataToStr: Assure database 'GEM1' is initialized");
+    AssertTrue(gem1 && gem1->Name() == "GEM1",
+               "unit_testDatabaseProcessDataToStr: Assure database 'GEM1' is initialized");
     AssertTrue(DatabaseProcessDataToStr(gem1) == "Collect-time",
                "unit_testDatabaseProcessDataToStr: Assure ProcessData property is displayed 'Collect-time'");
     gem1.reset();
     auto gem5 = DatabaseByName("GEM5");
-    AssertTrue(gem5 && gem5->Name() == "GEM5", "unit_testDatabaseProcessDataToStr: Assure database 'GEM5' is initialized");
+    AssertTrue(gem5 && gem5->Name() == "GEM5",
+               "unit_testDatabaseProcessDataToStr: Assure database 'GEM5' is initialized");
     AssertTrue(DatabaseProcessDataToStr(gem5) == "Load-time",
                "unit_testDatabaseProcessDataToStr: Assure ProcessData property is displayed 'Load-time'");
     CloseWindow();
@@ -163,22 +166,26 @@ bool frmMDIAuditSystem::unit_testDatabaseProcessDataToStr(std::string&) {
 bool frmMDIAuditSystem::unit_testGetDatabaseFromActiveRow(std::string&) {
     OpenWindow("altergridview", kDatabaseView);
     auto gem1 = DatabaseByName("GEM1");
-    AssertTrue(gem1 && gem1->Name() == "GEM1", "unit_testGetDatabaseFromActiveRow: Assure database 'GEM1' is initialized");
+    AssertTrue(gem1 && gem1->Name() == "GEM1",
+               "unit_testGetDatabaseFromActiveRow: Assure database 'GEM1' is initialized");
     gem1.reset();
     ui::VSFlexGrid& grid = GridViews[kDatabaseView];
     grid.Row = 1;
     grid.Col = 1;
     auto db = GetDatabaseFromActiveRow();
-    AssertTrue(db && db->Name() == "GEM1", "unit_testGetDatabaseFromActiveRow: Assure database 'GEM1' is returned");
+    AssertTrue(db && db->Name() == "GEM1",
+               "unit_testGetDatabaseFromActiveRow: Assure database 'GEM1' is returned");
     db.reset();
     grid.Row = 5;
     grid.Col = 1;
     db = GetDatabaseFromActiveRow();
-    AssertTrue(db && db->Name() == "GEM5", "unit_testGetDatabaseFromActiveRow: Assure database 'GEM5' is returned");
+    AssertTrue(db && db->Name() == "GEM5",
+               "unit_testGetDatabaseFromActiveRow: Assure database 'GEM5' is returned");
     grid.AddItem("");
     grid.Row = 8;
     grid.Col = 1;
-    AssertTrue(db != nullptr, "unit_testGetDatabaseFromActiveRow: Assure resulting object is still initialized");
+    AssertTrue(db != nullptr,
+               "unit_testGetDatabaseFromActiveRow: Assure resulting object is still initialized");
     db = GetDatabaseFromActiveRow();
     AssertTrue(db == nullptr, "unit_testGetDatabaseFromActiveRow: Assure 'Nothing' is returned");
     CloseWindow();
@@ -186,8 +193,10 @@ bool frmMDIAuditSystem::unit_testGetDatabaseFromActiveRow(std::string&) {
 }
 
 bool frmMDIAuditSystem::unit_testDatabaseProcessStrToEnum(std::string&) {
-    AssertTrue(DatabaseProcessStrToEnum("Collect-time") == 1, "unit_testDatabaseProcessStrToEnum: 'Collect-time' value");
-    AssertTrue(DatabaseProcessStrToEnum("Load-time") == 0, "unit_testDatabaseProcessStrToEnum: 'Load-time' value");
+    AssertTrue(DatabaseProcessStrToEnum("Collect-time") == 1,
+               "unit_testDatabaseProcessStrToEnum: 'Collect-time' value");
+    AssertTrue(DatabaseProcessStrToEnum("Load-time") == 0,
+               "unit_testDatabaseProcessStrToEnum: 'Load-time' value");
     return true;
 }
 
@@ -200,7 +209,8 @@ bool frmMDIAuditSystem::unit_testRecurrenceDialog(std::string& message) {
                "unit_testRecurrenceDialog: Assure database row is found");
     auto load = db->LoadSchedule();
     AssertTrue(load != nullptr, "unit_testRecurrenceDialog: Assure database Load schedule is initialized");
-    for (int32_t purpose : {vrdeng50::sptLoad, vrdeng50::sptCollect, vrdeng50::sptFlush, vrdeng50::sptExport}) {
+    for (int32_t purpose :
+         {vrdeng50::sptLoad, vrdeng50::sptCollect, vrdeng50::sptFlush, vrdeng50::sptExport}) {
         auto editor = selftest::Must(frame::MakeWindowAs<frame::IScheduleEditor>(frame::wnd::Recurrence));
         GuardedStep step(std::shared_ptr<ui::Form>(editor, &editor->Window()));
         step.Try([&] {
@@ -216,9 +226,8 @@ bool frmMDIAuditSystem::unit_testRecurrenceDialog(std::string& message) {
     return true;
 }
 
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testIsMoreFrequent", [](std::string& m) {
-    return frmMDIAuditSystem::instance().unit_testIsMoreFrequent(m);
-});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testIsMoreFrequent",
+                   [](std::string& m) { return frmMDIAuditSystem::instance().unit_testIsMoreFrequent(m); });
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testGridViews_BeforeSortDatabaseView", [](std::string& m) {
     return frmMDIAuditSystem::instance().unit_testGridViews_BeforeSortDatabaseView(m);
 });
@@ -237,9 +246,8 @@ SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testGetDatabaseFromActiveRow", [](std
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDatabaseProcessStrToEnum", [](std::string& m) {
     return frmMDIAuditSystem::instance().unit_testDatabaseProcessStrToEnum(m);
 });
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRecurrenceDialog", [](std::string& m) {
-    return frmMDIAuditSystem::instance().unit_testRecurrenceDialog(m);
-});
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testRecurrenceDialog",
+                   [](std::string& m) { return frmMDIAuditSystem::instance().unit_testRecurrenceDialog(m); });
 
 // The Database Properties dialog's runs from the Database View.
 static dbpropertiestests::AuditWindowSteps DatabaseViewSteps() {

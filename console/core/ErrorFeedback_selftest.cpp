@@ -40,11 +40,7 @@ void CheckParameters(const std::string& description, const std::vector<std::stri
 bool testGetParFromDescr(std::string&) {
     const std::string host = kHost, name = kFirstName;
     int32_t count = 0;
-    try {
-        count = static_cast<int32_t>(GetParFromDescr("Error Message").size());
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { count = static_cast<int32_t>(GetParFromDescr("Error Message").size()); });
     AssertEquals(count, 0, "No '(par)' element(s)");
 
     CheckParameters("(par) " + host, {host}, {"1st '(par)' element of 1 element(s)"});

@@ -18,6 +18,7 @@
 // reports through Report once it has made the error current.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -26,6 +27,14 @@
 #include "rt/Error.h"
 
 namespace core {
+
+// How a report shows the error dialog when the usual one does not fit.
+struct ErrorDialog {
+    std::string_view caption;
+    int32_t style = 48;  // exclamation
+    bool showInternal = false;
+    std::string_view hint;
+};
 
 class EventGuard {
     struct Nothing {
@@ -78,10 +87,14 @@ class EventGuard {
         }
     }
 
+    using Dialog = ErrorDialog;
     // The current error traced (unless Trace::No) and reported: the written-out catches.
     void Report(std::string_view procedure) const;
+    void Report(std::string_view procedure, const Dialog& dialog) const;
     // The current error traced only (unless Trace::No); it stays current.
     void TraceOnly(std::string_view procedure) const;
+    // The current error reported, not traced (it was traced before it changed).
+    void ShowOnly(const Dialog& dialog = {}) const;
 
     std::string_view Module() const { return module_; }
 

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ChildWindows.h"
+#include "core/WindowRegistry.h"
 
 namespace ui {
 class ListView;
@@ -35,7 +35,12 @@ class Form;
 
 namespace frame {
 
-// The dialog that changes a masked value (registered as wnd::PasswordProperty).
+namespace wnd {
+// The dialog that changes a masked value, which the property list opens.
+inline constexpr WindowName PasswordProperty{"frmPasswordProperty", "The password dialog"};
+}  // namespace wnd
+
+// What the property list sets and reads of the password dialog.
 class IPasswordPropertyDialog {
   public:
     virtual ~IPasswordPropertyDialog() = default;

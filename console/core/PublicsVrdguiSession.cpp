@@ -76,10 +76,7 @@ bool RestoreSession(bool silent, int32_t lossMessage) {
     struct EndOfRecovery {
         ErrorFeedback::ErrorPathEngine& engine;
         ~EndOfRecovery() {
-            try {
-                engine.ReconnectInProgress(false);
-            } catch (...) {
-            }
+            rt::IgnoringFailure([&] { engine.ReconnectInProgress(false); });
         }
     } end{engine};
 

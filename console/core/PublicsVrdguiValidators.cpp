@@ -31,10 +31,8 @@ const std::regex* CompiledPattern(std::string_view pattern) {
     if (at == cache.end()) {
         if (cache.size() >= 64) cache.clear();
         std::optional<std::regex> re;
-        try {
-            re.emplace(pattern.begin(), pattern.end(), std::regex::ECMAScript | std::regex::icase);
-        } catch (const std::regex_error&) {
-        }
+        rt::IgnoringFailure(
+            [&] { re.emplace(pattern.begin(), pattern.end(), std::regex::ECMAScript | std::regex::icase); });
         at = cache.emplace(std::string(pattern), std::move(re)).first;
     }
     return at->second ? &*at->second : nullptr;

@@ -17,7 +17,8 @@ T& DesignElement(ui::ControlArray<T>& array, int32_t index) {
     return array.Exists(index) ? array[index] : array.Add(index);
 }
 
-void PlaceIn(ui::Control& c, ui::Control& container, int32_t left, int32_t top, int32_t width, int32_t height) {
+void PlaceIn(ui::Control& c, ui::Control& container, int32_t left, int32_t top, int32_t width,
+             int32_t height) {
     c.Container = ui::Ref<ui::Control>(container);
     c.Move(left, top, width, height);
 }
@@ -30,10 +31,7 @@ void DesignPicker(ui::DTPicker& p, ui::Frame& container, const char* format, int
 }
 
 void FocusIfAble(ui::Control& c) {
-    try {
-        c.SetFocus();
-    } catch (const rt::Error&) {
-    }
+    rt::IgnoringFailure([&] { c.SetFocus(); });
 }
 
 // The date of one picker with the hour and minute of another, seconds 0.
@@ -44,10 +42,7 @@ rt::Date PickedDateAndTime(ui::DTPicker& date, ui::DTPicker& time) {
 // A drop-down list shows the text when it holds it; otherwise it stays as it was.
 void ShowIfListed(ui::ComboBox& combo, const std::string& text) {
     if (combo.FindExact(text) < 0) return;
-    try {
-        combo.Text = text;
-    } catch (const rt::Error&) {
-    }
+    rt::IgnoringFailure([&] { combo.Text = text; });
 }
 
 }  // namespace
@@ -77,8 +72,9 @@ void SchedulePage::Design(ui::Frame& page, int32_t left, int32_t top) {
     auto& pattern = DesignElement(c_.frames, FramePattern);
     pattern.Caption = "Recurrence pattern";
     PlaceIn(pattern, page, left, top, patternWidth, height);
-    const char* captions[] = {"", "&Frequently", "&Hourly", "&Daily", "&Weekly", "&Monthly", "&Annually",
-                              f_.never ? "&Once" : "On&ce", "Ne&ver"};
+    const char* captions[] = {"",        "&Frequently", "&Hourly",   "&Daily",
+                              "&Weekly", "&Monthly",    "&Annually", f_.never ? "&Once" : "On&ce",
+                              "Ne&ver"};
     for (int32_t k = KindFrequently; k <= LastKind(); ++k) {
         auto& o = DesignElement(c_.options, OptionOf(k));
         o.Caption = captions[k];
@@ -130,7 +126,8 @@ void SchedulePage::Design(ui::Frame& page, int32_t left, int32_t top) {
         auto& hint = Label(7);
         hint.WordWrap = true;
         hint.Caption =
-            "Select this option when you only want to load new data that has been collected since the last load.";
+            "Select this option when you only want to load new data that has been collected since the last "
+            "load.";
         PlaceIn(hint, sliding, 420, 360, 3735, 615);
         auto& last = DesignElement(c_.daily, DailyLast);
         last.Caption = "&Last";
@@ -143,7 +140,8 @@ void SchedulePage::Design(ui::Frame& page, int32_t left, int32_t top) {
 
     auto& weekly = c_.frames[KindWeekly];
     label(9, weekly, "Every", 240, 420, 615);
-    const char* days[] = {"&Sunday", "M&onday", "T&uesday", "W&ednesday", "T&hursday", "Fr&iday", "S&aturday"};
+    const char* days[] = {"&Sunday",   "M&onday", "T&uesday", "W&ednesday",
+                          "T&hursday", "Fr&iday", "S&aturday"};
     for (int32_t d = 0; d <= 6; ++d) {
         auto& w = DesignElement(c_.weekDays, d);
         w.Caption = days[d];
@@ -360,7 +358,8 @@ void SchedulePage::CopyFieldsToSchedule(vrdeng50::clsSchedule& s, int32_t purpos
     }
 }
 
-bool SchedulePage::CopyScheduleToFields(vrdeng50::clsSchedule& s, int32_t purpose, const std::string* keptDays) {
+bool SchedulePage::CopyScheduleToFields(vrdeng50::clsSchedule& s, int32_t purpose,
+                                        const std::string* keptDays) {
     auto& p = c_.pickers;
     int32_t n = 0, type = 0, count = 0;
     rt::Date when{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BusyStack.h"
 #include "rt/Error.h"
 
 namespace core {
@@ -159,6 +160,31 @@ void WizardPages::Reset() {
     history_.clear();
     rollBack_.clear();
     finished_ = false;
+}
+
+// ---------------------------------------------------------------- failure
+
+void WizardPages::SetFailurePage(const EventGuard& guard, const std::string& errorText, FailureStep show) {
+    guard_ = &guard;
+    errorText_ = &errorText;
+    showFailure_ = std::move(show);
+}
+
+void WizardPages::Fail(std::string_view procedure) {
+    rt::CaptureCurrentException();
+    const EventGuard fallback{form_.Name()};
+    const EventGuard& guard = guard_ ? *guard_ : fallback;
+    if (errorText_ && !errorText_->empty() && showFailure_) {
+        guard.TraceOnly(procedure);
+        rt::Err().Clear();
+        CancelHourglass();
+        // The step may change the text it is given: it gets a copy.
+        const std::string text = *errorText_;
+        guard(procedure, [&] { showFailure_(text); });
+    } else {
+        guard.Report(procedure);
+        CancelHourglass();
+    }
 }
 
 }  // namespace core

@@ -65,15 +65,33 @@
 // the busy marker is not written while the form is unloaded. The engine lives
 // as long as the form object, which outlives Unload: Reset at Form_Load
 // starts a showing afresh (history, roll-back steps, finished).
+//
+// A step that fails with an error text of the wizard's own (the server
+// refused the commit) ends the wizard on its failure page, not in an error
+// dialog. The wizard names its guard, its error text and the step that shows
+// the failure page once; a handler's catch then only says Fail:
+//
+//   pages_.SetFailurePage(guard_, m_ErrorText, [this](const std::string& text) { ShowFailure(text); });
+//   ...
+//   } catch (...) {
+//       pages_.Fail("Commands_Click");
+//   }
+//
+// With an error text, the failure is traced and cleared, the busy stack is
+// emptied and the failure page shows the text (a failure showing it is
+// reported). Without one, the failure is traced and reported and then the busy
+// stack is emptied. Every trace and report goes through the wizard's guard.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/EventGuard.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -172,6 +190,18 @@ class WizardPages {
     // A new showing: no history, no roll-back steps, not finished.
     void Reset();
 
+    // --- The failure page -------------------------------------------------
+    using FailureStep = std::function<void(const std::string& text)>;
+    // guard: the wizard's own; errorText: the wizard's field a failed step
+    // fills; show: moves to the failure page and shows the text. The guard and
+    // the text are members of the wizard: they are kept as references.
+    void SetFailurePage(const EventGuard& guard, const std::string& errorText, FailureStep show);
+    // In a handler's catch: the failure ends on the failure page when the
+    // wizard holds an error text, else it is reported (see the header comment).
+    // Without SetFailurePage every failure is reported, traced under the
+    // wizard's name.
+    void Fail(std::string_view procedure);
+
   private:
     void Enter();
     void Leave();
@@ -192,6 +222,9 @@ class WizardPages {
     bool closing_ = false;
     std::vector<std::pair<std::string, std::function<void()>>> rollBack_;
     bool finished_ = false;
+    const EventGuard* guard_ = nullptr;
+    const std::string* errorText_ = nullptr;
+    FailureStep showFailure_;
 };
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "core/clsClipboardStr.h"
 
 #include "core/ErrorFeedback.h"
+#include "core/EventGuard.h"
 #include "rt/Error.h"
 
 namespace {
@@ -23,7 +24,7 @@ void TraceLongFailure() {
     const rt::ErrObject saved = rt::Err();
     rt::Err().Set(
         rt::Error(rt::errc::TypeMismatch, "clsClipBoardStr", rt::DefaultDescription(rt::errc::TypeMismatch)));
-    ErrorFeedback::TraceError("clsClipBoardStr", "GetLong");
+    core::EventGuard("clsClipBoardStr").TraceOnly("GetLong");
     rt::Err() = saved;
 }
 

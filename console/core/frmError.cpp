@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ErrorFeedback.h"
+#include "core/EventGuard.h"
 #include "core/Shell.h"
 #include "rt/Error.h"
 
@@ -45,10 +46,7 @@ void frmError::Design() {
 
 void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t helpContext) {
     if (text.empty()) {
-        try {
-            Unload();
-        } catch (...) {
-        }
+        rt::IgnoringFailure([&] { Unload(); });
         return;
     }
     message_ = text;
@@ -58,10 +56,8 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
     int32_t picture = style == ui::vbCritical ? 2 : style == ui::vbExclamation ? 1 : 0;
     if (picture != 0) {
         // Without its picture the dialog still shows the error.
-        try {
-            Images[0].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(picture);
-        } catch (...) {
-        }
+        rt::IgnoringFailure(
+            [&] { Images[0].Picture = ErrorFeedback::CurrentErrorPathFrame().ErrorPicture(picture); });
     }
     if (helpContext != 0) HelpContextID = helpContext;
     rt::Err().Clear();
@@ -69,6 +65,9 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
 }
 
 namespace {
+// The dialog's own failures are traced only: it is the error path's last step.
+const core::EventGuard kGuard{"frmError"};
+
 // Lines of a text wrapped at word boundaries into a width (twips), as the label shows it.
 int32_t WrappedLines(ui::Label& label, const std::string& text, int32_t width) {
     ui::Form& form = *label.Parent();
@@ -148,11 +147,8 @@ void frmError::Commands_Click(int index) {
         }
     } catch (...) {
         rt::CaptureCurrentException();
-        ErrorFeedback::TraceError("frmError", "Commands_Click");
-        try {
-            Unload();
-        } catch (...) {
-        }
+        kGuard.TraceOnly("Commands_Click");
+        rt::IgnoringFailure([&] { Unload(); });
     }
 }
 
@@ -165,11 +161,8 @@ void frmError::Labels_Click(int index) {
         if (code <= 32) rt::Raise(code, "frmError", PublicsVrdgui::ShellExecuteErrMsg(code));
     } catch (...) {
         rt::CaptureCurrentException();
-        ErrorFeedback::TraceError("frmError", "Labels_Click");
-        try {
-            ErrorFeedback::ShowFeedback(3, "", 0, "");
-        } catch (...) {
-        }
+        kGuard.TraceOnly("Labels_Click");
+        rt::IgnoringFailure([&] { ErrorFeedback::ShowFeedback(3, "", 0, ""); });
     }
 }
 

@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
 #include "core/Shell.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
@@ -140,10 +140,7 @@ void frmErrorReport::Commands_Click(int Index) {
         rt::CaptureCurrentException();
         // The fallback text shows while the error is still the current one.
         guard_.TraceOnly("Commands_Click");
-        try {
-            ShowReportFallback();
-        } catch (...) {
-        }
+        rt::IgnoringFailure([&] { ShowReportFallback(); });
         rt::Err().Clear();
         Unload();
     }

@@ -1,6 +1,5 @@
 #include "core/frmFind.h"
 
-#include "core/ChildWindows.h"
 #include "core/MenuClickEvent.h"
 #include "rt/Strings.h"
 
@@ -93,8 +92,7 @@ void frmFind::FindNext() {
     }
     ui::MDIForm* mainFrame = ui::MDIFrame();
     ui::Form* active = mainFrame ? mainFrame->ActiveForm() : nullptr;
-    if (!active || active->ClassName() != frame::wnd::GroupingPolicy) return;
-    auto* editor = dynamic_cast<frame::IGroupingPolicyWindow*>(active);
+    auto* editor = dynamic_cast<IFindTarget*>(active);
     if (!editor) return;
     editor->FindFirst(Texts[0].Text, Checks[CheckMatchCase].Value == ui::vbChecked,
                       Checks[CheckWholeWord].Value == ui::vbChecked);

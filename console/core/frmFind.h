@@ -9,6 +9,13 @@
 #include "core/EventGuard.h"
 #include "ui/UI.h"
 
+// A window the dialog searches (the policy editor): a new search from its start.
+class IFindTarget {
+  public:
+    virtual ~IFindTarget() = default;
+    virtual void FindFirst(const std::string& text, bool matchCase, bool wholeWord) = 0;
+};
+
 class frmFind : public ui::FormClass<frmFind> {
   public:
     static constexpr int CommandFindNext = 0, CommandHelp = 1, CommandCancel = 2;

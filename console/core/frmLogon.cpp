@@ -1,9 +1,9 @@
 #include "core/frmLogon.h"
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "core/frmPasswordChange.h"
 #include "engine/Engine.h"
 
@@ -13,10 +13,7 @@ constexpr const char* kConsoleRole = "QORMNCON";
 
 // Focus changes of the dialog may fail (a hidden or disabled box): ignored.
 void TryFocus(ui::Control& c) {
-    try {
-        c.SetFocus();
-    } catch (const rt::Error&) {
-    }
+    rt::IgnoringFailure([&] { c.SetFocus(); });
 }
 
 bool HoldsConsoleRole(vrdeng50::clsApplication& app) {
@@ -227,10 +224,9 @@ bool frmLogon::ChangePassword(bool checkOnly) {
         },
         [&] {
             core::CancelHourglass();
-            try {
+            rt::IgnoringFailure([&] {
                 if (core::App().LoggedOn()) core::App().Logoff();
-            } catch (const rt::Error&) {
-            }
+            });
             return false;
         });
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"
@@ -180,10 +180,7 @@ void frmOptions::ShowInvalidValue(int Index) {
         ErrorFeedback::ShowFeedback(57, par, style, title);
     }
     auto& box = Texts[Index];
-    try {
-        box.SetFocus();
-    } catch (const rt::Error&) {
-    }
+    rt::IgnoringFailure([&] { box.SetFocus(); });
     box.Text = std::to_string(StoredValue(Index));
     box.SelStart = rt::Len(box.Text());
 }

@@ -94,10 +94,7 @@ void frmPasswordChange::Change() {
         core::CancelHourglass();
         txtEdit[EditVerification].Text = "";
         auto& box = txtEdit[EditNewPassword];
-        try {
-            box.SetFocus();
-        } catch (const rt::Error&) {
-        }
+        rt::IgnoringFailure([&] { box.SetFocus(); });
         box.SelStart = 0;
         box.SelLength = rt::Len(box.Text());
     }

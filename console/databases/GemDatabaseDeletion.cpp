@@ -4,12 +4,15 @@
 #include <chrono>
 #include <thread>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
+#include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
 #include "rt/Error.h"
 
 namespace {
+
+const core::EventGuard kGuard{"GemDatabaseDeletion"};
 
 constexpr const char* kBackupKey = "LoadScheduleBackup";
 
@@ -24,8 +27,6 @@ void Caught(F&& f, int32_t& number) {
         rt::Err().Clear();
     }
 }
-
-frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 bool Loaded(int32_t status) { return status == vrdeng50::dbsLoaded; }
 bool LoadedOrClearing(int32_t status) {
@@ -102,7 +103,7 @@ std::vector<DeletionStepResult> GemDatabaseDeletion::ExecuteDeletion(ui::Progres
         if (ok) run(DeleteDatabase());
         bar.Value = std::min(bar.Value() + 1, bar.Max());
         if (ok) {
-            if (auto* audit = AuditWindow()) audit->DeleteDatabaseRow(db_->Name());
+            if (auto* audit = frame::LoadedAuditWindow()) audit->DeleteDatabaseRow(db_->Name());
         } else {
             restored = true;
             Restore();
@@ -154,7 +155,8 @@ DeletionStepResult GemDatabaseDeletion::ClearDatabase() {
     auto settings = core::App().Settings();
     // A person's input waits until the clear has ended (the busy stack shows meanwhile).
     ui::BeginWait();
-    try {
+    // A failure of the wait ends it; the clear itself went through.
+    kGuard.Quietly("ClearDatabase", [&] {
         settings->OverrideAutomaticUpdateInterval(1);
         const int64_t bound = ui::Now() + kClearWaitMs;
         while (LoadedOrClearing(db_->Status())) {
@@ -165,12 +167,7 @@ DeletionStepResult GemDatabaseDeletion::ClearDatabase() {
             }
             WaitPass(bound);
         }
-    } catch (...) {
-        // A failure of the wait ends it; the clear itself went through.
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError("GemDatabaseDeletion", "ClearDatabase");
-        rt::Err().Clear();
-    }
+    });
     ui::EndWait();
     rt::IgnoringFailure([&] { settings->OverrideAutomaticUpdateInterval(0); });
     return result;
@@ -184,7 +181,7 @@ DeletionStepResult GemDatabaseDeletion::RemoveEventSource(
 }
 
 DeletionStepResult GemDatabaseDeletion::DeleteDatabase() {
-    auto* audit = AuditWindow();
+    auto* audit = frame::LoadedAuditWindow();
     if (audit) audit->ToggleTimer(1, false);
     int32_t number = 0;
     Caught([&] { core::App().Databases()->Remove(db_->Name()); }, number);

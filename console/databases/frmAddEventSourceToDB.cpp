@@ -4,9 +4,9 @@
 #include <map>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "frame/frmResources.h"
 
 namespace {
@@ -54,11 +54,14 @@ std::vector<ui::Node*> AllNodes(ui::TreeView& tree) {
 }  // namespace
 
 static const frame::WindowRegistration registration{
-    "frmAddEventSourceToDB", [] { return std::shared_ptr<ui::Form>(ui::New<frmAddEventSourceToDB>()); }};
+    frame::wnd::AddEventSourceToDB,
+    [] { return std::shared_ptr<ui::Form>(ui::New<frmAddEventSourceToDB>()); }};
 
 frmAddEventSourceToDB::frmAddEventSourceToDB() : FormClass(kName) {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
-    Commands.on.MouseDown = [this](int i, int b, int s, float x, float y) { Commands_MouseDown(i, b, s, x, y); };
+    Commands.on.MouseDown = [this](int i, int b, int s, float x, float y) {
+        Commands_MouseDown(i, b, s, x, y);
+    };
     auto& on = TreeViews.on;
     on.MouseDown = [this](int i, int b, int s, float x, float y) { TreeViews_MouseDown(i, b, s, x, y); };
     on.MouseUp = [this](int i, int b, int s, float x, float y) { TreeViews_MouseUp(i, b, s, x, y); };
@@ -118,15 +121,6 @@ void frmAddEventSourceToDB::Design() {
     Commands[CommandCancel].Cancel = true;
 }
 
-void frmAddEventSourceToDB::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "Database") m_Database = As<vrdeng50::clsDatabase>(value.ToObject());
-}
-
-rt::Variant frmAddEventSourceToDB::GetProperty(std::string_view name) {
-    if (name == "Database") return rt::Variant(m_Database);
-    return {};
-}
-
 // ====================================================================== load, activate
 
 void frmAddEventSourceToDB::Form_Load() {
@@ -178,8 +172,9 @@ void frmAddEventSourceToDB::FillAvailableTree(const std::shared_ptr<vrdeng50::cl
                 bool created = false;
                 remote.Get(source->RemoteMachineName(), created)->members.push_back(source);
             } else if (int32_t kind = Kind(source); kind == 0 || kind == 1) {
-                auto& node = m_AvailableTree.AddNode(machineNode, kChild, source, source->ActivePlatformName(),
-                                                     PublicsVrdgui::GetPlatformImageIndex(source));
+                auto& node =
+                    m_AvailableTree.AddNode(machineNode, kChild, source, source->ActivePlatformName(),
+                                            PublicsVrdgui::GetPlatformImageIndex(source));
                 m_AvailableNodes.Add(node, source);
             }
         }
@@ -370,23 +365,39 @@ void frmAddEventSourceToDB::UpdateMoveButton(int index) {
 }
 
 void frmAddEventSourceToDB::Commands_Click(int Index) {
-    guard_("Commands_Click", [&] {
-        switch (Index) {
-            case CommandAdd: AddChecked(); break;
-            case CommandRemove: RemoveChecked(); break;
-            case CommandOK: CommitOK(); break;
-            case CommandCancel: Unload(); break;
-            case CommandHelp: UserHelp(); break;
-            default: break;
-        }
-    }, [] { core::CancelHourglass(); });
+    guard_(
+        "Commands_Click",
+        [&] {
+            switch (Index) {
+                case CommandAdd:
+                    AddChecked();
+                    break;
+                case CommandRemove:
+                    RemoveChecked();
+                    break;
+                case CommandOK:
+                    CommitOK();
+                    break;
+                case CommandCancel:
+                    Unload();
+                    break;
+                case CommandHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
+            }
+        },
+        [] { core::CancelHourglass(); });
 }
 
 void frmAddEventSourceToDB::Commands_MouseDown(int Index, int Button, int, float, float) {
     if (Button != ui::vbLeftButton || (Index != CommandAdd && Index != CommandRemove)) return;
     guard_("Commands_MouseDown", [&] {
-        if (Index == CommandAdd) AddChecked();
-        else RemoveChecked();
+        if (Index == CommandAdd)
+            AddChecked();
+        else
+            RemoveChecked();
     });
 }
 
@@ -394,8 +405,10 @@ void frmAddEventSourceToDB::TreeViews_MouseDown(int Index, int Button, int, floa
     guard_("TreeViews_MouseDown", [&] {
         ui::Node* node = TreeViews[Index].HitTest(X, Y);
         if (!node) return;
-        if (Button == ui::vbLeftButton) m_MouseDownNode = node;
-        else if (Button == ui::vbRightButton) TreeViews[Index].SelectedItem = node;
+        if (Button == ui::vbLeftButton)
+            m_MouseDownNode = node;
+        else if (Button == ui::vbRightButton)
+            TreeViews[Index].SelectedItem = node;
     });
 }
 
@@ -410,12 +423,15 @@ void frmAddEventSourceToDB::TreeViews_MouseUp(int Index, int, int, float X, floa
                 if (node->Parent()) {
                     targets.push_back(node);
                 } else {
-                    for (ui::Node* child = node->Child(); child; child = child->Next()) targets.push_back(child);
+                    for (ui::Node* child = node->Child(); child; child = child->Next())
+                        targets.push_back(child);
                 }
                 for (ui::Node* target : targets) {
                     auto object = Tree(Index).GetObject(*target);
-                    if (Index == TreeAvailable) m_DatabaseNodes.Add(*target, object);
-                    else m_DatabaseNodes.Remove(*target);
+                    if (Index == TreeAvailable)
+                        m_DatabaseNodes.Add(*target, object);
+                    else
+                        m_DatabaseNodes.Remove(*target);
                 }
                 Redraw();
             }
@@ -431,14 +447,16 @@ void frmAddEventSourceToDB::TreeViews_NodeCheck(int Index, ui::Node& node) {
         m_NoNodeCheck = false;
         if (!node.Parent()) {
             if (node.Children() == 0) return;
-            for (ui::Node* child = node.Child(); child; child = child->Next()) child->Checked = node.Checked();
+            for (ui::Node* child = node.Child(); child; child = child->Next())
+                child->Checked = node.Checked();
         } else {
             ui::Node* parent = node.Parent();
             if (parent->Checked()) {
                 parent->Checked = false;
             } else {
                 bool all = true;
-                for (ui::Node* child = parent->Child(); child; child = child->Next()) all = all && child->Checked();
+                for (ui::Node* child = parent->Child(); child; child = child->Next())
+                    all = all && child->Checked();
                 if (all) parent->Checked = true;
             }
         }
@@ -484,15 +502,11 @@ void frmAddEventSourceToDB::TreeViews_Click(int Index) {
 void frmAddEventSourceToDB::TreeViews_Collapse(int, ui::Node& node) { node.Expanded = true; }
 
 void frmAddEventSourceToDB::TreeViews_GotFocus(int Index) {
-    guard_.Quietly("TreeViews_GotFocus", [&] {
-        UpdateMoveButton(Index);
-    });
+    guard_.Quietly("TreeViews_GotFocus", [&] { UpdateMoveButton(Index); });
 }
 
 void frmAddEventSourceToDB::TreeViews_LostFocus(int Index) {
-    guard_.Quietly("TreeViews_LostFocus", [&] {
-        Commands[Index].Enabled = false;
-    });
+    guard_.Quietly("TreeViews_LostFocus", [&] { Commands[Index].Enabled = false; });
 }
 
 void frmAddEventSourceToDB::TreeViews_KeyPress(int, int& KeyAscii) { KeyAscii = 0; }
@@ -534,7 +548,8 @@ void frmAddEventSourceToDB::TreeViews_OLEDragOver(int Index, ui::DataObject& Dat
     });
 }
 
-void frmAddEventSourceToDB::TreeViews_OLEDragDrop(int, ui::DataObject&, int32_t& Effect, int, int, float, float) {
+void frmAddEventSourceToDB::TreeViews_OLEDragDrop(int, ui::DataObject&, int32_t& Effect, int, int, float,
+                                                  float) {
     guard_("TreeViews_OLEDragDrop", [&] {
         // Text dropped from outside moves nothing: its source is not told it moved.
         if (m_DragSource != 0 && m_DragSource != 1) {
@@ -542,8 +557,10 @@ void frmAddEventSourceToDB::TreeViews_OLEDragDrop(int, ui::DataObject&, int32_t&
             return;
         }
         Effect &= ui::vbDropEffectMove;
-        if (m_DragSource == TreeAvailable) AddChecked();
-        else RemoveChecked();
+        if (m_DragSource == TreeAvailable)
+            AddChecked();
+        else
+            RemoveChecked();
     });
 }
 

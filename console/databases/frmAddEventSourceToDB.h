@@ -2,15 +2,14 @@
 // a GEM database does not hold (left) and those it is to hold (right). Moves
 // (Add, Remove, double-click, drag) change only the dialog's lists; OK sends the
 // difference to the server and updates the System Audit window. The window's
-// Add/Remove Platforms command opens it by class name (frame::IAuditDialog,
-// property "Database").
+// Add/Remove Platforms command opens it by class name (frame::IAddEventSourceToDB).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/AuditDialogs.h"
+#include "contracts/Databases.h"
 #include "core/EventGuard.h"
 #include "core/clsNodeObjects.h"
 #include "core/clsTreeEx.h"
@@ -25,7 +24,7 @@ class EventSourceGroup : public rt::Object {
     std::vector<std::shared_ptr<vrdeng50::clsLogPlatformInstance>> members;
 };
 
-class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, public frame::IAuditDialog {
+class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, public frame::IAddEventSourceToDB {
   public:
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
     static constexpr int TreeAvailable = 0, TreeDatabase = 1;
@@ -38,14 +37,11 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1, 2, 3, 4}};
 
-    // ---- frame::IAuditDialog ("Database")
+    // ---- frame::IAddEventSourceToDB
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::FormClass<frmAddEventSourceToDB>::GetProperty;
 
     std::shared_ptr<vrdeng50::clsDatabase> Database() const { return m_Database; }
-    void Database(const std::shared_ptr<vrdeng50::clsDatabase>& database) { m_Database = database; }
+    void Database(const std::shared_ptr<vrdeng50::clsDatabase>& database) override { m_Database = database; }
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -64,10 +60,10 @@ class frmAddEventSourceToDB : public ui::FormClass<frmAddEventSourceToDB>, publi
     void TreeViews_LostFocus(int Index);
     void TreeViews_KeyPress(int Index, int& KeyAscii);
     void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
-    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float X,
-                               float Y, int State);
-    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift, float X,
-                               float Y);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y);
     void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
 
     // The commit's two lists, by identity against the server's list read now.

@@ -2,15 +2,13 @@
 // against the database's list read at every press.
 #include <algorithm>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "databases/frmAddEventSourceToDB.h"
 
 namespace {
-
-frame::IAuditSystemWindow* CommitAuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 bool Holds(const std::vector<frmAddEventSourceToDB::Source>& list, const rt::ObjectPtr& object) {
     return std::any_of(list.begin(), list.end(), [&](const auto& s) { return s == object; });
@@ -22,7 +20,8 @@ std::vector<frmAddEventSourceToDB::Source> frmAddEventSourceToDB::GetRemoveEvent
     std::vector<Source> out;
     for (auto& source : m_Database->LogPlatformInstances()->Items()) {
         bool kept = false;
-        for (int32_t i = 0; i < m_DatabaseNodes.Count() && !kept; ++i) kept = m_DatabaseNodes.Object(i) == source;
+        for (int32_t i = 0; i < m_DatabaseNodes.Count() && !kept; ++i)
+            kept = m_DatabaseNodes.Object(i) == source;
         if (!kept) out.push_back(source);
     }
     return out;
@@ -41,7 +40,7 @@ std::vector<frmAddEventSourceToDB::Source> frmAddEventSourceToDB::GetAddEventSou
 }
 
 void frmAddEventSourceToDB::UpdateAuditWindowAfterRemove(const Source& source) {
-    auto* window = CommitAuditWindow();
+    auto* window = frame::LoadedAuditWindow();
     if (!window) return;
     if (!core::App().Settings()->ClassicMode()) {
         window->DeleteDatabaseCells(m_Database, source);
@@ -80,8 +79,9 @@ void frmAddEventSourceToDB::CommitOK() {
     auto sources = m_Database->LogPlatformInstances();
     const std::string name = m_Database->Name();
     const int32_t count = sources->Count();
-    if (static_cast<int32_t>(remove.size()) == count && add.empty() && !m_Database->LoadSchedule()->IsNever()) {
-        auto* window = CommitAuditWindow();
+    if (static_cast<int32_t>(remove.size()) == count && add.empty() &&
+        !m_Database->LoadSchedule()->IsNever()) {
+        auto* window = frame::LoadedAuditWindow();
         const int32_t answer = window ? window->AskLoadScheduleNever(name, ui::vbYes) : ui::vbYes;
         if (answer != ui::vbYes) return;
     }
@@ -94,7 +94,7 @@ void frmAddEventSourceToDB::CommitOK() {
     for (auto& source : add) {
         core::Hourglass("Adding '" + source->ActivePlatformName() + "' to database '" + name + "'...");
         sources->Add(source);
-        if (auto* window = CommitAuditWindow()) window->AddAuditPlatformCells(m_Database, source);
+        if (auto* window = frame::LoadedAuditWindow()) window->AddAuditPlatformCells(m_Database, source);
         core::EndHourglass();
     }
     if (m_Database->LogPlatformInstances()->Count() == 0) {
@@ -104,7 +104,7 @@ void frmAddEventSourceToDB::CommitOK() {
         schedule->Save();
         core::EndHourglass();
     }
-    auto* window = CommitAuditWindow();
+    auto* window = frame::LoadedAuditWindow();
     if (window && (!remove.empty() || !add.empty())) window->RedrawGridView();
     if (window) window->UpdateMenus();
     Unload();

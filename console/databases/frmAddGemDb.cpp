@@ -258,8 +258,9 @@ void frmAddGemDb::Create() {
         m_Database = core::App().Databases()->Add(name, Texts[TextSize].Text, Texts[TextPath].Text);
     } catch (...) {
         rt::CaptureCurrentException();
-        ErrorFeedback::TraceError("frmAddGemDb", "Commands_Click-OnErrorCreate");
-        ErrorFeedback::HandleError(std::string_view(Caption()), ui::vbCritical, true, kCreateHint);
+        guard_.Report(
+            "Commands_Click-OnErrorCreate",
+            {.caption = Caption(), .style = ui::vbCritical, .showInternal = true, .hint = kCreateHint});
         core::CancelHourglass();
         databases::ToggleAuditTimer(1, !PublicsVrdgui::IsUnitTestMode());
         return;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DatabaseDialogs.h"
+#include "contracts/Databases.h"
 #include "core/EventGuard.h"
 #include "ui/UI.h"
 

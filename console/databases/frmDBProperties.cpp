@@ -4,7 +4,6 @@
 
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
-#include "core/LoadDatabaseDialog.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/AuditWindow.h"
 #include "engine/Application.h"
@@ -125,7 +124,8 @@ void frmDBProperties::Form_Activate() {
     EnsureLoaded();
     if (!m_FirstActivation) return;
     m_FirstActivation = false;
-    guard_("Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
 }
 
 void frmDBProperties::FirstActivation() {
@@ -153,7 +153,8 @@ void frmDBProperties::FirstActivation() {
             core::EndHourglass();
         },
         [] { core::CancelHourglass(); });
-    guard_("Form_Activate", [&] { ArrangeControls(); }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate", [&] { ArrangeControls(); }, [] { core::CancelHourglass(); });
     if (!IsLoaded() || strip.Tabs.Count() == 0) return;
     strip.Tabs.Item(std::min(remembered, strip.Tabs.Count())).Selected = true;
 }
@@ -286,7 +287,7 @@ bool frmDBProperties::IsRetryCode() {
 void frmDBProperties::RetryRefresh() {
     ++m_FailureCount;
     if (m_FailureCount >= kRetriesBeforeReport) {
-        ErrorFeedback::HandleError();
+        guard_.ShowOnly();  // traced by the caller
         core::CancelHourglass();
         Unload();
         return;
@@ -361,10 +362,10 @@ void frmDBProperties::ClickCommand(int Index) {
     }
 }
 
-void frmDBProperties::OpenChild(std::string_view className) {
-    auto window = frame::MakeWindow(className);
+void frmDBProperties::OpenChild(frame::WindowName name) {
+    auto window = frame::MakeWindow(name);
     if (!window) {
-        frame::TellNotAvailable(className);
+        frame::TellNotAvailable(name);
         return;
     }
     if (auto* dlg = dynamic_cast<frame::ISetSchedulesDialog*>(window.get())) dlg->SetDatabase(m_Database);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DatabaseDialogs.h"
+#include "contracts/Databases.h"
 #include "core/EventGuard.h"
 #include "ui/UI.h"
 
@@ -42,7 +42,9 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
     // frame::IDBPropertiesDialog
     ui::Form& Window() override { return *this; }
     std::shared_ptr<vrdeng50::clsDatabase> Database() override { return m_Database; }
-    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override { m_Database = std::move(database); }
+    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override {
+        m_Database = std::move(database);
+    }
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -56,8 +58,10 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
 
     // The status text: the first matching line, then (by the caller) the scheduled loading.
     static std::string ComposeStatusStr(bool loaded, bool loadedViaSchedule, bool busy, bool inError,
-                                        int32_t status, const std::shared_ptr<vrdeng50::clsDatabase>& database);
-    std::string ComposeStatusStr(bool loaded, bool loadedViaSchedule, bool busy, bool inError, int32_t status) {
+                                        int32_t status,
+                                        const std::shared_ptr<vrdeng50::clsDatabase>& database);
+    std::string ComposeStatusStr(bool loaded, bool loadedViaSchedule, bool busy, bool inError,
+                                 int32_t status) {
         return ComposeStatusStr(loaded, loadedViaSchedule, busy, inError, status, m_Database);
     }
     void UpdateFields();
@@ -85,7 +89,7 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
     void FirstActivation();
     void ChangeTab();
     void ClickCommand(int Index);
-    void OpenChild(std::string_view className);
+    void OpenChild(frame::WindowName window);
     void RetryRefresh();
     void BindDatabases();
     void UnbindDatabases();

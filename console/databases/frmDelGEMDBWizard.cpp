@@ -1,7 +1,6 @@
 #include "databases/frmDelGEMDBWizard.h"
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -13,14 +12,8 @@ constexpr const char* kCaption = "Delete GEM database Wizard";
 constexpr int32_t kWindowBackground = static_cast<int32_t>(0x80000005);
 constexpr int32_t kRemoteSourceImage = 60;
 constexpr const char* kCrLf = "\r\n";
-const std::vector<int32_t> kPageOrder = {1, 3, 7, 4, 8, 5};
 constexpr const char* kSourcesSubtitle =
     "The following event sources are attached to database <name> and will be removed";
-
-// The focus to a control; one that cannot take it keeps it where it was.
-void FocusQuietly(ui::Control& c) {
-    rt::IgnoringFailure([&] { c.SetFocus(); });
-}
 
 }  // namespace
 
@@ -31,6 +24,11 @@ frmDelGEMDBWizard::frmDelGEMDBWizard() : FormClass(std::string(frame::wnd::DelGE
     Commands.on.Click = [this](int i) { Commands_Click(i); };
     ListViews.on.ItemClick = [this](int i, ui::ListItem& item) { ListViews_ItemClick(i, &item); };
     Texts.on.Change = [this](int i) { Texts_Change(i); };
+    pages_.SetLeave([](int32_t page) { return Neighbour(page, true); });
+    pages_.SetBack([](int32_t page) { return Neighbour(page, false); });
+    pages_.SetShow([this](int32_t from, int32_t, core::WizardPages::Direction direction) {
+        Arrive(from, direction == core::WizardPages::Direction::Next);
+    });
 }
 
 // ====================================================================== design
@@ -40,9 +38,9 @@ void frmDelGEMDBWizard::Design() {
     BorderStyle = 3;
     Width = 7900;
     Height = 6000;
-    Pictures[0].Move(0, 0, 2415, 5055);
-    Pictures[0].BackColor = kWindowBackground;
-    Pictures[0].BorderStyle = 0;
+    Pictures[PictureSide].Move(0, 0, 2415, 5055);
+    Pictures[PictureSide].BackColor = kWindowBackground;
+    Pictures[PictureSide].BorderStyle = 0;
     for (int p : {1, 2, 5}) Frames[p].BackColor = kWindowBackground;
     for (int p : {0, 1, 2, 3, 4, 5, 7, 8}) Frames[p].BorderStyle = 0;
 
@@ -70,7 +68,7 @@ void frmDelGEMDBWizard::Design() {
     Pictures[1].BorderStyle = 0;
     Pictures[1].BackColor = kWindowBackground;
     label(12, FrameHeader, "Event Source List", 240, 240, 6400, 255);
-    label(15, FrameHeader, kSourcesSubtitle, 600, 480, 6100, 435);
+    label(LabelSourcesSubtitle, FrameHeader, kSourcesSubtitle, 600, 480, 6100, 435);
     label(5, FrameHeader, "Choose GEM database", 240, 240, 6400, 255);
     label(4, FrameHeader, "Which GEM database do you want to delete?", 600, 480, 6100, 435);
     label(13, FrameHeader, "Delete Process Summary", 240, 240, 6400, 255);
@@ -102,7 +100,7 @@ void frmDelGEMDBWizard::Design() {
     sources.ColumnHeaders.Add(-1, {}, "Name", 3600);
     sources.ColumnHeaders.Add(-1, {}, "Machine", 3375);
     sources.MoveInto(Frames[PageSources], 240, 240, 7335, 2775);
-    label(9, PageSources, "To continue, click Next.", 240, 3240, 7335, 255);
+    label(LabelSourcesNext, PageSources, "To continue, click Next.", 240, 3240, 7335, 255);
 
     // Summary.
     label(10, PageSummary,
@@ -120,22 +118,23 @@ void frmDelGEMDBWizard::Design() {
 
     // Progress.
     label(11, PageProgress, "Deleting...", 720, 1080, 6375, 255);
-    ProgressBars[0].MoveInto(Frames[PageProgress], 720, 1440, 6375, 375);
+    ProgressBars[ProgressDeletion].MoveInto(Frames[PageProgress], 720, 1440, 6375, 375);
 
     // Completion.
     label(24, PageCompletion, "Completing the Delete GEM database Wizard", 240, 240, 4935, 615);
     Labels[24].FontName = "Arial";
     Labels[24].FontSize = 13.5;
     Labels[24].FontBold = true;
-    label(6, PageCompletion, "Database deletion could not complete due to errors.", 840, 1020, 4335, 255);
-    Labels[6].Visible = false;
-    Pictures[2].MoveInto(Frames[PageCompletion], 240, 1020, 480, 480);
-    Pictures[2].BorderStyle = 0;
-    Pictures[2].BackColor = kWindowBackground;
-    Pictures[2].Visible = false;
-    Pictures[3].MoveInto(Frames[PageCompletion], 0, 0, 4935, 2895);
-    Pictures[3].Visible = false;
-    for (int i : {0, 1}) {
+    label(LabelFailed, PageCompletion, "Database deletion could not complete due to errors.", 840, 1020, 4335,
+          255);
+    Labels[LabelFailed].Visible = false;
+    Pictures[PictureFailed].MoveInto(Frames[PageCompletion], 240, 1020, 480, 480);
+    Pictures[PictureFailed].BorderStyle = 0;
+    Pictures[PictureFailed].BackColor = kWindowBackground;
+    Pictures[PictureFailed].Visible = false;
+    Pictures[PictureMeasure].MoveInto(Frames[PageCompletion], 0, 0, 4935, 2895);
+    Pictures[PictureMeasure].Visible = false;
+    for (int i : {TextSucceeded, TextFailed}) {
         Texts[i].MultiLine = true;
         Texts[i].Locked = true;
         Texts[i].ScrollBars = 2;
@@ -143,9 +142,9 @@ void frmDelGEMDBWizard::Design() {
         Texts[i].BorderStyle = 0;
         Texts[i].BackColor = kWindowBackground;
     }
-    Texts[0].MoveInto(Frames[PageCompletion], 240, 1020, 4935, 3000);
-    Texts[1].MoveInto(Frames[PageCompletion], 840, 1380, 4335, 2640);
-    label(20, PageCompletion, "To close this wizard, click Finish.", 240, 4200, 4935, 255);
+    Texts[TextSucceeded].MoveInto(Frames[PageCompletion], 240, 1020, 4935, 3000);
+    Texts[TextFailed].MoveInto(Frames[PageCompletion], 840, 1380, 4335, 2640);
+    label(LabelClose, PageCompletion, "To close this wizard, click Finish.", 240, 4200, 4935, 255);
 
     // Buttons.
     Commands[CommandBack].Caption = "< &Back";
@@ -161,7 +160,7 @@ void frmDelGEMDBWizard::Design() {
 
 void frmDelGEMDBWizard::ResizeMe() {
     guard_.Quietly("ResizeMe", [&] {
-        Pictures[0].Move(0, 0, 2415, 5055);
+        Pictures[PictureSide].Move(0, 0, 2415, 5055);
         Frames[PageWelcome].Move(2415, 0, 5415, 4725);
         Frames[FrameButtons].Move(0, 4725, 7815, 735);
         Frames[FrameHeader].Move(0, 0, 7815, 975);
@@ -171,19 +170,12 @@ void frmDelGEMDBWizard::ResizeMe() {
         // The other pages' header texts stand where the event-source page's do.
         for (auto [title, subtitle] : {std::pair{5, 4}, std::pair{13, 14}, std::pair{16, 17}}) {
             Labels[title].Move(Labels[12].Left(), Labels[12].Top());
-            Labels[subtitle].Move(Labels[15].Left(), Labels[15].Top());
+            Labels[subtitle].Move(Labels[LabelSourcesSubtitle].Left(), Labels[LabelSourcesSubtitle].Top());
         }
     });
 }
 
 // ====================================================================== life cycle
-
-void frmDelGEMDBWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "GEMDatabase")
-        GEMDatabase(std::dynamic_pointer_cast<vrdeng50::clsDatabase>(value.ToObject()));
-}
-
-rt::Variant frmDelGEMDBWizard::GetProperty(std::string_view) { return {}; }
 
 void frmDelGEMDBWizard::GEMDatabase(const std::shared_ptr<vrdeng50::clsDatabase>& database) {
     Load();
@@ -202,13 +194,13 @@ void frmDelGEMDBWizard::Form_Load() {
     });
     step([&] { ResizeMe(); });
     step([&] {
-        Pictures[3].FontName = Texts[0].FontName();
+        Pictures[PictureMeasure].FontName = Texts[TextSucceeded].FontName();
         m_ScrollBarShown = true;
     });
     step([&] {
         for (int p : {PageDatabase, PageSources, PageSummary, PageProgress, PageCompletion, FrameHeader})
             Frames[p].Visible = false;
-        Pictures[0].Visible = true;
+        Pictures[PictureSide].Visible = true;
         Frames[PageWelcome].Visible = true;
         Frames[FrameButtons].Visible = true;
         Commands[CommandBack].Enabled = false;
@@ -224,9 +216,26 @@ void frmDelGEMDBWizard::Form_Unload(bool&) {
 // ====================================================================== pages
 
 int32_t frmDelGEMDBWizard::GetCurrentPage() {
-    for (int32_t p : kPageOrder)
-        if (Frames[p].Visible()) return p;
-    return 0;
+    const int32_t page = pages_.Current();
+    return page == core::WizardPages::kStay ? 0 : page;
+}
+
+int32_t frmDelGEMDBWizard::Neighbour(int32_t page, bool next) {
+    switch (page) {
+        case PageWelcome:
+            return next ? PageDatabase : core::WizardPages::kStay;
+        case PageDatabase:
+            return next ? PageSources : PageWelcome;
+        case PageSources:
+            return next ? PageSummary : PageDatabase;
+        case PageSummary:
+            return next ? PageProgress : PageSources;
+        // The deletion ran: there is no way back.
+        case PageProgress:
+            return next ? PageCompletion : core::WizardPages::kStay;
+        default:
+            return core::WizardPages::kStay;
+    }
 }
 
 void frmDelGEMDBWizard::HeaderOf(int32_t page, bool visible) {
@@ -250,7 +259,7 @@ void frmDelGEMDBWizard::ShowPage(bool next, int32_t page) {
     switch (page) {
         case PageWelcome:
             if (!next) return;
-            Pictures[0].Visible = false;
+            Pictures[PictureSide].Visible = false;
             Frames[PageWelcome].Visible = false;
             for (int p : {PageSources, PageSummary, PageProgress}) HeaderOf(p, false);
             Frames[FrameHeader].Visible = true;
@@ -260,12 +269,12 @@ void frmDelGEMDBWizard::ShowPage(bool next, int32_t page) {
         case PageDatabase:
             if (next) {
                 move(PageDatabase, PageSources);
-                Labels[9].Visible = true;
+                Labels[LabelSourcesNext].Visible = true;
             } else {
                 Frames[PageDatabase].Visible = false;
                 HeaderOf(PageDatabase, false);
                 Frames[FrameHeader].Visible = false;
-                Pictures[0].Visible = true;
+                Pictures[PictureSide].Visible = true;
                 Frames[PageWelcome].Visible = true;
                 // Next, disabled on the database page while no row was chosen, leads on again.
                 Commands[CommandNext].Enabled = true;
@@ -276,7 +285,7 @@ void frmDelGEMDBWizard::ShowPage(bool next, int32_t page) {
                 move(PageSources, PageSummary);
             } else {
                 move(PageSources, PageDatabase);
-                FocusQuietly(ListViews[ListDatabases]);
+                ListViews[ListDatabases].TrySetFocus();
             }
             break;
         case PageSummary:
@@ -284,7 +293,7 @@ void frmDelGEMDBWizard::ShowPage(bool next, int32_t page) {
                 move(PageSummary, PageProgress);
             } else {
                 move(PageSummary, PageSources);
-                Labels[9].Visible = true;
+                Labels[LabelSourcesNext].Visible = true;
             }
             break;
         case PageProgress:
@@ -292,10 +301,10 @@ void frmDelGEMDBWizard::ShowPage(bool next, int32_t page) {
             Frames[PageProgress].Visible = false;
             HeaderOf(PageProgress, false);
             Frames[FrameHeader].Visible = false;
-            Pictures[0].Visible = true;
+            Pictures[PictureSide].Visible = true;
             Commands[CommandBack].Enabled = false;
             Commands[CommandNext].Caption = "&Finish";
-            Labels[6].Visible = false;
+            Labels[LabelFailed].Visible = false;
             Frames[PageCompletion].Visible = true;
             break;
         default:
@@ -315,10 +324,7 @@ bool frmDelGEMDBWizard::HasSelectedItem(ui::ListView& list) {
 
 void frmDelGEMDBWizard::Commands_Click(int Index) {
     try {
-        if (Index == CommandCancel) {
-            Unload();
-            return;
-        }
+        if (buttons_.HandleStandardCommand(Index)) return;  // Cancel unloads
         if (Index == CommandNext) {
             if (Frames[PageCompletion].Visible()) {
                 Unload();
@@ -327,7 +333,7 @@ void frmDelGEMDBWizard::Commands_Click(int Index) {
             if (GetCurrentPage() == PageDatabase && m_Database &&
                 m_Database->Status() == vrdeng50::dbsLoaded && !PublicsVrdgui::IsUnitTestMode()) {
                 if (ErrorFeedback::ShowFeedback(89, m_Database->Name(), ui::vbYesNo, kCaption) != ui::vbYes) {
-                    FocusQuietly(ListViews[ListDatabases]);
+                    ListViews[ListDatabases].TrySetFocus();
                     return;
                 }
             }
@@ -339,7 +345,7 @@ void frmDelGEMDBWizard::Commands_Click(int Index) {
         }
         if (!IsLoaded()) return;
         // After Next and Back (idempotent: a skipped page runs them twice).
-        if (Frames[PageSources].Visible()) FocusQuietly(ListViews[ListSources]);
+        if (Frames[PageSources].Visible()) ListViews[ListSources].TrySetFocus();
         Commands[CommandBack].Enabled = !Frames[PageWelcome].Visible() && !Frames[PageCompletion].Visible();
     } catch (...) {
         rt::CaptureCurrentException();
@@ -353,8 +359,16 @@ void frmDelGEMDBWizard::Commands_Click(int Index) {
     }
 }
 
-void frmDelGEMDBWizard::NextClick() {
-    ShowPage(true, GetCurrentPage());
+void frmDelGEMDBWizard::NextClick() { pages_.Next(); }
+
+void frmDelGEMDBWizard::BackClick() { pages_.Back(); }
+
+void frmDelGEMDBWizard::Arrive(int32_t from, bool next) {
+    ShowPage(next, from);
+    if (!next) {
+        if (Frames[PageSources].Visible() && !HasSources()) Commands_Click(CommandBack);
+        return;
+    }
     switch (GetCurrentPage()) {
         case PageDatabase:
             FillDatabaseList();
@@ -371,7 +385,7 @@ void frmDelGEMDBWizard::NextClick() {
         case PageProgress: {
             core::Hourglass("Performing requested actions...");
             GemDatabaseDeletion deletion(m_Database);
-            auto results = deletion.ExecuteDeletion(ProgressBars[0]);
+            auto results = deletion.ExecuteDeletion(ProgressBars[ProgressDeletion]);
             core::EndHourglass();
             ShowPage(true, GetCurrentPage());
             if (Frames[PageCompletion].Visible()) ShowReport(results);
@@ -380,11 +394,6 @@ void frmDelGEMDBWizard::NextClick() {
         default:
             break;
     }
-}
-
-void frmDelGEMDBWizard::BackClick() {
-    ShowPage(false, GetCurrentPage());
-    if (Frames[PageSources].Visible() && !HasSources()) Commands_Click(CommandBack);
 }
 
 void frmDelGEMDBWizard::ListViews_ItemClick(int Index, ui::ListItem* Item) {
@@ -416,7 +425,7 @@ void frmDelGEMDBWizard::FillDatabaseList() {
         list.SelectedItem = chosen;
         chosen->Selected = true;
         chosen->EnsureVisible();
-        FocusQuietly(list);
+        list.TrySetFocus();
     } else {
         for (int32_t i = 1; i <= list.ListItems.Count(); ++i) list.ListItems(i).Selected = false;
         Commands[CommandNext].Enabled = false;
@@ -440,7 +449,7 @@ void frmDelGEMDBWizard::FillEventSourceList() {
     }
     std::string subtitle = kSourcesSubtitle;
     subtitle.replace(subtitle.find("<name>"), 6, " '" + m_Database->Name() + "'");
-    Labels[15].Caption = subtitle;
+    Labels[LabelSourcesSubtitle].Caption = subtitle;
     core::EndHourglass();
 }
 
@@ -466,10 +475,10 @@ void frmDelGEMDBWizard::FillSummaryList() {
 // ====================================================================== the report
 
 void frmDelGEMDBWizard::Texts_Change(int Index) {
-    if (Index != 0 && Index != 1) return;
+    if (Index != TextSucceeded && Index != TextFailed) return;
     auto& box = Texts[Index];
     const int32_t available = box.Height() - 60;
-    const bool wanted = Pictures[3].TextHeight(box.Text()) > available;
+    const bool wanted = Pictures[PictureMeasure].TextHeight(box.Text()) > available;
     if (wanted != m_ScrollBarShown) {
         m_ScrollBarShown = wanted;
         box.VScrollVisible = wanted;
@@ -477,8 +486,8 @@ void frmDelGEMDBWizard::Texts_Change(int Index) {
 }
 
 void frmDelGEMDBWizard::ShowReport(const std::vector<DeletionStepResult>& results) {
-    Texts_Change(0);
-    Texts_Change(1);
+    Texts_Change(TextSucceeded);
+    Texts_Change(TextFailed);
     bool succeeded = true;
     for (auto& r : results) succeeded = succeeded && r.ErrorNumber == 0;
     vrdeng50::clsErrorInfo info;
@@ -492,19 +501,19 @@ void frmDelGEMDBWizard::ShowReport(const std::vector<DeletionStepResult>& result
             report += "  " + r.Text + kCrLf;
         }
     }
-    const int32_t bottom = Labels[20].Top();
+    const int32_t bottom = Labels[LabelClose].Top();
     if (succeeded) {
-        auto& box = Texts[0];
+        auto& box = Texts[TextSucceeded];
         box.Text = std::string("Succeeded: ") + kCrLf + report;
-        box.Move(box.Left(), Labels[6].Top(), box.Width(), bottom - Labels[6].Top());
+        box.Move(box.Left(), Labels[LabelFailed].Top(), box.Width(), bottom - Labels[LabelFailed].Top());
         box.Visible = true;
     } else {
-        Pictures[2].Visible = true;
-        Labels[6].Visible = true;
-        auto& box = Texts[1];
+        Pictures[PictureFailed].Visible = true;
+        Labels[LabelFailed].Visible = true;
+        auto& box = Texts[TextFailed];
         box.Text = report;
-        box.Move(box.Left(), Texts[0].Top(), box.Width(), bottom - Texts[0].Top());
+        box.Move(box.Left(), Texts[TextSucceeded].Top(), box.Width(), bottom - Texts[TextSucceeded].Top());
         box.Visible = true;
-        Pictures[2].Top = box.Top();
+        Pictures[PictureFailed].Top = box.Top();
     }
 }

@@ -1,8 +1,8 @@
 // The Delete GEM database Wizard's self-tests (a full deletion, a cancelled
 // run, a failing deletion), and the System Audit window's runs of them on a
 // database of its Database View (catalogue tests 151 to 153). The window is
-// reached through frame::IAuditSystemWindow.
-#include "core/ChildWindows.h"
+// reached through frame::IAuditSelfTest.
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/frmDelGEMDBWizard.h"
@@ -89,7 +89,7 @@ bool RunDeleteWizard(const WizardRun& run) {
     ErrorFeedback::ErrorRecord held;
     try {
         frmMain::instance().Load();
-        auto audit = frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+        auto audit = frame::MakeWindowAs<frame::IAuditSelfTest>(frame::wnd::AuditSystem);
         AssertTrue(audit != nullptr, run.notFound);
         audit->SetView(kDatabaseView);
         audit->Window().Show();

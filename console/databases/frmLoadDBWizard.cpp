@@ -71,7 +71,7 @@ void frmLoadDBWizard::Design() {
     BorderStyle = 3;
     SetClientSize(kPageWidth, 5700);
 
-    Pictures[0].Move(0, 0, kSideWidth, kPageHeight + kHeaderHeight);
+    Pictures[PictureSide].Move(0, 0, kSideWidth, kPageHeight + kHeaderHeight);
     Frames[PageWelcome].Move(kSideWidth, 0, kPageWidth - kSideWidth, kPageHeight + kHeaderHeight);
     Frames[PageSummary].Move(kSideWidth, 0, kPageWidth - kSideWidth, kPageHeight + kHeaderHeight);
     Frames[PageErrors].Move(kSideWidth, 0, kPageWidth - kSideWidth, kPageHeight + kHeaderHeight);
@@ -80,14 +80,14 @@ void frmLoadDBWizard::Design() {
         Frames[f].BorderStyle = 0;
 
     // Header band: a small picture, the title and the subtitle.
-    Frame0[1].Move(0, 0, kPageWidth, kHeaderHeight);
-    Frame0[1].BorderStyle = 0;
-    Pictures[1].MoveInto(Frame0[1], kPageWidth - 840, 120, 600, 600);
-    Pictures[1].BorderStyle = 0;
-    Labels[4].MoveInto(Frame0[1], 240, 120, 6600, 255);
-    Labels[4].FontBold = true;
-    Labels[4].FontName = "Arial";
-    Labels[5].MoveInto(Frame0[1], 480, 420, 6360, 435);
+    Frame0[HeaderBand].Move(0, 0, kPageWidth, kHeaderHeight);
+    Frame0[HeaderBand].BorderStyle = 0;
+    Pictures[PictureHeader].MoveInto(Frame0[HeaderBand], kPageWidth - 840, 120, 600, 600);
+    Pictures[PictureHeader].BorderStyle = 0;
+    Labels[LabelTitle].MoveInto(Frame0[HeaderBand], 240, 120, 6600, 255);
+    Labels[LabelTitle].FontBold = true;
+    Labels[LabelTitle].FontName = "Arial";
+    Labels[LabelSubtitle].MoveInto(Frame0[HeaderBand], 480, 420, 6360, 435);
 
     // Button band.
     Frame0[0].Move(0, kPageHeight + kHeaderHeight, kPageWidth, 600);
@@ -109,7 +109,7 @@ void frmLoadDBWizard::Design() {
         Labels[index].WordWrap = true;
     };
     auto source = [&](int index, const std::string& caption) {
-        Labels[index].MoveInto(Frame0[1], 240, 120, 100, 100);
+        Labels[index].MoveInto(Frame0[HeaderBand], 240, 120, 100, 100);
         Labels[index].Caption = caption;
         Labels[index].Visible = false;
     };
@@ -129,11 +129,11 @@ void frmLoadDBWizard::Design() {
     for (int f : {PageDatabase, PagePeriod, PageCollect, PageLoadSchedule, PagePolicy})
         Frames[f].Move(0, kHeaderHeight, kPageWidth, kPageHeight);
     text(11, Frames[PageDatabase], 240, 255, "Select a &database, and then click Next.");
-    ListViews[0].MoveInto(Frames[PageDatabase], 480, 600, 6840, 3360);
-    ListViews[0].View = ui::lvwReport;
-    ListViews[0].LabelEdit = ui::lvwManual;
-    ListViews[0].HideSelection = false;
-    ListViews[0].FullRowSelect = true;
+    ListViews[ListDatabases].MoveInto(Frames[PageDatabase], 480, 600, 6840, 3360);
+    ListViews[ListDatabases].View = ui::lvwReport;
+    ListViews[ListDatabases].LabelEdit = ui::lvwManual;
+    ListViews[ListDatabases].HideSelection = false;
+    ListViews[ListDatabases].FullRowSelect = true;
 
     // Period.
     source(7, "Choose Period");
@@ -190,9 +190,9 @@ void frmLoadDBWizard::Design() {
     PolicyOptions[PolicyFixed].MoveInto(Frames[PagePolicy], 480, 1200, 6840, 255);
     PolicyOptions[PolicyFixed].Caption = "&Fixed: an explicit one from the following collection:";
     PolicyOptions[PolicyMatching].Value = true;
-    TreeViews[0].MoveInto(Frames[PagePolicy], 720, 1500, 6600, 2580);
-    TreeViews[0].LabelEdit = ui::tvwManual;
-    TreeViews[0].HideSelection = false;
+    TreeViews[TreePolicies].MoveInto(Frames[PagePolicy], 720, 1500, 6600, 2580);
+    TreeViews[TreePolicies].LabelEdit = ui::tvwManual;
+    TreeViews[TreePolicies].HideSelection = false;
 
     // Summary.
     text(20, Frames[PageSummary], 240, 735, "Completing the Load Database Wizard");
@@ -224,11 +224,11 @@ void frmLoadDBWizard::Design() {
     // Spare captions of the layout.
     for (int i : {14, 31, 33}) source(i, "");
 
-    SetTabOrder({&ListViews[0], &DTPickers[PickerFromDate], &DTPickers[PickerFromTime],
+    SetTabOrder({&ListViews[ListDatabases], &DTPickers[PickerFromDate], &DTPickers[PickerFromTime],
                  &DTPickers[PickerUntilDate], &DTPickers[PickerUntilTime], &CollectOptions[CollectFirst],
                  &CollectOptions[CollectNot], &PolicyOptions[PolicyMatching], &PolicyOptions[PolicyNewest],
-                 &PolicyOptions[PolicyFixed], &TreeViews[0], &Commands[CommandBack], &Commands[CommandNext],
-                 &Commands[CommandCancel]});
+                 &PolicyOptions[PolicyFixed], &TreeViews[TreePolicies], &Commands[CommandBack],
+                 &Commands[CommandNext], &Commands[CommandCancel]});
 }
 
 // ---------------------------------------------------------------- navigation
@@ -333,19 +333,19 @@ void frmLoadDBWizard::Form_Load() {
             Frames[f].Move(Frames[PageWelcome].Left(), Frames[PageWelcome].Top(), Frames[PageWelcome].Width(),
                            Frames[PageWelcome].Height());
         }
-        Frame0[1].Move(Pictures[0].Left(), 0);
+        Frame0[HeaderBand].Move(Pictures[PictureSide].Left(), 0);
     });
     guard_("Form_Load", [&] {
         m_TreeEx = std::make_unique<clsTreeEx>();
-        m_TreeEx->Tree(&TreeViews[0]);
-        TreeViews[0].ImageList = frmResources::instance().CurrentImageList();
+        m_TreeEx->Tree(&TreeViews[TreePolicies]);
+        TreeViews[TreePolicies].ImageList = frmResources::instance().CurrentImageList();
         // The header's picture: a GEM database.
         auto images = frmResources::instance().CurrentImageList();
         if (images && images->ListImages.Count() >= kHeaderImage)
-            Pictures[1].Picture = images->ListImages(kHeaderImage).Picture();
+            Pictures[PictureHeader].Picture = images->ListImages(kHeaderImage).Picture();
     });
     guard_("Form_Load", [&] {
-        Frames[PageDatabase].Move(0, Frame0[1].Height(), kPageWidth, kPageHeight);
+        Frames[PageDatabase].Move(0, Frame0[HeaderBand].Height(), kPageWidth, kPageHeight);
         for (int f : {PagePeriod, PageCollect, PageLoadSchedule, PagePolicy}) {
             Frames[f].Move(Frames[PageDatabase].Left(), Frames[PageDatabase].Top(),
                            Frames[PageDatabase].Width(), Frames[PageDatabase].Height());
@@ -384,18 +384,18 @@ clsTreeEx& frmLoadDBWizard::TreeEx() {
 // ---------------------------------------------------------------- pages
 
 void frmLoadDBWizard::ShowPageHeader(bool show) {
-    Frame0[1].Visible = show;
-    Pictures[0].Visible = !show;
+    Frame0[HeaderBand].Visible = show;
+    Pictures[PictureSide].Visible = !show;
 }
 
 void frmLoadDBWizard::FillDatabaseNameInLabels(int titleIndex, int subtitleIndex) {
-    Labels[4].Caption = Labels[titleIndex].Caption();
-    Labels[5].Caption =
+    Labels[LabelTitle].Caption = Labels[titleIndex].Caption();
+    Labels[LabelSubtitle].Caption =
         WithDatabaseName(Labels[subtitleIndex].Caption(), [this] { return SelectedDatabaseName(); });
 }
 
 std::shared_ptr<vrdeng50::clsDatabase> frmLoadDBWizard::SelectedDatabase() {
-    for (auto& item : ListViews[0].ListItems)
+    for (auto& item : ListViews[ListDatabases].ListItems)
         if (item.Selected()) return core::App().Databases()->Item(item.Text());
     return nullptr;
 }
@@ -428,7 +428,7 @@ void frmLoadDBWizard::ShowPage(int32_t page) {
             back.Enabled = false;
             next.Caption = kNext;
             next.Enabled = true;
-            IgnoringFailure([&] { next.SetFocus(); });
+            next.TrySetFocus();
             break;
         case PageDatabase:
             Frames[PageDatabase].Visible = true;
@@ -462,13 +462,13 @@ void frmLoadDBWizard::ShowPage(int32_t page) {
             next.Caption = kFinish;
             next.Enabled = true;
             if (!m_Database) rt::Raise(rt::errc::ObjectNotSet);
-            Labels[34].Caption = "GEM database: " + m_Database->Name();
-            Labels[22].Caption = "Period: " + std::string(" From ") +
-                                 DateToString(PickerDateTime(PickerFromDate, PickerFromTime)) + "\r\n" +
-                                 "              until " +
-                                 DateToString(PickerDateTime(PickerUntilDate, PickerUntilTime));
-            Labels[32].Caption = "Policy: " + PolicySummary();
-            Labels[21].Caption =
+            Labels[LabelSummaryDatabase].Caption = "GEM database: " + m_Database->Name();
+            Labels[LabelSummaryPeriod].Caption =
+                "Period: " + std::string(" From ") +
+                DateToString(PickerDateTime(PickerFromDate, PickerFromTime)) + "\r\n" +
+                "              until " + DateToString(PickerDateTime(PickerUntilDate, PickerUntilTime));
+            Labels[LabelSummaryPolicy].Caption = "Policy: " + PolicySummary();
+            Labels[LabelSummaryCollect].Caption =
                 std::string("Collect now: ") + (CollectOptions[CollectFirst].Value() ? "Yes." : "No.");
             break;
         }
@@ -486,7 +486,7 @@ void frmLoadDBWizard::ShowPage(int32_t page) {
 }
 
 void frmLoadDBWizard::FillDatabaseList() {
-    auto& list = ListViews[0];
+    auto& list = ListViews[ListDatabases];
     list.ListItems.Clear();
     for (auto& db : core::App().Databases()->Items()) {
         if (db->DatabaseType() != vrdeng50::dbtGem || db->LogPlatformInstances()->Count() < 1) continue;
@@ -503,7 +503,7 @@ void frmLoadDBWizard::FillDatabaseList() {
 void frmLoadDBWizard::InitPages(int32_t page) {
     switch (page) {
         case PageDatabase: {
-            auto& list = ListViews[0];
+            auto& list = ListViews[ListDatabases];
             list.ColumnHeaders.Clear();
             list.ColumnHeaders.Add(-1, "", "Database Name", list.Width() - 90);
             list.SmallIcons = frmResources::instance().CurrentImageList();
@@ -517,7 +517,7 @@ void frmLoadDBWizard::InitPages(int32_t page) {
             break;
         case PagePolicy:
             FillPolicyTree();
-            TreeViews[0].Enabled =
+            TreeViews[TreePolicies].Enabled =
                 PolicyOptions[PolicyFixed].Value() || PolicyOptions[PolicyMatching].Value();
             break;
         default:
@@ -557,7 +557,7 @@ bool frmLoadDBWizard::DTPickers_Validate(int index) {
                            ui::vbExclamation, Caption());
         };
         if (!focusFirst) message();
-        IgnoringFailure([&] { DTPickers[picker].SetFocus(); });
+        DTPickers[picker].TrySetFocus();
         if (focusFirst) message();
         return false;
     };
@@ -636,7 +636,7 @@ void frmLoadDBWizard::LoadNow() {
         guard_.TraceOnly("LoadNow");
         const std::string details = ErrorFeedback::GetErrorDetailsText();
         rt::Err().Clear();
-        Labels[36].Caption = details;
+        Labels[LabelErrors].Caption = details;
         core::CancelHourglass();
         m_CurrentPage = PageErrors;
     }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "contracts/Databases.h"
 #include "core/EventGuard.h"
-#include "core/LoadDatabaseDialog.h"
 #include "core/WizardPages.h"
 #include "core/clsTreeEx.h"
 #include "rt/Variant.h"
@@ -24,6 +24,7 @@ class clsPolicySection;
 
 class frmLoadDBWizard : public ui::FormClass<frmLoadDBWizard>, public frame::ILoadDatabaseWizard {
   public:
+    ui::Form& Window() override { return *this; }
     // Pages: the numbers of m_CurrentPage, each its frame's index.
     static constexpr int32_t PageDatabase = 0, PagePeriod = 1, PageCollect = 2, PageLoadSchedule = 3,
                              PagePolicy = 4, PageWelcome = 10, PageSummary = 11, PageErrors = 12;
@@ -31,11 +32,19 @@ class frmLoadDBWizard : public ui::FormClass<frmLoadDBWizard>, public frame::ILo
     static constexpr int PickerFromDate = 0, PickerFromTime = 1, PickerUntilDate = 2, PickerUntilTime = 3;
     static constexpr int PolicyMatching = 0, PolicyNewest = 1, PolicyFixed = 2;
     static constexpr int CollectFirst = 0, CollectNot = 1;
+    static constexpr int TreePolicies = 0, ListDatabases = 0, HeaderBand = 1, PictureSide = 0,
+                         PictureHeader = 1;
+    // The header band's title and subtitle, the summary's lines, the error page's text.
+    static constexpr int LabelTitle = 4, LabelSubtitle = 5, LabelSummaryDatabase = 34,
+                         LabelSummaryPeriod = 22, LabelSummaryPolicy = 32, LabelSummaryCollect = 21,
+                         LabelErrors = 36;
 
     frmLoadDBWizard();
 
     // --- Public ------------------------------------------------------------
-    void Database(std::shared_ptr<vrdeng50::clsDatabase> database) override { m_Database = std::move(database); }
+    void Database(std::shared_ptr<vrdeng50::clsDatabase> database) override {
+        m_Database = std::move(database);
+    }
     std::string DateToString(rt::Date d) const;
 
     // The page a button leads to from a page (Back 1, Next 2), both conditions
@@ -57,9 +66,9 @@ class frmLoadDBWizard : public ui::FormClass<frmLoadDBWizard>, public frame::ILo
     // --- Controls ------------------------------------------------------------
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2, 3, 4, 10, 11, 12}};
     ui::ControlArray<ui::Frame> Frame0{this, "Frame0", {0, 1}};
-    ui::ControlArray<ui::Label> Labels{this, "Labels", {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                                        14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                                        28, 30, 31, 32, 33, 34, 36}};
+    ui::ControlArray<ui::Label> Labels{
+        this, "Labels", {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 18,
+                         19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 32, 33, 34, 36}};
     ui::Ctl<ui::Label> Label1{this, "Label1"};
     ui::Ctl<ui::Label> Label2{this, "Label2"};
     ui::ControlArray<ui::PictureBox> Pictures{this, "Pictures", {0, 1}};

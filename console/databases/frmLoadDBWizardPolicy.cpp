@@ -67,15 +67,16 @@ void frmLoadDBWizard::FillPolicyTree() {
     auto& app = core::App();
     clsTreeEx& tree = TreeEx();
     tree.ClearNodes();
-    ui::Node& root = tree.AddNode({}, {}, PublicsVrdgui::Application, app.ServerName(), rt::Variant(kImgSection));
-    ui::Node& committed = tree.AddNode(root, ui::tvwChild, app.PolicySection(vrdeng50::pstCommitted), "Committed",
-                                       rt::Variant(kImgSection));
+    ui::Node& root =
+        tree.AddNode({}, {}, PublicsVrdgui::Application, app.ServerName(), rt::Variant(kImgSection));
+    ui::Node& committed = tree.AddNode(root, ui::tvwChild, app.PolicySection(vrdeng50::pstCommitted),
+                                       "Committed", rt::Variant(kImgSection));
     AddPolicyNodes(&committed, app.PolicySection(vrdeng50::pstCommitted));
-    ui::Node& work =
-        tree.AddNode(root, ui::tvwChild, app.PolicySection(vrdeng50::pstWork), "Work", rt::Variant(kImgSection));
+    ui::Node& work = tree.AddNode(root, ui::tvwChild, app.PolicySection(vrdeng50::pstWork), "Work",
+                                  rt::Variant(kImgSection));
     AddPolicyNodes(&work, app.PolicySection(vrdeng50::pstWork));
     root.Expanded = true;
-    TreeViews[0].SelectedItem = nullptr;
+    TreeViews[TreePolicies].SelectedItem = nullptr;
     core::EndHourglass();
 }
 
@@ -84,29 +85,26 @@ void frmLoadDBWizard::AddPolicyNodes(ui::Node* parentNode,
     clsTreeEx& tree = TreeEx();
     for (auto& policy : section->Items()) {
         if (parentNode)
-            tree.AddNode(*parentNode, ui::tvwChild, policy, PolicyDisplayText(*policy), rt::Variant(kImgPolicy));
+            tree.AddNode(*parentNode, ui::tvwChild, policy, PolicyDisplayText(*policy),
+                         rt::Variant(kImgPolicy));
         else
             tree.AddNode({}, {}, policy, PolicyDisplayText(*policy), rt::Variant(kImgPolicy));
     }
 }
 
 void frmLoadDBWizard::DisablePolicyTree() {
-    Swap(TreeViews[0], {kImgSection, kImgSectionOpen, kImgPolicy}, {kImgSectionGrey, kImgSectionOpenGrey, kImgPolicyGrey});
+    Swap(TreeViews[TreePolicies], {kImgSection, kImgSectionOpen, kImgPolicy},
+         {kImgSectionGrey, kImgSectionOpenGrey, kImgPolicyGrey});
 }
 
 void frmLoadDBWizard::EnablePolicyTree() {
-    Swap(TreeViews[0], {kImgSectionGrey, kImgSectionOpenGrey, kImgPolicyGrey}, {kImgSection, kImgSectionOpen, kImgPolicy});
-    if (Frames[PagePolicy].Visible()) {
-        try {
-            TreeViews[0].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
-    }
+    Swap(TreeViews[TreePolicies], {kImgSectionGrey, kImgSectionOpenGrey, kImgPolicyGrey},
+         {kImgSection, kImgSectionOpen, kImgPolicy});
+    if (Frames[PagePolicy].Visible()) TreeViews[TreePolicies].TrySetFocus();
 }
 
 void frmLoadDBWizard::SelectPolicyNode(ui::Node* node) {
-    if (node) TreeViews[0].SelectedItem = ui::Ref<ui::Node>(node);
+    if (node) TreeViews[TreePolicies].SelectedItem = ui::Ref<ui::Node>(node);
 }
 
 ui::Node* frmLoadDBWizard::GetNewestPolicyNode() {
@@ -133,9 +131,10 @@ void frmLoadDBWizard::SelectMatchingPolicy(rt::Date date) {
 }
 
 std::shared_ptr<vrdeng50::clsPolicy> frmLoadDBWizard::SelectedPolicy() {
-    if (ui::Node* node = TreeViews[0].SelectedItem.Raw().get()) {
+    if (ui::Node* node = TreeViews[TreePolicies].SelectedItem.Raw().get()) {
         auto object = TreeEx().GetObject(*node);
-        if (object && object->ClassName() == "clsPolicy") return std::dynamic_pointer_cast<vrdeng50::clsPolicy>(object);
+        if (object && object->ClassName() == "clsPolicy")
+            return std::dynamic_pointer_cast<vrdeng50::clsPolicy>(object);
         return nullptr;
     }
     return GetMatchingPolicy(

@@ -27,7 +27,8 @@ void Clear() { core::App().ClearSimulatedError(); }
 
 bool frmLoadDBWizard::testLoadDbWizard(std::string&, bool noRealSources) {
     auto page = [&](int32_t frame, const char* what) {
-        AssertTrue(Frames[frame].Visible(), std::string("testLoadNow: Assure ") + what + " screen is visible");
+        AssertTrue(Frames[frame].Visible(),
+                   std::string("testLoadNow: Assure ") + what + " screen is visible");
     };
     auto never = [&] { return m_Database->LoadSchedule()->IsNever(); };
     Show();
@@ -106,10 +107,7 @@ bool frmLoadDBWizard::unit_testDummyMachine(std::string& message) {
     } catch (...) {
         rt::CaptureCurrentException();
         const rt::ErrObject kept = rt::Err();
-        try {
-            frmMain::instance().Unload();
-        } catch (...) {
-        }
+        rt::IgnoringFailure([] { frmMain::instance().Unload(); });
         rt::Err() = kept;
         message = kept.Description;
         kept.Reraise();
@@ -149,8 +147,10 @@ bool frmLoadDBWizard::unit_testDTPickers_Validate(std::string&) {
     for (const Row& row : rows) {
         DTPickers[PickerFromDate].Value = row.start;
         DTPickers[PickerUntilDate].Value = row.end;
-        AssertEquals(rt::Variant(DTPickers_Validate(PickerFromDate)), rt::Variant(row.startValid), row.startMessage);
-        AssertEquals(rt::Variant(DTPickers_Validate(PickerUntilDate)), rt::Variant(row.endValid), row.endMessage);
+        AssertEquals(rt::Variant(DTPickers_Validate(PickerFromDate)), rt::Variant(row.startValid),
+                     row.startMessage);
+        AssertEquals(rt::Variant(DTPickers_Validate(PickerUntilDate)), rt::Variant(row.endValid),
+                     row.endMessage);
         if (row.nextPage >= 0) {
             Commands_Click(CommandNext);
             AssertEquals(rt::Variant(m_CurrentPage), rt::Variant(row.nextPage), row.nextMessage);
@@ -170,36 +170,36 @@ bool frmLoadDBWizard::unit_testfrmLoadDBWizard(std::string& message) {
             call();
             Clear();
         };
-        Form_Load();                                             // 1
-        testDatabase();                                          // 2
-        Form_Load();                                             // 3
-        (void)SelectedDatabase();                                // 4
-        (void)SelectedDatabaseName();                            // 5
-        Commands_Click(CommandBack);                             // 6
+        Form_Load();                   // 1
+        testDatabase();                // 2
+        Form_Load();                   // 3
+        (void)SelectedDatabase();      // 4
+        (void)SelectedDatabaseName();  // 5
+        Commands_Click(CommandBack);   // 6
         Commands_Click(CommandNext);
         armed([&] { Commands_Click(CommandNext); });
-        DTPickers_Change(PickerFromTime);                        // 7
+        DTPickers_Change(PickerFromTime);  // 7
         armed([&] { DTPickers_Change(PickerFromTime); });
-        Form_Activate();                                         // 8
+        Form_Activate();  // 8
         armed([&] { Form_Activate(); });
-        ShowPageHeader(true);                                    // 9
+        ShowPageHeader(true);  // 9
         ShowPageHeader(false);
-        FillDatabaseNameInLabels(10, 19);                        // 10
-        FillDatabaseList();                                      // 11
+        FillDatabaseNameInLabels(10, 19);                           // 10
+        FillDatabaseList();                                         // 11
         for (int32_t page : {2, 0, 12, 11, 1, 4}) InitPages(page);  // 12
         for (int32_t page : {2, 0, 12, 1, 4, 11}) ShowPage(page);   // 13
-        (void)DateToString(rt::Now());                           // 14
-        ListViews_Click(0);                                      // 15
+        (void)DateToString(rt::Now());                              // 14
+        ListViews_Click(0);                                         // 15
         armed([&] { ListViews_Click(0); });
         for (int i : {PolicyMatching, PolicyNewest, PolicyFixed}) PolicyOptions_Click(i);  // 16
         armed([&] { PolicyOptions_Click(PolicyFixed); });
-        (void)PickerTime(PickerFromTime);                        // 17
-        (void)PickerDate(PickerFromDate);                        // 18
-        FillPolicyTree();                                        // 19
-        SelectNewestPolicy();                                    // 20
+        (void)PickerTime(PickerFromTime);  // 17
+        (void)PickerDate(PickerFromDate);  // 18
+        FillPolicyTree();                  // 19
+        SelectNewestPolicy();              // 20
         (void)SelectedPolicy();
         AddPolicyNodes(selectedNode(), core::App().PolicySection(vrdeng50::pstCommitted));  // 21
-        TreeViews_Click(0);                                      // 22
+        TreeViews_Click(0);                                                                 // 22
         armed([&] { TreeViews_Click(0); });
         DisablePolicyTree();                                     // 23
         EnablePolicyTree();                                      // 24
@@ -212,8 +212,8 @@ bool frmLoadDBWizard::unit_testfrmLoadDBWizard(std::string& message) {
         (void)PickerDateTime(PickerUntilDate, PickerUntilTime);  // 31
         TreeViews_NodeClick(0, selectedNode());                  // 32
         armed([&] { TreeViews_NodeClick(0, selectedNode()); });
-        (void)HasRealEventSources();                             // 33
-        {                                                        // 34: LoadNow on the period reversed
+        (void)HasRealEventSources();  // 33
+        {                             // 34: LoadNow on the period reversed
             const rt::Date fromDate = PickerDate(PickerFromDate), untilDate = PickerDate(PickerUntilDate);
             const rt::Date fromTime = PickerTime(PickerFromTime), untilTime = PickerTime(PickerUntilTime);
             DTPickers[PickerFromDate].Value = untilDate;
@@ -226,7 +226,7 @@ bool frmLoadDBWizard::unit_testfrmLoadDBWizard(std::string& message) {
             LoadNow();
             Clear();
         }
-        bool cancel = false;                                     // 35
+        bool cancel = false;  // 35
         Form_Unload(cancel);
     } catch (...) {
         Rethrow(message);

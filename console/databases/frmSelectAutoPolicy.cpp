@@ -1,7 +1,6 @@
 #include "databases/frmSelectAutoPolicy.h"
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/MomentOrder.h"
 #include "databases/SimulatedError.h"
@@ -12,7 +11,8 @@
 namespace {
 
 const frame::WindowRegistration registration{
-    frame::wnd::SelectAutoPolicy, [] { return std::shared_ptr<ui::Form>(frmSelectAutoPolicy::instancePtr()); }};
+    frame::wnd::SelectAutoPolicy,
+    [] { return std::shared_ptr<ui::Form>(frmSelectAutoPolicy::instancePtr()); }};
 
 }  // namespace
 
@@ -42,8 +42,8 @@ void frmSelectAutoPolicy::Design() {
     Commands[CommandCancel].Move(2475, 780, 1095, 375);
     Commands[CommandHelp].Caption = "&Help";
     Commands[CommandHelp].Move(3705, 780, 1095, 375);
-    SetTabOrder({&DTPickers[PickerDate], &DTPickers[PickerTime], &Commands[CommandOK], &Commands[CommandCancel],
-                 &Commands[CommandHelp]});
+    SetTabOrder({&DTPickers[PickerDate], &DTPickers[PickerTime], &Commands[CommandOK],
+                 &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 // The start handlers note the simulated error and go on.
@@ -98,7 +98,8 @@ void frmSelectAutoPolicy::Commands_Click(int Index) {
 void frmSelectAutoPolicy::TakeMoment() {
     rt::Date date = DTPickers[PickerDate].Value;
     rt::Date time = DTPickers[PickerTime].Value;
-    m_PolicyDate = rt::MakeDate(rt::Year(date), rt::Month(date), rt::Day(date), rt::Hour(time), rt::Minute(time), 0);
+    m_PolicyDate =
+        rt::MakeDate(rt::Year(date), rt::Month(date), rt::Day(date), rt::Hour(time), rt::Minute(time), 0);
     auto& app = core::App();
     rt::Date earliest = app.InputCheck()->EarliestDate();
     const double moment = databases::MomentKey(m_PolicyDate);
@@ -107,11 +108,7 @@ void frmSelectAutoPolicy::TakeMoment() {
             ui::MsgBox("Please enter a date between " + rt::FormatDate(earliest, "Short Date") +
                            " and the current date and time.",
                        ui::vbExclamation, Caption());
-        try {
-            DTPickers[PickerDate].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { DTPickers[PickerDate].SetFocus(); });
         return;
     }
     core::Hourglass("Getting Automatic Policy from Vorlane Server...");

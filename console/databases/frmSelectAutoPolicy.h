@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "contracts/Policies.h"
 #include "core/EventGuard.h"
-#include "core/PolicyDialogs.h"
 #include "rt/Variant.h"
 #include "ui/UI.h"
 
@@ -16,6 +16,7 @@ class clsPolicy;
 
 class frmSelectAutoPolicy : public ui::FormClass<frmSelectAutoPolicy>, public frame::ISelectAutoPolicyDialog {
   public:
+    ui::Form& Window() override { return *this; }
     static constexpr int PickerDate = 0, PickerTime = 1;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
     static constexpr int32_t kHelpContext = 33095;
@@ -25,7 +26,9 @@ class frmSelectAutoPolicy : public ui::FormClass<frmSelectAutoPolicy>, public fr
     // frame::ISelectAutoPolicyDialog
     bool Cancelled() override { return cancelled_; }
     std::shared_ptr<vrdeng50::clsPolicy> AutoPolicy() override { return autoPolicy_; }
-    void SetAutoPolicy(std::shared_ptr<vrdeng50::clsPolicy> policy) override { autoPolicy_ = std::move(policy); }
+    void SetAutoPolicy(std::shared_ptr<vrdeng50::clsPolicy> policy) override {
+        autoPolicy_ = std::move(policy);
+    }
 
     // The chosen moment: now at every load, the pickers' moment at OK.
     rt::Date m_PolicyDate;

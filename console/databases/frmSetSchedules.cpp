@@ -1,9 +1,9 @@
 #include "databases/frmSetSchedules.h"
 
+#include "contracts/Schedules.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "core/ScheduleDialogs.h"
 #include "core/frmYesNoYesToAllNoToAll.h"
 #include "engine/Application.h"
 #include "engine/Databases.h"
@@ -18,7 +18,7 @@ const frame::WindowRegistration registration{
     frame::wnd::SetSchedules, [] { return std::shared_ptr<ui::Form>(frmSetSchedules::instancePtr()); }};
 
 // Shows the editor modally on the schedule; true unless it was cancelled.
-bool EditSchedule(std::string_view editorClass, const std::shared_ptr<vrdeng50::clsSchedule>& schedule,
+bool EditSchedule(frame::WindowName editorClass, const std::shared_ptr<vrdeng50::clsSchedule>& schedule,
                   int32_t purpose, ui::Form& owner) {
     auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(editorClass);
     if (!editor) {
@@ -58,7 +58,8 @@ void frmSetSchedules::Design() {
     text.MoveInto(Frames[0], 120, 285, 3735, 1035);
 
     Commands[CommandCollect].Caption = "&Collect...";
-    Commands[CommandCollect].ToolTipText = "Set Collect Schedules for all Event Sources Connected to the GEM Database.";
+    Commands[CommandCollect].ToolTipText =
+        "Set Collect Schedules for all Event Sources Connected to the GEM Database.";
     Commands[CommandCollect].Move(4320, 600, 1215, 375);
     Commands[CommandLoad].Caption = "&Load...";
     Commands[CommandLoad].ToolTipText = "Set the Load Schedule for this GEM Database.";
@@ -72,8 +73,8 @@ void frmSetSchedules::Design() {
     Commands[CommandHelp].Caption = "&Help";
     Commands[CommandHelp].Move(4320, 2160, 1215, 375);
 
-    SetTabOrder({&Commands[CommandCollect], &Commands[CommandLoad], &Commands[CommandOK], &Commands[CommandCancel],
-                 &Commands[CommandHelp]});
+    SetTabOrder({&Commands[CommandCollect], &Commands[CommandLoad], &Commands[CommandOK],
+                 &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmSetSchedules::Form_Load() {
@@ -93,7 +94,8 @@ void frmSetSchedules::Form_Activate() {
     EnsureLoaded();
     if (!m_FirstActivation) return;
     m_FirstActivation = false;
-    guard_("Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
+    guard_(
+        "Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
     // The role check goes on after a failure of the steps before it.
     guard_(
         "Form_Activate",
@@ -179,14 +181,17 @@ void frmSetSchedules::SaveCollectSchedules() {
     for (auto& source : m_Database->LogPlatformInstances()->Items()) {
         bool give = true;
         if (source->DatabaseCount() > 1) {
-            if (remembered == frmYesNoYesToAllNoToAll::KeyYes || remembered == frmYesNoYesToAllNoToAll::KeyNo) {
+            if (remembered == frmYesNoYesToAllNoToAll::KeyYes ||
+                remembered == frmYesNoYesToAllNoToAll::KeyNo) {
                 auto& question = frmYesNoYesToAllNoToAll::instance();
                 question.Caption = "Setting Schedule To Event Sources";
-                question.SetLabel(ErrorFeedback::GetHelpMsgAndContextID(77, source->ActivePlatformName()).Text);
+                question.SetLabel(
+                    ErrorFeedback::GetHelpMsgAndContextID(77, source->ActivePlatformName()).Text);
                 question.Show(ui::vbModal, this);
                 remembered = question.Key();
             }
-            give = remembered == frmYesNoYesToAllNoToAll::KeyYes || remembered == frmYesNoYesToAllNoToAll::KeyYesToAll;
+            give = remembered == frmYesNoYesToAllNoToAll::KeyYes ||
+                   remembered == frmYesNoYesToAllNoToAll::KeyYesToAll;
         }
         if (!give) continue;
         core::Hourglass("Saving new Collect schedules...");

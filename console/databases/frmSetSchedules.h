@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DatabaseDialogs.h"
+#include "contracts/Databases.h"
 #include "core/EventGuard.h"
 #include "ui/UI.h"
 
@@ -18,7 +18,8 @@ class clsSchedule;
 
 class frmSetSchedules : public ui::FormClass<frmSetSchedules>, public frame::ISetSchedulesDialog {
   public:
-    static constexpr int CommandLoad = 0, CommandCollect = 1, CommandCancel = 2, CommandOK = 3, CommandHelp = 4;
+    static constexpr int CommandLoad = 0, CommandCollect = 1, CommandCancel = 2, CommandOK = 3,
+                         CommandHelp = 4;
 
     frmSetSchedules();
 
@@ -30,7 +31,9 @@ class frmSetSchedules : public ui::FormClass<frmSetSchedules>, public frame::ISe
     // frame::ISetSchedulesDialog
     ui::Form& Window() override { return *this; }
     std::shared_ptr<vrdeng50::clsDatabase> Database() override { return m_Database; }
-    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override { m_Database = std::move(database); }
+    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override {
+        m_Database = std::move(database);
+    }
     bool Cancelled() override { return m_Cancelled; }
 
     void Form_Load() override;

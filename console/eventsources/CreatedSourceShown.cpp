@@ -1,6 +1,6 @@
 #include "eventsources/CreatedSourceShown.h"
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -10,7 +10,7 @@ namespace eventsources {
 
 void ShowCreatedSource(const std::shared_ptr<vrdeng50::clsAgent>& machine,
                        const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source, int32_t treeImage) {
-    auto* window = frame::FirstLoaded<frame::IAuditSystemWindow>();
+    auto* window = frame::LoadedAuditWindow();
     if (!window) return;
     if (core::App().Settings()->ClassicMode()) {
         clsTreeEx* tree = window->SystemTreeWrapper();

@@ -7,9 +7,14 @@
 // core::WizardPages with the step (m_Step) as the page: Next runs the page's
 // leave step (ProcessPage, then the skip rules of GetNextPage), Back is worked
 // out from the page and the flags (no history), and the created source's
-// removal is the roll-back step run when the wizard closes unfinished. Opened
-// by class name (frame::IAddEventSourceWizard, or MachineName through
-// frame::IAuditDialog), a new wizard each time.
+// removal is the roll-back step run when the wizard closes unfinished; a failed
+// step that left an error text ends on the unsuccessful page (pages_.Fail). Opened
+// by class name (frame::IAddEventSourceWizard), a new wizard each time.
+//
+// Its files: frmAddEventSourceWizard.cpp (life cycle, buttons, control events),
+// ...Design.cpp, ...Pages.cpp (page engine, page checks), ...Lists.cpp (lists,
+// editing, names, roll-back), ...Finish.cpp (schedule pages, the Finish), and
+// frmAddEventSourceWizardParts.h for what they share.
 #pragma once
 
 #include <array>
@@ -19,8 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AddEventSourceWizardDialog.h"
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "core/PropertyList.h"
 #include "core/SchedulePage.h"
@@ -35,8 +39,7 @@ class clsSchedule;
 }  // namespace vrdeng50
 
 class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
-                                public frame::IAddEventSourceWizard,
-                                public frame::IAuditDialog {
+                                public frame::IAddEventSourceWizard {
   public:
     // Steps.
     static constexpr uint8_t StepWelcome = 1, StepMachine = 2, StepType = 3, StepProperties = 4,
@@ -51,8 +54,12 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     // Directions.
     static constexpr uint8_t DirBack = 1, DirNext = 2;
     // Options.
-    static constexpr int OptHigh = 0, OptMedium = 1, OptLow = 2, OptCustom = 3, OptNever = 11, OptNoRight = 12,
-                         OptGrantRight = 13, OptNone = 15;
+    static constexpr int OptHigh = 0, OptMedium = 1, OptLow = 2, OptCustom = 3, OptNever = 11,
+                         OptNoRight = 12, OptGrantRight = 13, OptNone = 15;
+    static constexpr int CommandBack = 1, CommandNext = 2, CommandCancel = 3, CommandSelectAll = 4,
+                         CommandClearAll = 5, CommandEditProperty = 6, CommandEditProfileProperty = 7;
+    static constexpr int ListMachines = 0, ListProperties = 1, ListProfileProperties = 2, ListDatabases = 3,
+                         ListTypes = 4;
     static constexpr int TextName = 0, TextHours = 1, TextSubtitle = 2, TextAccount = 5, TextPassword = 6;
     static constexpr const char* kNoTypes =
         "Could not find any Event Source Types. Contact your Vorlane support provider.";
@@ -86,10 +93,6 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     void IsShowWelcome(bool on) override { m_IsShowWelcome = on; }
     void IsRemoteEvtSrc(bool on) override { m_IsRemoteEvtSrc = on; }
     void OS_ID(const std::string& id) override { m_OS_ID = id; }
-    // ---- frame::IAuditDialog ("MachineName", "IsMachineWizard")
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::FormClass<frmAddEventSourceWizard>::GetProperty;
 
     // Public properties as the wizard holds them.
     std::string m_MachineNameProp, m_EvtSrcType, m_EvtSrcName, m_OS_ID;
@@ -101,16 +104,16 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12}};
     ui::ControlArray<ui::Frame> Frame0{this, "Frame0", {0, 1}};
     ui::ControlArray<ui::Frame> Frame6{this, "Frame6", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
-    ui::ControlArray<ui::Label> Labels{this, "Labels", {0,  1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                                        15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
-                                                        29, 30, 31, 32, 33, 34, 35, 36, 37, 39, 40, 41, 42, 43,
-                                                        44, 45, 46, 47, 55, 66, 72, 73, 75}};
+    ui::ControlArray<ui::Label> Labels{
+        this, "Labels", {0,  1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                         18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+                         35, 36, 37, 39, 40, 41, 42, 43, 44, 45, 46, 47, 55, 66, 72, 73, 75}};
     ui::Ctl<ui::Label> Label1{this, "Label1"};
     ui::ControlArray<ui::Label> Label6{this, "Label6", {7}};
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2, 5, 6}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {1, 2, 3, 4, 5, 6, 7}};
-    ui::ControlArray<ui::OptionButton> Options{this, "Options",
-                                               {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}};
+    ui::ControlArray<ui::OptionButton> Options{
+        this, "Options", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}};
     ui::ControlArray<ui::OptionButton> OptionDaily{this, "OptionDaily", {1, 2, 3, 4}};
     ui::ControlArray<ui::CheckBox> Checks{this, "Checks", {0}};
     ui::ControlArray<ui::OptionButton> WeekDays{this, "WeekDays", {0, 1, 2, 3, 4, 5, 6}};
@@ -143,7 +146,8 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
 
     // ---- page engine
     void GoToPage(uint8_t step, uint8_t direction, int32_t targetFrame, uint8_t& newStep);
-    void GetNextPage(uint8_t step, uint8_t direction, uint8_t currentFrame, uint8_t& newStep, uint8_t& newFrame);
+    void GetNextPage(uint8_t step, uint8_t direction, uint8_t currentFrame, uint8_t& newStep,
+                     uint8_t& newFrame);
     void StepToFrame(uint8_t step, uint8_t& frame) { frame = StepToFrame(step); }
     void ShowWelcome(bool show);
     void SetScheduleCaption(const std::string& caption);
@@ -157,7 +161,8 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
 
     // ---- lists and property editing
     void FillMachines(uint8_t mode);
-    std::vector<std::string> GetEvtSrcTypes(int32_t remote, const std::string& targetOS, const std::string& popOS);
+    std::vector<std::string> GetEvtSrcTypes(int32_t remote, const std::string& targetOS,
+                                            const std::string& popOS);
     void FillEvtSrcTypes();
     void AddEventSource();
     void FillProperties(const std::string& typeName, const std::string& sourceName);
@@ -278,8 +283,8 @@ class frmAddEventSourceWizard : public ui::FormClass<frmAddEventSourceWizard>,
     void RemoveCreatedSource();
 
     core::PropertyList properties_, profileProperties_;
-    core::SchedulePage schedule_{{Options, 4, Frame6, ComboMinutely, ComboMonthDays, &Combos, 1, Texts, TextHours,
-                                  DTPickers, OptionDaily, WeekDays, Labels, 100, Commands, 2},
+    core::SchedulePage schedule_{{Options, 4, Frame6, ComboMinutely, ComboMonthDays, &Combos, 1, Texts,
+                                  TextHours, DTPickers, OptionDaily, WeekDays, Labels, 100, Commands, 2},
                                  core::SchedulePage::Features::EventSource()};
     core::EventGuard guard_{"frmAddEventSourceWizard"};
     core::WizardPages pages_{*this, Frames, {10, 0, 1, 2, 8, 3, 4, 7, 6, 5, 11, 12}};

@@ -4,28 +4,22 @@
 // System Audit window and the summary.
 #include <cmath>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/CommonControlFunc.h"
-#include "core/clsTreeEx.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizard.h"
+#include "eventsources/frmAddEventSourceWizardParts.h"
 #include "rt/Error.h"
 #include "rt/Strings.h"
 
 namespace {
 
-constexpr const char* kWizard = "frmAddEventSourceWizard";
-
-frame::IAuditSystemWindow* AuditWindow() {
-    auto* w = frame::FirstLoaded<frame::IAuditSystemWindow>();
-    return w && w->IsWindowLoaded() ? w : nullptr;
-}
-
 void ToggleUpdate(bool on) {
-    if (auto* w = AuditWindow()) w->ToggleTimer(1, on);
+    if (auto* w = frame::LoadedAuditWindow(); w && w->IsWindowLoaded()) w->ToggleTimer(1, on);
 }
 
 // The time of day of a date-time.
@@ -80,17 +74,18 @@ void frmAddEventSourceWizard::GoToSchedulePage(uint8_t direction, bool entering)
     const bool next = direction == DirNext;
     const auto count = static_cast<int32_t>(m_LoadSchedules.size());
     if (!entering) {
-        if (Commands[2].Enabled()) {
+        if (Commands[CommandNext].Enabled()) {
             CopyFieldsToSchedule(*m_LoadSchedule, core::SchedulePage::Load);
             if (next && m_LoadScheduleWasNever.at(static_cast<size_t>(m_LoadPage - 1)) == 1)
                 core::SchedulePage::CopyScheduleKind(*m_LoadSchedule, m_LoadScheduleTemplate, true);
         } else {
-            Commands[2].Enabled = true;
+            Commands[CommandNext].Enabled = true;
         }
         if (next && !VerifySCFrequency(m_CollectSchedule, m_LoadSchedule)) {
-            ui::MsgBox("The frequency of the collect schedule should be higher than or equal \n"
-                       "to the frequency of the load schedule. Please change one of them and try again.",
-                       ui::vbExclamation);
+            ui::MsgBox(
+                "The frequency of the collect schedule should be higher than or equal \n"
+                "to the frequency of the load schedule. Please change one of them and try again.",
+                ui::vbExclamation);
             return;
         }
     }
@@ -125,7 +120,8 @@ void frmAddEventSourceWizard::GoToSchedulePage(uint8_t direction, bool entering)
         std::string subtitle = rt::Replace(Labels[31].Caption(), "<GEMdb>",
                                            m_LoadScheduleNames.at(static_cast<size_t>(m_LoadPage - 1)));
         Texts[TextSubtitle].Text = Placeholders(subtitle);
-        if (Frames[FrameCollect].Visible()) Labels[41].Caption = "Compose a database load schedule, and then click Next.";
+        if (Frames[FrameCollect].Visible())
+            Labels[41].Caption = "Compose a database load schedule, and then click Next.";
         ShowSchedule(true, next);
         return;
     }
@@ -149,7 +145,7 @@ void frmAddEventSourceWizard::UpdateDatabaseNext(uint8_t list, ui::ListItem*, bo
     auto& l = ListViews[list];
     bool any = false;
     for (int32_t i = 1; i <= l.ListItems.Count(); ++i) any = any || l.ListItems(i).Checked();
-    Commands[2].Enabled = any;
+    Commands[CommandNext].Enabled = any;
 }
 
 void frmAddEventSourceWizard::SaveLoadSchedules() {
@@ -173,42 +169,54 @@ void frmAddEventSourceWizard::SaveLoadSchedules() {
 frmAddEventSourceWizard::Frequency frmAddEventSourceWizard::ScheduleFrequencyRank(
     const vrdeng50::clsSchedule& s) {
     Frequency f;
-    if (s.IsFrequently(f.count)) f.rank = 7;
-    else if (s.IsHourly(f.count, f.time)) f.rank = 6;
-    else if (s.IsDaily(f.type, f.time, f.count)) f.rank = 5;
-    else if (s.IsWeekly(f.weekday, f.time, f.count)) f.rank = 4;
-    else if (s.IsMonthly(f.count, f.time)) f.rank = 3;
-    else if (s.IsAnnually(f.time)) f.rank = 2;
-    else if (s.IsOnce(f.time)) f.rank = 1;
+    if (s.IsFrequently(f.count))
+        f.rank = 7;
+    else if (s.IsHourly(f.count, f.time))
+        f.rank = 6;
+    else if (s.IsDaily(f.type, f.time, f.count))
+        f.rank = 5;
+    else if (s.IsWeekly(f.weekday, f.time, f.count))
+        f.rank = 4;
+    else if (s.IsMonthly(f.count, f.time))
+        f.rank = 3;
+    else if (s.IsAnnually(f.time))
+        f.rank = 2;
+    else if (s.IsOnce(f.time))
+        f.rank = 1;
     return f;
 }
 
 bool frmAddEventSourceWizard::VerifySCFrequency(const std::shared_ptr<vrdeng50::clsSchedule>& collect,
                                                 const std::shared_ptr<vrdeng50::clsSchedule>& load) {
-    try {
-        if (!collect || !load) rt::Raise(91, kWizard, "Object variable not set");
-        const Frequency c = ScheduleFrequencyRank(*collect), l = ScheduleFrequencyRank(*load);
-        if (c.rank > l.rank || l.rank == 0) return true;
-        if (c.rank < l.rank) return false;
-        // The time setters of these kinds keep the time of day only.
-        const double ct = TimeOfDay(c.time), lt = TimeOfDay(l.time);
-        switch (c.rank) {
-            case 7: return c.count <= l.count;
-            case 6: return ct <= lt && c.count <= l.count;
-            case 5: return ct <= lt;
-            case 4: {
-                const int32_t cs = c.weekday + c.count, ls = l.weekday + l.count;
-                return cs < ls || (cs == ls && ct <= lt);
+    // False on any error: traced and passed over.
+    bool verified = false;
+    guard_.Quietly("VerifySCFrequency", [&] {
+        verified = [&] {
+            if (!collect || !load) rt::Raise(91, eswizard::kName, "Object variable not set");
+            const Frequency c = ScheduleFrequencyRank(*collect), l = ScheduleFrequencyRank(*load);
+            if (c.rank > l.rank || l.rank == 0) return true;
+            if (c.rank < l.rank) return false;
+            // The time setters of these kinds keep the time of day only.
+            const double ct = TimeOfDay(c.time), lt = TimeOfDay(l.time);
+            switch (c.rank) {
+                case 7:
+                    return c.count <= l.count;
+                case 6:
+                    return ct <= lt && c.count <= l.count;
+                case 5:
+                    return ct <= lt;
+                case 4: {
+                    const int32_t cs = c.weekday + c.count, ls = l.weekday + l.count;
+                    return cs < ls || (cs == ls && ct <= lt);
+                }
+                case 3:
+                    return c.count < l.count || (c.count == l.count && ct <= lt);
+                default:
+                    return c.time.serial <= l.time.serial;
             }
-            case 3: return c.count < l.count || (c.count == l.count && ct <= lt);
-            default: return c.time.serial <= l.time.serial;
-        }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWizard, "VerifySCFrequency");
-        rt::Err().Clear();
-        return false;
-    }
+        }();
+    });
+    return verified;
 }
 
 // ====================================================================== finishing
@@ -237,7 +245,8 @@ void frmAddEventSourceWizard::FinishWizard() {
                     const std::string machine = m_AgentMachine ? m_AgentMachine->Name() : std::string();
                     if (!core::App().GrantSecurityLogRight(machine, rt::Trim(Texts[TextAccount].Text()),
                                                            Texts[TextPassword].Text()))
-                        m_Warnings.push_back("The security event log right was not granted on '" + machine + "'.");
+                        m_Warnings.push_back("The security event log right was not granted on '" + machine +
+                                             "'.");
                 }
                 ExecuteAddEvtSrc();
             }
@@ -274,14 +283,16 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
             const std::string password = Texts[TextPassword].Text();
             const int32_t box = Checks[0].Value();
             const int32_t remember = box == ui::vbChecked ? 1 : box == ui::vbUnchecked ? 0 : -1;
-            if (!m_ProfilePropertyValues.empty()) m_EvtSrc->AuditProfilePropertyValues(m_ProfilePropertyValues);
+            if (!m_ProfilePropertyValues.empty())
+                m_EvtSrc->AuditProfilePropertyValues(m_ProfilePropertyValues);
             if (m_IsMachineWizard) {
                 try {
                     m_EvtSrc->ApplyAuditProfile(level, account, password, Combos[0].Text(), remember);
                 } catch (...) {
                     rt::CaptureCurrentException();
-                    m_Warnings.push_back("The audit profile was not applied to '" + m_EvtSrc->ActivePlatformName() +
-                                         "' on '" + m_MachineNameProp + "': " + rt::Err().Description);
+                    m_Warnings.push_back("The audit profile was not applied to '" +
+                                         m_EvtSrc->ActivePlatformName() + "' on '" + m_MachineNameProp +
+                                         "': " + rt::Err().Description);
                     rt::Err().Clear();
                 }
             } else {
@@ -293,7 +304,9 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
         auto databases = core::App().Databases();
         for (int32_t i = 0; i < m_DatabaseCount; ++i) {
             auto db = databases->Item(m_DatabaseNames.at(static_cast<size_t>(i)));
-            if (!db) rt::Raise(91, kWizard, "The database '" + m_DatabaseNames.at(static_cast<size_t>(i)) + "' is gone.");
+            if (!db)
+                rt::Raise(91, eswizard::kName,
+                          "The database '" + m_DatabaseNames.at(static_cast<size_t>(i)) + "' is gone.");
             db->LogPlatformInstances()->Add(m_EvtSrc);
             // In a database the source stays, whatever follows.
             m_CreateState = 2;
@@ -310,7 +323,7 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
         core::EndHourglass();
     } catch (...) {
         rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWizard, "ExecuteAddEvtSrc");
+        guard_.TraceOnly("ExecuteAddEvtSrc");
         m_ErrorText = ErrorFeedback::GetErrorDetailsText();
         m_Step = StepCollect;
         throw;
@@ -319,17 +332,14 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
     // The window phase: the first failure is reported, the rest skipped.
     bool reported = false;
     auto windowStep = [&](auto&& step) {
-        try {
-            step();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            ErrorFeedback::TraceError(kWizard, "ExecuteAddEvtSrc");
-            if (!reported) ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-            else rt::Err().Clear();
-            reported = true;
+        if (reported) {
+            guard_.Quietly("ExecuteAddEvtSrc", step);
+        } else {
+            guard_("ExecuteAddEvtSrc", step, [&] { reported = true; });
         }
     };
-    auto* audit = AuditWindow();
+    auto* audit = frame::LoadedAuditWindow();
+    if (audit && !audit->IsWindowLoaded()) audit = nullptr;
     windowStep([&] {
         if (!audit) return;
         if (!core::App().Settings()->ClassicMode()) {
@@ -360,21 +370,25 @@ void frmAddEventSourceWizard::ExecuteAddEvtSrc() {
 
 int32_t frmAddEventSourceWizard::GetAuditProfileLevel() {
     int32_t level = -1;
-    if (Options[OptHigh].Value()) level = 0;
-    else if (Options[OptMedium].Value()) level = 1;
-    else if (Options[OptLow].Value()) level = 2;
-    else if (Options[OptCustom].Value()) level = 4;
+    if (Options[OptHigh].Value())
+        level = 0;
+    else if (Options[OptMedium].Value())
+        level = 1;
+    else if (Options[OptLow].Value())
+        level = 2;
+    else if (Options[OptCustom].Value())
+        level = 4;
     m_AuditLevelText = AuditLevelName(level);
     return level;
 }
 
 void frmAddEventSourceWizard::SetAllControlsEnabled(uint8_t frame, bool enabled) {
     guard_("SetAllControlsEnabled", [&] {
-        if (frame == FrameProperties) Commands[6].Enabled = enabled;
+        if (frame == FrameProperties) Commands[CommandEditProperty].Enabled = enabled;
         if (frame == FrameDatabases) {
-            ListViews[3].Enabled = enabled;
-            Commands[4].Enabled = enabled;
-            Commands[5].Enabled = enabled;
+            ListViews[ListDatabases].Enabled = enabled;
+            Commands[CommandSelectAll].Enabled = enabled;
+            Commands[CommandClearAll].Enabled = enabled;
         }
         for (int i : {3, 1, 2}) Commands[i].Enabled = enabled;
     });

@@ -3,19 +3,19 @@
 // the roll-back.
 #include <algorithm>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizard.h"
+#include "eventsources/frmAddEventSourceWizardParts.h"
 #include "frame/frmResources.h"
 #include "rt/Error.h"
 #include "rt/Strings.h"
 
 namespace {
 
-constexpr const char* kWizardName = "frmAddEventSourceWizard";
 constexpr int32_t kMachineIcon = 22, kRootMachineIcon = 34, kRemoteMachineIcon = 60, kTypeIcon = 44,
                   kDatabaseIcon = 23;
 constexpr int32_t kBorderStyleBit = 0x800000;
@@ -24,15 +24,6 @@ bool SameText(const std::string& a, const std::string& b) { return rt::UCase(a) 
 
 bool StartsWithText(const std::string& text, const std::string& start) {
     return text.size() >= start.size() && SameText(text.substr(0, start.size()), start);
-}
-
-void FocusQuietly(ui::Control& c) {
-    try {
-        c.SetFocus();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
 }
 
 // A busy text popped on every way out, also when the step fails.
@@ -48,7 +39,7 @@ class BusyText {
 };
 
 void ToggleAuditTimer(bool on) {
-    auto* w = frame::FirstLoaded<frame::IAuditSystemWindow>();
+    auto* w = frame::LoadedAuditWindow();
     if (w && w->IsWindowLoaded()) w->ToggleTimer(1, on);
 }
 
@@ -66,7 +57,7 @@ std::string Shown(const std::string& name, const std::string& value) {
 
 void frmAddEventSourceWizard::FillMachines(uint8_t mode) {
     BusyText busy("Browsing Vorlane network for Machines...");
-    auto& list = ListViews[0];
+    auto& list = ListViews[ListMachines];
     if (mode != 0) return;
     list.ListItems.Clear();
     auto root = core::App().AgentsRoot();
@@ -83,8 +74,10 @@ void frmAddEventSourceWizard::FillMachines(uint8_t mode) {
         for (auto& m : g->Agents()->Items()) add(m, kMachineIcon);
     AddRemoteMachines(rootMachines);
     for (auto& g : groups) AddRemoteMachines(g->Agents()->Items());
-    if (list.ListItems.Count() == 0) Commands[2].Enabled = false;
-    else KillHorisontalScroll(0);
+    if (list.ListItems.Count() == 0)
+        Commands[CommandNext].Enabled = false;
+    else
+        KillHorisontalScroll(0);
 }
 
 std::vector<std::string> frmAddEventSourceWizard::GetEvtSrcTypes(int32_t remote, const std::string& targetOS,
@@ -96,7 +89,7 @@ std::vector<std::string> frmAddEventSourceWizard::GetEvtSrcTypes(int32_t remote,
 }
 
 void frmAddEventSourceWizard::FillEvtSrcTypes() {
-    auto& list = ListViews[4];
+    auto& list = ListViews[ListTypes];
     list.ListItems.Clear();
     list.ColumnHeaders.Clear();
     list.SmallIcons = frmResources::instance().CurrentImageList();
@@ -136,17 +129,17 @@ void frmAddEventSourceWizard::FillEvtSrcTypes() {
             remembered->Selected = true;
         }
         const std::string text = remembered->Text();
-        Commands[2].Enabled = true;
+        Commands[CommandNext].Enabled = true;
         bool exists = false;
         Texts[TextName].Text = UniqueEventSourceName(text, exists);
-        FocusQuietly(list);
+        list.TrySetFocus();
     } else {
         Texts[TextName].Text = "";
     }
-    if (rt::Trim(Texts[TextName].Text()).empty()) Commands[2].Enabled = false;
+    if (rt::Trim(Texts[TextName].Text()).empty()) Commands[CommandNext].Enabled = false;
     if (list.ListItems.Count() == 0) {
         m_ErrorText = kNoTypes;
-        rt::Raise(5, kWizardName, kNoTypes);
+        rt::Raise(5, eswizard::kName, kNoTypes);
     }
 }
 
@@ -200,7 +193,7 @@ void frmAddEventSourceWizard::AddEventSource() {
         }
     } catch (...) {
         rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWizardName, "AddEventSource");
+        guard_.TraceOnly("AddEventSource");
         m_Creating = false;
         ToggleAuditTimer(!PublicsVrdgui::IsUnitTestMode());
         if (creatingCall) m_ErrorText = ErrorFeedback::GetErrorDetailsText();
@@ -209,7 +202,7 @@ void frmAddEventSourceWizard::AddEventSource() {
 }
 
 void frmAddEventSourceWizard::FillProperties(const std::string& typeName, const std::string&) {
-    auto& list = ListViews[1];
+    auto& list = ListViews[ListProperties];
     if (list.ColumnHeaders.Count() != 2) {
         // Set up once: the rows kept for an unchanged source keep their sub-items.
         list.View = ui::lvwReport;
@@ -234,7 +227,7 @@ void frmAddEventSourceWizard::FillProperties(const std::string& typeName, const 
 }
 
 void frmAddEventSourceWizard::FillAuditProfileProperties() {
-    auto& list = ListViews[2];
+    auto& list = ListViews[ListProfileProperties];
     if (list.ColumnHeaders.Count() != 3) {
         list.View = ui::lvwReport;
         list.LabelEdit = ui::lvwManual;
@@ -266,7 +259,7 @@ void frmAddEventSourceWizard::FillAuditProfileProperties() {
 }
 
 void frmAddEventSourceWizard::FillDatabases() {
-    auto& list = ListViews[3];
+    auto& list = ListViews[ListDatabases];
     if (list.ColumnHeaders.Count() == 0) {
         list.ColumnHeaderIcons = frmResources::instance().CurrentImageList();
         list.SmallIcons = frmResources::instance().CurrentImageList();
@@ -278,22 +271,24 @@ void frmAddEventSourceWizard::FillDatabases() {
     list.Refresh();
     SetAllItems(3, false, false, true);
     const bool any = list.ListItems.Count() > 0;
-    Commands[4].Enabled = any;
-    Commands[5].Enabled = any;
+    Commands[CommandSelectAll].Enabled = any;
+    Commands[CommandClearAll].Enabled = any;
     if (any) {
         KillHorisontalScroll(3);
         list.ListItems(1).Checked = true;
-        Commands[2].Enabled = true;
+        Commands[CommandNext].Enabled = true;
     }
 }
 
 void frmAddEventSourceWizard::SetAllItems(uint8_t list, bool value, bool nextWhenCleared, bool useChecks) {
     auto& l = ListViews[list];
     for (int32_t i = 1; i <= l.ListItems.Count(); ++i) {
-        if (useChecks) l.ListItems(i).Checked = value;
-        else l.ListItems(i).Selected = value;
+        if (useChecks)
+            l.ListItems(i).Checked = value;
+        else
+            l.ListItems(i).Selected = value;
     }
-    Commands[2].Enabled = value ? true : nextWhenCleared;
+    Commands[CommandNext].Enabled = value ? true : nextWhenCleared;
 }
 
 void frmAddEventSourceWizard::GetSelectedValue(uint8_t list, std::string& value, bool, bool machineList) {
@@ -310,7 +305,8 @@ void frmAddEventSourceWizard::GetSelectedValue(uint8_t list, std::string& value,
                 m_IsRemoteEvtSrc = true;
                 m_AgentMachine = core::App().GetAgentByName(tag);
                 const std::string suffix = " (via " + tag + ")";
-                if (value.size() >= suffix.size() && value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0)
+                if (value.size() >= suffix.size() &&
+                    value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0)
                     value.erase(value.size() - suffix.size());
             }
         }
@@ -337,7 +333,7 @@ void frmAddEventSourceWizard::Texts_Change(int Index) {
         const std::string text = rt::Trim(Texts[Index].Text());
         if ((Index == TextAccount || Index == TextPassword) && !text.empty()) {
             const int other = Index == TextAccount ? TextPassword : TextAccount;
-            Commands[2].Enabled = !rt::Trim(Texts[other].Text()).empty();
+            Commands[CommandNext].Enabled = !rt::Trim(Texts[other].Text()).empty();
             m_GrantRight = true;
             RaiseCoverageTestError();
             return;
@@ -347,8 +343,10 @@ void frmAddEventSourceWizard::Texts_Change(int Index) {
             RaiseCoverageTestError();
             return;
         }
-        if (!text.empty()) Commands[2].Enabled = true;
-        else Commands[2].Enabled = false;
+        if (!text.empty())
+            Commands[CommandNext].Enabled = true;
+        else
+            Commands[CommandNext].Enabled = false;
         RaiseCoverageTestError();
     });
 }
@@ -368,20 +366,25 @@ void frmAddEventSourceWizard::ListViews_KeyDown(int Index, int& KeyCode, int) {
 void frmAddEventSourceWizard::ListViews_BeforeLabelEdit(int Index, bool& Cancel) {
     guard_("ListViews_BeforeLabelEdit", [&] {
         bool changed = false;
-        if (Index == 1) m_EditIndex = properties_.BeforeLabelEdit(Cancel, m_PropertyNames, m_PropertyValues, changed, *this);
+        if (Index == 1)
+            m_EditIndex =
+                properties_.BeforeLabelEdit(Cancel, m_PropertyNames, m_PropertyValues, changed, *this);
         else if (Index == 2)
-            m_EditIndex = profileProperties_.BeforeLabelEdit(Cancel, m_ProfilePropertyNames, m_ProfilePropertyValues,
-                                                             changed, *this);
-        else Cancel = true;
+            m_EditIndex = profileProperties_.BeforeLabelEdit(Cancel, m_ProfilePropertyNames,
+                                                             m_ProfilePropertyValues, changed, *this);
+        else
+            Cancel = true;
     });
 }
 
 void frmAddEventSourceWizard::ListViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString) {
     guard_("ListViews_AfterLabelEdit", [&] {
         bool changed = false;
-        if (Index == 1) properties_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_PropertyValues, changed);
+        if (Index == 1)
+            properties_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_PropertyValues, changed);
         else if (Index == 2)
-            profileProperties_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_ProfilePropertyValues, changed);
+            profileProperties_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_ProfilePropertyValues,
+                                              changed);
     });
 }
 
@@ -389,22 +392,24 @@ void frmAddEventSourceWizard::ListViews_AfterLabelEdit(int Index, bool& Cancel, 
 
 std::string frmAddEventSourceWizard::AuditLevelName(int32_t level) const {
     switch (level) {
-        case 0: return "High";
-        case 1: return "Medium";
-        case 2: return "Low";
-        case 4: return "Custom";
-        default: return "None";
+        case 0:
+            return "High";
+        case 1:
+            return "Medium";
+        case 2:
+            return "Low";
+        case 4:
+            return "Custom";
+        default:
+            return "None";
     }
 }
 
 void frmAddEventSourceWizard::FillCustomProfiles(bool fill) {
     std::vector<std::string> names;
-    try {
+    rt::IgnoringFailure([&] {
         if (m_PlatformType) names = m_PlatformType->AuditProfileNames();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
+    });
     if (fill) {
         Combos[0].Clear();
         for (auto& n : names) Combos[0].AddItem(n);
@@ -414,8 +419,8 @@ void frmAddEventSourceWizard::FillCustomProfiles(bool fill) {
     Options[OptCustom].Enabled = !names.empty();
 }
 
-void frmAddEventSourceWizard::GetAuditProfileDescriptions(const std::vector<std::array<std::string, 3>>& triples,
-                                                          int32_t& count) {
+void frmAddEventSourceWizard::GetAuditProfileDescriptions(
+    const std::vector<std::array<std::string, 3>>& triples, int32_t& count) {
     m_ProfilePropertyNames = m_EvtSrc ? m_EvtSrc->AuditProfilePropertyNames() : std::vector<std::string>();
     m_ProfilePropertyValues = m_EvtSrc ? m_EvtSrc->AuditProfilePropertyValues() : std::vector<std::string>();
     m_ProfilePropertyDescriptions.clear();
@@ -434,10 +439,9 @@ void frmAddEventSourceWizard::RollBack() {
             const std::string name = m_EvtSrc->ActivePlatformName();
             pages_.RollBack([&] {
                 // The source stays on the server: say so, and go on unloading.
-                ErrorFeedback::TraceError(kWizardName, "RollBack");
-                ErrorFeedback::HandleError("", ui::vbExclamation, false,
-                                           "The event source '" + name + "' could not be removed and is still "
-                                           "on the server.");
+                const std::string hint =
+                    "The event source '" + name + "' could not be removed and is still on the server.";
+                guard_.Report("RollBack", {.hint = hint});
             });
             m_EvtSrc.reset();
         }
@@ -471,8 +475,9 @@ std::string frmAddEventSourceWizard::UniqueEventSourceName(const std::string& ba
         for (auto& s : m_AgentMachine->LogPlatformInstances()->Items()) {
             const std::string name = s->ActivePlatformName();
             if (!StartsWithText(name, base)) continue;
-            const bool counted = m_IsRemoteEvtSrc ? s->IsRemote() && SameText(s->RemoteMachineName(), m_MachineNameProp)
-                                                  : !s->IsRemote();
+            const bool counted = m_IsRemoteEvtSrc
+                                     ? s->IsRemote() && SameText(s->RemoteMachineName(), m_MachineNameProp)
+                                     : !s->IsRemote();
             if (!counted) continue;
             names.push_back(name);
             if (name == base) conflict = true;
@@ -490,8 +495,9 @@ std::string frmAddEventSourceWizard::UniqueEventSourceName(const std::string& ba
     }
 }
 
-void frmAddEventSourceWizard::AddRemoteMachines(const std::vector<std::shared_ptr<vrdeng50::clsAgent>>& machines) {
-    auto& list = ListViews[0];
+void frmAddEventSourceWizard::AddRemoteMachines(
+    const std::vector<std::shared_ptr<vrdeng50::clsAgent>>& machines) {
+    auto& list = ListViews[ListMachines];
     std::vector<std::string> texts;
     for (int32_t i = 1; i <= list.ListItems.Count(); ++i) texts.push_back(list.ListItems(i).Text());
     for (auto& machine : machines) {
@@ -500,7 +506,8 @@ void frmAddEventSourceWizard::AddRemoteMachines(const std::vector<std::shared_pt
             if (!s->IsRemote()) continue;
             const std::string remote = s->RemoteMachineName();
             const std::string text = remote + " (via " + machineName + ")";
-            if (std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return SameText(t, text); }))
+            if (std::any_of(texts.begin(), texts.end(),
+                            [&](const std::string& t) { return SameText(t, text); }))
                 continue;
             auto& item = list.ListItems.Add(-1, {}, text, {}, kRemoteMachineIcon);
             item.Tag = machineName;
@@ -513,13 +520,8 @@ void frmAddEventSourceWizard::AddRemoteMachines(const std::vector<std::shared_pt
 std::string frmAddEventSourceWizard::GetMachineDomain(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
     if (!machine) return {};
     std::vector<std::string> names, values;
-    try {
-        names = machine->PropertyNames();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-        return {};
-    }
+    // No names, no domain: the loop below finds nothing.
+    rt::IgnoringFailure([&] { names = machine->PropertyNames(); });
     for (size_t i = 0; i < names.size(); ++i)
         if (SameText(names[i], "DOMAIN")) {
             values = machine->PropertyValues();
@@ -542,7 +544,7 @@ std::string frmAddEventSourceWizard::Get_MachineDomainCaption() {
 
 void frmAddEventSourceWizard::SelectTextBox(int Index) {
     auto& box = Texts[Index];
-    FocusQuietly(box);
+    box.TrySetFocus();
     box.SelStart = 0;
     box.SelLength = rt::Len(rt::Trim(box.Text()));
 }

@@ -72,7 +72,7 @@ bool frmAddEventSourceWizard::testShowWelcome(std::string&) {
     Commands_Click(kNext);
     AssertTrue(!Pictures[0].Visible(), "testShowWelcome: Non-fatal error; welcome picture is visible.");
     AssertTrue(Frame0[1].Visible(), "testShowWelcome: Non-fatal error; frame header isn't visible.");
-    AssertTrue(Commands[1].Enabled(), "testShowWelcome: Non-fatal error; back button is enabled.");
+    AssertTrue(Commands[CommandBack].Enabled(), "testShowWelcome: Non-fatal error; back button is enabled.");
     Hide();
     return true;
 }
@@ -109,7 +109,8 @@ bool frmAddEventSourceWizard::testExecuteAddEvtSrc(std::string&) {
     for (int i = 0; i < 4; ++i) Commands_Click(kNext);
     Options[OptNone].Value = true;
     for (int i = 0; i < 4; ++i) Commands_Click(kNext);
-    AssertTrue(Frames[FrameCompleting].Visible(), "testExecuteAddEvtSrc: Non-fatal error; finish screen visible.");
+    AssertTrue(Frames[FrameCompleting].Visible(),
+               "testExecuteAddEvtSrc: Non-fatal error; finish screen visible.");
     Commands_Click(kNext);
     Hide();
     return true;

@@ -1,8 +1,9 @@
 #include "eventsources/frmAddPlatform.h"
 
+#include "contracts/Alerts.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/CreatedSourceShown.h"
 #include "eventsources/frmPlatformProperties.h"
@@ -13,26 +14,31 @@ using vrdeng50::clsAgent;
 namespace {
 
 const frame::WindowRegistration registration{
-    "frmAddPlatform", [] { return std::shared_ptr<ui::Form>(frmAddPlatform::instancePtr()); }};
-
-constexpr const char* kRealTimeWizard = "frmRTAWizard";
+    frame::wnd::AddPlatform, [] { return std::shared_ptr<ui::Form>(frmAddPlatform::instancePtr()); }};
 
 }  // namespace
 
 frmAddPlatform::KindTexts frmAddPlatform::TextsOfKind(int32_t kind) {
     switch (kind) {
-        case 0: return {"Event Source", 32110};
-        case 1: return {"Real-time Event Source", 35030};
-        case 2: return {"User Information Source", 32150};
-        default: return {"Audit Platfom", kDesignHelpContext};
+        case 0:
+            return {"Event Source", 32110};
+        case 1:
+            return {"Real-time Event Source", 35030};
+        case 2:
+            return {"User Information Source", 32150};
+        default:
+            return {"Audit Platfom", kDesignHelpContext};
     }
 }
 
 frmAddPlatform::CreateTexts frmAddPlatform::TextsOfCreatedKind(int32_t kind) {
     switch (kind) {
-        case 1: return {"Creating new Real Time Alert Source...", 44};
-        case 2: return {"Creating new Policy Source...", 48};
-        default: return {"Creating new Event Source...", 44};
+        case 1:
+            return {"Creating new Real Time Alert Source...", 44};
+        case 2:
+            return {"Creating new Policy Source...", 48};
+        default:
+            return {"Creating new Event Source...", 44};
     }
 }
 
@@ -51,7 +57,8 @@ void frmAddPlatform::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     SetClientSize(4200, 2280);
-    const std::pair<int, const char*> labels[] = {{0, "Machine:"}, {5, "OS type:"}, {2, "&Type:"}, {3, "&Name:"}};
+    const std::pair<int, const char*> labels[] = {
+        {0, "Machine:"}, {5, "OS type:"}, {2, "&Type:"}, {3, "&Name:"}};
     for (int row = 0; row < 4; ++row) {
         Labels[labels[row].first].Caption = labels[row].second;
         Labels[labels[row].first].Move(120, 180 + 420 * row, 975, 255);
@@ -75,16 +82,6 @@ void frmAddPlatform::Design() {
 void frmAddPlatform::Init(std::shared_ptr<clsAgent> machine, int32_t kind) {
     m_Machine = std::move(machine);
     m_Kind = kind;
-}
-
-void frmAddPlatform::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "Machine") m_Machine = std::dynamic_pointer_cast<clsAgent>(value.ToObject());
-    if (name == "Kind") m_Kind = value.ToLong();
-}
-
-rt::Variant frmAddPlatform::GetProperty(std::string_view name) {
-    if (name == "Cancelled") return rt::Variant(false);
-    return {};
 }
 
 void frmAddPlatform::Form_Load() {
@@ -149,10 +146,17 @@ void frmAddPlatform::Commands_Click(int Index) {
         "Commands_Click",
         [&] {
             switch (Index) {
-                case CmdOK: Ok(); break;
-                case CmdCancel: Unload(); break;
-                case CmdHelp: UserHelp(); break;
-                default: break;
+                case CmdOK:
+                    Ok();
+                    break;
+                case CmdCancel:
+                    Unload();
+                    break;
+                case CmdHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
             }
         },
         [] { core::CancelHourglass(); });
@@ -184,9 +188,9 @@ void frmAddPlatform::Ok() {
     properties.NewPlatform(true);
     properties.Show(ui::vbModal, ui::MDIFrame());
     if (realTimeWizard) {
-        auto wizard = frame::MakeWindow(kRealTimeWizard);
+        auto wizard = frame::MakeWindow(frame::wnd::RTAWizard);
         if (!wizard) {
-            frame::TellNotAvailable(kRealTimeWizard);
+            frame::TellNotAvailable(frame::wnd::RTAWizard);
             return;
         }
         wizard->Show(ui::vbModal);

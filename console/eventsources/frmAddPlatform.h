@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "ui/UI.h"
 
@@ -16,7 +16,7 @@ namespace vrdeng50 {
 class clsAgent;
 }
 
-class frmAddPlatform : public ui::FormClass<frmAddPlatform>, public frame::IAuditDialog {
+class frmAddPlatform : public ui::FormClass<frmAddPlatform>, public frame::IAddPlatformDialog {
   public:
     static constexpr int CmdHelp = 0, CmdOK = 1, CmdCancel = 2;
     static constexpr int32_t kDesignHelpContext = 32110;
@@ -38,11 +38,10 @@ class frmAddPlatform : public ui::FormClass<frmAddPlatform>, public frame::IAudi
 
     void Init(std::shared_ptr<vrdeng50::clsAgent> machine, int32_t kind);
 
-    // frame::IAuditDialog
+    // frame::IAddPlatformDialog
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::Form::GetProperty;
+    void Machine(std::shared_ptr<vrdeng50::clsAgent> machine) override { m_Machine = std::move(machine); }
+    void Kind(int32_t kind) override { m_Kind = kind; }
 
     ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2, 3, 4, 5}};
     ui::ControlArray<ui::ComboBox> Combos{this, "Combos", {0}};

@@ -4,9 +4,7 @@
 #include <cctype>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "eventsources/CreatedSourceShown.h"
@@ -19,7 +17,7 @@ using vrdeng50::clsAgent;
 namespace {
 
 const frame::WindowRegistration remoteRegistration{
-    "frmAddRemoteEventSource",
+    frame::wnd::AddRemoteEventSource,
     [] { return std::shared_ptr<ui::Form>(frmAddRemoteEventSource::instancePtr()); }};
 
 constexpr const char* kDefaultType = "Microsoft Windows";
@@ -80,17 +78,8 @@ void frmAddRemoteEventSource::Design() {
     bar.Move(0, 3135, 5295, 300);
     bar.Panels(1).Text = "Ready";
     bar.Panels(1).Width = 5000;
-    SetTabOrder({&Texts[TextAddress], &Combos[0], &Commands[CmdBrowse], &Texts[TextLogicalName], &Commands[CmdOK],
-                 &Commands[CmdCancel], &Commands[CmdHelp]});
-}
-
-void frmAddRemoteEventSource::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "Machine") m_Machine = std::dynamic_pointer_cast<clsAgent>(value.ToObject());
-}
-
-rt::Variant frmAddRemoteEventSource::GetProperty(std::string_view name) {
-    if (name == "Cancelled") return rt::Variant(false);
-    return {};
+    SetTabOrder({&Texts[TextAddress], &Combos[0], &Commands[CmdBrowse], &Texts[TextLogicalName],
+                 &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
 // ---------------------------------------------------------------- texts and checks
@@ -138,17 +127,23 @@ int32_t frmAddRemoteEventSource::AddressCheck(const std::string& text) {
     if (text.empty()) return ZeroLength;
     if (IsDottedIPv4(text)) return Successful;
     // Digits and dots alone are a mistyped address, not a host name.
-    const bool numeric = std::all_of(text.begin(), text.end(),
-                                     [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+    const bool numeric = std::all_of(text.begin(), text.end(), [](char c) {
+        return c == '.' || std::isdigit(static_cast<unsigned char>(c));
+    });
     if (!numeric && text.size() <= 253 && PublicsVrdgui::IsValidHostName(text)) return Successful;
     return Unallowed;
 }
 
 void frmAddRemoteEventSource::ReportStringCheck(const std::string& fieldName, int32_t result) {
     switch (result) {
-        case ZeroLength: ErrorFeedback::ShowFeedback(0, "", ui::vbOKOnly | ui::vbExclamation, fieldName); break;
-        case Unallowed: ErrorFeedback::ShowFeedback(50, "", ui::vbOKOnly | ui::vbExclamation, fieldName); break;
-        default: break;
+        case ZeroLength:
+            ErrorFeedback::ShowFeedback(0, "", ui::vbOKOnly | ui::vbExclamation, fieldName);
+            break;
+        case Unallowed:
+            ErrorFeedback::ShowFeedback(50, "", ui::vbOKOnly | ui::vbExclamation, fieldName);
+            break;
+        default:
+            break;
     }
 }
 
@@ -172,9 +167,10 @@ void frmAddRemoteEventSource::Form_Load() {
         m_NameFollowsAddress = false;
         browse_ = frame::MakeWindowAs<frame::IBrowseMachines>(frame::wnd::BrowseMachines);
         if (browse_) {
-            browseToken_ = browse_->HostAndOS().Bind([this](std::string host, std::string ip, std::string os) {
-                BrowseMachines_WriteHostAndOS(host, ip, os);
-            });
+            browseToken_ =
+                browse_->HostAndOS().Bind([this](std::string host, std::string ip, std::string os) {
+                    BrowseMachines_WriteHostAndOS(host, ip, os);
+                });
         }
     });
 }
@@ -265,7 +261,8 @@ void frmAddRemoteEventSource::Texts_Change(int Index) {
     });
 }
 
-void frmAddRemoteEventSource::BrowseMachines_WriteHostAndOS(const std::string& Host, const std::string& IPAddress,
+void frmAddRemoteEventSource::BrowseMachines_WriteHostAndOS(const std::string& Host,
+                                                            const std::string& IPAddress,
                                                             const std::string& OSName) {
     guard_("BrowseMachines_WriteHostAndOS", [&] {
         m_NameFollowsAddress = false;
@@ -318,11 +315,20 @@ void frmAddRemoteEventSource::Commands_Click(int Index) {
         "Commands_Click",
         [&] {
             switch (Index) {
-                case CmdOK: Ok(); break;
-                case CmdCancel: Unload(); break;
-                case CmdBrowse: Browse(); break;
-                case CmdHelp: UserHelp(); break;
-                default: break;
+                case CmdOK:
+                    Ok();
+                    break;
+                case CmdCancel:
+                    Unload();
+                    break;
+                case CmdBrowse:
+                    Browse();
+                    break;
+                case CmdHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
             }
         },
         [this] {
@@ -359,8 +365,8 @@ void frmAddRemoteEventSource::Ok() {
     auto type = os->PlatformTypes()->ItemByName(typeName);
     if (!type) return;
     core::Hourglass("Creating Remote Event Source...");
-    auto source = machine->LogPlatformInstances()->Add(type, RemoveBlanks(typeName) + kOn + logicalName, address,
-                                                       true, "");
+    auto source = machine->LogPlatformInstances()->Add(type, RemoveBlanks(typeName) + kOn + logicalName,
+                                                       address, true, "");
     core::EndHourglass();
     if (int32_t at = SystemNamePosition(source->PropertyNames()); at >= 0) {
         std::vector<std::string> values = source->PropertyValues();

@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/MachineDialogs.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
 class clsAgent;
 }
 
-class frmAddRemoteEventSource : public ui::FormClass<frmAddRemoteEventSource>, public frame::IAuditDialog {
+class frmAddRemoteEventSource : public ui::FormClass<frmAddRemoteEventSource>,
+                                public frame::IAddRemoteEventSource {
   public:
     static constexpr int CmdOK = 0, CmdCancel = 1, CmdBrowse = 2, CmdHelp = 3;
     static constexpr int TextAddress = 0, TextLogicalName = 1;
@@ -32,13 +33,10 @@ class frmAddRemoteEventSource : public ui::FormClass<frmAddRemoteEventSource>, p
     frmAddRemoteEventSource();
 
     std::shared_ptr<vrdeng50::clsAgent> Machine() const { return m_Machine; }
-    void Machine(std::shared_ptr<vrdeng50::clsAgent> machine) { m_Machine = std::move(machine); }
+    void Machine(std::shared_ptr<vrdeng50::clsAgent> machine) override { m_Machine = std::move(machine); }
 
-    // frame::IAuditDialog
+    // frame::IAddRemoteEventSource
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::Form::GetProperty;
 
     ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2, 3, 4, 5}};
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0}};

@@ -7,9 +7,15 @@
 // date. Cancel, and Finish on the failure step, remove the source again.
 //
 // The System Audit window opens it by class name with MachineName set
-// (frame::IAuditDialog); the self-tests call Init on the shared instance. The
-// steps run on core::WizardPages: step to frame, the busy guard and the
-// roll-back of the created source.
+// (frame::IAddUserInformationSourceWizard); the self-tests call Init on the shared instance. The
+// steps run on core::WizardPages: step to frame, the busy guard, the
+// roll-back of the created source and the failure step a failed step with an
+// error text ends on (pages_.Fail).
+//
+// Its files: frmAddUserInformationSourceWizard.cpp (life cycle, buttons,
+// control events), ...Pages.cpp (design, pages, moves), ...Source.cpp (machines,
+// types, the source, properties, collect schedule), and
+// frmAddUserInformationSourceWizardParts.h for what they share.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "core/PropertyList.h"
 #include "core/SchedulePage.h"
@@ -33,30 +39,33 @@ class clsSchedule;
 }  // namespace vrdeng50
 
 class frmAddUserInformationSourceWizard : public ui::FormClass<frmAddUserInformationSourceWizard>,
-                                          public frame::IAuditDialog {
+                                          public frame::IAddUserInformationSourceWizard {
   public:
     static constexpr int32_t StepWelcome = 0, StepMachine = 1, StepType = 2, StepProperties = 3,
                              StepSchedule = 4, StepCompletion = 5, StepFailure = 6;
+    // The page frames of the steps.
+    static constexpr int32_t FrameMachine = 0, FrameType = 1, FrameProperties = 2, FrameSchedule = 3,
+                             FrameWelcome = 10, FrameCompletion = 11, FrameFailure = 12;
     static constexpr int CmdBack = 1, CmdNext = 2, CmdCancel = 3, CmdEdit = 6;
     static constexpr int ListMachines = 0, ListProperties = 1, ListTypes = 2;
     static constexpr int TextName = 0, TextHours = 1, TextQuestion = 2, TextSummary = 3;
     static constexpr int32_t kWidth = 7900, kHeight = 6000;
     // The image indexes of the lists.
-    static constexpr int32_t ImageRootMachine = 34, ImageMachine = 22, ImageRemoteMachine = 60, ImageType = 48;
-    static constexpr const char* kNoMachines = "Could not find any Machines. Contact your Vorlane support provider.";
+    static constexpr int32_t ImageRootMachine = 34, ImageMachine = 22, ImageRemoteMachine = 60,
+                             ImageType = 48;
+    static constexpr const char* kNoMachines =
+        "Could not find any Machines. Contact your Vorlane support provider.";
     static constexpr const char* kGroupingWindows = "Grouping Windows";
     static constexpr const char* kDomainOrServerName = " Domain or Server name";
 
     frmAddUserInformationSourceWizard();
 
-    // ---- frame::IAuditDialog: "MachineName" in, "Cancelled" out
+    // ---- frame::IAddUserInformationSourceWizard
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::FormClass<frmAddUserInformationSourceWizard>::GetProperty;
+    bool Cancelled() override { return m_Cancelled; }
 
     // The machine by name (set before the wizard shows); the list preselects it.
-    void MachineName(const std::string& name);
+    void MachineName(const std::string& name) override;
     // The machine itself, without its name.
     void Init(const std::shared_ptr<vrdeng50::clsAgent>& machine);
     // Narrows the first column once when the list shows a horizontal scroll bar.
@@ -66,8 +75,8 @@ class frmAddUserInformationSourceWizard : public ui::FormClass<frmAddUserInforma
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2, 3, 10, 11, 12}};
     ui::ControlArray<ui::Frame> Frame0{this, "Frame0", {1}};
     ui::ControlArray<ui::Frame> Frame6{this, "Frame6", {}};
-    ui::ControlArray<ui::Label> Labels{
-        this, "Labels", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 33, 36}};
+    ui::ControlArray<ui::Label> Labels{this, "Labels", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                                        13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 33, 36}};
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 2, 3}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {1, 2, 3, 6}};
     ui::ControlArray<ui::ListView> ListViews{this, "ListViews", {0, 1, 2}};

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
 #include "frame/frmResources.h"
@@ -18,9 +18,9 @@ using vrdeng50::clsLogPlatformInstance;
 namespace {
 
 const frame::WindowRegistration registration{
-    "frmDelEventSourceWizard", [] { return std::shared_ptr<ui::Form>(ui::New<frmDelEventSourceWizard>()); }};
+    frame::wnd::DelEventSourceWizard,
+    [] { return std::shared_ptr<ui::Form>(ui::New<frmDelEventSourceWizard>()); }};
 
-constexpr const char* kWindow = "frmDelEventSourceWizard";
 constexpr const char* kCrLf = "\r\n";
 
 int32_t KindOf(const std::shared_ptr<clsLogPlatformInstance>& source) {
@@ -31,12 +31,18 @@ int32_t KindOf(const std::shared_ptr<clsLogPlatformInstance>& source) {
 // The labels of the header band that belong to a page.
 std::vector<int> HeaderLabelsOf(int32_t page) {
     switch (page) {
-        case frmDelEventSourceWizard::PageChoose: return {12, 15};
-        case frmDelEventSourceWizard::PageMachines: return {7};
-        case frmDelEventSourceWizard::PageRemovalType: return {3, 4};
-        case frmDelEventSourceWizard::PageSummary: return {13, 14};
-        case frmDelEventSourceWizard::PageDeleting: return {16, 17};
-        default: return {};
+        case frmDelEventSourceWizard::PageChoose:
+            return {12, 15};
+        case frmDelEventSourceWizard::PageMachines:
+            return {7};
+        case frmDelEventSourceWizard::PageRemovalType:
+            return {3, 4};
+        case frmDelEventSourceWizard::PageSummary:
+            return {13, 14};
+        case frmDelEventSourceWizard::PageDeleting:
+            return {16, 17};
+        default:
+            return {};
     }
 }
 
@@ -58,42 +64,31 @@ frmDelEventSourceWizard::frmDelEventSourceWizard() : FormClass("frmDelEventSourc
     Texts.on.Change = [this](int i) { Texts_Change(i); };
     pages_.SetLeave([this](int32_t page) { return LeavePage(page); });
     pages_.SetBack([this](int32_t page) { return BackFrom(page); });
-    pages_.SetShow([this](int32_t from, int32_t to, core::WizardPages::Direction) { ShowPageFrames(from, to); });
-}
-
-void frmDelEventSourceWizard::SetProperty(std::string_view name, const rt::Variant& value) {
-    if (name == "LogPlatform") LogPlatform(std::dynamic_pointer_cast<clsLogPlatformInstance>(value.ToObject()));
-}
-
-rt::Variant frmDelEventSourceWizard::GetProperty(std::string_view name) {
-    if (name == "Cancelled") return rt::Variant(false);
-    return {};
+    pages_.SetShow(
+        [this](int32_t from, int32_t to, core::WizardPages::Direction) { ShowPageFrames(from, to); });
 }
 
 // ---------------------------------------------------------------- design
 
 void frmDelEventSourceWizard::Design() {
     Caption = "Delete Event Source Wizard";
-    BorderStyle = 3;
-    MinButton = false;
-    MaxButton = false;
-    ShowInTaskbar = false;
+    SetFixedDialog();
     SetClientSize(7800, 5520);
 
-    Pictures[0].BorderStyle = 0;
+    Pictures[PictureSide].BorderStyle = 0;
     // Header band.
     Frames[HeaderBand].BorderStyle = 0;
     Frames[HeaderBand].BackColor = static_cast<int32_t>(0x80000005);
     Pictures[1].MoveInto(Frames[HeaderBand], 7080, 120, 600, 600);
     Pictures[1].BorderStyle = 0;
     Lines[2].MoveInto(Frames[HeaderBand], 0, 885, 7900, 15);
-    Labels[3].MoveInto(Frames[HeaderBand], 240, 120, 6600, 255);
-    Labels[3].FontBold = true;
-    Labels[4].MoveInto(Frames[HeaderBand], 480, 420, 6360, 435);
-    Labels[4].WordWrap = true;
+    Labels[LabelTitle].MoveInto(Frames[HeaderBand], 240, 120, 6600, 255);
+    Labels[LabelTitle].FontBold = true;
+    Labels[LabelSubtitle].MoveInto(Frames[HeaderBand], 480, 420, 6360, 435);
+    Labels[LabelSubtitle].WordWrap = true;
     titleTemplate_ = "Choose Type of Removal for <name>";
-    Labels[3].Caption = titleTemplate_;
-    Labels[4].Caption = "Do you want to keep its associated event data or remove it all?";
+    Labels[LabelTitle].Caption = titleTemplate_;
+    Labels[LabelSubtitle].Caption = "Do you want to keep its associated event data or remove it all?";
 
     // Button bar.
     Frames[ButtonBar].BorderStyle = 0;
@@ -117,11 +112,11 @@ void frmDelEventSourceWizard::Design() {
     Labels[0].WordWrap = true;
     Labels[1].MoveInto(Frames[PageWelcome], 240, 1200, 5160, 2160);
     Labels[1].WordWrap = true;
-    Labels[1].Caption = std::string("In order to delete event sources from Vorlane, you have to:") + kCrLf + kCrLf +
-                        "1. Decide if collected event data should be retained or not;" + kCrLf +
+    Labels[1].Caption = std::string("In order to delete event sources from Vorlane, you have to:") + kCrLf +
+                        kCrLf + "1. Decide if collected event data should be retained or not;" + kCrLf +
                         "2. Remove them from the GEM database(s);" + kCrLf +
-                        "3. Delete the event sources or set their collect schedules at 'Never'." + kCrLf + kCrLf +
-                        "This wizard will guide you through the deletion process.";
+                        "3. Delete the event sources or set their collect schedules at 'Never'." + kCrLf +
+                        kCrLf + "This wizard will guide you through the deletion process.";
     Labels[2].MoveInto(Frames[PageWelcome], 240, 3960, 5160, 255);
     Labels[2].Caption = "To continue, click Next.";
 
@@ -149,15 +144,17 @@ void frmDelEventSourceWizard::Design() {
     ListViews[ListMachines].MoveInto(Frames[PageMachines], 0, 300, 6255, 2415);
     Pictures[4].MoveInto(Frames[PageMachines], 6495, 300, 480, 480);
     Pictures[4].BorderStyle = 0;
-    Labels[6].MoveInto(Frames[PageMachines], 0, 2835, 7455, 495);
-    Labels[6].WordWrap = true;
-    Labels[6].Caption = "If you delete the last event source of a remote machine, the machine itself will also be "
-                        "removed automatically.";
-    Labels[6].Visible = false;
+    Labels[LabelMachinesNote].MoveInto(Frames[PageMachines], 0, 2835, 7455, 495);
+    Labels[LabelMachinesNote].WordWrap = true;
+    Labels[LabelMachinesNote].Caption =
+        "If you delete the last event source of a remote machine, the machine itself will also be "
+        "removed automatically.";
+    Labels[LabelMachinesNote].Visible = false;
 
     // Removal type.
     const char* options[] = {
-        "&Keep event source object. The collect schedule will be set at 'Never' and associated event data will "
+        "&Keep event source object. The collect schedule will be set at 'Never' and associated event data "
+        "will "
         "not be lost.",
         "&Remove event source completely. Collected event data that have not been archived, will be lost."};
     for (int o : {0, 1}) {
@@ -165,8 +162,8 @@ void frmDelEventSourceWizard::Design() {
         Options[o].MoveInto(Frames[PageRemovalType], 720, 120 + 960 * o, 6735, 615);
         Options[o].Caption = options[o];
     }
-    Checks[0].MoveInto(Frames[PageRemovalType], 720, 2160, 6735, 255);
-    Checks[0].Caption = "&Make option valid for each selected event source";
+    Checks[CheckApplyToAll].MoveInto(Frames[PageRemovalType], 720, 2160, 6735, 255);
+    Checks[CheckApplyToAll].Caption = "&Make option valid for each selected event source";
     Labels[5].MoveInto(Frames[PageRemovalType], 0, 3240, 7455, 255);
     Labels[5].Caption = "Select an option, and then click Next.";
 
@@ -208,13 +205,13 @@ void frmDelEventSourceWizard::Design() {
         Texts[t].VScrollVisible = true;
         Texts[t].Visible = false;
     }
-    Texts[0].MoveInto(Frames[PageCompleting], 240, 1380, 5160, 1215);
+    Texts[TextReport].MoveInto(Frames[PageCompleting], 240, 1380, 5160, 1215);
     Pictures[2].MoveInto(Frames[PageCompleting], 240, 2715, 480, 480);
     Pictures[2].BorderStyle = 0;
     Pictures[2].Visible = false;
     Texts[1].MoveInto(Frames[PageCompleting], 840, 2715, 4560, 1215);
-    Pictures[3].MoveInto(Frames[PageCompleting], 0, 0, 255, 255);
-    Pictures[3].Visible = false;
+    Pictures[PictureMeasure].MoveInto(Frames[PageCompleting], 0, 0, 255, 255);
+    Pictures[PictureMeasure].Visible = false;
     Labels[20].MoveInto(Frames[PageCompleting], 240, 4080, 5160, 255);
     Labels[20].Caption = "To close this wizard, click Finish.";
 
@@ -233,8 +230,8 @@ void frmDelEventSourceWizard::Design() {
 
     for (int32_t f : {PageChoose, PageMachines, PageRemovalType, PageSummary, PageDeleting, PageCompleting})
         Frames[f].Visible = false;
-    for (int32_t f : {PageWelcome, PageChoose, PageMachines, PageRemovalType, PageSummary, PageDeleting,
-                      PageCompleting})
+    for (int32_t f :
+         {PageWelcome, PageChoose, PageMachines, PageRemovalType, PageSummary, PageDeleting, PageCompleting})
         Frames[f].BorderStyle = 0;
     for (int32_t page : {PageChoose, PageMachines, PageRemovalType, PageSummary, PageDeleting})
         for (int l : HeaderLabelsOf(page)) Labels[l].Visible = false;
@@ -242,53 +239,36 @@ void frmDelEventSourceWizard::Design() {
 }
 
 void frmDelEventSourceWizard::ResizeMe() {
-    bool failed = false;
-    auto step = [&](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            rt::Err().Clear();
-            failed = true;
-        }
-    };
+    auto step = [&](auto&& f) { guard_.Quietly("ResizeMe", f); };
     step([&] { Width = kWidth; });
     step([&] { Height = kHeight; });
-    step([&] { Pictures[0].Move(0, 0, 2175, 4800); });
+    step([&] { Pictures[PictureSide].Move(0, 0, 2175, 4800); });
     step([&] { Frames[PageWelcome].Move(2175, 0, 5625, 4800); });
     step([&] { Frames[PageCompleting].Move(2175, 0, 5625, 4800); });
-    step([&] { Frames[ButtonBar].Move(0, Frames[PageWelcome].Top() + Frames[PageWelcome].Height(), 7800, 720); });
+    step([&] {
+        Frames[ButtonBar].Move(0, Frames[PageWelcome].Top() + Frames[PageWelcome].Height(), 7800, 720);
+    });
     step([&] { Frames[HeaderBand].Move(0, 0, 7800, 900); });
     step([&] { Frames[PageChoose].Move(120, 1020, 7590, 3660); });
     for (int32_t f : {PageRemovalType, PageSummary, PageDeleting, PageMachines})
         step([&] { Frames[f].Move(120, Frames[PageChoose].Top(), 7590, 3660); });
     for (int l : {12, 13, 16, 7})
         step([&] {
-            Labels[l].MoveInto(Frames[HeaderBand], Labels[3].Left(), Labels[3].Top(), Labels[3].Width(),
-                               Labels[3].Height());
+            Labels[l].MoveInto(Frames[HeaderBand], Labels[LabelTitle].Left(), Labels[LabelTitle].Top(),
+                               Labels[LabelTitle].Width(), Labels[LabelTitle].Height());
             Labels[l].FontBold = true;
         });
     for (int l : {15, 14, 17})
         step([&] {
-            Labels[l].MoveInto(Frames[HeaderBand], Labels[4].Left(), Labels[4].Top(), Labels[4].Width(),
-                               Labels[4].Height());
+            Labels[l].MoveInto(Frames[HeaderBand], Labels[LabelSubtitle].Left(), Labels[LabelSubtitle].Top(),
+                               Labels[LabelSubtitle].Width(), Labels[LabelSubtitle].Height());
         });
-    if (failed) ErrorFeedback::TraceError(kWindow, "ResizeMe");
 }
 
 // ---------------------------------------------------------------- life cycle
 
 void frmDelEventSourceWizard::Form_Load() {
-    auto step = [&](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            ErrorFeedback::TraceError(kWindow, "Form_Load");
-            core::CancelHourglass();
-            rt::Err().Clear();
-        }
-    };
+    auto step = [&](auto&& f) { guard_.Quietly("Form_Load", f, [] { core::CancelHourglass(); }); };
     step([&] { m_TestUsesListSelection = false; });
     step([&] {
         m_CurrentIndex = -1;
@@ -310,13 +290,13 @@ void frmDelEventSourceWizard::Form_Load() {
     step([&] { ListViews[ListSources].MultiSelect = true; });
     step([&] {
         auto images = frmResources::instance().CurrentImage32List();
-        Images[0].Picture = images->ListImages(1).Picture();
-        Images[1].Picture = images->ListImages(2).Picture();
+        Images[OptionKeep].Picture = images->ListImages(1).Picture();
+        Images[OptionRemove].Picture = images->ListImages(2).Picture();
     });
     step([&] { ResizeMe(); });
     step([&] {
-        Pictures[3].FontName = Texts[0].FontName();
-        Pictures[3].FontSize = Texts[0].FontSize();
+        Pictures[PictureMeasure].FontName = Texts[TextReport].FontName();
+        Pictures[PictureMeasure].FontSize = Texts[TextReport].FontSize();
     });
     step([&] {
         m_HorizontalBarShown = {false, false};
@@ -364,7 +344,7 @@ void frmDelEventSourceWizard::ShowPageFrames(int32_t from, int32_t to) {
     for (int l : HeaderLabelsOf(to)) Labels[l].Visible = true;
     const bool welcome = WelcomeLayout(to);
     Frames[HeaderBand].Visible = !welcome;
-    Pictures[0].Visible = welcome;
+    Pictures[PictureSide].Visible = welcome;
 }
 
 void frmDelEventSourceWizard::MoveTo(int32_t to) { ShowPageFrames(GetVisiblePageFrame(), to); }
@@ -372,15 +352,20 @@ void frmDelEventSourceWizard::MoveTo(int32_t to) { ShowPageFrames(GetVisiblePage
 int32_t frmDelEventSourceWizard::LeavePage(int32_t page) {
     const bool unitTestSkip = PublicsVrdgui::IsUnitTestMode() && !m_TestUsesListSelection;
     switch (page) {
-        case PageWelcome: return PageChoose;
+        case PageWelcome:
+            return PageChoose;
         case PageChoose:
             if (unitTestSkip) return PageRemovalType;
             GetSelectedItems();
             return GetMachinesToBeRemoved() ? PageMachines : PageRemovalType;
-        case PageMachines: return PageRemovalType;
-        case PageRemovalType: return NextOnRemovalType();
-        case PageSummary: return PageDeleting;
-        default: return core::WizardPages::kStay;
+        case PageMachines:
+            return PageRemovalType;
+        case PageRemovalType:
+            return NextOnRemovalType();
+        case PageSummary:
+            return PageDeleting;
+        default:
+            return core::WizardPages::kStay;
     }
 }
 
@@ -389,9 +374,9 @@ int32_t frmDelEventSourceWizard::NextOnRemovalType() {
     SaveRemovalType();
     ++m_CurrentIndex;
     if (m_CurrentIndex < GetSelectedCount()) {
-        if (Checks[0].Value() == ui::vbChecked && m_CurrentIndex >= 1) return PageSummary;
+        if (Checks[CheckApplyToAll].Value() == ui::vbChecked && m_CurrentIndex >= 1) return PageSummary;
         PrepareRemovalType();
-        Checks[0].Enabled = ForAllPlatforms();
+        Checks[CheckApplyToAll].Enabled = ForAllPlatforms();
         ShowRemovalType();
         return core::WizardPages::kStay;
     }
@@ -400,19 +385,24 @@ int32_t frmDelEventSourceWizard::NextOnRemovalType() {
 
 int32_t frmDelEventSourceWizard::BackFrom(int32_t page) {
     switch (page) {
-        case PageChoose: return PageWelcome;
-        case PageMachines: m_CurrentIndex = -1; return PageChoose;
-        case PageRemovalType: return LeaveRemovalTypeBack();
+        case PageChoose:
+            return PageWelcome;
+        case PageMachines:
+            m_CurrentIndex = -1;
+            return PageChoose;
+        case PageRemovalType:
+            return LeaveRemovalTypeBack();
         case PageSummary:
             --m_CurrentIndex;
             return PageRemovalType;
-        default: return core::WizardPages::kStay;
+        default:
+            return core::WizardPages::kStay;
     }
 }
 
 int32_t frmDelEventSourceWizard::LeaveRemovalTypeBack() {
     --m_CurrentIndex;
-    if (m_CurrentIndex == -1 || Checks[0].Value() == ui::vbChecked) {
+    if (m_CurrentIndex == -1 || Checks[CheckApplyToAll].Value() == ui::vbChecked) {
         const bool unitTestSkip = PublicsVrdgui::IsUnitTestMode() && !m_TestUsesListSelection;
         if (!unitTestSkip && GetMachinesToBeRemoved()) {
             ListViews[ListMachines].Visible = true;
@@ -435,7 +425,7 @@ void frmDelEventSourceWizard::Arrive(int32_t from, int32_t to) {
                 if (ListViews[ListSources].ListItems.Count() == 0) {
                     Commands[CmdNext].Enabled = false;
                     Commands[CmdBack].Enabled = false;
-                    IgnoringFailure([&] { Commands[CmdCancel].SetFocus(); });
+                    Commands[CmdCancel].TrySetFocus();
                 }
             }
             break;
@@ -446,8 +436,8 @@ void frmDelEventSourceWizard::Arrive(int32_t from, int32_t to) {
                 GetSelectedItems();
                 Commands[CmdNext].Enabled = true;
                 Commands[CmdBack].Enabled = true;
-                IgnoringFailure([&] { Commands[CmdNext].SetFocus(); });
-                Labels[6].Visible = true;
+                Commands[CmdNext].TrySetFocus();
+                Labels[LabelMachinesNote].Visible = true;
             }
             break;
         case PageRemovalType:
@@ -455,7 +445,7 @@ void frmDelEventSourceWizard::Arrive(int32_t from, int32_t to) {
             break;
         case PageSummary:
             if (from == PageRemovalType) {
-                if (Checks[0].Value() == ui::vbChecked) ApplyRemovalTypeToAll();
+                if (Checks[CheckApplyToAll].Value() == ui::vbChecked) ApplyRemovalTypeToAll();
                 FillSummaryList();
             }
             break;
@@ -469,7 +459,8 @@ void frmDelEventSourceWizard::Arrive(int32_t from, int32_t to) {
             ShowReport(m_Results);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -484,35 +475,39 @@ void frmDelEventSourceWizard::ArriveAtRemovalType() {
         }
     }
     PrepareRemovalType();
-    Checks[0].Enabled = ForAllPlatforms();
+    Checks[CheckApplyToAll].Enabled = ForAllPlatforms();
     ShowRemovalType();
 }
 
 void frmDelEventSourceWizard::PrepareRemovalType() {
     if (m_CurrentIndex < 0 || m_CurrentIndex >= GetSelectedCount()) return;
     const Source& source = m_SelectedSources[static_cast<size_t>(m_CurrentIndex)].LogPlatform;
-    Labels[3].Caption = rt::Replace(titleTemplate_, "<name>", " '" + source->Name() + "'");
+    Labels[LabelTitle].Caption = rt::Replace(titleTemplate_, "<name>", " '" + source->Name() + "'");
     if (!CanKeepEventSource(source)) {
-        Options[0].Enabled = false;
-        Options[1].Value = true;
-        IgnoringFailure([&] { Options[1].SetFocus(); });
+        Options[OptionKeep].Enabled = false;
+        Options[OptionRemove].Value = true;
+        Options[OptionRemove].TrySetFocus();
     } else {
-        Options[0].Enabled = true;
+        Options[OptionKeep].Enabled = true;
     }
 }
 
 void frmDelEventSourceWizard::ShowRemovalType() {
     if (m_CurrentIndex < 0 || m_CurrentIndex >= GetSelectedCount()) return;
     const int32_t type = m_SelectedSources[static_cast<size_t>(m_CurrentIndex)].RemoveType;
-    if (type == RemoveRemove && Options[1].Enabled()) Options[1].Value = true;
-    else if (type == RemoveKeep && Options[0].Enabled()) Options[0].Value = true;
+    if (type == RemoveRemove && Options[OptionRemove].Enabled())
+        Options[OptionRemove].Value = true;
+    else if (type == RemoveKeep && Options[OptionKeep].Enabled())
+        Options[OptionKeep].Value = true;
 }
 
 void frmDelEventSourceWizard::SaveRemovalType() {
     if (m_CurrentIndex < 0 || m_CurrentIndex >= GetSelectedCount()) return;
     auto& entry = m_SelectedSources[static_cast<size_t>(m_CurrentIndex)];
-    if (Options[1].Value()) entry.RemoveType = RemoveRemove;
-    else if (Options[0].Value()) entry.RemoveType = RemoveKeep;
+    if (Options[OptionRemove].Value())
+        entry.RemoveType = RemoveRemove;
+    else if (Options[OptionKeep].Value())
+        entry.RemoveType = RemoveKeep;
 }
 
 void frmDelEventSourceWizard::ApplyRemovalTypeToAll() {
@@ -581,7 +576,7 @@ void frmDelEventSourceWizard::Preselect(ui::ListItem& item) {
         auto* wizard = static_cast<frmDelEventSourceWizard*>(keep.get());
         if (token != wizard->preselectToken_ || !wizard->IsLoaded() || !ref) return;
         if (ref->View() != &wizard->ListViews[ListSources]) return;
-        IgnoringFailure([&] { wizard->ListViews[ListSources].SetFocus(); });
+        wizard->ListViews[ListSources].TrySetFocus();
         ref->Selected = true;
         wizard->ListViews_ItemClick(ListSources, *ref);
         wizard->ListViews_Click(ListSources);
@@ -604,7 +599,8 @@ void frmDelEventSourceWizard::GetSelectedItems() {
     }
     for (int32_t k = GetSelectedCount() - 1; k >= 0; --k) {
         const auto& entry = m_SelectedSources[static_cast<size_t>(k)];
-        if (!entry.ListItem || !entry.ListItem->Selected()) m_SelectedSources = ReduceArrayByOne(m_SelectedSources, k);
+        if (!entry.ListItem || !entry.ListItem->Selected())
+            m_SelectedSources = ReduceArrayByOne(m_SelectedSources, k);
     }
 }
 
@@ -633,7 +629,8 @@ bool frmDelEventSourceWizard::GetMachinesToBeRemoved() {
             if (other->IsRemote() && rt::LCase(other->RemoteMachineName()) == rt::LCase(name)) ++onMachine;
         int32_t selected = 0;
         for (auto& e : m_SelectedSources)
-            if (e.LogPlatform && e.LogPlatform->IsRemote() && e.LogPlatform->RemoteMachineName() == name) ++selected;
+            if (e.LogPlatform && e.LogPlatform->IsRemote() && e.LogPlatform->RemoteMachineName() == name)
+                ++selected;
         if (onMachine == selected) {
             m_MachinesToRemove.push_back(name);
             any = true;
@@ -655,8 +652,8 @@ void frmDelEventSourceWizard::FillSummaryList() {
         const Source& source = entry.LogPlatform;
         auto databases = eventsources::GetDatabasesByPlatform(source);
         auto row = [&](const std::shared_ptr<vrdeng50::clsDatabase>& database) {
-            ui::ListItem& item = list.ListItems.Add(-1, "", source->Name(), {},
-                                                    PublicsVrdgui::GetPlatformImageIndex(source));
+            ui::ListItem& item =
+                list.ListItems.Add(-1, "", source->Name(), {}, PublicsVrdgui::GetPlatformImageIndex(source));
             item.SetSubItem(1, RemoveTypeToStr(entry.RemoveType));
             if (database) {
                 item.SetSubItem(2, database->Name());
@@ -714,17 +711,21 @@ void frmDelEventSourceWizard::Commands_Click(int Index) {
                 busy.Release();
                 Unload();
                 return;
-            case CmdSelectAll: SelectItems(true); break;
-            case CmdDeselectAll: SelectItems(false); break;
-            default: break;
+            case CmdSelectAll:
+                SelectItems(true);
+                break;
+            case CmdDeselectAll:
+                SelectItems(false);
+                break;
+            default:
+                break;
         }
         busy.Release();
         AfterClick();
     } catch (...) {
         rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWindow, "Commands_Click");
         const ErrorFeedback::ErrorRecord kept = ErrorFeedback::GetErrInfo();
-        ErrorFeedback::HandleError("", 48, false, "");
+        guard_.Report("Commands_Click");
         core::CancelHourglass();
         if (m_TestMode) rt::Raise(kept.Number, "frmDelEventSourceWizard_Commands_Click", kept.Description);
     }
@@ -733,8 +734,9 @@ void frmDelEventSourceWizard::Commands_Click(int Index) {
 void frmDelEventSourceWizard::AfterClick() {
     const int32_t shown = GetVisiblePageFrame();
     ui::ListView& list = ListViews[ListSources];
-    if (shown == PageChoose) IgnoringFailure([&] { list.SetFocus(); });
-    Commands[CmdNext].Enabled = shown == PageWelcome || list.ListItems.Count() == 0 || IsAnyItemSelected(list);
+    if (shown == PageChoose) list.TrySetFocus();
+    Commands[CmdNext].Enabled =
+        shown == PageWelcome || list.ListItems.Count() == 0 || IsAnyItemSelected(list);
     Commands[CmdBack].Enabled = shown != PageWelcome && shown != PageCompleting;
     RaiseCoverageTestError();
 }
@@ -766,14 +768,15 @@ void frmDelEventSourceWizard::ListViews_ItemClick(int Index, ui::ListItem&) {
 
 void frmDelEventSourceWizard::Checks_Click(int Index) {
     guard_("Checks_Click", [&] {
-        if (Index != 0) return;
-        m_ApplyToAllIndex = Checks[0].Value() == ui::vbChecked ? m_CurrentIndex : -1;
+        if (Index != CheckApplyToAll) return;
+        m_ApplyToAllIndex = Checks[CheckApplyToAll].Value() == ui::vbChecked ? m_CurrentIndex : -1;
     });
 }
 
 void frmDelEventSourceWizard::Images_Click(int Index) {
     guard_("Images_Click", [&] {
-        if ((Index == 0 || Index == 1) && Options[Index].Enabled()) Options[Index].Value = true;
+        if ((Index == OptionKeep || Index == OptionRemove) && Options[Index].Enabled())
+            Options[Index].Value = true;
         RaiseCoverageTestError();
     });
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "core/WizardPages.h"
 #include "core/clsListEx.h"
@@ -23,16 +23,25 @@ class clsLogPlatformInstance;
 class clsDatabase;
 }  // namespace vrdeng50
 
-class frmDelEventSourceWizard : public ui::FormClass<frmDelEventSourceWizard>, public frame::IAuditDialog {
+class frmDelEventSourceWizard : public ui::FormClass<frmDelEventSourceWizard>,
+                                public frame::IDelEventSourceWizard {
   public:
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
 
     // Pages (frame indexes) and buttons.
     static constexpr int32_t PageWelcome = 1, PageChoose = 7, PageMachines = 10, PageRemovalType = 3,
-                             PageSummary = 4, PageDeleting = 8, PageCompleting = 5, HeaderBand = 2, ButtonBar = 0;
+                             PageSummary = 4, PageDeleting = 8, PageCompleting = 5, HeaderBand = 2,
+                             ButtonBar = 0;
     static constexpr int CmdBack = 1, CmdNext = 2, CmdCancel = 3, CmdSelectAll = 4, CmdDeselectAll = 5;
     static constexpr int ListSummary = 0, ListSources = 1, ListMachines = 2;
     static constexpr int32_t RemoveKeep = 1, RemoveRemove = 2;
+    // The removal type's options, each with its image of the same index.
+    static constexpr int OptionKeep = 0, OptionRemove = 1;
+    static constexpr int CheckApplyToAll = 0, TextReport = 0;
+    // The side picture, the picture that measures the report's text.
+    static constexpr int PictureSide = 0, PictureMeasure = 3;
+    // The header band's title and subtitle; the machine page's note.
+    static constexpr int LabelTitle = 3, LabelSubtitle = 4, LabelMachinesNote = 6;
     static constexpr int32_t kWidth = 7900, kHeight = 6000;
 
     struct SelectedSource {
@@ -51,13 +60,10 @@ class frmDelEventSourceWizard : public ui::FormClass<frmDelEventSourceWizard>, p
     frmDelEventSourceWizard();
 
     // The source to preselect; set before the wizard loads.
-    void LogPlatform(Source source) { m_LogPlatform = std::move(source); }
+    void LogPlatform(Source source) override { m_LogPlatform = std::move(source); }
 
-    // frame::IAuditDialog
+    // frame::IDelEventSourceWizard
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using ui::Form::GetProperty;
 
     ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2, 3, 4, 5, 7, 8, 10}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {1, 2, 3, 4, 5}};
@@ -162,8 +168,10 @@ class frmDelEventSourceWizard : public ui::FormClass<frmDelEventSourceWizard>, p
     void Preselect(ui::ListItem& item);
     static std::string HeaderTitleOf(int32_t page);
 
-    core::WizardPages pages_{*this, Frames, {PageWelcome, PageChoose, PageRemovalType, PageSummary, PageDeleting,
-                                             PageCompleting, PageMachines}};
+    core::WizardPages pages_{
+        *this,
+        Frames,
+        {PageWelcome, PageChoose, PageRemovalType, PageSummary, PageDeleting, PageCompleting, PageMachines}};
     core::EventGuard guard_{"frmDelEventSourceWizard"};
     std::string titleTemplate_;
     int32_t texts0Height_ = 0, texts1Height_ = 0, texts0Top_ = 0, texts1Top_ = 0, picture2Top_ = 0;

@@ -1,8 +1,8 @@
 // The Delete Event Source Wizard's deletion run and its report.
 #include <algorithm>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* kLineBreak = "\r\n";
 
-frame::IAuditSystemWindow* LoadedWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
-
 // The engine's text for an error number; the error's own text where the catalogue has none.
 std::string MessageOf(int32_t number, const std::string& description) {
     auto info = core::App().ErrorInfo();
@@ -28,12 +26,7 @@ std::string MessageOf(int32_t number, const std::string& description) {
 bool IsSyslogSource(const std::shared_ptr<clsLogPlatformInstance>& source) {
     const auto names = source->PropertyNames();
     std::vector<std::string> values;
-    try {
-        values = source->PropertyValues();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { values = source->PropertyValues(); });
     for (size_t k = 0; k < values.size() && k < names.size(); ++k)
         if (rt::LCase(names[k]) == "syslog host") return true;
     return false;
@@ -90,9 +83,9 @@ std::vector<frmDelEventSourceWizard::DeletionResult> frmDelEventSourceWizard::Ex
 }
 
 frmDelEventSourceWizard::DeletionResult frmDelEventSourceWizard::DeleteEventSource(const Source& source,
-                                                                                  int32_t removeType) {
+                                                                                   int32_t removeType) {
     DeletionResult result{source, false, 0, {}};
-    auto* window = LoadedWindow();
+    auto* window = frame::LoadedAuditWindow();
     if (removeType == RemoveRemove) {
         Texts[2].Text = "Deleting '" + source->Name() + "'...";
         source->Agent()->LogPlatformInstances()->Remove(source);
@@ -100,7 +93,9 @@ frmDelEventSourceWizard::DeletionResult frmDelEventSourceWizard::DeleteEventSour
         result.Deleted = true;
     } else if (removeType == RemoveKeep) {
         auto schedule = source->CollectSchedule();
-        if (!schedule) rt::Raise(rt::errc::ObjectNotSet, "frmDelEventSourceWizard", "The event source has no collect schedule.");
+        if (!schedule)
+            rt::Raise(rt::errc::ObjectNotSet, "frmDelEventSourceWizard",
+                      "The event source has no collect schedule.");
         schedule->SetNever();
         schedule->Save();
         if (source->AuditProfileSupport() != 0) source->ApplyAuditProfile(-1, "", "", "", 1);

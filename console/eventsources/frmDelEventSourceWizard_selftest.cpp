@@ -35,7 +35,8 @@ void Select(Wizard& w, std::initializer_list<int32_t> items, bool on = true) {
 void ChooseOneAndGoOn(Wizard& w) {
     OpeningSteps(w, "testCommandsClick");
     ui::ListView& list = w.ListViews[Wizard::ListSources];
-    AssertTrue(list.ListItems.Count() >= 1, "testCommandsClick: Choose Event Source screen, at least 1 listitem");
+    AssertTrue(list.ListItems.Count() >= 1,
+               "testCommandsClick: Choose Event Source screen, at least 1 listitem");
     w.Commands_Click(Wizard::CmdSelectAll);
     AssertTrue(w.Commands[Wizard::CmdNext].Enabled(),
                "testCommandsClick: Choose Event Source screen, click Select All, Next button enabled");
@@ -47,7 +48,8 @@ void ChooseOneAndGoOn(Wizard& w) {
     AssertTrue(w.Commands[Wizard::CmdNext].Enabled(),
                "testCommandsClick: Choose Event Source screen, click list item, Next button enabled");
     w.Commands_Click(Wizard::CmdNext);
-    AssertTrue(w.Frames[Wizard::PageRemovalType].Visible(), "testCommandsClick: Choose Event Source screen, click Next");
+    AssertTrue(w.Frames[Wizard::PageRemovalType].Visible(),
+               "testCommandsClick: Choose Event Source screen, click Next");
 }
 
 }  // namespace
@@ -151,7 +153,8 @@ bool frmDelEventSourceWizard::testGetSelectedItems(std::string&) {
     DeselectAllItems();
     Select(*this, {1, 2, 3});
     GetSelectedItems();
-    AssertTrue(GetSelectedCount() == 3, "testGetSelectedItems: failed! at least 3 listitems should be stored");
+    AssertTrue(GetSelectedCount() == 3,
+               "testGetSelectedItems: failed! at least 3 listitems should be stored");
     Select(*this, {2}, false);
     GetSelectedItems();
     AssertTrue(GetSelectedCount() == 2, "testGetSelectedItems: failed! at least 2 listitems are stored");
@@ -226,7 +229,9 @@ bool frmDelEventSourceWizard::testForAllEventSources(std::string&) {
 }
 
 bool frmDelEventSourceWizard::testKeepEventSource(Source&) {
-    try {
+    // A failing step ends the test: the wizard closes, the test fails.
+    bool ran = false;
+    rt::IgnoringFailure([&] {
         Load();
         Show();
         Commands_Click(CmdNext);
@@ -235,27 +240,25 @@ bool frmDelEventSourceWizard::testKeepEventSource(Source&) {
         ListViews_Click(ListSources);
         ListViews_ColumnClick(ListSources, &ListViews[ListSources].ColumnHeaders(1));
         Commands_Click(CmdNext);
-        Options[0].Value = true;
-        Checks_Click(0);
+        Options[OptionKeep].Value = true;
+        Checks_Click(CheckApplyToAll);
         Commands_Click(CmdNext);
         ListViews_ColumnClick(ListSummary, &ListViews[ListSummary].ColumnHeaders(1));
         Commands_Click(CmdNext);
         Commands_Click(CmdNext);
         Unload();
-        return true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-        rt::IgnoringFailure([&] { Unload(); });
-        return false;
-    }
+        ran = true;
+    });
+    if (!ran) rt::IgnoringFailure([&] { Unload(); });
+    return ran;
 }
 
 bool frmDelEventSourceWizard::testFrameMessage(std::string&) {
     Show();
     m_TestUsesListSelection = true;
     OpeningSteps(*this, "testFrameMessage");
-    AssertTrue(ListViews[ListSources].ListItems.Count() > 7, "testFrameMessage: Assure there are at least 8 listitems");
+    AssertTrue(ListViews[ListSources].ListItems.Count() > 7,
+               "testFrameMessage: Assure there are at least 8 listitems");
     DeselectAllItems();
     Select(*this, {4, 5, 7, 8});
     GetSelectedItems();
@@ -279,11 +282,15 @@ bool frmDelEventSourceWizard::testFrameMessage(std::string&) {
     return true;
 }
 
-SELFTEST_PROCEDURE("frmDelEventSourceWizard.unit_testReduceArrayByOne",
-                   [](std::string& m) { return frmDelEventSourceWizard::instance().unit_testReduceArrayByOne(m); });
-SELFTEST_PROCEDURE("frmDelEventSourceWizard.unit_testRemoveTypeToStr",
-                   [](std::string& m) { return frmDelEventSourceWizard::instance().unit_testRemoveTypeToStr(m); });
-SELFTEST_PROCEDURE("frmDelEventSourceWizard.unit_testDelEmptyESList",
-                   [](std::string& m) { return frmDelEventSourceWizard::instance().unit_testDelEmptyESList(m); });
-SELFTEST_PROCEDURE("frmDelEventSourceWizard.unit_testDelESWzdCancel",
-                   [](std::string& m) { return frmDelEventSourceWizard::instance().unit_testDelESWzdCancel(m); });
+SELFTEST_PROCEDURE("frmDelEventSourceWizard.unit_testReduceArrayByOne", [](std::string& m) {
+    return frmDelEventSourceWizard::instance().unit_testReduceArrayByOne(m);
+});
+SELFTEST_PROCEDURE("frmDelEventSourceWizard.unit_testRemoveTypeToStr", [](std::string& m) {
+    return frmDelEventSourceWizard::instance().unit_testRemoveTypeToStr(m);
+});
+SELFTEST_PROCEDURE("frmDelEventSourceWizard.unit_testDelEmptyESList", [](std::string& m) {
+    return frmDelEventSourceWizard::instance().unit_testDelEmptyESList(m);
+});
+SELFTEST_PROCEDURE("frmDelEventSourceWizard.unit_testDelESWzdCancel", [](std::string& m) {
+    return frmDelEventSourceWizard::instance().unit_testDelESWzdCancel(m);
+});

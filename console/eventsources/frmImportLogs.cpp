@@ -1,7 +1,8 @@
 #include "eventsources/frmImportLogs.h"
 
+#include "contracts/Audit.h"
+#include "contracts/EventSources.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -19,9 +20,11 @@ using rt::IgnoringFailure;
 
 std::string frmImportLogs::ExplanationText() {
     const std::string crlf(ErrorFeedback::kCrLf);
-    return "Please enter the location where the \\logs folder resides" + crlf + "\\logs is where the import data is." +
-           crlf + "The Path should be formatted so that the Vorlane server can find this folder." + crlf +
-           "For example: To import data from shared folder \"C:\\data\\logs\" from machine \"Source\" somewhere on "
+    return "Please enter the location where the \\logs folder resides" + crlf +
+           "\\logs is where the import data is." + crlf +
+           "The Path should be formatted so that the Vorlane server can find this folder." + crlf +
+           "For example: To import data from shared folder \"C:\\data\\logs\" from machine \"Source\" "
+           "somewhere on "
            "your network, enter \"\\\\Source\\data\".\"";
 }
 
@@ -61,8 +64,8 @@ void frmImportLogs::Design() {
     Commands[CmdHelp].Move(4380, 3075, 1140, 375);
     Commands[CmdOK].Default = true;
     Commands[CmdCancel].Cancel = true;
-    SetTabOrder({&Texts[TextUser], &Texts[TextPassword], &Texts[TextPath], &Commands[CmdOK], &Commands[CmdCancel],
-                 &Commands[CmdHelp]});
+    SetTabOrder({&Texts[TextUser], &Texts[TextPassword], &Texts[TextPath], &Commands[CmdOK],
+                 &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
 void frmImportLogs::Form_Initialize() { m_UserName = "qorroot"; }
@@ -82,15 +85,19 @@ void frmImportLogs::Form_Activate() {
 }
 
 void frmImportLogs::Texts_GotFocus(int Index) {
-    guard_("Texts_GotFocus", [&] { Texts[Index].SelStart = static_cast<int32_t>(Texts[Index].Text().size()); });
+    guard_("Texts_GotFocus",
+           [&] { Texts[Index].SelStart = static_cast<int32_t>(Texts[Index].Text().size()); });
 }
 
 void frmImportLogs::Texts_KeyDown(int Index, int& KeyCode, int) {
     guard_("Texts_KeyDown", [&] {
         if (KeyCode != ui::vbKeyReturn) return;
-        if (Index == TextUser) IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
-        else if (Index == TextPassword) IgnoringFailure([&] { Texts[TextPath].SetFocus(); });
-        else if (Index == TextPath) Commands[CmdOK].Default = true;
+        if (Index == TextUser)
+            IgnoringFailure([&] { Texts[TextPassword].SetFocus(); });
+        else if (Index == TextPassword)
+            IgnoringFailure([&] { Texts[TextPath].SetFocus(); });
+        else if (Index == TextPath)
+            Commands[CmdOK].Default = true;
     });
 }
 
@@ -106,9 +113,14 @@ void frmImportLogs::Commands_Click(int Index) {
             guard_(
                 "Commands_Click", [&] { Ok(); }, [&] { AfterFailedImport(); });
             break;
-        case CmdCancel: guard_("Commands_Click", [&] { Unload(); }); break;
-        case CmdHelp: guard_("Commands_Click", [&] { UserHelp(); }); break;
-        default: break;
+        case CmdCancel:
+            guard_("Commands_Click", [&] { Unload(); });
+            break;
+        case CmdHelp:
+            guard_("Commands_Click", [&] { UserHelp(); });
+            break;
+        default:
+            break;
     }
 }
 
@@ -124,7 +136,7 @@ void frmImportLogs::Ok() {
     // Sent as typed: a password of blanks is a password, and outer blanks belong to it.
     core::App().ImportLogs(rt::Trim(Texts[TextUser].Text()), typed, m_LogPath);
     core::EndHourglass();
-    if (auto* window = frame::FirstLoaded<frame::IAuditSystemWindow>()) window->AutomaticUpdateNow();
+    if (auto* window = frame::LoadedAuditWindow()) window->AutomaticUpdateNow();
     Unload();
 }
 

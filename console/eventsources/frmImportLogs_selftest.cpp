@@ -2,7 +2,7 @@
 // holds, and the System Audit window's automatic update that brings it.
 #include <string>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
@@ -21,7 +21,7 @@ bool frmImportLogs::unit_testAutoUpdateAfterImport(std::string&) {
         EndUnitTestMode();
     };
     try {
-        auto window = frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+        auto window = frame::MakeWindowAs<frame::IAuditSelfTest>(frame::wnd::AuditSystem);
         if (!window) rt::Raise(rt::errc::CantCreateObject);
         window->SetView(0);
         window->Window().Show();
@@ -33,10 +33,9 @@ bool frmImportLogs::unit_testAutoUpdateAfterImport(std::string&) {
         };
         AssertTrue(!present(), "unit_testAuditProfileAutoUpdate: test platform is already present");
         core::App().ImportLogs("qorroot", core::App().TestSetting("root.password"), "d:\\tempfolder");
-        window->AutomaticUpdateNow();
+        if (auto* changes = frame::LoadedAuditWindow()) changes->AutomaticUpdateNow();
         AssertTrue(present(), "unit_testAuditProfileAutoUpdate: test platform is absent after update");
     } catch (...) {
-        rt::CaptureCurrentException();
         rt::Err().Clear();
         close();
         return false;
@@ -45,5 +44,6 @@ bool frmImportLogs::unit_testAutoUpdateAfterImport(std::string&) {
     return true;
 }
 
-SELFTEST_PROCEDURE("frmImportLogs.unit_testAutoUpdateAfterImport",
-                   [](std::string& m) { return frmImportLogs::instance().unit_testAutoUpdateAfterImport(m); });
+SELFTEST_PROCEDURE("frmImportLogs.unit_testAutoUpdateAfterImport", [](std::string& m) {
+    return frmImportLogs::instance().unit_testAutoUpdateAfterImport(m);
+});

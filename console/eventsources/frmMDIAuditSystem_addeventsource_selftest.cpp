@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
@@ -31,7 +31,8 @@ std::shared_ptr<vrdeng50::clsAgent> TestMachine(const std::string& test) {
 
 // A fresh wizard for the machine runs the test; an error is kept, the wizard
 // unloaded and released, then the error raised again.
-bool RunWizardTest(const std::string& machine, WizardTest test, std::string& message, bool machineWizard = false) {
+bool RunWizardTest(const std::string& machine, WizardTest test, std::string& message,
+                   bool machineWizard = false) {
     bool result = false;
     int32_t kept = 0;
     std::string source, description;
@@ -56,9 +57,9 @@ bool RunWizardTest(const std::string& machine, WizardTest test, std::string& mes
 }
 
 // The frame loaded and the System Audit window shown in the Event Source View.
-std::shared_ptr<frame::IAuditSystemWindow> ShowAuditWindow() {
+std::shared_ptr<frame::IAuditSelfTest> ShowAuditWindow() {
     frmMain::instance().Load();
-    auto window = frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+    auto window = frame::MakeWindowAs<frame::IAuditSelfTest>(frame::wnd::AuditSystem);
     if (window) {
         window->SetView(1);
         window->Window().Show();
@@ -66,7 +67,7 @@ std::shared_ptr<frame::IAuditSystemWindow> ShowAuditWindow() {
     return window;
 }
 
-void UnloadAuditWindow(const std::shared_ptr<frame::IAuditSystemWindow>& window) {
+void UnloadAuditWindow(const std::shared_ptr<frame::IAuditSelfTest>& window) {
     if (window && window->IsWindowLoaded()) window->Window().Unload();
 }
 
@@ -92,12 +93,18 @@ bool unit_testAddEventSourceWizard(std::string& message) {
         bool machineWizard;
     };
     const Step steps[] = {
-        {&frmAddEventSourceWizard::testCommandsClick, "unit_testAddEventSourceWizard: Assure result testCommandsClick", false},
-        {&frmAddEventSourceWizard::testDTPickersChange, "unit_testAddEventSourceWizard: Assure result testDTPickersChange", false},
-        {&frmAddEventSourceWizard::testFormKeyPress, "unit_testAddEventSourceWizard: Assure result testFormKeyPress", false},
-        {&frmAddEventSourceWizard::testFormLoad, "unit_testAddEventSourceWizard: Assure result testFormLoad", false},
-        {&frmAddEventSourceWizard::testSetTabIndexes, "unit_testAddEventSourceWizard: Assure result testSetTabIndexes", false},
-        {&frmAddEventSourceWizard::testTexts_Change, "unit_testAddEventSourceWizard: Assure result testTexts_Change", false},
+        {&frmAddEventSourceWizard::testCommandsClick,
+         "unit_testAddEventSourceWizard: Assure result testCommandsClick", false},
+        {&frmAddEventSourceWizard::testDTPickersChange,
+         "unit_testAddEventSourceWizard: Assure result testDTPickersChange", false},
+        {&frmAddEventSourceWizard::testFormKeyPress,
+         "unit_testAddEventSourceWizard: Assure result testFormKeyPress", false},
+        {&frmAddEventSourceWizard::testFormLoad, "unit_testAddEventSourceWizard: Assure result testFormLoad",
+         false},
+        {&frmAddEventSourceWizard::testSetTabIndexes,
+         "unit_testAddEventSourceWizard: Assure result testSetTabIndexes", false},
+        {&frmAddEventSourceWizard::testTexts_Change,
+         "unit_testAddEventSourceWizard: Assure result testTexts_Change", false},
         {&frmAddEventSourceWizard::testVerifySCFrequencyHandler,
          "unit_testAddEventSourceWizard: Assure result testVerifySCFrequencyHandler", false},
         {&frmAddEventSourceWizard::testGet_MachineDomainCaption,

@@ -133,7 +133,8 @@ bool frmMDIAuditSystem::unit_testDelEventSourceWizardWithRTA(std::string& messag
     Source realTime = firstRealTime();
     AssertTrue(realTime != nullptr, "unit_testDelEventSourceWizardWithRTA: Assert no RTA event source");
     WizardStep(realTime, [&](Wizard& w) { return w.testRemoveRTAPlatform(message); });
-    AssertTrue(firstRealTime() == nullptr, "unit_testDelEventSourceWizardWithRTA: Assert RTA has not been deleted");
+    AssertTrue(firstRealTime() == nullptr,
+               "unit_testDelEventSourceWizardWithRTA: Assert RTA has not been deleted");
     UnloadWindow(*this);
     EndUnitTestMode();
     return true;
@@ -162,8 +163,10 @@ bool frmMDIAuditSystem::unit_testKeepEventSource(std::string&) {
         AssertTrue(grid.TextMatrix(row, MachineColumn()) == core::App().TestSetting("lab.machine"),
                    "test unit_testKeepEventSource: Test event source not found");
         grid.Select(row, EventSourceColumn());
-        Source source = std::dynamic_pointer_cast<vrdeng50::clsLogPlatformInstance>(GetActiveCellObject(view_));
-        AssertTrue(source != nullptr, "test unit_testKeepEventSource: Test event source isn't attached to database");
+        Source source =
+            std::dynamic_pointer_cast<vrdeng50::clsLogPlatformInstance>(GetActiveCellObject(view_));
+        AssertTrue(source != nullptr,
+                   "test unit_testKeepEventSource: Test event source isn't attached to database");
         grid.Select(row, EventSourceColumn());
         auto wizard = ui::New<Wizard>();
         wizard->LogPlatform(source);
@@ -172,7 +175,6 @@ bool frmMDIAuditSystem::unit_testKeepEventSource(std::string&) {
         AssertTrue(kept, "test unit_testKeepEventSource: Test event source isn't attached to database");
         AssertTrue(find() != -1, "test unit_testKeepEventSource: Test event source not found");
     } catch (...) {
-        rt::CaptureCurrentException();
         rt::Err().Clear();
         UnloadFrame();
         EndUnitTestMode();
@@ -217,8 +219,9 @@ rt::Variant frmMDIAuditSystem::unit_testDelEventMSGFrame(std::string& message) {
     return result;
 }
 
-SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDelEventSourceWizard",
-                   [](std::string& m) { return frmMDIAuditSystem::instance().unit_testDelEventSourceWizard(m); });
+SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDelEventSourceWizard", [](std::string& m) {
+    return frmMDIAuditSystem::instance().unit_testDelEventSourceWizard(m);
+});
 SELFTEST_PROCEDURE("frmMDIAuditSystem.unit_testDelEventSourceWizardWithRTA", [](std::string& m) {
     return frmMDIAuditSystem::instance().unit_testDelEventSourceWizardWithRTA(m);
 });

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "eventsources/EventSourceLookup.h"
@@ -20,9 +20,9 @@ namespace {
 using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
 
 // The frame loaded and, when it is in this build, the System Audit window shown in a view.
-std::shared_ptr<frame::IAuditSystemWindow> ShowAuditWindow(int32_t view) {
+std::shared_ptr<frame::IAuditSelfTest> ShowAuditWindow(int32_t view) {
     frmMain::instance().Load();
-    auto window = frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+    auto window = frame::MakeWindowAs<frame::IAuditSelfTest>(frame::wnd::AuditSystem);
     if (window) {
         window->SetView(view);
         window->Window().Show();
@@ -30,7 +30,7 @@ std::shared_ptr<frame::IAuditSystemWindow> ShowAuditWindow(int32_t view) {
     return window;
 }
 
-void UnloadAuditWindow(const std::shared_ptr<frame::IAuditSystemWindow>& window) {
+void UnloadAuditWindow(const std::shared_ptr<frame::IAuditSelfTest>& window) {
     if (window && window->IsWindowLoaded()) window->Window().Unload();
 }
 
@@ -116,11 +116,7 @@ bool unit_testEvenSrcNameChange(std::string&) {
         AssertTrue(eventsources::FindPlatformNamed("TestEvent") != nullptr,
                    "testEvenSrcName: Event Source name is unique");
         // A name in use on that machine is refused and the previous one stays.
-        try {
-            first->Rename("Oracle");
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { first->Rename("Oracle"); });
         AssertTrue(first->ActivePlatformName() == "TestEvent",
                    "testEvenSrcName: Event Source name restore previous");
         AssertTrue(eventsources::FindPlatformNamed("RmTestEvent") != nullptr,

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
+#include "contracts/Schedules.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "core/ScheduleDialogs.h"
-#include "core/UserPasswordDialog.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
@@ -19,7 +19,8 @@ using vrdeng50::clsLogPlatformInstance;
 namespace {
 
 const frame::WindowRegistration registration{
-    frame::wnd::PlatformProperties, [] { return std::shared_ptr<ui::Form>(frmPlatformProperties::instancePtr()); }};
+    frame::wnd::PlatformProperties,
+    [] { return std::shared_ptr<ui::Form>(frmPlatformProperties::instancePtr()); }};
 
 constexpr int kKeyEscape = 27, kKeyF2 = 113;
 constexpr int32_t kActionEdit = 89;
@@ -35,19 +36,23 @@ std::string Par(std::initializer_list<std::string> values) {
     return out + ")";
 }
 
-frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
-
 }  // namespace
 
 frmPlatformProperties::frmPlatformProperties() : FormClass("frmPlatformProperties") {
     TabStrips.on.Click = [this](int i) { TabStrips_Click(i); };
     Options.on.Click = [this](int i) { Options_Click(i); };
     ListViews.on.BeforeLabelEdit = [this](int i, bool& c) { ListViews_BeforeLabelEdit(i, c); };
-    ListViews.on.AfterLabelEdit = [this](int i, bool& c, std::string& s) { ListViews_AfterLabelEdit(i, c, s); };
+    ListViews.on.AfterLabelEdit = [this](int i, bool& c, std::string& s) {
+        ListViews_AfterLabelEdit(i, c, s);
+    };
     ListViews.on.KeyDown = [this](int i, int& k, int s) { ListViews_KeyDown(i, k, s); };
     ListViews.on.KeyUp = [this](int i, int& k, int s) { ListViews_KeyUp(i, k, s); };
-    ListViews.on.MouseDown = [this](int i, int b, int s, float x, float y) { ListViews_MouseDown(i, b, s, x, y); };
-    ListViews.on.MouseUp = [this](int i, int b, int s, float x, float y) { ListViews_MouseUp(i, b, s, x, y); };
+    ListViews.on.MouseDown = [this](int i, int b, int s, float x, float y) {
+        ListViews_MouseDown(i, b, s, x, y);
+    };
+    ListViews.on.MouseUp = [this](int i, int b, int s, float x, float y) {
+        ListViews_MouseUp(i, b, s, x, y);
+    };
     ListViews.on.DblClick = [this](int i) { ListViews_DblClick(i); };
     Commands.on.Click = [this](int i) { Commands_Click(i); };
 }
@@ -121,10 +126,11 @@ void frmPlatformProperties::Design() {
         ListViews[i].FullRowSelect = true;
         ListViews[i].HideSelection = false;
     }
-    SetTabOrder({&TabStrips[0], &Texts[TextName], &ListViews[ListGeneral], &Commands[CmdEdit], &Options[OptHigh],
-                 &Options[OptMedium], &Options[OptLow], &Options[OptCustom], &Combos[0], &Options[OptNone],
-                 &ListViews[ListAudit], &Commands[CmdAuditEdit], &Commands[CmdCredentials], &Texts[TextSchedule],
-                 &Commands[CmdChange], &Commands[CmdOK], &Commands[CmdCancel], &Commands[CmdHelp]});
+    SetTabOrder({&TabStrips[0], &Texts[TextName], &ListViews[ListGeneral], &Commands[CmdEdit],
+                 &Options[OptHigh], &Options[OptMedium], &Options[OptLow], &Options[OptCustom], &Combos[0],
+                 &Options[OptNone], &ListViews[ListAudit], &Commands[CmdAuditEdit], &Commands[CmdCredentials],
+                 &Texts[TextSchedule], &Commands[CmdChange], &Commands[CmdOK], &Commands[CmdCancel],
+                 &Commands[CmdHelp]});
 }
 
 bool frmPlatformProperties::HasRole(const char* role) const {
@@ -270,10 +276,13 @@ void frmPlatformProperties::FillProperties(const std::string& kindText) {
 }
 
 void frmPlatformProperties::FillAuditProfile(const std::string& kindText) {
-    core::Hourglass("Loading Audit Profile properties of " + kindText + "'" + m_Platform->ActivePlatformName() +
-                    "'...");
+    core::Hourglass("Loading Audit Profile properties of " + kindText + "'" +
+                    m_Platform->ActivePlatformName() + "'...");
     int32_t level = m_Platform->AuditProfile();
-    int option = level == -1 ? OptNone : level == 0 ? OptHigh : level == 1 ? OptMedium : level == 2 ? OptLow
+    int option = level == -1                ? OptNone
+                 : level == 0               ? OptHigh
+                 : level == 1               ? OptMedium
+                 : level == 2               ? OptLow
                  : level == 3 || level == 4 ? OptCustom
                                             : -1;
     if (option >= 0) {
@@ -413,7 +422,8 @@ void frmPlatformProperties::ListViews_AfterLabelEdit(int Index, bool& Cancel, st
         if (Index == ListGeneral)
             general_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_PropertyValues, m_PropertiesChanged);
         else
-            audit_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_AuditPropertyValues, m_AuditPropertiesChanged);
+            audit_.AfterLabelEdit(m_EditIndex, Cancel, NewString, m_AuditPropertyValues,
+                                  m_AuditPropertiesChanged);
     });
 }
 
@@ -472,7 +482,8 @@ bool frmPlatformProperties::AskAdministratorCredentials(bool ask) {
 void frmPlatformProperties::Commands_Click(int Index) {
     switch (Index) {
         case CmdOK:
-            guard_("Commands_Click", [&] { ApplyChanges(); }, [] { core::CancelHourglass(); });
+            guard_(
+                "Commands_Click", [&] { ApplyChanges(); }, [] { core::CancelHourglass(); });
             return;
         case CmdCancel:
             guard_("Commands_Click", [&] {
@@ -487,19 +498,15 @@ void frmPlatformProperties::Commands_Click(int Index) {
         case CmdAuditEdit:
             guard_("Commands_Click", [&] {
                 int list = Index == CmdEdit ? ListGeneral : ListAudit;
-                try {
-                    ListViews[list].SetFocus();
-                } catch (...) {
-                    rt::Err().Clear();
-                }
+                rt::IgnoringFailure([&] { ListViews[list].SetFocus(); });
                 StartEdit(list);
             });
             return;
         case CmdChange:
             guard_("Commands_Click", [&] {
                 bool classic = core::App().Settings()->ClassicMode();
-                auto editor =
-                    frame::MakeWindowAs<frame::IScheduleEditor>(classic ? frame::wnd::Schedule : frame::wnd::Recurrence);
+                auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(classic ? frame::wnd::Schedule
+                                                                                  : frame::wnd::Recurrence);
                 if (!editor) {
                     frame::TellNotAvailable(classic ? frame::wnd::Schedule : frame::wnd::Recurrence);
                     return;
@@ -531,20 +538,10 @@ void frmPlatformProperties::ApplyChanges() {
     auto openRow = [&](size_t i) {
         SelectTab(1);
         general_.SelectPosition(i);
-        try {
-            ListViews[ListGeneral].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { ListViews[ListGeneral].SetFocus(); });
         StartEdit(ListGeneral);
     };
-    auto focusName = [&] {
-        try {
-            Texts[TextName].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
-    };
+    auto focusName = [&] { rt::IgnoringFailure([&] { Texts[TextName].SetFocus(); }); };
 
     // 1. Required values.
     for (size_t i = 0; i < count && i < m_PropertyNames.size(); ++i)
@@ -571,8 +568,8 @@ void frmPlatformProperties::ApplyChanges() {
             return;
         }
     // 3. Credentials.
-    if (!unitTest && !Options[OptNone].Value() && m_CredentialState == 0 && m_Platform->AuditProfileSupport() &&
-        AuditTabOffered()) {
+    if (!unitTest && !Options[OptNone].Value() && m_CredentialState == 0 &&
+        m_Platform->AuditProfileSupport() && AuditTabOffered()) {
         if (!AskAdministratorCredentials(false)) return;
     }
     // 4. Rename.
@@ -582,7 +579,8 @@ void frmPlatformProperties::ApplyChanges() {
         m_MachineName = m_Platform->IsRemote() ? m_Platform->RemoteMachineName() : agent ? agent->Name() : "";
         vrdeng50::clsNameCheck check;
         if (check.IsNameInUse(agent, typed, m_MachineName)) {
-            if (!unitTest) ErrorFeedback::ShowFeedback(88, Par({typed, m_MachineName}), 0, "Event Source name");
+            if (!unitTest)
+                ErrorFeedback::ShowFeedback(88, Par({typed, m_MachineName}), 0, "Event Source name");
             focusName();
             return;
         }
@@ -595,7 +593,7 @@ void frmPlatformProperties::ApplyChanges() {
         std::string oldName = m_Platform->ActivePlatformName();
         m_Platform->Rename(typed);
         if (core::App().Settings()->ClassicMode())
-            if (auto* audit = AuditWindow()) {
+            if (auto* audit = frame::LoadedAuditWindow()) {
                 std::shared_ptr<rt::Object> object = m_Platform;
                 audit->RenameCell(object, oldName, m_Platform->ActivePlatformName());
                 if (auto back = std::dynamic_pointer_cast<clsLogPlatformInstance>(object)) m_Platform = back;
@@ -606,7 +604,8 @@ void frmPlatformProperties::ApplyChanges() {
     std::vector<std::string> oldValues;
     if (m_PropertiesChanged) {
         oldValues = m_Platform->PropertyValues();
-        core::Hourglass("Setting Properties of " + kindText + " '" + m_Platform->ActivePlatformName() + "'...");
+        core::Hourglass("Setting Properties of " + kindText + " '" + m_Platform->ActivePlatformName() +
+                        "'...");
         m_Platform->PropertyValues(std::vector<std::string>(m_PropertyValues));
         core::EndHourglass();
     }
@@ -621,8 +620,9 @@ void frmPlatformProperties::ApplyChanges() {
             if (!m_Platform->CollectSchedule()->IsNever()) {
                 m_Platform->Active(true);
                 if (core::App().Settings()->ClassicMode())
-                    if (auto* audit = AuditWindow())
-                        audit->SetPlatformNodeImage(m_Platform, PublicsVrdgui::GetPlatformImageIndex(m_Platform));
+                    if (auto* audit = frame::LoadedAuditWindow())
+                        audit->SetPlatformNodeImage(m_Platform,
+                                                    PublicsVrdgui::GetPlatformImageIndex(m_Platform));
             }
             core::EndHourglass();
         }
@@ -661,7 +661,7 @@ void frmPlatformProperties::ApplyChanges() {
             }
         }
         if (!unitTest && !core::App().Settings()->ClassicMode())
-            if (auto* audit = AuditWindow()) audit->UpdatePlatformCells(m_Platform);
+            if (auto* audit = frame::LoadedAuditWindow()) audit->UpdatePlatformCells(m_Platform);
     }
     // 8. Syslog configuration.
     if (m_PropertiesChanged) UpdateSyslog(oldValues);

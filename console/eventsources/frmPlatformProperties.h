@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "core/PropertyList.h"
 #include "ui/UI.h"
@@ -19,7 +19,8 @@ class clsLogPlatformInstance;
 class clsSchedule;
 }  // namespace vrdeng50
 
-class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>, public frame::IAuditDialog {
+class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>,
+                              public frame::IPlatformPropertiesDialog {
   public:
     static constexpr int CmdOK = 0, CmdCancel = 1, CmdHelp = 2, CmdEdit = 3, CmdChange = 4, CmdAuditEdit = 5,
                          CmdCredentials = 6;
@@ -33,19 +34,15 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>, publi
     frmPlatformProperties();
 
     // The dialog protocol.
-    void Platform(std::shared_ptr<vrdeng50::clsLogPlatformInstance> source) { m_Platform = std::move(source); }
+    void Platform(std::shared_ptr<vrdeng50::clsLogPlatformInstance> source) override {
+        m_Platform = std::move(source);
+    }
     std::shared_ptr<vrdeng50::clsLogPlatformInstance> Platform() const { return m_Platform; }
-    void StartUpTab(int32_t tab) { m_StartUpTab = tab; }
+    void StartUpTab(int32_t tab) override { m_StartUpTab = tab; }
     void NewPlatform(bool v) { m_NewPlatform = v; }
     void MachineName(const std::string& name) { m_MachineName = name; }
-    bool Cancelled() const { return m_Cancelled; }
-    // The same by name, as the System Audit window opens it: "Platform",
-    // "StartUpTab", "MachineName", "NewPlatform" set, "Cancelled" read; any
-    // other name is the form's own property.
+    bool Cancelled() override { return m_Cancelled; }
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override;
-    rt::Variant GetProperty(std::string_view name) override;
-    using FormClass::GetProperty;
 
     ui::ControlArray<ui::TabStrip> TabStrips{this, "TabStrips", {0}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1, 2, 3, 4, 5, 6}};

@@ -1,7 +1,7 @@
 #include "eventsources/frmRemoveEventSourceSelect.h"
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -17,10 +17,8 @@ using vrdeng50::clsLogPlatformInstance;
 namespace {
 
 const frame::WindowRegistration registration{
-    "frmRemoveEventSourceSelect",
+    frame::wnd::RemoveEventSourceSelect,
     [] { return std::shared_ptr<ui::Form>(frmRemoveEventSourceSelect::instancePtr()); }};
-
-frame::IAuditSystemWindow* AuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 bool ClassicMode() { return core::App().Settings()->ClassicMode(); }
 
@@ -53,7 +51,8 @@ void frmRemoveEventSourceSelect::Design() {
     name.TabStop = false;
     name.Move(1380, 135, 5580, 495);
     const char* texts[] = {
-        "Keep Event Source objects. The collect schedule will be set at 'Never' and associated event data will "
+        "Keep Event Source objects. The collect schedule will be set at 'Never' and associated event data "
+        "will "
         "not be lost.",
         "Remove Event Source completely. Collected event data that have not been archived, will be lost."};
     for (int o : {OptionKeep, OptionRemove}) {
@@ -75,14 +74,6 @@ void frmRemoveEventSourceSelect::Design() {
     Commands[CmdCancel].Cancel = true;
     SetTabOrder({&Commands[CmdCancel], &Commands[CmdOK], &Options[OptionRemove], &Options[OptionKeep],
                  &Commands[CmdHelp]});
-}
-
-rt::Variant frmRemoveEventSourceSelect::Invoke(std::string_view procedure, const rt::Variant& argument) {
-    if (procedure == "RemoveEventSource") {
-        Source source = std::dynamic_pointer_cast<clsLogPlatformInstance>(argument.ToObject());
-        RemoveEventSource(source);
-    }
-    return {};
 }
 
 void frmRemoveEventSourceSelect::RemoveEventSource(Source& source) {
@@ -111,7 +102,7 @@ void frmRemoveEventSourceSelect::KeepEventSource(const Source& source) {
     SetCollectScheduleNever(source);
     if (source->AuditProfileSupport() != 0) source->ApplyAuditProfile(-1, "", "", "", 1);
     source->Active(false);
-    auto* window = AuditWindow();
+    auto* window = frame::LoadedAuditWindow();
     if (!window) return;
     if (ClassicMode()) {
         if (clsTreeEx* tree = window->SystemTreeWrapper()) {
@@ -130,7 +121,7 @@ void frmRemoveEventSourceSelect::KeepEventSource(const Source& source) {
 
 void frmRemoveEventSourceSelect::RemoveEventSourceCompletely(const Source& source) {
     core::Hourglass("Removing Event Source '" + source->ActivePlatformName() + "'...");
-    auto* window = AuditWindow();
+    auto* window = frame::LoadedAuditWindow();
     if (window && ClassicMode()) {
         clsTreeEx* tree = window->SystemTreeWrapper();
         ui::Node* node = tree ? tree->GetNode(source) : nullptr;
@@ -191,7 +182,8 @@ void frmRemoveEventSourceSelect::Form_Unload(bool&) {
 
 void frmRemoveEventSourceSelect::Images_Click(int Index) {
     guard_("Images_Click", [&] {
-        if ((Index == OptionKeep || Index == OptionRemove) && Options[Index].Enabled()) Options[Index].Value = true;
+        if ((Index == OptionKeep || Index == OptionRemove) && Options[Index].Enabled())
+            Options[Index].Value = true;
     });
 }
 
@@ -232,9 +224,14 @@ void frmRemoveEventSourceSelect::Commands_Click(int Index) {
                     Unload();
                     break;
                 }
-                case CmdCancel: Unload(); break;
-                case CmdHelp: UserHelp(); break;
-                default: break;
+                case CmdCancel:
+                    Unload();
+                    break;
+                case CmdHelp:
+                    UserHelp();
+                    break;
+                default:
+                    break;
             }
         },
         [&] {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/AuditDialogs.h"
+#include "contracts/EventSources.h"
 #include "core/EventGuard.h"
 #include "ui/UI.h"
 
@@ -16,7 +16,8 @@ namespace vrdeng50 {
 class clsLogPlatformInstance;
 }
 
-class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSelect>, public frame::IAuditDialog {
+class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSelect>,
+                                   public frame::IRemoveEventSource {
   public:
     using Source = std::shared_ptr<vrdeng50::clsLogPlatformInstance>;
     static constexpr int OptionKeep = 0, OptionRemove = 1;
@@ -26,14 +27,10 @@ class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSele
     frmRemoveEventSourceSelect();
 
     // Shows the dialog modally when the source has collected events; does nothing otherwise.
-    void RemoveEventSource(Source& source);
+    void RemoveEventSource(Source& source) override;
 
-    // frame::IAuditDialog
+    // frame::IRemoveEventSource
     ui::Form& Window() override { return *this; }
-    void SetProperty(std::string_view, const rt::Variant&) override {}
-    rt::Variant GetProperty(std::string_view) override { return {}; }
-    using ui::Form::GetProperty;
-    rt::Variant Invoke(std::string_view procedure, const rt::Variant& argument) override;
 
     ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 2, 3}};
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0}};

@@ -1,6 +1,7 @@
 #include "frame/FrameServices.h"
 
 #include "core/ErrorFeedback.h"
+#include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmErrorReport.h"
 #include "rt/Error.h"
@@ -13,10 +14,10 @@ int32_t Feedback(int32_t number, std::string_view parameters, int32_t style, std
 }
 
 void TraceOnly(std::string_view module, std::string_view procedure) {
-    ErrorFeedback::TraceError(module, procedure);
+    core::EventGuard(module).TraceOnly(procedure);
 }
 
-void HandleCurrentError() { ErrorFeedback::HandleError(); }
+void HandleCurrentError() { core::EventGuard("").ShowOnly(); }
 
 bool InternalErrorsOccurred() { return ErrorFeedback::gInternalErrors; }
 

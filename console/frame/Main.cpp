@@ -45,10 +45,7 @@ void EndProgram(int exitCode) {
     if (!Ended()) Exit() = exitCode;
     Ended() = true;
     for (auto& f : ui::Forms()) {
-        try {
-            f->Unload();
-        } catch (const rt::Error&) {
-        }
+        rt::IgnoringFailure([&] { f->Unload(); });
     }
 }
 

@@ -1,6 +1,6 @@
 #include "frame/PaneContextMenu.h"
 
-#include "core/ChildWindows.h"
+#include "core/WindowRegistry.h"
 #include "rt/Error.h"
 #include "ui/UI.h"
 

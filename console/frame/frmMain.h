@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "contracts/Policies.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/EventGuard.h"
 #include "core/MenuClickEvent.h"
 #include "frame/ToolTable.h"
@@ -93,6 +93,9 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     static std::string StatusText(int32_t panel);
     // Forgets the stack and the disabled windows (a new frame, a test's reset).
     static void ResetBusyStack();
+    // The frame window while it is loaded, else nullptr; whileUnloading also
+    // while it unloads (its child windows unload first and hand it their state).
+    static frmMain* Loaded(bool whileUnloading = false);
 
     // ---- session commands (check-only: only answer whether the command applies) ----
     bool Logon(bool checkOnly);
@@ -244,7 +247,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     // Brings a child window of a kind forward: its record (when forced or as
     // ApplyWindowState allows), PrepareRedraw, shown or repainted, the focus,
     // CompleteRedraw. nullptr (and the user told) when the kind is not in this build.
-    frame::IChildWindow* OpenChildWindow(std::string_view className, int32_t index, bool force);
+    frame::IChildWindow* OpenChildWindow(frame::WindowName className, int32_t index, bool force);
     // Reopens the window of a record index (1 to 6) with its view settings.
     void RestoreViewSettings(int32_t index);
     // The first policy of sections 1, 2, 3 with the name (case ignored), or nullptr.
@@ -257,12 +260,10 @@ class frmMain : public ui::MDIFormClass<frmMain> {
       public:
         explicit ScopedRepaintSuspension(frmMain& frame) : frame_(frame) { frame_.SuspendRepaint(); }
         ~ScopedRepaintSuspension() {
-            try {
+            rt::IgnoringFailure([&] {
                 // A frame unloaded meanwhile starts its next load with repainting on.
                 if (frame_.IsLoaded()) frame_.ResumeRepaint();
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            });
         }
         ScopedRepaintSuspension(const ScopedRepaintSuspension&) = delete;
         ScopedRepaintSuspension& operator=(const ScopedRepaintSuspension&) = delete;
@@ -276,11 +277,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
       public:
         explicit ScopedGroupingPolicyOpen(frmMain& frame) : frame_(&frame) { frame_->GroupingPolicyOpen(); }
         ~ScopedGroupingPolicyOpen() {
-            try {
-                Close();
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { Close(); });
         }
         ScopedGroupingPolicyOpen(const ScopedGroupingPolicyOpen&) = delete;
         ScopedGroupingPolicyOpen& operator=(const ScopedGroupingPolicyOpen&) = delete;

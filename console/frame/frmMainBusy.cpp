@@ -4,29 +4,23 @@
 // the MenuClick route).
 #include <memory>
 
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 
 namespace {
 
-frmMain* LoadedFrame() {
-    if (!frmMain::hasInstance()) return nullptr;
-    frmMain& f = frmMain::instance();
-    return f.IsLoaded() ? &f : nullptr;
-}
-
 // What the error path and the session recovery need of the frame window.
 class ConsoleFrame final : public ErrorFeedback::ErrorPathFrame {
   public:
     void CancelHourglass() override { frmMain::CancelHourglass(); }
-    ui::Form* DialogOwner() override { return LoadedFrame(); }
+    ui::Form* DialogOwner() override { return frmMain::Loaded(); }
     void SetStatusText(const std::string& text) override { frmMain::SetStatusText(frame::panel::Busy, text); }
     void RebindDatabaseEvents() override {
         // The shared instance, made when there is none; a build without the window has nothing to rebind.
         std::shared_ptr<ui::Form> window = frame::MakeWindow(frame::wnd::AuditSystem);
-        if (auto* audit = dynamic_cast<frame::IAuditSystemWindow*>(window.get()))
-            audit->RebindDatabaseEvents();
+        if (auto* audit = dynamic_cast<frame::IAuditViewState*>(window.get())) audit->RebindDatabaseEvents();
     }
     ui::Picture ErrorPicture(int32_t index) override {
         return frmResources::instance().ImageListError->ListImages(index).Picture();
@@ -45,12 +39,18 @@ void ShowBusyText(const std::string& text) { frmMain::SetStatusText(frame::panel
 
 }  // namespace
 
+frmMain* frmMain::Loaded(bool whileUnloading) {
+    if (!hasInstance()) return nullptr;
+    frmMain& f = instance();
+    return f.IsLoaded() || (whileUnloading && f.LoadState() == ui::Form::State::Unloading) ? &f : nullptr;
+}
+
 void frmMain::SetStatusText(int32_t panel, const std::string& text) {
-    if (frmMain* f = LoadedFrame()) f->StatusBar->Panels(panel).Text = text;
+    if (frmMain* f = frmMain::Loaded()) f->StatusBar->Panels(panel).Text = text;
 }
 
 std::string frmMain::StatusText(int32_t panel) {
-    if (frmMain* f = LoadedFrame()) return f->StatusBar->Panels(panel).Text;
+    if (frmMain* f = frmMain::Loaded()) return f->StatusBar->Panels(panel).Text;
     return {};
 }
 

@@ -4,7 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/FrameDialogs.h"
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/frmFind.h"
@@ -499,13 +502,11 @@ void frmMain::MailExcerptSettings(bool checkOnly, bool restoring, bool& allowed)
 }
 
 void frmMain::TrySetFocus(ui::Form& window) {
-    try {
+    rt::IgnoringFailure([&] {
         // A window that is not shown and enabled cannot take the focus.
         if (!window.IsLoaded() || !window.Visible.Raw() || !window.Enabled.Raw()) return;
         window.Show();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmMain::RegisterPolicyClipboardFormat() {
@@ -524,7 +525,7 @@ void frmMain::SetMenuIcons() {
 // ---- the Window menu -----------------------------------------------------------------
 
 void frmMain::RegisterNewMDI(const std::string& name, ui::Form& window) {
-    try {
+    rt::IgnoringFailure([&] {
         std::string key = "ID_WINDOW__" + name;
         if (registeredMDIs_.count(key)) return;
         registeredMDIs_[key] = window.shared_from_this();
@@ -532,21 +533,17 @@ void frmMain::RegisterNewMDI(const std::string& name, ui::Form& window) {
         tool.Caption = name;
         tool.Visible = true;
         SSActiveToolBars->Tools("ID_mnuWINDOW").SubTools.Add(key);
-    } catch (const rt::Error&) {
-        rt::Err().Clear();
-    }
+    });
 }
 
 void frmMain::UnregisterMDI(const std::string& name) {
-    try {
+    rt::IgnoringFailure([&] {
         std::string key = "ID_WINDOW__" + name;
         if (!registeredMDIs_.count(key)) return;
         if (auto* menu = SSActiveToolBars->Tools.Find("ID_mnuWINDOW")) menu->SubTools.Remove(key);
         SSActiveToolBars->Tools.Remove(key);
         registeredMDIs_.erase(key);
-    } catch (const rt::Error&) {
-        rt::Err().Clear();
-    }
+    });
 }
 
 bool frmMain::IsRegisteredMDI(const std::string& name) const {

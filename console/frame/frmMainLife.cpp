@@ -2,6 +2,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "contracts/Alerts.h"
+#include "contracts/Audit.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -66,22 +70,16 @@ bool OpenStoreOrEnd(frmMain& mdi) {
     }
     rt::Err().Clear();
     std::string store;
-    try {
-        store = Application->StorePath();
-    } catch (const rt::Error&) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { store = Application->StorePath(); });
     // The splash goes first: its timer would show the frame behind the message.
     if (frmSplash::hasInstance()) frmSplash::instance().Unload();
-    try {
+    rt::IgnoringFailure([&] {
         ui::MsgBox("The console cannot open its server store and stops.\r\n\r\n" + rt::Printable(why) +
                        "\r\n\r\nMend or move away the file " + rt::Printable(store) +
                        " (a new store is then made in its place), or start the console with --store and the "
                        "path of another store.",
                    ui::vbCritical, std::string(ErrorFeedback::kApplicationTitle));
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    });
     mdi.Unload();
     frame::EndProgram(1);
     return false;
@@ -122,18 +120,12 @@ void frmMain::MDIForm_Load() {
     }
 
     if (!Application) {
-        try {
-            Application = frame::CreateEngine();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { Application = frame::CreateEngine(); });
     }
     if (!Application) {
-        try {
+        rt::IgnoringFailure([&] {
             frame::Feedback(25, "((par)'VRDENG50.dll')", ui::vbCritical, ErrorFeedback::kApplicationTitle);
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        });
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
         Unload();
         frame::EndProgram(1);
@@ -376,11 +368,7 @@ void frmMain::MDIForm_Resize() {
         guard_.TraceOnly(ErrorText("MDIForm_Resize"));
         rt::Err().Clear();
     }
-    try {
-        frame::SizeWindowProc(frame::WM_SIZE);
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { frame::SizeWindowProc(frame::WM_SIZE); });
 }
 
 void frmMain::MDIForm_Terminate() {}

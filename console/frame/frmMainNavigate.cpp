@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/PolicyDialogs.h"
+#include "contracts/Audit.h"
+#include "contracts/Policies.h"
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
@@ -375,7 +376,7 @@ void frmMain::TreeViews_KeyDown(int Index, int& KeyCode, int) {
         switch (KeyCode) {
             case ui::vbKeyF5:
                 if (systemAuditIsLoaded_) {
-                    auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>();
+                    auto* audit = frame::LoadedAuditWindow<frame::IAuditViewState>();
                     if (audit && audit->Window().Visible()) audit->ViewRefresh(3);
                 }
                 MenuClick(frame::act::ViewRefresh);
@@ -586,11 +587,7 @@ bool frmMain::PolicyDelete(bool checkOnly) {
     int answer = ui::MsgBox("Policy data will be irretrievably lost. Continue?",
                             ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, "Delete Policy");
     if (answer != ui::vbYes) return true;
-    try {
-        TreeViews[i].SetFocus();
-    } catch (const rt::Error&) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { TreeViews[i].SetFocus(); });
     policy->Section()->Remove(policy->ID());
     clsTreeEx& tree = *SelectedTree(i);
     if (ui::Node* node = tree.Tree()->SelectedItem.Raw().get()) {

@@ -4,6 +4,10 @@
 // steps.
 #include <string>
 
+#include "contracts/Alerts.h"
+#include "contracts/Audit.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "frame/FrameServices.h"
 #include "frame/ToolTableLayout.h"
 #include "frame/frmAbout.h"
@@ -206,7 +210,7 @@ void frmMain::RunToolStep(ui::Tool& tool) {
     } else if (id == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_GEMDATABASEPRIVILEGES" ||
                id == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT") {
         if (updatingToolbar_) return;
-        if (auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) {
+        if (auto* audit = frame::LoadedAuditWindow<frame::IAuditViewState>()) {
             const char* bar =
                 id == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT" ? "System/Audit" : "GEM Database Privileges";
             audit->ToolBars().Bars(bar).Visible = Checked(tool);

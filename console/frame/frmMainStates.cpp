@@ -2,7 +2,12 @@
 // per-user settings store.
 #include <climits>
 #include <cstdint>
+#include <optional>
 
+#include "contracts/Alerts.h"
+#include "contracts/Audit.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/FrameServices.h"
@@ -41,12 +46,9 @@ std::string Num(int32_t v) { return std::to_string(v); }
 // A stored number; a value that is not one (or not in range) keeps the default.
 int32_t ReadNumber(const std::string& section, const char* key, int32_t def, int32_t min, int32_t max) {
     std::string text = os::GetSetting(kWindowStatesApp, section, key, Num(def));
-    try {
-        int32_t v = rt::CLng(rt::Variant(text));
-        if (v >= min && v <= max) return v;
-    } catch (const rt::Error&) {
-        rt::Err().Clear();
-    }
+    std::optional<int32_t> v;
+    rt::IgnoringFailure([&] { v = rt::CLng(rt::Variant(text)); });
+    if (v && *v >= min && *v <= max) return *v;
     os::Diagnostic("WindowStates\\" + section + "\\" + key + ": unusable value \"" + text +
                    "\", default kept");
     return def;
@@ -173,7 +175,7 @@ void frmMain::StoreViewSettings(ui::Form& window, bool isActive) {
     const std::string& name = window.Name();
     if (name == frame::wnd::AuditSystem) {
         index = 1;
-        if (auto* w = dynamic_cast<frame::IAuditSystemWindow*>(&window)) {
+        if (auto* w = dynamic_cast<frame::IAuditViewState*>(&window)) {
             std::string section(frame::wnd::AuditSystem);
             Write(section, "GridView", Num(w->View()));
             Write(section, "SortCol", Num(w->SortCol()));
@@ -225,7 +227,7 @@ void frmMain::RestoreViewSettings(int32_t index) {
     switch (index) {
         case 1: {
             auto window = frame::MakeWindow(frame::wnd::AuditSystem);
-            auto* audit = dynamic_cast<frame::IAuditSystemWindow*>(window.get());
+            auto* audit = dynamic_cast<frame::IAuditViewState*>(window.get());
             if (!audit) return;
             std::string section(frame::wnd::AuditSystem);
             int32_t view = ReadNumber(section, "GridView", 0, 0, 2);
@@ -293,12 +295,12 @@ std::shared_ptr<vrdeng50::clsPolicy> frmMain::FindPolicyInSection(int32_t sectio
 namespace {
 
 // The grid settings are kept per grid view of the single System Audit window.
-frame::IAuditSystemWindow* GridWindow(std::shared_ptr<ui::Form>& holder) {
+frame::IAuditViewState* GridWindow(std::shared_ptr<ui::Form>& holder) {
     holder = frame::MakeWindow(frame::wnd::AuditSystem);
-    return dynamic_cast<frame::IAuditSystemWindow*>(holder.get());
+    return dynamic_cast<frame::IAuditViewState*>(holder.get());
 }
 
-std::string GridSection(frame::IAuditSystemWindow& audit) {
+std::string GridSection(frame::IAuditViewState& audit) {
     return std::string(frame::wnd::AuditSystem) + std::to_string(audit.View());
 }
 

@@ -1,5 +1,11 @@
 // Opening the frame's child windows and its own dialogs, the count of open
 // policy editors and the suspension of the toolbar's repainting.
+#include "contracts/Alerts.h"
+#include "contracts/Audit.h"
+#include "contracts/EventSources.h"
+#include "contracts/Policies.h"
+#include "contracts/Schedules.h"
+#include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -22,7 +28,7 @@ bool IsShown(ui::Form& window) { return window.IsLoaded() && window.Visible.Raw(
 
 // The window made for a kind, or nullptr (the user told) while it is not in this build.
 template <class I>
-std::pair<std::shared_ptr<ui::Form>, I*> WindowOf(std::string_view className) {
+std::pair<std::shared_ptr<ui::Form>, I*> WindowOf(frame::WindowName className) {
     auto window = frame::MakeWindow(className);
     auto* typed = dynamic_cast<I*>(window.get());
     if (!typed) {
@@ -98,7 +104,7 @@ void frmMain::ResumeRepaint() {
 
 // ---- bringing the child windows forward -------------------------------------------------
 
-frame::IChildWindow* frmMain::OpenChildWindow(std::string_view className, int32_t index, bool force) {
+frame::IChildWindow* frmMain::OpenChildWindow(frame::WindowName className, int32_t index, bool force) {
     auto [window, child] = WindowOf<frame::IChildWindow>(className);
     if (!child) return nullptr;
     ApplyWindowState(*window, index, force);
@@ -181,7 +187,7 @@ bool frmMain::OpenViewByToolId(ui::Tool& tool, bool checkOnly, bool force) {
 
 bool frmMain::OpenSystemAuditView(int32_t view, bool checkOnly, bool force) {
     if (checkOnly || updatingToolbar_) return false;
-    auto [window, audit] = WindowOf<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+    auto [window, audit] = WindowOf<frame::IAuditViewState>(frame::wnd::AuditSystem);
     if (!audit) return false;
     ui::ToolBarManager& bars = SSActiveToolBars;
     bool visible = IsShown(*window);
@@ -230,8 +236,8 @@ bool frmMain::OpenNavigateNode(bool checkOnly) {
                 return true;
             }
             // The window is opened anew in the view of the node.
-            for (auto* w : frame::LoadedWindows<frame::IAuditSystemWindow>()) w->Window().Unload();
-            auto [window, audit] = WindowOf<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+            for (auto* w : frame::LoadedWindows<frame::IAuditViewState>()) w->Window().Unload();
+            auto [window, audit] = WindowOf<frame::IAuditViewState>(frame::wnd::AuditSystem);
             if (!audit) return true;
             audit->SetView(tag == "S" ? 0 : tag == "E" ? 1 : 2);
             // Set after the old window's unload, which clears it.

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "engine/Engine.h"
@@ -74,19 +75,16 @@ bool unit_testImportLogData(frmMain& frame, std::string&) {
 namespace {
 
 // The System Audit window made for the frame (its one instance), or nullptr.
-std::shared_ptr<frame::IAuditSystemWindow> AuditWindow() {
-    return frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem);
+std::shared_ptr<frame::IAuditSelfTest> AuditWindow() {
+    return frame::MakeWindowAs<frame::IAuditSelfTest>(frame::wnd::AuditSystem);
 }
 
 // A sub-test's trap: the System Audit window is unloaded and the failure answered.
 bool UnloadAuditAfterFailure() {
-    rt::CaptureCurrentException();
     rt::Err().Clear();
-    try {
+    rt::IgnoringFailure([&] {
         if (auto audit = AuditWindow(); audit && audit->IsWindowLoaded()) audit->Window().Unload();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    });
     return false;
 }
 
@@ -109,7 +107,8 @@ bool testVerifySortPrecondition(frmMain& frame, int32_t newCol, int32_t expected
     try {
         frame.OpenSystemAuditView(0, false, false);
         auto audit = selftest::Must(AuditWindow());
-        AssertTrue(audit->SortCol() == expectedCol, "unit_testStoreFormSettings:Invalid precondition sort column");
+        AssertTrue(audit->SortCol() == expectedCol,
+                   "unit_testStoreFormSettings:Invalid precondition sort column");
         AssertTrue(audit->SortOrder() == expectedOrder,
                    "unit_testStoreFormSettings:Invalid precondition sort column order");
         audit->SetSortCol(newCol);
@@ -141,7 +140,8 @@ bool unit_testStoreFormSettings(frmMain& frame, std::string&) {
     try {
         frame.OpenNavigateNode(false);
         frame.SkipGridViewSettings = false;
-        AssertTrue(testWriteSortPrecondition(frame, 2, 0), "unit_testStoreFormSettings: write precondition error");
+        AssertTrue(testWriteSortPrecondition(frame, 2, 0),
+                   "unit_testStoreFormSettings: write precondition error");
         AssertTrue(testVerifySortPrecondition(frame, 3, 2, 0),
                    "unit_testStoreFormSettings: verify precondition error");
         AssertTrue(testNewSortValue(frame, 3), "unit_testStoreFormSettings: error when set new sort value");
@@ -150,14 +150,9 @@ bool unit_testStoreFormSettings(frmMain& frame, std::string&) {
         EndUnitTestMode();
         return true;
     } catch (...) {
-        rt::CaptureCurrentException();
         rt::Err().Clear();
         frame.SkipGridViewSettings = true;
-        try {
-            frame.Unload();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { frame.Unload(); });
         EndUnitTestMode();
         return false;
     }

@@ -98,11 +98,9 @@ void frmSplash::Timers_Timer(int Index) {
 }
 
 void frmSplash::CloseSplash() {
-    try {
+    rt::IgnoringFailure([&] {
         Timers[0].Enabled = false;
         if (frame::ProgramEnded()) return;
         frmMain::instance().Show();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    });
 }

@@ -9,16 +9,16 @@
 
 #include <string>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 
 namespace machines {
 
 // "delsysagent", Event Source View: the dialog's click tests and its keep-data
 // removal of the test machine, each on a new dialog instance.
-bool RunRemoveMachineSelect(frame::IAuditSystemWindow& window, std::string& message);
+bool RunRemoveMachineSelect(frame::IAuditSelfTest& window, std::string& message);
 // "scenariobig", Machine View: keep-data removal of two machines; the second
 // then stands in the root group.
-bool RunDeleteSysAgent(frame::IAuditSystemWindow& window, std::string& message);
+bool RunDeleteSysAgent(frame::IAuditSelfTest& window, std::string& message);
 
 // The machines the runs work on.
 inline constexpr const char* kDelSysAgentMachine = "DELSYS01";

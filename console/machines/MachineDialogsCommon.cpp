@@ -6,8 +6,6 @@
 
 namespace machines {
 
-frame::IAuditSystemWindow* LoadedAuditWindow() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
-
 bool ClassicMode() { return core::App().Settings()->ClassicMode(); }
 
 void AddGroupNames(ui::ListControl& list, const std::shared_ptr<vrdeng50::clsAgentGroup>& group) {

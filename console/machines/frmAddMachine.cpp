@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -43,8 +44,8 @@ void frmAddMachine::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     SetClientSize(6255, 2955);
-    const char* labels[] = {"&IP address:", "&Port to use:", "&Logical name:", "&Operating system:",
-                            "&Group of machine:"};
+    const char* labels[] = {
+        "&IP address:", "&Port to use:", "&Logical name:", "&Operating system:", "&Group of machine:"};
     for (int i = 0; i < 5; ++i) {
         Labels[i].Caption = labels[i];
         Labels[i].Move(120, 165 + 420 * i, 1575, 255);
@@ -108,8 +109,10 @@ void frmAddMachine::Form_Load() {
     try {
         newMachine_.reset();
         auto& browseDialog = frmBrowseMachines::instance();
-        hostToken_ = browseDialog.WriteHostAndOS.Bind(
-            [this](std::string host, std::string ip, std::string os) { BrowseMachines_WriteHostAndOS(host, ip, os); });
+        hostToken_ =
+            browseDialog.WriteHostAndOS.Bind([this](std::string host, std::string ip, std::string os) {
+                BrowseMachines_WriteHostAndOS(host, ip, os);
+            });
         browseDialogBound_ = true;
         firstActivation_ = true;
         Images[0].Picture = frmResources::instance().CurrentImageList()->ListImages(kMachineImage).Picture();
@@ -141,7 +144,7 @@ void frmAddMachine::Form_Activate() {
         machines::AddGroupNames(groups, core::App().AgentsRoot());
         if (groups.ListCount() > 0) groups.ListIndex = 0;
         rt::ObjectPtr selected;
-        if (auto* window = machines::LoadedAuditWindow()) {
+        if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) selected = tree->SelectedObject();
             } else {
@@ -308,17 +311,16 @@ void frmAddMachine::Browse() {
     browseDialog.ParentForm(*this);
     browseDialog.Show(ui::vbModal, this);
     core::EndHourglass();
-    try {
-        Commands[CommandOK].SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { Commands[CommandOK].SetFocus(); });
 }
 
 void frmAddMachine::Images_Click(int) {
-    guard_("Images_Click", [&] {
-        if (Commands[CommandBrowse].Enabled()) Browse();
-    }, [] { core::CancelHourglass(); });
+    guard_(
+        "Images_Click",
+        [&] {
+            if (Commands[CommandBrowse].Enabled()) Browse();
+        },
+        [] { core::CancelHourglass(); });
 }
 
 // ---------------------------------------------------------------- buttons
@@ -347,28 +349,20 @@ void frmAddMachine::TestIPAndPort() {
 
 void frmAddMachine::AddMachine() {
     int32_t agentType = vrdeng50::agtActuator;
-    if ((shift_ & 1) != 0 &&
-        ui::MsgBox("Install Console instead of Actuator?", ui::vbYesNo | ui::vbQuestion, "Add Machine") == ui::vbYes)
+    if ((shift_ & 1) != 0 && ui::MsgBox("Install Console instead of Actuator?", ui::vbYesNo | ui::vbQuestion,
+                                        "Add Machine") == ui::vbYes)
         agentType = vrdeng50::agtConsole;
     auto type = ChosenOSType();
     if (!type) {
         ErrorFeedback::ShowFeedback(20, "", ui::vbOKOnly, Caption());
-        try {
-            Combos[ComboOS].SetFocus();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { Combos[ComboOS].SetFocus(); });
         return;
     }
     if (!detectedOS_.empty() && detectedOS_ != type->Name()) {
         if (ErrorFeedback::ShowFeedback(19, "", ui::vbYesNo | ui::vbInformation, "Automatic OS Detection") !=
             ui::vbYes) {
             Combos[ComboOS].Text = detectedOS_;
-            try {
-                Combos[ComboOS].SetFocus();
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { Combos[ComboOS].SetFocus(); });
             return;
         }
     }
@@ -380,7 +374,7 @@ void frmAddMachine::AddMachine() {
     newMachine_ = group->Agents()->Add(Texts[TextName].Text(), address, port, agentType, type, "");
     core::EndHourglass();
 
-    auto* window = machines::LoadedAuditWindow();
+    auto* window = frame::LoadedAuditWindow();
     const bool classic = machines::ClassicMode();
     ui::Node* machineNode = window && classic ? window->AddSystemMachineNode(newMachine_) : nullptr;
 
@@ -390,8 +384,8 @@ void frmAddMachine::AddMachine() {
     if (!platformType) {
         ErrorFeedback::ShowFeedback(37, "", ui::vbOKOnly, Caption());
     } else {
-        source = newMachine_->LogPlatformInstances()->Add(platformType, platformType->Name(), newMachine_->Name(),
-                                                          false, "");
+        source = newMachine_->LogPlatformInstances()->Add(platformType, platformType->Name(),
+                                                          newMachine_->Name(), false, "");
     }
     core::EndHourglass();
 
@@ -399,8 +393,8 @@ void frmAddMachine::AddMachine() {
     if (window) {
         if (source && classic && machineNode) {
             if (auto* tree = window->SystemTreeWrapper()) {
-                ui::Node& node = tree->AddNode(*machineNode, ui::tvwChild, source, source->ActivePlatformName(),
-                                               kEventSourceImage);
+                ui::Node& node = tree->AddNode(*machineNode, ui::tvwChild, source,
+                                               source->ActivePlatformName(), kEventSourceImage);
                 node.Expanded = true;
                 node.Selected = true;
                 node.EnsureVisible();
@@ -413,7 +407,8 @@ void frmAddMachine::AddMachine() {
     port_ = port;
 
     auto sysAgent = newMachine_->SysAgent();
-    std::string proposal = address + "-" + (sysAgent ? sysAgent->ConfigurationName() : std::string()) + ".cfg";
+    std::string proposal =
+        address + "-" + (sysAgent ? sysAgent->ConfigurationName() : std::string()) + ".cfg";
     if (ErrorFeedback::ShowFeedback(14, "", ui::vbYesNo | ui::vbQuestion, "Save Machine Configuration") ==
         ui::vbYes) {
         auto& save = *CommonDialog1;
@@ -431,11 +426,7 @@ void frmAddMachine::CancelDialog() {
         core::Hourglass("Closing " + Caption() + "...");
         Status("Cancelling all operations...");
         for (ui::Control* c : Controls()) {
-            try {
-                c->Enabled = false;
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { c->Enabled = false; });
         }
         MousePointer = ui::vbHourglass;
         browse_->StopBrowse();
@@ -449,7 +440,7 @@ void frmAddMachine::CommandFailed() {
     rt::CaptureCurrentException();
     int32_t number = rt::Err().Number;
     if (number == kButtonUnloaded) {
-        ErrorFeedback::TraceError(kName, "Commands_Click");
+        guard_.TraceOnly("Commands_Click");
         rt::Err().Clear();
     } else {
         guard_.Report("Commands_Click");
@@ -457,14 +448,12 @@ void frmAddMachine::CommandFailed() {
     core::CancelHourglass();
     int32_t code = ErrorFeedback::EngineErrorCode(number);
     if ((code == vrdeng50::code::InvalidAddress || code == vrdeng50::code::AddressInUse) && IsLoaded()) {
-        try {
+        rt::IgnoringFailure([&] {
             auto& address = Texts[TextAddress];
             address.SetFocus();
             address.SelStart = 0;
             address.SelLength = static_cast<int32_t>(address.Text().size());
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        });
     }
 }
 

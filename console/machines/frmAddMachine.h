@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/MachineDialogs.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -21,7 +21,8 @@ class frmAddMachine : public ui::FormClass<frmAddMachine>, public frame::IAddMac
   public:
     static constexpr int TextAddress = 0, TextPort = 1, TextName = 2;
     static constexpr int ComboOS = 0, ComboGroup = 1;
-    static constexpr int CommandTest = 0, CommandOK = 1, CommandBrowse = 2, CommandHelp = 3, CommandCancel = 4;
+    static constexpr int CommandTest = 0, CommandOK = 1, CommandBrowse = 2, CommandHelp = 3,
+                         CommandCancel = 4;
     static constexpr int32_t kDefaultPort = 5992;
 
     frmAddMachine();

@@ -1,5 +1,6 @@
 #include "machines/frmAddMachineAgent.h"
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -67,7 +68,7 @@ void frmAddMachineAgent::Reattach() {
     int32_t port = rt::CLng(rt::Variant(portText));
     machine_->AddSysAgent(address, port, osType);
     core::EndHourglass();
-    if (auto* window = machines::LoadedAuditWindow())
+    if (auto* window = frame::LoadedAuditWindow())
         window->ChangeObjectImage(machine_, PublicsVrdgui::GetAgentImageIndex(machine_));
     Unload();
 }

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/MachineDialogs.h"
 #include "ui/UI.h"
 
 class frmAddMachineAgent : public ui::FormClass<frmAddMachineAgent>, public frame::IMachineDialog {

@@ -5,17 +5,26 @@
 //
 // Pages are the frames of Frames, one visible at a time, moved through by
 // core::WizardPages: Back is worked out from the page and the options (no
-// history), nothing is rolled back, and the busy guard (Commands(2).Tag = "1")
+// history), nothing is rolled back, and the busy guard (the Tag "1" on Cancel)
 // keeps the window from closing while a command runs. The System Audit window
 // opens it by class name (frame::IAddMachineWizard), a new wizard each time.
+//
+// One class over several files, by page group: frmAddMachineWizard.cpp (the
+// window's events, layout, page flow), ...Design (the controls), ...Machines
+// (machine type, machines), ...PointOfPresence (points of presence, ports,
+// NetBIOS names), ...Accounts (installation path, accounts), ...EventSources
+// (event source types, adding the machines), ...Lists (placeholders, tab
+// order, list events), ...Controls (the other control events), ...Install
+// (installs, Completing, hand-over); frmAddMachineWizardParts.h is what they share.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/AddMachineWizardDialog.h"
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
 #include "core/WizardPages.h"
 #include "machines/clsHosts.h"
@@ -32,7 +41,50 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     static constexpr int32_t FrameHolder = 0, FrameButtons = 2, FramePanel = 3, FrameSelected = 5,
                              FrameBrowse = 13, FrameOneMachine = 15, FrameInstallType = 16, FrameMachine = 17,
                              FrameMoveButtons = 18, FrameSeveral = 29;
+    // The pages in the order Form_Load moves them into the holder (the page engine's order).
+    static constexpr std::array<int32_t, 16> kPageFrames = {
+        PageWelcome,          PageMachineType,        PageMachines,
+        PagePointOfPresence,  PageNewPointOfPresence, PageNetBiosNames,
+        PageNetBiosConflicts, PageEventSourceTypes,   PageCompleting,
+        PageInstallationPath, PageActuatorAccount,    PageAccountCreation,
+        PageInstallAccount,   PageAccountNotValid,    PageSummary,
+        PageInstalling};
     static constexpr int32_t kDefaultPort = 5992;
+
+    // Commands: the wizard's three buttons, then the pages' own.
+    static constexpr int CommandBack = 0, CommandNext = 1, CommandCancel = 2;
+    static constexpr int CommandTest = 3, CommandAdd = 4, CommandRemove = 5, CommandBrowseSelectAll = 6,
+                         CommandBrowseDeselectAll = 7, CommandSelectAll = 8, CommandDeselectAll = 9;
+    static constexpr int CommandEditNetBios = 10, CommandRemoveNetBios = 13, CommandTestNetBios = 14,
+                         CommandRemoveConflict = 19;
+    // New Point of Presence: one machine (Test Port, Find free Port, its search's Cancel) and the list.
+    static constexpr int CommandTestPort = 11, CommandFindPort = 12, CommandStopSearch = 20;
+    static constexpr int CommandEditPort = 15, CommandTestListPort = 16, CommandFindListPort = 17,
+                         CommandStopListSearch = 18;
+    static constexpr int CommandSave = 21, CommandViewLog = 22;
+    // Texts: the boxes the user types into, then the questions that name the machines.
+    static constexpr int TextMachineName = 0, TextPort = 2, TextPresenceName = 3, TextInstallPath = 6,
+                         TextPasswordRepeat = 7, TextDomain = 8, TextPassword = 9, TextAccountName = 10,
+                         TextInstallPassword = 11, TextInstallName = 12;
+    static constexpr int TextPresenceQuestion = 1, TextAccountQuestion = 4, TextSourcesQuestion = 5,
+                         TextPathQuestion = 13, TextInstallQuestion = 14, TextCreationQuestion = 15;
+    static constexpr int OptionServer = 0, OptionExistingActuator = 1, OptionLocalAccount = 2,
+                         OptionDomainAccount = 3, OptionAutomatic = 4, OptionManual = 5,
+                         OptionNewActuator = 6, OptionOnAuditedMachines = 7;
+    static constexpr int CheckEventSourcePanel = 0, CheckNetworkBrowse = 1;
+    static constexpr int ComboMachineType = 0, ComboDomain = 1, ComboExistingActuator = 2,
+                         ComboActuatorType = 3, ComboLogMachine = 4;
+    static constexpr int ListPanel = 0, ListBrowse = 1, ListSelected = 2, ListEventSourceTypes = 3,
+                         ListNetBios = 4, ListConflicts = 5, ListPointsOfPresence = 6, ListFailedInstalls = 7;
+    static constexpr int ListBoxSummary = 0, ListBoxSettings = 1;
+    static constexpr int PictureWelcome = 0, PictureCompleting = 1, PictureInformation = 14,
+                         PictureExclamation = 16, PictureFailedInstalls = 21;
+    static constexpr int ProgressInstall = 0;
+    // The labels whose texts or visibility change after Design.
+    static constexpr int LabelFinish = 13, LabelManualInstall = 14, LabelNetBiosIntro = 32,
+                         LabelConflictIntro = 34, LabelCreationTitle = 40, LabelCreationText = 42,
+                         LabelLogHint = 60, LabelInstallHint = 75, LabelCreateAccount = 89,
+                         LabelAssignGroup = 90, LabelLogMachine = 91;
 
     frmAddMachineWizard();
 
@@ -50,14 +102,17 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     bool unit_testAddMachineWizard(std::string& message);
 
     // ---- controls
-    ui::ControlArray<ui::Frame> Frames{this, "Frames", {0,  2,  3,  4,  5,  6,  7,  9,  11, 12, 13, 14, 15, 16, 17,
-                                                        18, 20, 21, 25, 27, 29, 30, 31, 34, 36, 37, 40, 42, 43, 60,
-                                                        61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73}};
+    ui::ControlArray<ui::Frame> Frames{
+        this, "Frames", {0,  2,  3,  4,  5,  6,  7,  9,  11, 12, 13, 14, 15, 16, 17,
+                         18, 20, 21, 25, 27, 29, 30, 31, 34, 36, 37, 40, 42, 43, 60,
+                         61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73}};
     ui::ControlArray<ui::Label> Labels{
-        this, "Labels", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                         23, 24, 25, 28, 29, 31, 32, 33, 34, 35, 37, 38, 40, 42, 43, 44, 45, 47, 48, 49, 50, 51, 52,
-                         53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 75, 83, 84, 88, 89, 90, 91, 111}};
-    ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+        this, "Labels", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 31, 32, 33, 34, 35, 37,
+                         38, 40, 42, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57,
+                         58, 59, 60, 61, 62, 63, 64, 65, 66, 75, 83, 84, 88, 89, 90, 91, 111}};
+    ui::ControlArray<ui::TextBox> Texts{
+        this, "Texts", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
     ui::ControlArray<ui::CommandButton> Commands{
         this, "Commands", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}};
     ui::ControlArray<ui::OptionButton> Options{this, "Options", {0, 1, 2, 3, 4, 5, 6, 7}};
@@ -151,7 +206,8 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
                                                           const std::string& machineType,
                                                           const std::string& popType);
     void FillListView(ui::ListView& list, const std::vector<std::string>& texts);
-    void GetSelectedListItems(int16_t list, std::vector<std::string>& items, int32_t& count, bool checkedOnly);
+    void GetSelectedListItems(int16_t list, std::vector<std::string>& items, int32_t& count,
+                              bool checkedOnly);
 
     // ---- adding the machines, the hand-over and the Completing page
     void ExecuteAddMachines(bool& ok);
@@ -219,7 +275,7 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     void PortTestHost(int16_t frame, std::string& host, std::string& portText);
 
     core::EventGuard guard_{"frmAddMachineWizard"};
-    core::WizardPages pages_{*this, Frames, {4, 14, 6, 7, 12, 25, 27, 21, 9, 30, 31, 34, 36, 37, 40, 43}};
+    core::WizardPages pages_{*this, Frames, {kPageFrames.begin(), kPageFrames.end()}};
     int32_t shown_ = 0;
     bool resizing_ = false;  // Form_Resize's re-entry flag
     // UpdatePanel's remembered audited type, point-of-presence type and remote flag.

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/AddEventSourceWizardDialog.h"
+#include "contracts/Audit.h"
+#include "contracts/EventSources.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
@@ -18,8 +18,6 @@
 #include "rt/Strings.h"
 
 namespace {
-
-constexpr const char* kWizardName = "frmAddMachineWizard";
 
 // Rounded to the nearest integer, halves to the even one.
 int32_t RoundHalfEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
@@ -35,7 +33,7 @@ void PaintTurn() {
 
 void frmAddMachineWizard::TellAuditWindow(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
     if (!machine) return;
-    if (auto* audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) {
+    if (auto* audit = frame::LoadedAuditWindow()) {
         if (core::App().Settings()->ClassicMode()) {
             audit->AddSystemMachineNode(machine);
             audit->UpdateMenus();
@@ -60,19 +58,20 @@ void frmAddMachineWizard::InstallRemoteActuator() {
         EnableControls(PageInstalling, false, true);
         auto& app = core::App();
         // The values of every install, read once; the passwords go to the engine only.
-        std::string password = rt::Trim(Texts[11].Text());
+        std::string password = rt::Trim(Texts[TextInstallPassword].Text());
         const std::string account = m_InstallAccount;
-        const std::string folder = rt::Trim(Texts[6].Text());
-        std::string actuator = Options[3].Value() ? rt::Trim(Texts[8].Text()) + "\\" : std::string();
-        actuator += rt::Trim(Texts[10].Text()) + "/" + rt::Trim(Texts[9].Text());
+        const std::string folder = rt::Trim(Texts[TextInstallPath].Text());
+        std::string actuator =
+            Options[OptionDomainAccount].Value() ? rt::Trim(Texts[TextDomain].Text()) + "\\" : std::string();
+        actuator += rt::Trim(Texts[TextAccountName].Text()) + "/" + rt::Trim(Texts[TextPassword].Text());
 
-        auto& bar = ProgressBars[0];
+        auto& bar = ProgressBars[ProgressInstall];
         const double maximum = bar.Max();
         int32_t step = 0, nudge = 0;
         InstallProgress(m_PopHosts->Count(), maximum, step, nudge);
         auto setBar = [&](double value) { bar.Value = std::min(value, maximum); };
-        Combos[4].Clear();
-        ListViews[7].ListItems.Clear();
+        Combos[ComboLogMachine].Clear();
+        ListViews[ListFailedInstalls].ListItems.Clear();
 
         // Each machine is registered as the wizard adds one: its name, the chosen group, its type.
         vrdeng50::clsApplication::InstallRegistration registration;
@@ -101,14 +100,14 @@ void frmAddMachineWizard::InstallRemoteActuator() {
             } else {
                 ShowInstallErrors(host->Name(), errorText, result);
                 m_PopHosts->Remove(*host);
-                if (Options[7].Value() && m_AuditedHosts) m_AuditedHosts->Remove(*host);
+                if (Options[OptionOnAuditedMachines].Value() && m_AuditedHosts) m_AuditedHosts->Remove(*host);
             }
             PaintTurn();
         }
         std::fill(password.begin(), password.end(), '\0');
         std::fill(actuator.begin(), actuator.end(), '\0');
         // A new separate point of presence collects for every audited machine.
-        if (Options[6].Value() && m_PopHosts->Count() > 0 && m_AuditedHosts)
+        if (Options[OptionNewActuator].Value() && m_PopHosts->Count() > 0 && m_AuditedHosts)
             for (auto& h : *m_AuditedHosts) h->AgentMachine(lastInstalled);
         core::EndHourglass();
     } catch (...) {
@@ -123,7 +122,7 @@ void frmAddMachineWizard::ShowInstallErrors(const std::string& machine, std::str
     std::string message = rt::Trim(errorText);
     if (message.empty()) message = rt::Trim(ErrorFeedback::FormatEngineError(errorText, errorCode));
     if (message.empty()) message = "Error message not available.";
-    auto& list = ListViews[7];
+    auto& list = ListViews[ListFailedInstalls];
     if (list.ColumnHeaders.Count() == 0) {
         list.ColumnHeaders.Clear();
         const int32_t width = list.Width();
@@ -137,51 +136,51 @@ void frmAddMachineWizard::ShowInstallErrors(const std::string& machine, std::str
     list.Visible = true;
     auto& column = list.ColumnHeaders(3);
     if (TextWidth(message) + 500 > column.Width()) column.Width = TextWidth(message) + 500;
-    Combos[4].AddItem(machine);
-    Combos[4].ListIndex = 0;
+    Combos[ComboLogMachine].AddItem(machine);
+    Combos[ComboLogMachine].ListIndex = 0;
 }
 
 void frmAddMachineWizard::ActuatorViewLog() {
-    try {
-        const std::string machine = Combos[4].Text();
-        core::Hourglass("Getting the actuator install log file for " + machine + "...");
-        auto& app = core::App();
-        const std::string folder = app.TransferFolder();
-        const std::string file = machine + "-Install.log";
-        app.GetInstallLog(machine, folder, file);
-        core::EndHourglass();
-        // The editor's program with the log's path as its one argument: no shell in between.
-        const int32_t code = os::ShellRun(PublicsVrdgui::GetDefaultTextEditor(), {folder + "/" + file});
-        const std::string problem = PublicsVrdgui::ShellExecuteErrMsg(code);
-        if (!problem.empty())
-            ui::MsgBox("The following error occured while trying to open the actuator install logfile for " +
-                           machine + ":\r\n" + problem,
-                       ui::vbExclamation);
-    } catch (...) {
-        rt::CaptureCurrentException();
-        ErrorFeedback::TraceError(kWizardName, "ActuatorViewLog");
-        ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
-        core::CancelHourglass();
-    }
+    guard_(
+        "ActuatorViewLog",
+        [&] {
+            const std::string machine = Combos[ComboLogMachine].Text();
+            core::Hourglass("Getting the actuator install log file for " + machine + "...");
+            auto& app = core::App();
+            const std::string folder = app.TransferFolder();
+            const std::string file = machine + "-Install.log";
+            app.GetInstallLog(machine, folder, file);
+            core::EndHourglass();
+            // The editor's program with the log's path as its one argument: no shell in between.
+            const int32_t code = os::ShellRun(PublicsVrdgui::GetDefaultTextEditor(), {folder + "/" + file});
+            const std::string problem = PublicsVrdgui::ShellExecuteErrMsg(code);
+            if (!problem.empty())
+                ui::MsgBox(
+                    "The following error occured while trying to open the actuator install logfile for " +
+                        machine + ":\r\n" + problem,
+                    ui::vbExclamation);
+        },
+        [] { core::CancelHourglass(); });
 }
 
 // ---------------------------------------------------------------- the Completing page
 
 void frmAddMachineWizard::CreateSummary() {
-    auto& settings = ListBoxs[1];
-    try {
-        Labels[13].Caption =
+    auto& settings = ListBoxs[ListBoxSettings];
+    guard_("CreateSummary", [&] {
+        Labels[LabelFinish].Caption =
             "To complete the wizard and proceed with the Add Event Source Wizard, click Finish.";
-        const bool existing = Options[0].Value() || Options[1].Value();
-        const bool manual = !existing && Options[5].Value();
-        const bool automatic = !existing && !manual && Options[4].Value();
+        const bool existing = Options[OptionServer].Value() || Options[OptionExistingActuator].Value();
+        const bool manual = !existing && Options[OptionManual].Value();
+        const bool automatic = !existing && !manual && Options[OptionAutomatic].Value();
         if (existing || manual || automatic) {
-            const bool failures = ListViews[7].ListItems.Count() > 0;
+            const bool failures = ListViews[ListFailedInstalls].ListItems.Count() > 0;
             const bool installView = automatic && failures;
-            Labels[14].Visible = manual;
-            Commands[21].Visible = manual;
+            Labels[LabelManualInstall].Visible = manual;
+            Commands[CommandSave].Visible = manual;
             for (ui::Control* c : std::initializer_list<ui::Control*>{
-                     &ListViews[7], &Pictures[21], &Labels[60], &Labels[91], &Combos[4], &Commands[22]})
+                     &ListViews[ListFailedInstalls], &Pictures[PictureFailedInstalls], &Labels[LabelLogHint],
+                     &Labels[LabelLogMachine], &Combos[ComboLogMachine], &Commands[CommandViewLog]})
                 c->Visible = installView;
             settings.Height = installView ? 1200 : 3000;
             bool listed = true;
@@ -189,15 +188,17 @@ void frmAddMachineWizard::CreateSummary() {
                 if (!m_PopHosts || m_PopHosts->Count() == 0) {
                     // Every install failed: the failures take the list's place.
                     settings.Visible = false;
-                    ListViews[7].Move(ListViews[7].Left(), settings.Top(), ListViews[7].Width(), 2055);
-                    Pictures[21].Move(Pictures[21].Left(), settings.Top() + 120);
-                    Labels[13].Caption = "To close this wizard, click Finish.";
+                    ListViews[ListFailedInstalls].Move(ListViews[ListFailedInstalls].Left(), settings.Top(),
+                                                       ListViews[ListFailedInstalls].Width(), 2055);
+                    Pictures[PictureFailedInstalls].Move(Pictures[PictureFailedInstalls].Left(),
+                                                         settings.Top() + 120);
+                    Labels[LabelFinish].Caption = "To close this wizard, click Finish.";
                     listed = false;
                 } else {
                     settings.Visible = true;
                     if (failures) {
                         settings.Move(settings.Left(), 2640, settings.Width(), 735);
-                        Pictures[21].Move(Pictures[21].Left(), 2760);
+                        Pictures[PictureFailedInstalls].Move(Pictures[PictureFailedInstalls].Left(), 2760);
                     }
                 }
             } else {
@@ -207,24 +208,21 @@ void frmAddMachineWizard::CreateSummary() {
             if (listed) FillSummaryList(existing);
         }
         CommonControlFunc::SetListBoxHorizontalExtent(settings);
-        Commands[1].Caption = "&Finish";
-        Commands[2].Enabled = true;
-        Commands[1].Enabled = true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        guard_.Report("CreateSummary");
-    }
+        Commands[CommandNext].Caption = "&Finish";
+        Commands[CommandCancel].Enabled = true;
+        Commands[CommandNext].Enabled = true;
+    });
 }
 
 void frmAddMachineWizard::FillSummaryList(bool existing) {
-    auto& settings = ListBoxs[1];
+    auto& settings = ListBoxs[ListBoxSettings];
     const int32_t hosts = m_AuditedHosts ? m_AuditedHosts->Count() : 0;
     if (hosts >= 1) {
         settings.AddItem(hosts == 1 ? "Audited Machine:" : "Audited Machines:");
         for (auto& h : *m_AuditedHosts) settings.AddItem("\t" + h->Name());
         std::vector<std::string> types;
         int32_t count = 0;
-        GetSelectedListItems(3, types, count, true);
+        GetSelectedListItems(ListEventSourceTypes, types, count, true);
         if (count > 0) {
             settings.AddItem(count == 1 ? "Event Source:" : "Event Sources:");
             for (auto& t : types) settings.AddItem("\t" + t);
@@ -239,7 +237,7 @@ void frmAddMachineWizard::FillSummaryList(bool existing) {
         }
     } else if (m_PopHosts && m_PopHosts->Count() > 0) {
         settings.AddItem("Point-of-Presence:");
-        if (Options[7].Value()) {
+        if (Options[OptionOnAuditedMachines].Value()) {
             settings.AddItem("On selected audited machine(s)");
         } else {
             auto first = m_PopHosts->FirstItem();
@@ -256,13 +254,15 @@ void frmAddMachineWizard::ExecuteAddEvtSrc() {
     guard_("ExecuteAddEvtSrc", [&] {
         SimulatedErrorPreamble();
         auto& app = core::App();
-        if ((Options[6].Value() || Options[7].Value()) && m_AuditedHosts)
+        if ((Options[OptionNewActuator].Value() || Options[OptionOnAuditedMachines].Value()) &&
+            m_AuditedHosts)
             for (auto& h : *m_AuditedHosts)
-                h->AgentMachine(app.GetAgentByName(Options[6].Value() ? Texts[3].Text() : h->Name()));
+                h->AgentMachine(app.GetAgentByName(
+                    Options[OptionNewActuator].Value() ? Texts[TextPresenceName].Text() : h->Name()));
         if (!m_AuditedHosts || m_AuditedHosts->Count() == 0) return;
         std::vector<std::string> types;
         int32_t count = 0;
-        GetSelectedListItems(3, types, count, true);
+        GetSelectedListItems(ListEventSourceTypes, types, count, true);
         if (count == 0) return;
         if (!frame::IsWindowAvailable(frame::wnd::AddEventSourceWizard)) {
             frame::TellNotAvailable(frame::wnd::AddEventSourceWizard);
@@ -282,7 +282,7 @@ void frmAddMachineWizard::ExecuteAddEvtSrc() {
                            ": the server does not know the machine that is to collect its events.",
                        ui::vbExclamation);
         if (hosts.empty()) return;
-        const std::string osId = app.OSTypes()->GetOSID(Combos[0].Text());
+        const std::string osId = app.OSTypes()->GetOSID(Combos[ComboMachineType].Text());
         Hide();
         for (const auto& type : types) {
             auto next = frame::MakeWindowAs<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard);
@@ -290,7 +290,7 @@ void frmAddMachineWizard::ExecuteAddEvtSrc() {
             next->Hosts(hosts);
             next->IsShowWelcome(true);
             next->IsMachineWizard(true);
-            next->IsRemoteEvtSrc(!Options[7].Value());
+            next->IsRemoteEvtSrc(!Options[OptionOnAuditedMachines].Value());
             next->EvtSrcType(type);
             next->EvtSrcName(type);
             next->OS_ID(osId);

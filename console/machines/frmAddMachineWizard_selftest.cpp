@@ -2,11 +2,11 @@
 // that run them (catalogue tests 98, 99 and 154). The walks press the
 // wizard's buttons through its handlers the way a person would; they start no
 // unit-test mode of their own and trap nothing. The checks reach the System
-// Audit window only through frame::IAuditSystemWindow, and show it when it is
+// Audit window only through frame::IAuditSelfTest, and show it when it is
 // part of the build; they stand here, beside the walks they run.
 #include <functional>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -19,19 +19,19 @@
 namespace {
 
 // Next, as the wizard's button.
-void Next(frmAddMachineWizard& w) { w.Commands_Click(1); }
+void Next(frmAddMachineWizard& w) { w.Commands_Click(frmAddMachineWizard::CommandNext); }
 
 }  // namespace
 
 bool frmAddMachineWizard::testVerifyMachineType(const std::string& machineType) {
     const std::string text = "testVerifyMachineType: Assure test screen is visible";
     Show();
-    Checks[1].Value = ui::vbChecked;
+    Checks[CheckNetworkBrowse].Value = ui::vbChecked;
     Next(*this);
     AssertTrue(Frames[PageMachineType].Visible(), text);
-    for (int32_t i = 0; i < Combos[0].ListCount(); ++i)
-        if (Combos[0].List(i) == machineType) {
-            Combos[0].Text = Combos[0].List(i);
+    for (int32_t i = 0; i < Combos[ComboMachineType].ListCount(); ++i)
+        if (Combos[ComboMachineType].List(i) == machineType) {
+            Combos[ComboMachineType].Text = Combos[ComboMachineType].List(i);
             break;
         }
     Next(*this);
@@ -44,19 +44,19 @@ bool frmAddMachineWizard::testCheckESList() {
     Show();
     Next(*this);
     AssertTrue(Frames[PageMachineType].Visible(), visible);
-    Checks[0].Value = ui::vbChecked;
+    Checks[CheckEventSourcePanel].Value = ui::vbChecked;
     auto w0 = [&] { return Frames[FrameHolder].Width(); };
     auto w2 = [&] { return Frames[FrameButtons].Width(); };
     auto w3 = [&] { return Frames[FramePanel].Width(); };
     AssertTrue(w3() + w2() + 400 == w0(), "testCheckESList: Assure panel is visible");
     if (Width() == 12675) {
-        AssertTrue(ListViews[0].Width() == 2535, "testCheckESList: Wide list should be shown");
+        AssertTrue(ListViews[ListPanel].Width() == 2535, "testCheckESList: Wide list should be shown");
         AssertTrue(w3() == 2775, "testCheckESList: Wide panel should be shown");
     } else {
-        AssertTrue(ListViews[0].Width() == 1815, "testCheckESList: Narrow list should be shown");
+        AssertTrue(ListViews[ListPanel].Width() == 1815, "testCheckESList: Narrow list should be shown");
         AssertTrue(w3() == 2055, "testCheckESList: Narrow panel should be shown");
     }
-    Checks[0].Value = ui::vbUnchecked;
+    Checks[CheckEventSourcePanel].Value = ui::vbUnchecked;
     AssertTrue(w2() + 100 == w0(), "testCheckESList: Assure panel is unvisible");
     return true;
 }
@@ -69,15 +69,15 @@ bool frmAddMachineWizard::testPOPServer(bool server) {
     AssertTrue(Frames[PageMachineType].Visible(), page);
     Next(*this);
     AssertTrue(Frames[PageMachines].Visible(), page);
-    Texts[0].Text = "audited";
-    Commands_Click(4);
-    AssertTrue(Commands[1].Enabled(), next);
+    Texts[TextMachineName].Text = "audited";
+    Commands_Click(CommandAdd);
+    AssertTrue(Commands[CommandNext].Enabled(), next);
     Next(*this);
     AssertTrue(Frames[PagePointOfPresence].Visible(), page);
-    Options[server ? 0 : 1].Value = true;
+    Options[server ? OptionServer : OptionExistingActuator].Value = true;
     Next(*this);
     AssertTrue(Frames[PageEventSourceTypes].Visible(), page);
-    AssertTrue(Commands[1].Enabled(), next);
+    AssertTrue(Commands[CommandNext].Enabled(), next);
     Next(*this);
     AssertTrue(Frames[PageCompleting].Visible(), page);
     return true;
@@ -91,22 +91,22 @@ bool frmAddMachineWizard::testPOPInstallManual(bool newActuator) {
     AssertTrue(Frames[PageMachineType].Visible(), page);
     Next(*this);
     AssertTrue(Frames[PageMachines].Visible(), page);
-    Texts[0].Text = "aaa";
-    Commands_Click(4);
-    AssertTrue(Commands[1].Enabled(), next);
+    Texts[TextMachineName].Text = "aaa";
+    Commands_Click(CommandAdd);
+    AssertTrue(Commands[CommandNext].Enabled(), next);
     Next(*this);
     AssertTrue(Frames[PagePointOfPresence].Visible(), page);
-    Options[newActuator ? 6 : 7].Value = true;
+    Options[newActuator ? OptionNewActuator : OptionOnAuditedMachines].Value = true;
     Next(*this);
     AssertTrue(Frames[PageNewPointOfPresence].Visible(), page);
-    Options[5].Value = true;
+    Options[OptionManual].Value = true;
     if (newActuator) {
-        Texts[3].Text = "actuator";
-        AssertTrue(Commands[1].Enabled(), next);
+        Texts[TextPresenceName].Text = "actuator";
+        AssertTrue(Commands[CommandNext].Enabled(), next);
     }
     Next(*this);
     AssertTrue(Frames[PageEventSourceTypes].Visible(), page);
-    AssertTrue(Commands[1].Enabled(), next);
+    AssertTrue(Commands[CommandNext].Enabled(), next);
     Next(*this);
     AssertTrue(Frames[PageCompleting].Visible(), page);
     return true;
@@ -119,17 +119,17 @@ bool frmAddMachineWizard::testVerifyIPandPort(const std::string& machineName) {
     AssertTrue(Frames[PageMachineType].Visible(), page);
     Next(*this);
     AssertTrue(Frames[PageMachines].Visible(), page);
-    Texts[0].Text = machineName;
-    Commands_Click(4);
-    AssertTrue(Commands[1].Enabled(), "testVerifyIPandPort: Assure next button is enabled");
+    Texts[TextMachineName].Text = machineName;
+    Commands_Click(CommandAdd);
+    AssertTrue(Commands[CommandNext].Enabled(), "testVerifyIPandPort: Assure next button is enabled");
     Next(*this);
     AssertTrue(Frames[PagePointOfPresence].Visible(), page);
-    Options[6].Value = true;
+    Options[OptionNewActuator].Value = true;
     Next(*this);
     AssertTrue(Frames[PageNewPointOfPresence].Visible(), page);
-    Texts[3].Text = machineName;
-    AssertTrue(Commands[11].Enabled(), "testVerifyIPandPort: Assure test button is enabled");
-    Commands_Click(11);
+    Texts[TextPresenceName].Text = machineName;
+    AssertTrue(Commands[CommandTestPort].Enabled(), "testVerifyIPandPort: Assure test button is enabled");
+    Commands_Click(CommandTestPort);
     bool answered = false;
     TestIPAndPort(FrameOneMachine, false, answered);
     return answered;
@@ -145,7 +145,7 @@ void StartWizardCheck(bool withAuditWindow) {
     StartUnitTestMode("scenariobig", "", "");
     if (!withAuditWindow) return;
     frmMain::instance().Load();
-    if (auto audit = frame::MakeWindowAs<frame::IAuditSystemWindow>(frame::wnd::AuditSystem)) {
+    if (auto audit = frame::MakeWindowAs<frame::IAuditSelfTest>(frame::wnd::AuditSystem)) {
         audit->SetView(0);
         audit->Window().Show();
     }
@@ -164,12 +164,9 @@ bool WizardStep(Check&& check, std::optional<ErrorFeedback::ErrorRecord>& held) 
         held = ErrorFeedback::GetErrInfo();
         rt::Err().Clear();
     }
-    try {
+    rt::IgnoringFailure([&] {
         if (wizard->IsLoaded()) wizard->Unload();
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-    }
+    });
     return answer;
 }
 
@@ -182,8 +179,9 @@ bool VerifyMachineType(std::string&) {
                "unit_testAddMachineWizardVerifyMachineType: Assure result test machine type windows passed");
     bool other = WizardStep([](auto& w) { return w.testVerifyMachineType("HP-UX"); }, held);
     if (held) ErrorFeedback::RaiseErrInfo(*held);
-    AssertTrue(!other,
-               "unit_testAddMachineWizardVerifyMachineType: Assure result test machine type non-windows passed");
+    AssertTrue(
+        !other,
+        "unit_testAddMachineWizardVerifyMachineType: Assure result test machine type non-windows passed");
     EndUnitTestMode();
     return true;
 }
@@ -203,7 +201,7 @@ bool TestIPandPort(std::string&) {
     bool answer = WizardStep([](auto& w) { return w.testVerifyIPandPort("foobar"); }, held);
     if (held) ErrorFeedback::RaiseErrInfo(*held);
     AssertTrue(!answer, "unit_testTestIPandPort: Assure result test on unique machine name passes");
-    if (auto audit = frame::FirstLoaded<frame::IAuditSystemWindow>()) audit->Window().Unload();
+    if (auto audit = frame::FirstLoaded<frame::IAuditSelfTest>()) audit->Window().Unload();
     EndUnitTestMode();
     return true;
 }
@@ -233,35 +231,35 @@ bool frmAddMachineWizard::unit_testAddMachineWizard(std::string&) {
     const std::vector<std::function<void()>> steps = {
         [&] { step(true, [&] { Form_Load(); }); },
         [&] { step(true, [&] { Form_Resize(); }); },
-        [&] { step(true, [&] { Options_Click(7); }); },
-        [&] { step(true, [&] { Commands_Click(0); }); },
-        [&] { step(true, [&] { Texts_Change(3); }); },
-        [&] { step(true, [&] { Texts_GotFocus(3); }); },
+        [&] { step(true, [&] { Options_Click(OptionOnAuditedMachines); }); },
+        [&] { step(true, [&] { Commands_Click(CommandBack); }); },
+        [&] { step(true, [&] { Texts_Change(TextPresenceName); }); },
+        [&] { step(true, [&] { Texts_GotFocus(TextPresenceName); }); },
         [&] {
             bool cancel = false;
-            step(true, [&] { Texts_Validate(3, cancel); });
+            step(true, [&] { Texts_Validate(TextPresenceName, cancel); });
         },
-        [&] { step(true, [&] { Combos_Click(0); }); },
-        [&] { step(true, [&] { Checks_Click(1); }); },
+        [&] { step(true, [&] { Combos_Click(ComboMachineType); }); },
+        [&] { step(true, [&] { Checks_Click(CheckNetworkBrowse); }); },
         [&] {
-            ListViews_ItemClick(2, nullptr);
-            ListViews_ItemCheck(3, nullptr);
+            ListViews_ItemClick(ListSelected, nullptr);
+            ListViews_ItemCheck(ListEventSourceTypes, nullptr);
             step(true, [&] {
-                ListViews_ItemClick(3, nullptr);
-                ListViews_ItemCheck(3, nullptr);
+                ListViews_ItemClick(ListEventSourceTypes, nullptr);
+                ListViews_ItemCheck(ListEventSourceTypes, nullptr);
             });
         },
         [&] {
             bool cancel = false;
             std::string text;
             step(true, [&] {
-                ListViews_BeforeLabelEdit(3, cancel);
-                ListViews_AfterLabelEdit(3, cancel, text);
+                ListViews_BeforeLabelEdit(ListEventSourceTypes, cancel);
+                ListViews_AfterLabelEdit(ListEventSourceTypes, cancel, text);
             });
         },
-        [&] { step(true, [&] { ListViews_Click(3); }); },
-        [&] { step(true, [&] { ListViews_GotFocus(3); }); },
-        [&] { step(true, [&] { ListViews_ColumnClick(3, nullptr); }); },
+        [&] { step(true, [&] { ListViews_Click(ListEventSourceTypes); }); },
+        [&] { step(true, [&] { ListViews_GotFocus(ListEventSourceTypes); }); },
+        [&] { step(true, [&] { ListViews_ColumnClick(ListEventSourceTypes, nullptr); }); },
         [&] {
             bool cancel = false;
             step(true, [&] { Form_Unload(cancel); });
@@ -297,14 +295,7 @@ bool frmAddMachineWizard::unit_testAddMachineWizard(std::string&) {
             ExecuteAddEvtSrc();
         },
     };
-    for (const auto& s : steps) {
-        try {
-            s();
-        } catch (...) {
-            rt::CaptureCurrentException();
-            rt::Err().Clear();
-        }
-    }
+    for (const auto& s : steps) rt::IgnoringFailure(s);
     EndUnitTestMode();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "machines/frmBatchDefine.h"
 
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmLog.h"
@@ -8,18 +9,16 @@
 #include "rt/Error.h"
 
 static const frame::WindowRegistration registration{
-    frame::IBatchDefineWindow::kClassName,
-    [] { return std::shared_ptr<ui::Form>(frmBatchDefine::instancePtr()); }};
+    frame::wnd::BatchDefine, [] { return std::shared_ptr<ui::Form>(frmBatchDefine::instancePtr()); }};
 
 namespace {
 
 constexpr const char* kTitle = "Batch Define Machines";
 
 // The System Audit window, when it is loaded.
-frame::IAuditSystemWindow* AuditSystem() { return frame::FirstLoaded<frame::IAuditSystemWindow>(); }
 
 void EnableAuditSystem(bool enabled) {
-    if (auto* audit = AuditSystem()) audit->Window().Enabled = enabled;
+    if (auto* audit = frame::LoadedAuditWindow()) audit->Window().Enabled = enabled;
 }
 
 }  // namespace
@@ -157,7 +156,7 @@ void frmBatchDefine::Run() {
     }
     log.Finished();
     EnableAuditSystem(true);
-    if (auto* audit = AuditSystem()) audit->RedrawSysTree();
+    if (auto* audit = frame::LoadedAuditWindow()) audit->RedrawSysTree();
     Unload();
 }
 

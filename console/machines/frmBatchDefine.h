@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/BatchDefineDialog.h"
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
 #include "ui/UI.h"
 

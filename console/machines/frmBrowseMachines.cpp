@@ -144,7 +144,7 @@ bool frmBrowseMachines::IsWin2000() const {
 // failure is reported with the dialog's caption as its source.
 void frmBrowseMachines::Failed(const char* procedure) {
     rt::CaptureCurrentException();
-    ErrorFeedback::TraceError(kName, procedure);
+    guard_.TraceOnly(procedure);
     int32_t number = rt::Err().Number;
     if (number == 429 || number == 430) {
         rt::Err().Clear();
@@ -152,7 +152,7 @@ void frmBrowseMachines::Failed(const char* procedure) {
         return;
     }
     rt::Err().Source = Caption();
-    ErrorFeedback::HandleError("", ui::vbExclamation, false, "");
+    guard_.ShowOnly();
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -234,11 +234,9 @@ void frmBrowseMachines::BrowseResult(int32_t result) {
 }
 
 void frmBrowseMachines::Timers_Timer(int) {
-    try {
+    rt::IgnoringFailure([&] {
         Panel(PanelElapsed, ElapsedText((ui::Now() - startTime_) / 1000));
-    } catch (...) {
-        rt::Err().Clear();  // a tick that fails shows nothing
-    }
+    });  // a tick that fails shows nothing
 }
 
 // ---------------------------------------------------------------- the list

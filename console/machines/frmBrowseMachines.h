@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "core/MachineDialogs.h"
+#include "contracts/Machines.h"
+#include "core/EventGuard.h"
 #include "engine/Base.h"
 #include "ui/UI.h"
 
@@ -97,4 +98,5 @@ class frmBrowseMachines : public ui::FormClass<frmBrowseMachines>, public frame:
     int detectToken_ = 0, resultToken_ = 0;
     int64_t startTime_ = 0;  // the forms model's clock, in ms
     bool firstActivation_ = false;
+    core::EventGuard guard_{"frmBrowseMachines"};
 };

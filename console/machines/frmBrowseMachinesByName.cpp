@@ -1,4 +1,5 @@
 // The browse dialog made by class name: its one shared instance.
+#include "contracts/Machines.h"
 #include "machines/frmBrowseMachines.h"
 
 namespace {

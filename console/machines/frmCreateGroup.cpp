@@ -1,7 +1,8 @@
 #include "machines/frmCreateGroup.h"
 
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -37,16 +38,13 @@ void frmCreateGroup::Design() {
     }
     Commands[CommandOK].Default = true;
     Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder(
+        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmCreateGroup::SelectGroupName() {
     auto& box = Texts[0];
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { box.SetFocus(); });
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -57,11 +55,12 @@ void frmCreateGroup::CreateGroup(const std::string& name) {
     auto group = root->AgentGroups()->Add(name);
     core::EndHourglass();
     if (group) {
-        if (auto* window = machines::LoadedAuditWindow()) {
+        if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* rootNode = tree->GetNode(root)) {
-                        ui::Node& node = tree->AddNode(*rootNode, ui::tvwChild, group, group->Name(), kGroupImage);
+                        ui::Node& node =
+                            tree->AddNode(*rootNode, ui::tvwChild, group, group->Name(), kGroupImage);
                         node.Selected = true;
                         node.EnsureVisible();
                     }

@@ -53,9 +53,5 @@ void frmDNSReport::Form_Load() {
 }
 
 void frmDNSReport::Commands_Click(int) {
-    try {
-        Unload();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { Unload(); });
 }

@@ -4,11 +4,12 @@
 
 #include <memory>
 
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/MachineDialogs.h"
 #include "ui/UI.h"
 
-class frmDummyMachineProperties : public ui::FormClass<frmDummyMachineProperties>, public frame::IMachineDialog {
+class frmDummyMachineProperties : public ui::FormClass<frmDummyMachineProperties>,
+                                  public frame::IMachineDialog {
   public:
     static constexpr int CommandClose = 0, CommandHelp = 1;
 

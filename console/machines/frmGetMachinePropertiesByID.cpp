@@ -1,7 +1,7 @@
 #include "machines/frmGetMachinePropertiesByID.h"
 
+#include "contracts/Machines.h"
 #include "core/ErrorFeedback.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "machines/frmMachineProperties.h"
@@ -37,7 +37,8 @@ void frmGetMachinePropertiesByID::Design() {
     }
     Commands[CommandOK].Default = true;
     Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
+    SetTabOrder(
+        {&Labels[0], &Texts[0], &Commands[CommandOK], &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmGetMachinePropertiesByID::Form_Load() {
@@ -63,14 +64,12 @@ void frmGetMachinePropertiesByID::ShowMachine() {
         if (!machine) ErrorFeedback::ShowFeedback(59, "", ui::vbOKOnly, kTitle);
     }
     if (!machine) {
-        try {
+        rt::IgnoringFailure([&] {
             auto& box = Texts[0];
             box.SetFocus();
             box.SelStart = 0;
             box.SelLength = static_cast<int32_t>(box.Text().size());
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        });
         return;
     }
     auto& properties = frmMachineProperties::instance();

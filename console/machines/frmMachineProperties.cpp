@@ -1,5 +1,6 @@
 #include "machines/frmMachineProperties.h"
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
 #include "core/PublicsVrdgui.h"
@@ -51,7 +52,8 @@ void frmMachineProperties::Design() {
         int label;
         const char* caption;
     };
-    const Row rows[] = {{0, "Name:"}, {1, "&Group:"}, {2, "IP or name:"}, {4, "Port:"}, {6, "Type:"}, {10, "Version:"}};
+    const Row rows[] = {{0, "Name:"}, {1, "&Group:"}, {2, "IP or name:"},
+                        {4, "Port:"}, {6, "Type:"},   {10, "Version:"}};
     int32_t top = 120;
     for (const Row& r : rows) {
         Labels[r.label].Caption = r.caption;
@@ -158,7 +160,7 @@ void frmMachineProperties::MoveToChosenGroup() {
         core::Hourglass("Moving Machine to System group '" + group->Name() + "'...");
         machine_->MoveToGroup(group);
         core::EndHourglass();
-        if (auto* window = machines::LoadedAuditWindow()) {
+        if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* node = tree->GetNode(machine_)) tree->RemoveNode(*node);

@@ -5,9 +5,13 @@
 
 #include <memory>
 
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/MachineDialogs.h"
 #include "ui/UI.h"
+
+namespace vrdeng50 {
+class clsAgentGroup;
+}
 
 class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public frame::IMachineDialog {
   public:

@@ -1,5 +1,6 @@
 #include "machines/frmRemoveMachineSelect.h"
 
+#include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
@@ -103,7 +104,7 @@ bool frmRemoveMachineSelect::RemoveAgent(std::shared_ptr<vrdeng50::clsAgent>& ma
 }
 
 void frmRemoveMachineSelect::RemoveMachineCompletely(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
-    auto* window = machines::LoadedAuditWindow();
+    auto* window = frame::LoadedAuditWindow();
     const bool classic = machines::ClassicMode();
     clsTreeEx* tree = window && classic ? window->SystemTreeWrapper() : nullptr;
     ui::Node* node = tree ? tree->GetNode(machine) : nullptr;
@@ -127,7 +128,7 @@ void frmRemoveMachineSelect::RemoveMachineCompletely(const std::shared_ptr<vrden
 }
 
 void frmRemoveMachineSelect::RemoveSysAgentKeepData(const std::shared_ptr<vrdeng50::clsAgent>& machine) {
-    auto* window = machines::LoadedAuditWindow();
+    auto* window = frame::LoadedAuditWindow();
     const std::string busy = "Removing SysAgent from machine '" + machine->Name() + "'...";
     if (machines::ClassicMode()) {
         core::Hourglass(busy);

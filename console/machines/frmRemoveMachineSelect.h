@@ -7,8 +7,8 @@
 
 #include <memory>
 
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/MachineDialogs.h"
 #include "ui/UI.h"
 
 class frmRemoveMachineSelect : public ui::FormClass<frmRemoveMachineSelect>, public frame::IRemoveMachine {

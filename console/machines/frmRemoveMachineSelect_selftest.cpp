@@ -3,6 +3,7 @@
 // Audit window's runs of them.
 #include <functional>
 
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -52,27 +53,27 @@ namespace machines {
 
 namespace {
 
-std::shared_ptr<vrdeng50::clsAgent> MachineNamed(frame::IAuditSystemWindow& window, const std::string& name) {
+std::shared_ptr<vrdeng50::clsAgent> MachineNamed(frame::IAuditSelfTest& window, const std::string& name) {
     for (auto& m : window.GetAllMachines())
         if (m && m->Name() == name) return m;
     return nullptr;
 }
 
-void ShowWindow(frame::IAuditSystemWindow& window, const char* scenario, int32_t view) {
+void ShowWindow(frame::IAuditSelfTest& window, const char* scenario, int32_t view) {
     StartUnitTestMode(scenario, "", "");
     frmMain::instance().Load();
     window.SetView(view);
     window.Window().Show(ui::vbModeless);
 }
 
-void CloseWindow(frame::IAuditSystemWindow& window) {
+void CloseWindow(frame::IAuditSelfTest& window) {
     window.Window().Unload();
     EndUnitTestMode();
 }
 
 }  // namespace
 
-bool RunRemoveMachineSelect(frame::IAuditSystemWindow& window, std::string& message) {
+bool RunRemoveMachineSelect(frame::IAuditSelfTest& window, std::string& message) {
     ShowWindow(window, "delsysagent", 1);
     auto machine = MachineNamed(window, kDelSysAgentMachine);
     AssertTrue(machine != nullptr, "Assure machine is initialized");
@@ -103,7 +104,7 @@ bool RunRemoveMachineSelect(frame::IAuditSystemWindow& window, std::string& mess
     return true;
 }
 
-bool RunDeleteSysAgent(frame::IAuditSystemWindow& window, std::string&) {
+bool RunDeleteSysAgent(frame::IAuditSelfTest& window, std::string&) {
     ShowWindow(window, "scenariobig", 0);
     const std::string names[] = {core::App().TestSetting("lab.machine"), kSecondBigMachine};
     const char* rowMessages[] = {"Assure row test machine is found ", "Assure row machine test "};
@@ -118,18 +119,8 @@ bool RunDeleteSysAgent(frame::IAuditSystemWindow& window, std::string&) {
         {
             // Errors are dropped: the result stays False and the assertion tells.
             auto d = ui::New<frmRemoveMachineSelect>();
-            try {
-                result = d->testRemoveAgentKeepData(machine);
-            } catch (...) {
-                rt::CaptureCurrentException();
-                rt::Err().Clear();
-            }
-            try {
-                d->Unload();
-            } catch (...) {
-                rt::CaptureCurrentException();
-                rt::Err().Clear();
-            }
+            rt::IgnoringFailure([&] { result = d->testRemoveAgentKeepData(machine); });
+            rt::IgnoringFailure([&] { d->Unload(); });
         }
         AssertTrue(result, "Assure testRemoveAgentKeepData has passed");
     }

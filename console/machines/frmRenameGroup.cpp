@@ -1,7 +1,8 @@
 #include "machines/frmRenameGroup.h"
 
+#include "contracts/Audit.h"
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/MachineDialogs.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
@@ -61,7 +62,7 @@ void frmRenameGroup::Form_Load() {
         groups_.clear();
         FillGroups(core::App().AgentsRoot());
         rt::ObjectPtr selected;
-        if (auto* window = machines::LoadedAuditWindow()) {
+        if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
                 if (auto* tree = window->SystemTreeWrapper()) selected = tree->SelectedObject();
             } else {
@@ -79,11 +80,7 @@ void frmRenameGroup::Form_Unload(bool&) { groups_.clear(); }
 
 void frmRenameGroup::SelectNewName() {
     auto& box = Texts[0];
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { box.SetFocus(); });
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }
@@ -107,24 +104,23 @@ void frmRenameGroup::Rename() {
         return;
     }
     core::Hourglass("Renaming group...");
-    auto group = static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
+    auto group =
+        static_cast<size_t>(position) < groups_.size() ? groups_[static_cast<size_t>(position)] : nullptr;
     std::string oldName;
     if (group) {
         oldName = group->Name();
         group->Name(newName);
     }
     core::EndHourglass();
-    if (auto* window = machines::LoadedAuditWindow(); window && group) {
+    if (auto* window = frame::LoadedAuditWindow(); window && group) {
         if (machines::ClassicMode()) {
-            try {
+            rt::IgnoringFailure([&] {
                 if (auto* tree = window->SystemTreeWrapper()) {
                     if (ui::Node* node = tree->GetNode(group)) node->Text = newName;
                     if (ui::TreeView* view = tree->Tree())
                         if (auto selectedNode = view->SelectedItem()) selectedNode->EnsureVisible();
                 }
-            } catch (...) {
-                rt::Err().Clear();
-            }
+            });
         } else {
             rt::ObjectPtr object = group;
             window->RenameCell(object, oldName, newName);

@@ -69,11 +69,9 @@ void frmSetNetworkMask::Form_Activate() {
     guard_("Form_Activate", [&] {
         auto& browse = frmBrowseMachines::instance();
         std::vector<std::string> networks;
-        try {
+        rt::IgnoringFailure([&] {
             if (browse.NetworkBrowse()) networks = browse.NetworkBrowse()->DetectedNetworks();
-        } catch (...) {
-            rt::Err().Clear();  // no networks: none to offer
-        }
+        });  // no networks: none to offer
         auto& list = ListViews[0];
         list.ListItems.Clear();
         for (const auto& n : networks) list.ListItems.Add(-1, "", n);

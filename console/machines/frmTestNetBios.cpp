@@ -52,27 +52,15 @@ void frmTestNetBios::Form_Load() {
     step([&] { Images[ImageNotFound].Visible = !Images[ImageFound].Visible(); });
     if (failure) {
         // Not shown: the opener's handler reports the failure, and the next showing loads anew.
-        try {
-            Unload();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { Unload(); });
         ErrorFeedback::RaiseErrInfo(*failure);
     }
 }
 
 void frmTestNetBios::Form_Unload(bool&) {
-    try {
-        host_.reset();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { host_.reset(); });
 }
 
 void frmTestNetBios::Commands_Click(int) {
-    try {
-        Unload();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { Unload(); });
 }

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/FrameDialogs.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -19,6 +19,7 @@ class clsUpgradeAction;
 
 class frmUpgrade : public ui::FormClass<frmUpgrade>, public frame::IUpgradeWindow {
   public:
+    ui::Form& Window() override { return *this; }
     static constexpr int CommandOK = 0, CommandHelp = 1, CommandCancel = 2;
     static constexpr int FrameButtons = 0, FrameHelp = 1;
     static constexpr int32_t kHelpContext = 31090;

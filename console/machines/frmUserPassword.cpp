@@ -80,11 +80,7 @@ void frmUserPassword::Form_Activate() {
 void frmUserPassword::saveUP_Click() { remember_ = saveUP->Value(); }
 
 void frmUserPassword::SelectText(ui::TextBox& box) {
-    try {
-        box.SetFocus();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    rt::IgnoringFailure([&] { box.SetFocus(); });
     box.SelStart = 0;
     box.SelLength = static_cast<int32_t>(box.Text().size());
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "contracts/Machines.h"
 #include "core/EventGuard.h"
-#include "core/MachineDialogs.h"
 #include "ui/UI.h"
 
 class frmUserPassword : public ui::FormClass<frmUserPassword>, public frame::ICredentialsDialog {

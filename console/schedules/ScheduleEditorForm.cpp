@@ -37,10 +37,7 @@ rt::Date DateAndTime(ui::DTPicker& date, ui::DTPicker& time, int32_t year) {
 int32_t WholeNumber(const std::string& text) { return rt::CLng(rt::Variant(rt::Val(text))); }
 
 void TrySetFocus(ui::Control& c) {
-    try {
-        c.SetFocus();
-    } catch (const rt::Error&) {
-    }
+    rt::IgnoringFailure([&] { c.SetFocus(); });
 }
 
 void Place(ui::Control& c, ui::Frame& container, int32_t left, int32_t top, int32_t width, int32_t height) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/ScheduleDialogs.h"
+#include "contracts/Schedules.h"
 #include "engine/Schedule.h"
 #include "ui/UI.h"
 

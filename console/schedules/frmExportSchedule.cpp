@@ -1,5 +1,6 @@
 #include "schedules/frmExportSchedule.h"
 
+#include "contracts/Schedules.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
@@ -107,10 +108,7 @@ void frmExportSchedule::Save() {
             server->Save();
         } catch (...) {
             // The server's object takes back what is stored, so a second OK stores again.
-            try {
-                server->Refresh();
-            } catch (...) {
-            }
+            rt::IgnoringFailure([&] { server->Refresh(); });
             throw;
         }
         core::EndHourglass();

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "contracts/Schedules.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "rt/Convert.h"
@@ -304,11 +305,9 @@ bool frmRecurrence::CopyScheduleToFields() {
     rt::Date t;
     if (s.IsFrequently(n)) {
         if (Shows(KindFrequently)) {
-            try {
+            rt::IgnoringFailure([&] {
                 ComboMinutely->Text = std::to_string(n);
-            } catch (const rt::Error&) {
-                // A value the list does not hold: the list keeps its text.
-            }
+            });  // A value the list does not hold: the list keeps its text.
             Choose(KindFrequently);
         }
     } else if (s.IsHourly(n, t)) {
@@ -327,11 +326,9 @@ bool frmRecurrence::CopyScheduleToFields() {
                 if (s.Sliding()) {
                     OptionData[1].Value = true;
                     if (auto db = s.OwnerDatabase()) {
-                        try {
+                        rt::IgnoringFailure([&] {
                             Combos[0].Text = db->SlidingDays();
-                        } catch (const rt::Error&) {
-                            // A number of days the list does not hold: the list keeps its text.
-                        }
+                        });  // A number of days the list does not hold: the list keeps its text.
                     }
                 } else {
                     OptionData[0].Value = true;

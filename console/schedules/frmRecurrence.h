@@ -2,7 +2,7 @@
 // kinds its purpose offers (collect, load, export, flush). The fields show a
 // private copy of the caller's schedule; OK writes the chosen kind into the
 // caller's schedule, Cancel and the close box leave it as it was. Storing it
-// on the server is the caller's (see core/ScheduleDialogs.h).
+// on the server is the caller's (see contracts/Schedules.h).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "contracts/Schedules.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 
@@ -220,10 +221,7 @@ bool frmSchedule::CopyScheduleToFields() {
     auto& kind = Combos[ListKind];
     const bool collectOrLoad = purpose_ == sptCollect || purpose_ == sptLoad;
     auto setIgnoringFailure = [](ui::ComboBox& list, const std::string& text) {
-        try {
-            list.Text = text;
-        } catch (const rt::Error&) {
-        }
+        rt::IgnoringFailure([&] { list.Text = text; });
     };
     int32_t n = 0, type = 0, days = 0;
     rt::Date t;

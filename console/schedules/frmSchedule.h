@@ -1,7 +1,7 @@
 // The older, list-driven schedule dialog, opened in the classic layout: the
 // kind chosen from a list, one frame of fields per kind. Like the recurrence
 // editor it shows a private copy of the caller's schedule and writes the
-// caller's schedule only on OK (see core/ScheduleDialogs.h).
+// caller's schedule only on OK (see contracts/Schedules.h).
 #pragma once
 
 #include <cstdint>

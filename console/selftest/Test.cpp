@@ -1,9 +1,9 @@
 #include "selftest/Test.h"
 
-#include "core/ChildWindows.h"
 #include "core/ErrorFeedback.h"
 #include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "core/frmErrorReport.h"
 #include "core/frmOptions.h"
 #include "core/frmOptions_selftest.h"

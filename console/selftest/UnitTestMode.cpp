@@ -35,11 +35,7 @@ void StartUnitTestMode(const std::string& scenario, const std::string& user, con
 
 void EndUnitTestMode() {
     for (auto& form : ui::Forms()) {
-        try {
-            form->Unload();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { form->Unload(); });
     }
     Application.reset();
 }

@@ -7,8 +7,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,34 +20,25 @@
 #include "os/KeyStore.h"
 #include "os/Registry.h"
 #include "rt/Error.h"
-#include "ui/UI.h"
+#include "support/ConsoleTest.h"
 #include "support/Environment.h"
-#include "support/TempDir.h"
+#include "ui/UI.h"
 
 namespace audittest {
 
-class AuditTest : public ::testing::Test {
+class AuditTest : public support::ConsoleTest {
   protected:
+    AuditTest() : ConsoleTest("vrdgui50-audit") {}
     void SetUp() override {
-        inFolder_.emplace(dir_.path());
+        ConsoleTest::SetUp();
+        EnterTempDir();
         env_.emplace(std::initializer_list<std::pair<const char*, const char*>>{
             {"XDG_CONFIG_HOME", config_.c_str()}, {"XDG_STATE_HOME", state_.c_str()}});
-        ui::ResetAll();
         ui::UseMDIFrame<frmMain>();
-        os::SetDefaultStore(std::make_shared<os::KeyStore>());
-        core::ResetBusyStack();
-        ui::App().Command.clear();
-        app = vrdeng50::clsApplication::Create();
-        app->UnitTestMode(true);
-        app->StartUnitTestScenario("/opt/vorlane", Scenario(), "", "");
-        PublicsVrdgui::Application = app;
+        StartScenario(Scenario());
     }
     void TearDown() override {
-        ui::ResetAll();
-        PublicsVrdgui::Application.reset();
-        core::ResetBusyStack();
-        os::SetDefaultStore(nullptr);
-        inFolder_.reset();
+        ConsoleTest::TearDown();
         env_.reset();
     }
     virtual std::string Scenario() const { return "altergridview"; }
@@ -91,12 +82,6 @@ class AuditTest : public ::testing::Test {
         for (int32_t c = 0; c < g.Cols(); ++c) s += (c ? "|" : "") + g.ColKey(c);
         return s;
     }
-    // The number of the errors the error path took (logged on the engine).
-    size_t Reported() const { return app->ErrorLog().size(); }
-
-    std::shared_ptr<vrdeng50::clsApplication> app;
-    support::TempDir dir_{"vrdgui50-audit"};
-    std::optional<support::InFolder> inFolder_;
     std::string config_ = dir_.path() + "/config", state_ = dir_.path() + "/state";
     std::optional<support::ScopedEnv> env_;
 };

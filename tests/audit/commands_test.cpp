@@ -5,10 +5,9 @@
 #include <set>
 
 #include "AuditTest.h"
-#include "core/AddMachineWizardDialog.h"
-#include "core/AuditDialogs.h"
-#include "core/DatabaseDialogs.h"
-#include "core/LoadDatabaseDialog.h"
+#include "contracts/Databases.h"
+#include "contracts/Machines.h"
+#include "contracts/Users.h"
 #include "ui/EventLoop.h"
 #include "ui/View.h"
 
@@ -17,37 +16,34 @@ namespace {
 
 // A dialog that records how it was shown and what it was given.
 class RecordingDialog : public ui::Form,
-                        public frame::IAuditDialog,
                         public frame::IDBPropertiesDialog,
                         public frame::ISetSchedulesDialog,
                         public frame::IAddGemDbDialog,
                         public frame::ILoadDatabaseWizard,
+                        public frame::IAddEventSourceToDB,
                         public frame::IAddMachineWizard {
   public:
     explicit RecordingDialog(std::string name) : ui::Form(std::move(name)) {}
-    using ui::Form::GetProperty;  // the forms model's own, beside the dialog's
     ui::Form& Window() override { return *this; }
     std::shared_ptr<vrdeng50::clsDatabase> Database() override {
-        return GetProperty("Database").As<vrdeng50::clsDatabase>();
+        return Result("Database").As<vrdeng50::clsDatabase>();
     }
-    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override { properties["Database"] = database; }
-    void Database(std::shared_ptr<vrdeng50::clsDatabase> database) override { properties["Database"] = database; }
-    bool Cancelled() override { return GetProperty("Cancelled").ToBool(); }
+    void SetDatabase(std::shared_ptr<vrdeng50::clsDatabase> database) override {
+        properties["Database"] = database;
+    }
+    void Database(std::shared_ptr<vrdeng50::clsDatabase> database) override {
+        properties["Database"] = database;
+    }
+    void Database(const std::shared_ptr<vrdeng50::clsDatabase>& database) override {
+        properties["Database"] = database;
+    }
+    bool Cancelled() override { return Result("Cancelled").ToBool(); }
     void SelectedGroupName(const std::string& name) override { properties["SelectedGroupName"] = name; }
-    void SetProperty(std::string_view name, const rt::Variant& value) override {
-        properties[std::string(name)] = value;
-    }
-    rt::Variant GetProperty(std::string_view name) override {
-        auto it = results.find(std::string(name));
+    rt::Variant Result(const std::string& name) {
+        auto it = results.find(name);
         return it == results.end() ? rt::Variant() : it->second;
     }
-    rt::Variant Invoke(std::string_view procedure, const rt::Variant& argument) override {
-        invoked = std::string(procedure);
-        properties["#argument"] = argument;
-        return true;
-    }
     std::map<std::string, rt::Variant> properties, results;
-    std::string invoked;
 };
 
 struct Shown {
@@ -104,7 +100,6 @@ class Commands : public AuditTest {
     std::vector<Shown> shown;
     std::vector<std::string> registered_;
 };
-
 
 // Unhandled ids set the flag and leave the menus; handled ones recompute them.
 TEST_F(Commands, RoutingSetsTheFlagAndUpdatesOnlyAfterAHandledId) {
@@ -205,10 +200,10 @@ TEST_P(FocusMenus, DecideWhichItemsCanBeEnabled) {
         EXPECT_EQ(Enabled(12), true);
         EXPECT_TRUE(where == Where::Grid || Enabled(61));  // the tool-ID layout has no Tools menu
         EXPECT_EQ(Enabled(23), where == Where::AuditTree || where == Where::Grid);
-        for (const char* tool : {"ID_SYSTEM_RENAMEGROUP", "ID_SYSTEM_ADDMACHINEAGENT", "ID_SYSTEM_ADD_REMOTEEVENTSOURCE",
-                                 "ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", "ID_SYSTEM_PROPERTIES",
-                                 "ID_AUDIT_ADDREMOVEPLATFORMS", "ID_AUDIT_UNLOAD", "ID_AUDIT_DATABASEPROPERTIES",
-                                 "ID_AUDIT_ADDGEMDATABASE"})
+        for (const char* tool :
+             {"ID_SYSTEM_RENAMEGROUP", "ID_SYSTEM_ADDMACHINEAGENT", "ID_SYSTEM_ADD_REMOTEEVENTSOURCE",
+              "ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", "ID_SYSTEM_PROPERTIES", "ID_AUDIT_ADDREMOVEPLATFORMS",
+              "ID_AUDIT_UNLOAD", "ID_AUDIT_DATABASEPROPERTIES", "ID_AUDIT_ADDGEMDATABASE"})
             EXPECT_FALSE(ToolEnabled(tool)) << tool;
         if (where == Where::Grid) {
             // GEM1 selected in the Database View: the database commands are offered.
@@ -219,7 +214,8 @@ TEST_P(FocusMenus, DecideWhichItemsCanBeEnabled) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Foci, FocusMenus, ::testing::Values(Where::SystemTree, Where::AuditTree, Where::Grid),
+INSTANTIATE_TEST_SUITE_P(Foci, FocusMenus,
+                         ::testing::Values(Where::SystemTree, Where::AuditTree, Where::Grid),
                          [](const auto& info) {
                              return std::string(info.param == Where::SystemTree  ? "system_tree"
                                                 : info.param == Where::AuditTree ? "audit_tree"
@@ -455,7 +451,7 @@ TEST_F(Commands, ADialogNotInThisBuildIsSaidSoAndNothingElse) {
     int32_t id = 29;
     W().Main_MenuClick(id);
     ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
-    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt, frame::NotAvailableText("frmDBProperties"));
+    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt, frame::NotAvailableText(frame::wnd::DBProperties));
 }
 
 struct DialogCase {
@@ -488,14 +484,15 @@ TEST_P(DialogCommands, OpenTheirDialogModallyOverTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DialogCommands,
-    ::testing::Values(DialogCase{"db_properties", 2, "GEM1", 0, 0, 29, "frmDBProperties", "Database"},
-                      DialogCase{"add_remove_sources", 2, "GEM2", 0, 0, 24, "frmAddEventSourceToDB", "Database"},
-                      DialogCase{"set_schedules", 2, "GEM1", 0, 0, 26, "frmSetSchedules", "Database"},
-                      DialogCase{"machine_by_id", 2, "GEM1", 0, 0, 69, "frmGetMachinePropertiesByID", ""},
-                      DialogCase{"rename_group", 0, "Test", 0, 0, 14, "frmRenameGroup", ""},
-                      DialogCase{"create_group", 0, "Test", 0, 0, 13, "frmCreateGroup", ""},
-                      DialogCase{"add_machine", 0, "Test", 0, 0, 16, "frmAddMachineWizard", "SelectedGroupName"},
-                      DialogCase{"add_gem_database", 2, "GEM1", 0, 0, 87, "frmAddGemDb", ""}),
+    ::testing::Values(
+        DialogCase{"db_properties", 2, "GEM1", 0, 0, 29, "frmDBProperties", "Database"},
+        DialogCase{"add_remove_sources", 2, "GEM2", 0, 0, 24, "frmAddEventSourceToDB", "Database"},
+        DialogCase{"set_schedules", 2, "GEM1", 0, 0, 26, "frmSetSchedules", "Database"},
+        DialogCase{"machine_by_id", 2, "GEM1", 0, 0, 69, "frmGetMachinePropertiesByID", ""},
+        DialogCase{"rename_group", 0, "Test", 0, 0, 14, "frmRenameGroup", ""},
+        DialogCase{"create_group", 0, "Test", 0, 0, 13, "frmCreateGroup", ""},
+        DialogCase{"add_machine", 0, "Test", 0, 0, 16, "frmAddMachineWizard", "SelectedGroupName"},
+        DialogCase{"add_gem_database", 2, "GEM1", 0, 0, 87, "frmAddGemDb", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

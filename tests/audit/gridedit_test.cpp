@@ -2,20 +2,21 @@
 // context menus by cell and role, tooltips and the reporting link, the slow
 // second click, double click and keys, and every kind of edit against what the
 // server holds afterwards.
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "AuditTest.h"
+#include "contracts/Machines.h"
 #include "core/ErrorFeedback.h"
 #include "core/clsRegistryKeyVrdgui.h"
-#include "frame/frmPopup.h"
 #include "eventsources/frmPlatformProperties.h"
+#include "frame/frmPopup.h"
 #include "machines/frmUserPassword.h"
 #include "os/Process.h"
-#include "ui/EventLoop.h"
 #include "support/NormalModeErrorPath.h"
+#include "ui/EventLoop.h"
 
 namespace audittest {
 namespace {
@@ -55,7 +56,8 @@ class GridInput : public AuditTest {
         EXPECT_NE(row, -1) << text << " in column " << col;
         return row;
     }
-    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine, const std::string& name) {
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine,
+                                                             const std::string& name) {
         auto m = app->GetAgentByName(machine);
         if (!m) return nullptr;
         for (auto& s : m->LogPlatformInstances()->Items())
@@ -105,8 +107,8 @@ struct MenuCase {
     int32_t col;
     const char* menu;  // "" no menu
     const char* defaultEntry;
-    const char* allRoles;     // enabled entries for the default user
-    const char* withoutSys;   // and for the test user of "nosysrole"
+    const char* allRoles;    // enabled entries for the default user
+    const char* withoutSys;  // and for the test user of "nosysrole"
 };
 
 class ContextMenus : public GridInput, public ::testing::WithParamInterface<bool> {};
@@ -137,14 +139,16 @@ TEST_P(ContextMenus, ByCellObjectColumnKeyAndRoles) {
         {"real-time database", 2, 0, "RealTime", 0, "", "", "", ""},
         {"collect schedule", 0, 1, "QORSERVER", 5, "mnuSchedule", "mnuScheduleEdit",
          "mnuScheduleEdit mnuScheduleSetNever", ""},
-        {"load schedule", 2, 0, "GEM1", 4, "mnuSchedule", "mnuScheduleEdit", "mnuScheduleEdit mnuScheduleSetNever",
-         "mnuScheduleEdit mnuScheduleSetNever"},
-        {"audit profile", 0, 1, "@lab", 3, "mnuAuditProfile", "mnuAuditProfileEdit", "mnuAuditProfileEdit", ""},
+        {"load schedule", 2, 0, "GEM1", 4, "mnuSchedule", "mnuScheduleEdit",
+         "mnuScheduleEdit mnuScheduleSetNever", "mnuScheduleEdit mnuScheduleSetNever"},
+        {"audit profile", 0, 1, "@lab", 3, "mnuAuditProfile", "mnuAuditProfileEdit", "mnuAuditProfileEdit",
+         ""},
         {"database cell without database", 0, 1, "QORSERVER", 6, "", "", "", ""},
         {"data processing of a collect-time database", 2, 0, "GEM1", 1, "mnuDataProcessing",
          "mnuDataProcessingSetCollectTime", "mnuDataProcessingSetLoadTime", "mnuDataProcessingSetLoadTime"},
         {"data processing of a load-time database", 2, 0, "GEM2", 1, "mnuDataProcessing",
-         "mnuDataProcessingSetCollectTime", "mnuDataProcessingSetCollectTime", "mnuDataProcessingSetCollectTime"},
+         "mnuDataProcessingSetCollectTime", "mnuDataProcessingSetCollectTime",
+         "mnuDataProcessingSetCollectTime"},
     };
     auto& popup = frmPopup::instance();
     for (const auto& c : cases) {
@@ -239,8 +243,10 @@ TEST_F(GridInput, TooltipsByMachineImageAndTheLinkLookOfLoadedDatabases) {
         bool underline;
         int32_t color;
     } cases[] = {
-        {gem1, 0, "<Shift> Vexil Hotlink", false, 0},  {gem1, 1, "<Shift> Vexil Hotlink", true, 0xFF0000},
-        {gem1, 2, "<Shift> Vexil Hotlink", false, 0},  {gem1, 3, "<Shift> Vexil Hotlink", false, 0},
+        {gem1, 0, "<Shift> Vexil Hotlink", false, 0},
+        {gem1, 1, "<Shift> Vexil Hotlink", true, 0xFF0000},
+        {gem1, 2, "<Shift> Vexil Hotlink", false, 0},
+        {gem1, 3, "<Shift> Vexil Hotlink", false, 0},
         {gem2, 1, "", false, 0},
     };
     for (const auto& c : cases) {
@@ -269,13 +275,12 @@ TEST_F(GridInput, AModifiedPressOnALoadedGemDatabaseOpensItsReport) {
     key->SetValue("url", rt::Variant("http://vexil:8080/app"));
     Shown(2);
     ui::VSFlexGrid& g = Grid(2);
-    const int32_t gem1 = RowOf(2, 0, "GEM1"), gem2 = RowOf(2, 0, "GEM2"),
-                  realTime = RowOf(2, 0, "RealTime");
+    const int32_t gem1 = RowOf(2, 0, "GEM1"), gem2 = RowOf(2, 0, "GEM2"), realTime = RowOf(2, 0, "RealTime");
     struct Case {
         int32_t row;
         int shift;
         bool opens;
-    } cases[] = {{gem1, 0, false}, {gem1, 1, true},  {gem1, 2, true},     {gem1, 4, true},
+    } cases[] = {{gem1, 0, false}, {gem1, 1, true},      {gem1, 2, true}, {gem1, 4, true},
                  {gem2, 1, false}, {realTime, 2, false}, {gem1, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + " shift " + std::to_string(c.shift));
@@ -407,8 +412,8 @@ struct Edit {
     int32_t view, findCol;
     std::string findText;  // "@lab" the lab machine
     int32_t col;
-    std::string text;      // picked or typed; empty: the edit must not open
-    std::string combo;     // the editor's list ("" a text editor)
+    std::string text;   // picked or typed; empty: the edit must not open
+    std::string combo;  // the editor's list ("" a text editor)
     std::string cellAfter;
     std::function<void()> server;  // what the server holds afterwards
     std::vector<std::string> prompts = {};
@@ -441,14 +446,33 @@ TEST_F(InCellEdits, EachKindAgainstTheServer) {
         {"machine name never", "scenario1", 0, 1, "Test", 1, "", "", "Test", [] {}},
         {"event source renamed", "scenario1", 1, 4, "Test", 0, "Oracle2", "", "Oracle2",
          [&]() { EXPECT_NE(Source("Test", "Oracle2"), nullptr); }},
-        {"used name restored, no message in the unit-test mode", "eventsrccheckname", 0, 2, "QQQ", 2, "Oracle", "",
-         "QQQ", [&]() { EXPECT_NE(Source(lab, "QQQ"), nullptr); }},
-        {"used name restored after message 88", "eventsrccheckname", 0, 2, "QQQ", 2, "Oracle", "", "QQQ",
+        {"used name restored, no message in the unit-test mode", "eventsrccheckname", 0, 2, "QQQ", 2,
+         "Oracle", "", "QQQ", [&]() { EXPECT_NE(Source(lab, "QQQ"), nullptr); }},
+        {"used name restored after message 88",
+         "eventsrccheckname",
+         0,
+         2,
+         "QQQ",
+         2,
+         "Oracle",
+         "",
+         "QQQ",
          [&]() { EXPECT_NE(Source(lab, "QQQ"), nullptr); },
-         {"Event source name 'Oracle' for the audited machine '" + lab + "'\r\n is already in use and should be changed."},
-         true, 1},
-        {"too long a name restored", "scenario1", 1, 4, "Test", 0, tooLong, "", "Oracle",
-         [&]() { EXPECT_NE(Source("Test", "Oracle"), nullptr); }, {"Event Source name too long."}},
+         {"Event source name 'Oracle' for the audited machine '" + lab +
+          "'\r\n is already in use and should be changed."},
+         true,
+         1},
+        {"too long a name restored",
+         "scenario1",
+         1,
+         4,
+         "Test",
+         0,
+         tooLong,
+         "",
+         "Oracle",
+         [&]() { EXPECT_NE(Source("Test", "Oracle"), nullptr); },
+         {"Event Source name too long."}},
         {"database change leaving GEM1 empty: message 85 answered Yes", "scenario1", 0, 1, "@lab", 6, "GEM2",
          "GEM1|GEM2|None", "GEM2",
          [&]() {
@@ -457,24 +481,42 @@ TEST_F(InCellEdits, EachKindAgainstTheServer) {
              EXPECT_FALSE(InDatabase("GEM1", s));
              EXPECT_TRUE(app->Databases()->Item("GEM1")->LoadSchedule()->IsNever());
          }},
-        {"message 85 answered No keeps it", "scenario1", 0, 1, "@lab", 6, "GEM2", "GEM1|GEM2|None", "GEM1",
+        {"message 85 answered No keeps it",
+         "scenario1",
+         0,
+         1,
+         "@lab",
+         6,
+         "GEM2",
+         "GEM1|GEM2|None",
+         "GEM1",
          [&]() {
              auto s = Source(lab, "Microsoft Windows");
              EXPECT_TRUE(InDatabase("GEM1", s));
              EXPECT_FALSE(InDatabase("GEM2", s));
              EXPECT_FALSE(app->Databases()->Item("GEM1")->LoadSchedule()->IsNever());
          },
-         {"You want to remove the last platform from GEM database 'GEM1'.\r\nThis action will set the Load Schedule of "
+         {"You want to remove the last platform from GEM database 'GEM1'.\r\nThis action will set the Load "
+          "Schedule of "
           "'GEM1' at 'Never'.\r\nDo you want to continue?"},
-         true, ui::vbNo},
-        {"database change without message 85 (old schedule Never)", "scenario1", 0, 1, "Test", 6, "GEM1",
-         "GEM1|GEM2|None", "GEM1",
+         true,
+         ui::vbNo},
+        {"database change without message 85 (old schedule Never)",
+         "scenario1",
+         0,
+         1,
+         "Test",
+         6,
+         "GEM1",
+         "GEM1|GEM2|None",
+         "GEM1",
          [&]() {
              auto s = Source("Test", "Oracle");
              EXPECT_TRUE(InDatabase("GEM1", s));
              EXPECT_FALSE(InDatabase("GEM2", s));
          },
-         {}, true},
+         {},
+         true},
         {"None takes it out", "scenario1", 0, 1, "Test", 6, "None", "GEM1|GEM2|None", "",
          [&]() { EXPECT_FALSE(InDatabase("GEM2", Source("Test", "Oracle"))); }},
         {"a failing add leaves it where it was", "grideditaddfail", 0, 1, "Test", 6, "GEM1", "GEM1|GEM2|None",
@@ -492,14 +534,15 @@ TEST_F(InCellEdits, EachKindAgainstTheServer) {
          "High|Medium|Low|Minimal|Standard|Extended|Custom|None", "Low",
          [&]() {
              auto calls = app->UnitTestCalls();
-             EXPECT_EQ(std::find(calls.begin(), calls.end(), "clsLogPlatformInstance.ApplyAuditProfile"), calls.end());
+             EXPECT_EQ(std::find(calls.begin(), calls.end(), "clsLogPlatformInstance.ApplyAuditProfile"),
+                       calls.end());
          }},
         {"data processing switched", "scenario1", 2, 0, "GEM1", 1, "Load-time", "Collect-time|Load-time",
          "Load-time", [&]() { EXPECT_EQ(app->Databases()->Item("GEM1")->ProcessData(), 0); }},
-        {"same data processing refused", "scenario1", 2, 0, "GEM1", 1, "Collect-time", "Collect-time|Load-time",
-         "Collect-time", [&]() { EXPECT_EQ(app->Databases()->Item("GEM1")->ProcessData(), 1); }},
-        {"real-time database's data processing refused", "scenario1", 2, 0, "RealTime", 1, "", "",
-         "", [] {}},
+        {"same data processing refused", "scenario1", 2, 0, "GEM1", 1, "Collect-time",
+         "Collect-time|Load-time", "Collect-time",
+         [&]() { EXPECT_EQ(app->Databases()->Item("GEM1")->ProcessData(), 1); }},
+        {"real-time database's data processing refused", "scenario1", 2, 0, "RealTime", 1, "", "", "", [] {}},
     };
     NormalModeEngine normal;
     for (const auto& c : cases) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AuditTest.h"
-#include "core/ChildWindows.h"
+#include "contracts/Users.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "os/Process.h"
 
@@ -58,18 +58,12 @@ TEST(VexilLink, QueryAndBaseUrl) {
         const char* base;
         bool accepted;
     } cases[] = {
-        {"http://vexil/app", true},
-        {"HTTPS://vexil.example:8443/app", true},
-        {"https://10.0.0.1", true},
-        {"ftp://vexil/app", false},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"vexil/app", false},
-        {"http://", false},
-        {"http:///path", false},
-        {"http://vexil/a b", false},
-        {"http://vexil/\n--x", false},
-        {"", false},
+        {"http://vexil/app", true},    {"HTTPS://vexil.example:8443/app", true},
+        {"https://10.0.0.1", true},    {"ftp://vexil/app", false},
+        {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+        {"vexil/app", false},          {"http://", false},
+        {"http:///path", false},       {"http://vexil/a b", false},
+        {"http://vexil/\n--x", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(frmMDIAuditSystem::IsVexilBaseUrl(c.base), c.accepted) << c.base;
 }
@@ -80,8 +74,9 @@ TEST_F(LinkTest, TheReportOpensAsOneEncodedArgument) {
     w.OpenVexilHotlink(frmMDIAuditSystem::VexilCatalogQuery("My \"GEM\" & Co"));
     ASSERT_EQ(runner->started.size(), 1u);
     EXPECT_EQ(runner->started[0],
-              (Args{"xdg-open", "http://vexil:8080/app/?expert=overview&ORDANECatalog=OrdaneDb&mode=1&login=1"
-                                "&GEMCatalog=My%20%22GEM%22%20%26%20Co"}));
+              (Args{"xdg-open",
+                    "http://vexil:8080/app/?expert=overview&ORDANECatalog=OrdaneDb&mode=1&login=1"
+                    "&GEMCatalog=My%20%22GEM%22%20%26%20Co"}));
     EXPECT_TRUE(Prompts().empty());
 }
 
@@ -94,12 +89,20 @@ TEST_F(LinkTest, WhatStopsTheLink) {
         std::vector<std::string> prompts;  // substrings, in order
         bool dialogShown;
     } cases[] = {
-        {"no key", false, nullptr, true,
-         {"Unable to open key", "This option requires a new install of the Vorlane Management Console."}, false},
+        {"no key",
+         false,
+         nullptr,
+         true,
+         {"Unable to open key", "This option requires a new install of the Vorlane Management Console."},
+         false},
         {"ftp base refused", true, "ftp://vexil/app", true, {"is not an http or https address"}, false},
         {"no url, the dialog asks", true, nullptr, true, {}, true},
-        {"no url, no dialog in this build", true, nullptr, false,
-         {frame::NotAvailableText(frame::wnd::GetUrl)}, false},
+        {"no url, no dialog in this build",
+         true,
+         nullptr,
+         false,
+         {frame::NotAvailableText(frame::wnd::GetUrl)},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +125,8 @@ TEST_F(LinkTest, WhatStopsTheLink) {
         EXPECT_EQ(shown, c.dialogShown);
         auto prompts = Prompts();
         ASSERT_EQ(prompts.size(), c.prompts.size());
-        for (size_t i = 0; i < prompts.size(); ++i) EXPECT_NE(prompts[i].find(c.prompts[i]), std::string::npos);
+        for (size_t i = 0; i < prompts.size(); ++i)
+            EXPECT_NE(prompts[i].find(c.prompts[i]), std::string::npos);
         if (!c.prompts.empty() && c.dialogRegistered) {  // the window's own messages
             EXPECT_EQ(ui::headless().MsgBoxes().back().request.title, std::string(w.Caption.Get()));
         }

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "TreeInput.h"
-#include "core/ChildWindows.h"
+#include "contracts/Users.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "frame/frmPopup.h"
 #include "os/Clipboard.h"
@@ -63,7 +63,9 @@ TEST_F(Tree, RenamesReachTheServerAndBothTrees) {
         {P("Machines/$lab"), "LAB2", "Renaming machine '" + lab + "' to 'LAB2'...",
          [&] { return app->GetAgentByID("12.1.3")->Name(); }},
         {"Machines/LAB2/RealTime Windows", "RT", "Renaming Event Source 'RealTime Windows' to 'RT...",
-         [&] { return app->GetAgentByID("12.1.3")->LogPlatformInstances()->Items()[1]->ActivePlatformName(); }},
+         [&] {
+             return app->GetAgentByID("12.1.3")->LogPlatformInstances()->Items()[1]->ActivePlatformName();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -135,8 +137,11 @@ TEST_F(Tree, ExpandAndCollapseSwapTheGroupAndRootImages) {
         int tree;
         std::string path;
         int collapsed, expanded;
-    } cases[] = {{0, "Machines", 12, 13}, {0, "Machines/Test", 12, 13}, {1, "QORSERVER", 6, 7},
-                 {1, "QORSERVER/GEM1", 23, 23}, {0, "Machines/Test/Test", 22, 22}};
+    } cases[] = {{0, "Machines", 12, 13},
+                 {0, "Machines/Test", 12, 13},
+                 {1, "QORSERVER", 6, 7},
+                 {1, "QORSERVER/GEM1", 23, 23},
+                 {0, "Machines/Test/Test", 22, 22}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ui::Node* n = N(c.tree, c.path);
@@ -224,13 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "mnuSystemPlatformProperties,mnuSystemPlatformRemove,mnuSystemPlatformAddEventSource,"
                  "mnuSystemPlatformAddUserInformationSource"},
         MenuCase{"gem_database", "scenario1", 1, "QORSERVER/GEM1", "mnuDatabase", kDatabase},
-        MenuCase{"gem_database_no_aud_role", "noaudrole", 1, "QORSERVER/GEM1", "mnuDatabase",
-                 "mnuDatabaseProperties,mnuDatabasePolicy,mnuDatabaseGrantAllUsers,mnuDatabaseRevokeAllUsers"},
+        MenuCase{
+            "gem_database_no_aud_role", "noaudrole", 1, "QORSERVER/GEM1", "mnuDatabase",
+            "mnuDatabaseProperties,mnuDatabasePolicy,mnuDatabaseGrantAllUsers,mnuDatabaseRevokeAllUsers"},
         MenuCase{"realtime_database", "scenario1", 1, "QORSERVER/RealTime", "", ""},
         MenuCase{"database_machine", "scenario1", 1, "QORSERVER/GEM1/$lab", "mnuDatabaseMachine",
                  "mnuDatabaseMachineCut,mnuDatabaseMachineCopy,mnuDatabaseMachineProperties,"
                  "mnuDatabaseMachineRemove"},
-        MenuCase{"database_source", "scenario1", 1, "QORSERVER/GEM1/$lab/Microsoft Windows", "mnuAuditPlatform",
+        MenuCase{"database_source", "scenario1", 1, "QORSERVER/GEM1/$lab/Microsoft Windows",
+                 "mnuAuditPlatform",
                  "mnuAuditPlatformActive,mnuAuditPlatformCut,mnuAuditPlatformCopy,mnuAuditPlatformProperties,"
                  "mnuAuditPlatformRemove"},
         MenuCase{"audit_root", "scenario1", 1, "QORSERVER", "mnuGEMDBs", "mnuGEMDBAdd"},
@@ -464,50 +471,52 @@ TEST_P(Drops, Matrix) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Drops,
     ::testing::Values(
-        DropCase{"machine_to_group", "scenario1", 0, "Machines/Test/Test", 0, "Machines/New", 0, 2, kGem1, kGem2,
-                 "New", "Machines/New/Test/Oracle"},
-        DropCase{"machine_to_own_group", "scenario1", 0, "Machines/Test/Test", 0, "Machines/Test", 0, 0, kGem1,
-                 kGem2, "Test", ""},
-        DropCase{"machine_to_group_no_aud_role", "noaudrole", 0, "Machines/Test/Test", 0, "Machines/New", 0, 0,
+        DropCase{"machine_to_group", "scenario1", 0, "Machines/Test/Test", 0, "Machines/New", 0, 2, kGem1,
+                 kGem2, "New", "Machines/New/Test/Oracle"},
+        DropCase{"machine_to_own_group", "scenario1", 0, "Machines/Test/Test", 0, "Machines/Test", 0, 0,
                  kGem1, kGem2, "Test", ""},
+        DropCase{"machine_to_group_no_aud_role", "noaudrole", 0, "Machines/Test/Test", 0, "Machines/New", 0,
+                 0, kGem1, kGem2, "Test", ""},
         DropCase{"machine_to_database", "scenario1", 0, "Machines/QORSERVER", 1, "QORSERVER/GEM1", 0, 1,
                  "$lab/Microsoft Windows,QORSERVER/Microsoft Windows", kGem2, "Test",
                  "QORSERVER/GEM1/QORSERVER/Microsoft Windows"},
-        DropCase{"machine_skips_user_information_source", "scenario1", 0, "Machines/$lab", 1, "QORSERVER/GEM1", 0,
-                 1, "$lab/Microsoft Windows,$lab/RealTime Windows", kGem2, "Test",
+        DropCase{"machine_skips_user_information_source", "scenario1", 0, "Machines/$lab", 1,
+                 "QORSERVER/GEM1", 0, 1, "$lab/Microsoft Windows,$lab/RealTime Windows", kGem2, "Test",
                  "QORSERVER/GEM1/$lab/RealTime Windows"},
         DropCase{"machine_without_sources", "scenario1", 0, "Machines/QORCONSOLE", 1, "QORSERVER/GEM1", 0, 0,
                  kGem1, kGem2, "Test", ""},
         DropCase{"machine_to_realtime_database", "scenario1", 0, "Machines/Test/Test", 1,
                  "QORSERVER/RealTime", 0, 0, kGem1, kGem2, "Test", ""},
-        DropCase{"machine_to_database_machine", "scenario1", 0, "Machines/Test/Test", 1, "QORSERVER/GEM1/$lab", 0,
-                 0, kGem1, kGem2, "Test", ""},
-        DropCase{"source_to_database", "scenario1", 0, "Machines/$lab/RealTime Windows", 1, "QORSERVER/GEM1", 0,
-                 1, "$lab/Microsoft Windows,$lab/RealTime Windows", kGem2, "Test",
+        DropCase{"machine_to_database_machine", "scenario1", 0, "Machines/Test/Test", 1,
+                 "QORSERVER/GEM1/$lab", 0, 0, kGem1, kGem2, "Test", ""},
+        DropCase{"source_to_database", "scenario1", 0, "Machines/$lab/RealTime Windows", 1, "QORSERVER/GEM1",
+                 0, 1, "$lab/Microsoft Windows,$lab/RealTime Windows", kGem2, "Test",
                  "QORSERVER/GEM1/$lab/RealTime Windows"},
         DropCase{"source_to_its_machine_node", "scenario1", 0, "Machines/$lab/RealTime Windows", 1,
-                 "QORSERVER/GEM1/$lab", 0, 1, "$lab/Microsoft Windows,$lab/RealTime Windows", kGem2, "Test", ""},
+                 "QORSERVER/GEM1/$lab", 0, 1, "$lab/Microsoft Windows,$lab/RealTime Windows", kGem2, "Test",
+                 ""},
         DropCase{"source_to_other_machine_node", "scenario1", 0, "Machines/Test/Test/Oracle", 1,
                  "QORSERVER/GEM1/$lab", 0, 0, kGem1, kGem2, "Test", ""},
         DropCase{"user_information_source", "scenario1", 0, "Machines/$lab/Grouping Windows", 1,
                  "QORSERVER/GEM1", 0, 0, kGem1, kGem2, "Test", ""},
-        DropCase{"source_already_there", "scenario1", 0, "Machines/$lab/Microsoft Windows", 1, "QORSERVER/GEM1", 0,
+        DropCase{"source_already_there", "scenario1", 0, "Machines/$lab/Microsoft Windows", 1,
+                 "QORSERVER/GEM1", 0, 0, kGem1, kGem2, "Test", ""},
+        DropCase{"source_to_group", "scenario1", 0, "Machines/Test/Test/Oracle", 0, "Machines/New", 0,
                  0, kGem1, kGem2, "Test", ""},
-        DropCase{"source_to_group", "scenario1", 0, "Machines/Test/Test/Oracle", 0, "Machines/New", 0, 0, kGem1,
-                 kGem2, "Test", ""},
         DropCase{"audit_machine_moves", "scenario1", 1, "QORSERVER/GEM1/$lab", 1, "QORSERVER/GEM2", 0, 2, "",
                  "Test/Oracle,$lab/Microsoft Windows", "Test", "QORSERVER/GEM2/$lab/Microsoft Windows"},
         DropCase{"audit_machine_copies_with_ctrl", "scenario1", 1, "QORSERVER/GEM1/$lab", 1, "QORSERVER/GEM2",
                  ui::vbCtrlMask, 1, kGem1, "Test/Oracle,$lab/Microsoft Windows", "Test",
                  "QORSERVER/GEM1/$lab/Microsoft Windows"},
         DropCase{"audit_source_moves", "scenario1", 1, "QORSERVER/GEM1/$lab/Microsoft Windows", 1,
-                 "QORSERVER/GEM2", 0, 2, "", "Test/Oracle,$lab/Microsoft Windows", "Test", "QORSERVER/GEM2/$lab"},
-        DropCase{"audit_machine_to_its_own_database", "scenario1", 1, "QORSERVER/GEM1/$lab", 1, "QORSERVER/GEM1",
-                 0, 0, kGem1, kGem2, "Test", ""},
-        DropCase{"audit_source_to_realtime_database", "scenario1", 1, "QORSERVER/GEM1/$lab/Microsoft Windows", 1,
-                 "QORSERVER/RealTime", 0, 0, kGem1, kGem2, "Test", ""},
-        DropCase{"audit_machine_to_system_group", "scenario1", 1, "QORSERVER/GEM2/Test", 0, "Machines/New", 0, 0,
-                 kGem1, kGem2, "Test", ""},
+                 "QORSERVER/GEM2", 0, 2, "", "Test/Oracle,$lab/Microsoft Windows", "Test",
+                 "QORSERVER/GEM2/$lab"},
+        DropCase{"audit_machine_to_its_own_database", "scenario1", 1, "QORSERVER/GEM1/$lab", 1,
+                 "QORSERVER/GEM1", 0, 0, kGem1, kGem2, "Test", ""},
+        DropCase{"audit_source_to_realtime_database", "scenario1", 1, "QORSERVER/GEM1/$lab/Microsoft Windows",
+                 1, "QORSERVER/RealTime", 0, 0, kGem1, kGem2, "Test", ""},
+        DropCase{"audit_machine_to_system_group", "scenario1", 1, "QORSERVER/GEM2/Test", 0, "Machines/New", 0,
+                 0, kGem1, kGem2, "Test", ""},
         DropCase{"audit_source_no_aud_role", "noaudrole", 1, "QORSERVER/GEM1/$lab/Microsoft Windows", 1,
                  "QORSERVER/GEM2", 0, 0, kGem1, kGem2, "Test", ""}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -586,8 +595,10 @@ TEST_P(Pastes, Acceptance) {
     } else {
         ASSERT_TRUE(Select(c.copyTree, P(c.copied))) << c.copied;
         bool no = false, copied = false;
-        if (c.command == 8) w.EditCopy(no, copied);
-        else w.EditMove(no, copied);
+        if (c.command == 8)
+            w.EditCopy(no, copied);
+        else
+            w.EditMove(no, copied);
         ASSERT_TRUE(copied);
     }
     const std::string record = gClipboard->GetText(gClipboardFormat);
@@ -610,22 +621,22 @@ TEST_P(Pastes, Acceptance) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Pastes,
     ::testing::Values(
-        PasteCase{"copy_machine_on_group", "scenario1", 0, "Machines/Test/Test", 8, 0, "Machines/New", false, kGem1,
-                  kGem2, "Test"},
-        PasteCase{"move_machine_on_group", "scenario1", 0, "Machines/Test/Test", 9, 0, "Machines/New", true, kGem1,
-                  kGem2, "New"},
-        PasteCase{"move_machine_on_own_group", "scenario1", 0, "Machines/Test/Test", 9, 0, "Machines/Test", false,
+        PasteCase{"copy_machine_on_group", "scenario1", 0, "Machines/Test/Test", 8, 0, "Machines/New", false,
                   kGem1, kGem2, "Test"},
-        PasteCase{"move_machine_on_database", "scenario1", 0, "Machines/Test/Test", 9, 1, "QORSERVER/GEM1", false,
-                  kGem1, kGem2, "Test"},
-        PasteCase{"copy_machine_on_database", "scenario1", 0, "Machines/Test/Test", 8, 1, "QORSERVER/GEM1", true,
-                  "$lab/Microsoft Windows,Test/Oracle", kGem2, "Test"},
+        PasteCase{"move_machine_on_group", "scenario1", 0, "Machines/Test/Test", 9, 0, "Machines/New", true,
+                  kGem1, kGem2, "New"},
+        PasteCase{"move_machine_on_own_group", "scenario1", 0, "Machines/Test/Test", 9, 0, "Machines/Test",
+                  false, kGem1, kGem2, "Test"},
+        PasteCase{"move_machine_on_database", "scenario1", 0, "Machines/Test/Test", 9, 1, "QORSERVER/GEM1",
+                  false, kGem1, kGem2, "Test"},
+        PasteCase{"copy_machine_on_database", "scenario1", 0, "Machines/Test/Test", 8, 1, "QORSERVER/GEM1",
+                  true, "$lab/Microsoft Windows,Test/Oracle", kGem2, "Test"},
         PasteCase{"copy_machine_on_realtime_database", "scenario1", 0, "Machines/Test/Test", 8, 1,
                   "QORSERVER/RealTime", false, kGem1, kGem2, "Test"},
         PasteCase{"user_information_source_is_pasted", "scenario1", 0, "Machines/$lab/Grouping Windows", 8, 1,
                   "QORSERVER/GEM1", true, "$lab/Microsoft Windows,$lab/Grouping Windows", kGem2, "Test"},
-        PasteCase{"source_on_database", "scenario1", 0, "Machines/Test/Test/Oracle", 8, 1, "QORSERVER/GEM1", true,
-                  "$lab/Microsoft Windows,Test/Oracle", kGem2, "Test"},
+        PasteCase{"source_on_database", "scenario1", 0, "Machines/Test/Test/Oracle", 8, 1, "QORSERVER/GEM1",
+                  true, "$lab/Microsoft Windows,Test/Oracle", kGem2, "Test"},
         PasteCase{"source_already_there", "scenario1", 0, "Machines/Test/Test/Oracle", 8, 1, "QORSERVER/GEM2",
                   false, kGem1, kGem2, "Test"},
         PasteCase{"source_on_group", "scenario1", 0, "Machines/Test/Test/Oracle", 8, 0, "Machines/New", false,
@@ -634,17 +645,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "QORSERVER/GEM2", true, kGem1, "Test/Oracle,$lab/Microsoft Windows", "Test"},
         PasteCase{"audit_source_on_its_machine_elsewhere", "scenario1", 1, "QORSERVER/GEM2/Test/Oracle", 8, 1,
                   "QORSERVER/GEM2/Test", false, kGem1, kGem2, "Test"},
-        PasteCase{"audit_machine_on_group", "scenario1", 1, "QORSERVER/GEM1/$lab", 8, 0, "Machines/New", false,
-                  kGem1, kGem2, "Test"},
-        PasteCase{"no_aud_role_audit_tree", "noaudrole", 0, "Machines/Test/Test", 8, 1, "QORSERVER/GEM1", false,
-                  kGem1, kGem2, "Test"},
-        PasteCase{"no_aud_role_system_tree", "noaudrole", 0, "Machines/Test/Test", 9, 0, "Machines/New", false,
-                  kGem1, kGem2, "Test"},
+        PasteCase{"audit_machine_on_group", "scenario1", 1, "QORSERVER/GEM1/$lab", 8, 0, "Machines/New",
+                  false, kGem1, kGem2, "Test"},
+        PasteCase{"no_aud_role_audit_tree", "noaudrole", 0, "Machines/Test/Test", 8, 1, "QORSERVER/GEM1",
+                  false, kGem1, kGem2, "Test"},
+        PasteCase{"no_aud_role_system_tree", "noaudrole", 0, "Machines/Test/Test", 9, 0, "Machines/New",
+                  false, kGem1, kGem2, "Test"},
         PasteCase{"policy_kind_4", "scenario1", -1, "4:1:\"x\"", 0, 1, "QORSERVER/GEM1", false, kGem1, kGem2,
                   "Test"},
-        PasteCase{"policy_kind_5", "scenario1", -1, "5:1:\"x\"", 0, 0, "Machines/New", false, kGem1, kGem2, "Test"},
-        PasteCase{"policy_kind_6", "scenario1", -1, "6:3:1:", 0, 1, "QORSERVER/GEM2", false, kGem1, kGem2, "Test"},
-        PasteCase{"policy_kind_7", "scenario1", -1, "7:1:2:", 0, 1, "QORSERVER/GEM2", false, kGem1, kGem2, "Test"},
+        PasteCase{"policy_kind_5", "scenario1", -1, "5:1:\"x\"", 0, 0, "Machines/New", false, kGem1, kGem2,
+                  "Test"},
+        PasteCase{"policy_kind_6", "scenario1", -1, "6:3:1:", 0, 1, "QORSERVER/GEM2", false, kGem1, kGem2,
+                  "Test"},
+        PasteCase{"policy_kind_7", "scenario1", -1, "7:1:2:", 0, 1, "QORSERVER/GEM2", false, kGem1, kGem2,
+                  "Test"},
         PasteCase{"foreign_text", "scenario1", -1, "some words", 0, 1, "QORSERVER/GEM2", false, kGem1, kGem2,
                   "Test"},
         PasteCase{"truncated_record", "scenario1", -1, "11:2:\"12.1.3\"\"Microsoft Windows\"\"12.1.3\"", 0, 1,
@@ -652,8 +666,8 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"unknown_machine", "scenario1", -1, "2:1:\"99.9.9\"", 0, 1, "QORSERVER/GEM2", false, kGem1,
                   kGem2, "Test"},
         PasteCase{"one_source_of_two_gone", "scenario1", -1,
-                  "11:2:\"12.1.4\"\"Oracle\"\"12.1.3\"\"No Such Source\"", 0, 1, "QORSERVER/GEM1", false, kGem1,
-                  kGem2, "Test"}),
+                  "11:2:\"12.1.4\"\"Oracle\"\"12.1.3\"\"No Such Source\"", 0, 1, "QORSERVER/GEM1", false,
+                  kGem1, kGem2, "Test"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Tree, CopiedSourcesPasteTwiceAndCutRemovesNothing) {

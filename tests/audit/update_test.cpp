@@ -10,7 +10,7 @@
 #include "AuditTest.h"
 #include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"
-#include "support/ConsoleReset.h"
+#include "support/ConsoleTest.h"
 #include "support/StoreTemplate.h"
 #include "support/TempDir.h"
 #include "ui/EventLoop.h"
@@ -21,13 +21,13 @@ namespace {
 using vrdeng50::clsApplication;
 
 // Two consoles on one store: the window runs on the first, the second changes the server.
-class TwoConsoles : public ::testing::TestWithParam<bool> {
+class TwoConsoles : public support::ConsoleTest, public ::testing::WithParamInterface<bool> {
   protected:
+    TwoConsoles() : ConsoleTest("vorlane-update") {}
     void SetUp() override {
-        support::ResetConsole();
+        ConsoleTest::SetUp();
         ui::UseMDIFrame<frmMain>();
-        cwd_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        EnterTempDir();
         path = support::StoreTemplate::Get().CopyTo(dir_.path());
         const std::string password = support::StoreTemplate::Get().RootPassword();
         for (auto* a : {&app, &other}) {
@@ -36,10 +36,6 @@ class TwoConsoles : public ::testing::TestWithParam<bool> {
         }
         PublicsVrdgui::Application = app;
         app->Settings()->ClassicMode(GetParam());
-    }
-    void TearDown() override {
-        support::ResetConsole();
-        std::filesystem::current_path(cwd_);
     }
     frmMDIAuditSystem& W() { return frmMDIAuditSystem::instance(); }
     frmMDIAuditSystem& Opened(int32_t view = 0) {
@@ -65,9 +61,7 @@ class TwoConsoles : public ::testing::TestWithParam<bool> {
         return r < 0 ? "-" : W().GridViews[0].TextMatrix(r, W().MachineGroupColumn());
     }
 
-    support::TempDir dir_{"vorlane-update"};
-    std::filesystem::path cwd_;
-    std::shared_ptr<clsApplication> app, other;
+    std::shared_ptr<clsApplication> other;
     std::string path;
 };
 
@@ -78,8 +72,10 @@ TEST_P(TwoConsoles, AMachineAddedRenamedMovedAndRemovedElsewhere) {
     w.AutomaticUpdate();
     auto fresh = app->GetAgentByName("NEWWS01");
     ASSERT_NE(fresh, nullptr);
-    if (Classic()) EXPECT_EQ(SystemNode(fresh), "NEWWS01 in Finance");
-    else EXPECT_EQ(MachineGroupCell("NEWWS01"), "Finance");
+    if (Classic())
+        EXPECT_EQ(SystemNode(fresh), "NEWWS01 in Finance");
+    else
+        EXPECT_EQ(MachineGroupCell("NEWWS01"), "Finance");
 
     other->GetAgentByName("NEWWS01")->Rename("NEWWS02");
     other->GetAgentByName("NEWWS02")->MoveToGroup(other->GetAgentGroupByName("Unix"));
@@ -93,8 +89,10 @@ TEST_P(TwoConsoles, AMachineAddedRenamedMovedAndRemovedElsewhere) {
 
     other->GetAgentGroupByName("Unix")->Agents()->Remove(other->GetAgentByName("NEWWS02"));
     w.AutomaticUpdate();
-    if (Classic()) EXPECT_EQ(SystemNode(fresh), "-");
-    else EXPECT_EQ(MachineRow("NEWWS02"), -1);
+    if (Classic())
+        EXPECT_EQ(SystemNode(fresh), "-");
+    else
+        EXPECT_EQ(MachineRow("NEWWS02"), -1);
     EXPECT_TRUE(core::HourglassStack().empty());
 }
 
@@ -104,12 +102,16 @@ TEST_P(TwoConsoles, AGroupAddedAndRemovedElsewhere) {
     w.AutomaticUpdate();
     auto group = app->GetAgentGroupByName("Elsewhere");
     ASSERT_NE(group, nullptr);
-    if (Classic()) EXPECT_EQ(SystemNode(group), "Elsewhere in Machines");
-    else EXPECT_NE(w.GridViews[0].FindRow("Elsewhere", -1, w.MachineGroupColumn()), -1);
+    if (Classic())
+        EXPECT_EQ(SystemNode(group), "Elsewhere in Machines");
+    else
+        EXPECT_NE(w.GridViews[0].FindRow("Elsewhere", -1, w.MachineGroupColumn()), -1);
     other->AgentsRoot()->AgentGroups()->Remove(other->GetAgentGroupByName("Elsewhere"));
     w.AutomaticUpdate();
-    if (Classic()) EXPECT_EQ(SystemNode(group), "-");
-    else EXPECT_EQ(w.GridViews[0].FindRow("Elsewhere", -1, w.MachineGroupColumn()), -1);
+    if (Classic())
+        EXPECT_EQ(SystemNode(group), "-");
+    else
+        EXPECT_EQ(w.GridViews[0].FindRow("Elsewhere", -1, w.MachineGroupColumn()), -1);
 }
 
 TEST_P(TwoConsoles, ASourceJoiningAndLeavingADatabaseElsewhere) {
@@ -140,8 +142,10 @@ TEST_P(TwoConsoles, ASourceJoiningAndLeavingADatabaseElsewhere) {
     }
     theirs->LogPlatformInstances()->Remove(theirSource);
     w.AutomaticUpdate();
-    if (Classic()) EXPECT_EQ(w.GetDatabaseMachineNode(gem2, machine), nullptr);
-    else EXPECT_EQ(rowsOf(), 0);
+    if (Classic())
+        EXPECT_EQ(w.GetDatabaseMachineNode(gem2, machine), nullptr);
+    else
+        EXPECT_EQ(rowsOf(), 0);
 }
 
 // With another view shown the Database View is not written before it is built:
@@ -149,8 +153,10 @@ TEST_P(TwoConsoles, ASourceJoiningAndLeavingADatabaseElsewhere) {
 TEST_P(TwoConsoles, ASourceJoiningADatabaseWhileTheMachineViewShows) {
     auto& w = Opened(0);
     ui::Node* root = Classic() ? &w.TreeViews[0].Nodes(1) : nullptr;
-    if (Classic()) root->Text = "stale";
-    else w.GridViews[0].SetTextMatrix(1, 1, "stale");
+    if (Classic())
+        root->Text = "stale";
+    else
+        w.GridViews[0].SetTextMatrix(1, 1, "stale");
     other->Databases()->Item("GEM2")->LogPlatformInstances()->Add(
         other->GetAgentByName("FINWS07")->LogPlatformInstances()->Item(1));
     w.AutomaticUpdate();
@@ -187,8 +193,10 @@ TEST_P(TwoConsoles, ADatabaseAddedAndDeletedElsewhere) {
     other->Databases()->Add("GEM9", "10", "");
     w.AutomaticUpdate();
     // Only the Database View follows: the Audit tree waits for its redraw.
-    if (Classic()) EXPECT_EQ(w.AuditTree().GetNode(app->Databases()->Item("GEM9")), nullptr);
-    else EXPECT_NE(w.GridViews[2].FindRow("GEM9", -1, 0), -1);
+    if (Classic())
+        EXPECT_EQ(w.AuditTree().GetNode(app->Databases()->Item("GEM9")), nullptr);
+    else
+        EXPECT_NE(w.GridViews[2].FindRow("GEM9", -1, 0), -1);
     other->Databases()->Remove("GEM9");
     w.AutomaticUpdate();
     EXPECT_EQ(w.GridViews[2].FindRow("GEM9", -1, 0), -1);
@@ -199,14 +207,16 @@ TEST_P(TwoConsoles, ACutJournalReloadsOnceAndShowsTheServer) {
     other->GetAgentByName("FINWS07")->Rename("FINWS70");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "INSERT OR REPLACE INTO meta(key, value) VALUES('journal_pruned', '1000000')", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db, "INSERT OR REPLACE INTO meta(key, value) VALUES('journal_pruned', '1000000')", nullptr,
+                 nullptr, nullptr);
     sqlite3_close(db);
     auto machine = app->GetAgentByName("FINWS70");
     ASSERT_NE(machine, nullptr);
     w.AutomaticUpdate();
-    if (Classic()) EXPECT_EQ(SystemNode(machine), "FINWS70 in Finance");
-    else EXPECT_EQ(MachineGroupCell("FINWS70"), "Finance");
+    if (Classic())
+        EXPECT_EQ(SystemNode(machine), "FINWS70 in Finance");
+    else
+        EXPECT_EQ(MachineGroupCell("FINWS70"), "Finance");
     EXPECT_TRUE(app->StatusList(0)->IncrementalValid(0));
 }
 
@@ -226,7 +236,8 @@ class ReconnectEngine : public ErrorFeedback::ErrorPathEngine {
     }
     std::string GetDescription(int32_t) override { return {}; }
     bool IsKnownError(int32_t) override { return false; }
-    void LogError(const std::string&, int32_t, int32_t, int32_t, const std::string&, const std::string&) override {}
+    void LogError(const std::string&, int32_t, int32_t, int32_t, const std::string&,
+                  const std::string&) override {}
     bool ErrorDialogOpen() override { return false; }
     void ErrorDialogOpen(bool) override {}
     bool ReconnectInProgress() override { return app_.ReconnectInProgress(); }
@@ -281,8 +292,10 @@ TEST_P(UpdateStates, AutomaticUpdateOverTheSessionFlags) {
     auto& g = w.GridViews[0];
     ui::Node* node = classic ? &w.TreeViews[0].Nodes(1) : nullptr;
     const std::string fresh = classic ? node->Text() : g.TextMatrix(1, 1);
-    if (classic) node->Text = "stale";
-    else g.SetTextMatrix(1, 1, "stale");
+    if (classic)
+        node->Text = "stale";
+    else
+        g.SetTextMatrix(1, 1, "stale");
     app->ReconnectInProgress(row.reconnecting);
     app->FullRefreshPending(row.pending);
     app->TryAgain(row.tryAgain);
@@ -304,15 +317,15 @@ TEST_P(UpdateStates, AutomaticUpdateOverTheSessionFlags) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, UpdateStates,
     ::testing::Combine(
-        ::testing::Values(StateRow{"normal", false, false, 0, Round::Back, false, 0, true, false, false},
-                          StateRow{"reconnecting_elsewhere", true, false, 0, Round::Back, true, 0, false, false, false},
-                          StateRow{"pending_no_retry", false, true, 0, Round::Back, false, 0, false, true, false},
-                          StateRow{"pending_retry_back", false, true, 82, Round::Back, false, 0, false, true, false},
-                          StateRow{"pending_retry_fails", false, true, 82, Round::Fails, true, 82, false, false, true},
-                          // Another number is a lost session: the user is logged on again, no reconnect round.
-                          StateRow{"pending_other_number", false, true, 2, Round::Fails, false, 0, false, true, false},
-                          StateRow{"pending_retry_raises", false, true, 82, Round::Raises, true, 82, false, false,
-                                   true}),
+        ::testing::Values(
+            StateRow{"normal", false, false, 0, Round::Back, false, 0, true, false, false},
+            StateRow{"reconnecting_elsewhere", true, false, 0, Round::Back, true, 0, false, false, false},
+            StateRow{"pending_no_retry", false, true, 0, Round::Back, false, 0, false, true, false},
+            StateRow{"pending_retry_back", false, true, 82, Round::Back, false, 0, false, true, false},
+            StateRow{"pending_retry_fails", false, true, 82, Round::Fails, true, 82, false, false, true},
+            // Another number is a lost session: the user is logged on again, no reconnect round.
+            StateRow{"pending_other_number", false, true, 2, Round::Fails, false, 0, false, true, false},
+            StateRow{"pending_retry_raises", false, true, 82, Round::Raises, true, 82, false, false, true}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).label) + (std::get<1>(info.param) ? "_Tree" : "_Grid");
@@ -461,7 +474,8 @@ TEST_F(Updates, StatusEventsInTheGridLayout) {
     auto machine = app->GetAgentByName("Test");
     const int32_t col = w.MachineColumn();
     std::vector<int32_t> rows;
-    for (int32_t r = g.FindRow("Test", -1, col); r != -1; r = g.FindRow("Test", r + 1, col)) rows.push_back(r);
+    for (int32_t r = g.FindRow("Test", -1, col); r != -1; r = g.FindRow("Test", r + 1, col))
+        rows.push_back(r);
     ASSERT_EQ(rows.size(), 2u);
     const int32_t image = g.CellPictureAt(rows[0], col).index;
     for (int32_t r : rows) g.SetCellPictureAt(r, col, ui::Picture());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "EngineStore.h"
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmError.h"
@@ -14,8 +14,8 @@
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "rt/Error.h"
-#include "ui/UI.h"
 #include "support/AuditWindowStub.h"
+#include "ui/UI.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "EngineStore.h"
 #include "ErrorPathFakes.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "ui/UI.h"
 

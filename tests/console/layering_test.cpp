@@ -1,8 +1,9 @@
 // The console's folders stand on one another only downwards: core on the
-// platform layers alone, the frame on core, each subsystem folder on core and
-// the frame's public headers, never on a sibling (they meet through the
-// interfaces in core). The self-tests (selftest/ and the *_selftest files
-// beside the windows) and the program's main.cpp may use every folder.
+// platform layers alone, contracts (the windows' interfaces) on core, the frame
+// on core and contracts, each subsystem folder on core, contracts and the
+// frame's public headers, never on a sibling (they meet through the interfaces
+// in contracts). The self-tests (selftest/ and the *_selftest files beside the
+// windows) and the program's main.cpp may use every folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,9 +29,9 @@ const std::set<std::string> kFramePublicHeaders = {
 
 // The folders of the console, those to come included: an include of one of
 // them is checked even before the folder exists.
-const std::set<std::string> kConsoleFolders = {"core",      "frame",    "selftest",     "audit",
-                                               "schedules", "machines", "eventsources", "databases",
-                                               "policies",  "alerts",   "users"};
+const std::set<std::string> kConsoleFolders = {"core",      "contracts", "frame",    "selftest",
+                                               "audit",     "schedules", "machines", "eventsources",
+                                               "databases", "policies",  "alerts",   "users"};
 
 bool IsSelfTest(const fs::path& file) { return file.stem().string().ends_with("_selftest"); }
 
@@ -46,6 +47,8 @@ bool Allowed(const std::string& layer, const std::string& folder, const std::str
     if (layer == "program" || layer == "selftest" || folder == layer) return true;
     if (layer == "core") return false;
     if (folder == "core") return true;
+    if (layer == "contracts") return false;
+    if (folder == "contracts") return true;
     if (layer == "frame") return false;
     // A subsystem folder.
     return folder == "frame" && kFramePublicHeaders.count(target) != 0;
@@ -89,10 +92,13 @@ TEST(ConsoleLayering, TheConsoleIncludesOnlyDownwards) {
 
 TEST(ConsoleLayering, SiblingAndUpwardIncludesAreFound) {
     EXPECT_EQ(Violations(LAYERING_FIXTURE_DIR), (std::vector<std::string>{
-                                                    "audit/frmMDIAuditSystem.cpp:7: frame/Main.h",
-                                                    "audit/frmMDIAuditSystem.cpp:8: schedules/frmSchedule.h",
+                                                    "audit/frmMDIAuditSystem.cpp:8: frame/Main.h",
+                                                    "audit/frmMDIAuditSystem.cpp:9: schedules/frmSchedule.h",
+                                                    "contracts/Audit.h:4: frame/frmMain.h",
+                                                    "contracts/Audit.h:5: audit/frmMDIAuditSystem.h",
                                                     "core/Shared.cpp:3: frame/frmMain.h",
                                                     "core/Shared.cpp:5: policies/PolicyPublic.h",
+                                                    "core/Shared.cpp:6: contracts/Policies.h",
                                                     "frame/Frame.cpp:2: audit/frmMDIAuditSystem.h",
                                                 }));
 }

@@ -1,6 +1,7 @@
 // The wizards' page engine over a tiny wizard: current page, Next's leave
 // step, Back from a history or a computed step, the busy guard against the
-// close box, and the roll-back of commits.
+// close box, the roll-back of commits, and a failure ending on the failure
+// page or in the error dialog.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ErrorPathFakes.h"
+#include "core/BusyStack.h"
+#include "core/EventGuard.h"
 #include "core/WizardPages.h"
 #include "rt/Error.h"
 #include "ui/UI.h"
@@ -70,6 +74,24 @@ class frmTinyWizard : public ui::FormClass<frmTinyWizard> {
         }
     }
     int32_t Shown() { return pages.FirstVisibleOf(); }
+
+    // The failure page (frame 43) and a handler that ends on it.
+    core::EventGuard guard{"frmTinyWizard"};
+    std::string errorText;
+    void UseFailurePage() {
+        pages.SetFailurePage(guard, errorText, [this](const std::string& text) {
+            gLog.push_back("failure page: " + text + " error " + std::to_string(rt::Err().Number));
+            errorText.clear();
+            pages.ShowOnly(43);
+        });
+    }
+    void GuardedClick(int i) {
+        try {
+            Commands_Click(i);
+        } catch (...) {
+            pages.Fail("Commands_Click");
+        }
+    }
 };
 
 class WizardPagesTest : public ::testing::Test {
@@ -335,6 +357,91 @@ TEST_F(WizardPagesTest, StepsMapToFramesAndShowStepsSeeTheDirection) {
     EXPECT_EQ(w->Shown(), 4);
     EXPECT_EQ(moves, (std::vector<std::string>{"1>3", "3>4", "4<3", "3<1"}));
     EXPECT_EQ(step, 1);
+}
+
+// A failure in a handler, on a wizard with its error path installed.
+class WizardFailureTest : public errpathtest::ErrorPathTest {
+  protected:
+    void SetUp() override {
+        ErrorPathTest::SetUp();
+        gLog.clear();
+        w = &frmTinyWizard::instance();
+        w->Show();
+    }
+    frmTinyWizard* w = nullptr;
+};
+
+TEST_F(WizardFailureTest, AnErrorTextEndsOnTheFailurePageElseTheFailureIsReported) {
+    // Engine codes: the refused commit, the failure page's own failure.
+    constexpr int32_t kRefused = 8211, kShowFailed = 8016;
+    const struct Case {
+        const char* name;
+        bool failurePage;       // SetFailurePage called
+        const char* errorText;  // what the failed step left
+        bool showFails;         // the failure page's own step raises
+        std::vector<std::string> log;
+        int32_t reported;  // the engine code of the dialog shown, 0 for none
+        int32_t shown;     // the page frame shown afterwards
+    } cases[] = {
+        {"an error text: the failure page with the text, the error cleared first",
+         true,
+         "Source in use",
+         false,
+         {"leave 4 busy 1", "failure page: Source in use error 0"},
+         0,
+         43},
+        {"no error text: the error dialog, the page stays", true, "", false, {"leave 4 busy 1"}, kRefused, 4},
+        {"the failure page fails: that failure is reported",
+         true,
+         "Source in use",
+         true,
+         {"leave 4 busy 1", "failure page: Source in use error 0"},
+         8016,
+         4},
+        {"no failure page: every failure is reported",
+         false,
+         "Source in use",
+         false,
+         {"leave 4 busy 1"},
+         8211,
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        gLog.clear();
+        w = &frmTinyWizard::instance();
+        w->Show();
+        w->Frames[43].Visible = false;
+        if (c.failurePage) w->UseFailurePage();
+        if (c.showFails) {
+            auto show = [this](const std::string& text) {
+                gLog.push_back("failure page: " + text + " error " + std::to_string(rt::Err().Number));
+                rt::Raise(rt::vbObjectError + kShowFailed, "VRDENG50", "The database is busy.");
+            };
+            w->pages.SetFailurePage(w->guard, w->errorText, show);
+        }
+        w->leaveHook = [&](int32_t) -> int32_t {
+            core::Hourglass("Creating event source...");
+            w->errorText = c.errorText;
+            rt::Raise(rt::vbObjectError + kRefused, "VRDENG50", "Source in use");
+        };
+        if (c.reported != 0) ExpectDialog();
+        w->GuardedClick(1);
+
+        EXPECT_EQ(gLog, c.log);
+        ASSERT_EQ(shown.size(), c.reported != 0 ? 1u : 0u);
+        ASSERT_EQ(engine.log.size(), shown.size());
+        if (c.reported != 0) EXPECT_EQ(engine.log[0].code, c.reported);
+        EXPECT_EQ(w->Frames[43].Visible() ? 43 : w->Shown(), c.shown);
+        // Traced once whichever way; the busy stack is empty and no error is left.
+        EXPECT_GE(engine.messageQueries.size(), 1u);
+        EXPECT_EQ(engine.messageQueries[0], "8211|||");
+        for (const auto& text : core::HourglassStack()) EXPECT_EQ(text, "");
+        EXPECT_EQ(rt::Err().Number, 0);
+        EXPECT_FALSE(w->pages.IsBusy());
+        EXPECT_EQ(w->Commands[2].Tag(), "");
+    }
 }
 
 }  // namespace

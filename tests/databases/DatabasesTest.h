@@ -9,20 +9,21 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
-#include "ui/UI.h"
 #include "support/AuditWindowStub.h"
+#include "support/ConsoleTest.h"
 #include "support/ScenarioFolder.h"
+#include "ui/UI.h"
 
 namespace databasetest {
 
@@ -43,44 +44,29 @@ class FakeAudit : public support::AuditWindowStub<FakeAudit> {
     std::vector<std::string> calls;
 };
 
-class DatabasesTest : public ::testing::Test {
+class DatabasesTest : public support::ConsoleTest {
   protected:
     void SetUp() override {
-        ui::ResetAll();
-        core::ResetBusyStack();
+        ConsoleTest::SetUp();
         FakeAudit::instance().calls.clear();
     }
     void TearDown() override {
-        ui::ResetAll();
-        PublicsVrdgui::Application.reset();
-        core::ResetBusyStack();
+        ConsoleTest::TearDown();
         data.reset();
     }
 
-    void Start(const std::string& scenario) {
-        app = vrdeng50::clsApplication::Create();
-        app->UnitTestMode(true);
-        app->StartUnitTestScenario("", scenario, "", "");
-        PublicsVrdgui::Application = app;
-    }
-    void StartAs(const std::string& scenario, const std::string& user, const std::string& password) {
-        app = vrdeng50::clsApplication::Create();
-        app->UnitTestMode(true);
-        app->StartUnitTestScenario("", scenario, user, password);
-        PublicsVrdgui::Application = app;
-    }
     // A scenario written for the test: the base's data, the overlay's additions.
     void StartWith(const std::string& base, const nlohmann::json& overlay) {
         nlohmann::json doc = overlay;
         doc["description"] = "test scenario";
         doc["base"] = base;
         data.emplace().Write("written", doc.dump());
-        Start("written");
+        StartScenario("written");
     }
 
-    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) { return app->Databases()->Item(name); }
-    // Errors the console's error path reported (it logs each on the server).
-    size_t Reported() const { return app ? app->ErrorLog().size() : 0; }
+    std::shared_ptr<vrdeng50::clsDatabase> Db(const std::string& name) {
+        return app->Databases()->Item(name);
+    }
     // Shows the stand-in System Audit window (loaded, so the dialogs talk to it).
     FakeAudit& Audit() {
         auto& audit = FakeAudit::instance();
@@ -92,7 +78,6 @@ class DatabasesTest : public ::testing::Test {
         ui::DoEvents();
     }
 
-    std::shared_ptr<vrdeng50::clsApplication> app;
     std::optional<support::ScenarioFolder> data;
 };
 

@@ -16,39 +16,24 @@
 #include "os/Registry.h"
 #include "rt/DateTime.h"
 #include "rt/Error.h"
+#include "support/ConsoleTest.h"
 #include "ui/UI.h"
 
 namespace loaddbtest {
 
-class LoadDbTest : public ::testing::Test {
+class LoadDbTest : public support::ConsoleTest {
   protected:
     void SetUp() override {
-        ui::ResetAll();
+        ConsoleTest::SetUp();
         rt::SetClock(clock);
-        os::SetDefaultStore(std::make_shared<os::KeyStore>());
-        core::ResetBusyStack();
         core::BindEngineToEventLoop();
-        app = vrdeng50::clsApplication::Create();
-        app->UnitTestMode(true);
-        app->StartUnitTestScenario("/opt/vorlane", Scenario(), "", "");
-        PublicsVrdgui::Application = app;
-    }
-    void TearDown() override {
-        ui::ResetAll();
-        PublicsVrdgui::Application.reset();
-        vrdeng50::SetEventPoster(nullptr);
-        vrdeng50::DeliverPostedEvents();
-        core::ResetBusyStack();
-        os::SetDefaultStore(nullptr);
-        rt::SetClock(nullptr);
+        StartScenario(Scenario());
     }
     virtual std::string Scenario() const { return "scenariobig"; }
-    // The failures the error path reported (logged on the engine).
-    size_t Reported() const { return app->ErrorLog().size(); }
 
     // Thursday 17 December 2026, 14:35:20.
-    std::shared_ptr<rt::ManualClock> clock = std::make_shared<rt::ManualClock>(rt::MakeDate(2026, 12, 17, 14, 35, 20));
-    std::shared_ptr<vrdeng50::clsApplication> app;
+    std::shared_ptr<rt::ManualClock> clock =
+        std::make_shared<rt::ManualClock>(rt::MakeDate(2026, 12, 17, 14, 35, 20));
 };
 
 }  // namespace loaddbtest

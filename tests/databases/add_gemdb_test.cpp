@@ -40,7 +40,7 @@ TEST_F(AddGemDb, TheNameFilterRefusesWhatIsNotANameAndTellsTheRule) {
         {"12", false, "12", 0},  // a pasted text is examined for its characters only
         {"x y-z", false, "", 1}, {"GEM/\"4\"", true, "GEM4", 1},  // told once an opening
     };
-    Start("scenario1");
+    StartScenario("scenario1");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.input) + (c.typed ? " typed" : " pasted"));
         Open(dlg());
@@ -59,7 +59,7 @@ TEST_F(AddGemDb, TheNameFilterRefusesWhatIsNotANameAndTellsTheRule) {
 }
 
 TEST_F(AddGemDb, TheNameStopsAtTheServersLimitWithTheCaretOneLeft) {
-    Start("scenario1");
+    StartScenario("scenario1");
     const int32_t limit = app->InputCheck()->MaxDatabaseNameLength();
     Open(dlg());
     const std::string longest = "a" + std::string(static_cast<size_t>(limit - 1), 'b');
@@ -85,9 +85,10 @@ TEST_F(AddGemDb, TheSizeFilterCutsFromTheEndUntilDigitsOnly) {
         const char* expected;
     };
     const Case cases[] = {
-        {"12x", true, "12"}, {"x", true, ""}, {"12x", false, "12"}, {"1x2", false, "1"}, {"007", false, "007"},
+        {"12x", true, "12"}, {"x", true, ""},       {"12x", false, "12"},
+        {"1x2", false, "1"}, {"007", false, "007"},
     };
-    Start("scenario1");
+    StartScenario("scenario1");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         Open(dlg());
@@ -117,7 +118,7 @@ TEST_F(AddGemDb, OkRefusesInItsOrderAndCreatesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + " '" + c.name + "' '" + c.size + "'");
         ui::ResetAll();
-        Start(c.scenario);
+        StartScenario(c.scenario);
         const int32_t before = app->Databases()->Count();
         Open(dlg());
         Enter(c.name, c.size);
@@ -133,7 +134,7 @@ TEST_F(AddGemDb, OkRefusesInItsOrderAndCreatesNothing) {
 }
 
 TEST_F(AddGemDb, AChangedPathIsAskedForAndNoRestoresIt) {
-    Start("adddb");
+    StartScenario("adddb");
     Open(dlg());
     const std::string defaultPath = Path().Text();
     Enter("new", "20");
@@ -153,7 +154,7 @@ TEST_F(AddGemDb, AChangedPathIsAskedForAndNoRestoresIt) {
 }
 
 TEST_F(AddGemDb, TheCreationRunsWithTheAutomaticUpdateOffAndUnloadsTheDialog) {
-    Start("adddb");
+    StartScenario("adddb");
     auto& audit = Audit();
     Open(dlg());
     Enter("  new", "20");
@@ -172,7 +173,7 @@ TEST_F(AddGemDb, TheCreationRunsWithTheAutomaticUpdateOffAndUnloadsTheDialog) {
 }
 
 TEST_F(AddGemDb, AFailedCreationIsReportedAndLeavesTheDialogOpen) {
-    Start("addgemdbfail");
+    StartScenario("addgemdbfail");
     auto& audit = Audit();
     Open(dlg());
     Enter("test", "20");
@@ -188,7 +189,7 @@ TEST_F(AddGemDb, AFailedCreationIsReportedAndLeavesTheDialogOpen) {
 }
 
 TEST_F(AddGemDb, WithoutTheSystemAuditWindowNothingLoadsIt) {
-    Start("adddb");
+    StartScenario("adddb");
     Open(dlg());
     Enter("new", "20");
     OK();
@@ -197,7 +198,7 @@ TEST_F(AddGemDb, WithoutTheSystemAuditWindowNothingLoadsIt) {
 }
 
 TEST_F(AddGemDb, TheEngineTakesThePathAsDataOnly) {
-    Start("adddb");
+    StartScenario("adddb");
     auto dbs = app->Databases();
     for (const char* path : {"../etc", "data/../../x", "a\\..\\b", "bad\npath"}) {
         SCOPED_TRACE(path);

@@ -55,31 +55,44 @@ class AddEvtSrcToDb : public DatabasesTest {
     // machine has a second Windows source and an Oracle source; RELAY01 two
     // remote sources for REMOTEW2K, one in GEM7.
     void StartGem7(const nlohmann::json& gem7Sources = nullptr, const nlohmann::json& script = nullptr) {
-        nlohmann::json sources = gem7Sources.is_null()
-                                     ? nlohmann::json{"${lab.machine}/Microsoft Windows", "RELAY01/Microsoft Windows"}
-                                     : gem7Sources;
-        StartWith("scenario1",
-                  {{"machines",
-                    {{"agents",
-                      {{{"id", "12.1.3"}, {"name", "${lab.machine}"},
-                        {"sources",
-                         {{{"platform", "Microsoft Windows 2"}, {"type", "Microsoft Windows"}},
-                          {{"platform", "Oracle"}}}}},
-                       {{"id", "12.1.8"}, {"name", "RELAY01"}, {"address", "10.10.0.8"}, {"port", 5400},
-                        {"agentType", 1}, {"os", "29.1.13"}, {"sysAgent", true}, {"status", 1}, {"version", "5.0"},
-                        {"sources",
-                         {{{"platform", "Microsoft Windows"}, {"remote", true}, {"remoteMachine", "REMOTEW2K"}},
-                          {{"platform", "Oracle"}, {"remote", true}, {"remoteMachine", "REMOTEW2K"}}}}}}}}},
-                   {"databases",
-                    {{{"name", "GEM7"}, {"displayName", "GEM7"}, {"type", 1}, {"status", 1},
-                      {"load", {{"kind", "daily"}, {"type", 1}, {"time", "12:00"}}}, {"sources", sources}}}},
-                   {"script", script.is_null() ? nlohmann::json::object() : script}});
+        nlohmann::json sources = gem7Sources.is_null() ? nlohmann::json{"${lab.machine}/Microsoft Windows",
+                                                                        "RELAY01/Microsoft Windows"}
+                                                       : gem7Sources;
+        StartWith(
+            "scenario1",
+            {{"machines",
+              {{"agents",
+                {{{"id", "12.1.3"},
+                  {"name", "${lab.machine}"},
+                  {"sources",
+                   {{{"platform", "Microsoft Windows 2"}, {"type", "Microsoft Windows"}},
+                    {{"platform", "Oracle"}}}}},
+                 {{"id", "12.1.8"},
+                  {"name", "RELAY01"},
+                  {"address", "10.10.0.8"},
+                  {"port", 5400},
+                  {"agentType", 1},
+                  {"os", "29.1.13"},
+                  {"sysAgent", true},
+                  {"status", 1},
+                  {"version", "5.0"},
+                  {"sources",
+                   {{{"platform", "Microsoft Windows"}, {"remote", true}, {"remoteMachine", "REMOTEW2K"}},
+                    {{"platform", "Oracle"}, {"remote", true}, {"remoteMachine", "REMOTEW2K"}}}}}}}}},
+             {"databases",
+              {{{"name", "GEM7"},
+                {"displayName", "GEM7"},
+                {"type", 1},
+                {"status", 1},
+                {"load", {{"kind", "daily"}, {"type", 1}, {"time", "12:00"}}},
+                {"sources", sources}}}},
+             {"script", script.is_null() ? nlohmann::json::object() : script}});
         lab = app->TestSetting("lab.machine");
     }
     void OpenDialog(const std::string& database = "GEM7") {
         EvtAudit::instance().Show();
         d = ui::New<D>();
-        d->SetProperty("Database", rt::Variant(rt::ObjectPtr(Db(database))));
+        d->Database(Db(database));
         Open(*d);
         d->Form_Activate();
     }
@@ -96,7 +109,8 @@ class AddEvtSrcToDb : public DatabasesTest {
     }
     ui::Node* Find(int tree, const std::string& parent, const std::string& text) {
         for (auto& n : d->TreeViews[tree].Nodes)
-            if (n->Text() == text && (parent.empty() ? !n->Parent() : n->Parent() && n->Parent()->Text() == parent))
+            if (n->Text() == text &&
+                (parent.empty() ? !n->Parent() : n->Parent() && n->Parent()->Text() == parent))
                 return n.get();
         return nullptr;
     }
@@ -130,8 +144,9 @@ TEST_F(AddEvtSrcToDb, FillsBothTreesWithRemoteGroupsAndWithoutKindTwoOrEmptyMach
     EXPECT_EQ(d->Caption(), "Add/Remove Audit Platforms to/from Database GEM7");
     EXPECT_EQ(d->Labels[1].Caption(), " In database GEM7:");
     // Grouping Windows (kind 2) is left out; RELAY01's sources stand under REMOTEW2K.
-    EXPECT_EQ(Shape(0), (Texts{"QORSERVER: Microsoft Windows", lab + ": RealTime Windows Microsoft Windows 2 Oracle",
-                               "REMOTEW2K: Oracle", "Test: Oracle"}));
+    EXPECT_EQ(Shape(0),
+              (Texts{"QORSERVER: Microsoft Windows", lab + ": RealTime Windows Microsoft Windows 2 Oracle",
+                     "REMOTEW2K: Oracle", "Test: Oracle"}));
     EXPECT_EQ(Shape(1), (Texts{lab + ": Microsoft Windows", "REMOTEW2K: Microsoft Windows"}));
     EXPECT_TRUE(AllExpandedNoneChecked());
 }
@@ -272,7 +287,7 @@ TEST_F(AddEvtSrcToDb, ResizeKeepsTwoHundredTwipsAndTheRectangleIsKeptForTheRun) 
     d->Move(300, 400, 9000, 5000);
     d->Unload();
     d = ui::New<D>();
-    d->SetProperty("Database", rt::Variant(rt::ObjectPtr(Db("GEM7"))));
+    d->Database(Db("GEM7"));
     Open(*d);
     d->Form_Activate();
     EXPECT_EQ(d->Left(), 300);
@@ -322,17 +337,58 @@ TEST_P(CommitCases, OkSendsTheDifference) {
 INSTANTIATE_TEST_SUITE_P(
     EdgeList, CommitCases,
     ::testing::Values(
-        CommitCase{"EmptiedYes", {"${lab.machine}/Microsoft Windows"}, false, {{"lab", "Microsoft Windows"}}, {},
-                   ui::vbYes, {}, true, true, true},
-        CommitCase{"EmptiedNo", {"${lab.machine}/Microsoft Windows"}, false, {{"lab", "Microsoft Windows"}}, {},
-                   ui::vbNo, {}, true, false, false},
-        CommitCase{"EmptiedAlreadyNever", {"${lab.machine}/Microsoft Windows"}, true, {{"lab", "Microsoft Windows"}},
-                   {}, ui::vbYes, {}, false, true, true},
-        CommitCase{"EmptiedAndOneAdded", {"${lab.machine}/Microsoft Windows"}, false,
-                   {{"lab", "Microsoft Windows"}}, {{"lab", "Oracle"}}, ui::vbYes, {"lab/Oracle"}, false, false, true},
-        CommitCase{"EmptyNothingAdded", nlohmann::json::array(), false, {}, {}, ui::vbYes, {}, true, true, true},
-        CommitCase{"NothingChanged", {"${lab.machine}/Microsoft Windows"}, false, {}, {}, ui::vbYes,
-                   {"lab/Microsoft Windows"}, false, false, true}),
+        CommitCase{"EmptiedYes",
+                   {"${lab.machine}/Microsoft Windows"},
+                   false,
+                   {{"lab", "Microsoft Windows"}},
+                   {},
+                   ui::vbYes,
+                   {},
+                   true,
+                   true,
+                   true},
+        CommitCase{"EmptiedNo",
+                   {"${lab.machine}/Microsoft Windows"},
+                   false,
+                   {{"lab", "Microsoft Windows"}},
+                   {},
+                   ui::vbNo,
+                   {},
+                   true,
+                   false,
+                   false},
+        CommitCase{"EmptiedAlreadyNever",
+                   {"${lab.machine}/Microsoft Windows"},
+                   true,
+                   {{"lab", "Microsoft Windows"}},
+                   {},
+                   ui::vbYes,
+                   {},
+                   false,
+                   true,
+                   true},
+        CommitCase{"EmptiedAndOneAdded",
+                   {"${lab.machine}/Microsoft Windows"},
+                   false,
+                   {{"lab", "Microsoft Windows"}},
+                   {{"lab", "Oracle"}},
+                   ui::vbYes,
+                   {"lab/Oracle"},
+                   false,
+                   false,
+                   true},
+        CommitCase{
+            "EmptyNothingAdded", nlohmann::json::array(), false, {}, {}, ui::vbYes, {}, true, true, true},
+        CommitCase{"NothingChanged",
+                   {"${lab.machine}/Microsoft Windows"},
+                   false,
+                   {},
+                   {},
+                   ui::vbYes,
+                   {"lab/Microsoft Windows"},
+                   false,
+                   false,
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddEvtSrcToDb, CommitTellsTheGridWindowRemovalsFirstAndMovedBackIsNoChange) {
@@ -378,8 +434,10 @@ TEST_F(AddEvtSrcToDb, TreeLayoutSourceWithoutAuditNodeIsNoFailure) {
 }
 
 TEST_F(AddEvtSrcToDb, FailureOnTheSecondOfThreeRemovalsKeepsTheDialogAndTheNextOkFinishes) {
-    StartGem7({"${lab.machine}/Microsoft Windows", "${lab.machine}/Microsoft Windows 2", "RELAY01/Microsoft Windows"},
-              {{"failures", {{{"member", "clsDatabaseLogPlatformInstances.Remove"}, {"call", 2}, {"error", 2003}}}}});
+    StartGem7({"${lab.machine}/Microsoft Windows", "${lab.machine}/Microsoft Windows 2",
+               "RELAY01/Microsoft Windows"},
+              {{"failures",
+                {{{"member", "clsDatabaseLogPlatformInstances.Remove"}, {"call", 2}, {"error", 2003}}}}});
     OpenDialog();
     Check(1, lab, "Microsoft Windows");
     Check(1, lab, "Microsoft Windows 2");

@@ -40,7 +40,7 @@ class DBProperties : public DatabasesTest {
 };
 
 TEST_F(DBProperties, ComposeStatusStrTakesTheFirstMatchingLine) {
-    Start("scenariobig");
+    StartScenario("scenariobig");
     auto gem4 = Db("GEM4");
     struct Case {
         bool loaded, viaSchedule, busy, inError;
@@ -62,8 +62,9 @@ TEST_F(DBProperties, ComposeStatusStrTakesTheFirstMatchingLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(frmDBProperties::ComposeStatusStr(c.loaded, c.viaSchedule, c.busy, c.inError, c.status, gem4),
-                  c.expected);
+        EXPECT_EQ(
+            frmDBProperties::ComposeStatusStr(c.loaded, c.viaSchedule, c.busy, c.inError, c.status, gem4),
+            c.expected);
     }
 }
 
@@ -83,7 +84,7 @@ TEST_F(DBProperties, TheStatusTextAddsTheScheduledLoadingWhenThereIsALoadSchedul
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scenario) + " " + c.database);
         ui::ResetAll();
-        Start(c.scenario);
+        StartScenario(c.scenario);
         OpenOn(c.database);
         ASSERT_EQ(SelectedTab(), c.database);
         EXPECT_EQ(Status().substr(0, std::string(c.expected).size()), c.expected);
@@ -92,14 +93,14 @@ TEST_F(DBProperties, TheStatusTextAddsTheScheduledLoadingWhenThereIsALoadSchedul
 }
 
 TEST_F(DBProperties, TheButtonsFollowSourcesStatusAndBusy) {
-    Start("dbproperties");
+    StartScenario("dbproperties");
     struct Case {
         const char* database;
         bool busy;
         bool load, clear;
     };
     const Case cases[] = {
-        {"GEM1", false, true, true}, {"GEM1", true, false, false}, {"GEM2", false, false, false},
+        {"GEM1", false, true, true},  {"GEM1", true, false, false}, {"GEM2", false, false, false},
         {"GEM2", true, false, false}, {"GEM3", false, true, false},
     };
     Open(dlg());
@@ -114,7 +115,7 @@ TEST_F(DBProperties, TheButtonsFollowSourcesStatusAndBusy) {
 }
 
 TEST_F(DBProperties, OneTabPerGemDatabaseTheCallersPreselectedAndNoWriteBack) {
-    Start("dbproperties");
+    StartScenario("dbproperties");
     auto& audit = Audit();
     auto gem3 = Db("GEM3");
     ASSERT_EQ(gem3->ProcessData(), 0);
@@ -142,18 +143,19 @@ TEST_F(DBProperties, OneTabPerGemDatabaseTheCallersPreselectedAndNoWriteBack) {
 }
 
 TEST_F(DBProperties, TheStripFitsTheStatusFrameAndTheButtonsFollowBelow) {
-    Start("dbproperties");
+    StartScenario("dbproperties");
     OpenOn("GEM1");
     auto& strip = dlg().TabStrips[0];
     EXPECT_EQ(dlg().Frames[0].Top(), strip.ClientTop());
     EXPECT_EQ(dlg().Frames[1].Top(), strip.ClientTop());
     EXPECT_EQ(strip.ClientHeight(), dlg().Frames[0].Height());
     EXPECT_EQ(dlg().Frames[2].Top(), strip.Top() + strip.Height());
-    EXPECT_EQ(dlg().Height(), std::min(strip.Height() + dlg().Frames[2].Height() + 500, ui::Screen().Height() - 500));
+    EXPECT_EQ(dlg().Height(),
+              std::min(strip.Height() + dlg().Frames[2].Height() + 500, ui::Screen().Height() - 500));
 }
 
 TEST_F(DBProperties, ACallersDatabaseWithoutATabChoosesTheFirst) {
-    Start("dbproperties");
+    StartScenario("dbproperties");
     OpenOn("RealTime");
     EXPECT_EQ(SelectedTab(), "GEM1");
     EXPECT_EQ(dlg().Database(), Db("GEM1"));
@@ -164,7 +166,7 @@ TEST_F(DBProperties, NoDatabasesSaysSoAndCloses) {
                              {{{"name", "GEM1"}, {"remove", true}},
                               {{"name", "GEM2"}, {"remove", true}},
                               {{"name", "RealTime"}, {"remove", true}}}},
-                             {"users", {{{"name", "${test.user}"}, {"databases", nlohmann::json::array()}}}}});
+                            {"users", {{{"name", "${test.user}"}, {"databases", nlohmann::json::array()}}}}});
     Open(dlg());
     EXPECT_FALSE(dlg().IsLoaded());
     ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
@@ -173,7 +175,7 @@ TEST_F(DBProperties, NoDatabasesSaysSoAndCloses) {
 }
 
 TEST_F(DBProperties, ClearShowsClearingAtOnceAndItsEndAtTheNextPass) {
-    Start("dbproperties");
+    StartScenario("dbproperties");
     OpenOn("GEM1");
     dlg().Commands_Click(frmDBProperties::CommandClear);
     EXPECT_TRUE(dlg().IsLoaded());
@@ -191,7 +193,8 @@ TEST_F(DBProperties, ClearShowsClearingAtOnceAndItsEndAtTheNextPass) {
 }
 
 TEST_F(DBProperties, Code20DuringClearIsNotReported) {
-    StartWith("dbproperties", {{"script", {{"failures", {{{"member", "clsDatabase.Clear"}, {"error", 20}}}}}}});
+    StartWith("dbproperties",
+              {{"script", {{"failures", {{{"member", "clsDatabase.Clear"}, {"error", 20}}}}}}});
     OpenOn("GEM1");
     const size_t before = Reported();
     dlg().Commands_Click(frmDBProperties::CommandClear);
@@ -202,7 +205,7 @@ TEST_F(DBProperties, Code20DuringClearIsNotReported) {
 }
 
 TEST_F(DBProperties, SetSchedulesOpensOwnedBelowAndRightOnTheShownDatabase) {
-    Start("dbproperties");
+    StartScenario("dbproperties");
     OpenOn("GEM1");
     dlg().Move(1000, 2000);
     bool shown = false;
@@ -230,7 +233,8 @@ TEST_F(DBProperties, SetSchedulesOpensOwnedBelowAndRightOnTheShownDatabase) {
 
 TEST_F(DBProperties, Code20IsRetriedEvery5000msAndTheFourthInARunCloses) {
     StartWith("dbproperties",
-              {{"script", {{"failures", {{{"member", "clsDatabase.RefreshStatus"}, {"error", 20}, {"times", 4}}}}}}});
+              {{"script",
+                {{"failures", {{{"member", "clsDatabase.RefreshStatus"}, {"error", 20}, {"times", 4}}}}}}});
     const int32_t runBefore = dlg().FailureCount();
     const size_t before = Reported();
     OpenOn("GEM1");

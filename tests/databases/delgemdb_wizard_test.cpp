@@ -15,9 +15,9 @@ using Texts = std::vector<std::string>;
 class DelGemDbWizard : public DatabasesTest {
   protected:
     void Open(const std::string& preselected) {
-        Start("scenario1");
+        StartScenario("scenario1");
         w = ui::New<W>();
-        w->SetProperty("GEMDatabase", rt::Variant(rt::ObjectPtr(Db(preselected))));
+        w->GEMDatabase(Db(preselected));
         w->Show();
     }
     void TearDown() override {
@@ -133,7 +133,7 @@ TEST_F(DelGemDbWizard, AFailedStepIsReportedWithTheStepsBeforeIt) {
 
 TEST_F(DelGemDbWizard, ADatabaseNotListedLeavesNextToAClick) {
     Open("GEM2");
-    w->SetProperty("GEMDatabase", rt::Variant(rt::ObjectPtr(Db("RealTime"))));  // not a GEM database
+    w->GEMDatabase(Db("RealTime"));  // not a GEM database
     Next();
     EXPECT_EQ(w->GetCurrentPage(), W::PageDatabase);
     EXPECT_EQ(w->ListViews[W::ListDatabases].SelectedItem(), nullptr);

@@ -60,7 +60,7 @@ class GemDbDeletion : public DatabasesTest {
 }  // namespace
 
 TEST_F(GemDbDeletion, ANotLoadedDatabaseWithoutSourcesPlansOneStep) {
-    Start("scenario1");
+    StartScenario("scenario1");
     Audit();
     auto gem2 = Db("GEM2");
     ASSERT_TRUE(gem2->LoadSchedule()->IsNever());
@@ -79,7 +79,7 @@ TEST_F(GemDbDeletion, ANotLoadedDatabaseWithoutSourcesPlansOneStep) {
 }
 
 TEST_F(GemDbDeletion, ALoadedDatabasePlansSixStepsInOrder) {
-    Start("scenario1");
+    StartScenario("scenario1");
     Attach("GEM1", 2);
     const Texts sources = SourceNames("GEM1");
     auto results = Run("GEM1");

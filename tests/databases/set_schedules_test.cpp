@@ -45,7 +45,8 @@ class SetSchedules : public DatabasesTest {
                 q.Commands_Click(k);
             });
     }
-    vrdeng50::Ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine, const std::string& platform) {
+    vrdeng50::Ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine,
+                                                           const std::string& platform) {
         for (auto& s : app->GetAgentByName(machine)->LogPlatformInstances()->Items())
             if (s->ActivePlatformName() == platform) return s;
         return nullptr;
@@ -62,23 +63,25 @@ class SetSchedules : public DatabasesTest {
     }
     // GEM1 with three sources shared with GEM2 and one of its own, each collecting daily.
     void StartShared() {
-        StartWith("scenario1",
-                  {{"machines",
-                    {{"groups",
-                      {{{"name", "Test"},
-                        {"agents",
-                         {{{"name", "Test"},
-                           {"sources",
-                            {{{"platform", "Oracle 2"},
-                              {"type", "Oracle"},
-                              {"collect", {{"kind", "daily"}, {"type", 1}, {"time", "01:00"}}}}}}}}}}}}}},
-                   {"databases",
-                    {{{"name", "GEM1"},
-                      {"sources",
-                       {"${lab.machine}/Microsoft Windows", "Test/Oracle", "QORSERVER/Microsoft Windows",
-                        "Test/Oracle 2"}}},
-                     {{"name", "GEM2"},
-                      {"sources", {"${lab.machine}/Microsoft Windows", "Test/Oracle", "QORSERVER/Microsoft Windows"}}}}}});
+        StartWith(
+            "scenario1",
+            {{"machines",
+              {{"groups",
+                {{{"name", "Test"},
+                  {"agents",
+                   {{{"name", "Test"},
+                     {"sources",
+                      {{{"platform", "Oracle 2"},
+                        {"type", "Oracle"},
+                        {"collect", {{"kind", "daily"}, {"type", 1}, {"time", "01:00"}}}}}}}}}}}}}},
+             {"databases",
+              {{{"name", "GEM1"},
+                {"sources",
+                 {"${lab.machine}/Microsoft Windows", "Test/Oracle", "QORSERVER/Microsoft Windows",
+                  "Test/Oracle 2"}}},
+               {{"name", "GEM2"},
+                {"sources",
+                 {"${lab.machine}/Microsoft Windows", "Test/Oracle", "QORSERVER/Microsoft Windows"}}}}}});
         for (auto& s : Db("GEM1")->LogPlatformInstances()->Items()) {
             s->CollectSchedule()->SetDaily(1, rt::Date{0.25});
             s->SaveCollectSchedule();
@@ -97,7 +100,10 @@ TEST_F(SetSchedules, TheCollectScheduleGoesToTheSourcesTheAnswersGive) {
     const Case cases[] = {
         {"No, Yes to All", {Key::KeyNo, Key::KeyYesToAll}, false, {false, true, true, true}},
         {"No, No to All", {Key::KeyNo, Key::KeyNoToAll}, false, {false, false, false, true}},
-        {"Yes, then an inactive source", {Key::KeyYes, Key::KeyYes, Key::KeyYes}, true, {true, true, false, true}},
+        {"Yes, then an inactive source",
+         {Key::KeyYes, Key::KeyYes, Key::KeyYes},
+         true,
+         {true, true, false, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +154,7 @@ TEST_F(SetSchedules, OkWithoutEditingSavesNothingAndCancelReportsCancelled) {
 }
 
 TEST_F(SetSchedules, TheClassicInterfaceEditsTheCollectScheduleInTheOlderDialog) {
-    Start("scenario1");
+    StartScenario("scenario1");
     app->Settings()->ClassicMode(true);
     OpenOn("GEM1");
     Cancel("frmSchedule");
@@ -162,7 +168,7 @@ TEST_F(SetSchedules, TheClassicInterfaceEditsTheCollectScheduleInTheOlderDialog)
 TEST_F(SetSchedules, CollectNeedsTheSystemRoleLoadDoesNot) {
     auto probe = vrdeng50::clsApplication::Create();
     probe->UnitTestMode(true);
-    StartAs("nosysrole", probe->TestSetting("test.user"), probe->TestSetting("test.password"));
+    StartScenario("nosysrole", probe->TestSetting("test.user"), probe->TestSetting("test.password"));
     OpenOn("GEM1");
     EXPECT_FALSE(dlg().Commands[frmSetSchedules::CommandCollect].Enabled());
     EXPECT_TRUE(dlg().Commands[frmSetSchedules::CommandLoad].Enabled());
@@ -173,7 +179,7 @@ TEST_F(SetSchedules, CollectNeedsTheSystemRoleLoadDoesNot) {
 }
 
 TEST_F(SetSchedules, AFailedLoadSaveLeavesTheDatabasesScheduleAsStoredAndTheCopyForAnotherOk) {
-    Start("saveschedulefail");
+    StartScenario("saveschedulefail");
     auto stored = Db("GEM1")->LoadSchedule();
     ASSERT_FALSE(stored->IsNever());
     OpenOn("GEM1");
@@ -208,7 +214,7 @@ TEST_F(SetSchedules, SlidingDaysWrittenByTheEditorGoBackUnlessOk) {
     for (const Case& c : {Case{"Cancel", "8"}, Case{"close box", "8"}, Case{"OK", "3"}}) {
         SCOPED_TRACE(c.leave);
         ui::ResetAll();
-        Start("setschedules");
+        StartScenario("setschedules");
         ASSERT_EQ(Db("GEM1")->SlidingDays(), "8");
         OpenOn("GEM1");
         editSliding();

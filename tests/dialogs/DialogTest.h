@@ -18,7 +18,7 @@
 #include "os/KeyStore.h"
 #include "os/Mail.h"
 #include "os/Registry.h"
-#include "support/ConsoleReset.h"
+#include "support/ConsoleTest.h"
 #include "support/StoreTemplate.h"
 #include "support/TempDir.h"
 #include "ui/UI.h"
@@ -39,22 +39,20 @@ inline support::StoreTemplate& Template() {
     });
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public support::ConsoleTest {
   protected:
     void SetUp() override {
-        support::ResetConsole();
+        ConsoleTest::SetUp();
         mail = std::make_shared<os::RecordingMail>();
         os::SetMail(mail);
         rootPassword = Template().RootPassword();
-        storePath = Template().CopyTo(dir.path());
-        programDir = dir.path() + "/program";
+        storePath = Template().CopyTo(dir_.path());
+        programDir = dir_.path() + "/program";
         fs::create_directories(programDir);
         ui::App().Path = programDir;
         app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath});
         PublicsVrdgui::Application = app;
     }
-    void TearDown() override { support::ResetConsole(); }
-
     // A second connection to the same server, logged on as qorroot.
     std::shared_ptr<vrdeng50::clsApplication> RootConnection() {
         auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath});
@@ -70,9 +68,7 @@ class DialogTest : public ::testing::Test {
             ui::headless().ScriptModal("frmError", [](ui::Form& f) { f.Unload(); });
     }
 
-    TempDir dir;
     std::string storePath, programDir, rootPassword;
-    std::shared_ptr<vrdeng50::clsApplication> app;
     std::shared_ptr<os::RecordingMail> mail;
 };
 

@@ -2,7 +2,7 @@
 // input remembered between openings, and Applicable driving Find Next.
 #include <gtest/gtest.h>
 
-#include "core/ChildWindows.h"
+#include "contracts/Policies.h"
 #include "core/frmFind.h"
 #include "frame/frmMain.h"
 

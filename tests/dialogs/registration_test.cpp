@@ -1,7 +1,7 @@
 // The frame opens the session dialogs by class name.
 #include <gtest/gtest.h>
 
-#include "core/ChildWindows.h"
+#include "core/WindowRegistry.h"
 #include "core/frmErrorReport.h"
 #include "core/frmLogon.h"
 #include "core/frmOptions.h"

@@ -8,23 +8,23 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "core/EngineEvents.h"
 #include "core/PublicsVrdgui.h"
-#include "core/UserPasswordDialog.h"
 #include "engine/Engine.h"
 #include "os/KeyStore.h"
 #include "os/Registry.h"
-#include "ui/UI.h"
 #include "support/AuditWindowStub.h"
+#include "support/ConsoleTest.h"
 #include "support/TempDir.h"
+#include "ui/UI.h"
 
 namespace eventsourcestest {
 
@@ -38,8 +38,14 @@ class FakePrompt : public ui::FormClass<FakePrompt>, public frame::IUserPassword
     std::string Password() override { return password; }
     void SetPassword(const std::string& p) override { presetPassword = password = p; }
     bool Cancelled() override { return cancel; }
-    void SetSaveUPVal(int32_t v) override { save = v; fixed = false; }
-    void FixSaveUPVal(bool t) override { save = t ? 1 : 0; fixed = true; }
+    void SetSaveUPVal(int32_t v) override {
+        save = v;
+        fixed = false;
+    }
+    void FixSaveUPVal(bool t) override {
+        save = t ? 1 : 0;
+        fixed = true;
+    }
     int32_t GetSaveUPVal() override { return save; }
 
     // What the person types when the prompt shows.
@@ -64,7 +70,8 @@ class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
     void UpdatePlatformCells(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& s) override {
         said.push_back("UpdatePlatformCells " + s->ActivePlatformName());
     }
-    void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& s, int32_t image) override {
+    void SetPlatformNodeImage(const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& s,
+                              int32_t image) override {
         said.push_back("SetPlatformNodeImage " + s->ActivePlatformName() + " " + std::to_string(image));
     }
     void ToggleTimer(int32_t index, bool on) override {
@@ -75,26 +82,21 @@ class FakeAuditWindow : public support::AuditWindowStub<FakeAuditWindow> {
     std::shared_ptr<rt::Object> handBack;
 };
 
-class EventSourcesTest : public ::testing::Test {
+class EventSourcesTest : public support::ConsoleTest {
   protected:
     void SetUp() override {
-        ui::ResetAll();
-        os::SetDefaultStore(std::make_shared<os::KeyStore>());
-        core::ResetBusyStack();
+        ConsoleTest::SetUp();
         core::BindEngineToEventLoop();
-        frame::RegisterWindow("frmUserPassword", [] { return std::shared_ptr<ui::Form>(FakePrompt::instancePtr()); });
-        Start(Scenario());
+        frame::RegisterWindow("frmUserPassword",
+                              [] { return std::shared_ptr<ui::Form>(FakePrompt::instancePtr()); });
+        StartScenario(Scenario());
     }
     void TearDown() override {
         ui::ResetAll();
         frame::UnregisterWindow("frmUserPassword");
         FakePrompt::releaseInstance();
         FakeAuditWindow::releaseInstance();
-        PublicsVrdgui::Application.reset();
-        vrdeng50::SetEventPoster(nullptr);
-        vrdeng50::DeliverPostedEvents();
-        core::ResetBusyStack();
-        os::SetDefaultStore(nullptr);
+        ConsoleTest::TearDown();
     }
     virtual std::string Scenario() const { return "scenario1"; }
 
@@ -112,12 +114,6 @@ class EventSourcesTest : public ::testing::Test {
         });
     }
 
-    void Start(const std::string& scenario) {
-        app = vrdeng50::clsApplication::Create();
-        app->UnitTestMode(true);
-        app->StartUnitTestScenario("/opt/vorlane", scenario, "", "");
-        PublicsVrdgui::Application = app;
-    }
     // A normal-mode store with the demo data, logged on as root.
     void StartNormalStore() {
         storeDir.emplace("vrdgui-es");
@@ -131,7 +127,8 @@ class EventSourcesTest : public ::testing::Test {
         PublicsVrdgui::Application = app;
     }
 
-    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine, const std::string& name) {
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Source(const std::string& machine,
+                                                             const std::string& name) {
         auto m = app->GetAgentByName(machine);
         if (!m) return nullptr;
         for (auto& s : m->LogPlatformInstances()->Items())
@@ -143,7 +140,8 @@ class EventSourcesTest : public ::testing::Test {
     // The engine's writes among the calls made since the last clear.
     std::vector<std::string> Writes() {
         static const char* reads[] = {"clsLogPlatformInstance.LoadCollectSchedule",
-                                      "clsApplication.GetEventSourceTypes", "clsApplication.ConfirmCredentials"};
+                                      "clsApplication.GetEventSourceTypes",
+                                      "clsApplication.ConfirmCredentials"};
         std::vector<std::string> out;
         for (auto& c : app->UnitTestCalls()) {
             bool read = false;
@@ -158,7 +156,6 @@ class EventSourcesTest : public ::testing::Test {
         return out;
     }
 
-    std::shared_ptr<vrdeng50::clsApplication> app;
     std::optional<support::TempDir> storeDir;
 };
 

@@ -60,7 +60,10 @@ TEST_F(AddPlatformTest, EachKindHasItsCaptionHelpContextAndTypes) {
         std::vector<std::string> types;
     };
     const Case cases[] = {
-        {0, "Add Event Source", 32110, {"Microsoft Windows", "Microsoft Windows other", "Oracle", "Vexil", "Novell"}},
+        {0,
+         "Add Event Source",
+         32110,
+         {"Microsoft Windows", "Microsoft Windows other", "Oracle", "Vexil", "Novell"}},
         {1, "Add Real-time Event Source", 35030, {"RealTime Windows"}},
         {2, "Add User Information Source", 32150, {"Grouping Windows", "Grouping Novell"}},
         {7, "Add Audit Platfom", 32110, {}},
@@ -73,8 +76,9 @@ TEST_F(AddPlatformTest, EachKindHasItsCaptionHelpContextAndTypes) {
         EXPECT_EQ(d.Labels[1].Caption(), Lab());
         EXPECT_EQ(d.Labels[4].Caption(), "Microsoft Windows");
         EXPECT_EQ(Types(d), c.types);
-        EXPECT_EQ(d.Texts[0].Text(), c.types.empty() ? "" : PublicsVrdgui::GetUniquePlatformName(
-                                                                 app->GetAgentByName(Lab()), c.types.front()));
+        EXPECT_EQ(d.Texts[0].Text(), c.types.empty() ? ""
+                                                     : PublicsVrdgui::GetUniquePlatformName(
+                                                           app->GetAgentByName(Lab()), c.types.front()));
         d.Unload();
     }
     struct Created {
@@ -149,7 +153,7 @@ TEST_F(AddPlatformTest, OKCreatesTheSourceTellsTheGridAndOpensItsProperties) {
 TEST_F(AddPlatformTest, TheRealTimeWizardFollowsOnlyWithoutARealTimeDatabase) {
     for (bool withDatabase : {true, false}) {
         SCOPED_TRACE(withDatabase);
-        Start(Scenario());
+        StartScenario(Scenario());
         if (!withDatabase) app->Databases()->Remove("RealTime");
         auto& d = Open("Test", 1);
         ASSERT_EQ(Types(d), std::vector<std::string>{"RealTime Windows"});
@@ -158,7 +162,8 @@ TEST_F(AddPlatformTest, TheRealTimeWizardFollowsOnlyWithoutARealTimeDatabase) {
         d.Commands_Click(frmAddPlatform::CmdOK);
         EXPECT_NE(Source("Test", "RealTime Windows"), nullptr);
         bool told = false;
-        for (auto& text : MessageTexts()) told = told || text.find("not available in this build") != std::string::npos;
+        for (auto& text : MessageTexts())
+            told = told || text.find("not available in this build") != std::string::npos;
         EXPECT_EQ(told, !withDatabase);
     }
 }
@@ -187,11 +192,12 @@ TEST_F(ImportLogsTest, TheFirstOpeningAndTheExplanation) {
     EXPECT_EQ(d.Texts[frmImportLogs::TextPassword].Text(), "");
     EXPECT_EQ(d.Texts[frmImportLogs::TextPassword].PasswordChar(), "*");
     EXPECT_EQ(d.Texts[frmImportLogs::TextPath].Text(), "");
-    EXPECT_EQ(d.Labels[3].Caption(),
-              "Please enter the location where the \\logs folder resides\r\n\\logs is where the import data is.\r\n"
-              "The Path should be formatted so that the Vorlane server can find this folder.\r\nFor example: To "
-              "import data from shared folder \"C:\\data\\logs\" from machine \"Source\" somewhere on your "
-              "network, enter \"\\\\Source\\data\".\"");
+    EXPECT_EQ(
+        d.Labels[3].Caption(),
+        "Please enter the location where the \\logs folder resides\r\n\\logs is where the import data is.\r\n"
+        "The Path should be formatted so that the Vorlane server can find this folder.\r\nFor example: To "
+        "import data from shared folder \"C:\\data\\logs\" from machine \"Source\" somewhere on your "
+        "network, enter \"\\\\Source\\data\".\"");
 }
 
 TEST_F(ImportLogsTest, AnEmptyPasswordIsRefusedAndThePathRemembered) {
@@ -233,7 +239,7 @@ TEST_F(ImportLogsTest, AFailedImportEmptiesThePasswordAndTheEnterChainRestoresOK
 }
 
 TEST_F(ImportLogsTest, AGoodImportRunsTheUpdateBeforeTheDialogCloses) {
-    Start("autoupdateafterimport");
+    StartScenario("autoupdateafterimport");
     auto& window = Window();
     auto& d = OpenImport();
     const std::string password = app->TestSetting("root.password");
@@ -248,7 +254,7 @@ TEST_F(ImportLogsTest, AGoodImportRunsTheUpdateBeforeTheDialogCloses) {
 }
 
 TEST_F(ImportLogsTest, ThePasswordIsSentAsTyped) {
-    Start("autoupdateafterimport");
+    StartScenario("autoupdateafterimport");
     Window();
     auto& d = OpenImport();
     // The right password with a blank around it is another password: refused.

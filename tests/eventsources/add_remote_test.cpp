@@ -2,7 +2,6 @@
 // the address, the type's length limit, the browse callback, the checks of
 // both boxes and OK.
 #include "EventSourcesTest.h"
-#include "core/MachineDialogs.h"
 #include "eventsources/frmAddRemoteEventSource.h"
 #include "eventsources/frmPlatformProperties.h"
 
@@ -140,18 +139,12 @@ TEST_F(AddRemoteTest, TheChecksOfAddressAndCharacters) {
         int32_t address, allowed;
     };
     const Case cases[] = {
-        {"", D::ZeroLength, D::ZeroLength},
-        {"10.1.2.3", D::Successful, D::Unallowed},
-        {"srv01", D::Successful, D::Successful},
-        {"srv01.lab.local", D::Successful, D::Unallowed},
-        {"10.1.2", D::Unallowed, D::Unallowed},
-        {"10.1.2.3.4", D::Unallowed, D::Unallowed},
-        {"300.1.2.3", D::Unallowed, D::Unallowed},
-        {"srv:80", D::Unallowed, D::Unallowed},
-        {"a/b", D::Unallowed, D::Unallowed},
-        {"-srv", D::Unallowed, D::Successful},
-        {"   ", D::Unallowed, D::Successful},
-        {"Srv [1] (x)_$#", D::Unallowed, D::Successful},
+        {"", D::ZeroLength, D::ZeroLength},          {"10.1.2.3", D::Successful, D::Unallowed},
+        {"srv01", D::Successful, D::Successful},     {"srv01.lab.local", D::Successful, D::Unallowed},
+        {"10.1.2", D::Unallowed, D::Unallowed},      {"10.1.2.3.4", D::Unallowed, D::Unallowed},
+        {"300.1.2.3", D::Unallowed, D::Unallowed},   {"srv:80", D::Unallowed, D::Unallowed},
+        {"a/b", D::Unallowed, D::Unallowed},         {"-srv", D::Unallowed, D::Successful},
+        {"   ", D::Unallowed, D::Successful},        {"Srv [1] (x)_$#", D::Unallowed, D::Successful},
         {"caf\xc3\xa9", D::Unallowed, D::Unallowed},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // the unsuccessful page, Cancel and Esc on every page, the busy stack after a
 // failing fill, and the hand-over from the Add Machine Wizard.
 #include "EventSourcesTest.h"
+#include "contracts/EventSources.h"
 #include "eventsources/frmAddEventSourceWizard.h"
 
 using namespace eventsourcestest;
@@ -271,8 +272,10 @@ TEST_F(AddEventSourceWizardTest, ANameInUseOrTooLongIsRefusedAndNothingIsCreated
         EXPECT_EQ(w.m_Step, W::StepType);
         EXPECT_EQ(Names(Lab()), before);
         auto texts = MessageTexts();
-        if (c.message.empty()) EXPECT_TRUE(texts.empty()) << c.name;
-        else EXPECT_EQ(texts, std::vector<std::string>{c.message});
+        if (c.message.empty())
+            EXPECT_TRUE(texts.empty()) << c.name;
+        else
+            EXPECT_EQ(texts, std::vector<std::string>{c.message});
     }
 }
 
@@ -302,8 +305,8 @@ TEST_F(AddEventSourceWizardTest, UniqueNames) {
     w->Load();
     w->m_AgentMachine = test;
     w->m_MachineNameProp = "Test";
-    auto propose = [&](const std::string& base, const std::string& typed, bool remote, const std::string& target,
-                       bool& exists) {
+    auto propose = [&](const std::string& base, const std::string& typed, bool remote,
+                       const std::string& target, bool& exists) {
         w->m_IsRemoteEvtSrc = remote;
         w->m_MachineNameProp = target;
         w->Texts[0].Text = typed;
@@ -359,7 +362,8 @@ TEST_F(AddEventSourceWizardTest, TheSecurityLogQuestionNeedsDomainRemoteAndKindO
         int32_t kind;
         bool asked;
     };
-    const Case cases[] = {{"LAB", true, 1, true}, {"", true, 1, false}, {"LAB", false, 1, false}, {"LAB", true, 0, false}};
+    const Case cases[] = {
+        {"LAB", true, 1, true}, {"", true, 1, false}, {"LAB", false, 1, false}, {"LAB", true, 0, false}};
     for (const auto& c : cases) {
         w->m_Domain = c.domain;
         w->m_IsRemoteEvtSrc = c.remote;
@@ -518,7 +522,8 @@ class FinishTest : public AddEventSourceScenario {
             l.UserCheckItem(l.ListItems(i), on);
         }
     }
-    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Made(const std::string& machine, const std::string& name) {
+    std::shared_ptr<vrdeng50::clsLogPlatformInstance> Made(const std::string& machine,
+                                                           const std::string& name) {
         return Source(machine, name);
     }
     bool InDatabase(const std::string& db, const std::string& source) {
@@ -562,7 +567,7 @@ TEST_F(FinishTest, AddsTheSourceEndToEnd) {
     EXPECT_EQ(ShownFrame(w), W::FrameCompleting) << w.m_ErrorText;
     EXPECT_EQ(w.m_CreateState, 3);
     EXPECT_FALSE(audit.timer.empty());
-    EXPECT_FALSE(audit.timer.back());  // off at the end in the unit-test mode
+    EXPECT_FALSE(audit.timer.back());                                 // off at the end in the unit-test mode
     EXPECT_EQ(Calls("clsLogPlatformInstance.ApplyAuditProfile"), 0);  // None
     EXPECT_EQ(app->SyslogConfigurationUpdates(), 0);                  // "Syslog Host" is empty
     auto s = Made(Lab(), "Microsoft Windows");
@@ -576,13 +581,14 @@ TEST_F(FinishTest, AddsTheSourceEndToEnd) {
     int32_t type = 0, days = 0;
     rt::Date time;
     EXPECT_TRUE(app->Databases()->Item("GEM1")->LoadSchedule()->IsDaily(type, time, days));
-    EXPECT_EQ(Summary(w), (std::vector<std::string>{
-                              "Name: Microsoft Windows", "Type: Microsoft Windows",
-                              "Audited machine(s): " + Lab(), "Audit profile: None",
-                              "Collect schedule: " + PublicsVrdgui::ScheduleToStr(s->CollectSchedule()),
-                              "GEM Database(s): GEM1",
-                              "Load schedule for GEM1: " +
-                                  PublicsVrdgui::ScheduleToStr(app->Databases()->Item("GEM1")->LoadSchedule())}));
+    EXPECT_EQ(
+        Summary(w),
+        (std::vector<std::string>{
+            "Name: Microsoft Windows", "Type: Microsoft Windows", "Audited machine(s): " + Lab(),
+            "Audit profile: None", "Collect schedule: " + PublicsVrdgui::ScheduleToStr(s->CollectSchedule()),
+            "GEM Database(s): GEM1",
+            "Load schedule for GEM1: " +
+                PublicsVrdgui::ScheduleToStr(app->Databases()->Item("GEM1")->LoadSchedule())}));
     EXPECT_FALSE(w.Commands[1].Enabled());
     EXPECT_FALSE(w.Commands[3].Enabled());
     EXPECT_EQ(w.Commands[2].Caption(), "&Finish");
@@ -617,7 +623,8 @@ TEST_F(FinishTest, SyslogHostAndAuditProfileAreSentOnce) {
     w.Options[W::OptNever].Value = true;
     w.Options_Click(W::OptNever);
     Next(w);  // GEM databases
-    EXPECT_EQ(ShownFrame(w), W::FrameDatabases) << MessageTexts().size() << (MessageTexts().empty() ? "" : MessageTexts().back());
+    EXPECT_EQ(ShownFrame(w), W::FrameDatabases)
+        << MessageTexts().size() << (MessageTexts().empty() ? "" : MessageTexts().back());
     app->ClearUnitTestCalls();
     Next(w);  // Never: the Finish runs at once
     EXPECT_EQ(ShownFrame(w), W::FrameCompleting) << w.m_ErrorText;
@@ -705,8 +712,9 @@ TEST_F(FinishTest, ALessFrequentCollectScheduleIsRefusedOnTheLoadPage) {
     EXPECT_TRUE(w.m_InSchedulePages);
     EXPECT_EQ(w.m_LoadPage, 1);
     ASSERT_EQ(MessageTexts().size(), 1u);
-    EXPECT_EQ(MessageTexts()[0], "The frequency of the collect schedule should be higher than or equal \n"
-                                 "to the frequency of the load schedule. Please change one of them and try again.");
+    EXPECT_EQ(MessageTexts()[0],
+              "The frequency of the collect schedule should be higher than or equal \n"
+              "to the frequency of the load schedule. Please change one of them and try again.");
     w.Commands_Click(3);
     EXPECT_EQ(Made(Lab(), "Microsoft Windows"), nullptr);
 }
@@ -772,8 +780,9 @@ TEST_F(FinishTest, ThreeHostsGetThreeSourcesWithTheFirstHostsValues) {
     Tick(*w, {"GEM1", "GEM2"});
     Next(*w);
     EXPECT_EQ(ShownFrame(*w), W::FrameCompleting) << w->m_ErrorText;
-    const std::pair<std::string, std::string> made[] = {
-        {Lab(), "Microsoft Windows"}, {"QORSERVER", "Microsoft Windows 2"}, {"QORCONSOLE", "Microsoft Windows"}};
+    const std::pair<std::string, std::string> made[] = {{Lab(), "Microsoft Windows"},
+                                                        {"QORSERVER", "Microsoft Windows 2"},
+                                                        {"QORCONSOLE", "Microsoft Windows"}};
     for (auto& [machine, name] : made) {
         auto s = Made(machine, name);
         ASSERT_NE(s, nullptr) << machine;
@@ -839,7 +848,8 @@ TEST_F(DemoStore, AGrantNotGivenIsAWarningOfTheCompletingPage) {
     Next(w);
     auto& machines = w.ListViews[0];
     for (int32_t i = 1; i <= machines.ListItems.Count(); ++i)
-        if (machines.ListItems(i).Text() == "DBHOST01 (via VORLANE01)") machines.SelectedItem = machines.ListItems(i);
+        if (machines.ListItems(i).Text() == "DBHOST01 (via VORLANE01)")
+            machines.SelectedItem = machines.ListItems(i);
     Next(w);
     ASSERT_TRUE(w.m_IsRemoteEvtSrc);
     EXPECT_EQ(w.m_AgentMachine->Name(), "VORLANE01");
@@ -849,7 +859,9 @@ TEST_F(DemoStore, AGrantNotGivenIsAWarningOfTheCompletingPage) {
     Next(w);  // properties
     Next(w);  // security log
     ASSERT_EQ(ShownFrame(w), W::FrameSecurityLog);
-    EXPECT_NE(w.Texts[2].Text().find("under which the actuator on VORLANE01 runs permission to access the security event log on DBHOST01?"), std::string::npos);
+    EXPECT_NE(w.Texts[2].Text().find("under which the actuator on VORLANE01 runs permission to access the "
+                                     "security event log on DBHOST01?"),
+              std::string::npos);
     Next(w);  // audit profile
     w.Options[W::OptNone].Value = true;
     Next(w);  // administrator: the right is asked for

@@ -15,24 +15,8 @@ using Wizard = frmAddUserInformationSourceWizard;
 namespace {
 
 // The System Audit window: its System tree, and what the wizard told it.
-class AuditWindow : public ui::FormClass<AuditWindow>, public frame::IAuditSystemWindow {
+class AuditWindow : public support::AuditWindowStub<AuditWindow> {
   public:
-    AuditWindow() : FormClass("frmMDIAuditSystem") {}
-    ui::Form& Window() override { return *this; }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return 0; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { throw std::logic_error("no toolbars"); }
     void UpdateMenus() override { said.push_back("UpdateMenus"); }
     void ToggleTimer(int32_t index, bool on) override {
         said.push_back("ToggleTimer " + std::to_string(index) + (on ? " on" : " off"));
@@ -97,8 +81,9 @@ TEST_F(AddUserInfoSourceTest, StepsPerDirectionWithAndWithoutProperties) {
     // NextPage itself refuses Back on the welcome step.
     EXPECT_THROW(w.NextPage(false), rt::Error);
     ToTypeStep(w);
-    EXPECT_EQ(w.Texts[Wizard::TextQuestion].Text(),
-              "From which application should User Information be collected on QORSERVER (Microsoft Windows)?");
+    EXPECT_EQ(
+        w.Texts[Wizard::TextQuestion].Text(),
+        "From which application should User Information be collected on QORSERVER (Microsoft Windows)?");
     Next(w);
     ASSERT_EQ(w.m_CurrentStep, Wizard::StepProperties);
     ASSERT_NE(w.m_Source, nullptr);
@@ -240,7 +225,7 @@ TEST_F(AddUserInfoSourceTest, CollectScheduleCancelAndFinish) {
     const std::string name = source->ActivePlatformName();
     w.Commands_Click(Wizard::CmdCancel);
     EXPECT_FALSE(w.IsLoaded());
-    EXPECT_TRUE(w.GetProperty("Cancelled").ToBool());
+    EXPECT_TRUE(w.Cancelled());
     EXPECT_EQ(Source("QORSERVER", name), nullptr);
 }
 

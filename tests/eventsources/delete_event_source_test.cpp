@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "EventSourcesTest.h"
-#include "core/clsTreeEx.h"
 #include "core/ErrorFeedback.h"
-#include "rt/Strings.h"
+#include "core/clsTreeEx.h"
 #include "eventsources/frmDelEventSourceWizard.h"
 #include "eventsources/frmRemoveEventSourceSelect.h"
+#include "rt/Strings.h"
 #include "support/NormalModeErrorPath.h"
 
 using namespace eventsourcestest;
@@ -20,27 +20,11 @@ namespace {
 using support::NormalModeEngine;
 
 // A System Audit window that records the updates it is told, with a System tree.
-class RecordingWindow : public ui::FormClass<RecordingWindow>, public frame::IAuditSystemWindow {
+class RecordingWindow : public support::AuditWindowStub<RecordingWindow> {
   public:
-    RecordingWindow() : FormClass("frmMDIAuditSystem") {}
     ui::Ctl<ui::TreeView> Tree{this, "Tree"};
     ui::Ctl<ui::TextBox> Other{this, "Other"};
-    ui::Form& Window() override { return *this; }
     void Form_Load() override { tree.Tree(&*Tree); }
-    void RebindDatabaseEvents() override {}
-    void ViewRefresh(uint8_t) override {}
-    int32_t View() override { return 0; }
-    void SetView(int32_t) override {}
-    int32_t SortCol() override { return 0; }
-    void SetSortCol(int32_t) override {}
-    int16_t SortOrder() override { return 0; }
-    void SetSortOrder(int16_t) override {}
-    int32_t Sortdirection() override { return 0; }
-    void SetSortdirection(int32_t) override {}
-    void SetRegCall(bool) override {}
-    void RedrawGridView() override {}
-    void ResizeControls() override {}
-    ui::ToolBarManager& ToolBars() override { throw std::logic_error("no toolbars"); }
     void UpdateMenus() override { said.push_back("UpdateMenus"); }
     void UpdatePlatformCells(const Src& s) override { said.push_back("UpdatePlatformCells " + s->Name()); }
     void UpdatePlatformImageAndAuditProfile(const Src& s) override {
@@ -131,24 +115,40 @@ TEST_F(DelWizardDeleventmsg, NextAndBackFollowTheTablesOfEachPage) {
         std::vector<int32_t> pages;
     };
     const Case cases[] = {
-        {"the machines page both ways", {4, 5}, "NNBB", {W::PageMachines, W::PageRemovalType, W::PageMachines, W::PageChoose}},
-        {"one source per removal-type page", {1, 2, 3}, "NNNN",
+        {"the machines page both ways",
+         {4, 5},
+         "NNBB",
+         {W::PageMachines, W::PageRemovalType, W::PageMachines, W::PageChoose}},
+        {"one source per removal-type page",
+         {1, 2, 3},
+         "NNNN",
          {W::PageRemovalType, W::PageRemovalType, W::PageRemovalType, W::PageSummary}},
-        {"back through the removal types", {1, 2}, "NNNBBB",
-         {W::PageRemovalType, W::PageRemovalType, W::PageSummary, W::PageRemovalType, W::PageRemovalType, W::PageChoose}},
-        {"apply to all from the second source", {1, 2, 3}, "NNCN",
+        {"back through the removal types",
+         {1, 2},
+         "NNNBBB",
+         {W::PageRemovalType, W::PageRemovalType, W::PageSummary, W::PageRemovalType, W::PageRemovalType,
+          W::PageChoose}},
+        {"apply to all from the second source",
+         {1, 2, 3},
+         "NNCN",
          {W::PageRemovalType, W::PageRemovalType, W::PageRemovalType, W::PageSummary}},
-        {"apply to all leaves by Back", {1, 2, 3}, "NNCB",
+        {"apply to all leaves by Back",
+         {1, 2, 3},
+         "NNCB",
          {W::PageRemovalType, W::PageRemovalType, W::PageRemovalType, W::PageChoose}},
-        {"apply to all, back to the machines page, on again", {4, 5, 1}, "NNNCBN",
+        {"apply to all, back to the machines page, on again",
+         {4, 5, 1},
+         "NNNCBN",
          {W::PageMachines, W::PageRemovalType, W::PageRemovalType, W::PageRemovalType, W::PageMachines,
           W::PageRemovalType}},
-        {"summary, deleting and completing", {2}, "NNNN",
+        {"summary, deleting and completing",
+         {2},
+         "NNNN",
          {W::PageRemovalType, W::PageSummary, W::PageCompleting, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Scenario());
+        StartScenario(Scenario());
         W& w = Open();
         w.m_TestUsesListSelection = true;
         w.Commands_Click(W::CmdNext);
@@ -158,8 +158,12 @@ TEST_F(DelWizardDeleventmsg, NextAndBackFollowTheTablesOfEachPage) {
         for (int32_t i : c.selection) w.ListViews[W::ListSources].ListItems(i).Selected = true;
         for (size_t k = 0; k < c.steps.size(); ++k) {
             switch (c.steps[k]) {
-                case 'N': w.Commands_Click(W::CmdNext); break;
-                case 'B': w.Commands_Click(W::CmdBack); break;
+                case 'N':
+                    w.Commands_Click(W::CmdNext);
+                    break;
+                case 'B':
+                    w.Commands_Click(W::CmdBack);
+                    break;
                 case 'C':
                     w.Checks[0].Value = ui::vbChecked;
                     w.Checks_Click(0);
@@ -284,7 +288,8 @@ TEST_F(DelWizardScenario1, ThePreselectedSourceIsSelectedOnceTheClickHasEnded) {
         ui::DoEvents();
         auto& list = w.ListViews[W::ListSources];
         int selected = 0;
-        for (int32_t i = 1; i <= list.ListItems.Count(); ++i) selected += list.ListItems(i).Selected() ? 1 : 0;
+        for (int32_t i = 1; i <= list.ListItems.Count(); ++i)
+            selected += list.ListItems(i).Selected() ? 1 : 0;
         EXPECT_EQ(selected, c.selected ? 1 : 0);
         EXPECT_EQ(w.Commands[W::CmdNext].Enabled(), c.selected);
         if (c.selected) {
@@ -315,8 +320,7 @@ TEST_F(DelWizardDeleventmsg, MachinesGoOnlyWithAllTheirRemoteSources) {
     const Case cases[] = {
         {"both sources of one machine", {s("Remote Windows 1"), s("Remote Windows 2")}, {"REMOTE01"}},
         {"one of its two sources", {s("Remote Windows 1")}, {}},
-        {"two machines",
-         {s("Remote Windows 3"), s("Remote Windows 4")}, {"REMOTE02", "REMOTE03"}},
+        {"two machines", {s("Remote Windows 3"), s("Remote Windows 4")}, {"REMOTE02", "REMOTE03"}},
         {"a local source", {s("Oracle")}, {}},
         {"nothing selected", {}, {}},
         // The machine's own count ignores case, the selection's does not.
@@ -352,14 +356,16 @@ TEST_F(DelWizardScenario1, ADeletionGoesOnPastAFailingSourceAndReportsBoth) {
     EXPECT_EQ(app->GetAgentByName("Test")->LogPlatformInstances()->Count(), 0);
     EXPECT_EQ(w.Texts[2].Text(), "Deleting '" + oracle->Name() + "'...");
     EXPECT_EQ(w.ProgressBars[0].Value(), 3);
-    EXPECT_EQ(window.said, (std::vector<std::string>{"DeleteGridRows " + server->Name(), "DeleteGridRows " + oracle->Name()}));
+    EXPECT_EQ(window.said, (std::vector<std::string>{"DeleteGridRows " + server->Name(),
+                                                     "DeleteGridRows " + oracle->Name()}));
     w.ShowReport(results);
     EXPECT_EQ(w.Texts[0].Text(),
               "Successfully deleted: \r\n\r\n" + server->Name() + "\r\n" + oracle->Name() + "\r\n");
     const std::string failed = w.Texts[1].Text();
     const std::string line = "Error '91 for '" + realTime->Name() + "': ";
     EXPECT_EQ(failed.rfind("There were errors; not deleted: \r\n\r\n" + line, 0), 0u) << failed;
-    EXPECT_GT(failed.size(), std::string("There were errors; not deleted: \r\n\r\n").size() + line.size() + 2);
+    EXPECT_GT(failed.size(),
+              std::string("There were errors; not deleted: \r\n\r\n").size() + line.size() + 2);
     EXPECT_TRUE(w.Texts[0].Visible());
     EXPECT_TRUE(w.Texts[1].Visible());
     EXPECT_TRUE(w.Pictures[2].Visible());
@@ -377,7 +383,7 @@ TEST_F(DelWizardScenario1, TheReportBoxesFollowWhatHappened) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Scenario());
+        StartScenario(Scenario());
         W& w = Open();
         const int32_t height0 = w.Texts[0].Height(), height1 = w.Texts[1].Height(), top0 = w.Texts[0].Top();
         const int32_t left1 = w.Texts[1].Left(), width1 = w.Texts[1].Width();
@@ -449,7 +455,7 @@ TEST_F(DelWizardUpesproprt, TheSyslogConfigurationIsUpdatedOnceAfterTheRunOutsid
     NormalModeEngine normal;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Scenario());
+        StartScenario(Scenario());
         ErrorFeedback::SetErrorPathEngine(c.normalMode ? &normal : nullptr);
         W& w = Open();
         std::vector<std::pair<Src, int32_t>> entries;
@@ -615,13 +621,16 @@ TEST_F(RemoveDialogDelsysagent, RemovingTheLastSourceOfAMachineWithoutSystemAgen
     };
     const Case cases[] = {
         {"tree", true, false, {"UpdateMenus"}, false},
-        {"grid with the Machine View focused", false, true,
-         {"DeleteGridRows DELSYS01 Microsoft Windows", "DeleteGridRows machine DELSYS01", "UpdateMenus"}, true},
+        {"grid with the Machine View focused",
+         false,
+         true,
+         {"DeleteGridRows DELSYS01 Microsoft Windows", "DeleteGridRows machine DELSYS01", "UpdateMenus"},
+         true},
         {"grid otherwise", false, false, {"DeleteGridRows DELSYS01 Microsoft Windows", "UpdateMenus"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(Scenario());
+        StartScenario(Scenario());
         RecordingWindow::releaseInstance();
         app->Settings()->ClassicMode(c.classic);
         auto machine = app->GetAgentByName("DELSYS01");

@@ -77,7 +77,8 @@ TEST_F(Upesproprt, OkStopsBeforeAnyWrite) {
         bool nameFocused;
     };
     const Case cases[] = {
-        {"value of 256 characters", "Vexil", [](auto& d) { EditRow(d, 0, 5, std::string(256, 'a')); }, 5, false},
+        {"value of 256 characters", "Vexil", [](auto& d) { EditRow(d, 0, 5, std::string(256, 'a')); }, 5,
+         false},
         {"name in use", "Vexil", [](auto& d) { d.Texts[0].Text = "Syslog"; }, 0, true},
         {"name too long", "Vexil", [](auto& d) { d.Texts[0].Text = std::string(65, 'a'); }, 0, true},
     };
@@ -127,7 +128,8 @@ TEST_F(PlatformPropertiesTest, ARequiredEmptyValueAndANeverScheduleOfAUserInform
     EXPECT_TRUE(Loaded());
     EXPECT_EQ(Writes(), std::vector<std::string>{"clsLogPlatformInstance.PropertyValues"});
     ASSERT_EQ(MessageTexts().size(), 1u);
-    EXPECT_EQ(MessageTexts()[0], "First set the Policy Source Collect schedule to a value different than 'Never'.");
+    EXPECT_EQ(MessageTexts()[0],
+              "First set the Policy Source Collect schedule to a value different than 'Never'.");
     EXPECT_EQ(SelectedTab(d), 2);
 }
 
@@ -146,10 +148,11 @@ TEST_F(Credentials, OneOkWritesInItsOrder) {
     EXPECT_TRUE(FakePrompt::instance().fixed);
     d.Commands_Click(frmPlatformProperties::CmdOK);
     EXPECT_FALSE(Loaded());
-    EXPECT_EQ(Writes(), (std::vector<std::string>{
-                            "clsLogPlatformInstance.Rename", "clsLogPlatformInstance.PropertyValues",
-                            "clsSchedule.Save", "clsLogPlatformInstance.AuditProfilePropertyValues",
-                            "clsLogPlatformInstance.ApplyAuditProfile", "clsLogPlatformInstance.StoreCredentials"}));
+    EXPECT_EQ(Writes(),
+              (std::vector<std::string>{
+                  "clsLogPlatformInstance.Rename", "clsLogPlatformInstance.PropertyValues",
+                  "clsSchedule.Save", "clsLogPlatformInstance.AuditProfilePropertyValues",
+                  "clsLogPlatformInstance.ApplyAuditProfile", "clsLogPlatformInstance.StoreCredentials"}));
     auto s = Source(Lab(), "Windows Security");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->PropertyValues()[0], "System");
@@ -191,7 +194,7 @@ TEST_F(Upesproprt, TheSyslogConfigurationFollowsAChangeOfItsSettingsOnly) {
     };
     for (auto c : {Case{5, 1} /* SSH User */, Case{7, 0} /* Facility */}) {
         SCOPED_TRACE(c.row);
-        Start("upesproprt");
+        StartScenario("upesproprt");
         auto& d = Open(Source(Lab(), "Syslog"));
         EditRow(d, 0, c.row, std::string("changed"));
         d.Commands_Click(frmPlatformProperties::CmdOK);
@@ -211,7 +214,8 @@ TEST_F(Upesproprt, TabsAndTheReadOnlyModeOfAnInactiveSource) {
 
     auto& r = Open(Source(Lab(), "Vexil old"));
     EXPECT_FALSE(r.TabStrips[0].Visible());
-    for (int i : {frmPlatformProperties::CmdOK, frmPlatformProperties::CmdEdit, frmPlatformProperties::CmdChange})
+    for (int i :
+         {frmPlatformProperties::CmdOK, frmPlatformProperties::CmdEdit, frmPlatformProperties::CmdChange})
         EXPECT_FALSE(r.Commands[i].Enabled());
     EXPECT_FALSE(r.Texts[0].Enabled());
     EXPECT_FALSE(r.ListViews[0].Enabled());

@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
-#include "support/ConsoleReset.h"
+#include "support/ConsoleTest.h"
 #include "ui/UI.h"
 
 using core::SchedulePage;
@@ -86,13 +86,12 @@ class CollectPageHost : public ui::FormClass<CollectPageHost> {
     }
 };
 
-class SchedulePageTest : public ::testing::Test {
+class SchedulePageTest : public support::ConsoleTest {
   protected:
-    void SetUp() override { support::ResetConsole(); }
     void TearDown() override {
         LoadPageHost::releaseInstance();
         CollectPageHost::releaseInstance();
-        support::ResetConsole();
+        ConsoleTest::TearDown();
     }
     static rt::Date At(int h, int m) { return rt::TimeSerial(h, m, 0); }
     static std::string Items(ui::ComboBox& c) {
@@ -161,10 +160,10 @@ TEST_F(SchedulePageTest, HoursBoxAndHourlyLimit) {
         bool next;
     };
     // Each case starts from an accepted "3".
-    for (auto c : {Case{"23", "23", true}, Case{"24", "24", false}, Case{"0", "3", true}, Case{"-1", "3", true},
-                   Case{"05", "3", true}, Case{"abc", "3", true}, Case{" 7 ", "7", true}, Case{"", "", false},
-                   Case{"2.5", "2.5", true}, Case{"#1", "3", true}, Case{"$1", "3", true},
-                   Case{"&HFFFFFF", "&HFFFFFF", false}}) {
+    for (auto c : {Case{"23", "23", true}, Case{"24", "24", false}, Case{"0", "3", true},
+                   Case{"-1", "3", true}, Case{"05", "3", true}, Case{"abc", "3", true},
+                   Case{" 7 ", "7", true}, Case{"", "", false}, Case{"2.5", "2.5", true},
+                   Case{"#1", "3", true}, Case{"$1", "3", true}, Case{"&HFFFFFF", "&HFFFFFF", false}}) {
         w.Texts[1].Text = "3";
         ASSERT_EQ(w.page.LastHoursText(), "3");
         w.Texts[1].UserSetText(c.typed);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
-#include "core/ChildWindows.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 

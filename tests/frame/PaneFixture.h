@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "FrameFixture.h"
-#include "core/ChildWindows.h"
-#include "core/PolicyDialogs.h"
+#include "contracts/Alerts.h"
+#include "contracts/Audit.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "core/clsTreeEx.h"
 #include "frame/PaneContextMenu.h"
 #include "frame/frmPopup.h"
@@ -65,7 +67,7 @@ class FakeExplorer : public FakeChild<FakeExplorer, frame::IPolicyExplorerWindow
     int32_t node = -1;
 };
 
-class FakeAudit : public FakeChild<FakeAudit, frame::IAuditSystemWindow> {
+class FakeAudit : public FakeChild<FakeAudit, frame::IAuditViewState> {
   public:
     FakeAudit() : FakeChild("frmMDIAuditSystem", "Audit", 1) {}
     void RebindDatabaseEvents() override {}
@@ -113,6 +115,7 @@ class FakeEditor : public ui::Form, public frame::IGroupingPolicyWindow {
 class FakeNewPolicy : public ui::FormClass<FakeNewPolicy>, public frame::INewPolicyDialog {
   public:
     FakeNewPolicy() : FormClass("frmNewPolicy") {}
+    ui::Form& Window() override { return *this; }
     bool Cancelled() override { return cancelled; }
     std::string NewPolicyName() override { return name; }
     std::shared_ptr<vrdeng50::clsPolicy> DuplicatePolicy() override { return duplicate; }
@@ -125,6 +128,7 @@ class FakeSelectAutoPolicy : public ui::FormClass<FakeSelectAutoPolicy>,
                              public frame::ISelectAutoPolicyDialog {
   public:
     FakeSelectAutoPolicy() : FormClass("frmSelectAutoPolicy") {}
+    ui::Form& Window() override { return *this; }
     bool Cancelled() override { return cancelled; }
     std::shared_ptr<vrdeng50::clsPolicy> AutoPolicy() override { return policy; }
     void SetAutoPolicy(std::shared_ptr<vrdeng50::clsPolicy> p) override { policy = std::move(p); }

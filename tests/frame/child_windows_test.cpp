@@ -1,6 +1,7 @@
 // The frame opening and raising its child windows, its two Tools dialogs, the
 // count of open policy editors and the suspension of repainting.
 #include "PaneFixture.h"
+#include "contracts/Policies.h"
 #include "os/Settings.h"
 
 namespace {

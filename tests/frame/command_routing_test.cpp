@@ -6,7 +6,8 @@
 #include <set>
 
 #include "CommandsFixture.h"
-#include "core/FrameDialogs.h"
+#include "contracts/Machines.h"
+#include "contracts/Users.h"
 #include "core/frmError.h"
 #include "frame/ToolTable.h"
 
@@ -170,6 +171,7 @@ TEST_F(Routing, ThePolicyTreeMarkOutlivesTheFocus) {
 class FakeUpgrade : public ui::FormClass<FakeUpgrade>, public frame::IUpgradeWindow {
   public:
     FakeUpgrade() : FormClass("frmUpgrade") {}
+    ui::Form& Window() override { return *this; }
     void SetActions(std::vector<std::shared_ptr<vrdeng50::clsUpgradeAction>> a) override { actions = a; }
     std::vector<std::shared_ptr<vrdeng50::clsUpgradeAction>> actions;
 };

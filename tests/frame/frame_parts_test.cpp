@@ -1,4 +1,6 @@
 #include "FrameFixture.h"
+#include "contracts/Audit.h"
+#include "contracts/Policies.h"
 #include "frame/frmDragOverScroll.h"
 #include "frame/frmResources.h"
 

@@ -1,5 +1,6 @@
 // The frame's policy commands on the pane trees, with the roles of the scenario users.
 #include "PaneFixture.h"
+#include "contracts/Policies.h"
 #include "core/PolicyPublic.h"
 
 namespace {

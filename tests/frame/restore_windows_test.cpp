@@ -1,6 +1,7 @@
 // Window layouts that survive a restart: the frame stores them when it closes
 // and reopens the windows after the next logon.
 #include "PaneFixture.h"
+#include "contracts/Policies.h"
 #include "os/Settings.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "CommandsFixture.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "frame/ToolTableLayout.h"
 
 namespace {

@@ -1,4 +1,6 @@
 #include "FrameFixture.h"
+#include "contracts/Policies.h"
+#include "contracts/Users.h"
 #include "os/Settings.h"
 
 namespace {

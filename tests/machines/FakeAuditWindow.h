@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ChildWindows.h"
+#include "core/WindowRegistry.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
-#include "ui/UI.h"
 #include "support/AuditWindowStub.h"
+#include "ui/UI.h"
 
 namespace machinestest {
 

@@ -17,22 +17,18 @@
 #include "os/KeyStore.h"
 #include "os/Registry.h"
 #include "rt/Error.h"
-#include "support/ConsoleReset.h"
+#include "support/ConsoleTest.h"
 #include "ui/UI.h"
 
 namespace machinestest {
 
-class MachinesTest : public ::testing::Test {
+class MachinesTest : public support::ConsoleTest {
   protected:
     void SetUp() override {
-        support::ResetConsole();
+        ConsoleTest::SetUp();
         core::BindEngineToEventLoop();
-        app = vrdeng50::clsApplication::Create();
-        app->UnitTestMode(true);
-        app->StartUnitTestScenario("/opt/vorlane", Scenario(), "", "");
-        PublicsVrdgui::Application = app;
+        StartScenario(Scenario());
     }
-    void TearDown() override { support::ResetConsole(); }
     virtual std::string Scenario() const { return "scenariobig"; }
 
     // The engine's later events are kept back instead of reaching the loop
@@ -54,10 +50,6 @@ class MachinesTest : public ::testing::Test {
     static void Pump(int turns = 3) {
         for (int i = 0; i < turns; ++i) ui::DoEvents();
     }
-    // The failures the error path reported (logged on the engine).
-    size_t Reported() const { return app->ErrorLog().size(); }
-
-    std::shared_ptr<vrdeng50::clsApplication> app;
     std::vector<std::function<void()>> held;
 };
 

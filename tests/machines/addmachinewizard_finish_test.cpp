@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "MachinesTest.h"
-#include "core/ChildWindows.h"
+#include "core/WindowRegistry.h"
 #include "machines/frmAddMachineWizard.h"
 #include "support/AuditWindowStub.h"
 
@@ -82,9 +82,9 @@ TEST_F(AddMachineWizardFinish, CompletingPageOfAManualInstall) {
     EXPECT_TRUE(w->Commands[21].Visible());
     EXPECT_TRUE(w->Labels[14].Visible());
     EXPECT_FALSE(w->ListViews[7].Visible());
-    EXPECT_EQ(Settings(), (std::vector<std::string>{"Audited Machine:", "\tNEWPOP1", "Event Source:",
-                                                    "\tMicrosoft Windows", "Point-of-Presence:", "\tNEWPOP1",
-                                                    "Port:", "\t5992"}));
+    EXPECT_EQ(Settings(), (std::vector<std::string>{"Audited Machine:", "\tNEWPOP1",
+                                                    "Event Source:", "\tMicrosoft Windows",
+                                                    "Point-of-Presence:", "\tNEWPOP1", "Port:", "\t5992"}));
     // Back captions Next again.
     w->Commands_Click(0);
     EXPECT_EQ(w->Commands[1].Caption(), "&Next >");

@@ -8,8 +8,7 @@
 
 #include "FakeAuditWindow.h"
 #include "MachinesTest.h"
-#include "core/AddEventSourceWizardDialog.h"
-#include "core/ChildWindows.h"
+#include "contracts/EventSources.h"
 #include "frame/frmMain.h"
 #include "machines/frmAddMachineWizard.h"
 #include "os/Associations.h"

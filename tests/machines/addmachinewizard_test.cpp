@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "MachinesTest.h"
-#include "core/ChildWindows.h"
+#include "contracts/Machines.h"
 #include "machines/frmAddMachineWizard.h"
 #include "machines/frmDNSReport.h"
 
@@ -89,16 +89,13 @@ TEST_F(AddMachineWizardTest, LoadShowsTheWelcomePageAndTheMachineTypes) {
 
 TEST_F(AddMachineWizardTest, ThreePathsToEventSourceTypesAndBackAgain) {
     struct Case {
-        int option;        // point of presence
-        bool automatic;    // install type on New Point of Presence
+        int option;      // point of presence
+        bool automatic;  // install type on New Point of Presence
         std::vector<int32_t> pages;
     };
     const Case cases[] = {
-        {0, false, {7, 21}},
-        {1, false, {7, 21}},
-        {6, false, {7, 12, 21}},
-        {7, false, {7, 12, 21}},
-        {6, true, {7, 12, 25, 30}},
+        {0, false, {7, 21}},     {1, false, {7, 21}},        {6, false, {7, 12, 21}},
+        {7, false, {7, 12, 21}}, {6, true, {7, 12, 25, 30}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
@@ -133,10 +130,10 @@ TEST_F(AddMachineWizardTest, BackTargetsByPageAndOptions) {
         int32_t to;
     };
     const Case cases[] = {
-        {14, 0, 5, 4},   {6, 0, 5, 14},  {7, 0, 5, 6},   {12, 6, 5, 7},  {25, 6, 4, 12}, {27, 6, 4, 25},
-        {30, 6, 4, 25},  {31, 6, 4, 30}, {34, 6, 4, 31}, {36, 6, 4, 31}, {37, 6, 4, 36}, {40, 6, 4, 36},
-        {21, 0, 5, 7},   {21, 1, 5, 7},  {21, 6, 4, 40}, {21, 7, 4, 40}, {21, 6, 5, 12}, {21, 7, 5, 12},
-        {9, 0, 5, 21},
+        {14, 0, 5, 4},  {6, 0, 5, 14},  {7, 0, 5, 6},   {12, 6, 5, 7},  {25, 6, 4, 12},
+        {27, 6, 4, 25}, {30, 6, 4, 25}, {31, 6, 4, 30}, {34, 6, 4, 31}, {36, 6, 4, 31},
+        {37, 6, 4, 36}, {40, 6, 4, 36}, {21, 0, 5, 7},  {21, 1, 5, 7},  {21, 6, 4, 40},
+        {21, 7, 4, 40}, {21, 6, 5, 12}, {21, 7, 5, 12}, {9, 0, 5, 21},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " option " << c.option << " install " << c.install);
@@ -151,7 +148,8 @@ TEST_F(AddMachineWizardTest, BackTargetsByPageAndOptions) {
 }
 
 TEST_F(AddMachineWizardTest, NothingMovesWhileInstalling) {
-    for (int32_t p : {4, 14, 6, 7, 12, 25, 27, 21, 9, 30, 31, 34, 36, 37, 40, 43}) w->Frames[p].Visible = p == 43;
+    for (int32_t p : {4, 14, 6, 7, 12, 25, 27, 21, 9, 30, 31, 34, 36, 37, 40, 43})
+        w->Frames[p].Visible = p == 43;
     Next();
     EXPECT_EQ(Page(), 43);
     Back();
@@ -311,7 +309,8 @@ TEST_F(AddMachineWizardTest, AFailedBrowseGivesTheButtonsAndTheDomainBoxBack) {
     const size_t before = Reported();
     w->Checks[1].Value = ui::vbChecked;
     EXPECT_GT(Reported(), before);
-    for (auto* c : std::vector<ui::Control*>{&w->Commands[0], &w->Commands[2], &w->Combos[1], &w->ListViews[1]})
+    for (auto* c :
+         std::vector<ui::Control*>{&w->Commands[0], &w->Commands[2], &w->Combos[1], &w->ListViews[1]})
         EXPECT_TRUE(c->Enabled()) << c->FullName();
     EXPECT_TRUE(core::HourglassStack().empty());
 }
@@ -337,10 +336,10 @@ TEST_F(AddMachineWizardTest, TheDNSCheckReportsThreeKinds) {
 
 TEST_F(AddMachineWizardTest, MachinesPageTabOrder) {
     ToMachines("Microsoft Windows", {});
-    std::vector<ui::Control*> order = {&w->Texts[0],     &w->Commands[4], &w->ListViews[2], &w->Commands[8],
-                                       &w->Commands[9],  &w->Commands[3], &w->Commands[5],  &w->Checks[1],
-                                       &w->Combos[1],    &w->ListViews[1], &w->Commands[6], &w->Commands[7],
-                                       &w->Commands[1],  &w->Commands[0], &w->Commands[2],  &w->Checks[0]};
+    std::vector<ui::Control*> order = {&w->Texts[0],    &w->Commands[4],  &w->ListViews[2], &w->Commands[8],
+                                       &w->Commands[9], &w->Commands[3],  &w->Commands[5],  &w->Checks[1],
+                                       &w->Combos[1],   &w->ListViews[1], &w->Commands[6],  &w->Commands[7],
+                                       &w->Commands[1], &w->Commands[0],  &w->Commands[2],  &w->Checks[0]};
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1]->TabIndex(), order[i]->TabIndex()) << order[i]->FullName();
     EXPECT_EQ(w->Commands[1].TabIndex(), 13);
@@ -371,6 +370,23 @@ TEST_F(AddMachineWizardTest, ChoiceMaskEnablesThePointsOfPresence) {
     EXPECT_FALSE(w->Checks[1].Enabled());
 }
 
+TEST_F(AddMachineWizardTest, AnExistingActuatorNamedWithLettersBeyondASCIICollects) {
+    // The wizard takes the chosen name in upper case; the server still has to find the machine.
+    auto os = app->OSTypes()->ItemByName("Microsoft Windows");
+    app->AgentsRoot()->Agents()->Add("zürich", "10.10.7.1", 5992, vrdeng50::agtActuator, os, "");
+    ToPointOfPresence("Microsoft Windows", {"NEWHOST01"});
+    auto& box = w->Combos[2];
+    ASSERT_GE(box.FindExact("zürich"), 0);
+    box.ListIndex = box.FindExact("zürich");
+    w->Options[1].Value = true;
+    Next();
+    ASSERT_EQ(Page(), W::PageEventSourceTypes);
+    auto host = w->m_AuditedHosts ? w->m_AuditedHosts->FirstItem() : nullptr;
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->AgentMachine());
+    EXPECT_EQ(host->AgentMachine()->Name(), "zürich");
+}
+
 TEST_F(AddMachineWizardTest, PointOfPresenceListKeepsItsPorts) {
     ToPointOfPresence("Microsoft Windows", {"A", "B"});
     w->Options[7].Value = true;
@@ -399,8 +415,8 @@ TEST_F(AddMachineWizardTest, PortTestAndFreePortSearch) {
     struct Case {
         const char* host;
         const char* port;
-        bool answered;     // TestIPAndPort
-        const char* after; // the port box after Find free Port
+        bool answered;      // TestIPAndPort
+        const char* after;  // the port box after Find free Port
     };
     const Case cases[] = {
         {"NEWHOST01", "5400", true, "23000"},  // taken: the range search
@@ -501,9 +517,10 @@ TEST_F(AddMachineWizardTest, LabelEditsByList) {
         bool refused;
     };
     const Case cases[] = {
-        {4, "Host-01", false}, {4, "HOST_01", true},    {4, "ABCDEFGHIJKLMNOPQ", true}, {4, "", true},
-        {6, "1", false},       {6, "65535", false},     {6, "0080", false},            {6, "0", true},
-        {6, "65536", true},    {6, "80a", true},        {6, "", true},
+        {4, "Host-01", false}, {4, "HOST_01", true}, {4, "ABCDEFGHIJKLMNOPQ", true},
+        {4, "", true},         {6, "1", false},      {6, "65535", false},
+        {6, "0080", false},    {6, "0", true},       {6, "65536", true},
+        {6, "80a", true},      {6, "", true},
     };
     for (const auto& c : cases) {
         bool cancel = false;
@@ -578,9 +595,10 @@ TEST_F(AddMachineWizardTest, PlaceholdersFollowTheSelection) {
     w->UpdatePlaceHolders(w->Frames[W::PagePointOfPresence]);
     EXPECT_EQ(w->Texts[1].Text(), "Which machine should facilitate auditing of ?");
     w->UpdatePlaceHolders(w->Frames[W::PageInstallAccount]);
-    EXPECT_EQ(w->Labels[75].Caption(),
-              "Specify name and password for an account with local administrator permissions on  and then click "
-              "Next.");
+    EXPECT_EQ(
+        w->Labels[75].Caption(),
+        "Specify name and password for an account with local administrator permissions on  and then click "
+        "Next.");
     ToMachines("Microsoft Windows", {"A", "B"});
     w->UpdatePlaceHolders(w->Frames[W::PageEventSourceTypes]);
     EXPECT_EQ(w->Texts[5].Text(), "Which application(s) do you want to audit on A, B?");

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MachinesTest.h"
-#include "core/ChildWindows.h"
+#include "core/WindowRegistry.h"
 #include "core/frmLog.h"
 #include "engine/Agents.h"
 #include "engine/Network.h"

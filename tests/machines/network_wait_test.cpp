@@ -11,7 +11,7 @@
 
 #include "core/EngineEvents.h"
 #include "engine/Engine.h"
-#include "support/ConsoleReset.h"
+#include "support/ConsoleTest.h"
 #include "support/StoreTemplate.h"
 #include "support/TempDir.h"
 #include "ui/UI.h"
@@ -39,12 +39,13 @@ class HeldConnector : public vrdeng50::NetworkConnector {
     bool open = false;
 };
 
-class NetworkWait : public ::testing::Test {
+class NetworkWait : public support::ConsoleTest {
   protected:
+    NetworkWait() : ConsoleTest("vorlane-wait") {}
     void SetUp() override {
-        support::ResetConsole();
+        ConsoleTest::SetUp();
         auto& store = support::StoreTemplate::Get();
-        app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store.CopyTo(dir.path())});
+        app = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store.CopyTo(dir_.path())});
         app->Logon("qorroot", store.RootPassword());
         connector = std::make_shared<HeldConnector>();
         vrdeng50::SetNetworkConnector(connector);
@@ -55,10 +56,8 @@ class NetworkWait : public ::testing::Test {
     }
     void TearDown() override {
         connector->Open();
-        support::ResetConsole();
+        ConsoleTest::TearDown();
     }
-    support::TempDir dir{"vorlane-wait"};
-    std::shared_ptr<vrdeng50::clsApplication> app;
     std::shared_ptr<HeldConnector> connector;
 };
 

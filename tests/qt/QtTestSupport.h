@@ -1,13 +1,22 @@
 // Helpers of the view's tests: a clock that only moves when a test moves it,
-// a bounded pump, widget look-up, and drivers for modal loops that can never hang.
+// a bounded pump, widget look-up (the view's widget of a model control, by
+// kind), a person's picks in lists, and drivers for modal loops that can never hang.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
@@ -77,6 +86,40 @@ inline void PassTime(int64_t ms) {
 template <class W>
 W* WidgetAs(ui::Control& c) {
     return qobject_cast<W*>(qtview::WidgetOf(c));
+}
+
+// The widgets of the common controls; nullptr while a control shows none.
+inline QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
+inline QLineEdit* Box(ui::TextBox& t) { return WidgetAs<QLineEdit>(t); }
+inline QRadioButton* Radio(ui::OptionButton& o) { return WidgetAs<QRadioButton>(o); }
+inline QComboBox* List(ui::ComboBox& c) { return WidgetAs<QComboBox>(c); }
+inline QTableView* Table(ui::VSFlexGrid& g) { return WidgetAs<QTableView>(g); }
+inline QTreeWidget* Tree(ui::ListView& l) { return WidgetAs<QTreeWidget>(l); }
+
+// The text a label shows, "<no label>" while it shows none.
+inline QString Text(ui::Label& l) {
+    auto* w = WidgetAs<QLabel>(l);
+    return w ? w->text() : QString("<no label>");
+}
+
+// Clicks a row of a list (the first is 1), as a person does.
+inline void ClickRow(ui::ListView& l, int row) {
+    QTreeWidget* t = Tree(l);
+    ASSERT_NE(t, nullptr);
+    ASSERT_GE(t->topLevelItemCount(), row) << l.ListItems.Count() << " rows in the list";
+    QTreeWidgetItem* item = t->topLevelItem(row - 1);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
+}
+
+// Picks an entry of a drop-down list with the keyboard, as a person does.
+inline void PickWithKeys(QComboBox* list, const QString& entry) {
+    ASSERT_NE(list, nullptr);
+    const int want = list->findText(entry);
+    ASSERT_GE(want, 0) << entry.toStdString();
+    list->setFocus();
+    while (list->currentIndex() < want) QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > want) QTest::keyClick(list, Qt::Key_Up);
 }
 
 // Runs fn once the next event loop (a modal form's, a message box's) is

@@ -9,6 +9,7 @@
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
+#include "contracts/EventSources.h"
 #include "core/BusyStack.h"
 #include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizard.h"
@@ -32,7 +33,8 @@ class AddEventSourceWizardDesktop : public ::testing::Test {
     void Walk(const std::string& machine, const std::function<void(W&)>& inside) {
         frmMain& frame = console_.StartAndLogOn();
         ASSERT_TRUE(frame.OpenSystemAuditView(0, false, false));
-        ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+        ASSERT_TRUE(PumpUntil(
+            [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
         auto& audit = frmMDIAuditSystem::instance();
         ui::VSFlexGrid& g = audit.GridViews[0];
         const int32_t row = g.FindRow(machine, -1, 1);
@@ -110,7 +112,8 @@ TEST_F(AddEventSourceWizardDesktop, ALocalSourceToTheCompletingPage) {
     });
     auto machine = core::App().GetAgentByName("VORLANE01");
     bool made = false;
-    for (auto& s : machine->LogPlatformInstances()->Items()) made = made || s->ActivePlatformName() == "Microsoft Windows 2";
+    for (auto& s : machine->LogPlatformInstances()->Items())
+        made = made || s->ActivePlatformName() == "Microsoft Windows 2";
     EXPECT_TRUE(made);
 }
 
@@ -120,7 +123,8 @@ TEST_F(AddEventSourceWizardDesktop, ARemoteSourceToTheUnsuccessfulPage) {
         ASSERT_TRUE(Shown(w, W::FrameMachine));
         auto& machines = w.ListViews[0];
         for (int32_t i = 1; i <= machines.ListItems.Count(); ++i)
-            if (machines.ListItems(i).Text() == "DBHOST01 (via VORLANE01)") machines.SelectedItem = machines.ListItems(i);
+            if (machines.ListItems(i).Text() == "DBHOST01 (via VORLANE01)")
+                machines.SelectedItem = machines.ListItems(i);
         Next(w);
         ASSERT_TRUE(Shown(w, W::FrameType));
         ASSERT_TRUE(w.m_IsRemoteEvtSrc);

@@ -17,8 +17,9 @@
 
 #include "ConsoleSession.h"
 #include "LoopbackResolver.h"
+#include "contracts/EventSources.h"
+#include "contracts/Machines.h"
 #include "core/BusyStack.h"
-#include "core/ChildWindows.h"
 #include "eventsources/frmAddEventSourceWizard.h"
 #include "machines/frmAddMachineWizard.h"
 

@@ -22,7 +22,7 @@
 namespace qtconsole {
 namespace {
 
-QTableView* Table(ui::VSFlexGrid& g) { return WidgetAs<QTableView>(g); }
+using qttest::Table;
 
 // The middle of a grid cell in its table's viewport.
 QPoint CellCenter(ui::VSFlexGrid& g, int32_t row, int32_t col) {
@@ -58,7 +58,8 @@ class AuditGrid : public ::testing::Test {
   protected:
     frmMDIAuditSystem& Open(frmMain& frame, int view) {
         EXPECT_TRUE(frame.OpenSystemAuditView(view, false, false));
-        EXPECT_TRUE(PumpUntil([&] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
         Pump();
         auto& w = frmMDIAuditSystem::instance();
         w.GridViews[view].SetFocus();
@@ -76,8 +77,10 @@ class AuditGrid : public ::testing::Test {
                   [&] {
                       if (QWidget* modal = QApplication::activeModalWidget(); modal && !PopupUp()) {
                           std::string text = modal->windowTitle().toStdString();
-                          if (auto* box = qobject_cast<QMessageBox*>(modal)) text += ": " + box->text().toStdString();
-                          for (auto* l : modal->findChildren<QLabel*>()) text += " | " + l->text().toStdString();
+                          if (auto* box = qobject_cast<QMessageBox*>(modal))
+                              text += ": " + box->text().toStdString();
+                          for (auto* l : modal->findChildren<QLabel*>())
+                              text += " | " + l->text().toStdString();
                           ADD_FAILURE() << "a window instead of the menu: " << text;
                           CloseEverything();
                           return;

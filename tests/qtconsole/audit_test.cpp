@@ -13,10 +13,11 @@
 namespace qtconsole {
 namespace {
 
-constexpr const char* kViewTools[] = {"ID_VIEW_MACHINEVIEW", "ID_VIEW_EVENTSOURCEVIEW", "ID_VIEW_DATABASEVIEW"};
-constexpr const char* kViewNames[] = {"machine", "eventsource", "database"};
+using qttest::Table;
 
-QTableView* Table(ui::VSFlexGrid& g) { return WidgetAs<QTableView>(g); }
+constexpr const char* kViewTools[] = {"ID_VIEW_MACHINEVIEW", "ID_VIEW_EVENTSOURCEVIEW",
+                                      "ID_VIEW_DATABASEVIEW"};
+constexpr const char* kViewNames[] = {"machine", "eventsource", "database"};
 
 // The first view through the View menu as a person picks it, the others
 // through the same command of the frame.
@@ -25,7 +26,8 @@ void OpenView(frmMain& frame, int view, bool byMenu) {
         ASSERT_TRUE(PickMenuEntry(frame, "ID_mnuVIEW", kViewTools[view]));
     else
         ASSERT_TRUE(frame.OpenSystemAuditView(view, false, false));
-    ASSERT_TRUE(PumpUntil([&] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
     Pump();
 }
 
@@ -51,7 +53,8 @@ TEST_F(AuditWindow, ThreeViewsFromTheViewMenuOnTheDemoStoreAndScenarioBig) {
     for (int view : {0, 1, 2}) {
         OpenView(frame, view, false);
         EXPECT_GT(frmMDIAuditSystem::instance().GridViews[view].Rows(), 2);
-        EXPECT_TRUE(SaveScreenshot(frmMDIAuditSystem::instance(), std::string("audit_big_") + kViewNames[view]));
+        EXPECT_TRUE(
+            SaveScreenshot(frmMDIAuditSystem::instance(), std::string("audit_big_") + kViewNames[view]));
     }
 }
 
@@ -65,9 +68,9 @@ TEST_F(AuditWindow, AHeaderClickSorts) {
     ASSERT_NE(table, nullptr);
     QHeaderView* header = table->horizontalHeader();
     const int col = 1;
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
-                             header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2));
     Pump();
     EXPECT_EQ(w.SortCol(), col);
     EXPECT_EQ(w.SortOrder(), 1);
@@ -142,7 +145,8 @@ TEST_F(AuditWindow, MachineViewAfterAMachineMovedToAnotherGroup) {
     w.MoveToGroup(machine, target);
     Pump();
     int32_t found = 0;
-    for (int32_t r = g.FindRow(machine->Name(), -1, 1); r != -1; r = g.FindRow(machine->Name(), r + 1, 1), ++found)
+    for (int32_t r = g.FindRow(machine->Name(), -1, 1); r != -1;
+         r = g.FindRow(machine->Name(), r + 1, 1), ++found)
         EXPECT_EQ(g.TextMatrix(r, 0), target->Name()) << "row " << r;
     EXPECT_GT(found, 0);
     EXPECT_GE(g.Rows(), rows - 1);

@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "ConsoleSession.h"
-#include "core/BatchDefineDialog.h"
+#include "contracts/Machines.h"
 #include "core/frmLog.h"
 #include "engine/Network.h"
 #include "machines/frmBatchDefine.h"
@@ -22,10 +22,9 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Button;
 using qttest::Pump;
 using qttest::WidgetAs;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
 
 class BatchAndSuggestions : public ::testing::Test {
   protected:

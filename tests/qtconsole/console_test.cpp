@@ -22,16 +22,11 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Box;
+using qttest::Button;
 using qttest::Pump;
+using qttest::Text;
 using qttest::WidgetAs;
-
-QString Text(ui::Label& l) {
-    auto* w = WidgetAs<QLabel>(l);
-    return w ? w->text() : QString("<no label>");
-}
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
-QLineEdit* Box(ui::TextBox& t) { return WidgetAs<QLineEdit>(t); }
 
 class ConsoleTest : public ::testing::Test {
   protected:

@@ -12,8 +12,8 @@
 #include "ConsoleSession.h"
 #include "databases/frmAddEventSourceToDB.h"
 #include "databases/frmAddGemDb.h"
-#include "databases/frmDelGEMDBWizard.h"
 #include "databases/frmDBProperties.h"
+#include "databases/frmDelGEMDBWizard.h"
 #include "databases/frmLoadDBWizard.h"
 #include "databases/frmSelectAutoPolicy.h"
 #include "databases/frmSetSchedules.h"
@@ -24,10 +24,9 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Box;
+using qttest::Button;
 using qttest::WidgetAs;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
-QLineEdit* Box(ui::TextBox& t) { return WidgetAs<QLineEdit>(t); }
 
 // The dialog is up and its first activation (which lets events run while it
 // reads the server) has shown the database.
@@ -57,10 +56,11 @@ TEST_F(DatabasesTest, AddGemDatabaseThroughItsBoxes) {
         const QString defaultPath = path->text();
         EXPECT_FALSE(defaultPath.isEmpty());
         // The blank vanishes, the hyphen is refused; the rule is told once.
-        When rule([] { return MessageBoxUp() != nullptr; }, [&] {
-            EXPECT_TRUE(MessageBoxUp()->text().contains("starts with a letter"));
-            Click(MessageBoxUp()->button(QMessageBox::Ok));
-        });
+        When rule([] { return MessageBoxUp() != nullptr; },
+                  [&] {
+                      EXPECT_TRUE(MessageBoxUp()->text().contains("starts with a letter"));
+                      Click(MessageBoxUp()->button(QMessageBox::Ok));
+                  });
         TypeInto(name, "Audit 2-x");
         EXPECT_TRUE(rule.Done());
         EXPECT_EQ(name->text(), "Audit2x");
@@ -69,12 +69,13 @@ TEST_F(DatabasesTest, AddGemDatabaseThroughItsBoxes) {
         TypeInto(path, "other/place");
         EXPECT_TRUE(SaveScreenshot(d, "add_gem_database"));
         // The changed path is asked about; No puts the default back.
-        When question([] { return MessageBoxUp() != nullptr; }, [&] {
-            QMessageBox* box = MessageBoxUp();
-            EXPECT_TRUE(box->text().contains("change the default database path"));
-            EXPECT_TRUE(SaveScreenshot(box, "add_gem_database_path_question"));
-            Click(box->button(QMessageBox::No));
-        });
+        When question([] { return MessageBoxUp() != nullptr; },
+                      [&] {
+                          QMessageBox* box = MessageBoxUp();
+                          EXPECT_TRUE(box->text().contains("change the default database path"));
+                          EXPECT_TRUE(SaveScreenshot(box, "add_gem_database_path_question"));
+                          Click(box->button(QMessageBox::No));
+                      });
         Click(Button(d.Commands[frmAddGemDb::CommandOK]));
         EXPECT_TRUE(question.Done());
         EXPECT_EQ(path->text(), defaultPath);
@@ -173,7 +174,6 @@ TEST_F(DatabasesTest, DatabasePropertiesWithATabSwitch) {
     EXPECT_FALSE(d.IsLoaded());
 }
 
-
 // The Load Database Wizard on GEM2 (load schedule Never: the collect and policy
 // pages come), page by page through its buttons, then the errors page of a load
 // the server refuses (the database went meanwhile).
@@ -183,35 +183,38 @@ TEST_F(DatabasesTest, LoadDatabaseWizardEveryPageAndTheErrorsPage) {
     auto& d = W::instance();
     auto gem2 = Databases()->Item("GEM2");
     ASSERT_NE(gem2, nullptr);
-    When up([&] { return ModalUp<W>(); }, [&] {
-        EXPECT_EQ(d.m_CurrentPage, W::PageWelcome);
-        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_welcome"));
-        const std::pair<int32_t, const char*> pages[] = {{W::PageDatabase, "load_wizard_database"},
-                                                         {W::PagePeriod, "load_wizard_period"},
-                                                         {W::PageCollect, "load_wizard_collect"},
-                                                         {W::PagePolicy, "load_wizard_policy"}};
-        for (auto [page, shot] : pages) {
-            Click(Button(d.Commands[W::CommandNext]));
-            EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == page; })) << shot;
-            EXPECT_TRUE(SaveScreenshot(d, shot));
-        }
-        // The tree shows greyed pictures until Fixed is chosen.
-        auto firstImage = [&] { return d.TreeViews[0].Nodes.Count() ? d.TreeViews[0].Nodes(1).Image().ToLong() : 0; };
-        const auto greyed = firstImage();
-        Click(WidgetAs<QRadioButton>(d.PolicyOptions[W::PolicyFixed]));
-        EXPECT_TRUE(PumpUntil([&] { return firstImage() != greyed; }));
-        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_policy_fixed"));
-        Click(WidgetAs<QRadioButton>(d.PolicyOptions[W::PolicyNewest]));
-        Click(Button(d.Commands[W::CommandNext]));
-        EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == W::PageSummary; }));
-        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_summary"));
-        Databases()->Remove("GEM2");
-        Click(Button(d.Commands[W::CommandNext]));
-        EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == W::PageErrors; }));
-        EXPECT_FALSE(WidgetAs<QLabel>(d.Labels[36])->text().isEmpty());
-        EXPECT_TRUE(SaveScreenshot(d, "load_wizard_errors"));
-        Click(Button(d.Commands[W::CommandNext]));  // Finish
-    });
+    When up([&] { return ModalUp<W>(); },
+            [&] {
+                EXPECT_EQ(d.m_CurrentPage, W::PageWelcome);
+                EXPECT_TRUE(SaveScreenshot(d, "load_wizard_welcome"));
+                const std::pair<int32_t, const char*> pages[] = {{W::PageDatabase, "load_wizard_database"},
+                                                                 {W::PagePeriod, "load_wizard_period"},
+                                                                 {W::PageCollect, "load_wizard_collect"},
+                                                                 {W::PagePolicy, "load_wizard_policy"}};
+                for (auto [page, shot] : pages) {
+                    Click(Button(d.Commands[W::CommandNext]));
+                    EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == page; })) << shot;
+                    EXPECT_TRUE(SaveScreenshot(d, shot));
+                }
+                // The tree shows greyed pictures until Fixed is chosen.
+                auto firstImage = [&] {
+                    return d.TreeViews[0].Nodes.Count() ? d.TreeViews[0].Nodes(1).Image().ToLong() : 0;
+                };
+                const auto greyed = firstImage();
+                Click(WidgetAs<QRadioButton>(d.PolicyOptions[W::PolicyFixed]));
+                EXPECT_TRUE(PumpUntil([&] { return firstImage() != greyed; }));
+                EXPECT_TRUE(SaveScreenshot(d, "load_wizard_policy_fixed"));
+                Click(WidgetAs<QRadioButton>(d.PolicyOptions[W::PolicyNewest]));
+                Click(Button(d.Commands[W::CommandNext]));
+                EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == W::PageSummary; }));
+                EXPECT_TRUE(SaveScreenshot(d, "load_wizard_summary"));
+                Databases()->Remove("GEM2");
+                Click(Button(d.Commands[W::CommandNext]));
+                EXPECT_TRUE(PumpUntil([&] { return d.m_CurrentPage == W::PageErrors; }));
+                EXPECT_FALSE(WidgetAs<QLabel>(d.Labels[36])->text().isEmpty());
+                EXPECT_TRUE(SaveScreenshot(d, "load_wizard_errors"));
+                Click(Button(d.Commands[W::CommandNext]));  // Finish
+            });
     d.Database(gem2);
     d.Show(ui::vbModal, &frame);
     EXPECT_TRUE(up.Done());
@@ -222,18 +225,20 @@ TEST_F(DatabasesTest, LoadDatabaseWizardEveryPageAndTheErrorsPage) {
 TEST_F(DatabasesTest, SelectAutomaticPolicyRefusesAMomentTooEarly) {
     frmMain& frame = console_.StartAndLogOn();
     auto& d = frmSelectAutoPolicy::instance();
-    When up([&] { return ModalUp<frmSelectAutoPolicy>(); }, [&] {
-        d.DTPickers[frmSelectAutoPolicy::PickerDate].Value = rt::DateSerial(1960, 1, 1);
-        When refused([] { return MessageBoxUp() != nullptr; }, [&] {
-            EXPECT_TRUE(SaveScreenshot(MessageBoxUp(), "select_auto_policy_refused"));
-            Click(MessageBoxUp()->button(QMessageBox::Ok));
-        });
-        Click(Button(d.Commands[frmSelectAutoPolicy::CommandOK]));
-        EXPECT_TRUE(refused.Done());
-        EXPECT_TRUE(d.IsLoaded());
-        EXPECT_TRUE(SaveScreenshot(d, "select_auto_policy"));
-        Click(Button(d.Commands[frmSelectAutoPolicy::CommandCancel]));
-    });
+    When up([&] { return ModalUp<frmSelectAutoPolicy>(); },
+            [&] {
+                d.DTPickers[frmSelectAutoPolicy::PickerDate].Value = rt::DateSerial(1960, 1, 1);
+                When refused([] { return MessageBoxUp() != nullptr; },
+                             [&] {
+                                 EXPECT_TRUE(SaveScreenshot(MessageBoxUp(), "select_auto_policy_refused"));
+                                 Click(MessageBoxUp()->button(QMessageBox::Ok));
+                             });
+                Click(Button(d.Commands[frmSelectAutoPolicy::CommandOK]));
+                EXPECT_TRUE(refused.Done());
+                EXPECT_TRUE(d.IsLoaded());
+                EXPECT_TRUE(SaveScreenshot(d, "select_auto_policy"));
+                Click(Button(d.Commands[frmSelectAutoPolicy::CommandCancel]));
+            });
     d.Show(ui::vbModal, &frame);
     EXPECT_TRUE(up.Done());
 }
@@ -254,11 +259,12 @@ TEST_F(DatabasesTest, DeleteGemDatabaseWizardPageByPageAndAFailedRun) {
         for (int32_t page : {frmDelGEMDBWizard::PageDatabase, frmDelGEMDBWizard::PageSources,
                              frmDelGEMDBWizard::PageSummary}) {
             next(*w);
-            if (page == frmDelGEMDBWizard::PageSources && w->GetCurrentPage() != page) continue;  // no sources
+            if (page == frmDelGEMDBWizard::PageSources && w->GetCurrentPage() != page)
+                continue;  // no sources
             ASSERT_EQ(w->GetCurrentPage(), page);
-            EXPECT_TRUE(SaveScreenshot(*w, shots[page == frmDelGEMDBWizard::PageDatabase ? 0
+            EXPECT_TRUE(SaveScreenshot(*w, shots[page == frmDelGEMDBWizard::PageDatabase  ? 0
                                                  : page == frmDelGEMDBWizard::PageSources ? 1
-                                                                                         : 2]));
+                                                                                          : 2]));
         }
         next(*w);
         ASSERT_EQ(w->GetCurrentPage(), frmDelGEMDBWizard::PageCompletion);
@@ -273,7 +279,8 @@ TEST_F(DatabasesTest, DeleteGemDatabaseWizardPageByPageAndAFailedRun) {
     w->GEMDatabase(Databases()->Item("GEM3"));
     w->Show(ui::vbModeless, &frame);
     qttest::Pump();
-    while (w->GetCurrentPage() != frmDelGEMDBWizard::PageSummary && w->Commands[frmDelGEMDBWizard::CommandNext].Enabled())
+    while (w->GetCurrentPage() != frmDelGEMDBWizard::PageSummary &&
+           w->Commands[frmDelGEMDBWizard::CommandNext].Enabled())
         next(*w);
     ASSERT_EQ(w->GetCurrentPage(), frmDelGEMDBWizard::PageSummary);
     Databases()->Remove("GEM3");

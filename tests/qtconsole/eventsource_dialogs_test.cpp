@@ -12,8 +12,9 @@
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
+#include "contracts/EventSources.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
-#include "core/AuditDialogs.h"
 #include "eventsources/frmAddPlatform.h"
 #include "eventsources/frmAddRemoteEventSource.h"
 #include "eventsources/frmDelEventSourceWizard.h"
@@ -24,25 +25,17 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Button;
+using qttest::ClickRow;
 using qttest::Pump;
 using qttest::WidgetAs;
 using W = frmDelEventSourceWizard;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
 
 // The wizard the command made (a new one each time), once it is the modal window on top.
 W* WizardUp() {
     for (auto& f : ui::Forms())
         if (auto* w = dynamic_cast<W*>(f.get()); w && IsModalUp(*w)) return w;
     return nullptr;
-}
-
-void ClickRow(ui::ListView& l, int row) {
-    auto* t = WidgetAs<QTreeWidget>(l);
-    ASSERT_NE(t, nullptr);
-    ASSERT_GE(t->topLevelItemCount(), row);
-    QTreeWidgetItem* item = t->topLevelItem(row - 1);
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
 }
 
 class EventSourceDeletion : public ::testing::Test {
@@ -53,7 +46,8 @@ class EventSourceDeletion : public ::testing::Test {
 TEST_F(EventSourceDeletion, APersonWalksTheDeleteEventSourceWizardAndReadsTheReport) {
     frmMain& frame = console_.StartAndLogOn();
     ASSERT_TRUE(frame.OpenSystemAuditView(1, false, false));
-    ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().IsLoaded(); }));
     Pump();
     auto& window = frmMDIAuditSystem::instance();
     bool walked = false;
@@ -73,7 +67,8 @@ TEST_F(EventSourceDeletion, APersonWalksTheDeleteEventSourceWizardAndReadsTheRep
                 auto& list = w.ListViews[W::ListSources];
                 int32_t oracle = 0;
                 for (int32_t i = 1; i <= list.ListItems.Count(); ++i)
-                    if (list.ListItems(i).Text() == "Oracle" && list.ListItems(i).SubItems(1) == "DBHOST01") oracle = i;
+                    if (list.ListItems(i).Text() == "Oracle" && list.ListItems(i).SubItems(1) == "DBHOST01")
+                        oracle = i;
                 ASSERT_NE(oracle, 0);
                 ClickRow(list, oracle);
                 Pump();
@@ -139,9 +134,9 @@ TEST_F(EventSourceDeletion, TheRemoveDialogInTheTreeLayout) {
 TEST_F(EventSourceDeletion, TheAddRemoteDialogForADemoMachine) {
     console_.StartAndLogOn();
     Pump();
-    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmAddRemoteEventSource");
+    auto dialog = frame::MakeWindowAs<frame::IAddRemoteEventSource>(frame::wnd::AddRemoteEventSource);
     ASSERT_NE(dialog, nullptr);
-    dialog->SetProperty("Machine", core::App().GetAgentByName("VORLANE01"));
+    dialog->Machine(core::App().GetAgentByName("VORLANE01"));
     // Up, and set up by its first activation.
     auto ready = [] {
         return ModalUp<frmAddRemoteEventSource>() && !frmAddRemoteEventSource::instance().m_FirstActivate &&
@@ -167,10 +162,10 @@ TEST_F(EventSourceDeletion, TheAddRemoteDialogForADemoMachine) {
 TEST_F(EventSourceDeletion, TheAddEventSourceDialogOfTheTreeLayout) {
     console_.StartAndLogOn();
     Pump();
-    auto dialog = frame::MakeWindowAs<frame::IAuditDialog>("frmAddPlatform");
+    auto dialog = frame::MakeWindowAs<frame::IAddPlatformDialog>(frame::wnd::AddPlatform);
     ASSERT_NE(dialog, nullptr);
-    dialog->SetProperty("Machine", core::App().GetAgentByName("VORLANE01"));
-    dialog->SetProperty("Kind", int32_t{0});
+    dialog->Machine(core::App().GetAgentByName("VORLANE01"));
+    dialog->Kind(0);
     // Up, and filled by its first activation.
     auto ready = [] {
         return ModalUp<frmAddPlatform>() && !frmAddPlatform::instance().m_FirstActivate &&

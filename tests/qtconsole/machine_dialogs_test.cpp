@@ -26,20 +26,11 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Box;
+using qttest::Button;
+using qttest::PickWithKeys;
 using qttest::Pump;
 using qttest::WidgetAs;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
-QLineEdit* Box(ui::TextBox& t) { return WidgetAs<QLineEdit>(t); }
-
-void PickWithKeys(QComboBox* list, const QString& entry) {
-    ASSERT_NE(list, nullptr);
-    const int want = list->findText(entry);
-    ASSERT_GE(want, 0) << entry.toStdString();
-    list->setFocus();
-    while (list->currentIndex() < want) QTest::keyClick(list, Qt::Key_Down);
-    while (list->currentIndex() > want) QTest::keyClick(list, Qt::Key_Up);
-}
 
 // Answers the message box that comes up next with the button of that text.
 struct AnswerBox {
@@ -132,22 +123,25 @@ TEST_F(MachineDialogsDesktop, PropertiesOnBothTabsMoveTheMachine) {
     auto machine = app_->GetAgentByName("FINSRV01");
     auto& d = frmMachineProperties::instance();
     d.SetMachine(machine);
-    Open<frmMachineProperties>(d, [&](frmMachineProperties& f) {
-        EXPECT_EQ(qtview::WindowOf(f)->windowTitle(), "Properties of Machine FINSRV01");
-        EXPECT_TRUE(qtview::WidgetOf(f.Frames[frmMachineProperties::FrameGeneral])->isVisible());
-        PickWithKeys(WidgetAs<QComboBox>(f.Combos[0]), "Unix");
-        EXPECT_TRUE(SaveScreenshot(f, "machine_properties_general"));
-        auto* tabs = qtview::WidgetOf(f.TabStrips[0])->findChild<QTabBar*>();
-        ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-        Pump();
-        EXPECT_TRUE(qtview::WidgetOf(f.Frames[frmMachineProperties::FrameNetwork])->isVisible());
-        Click(Button(f.Commands[frmMachineProperties::CommandInstallPassword]));
-        Pump();
-        EXPECT_EQ(f.Texts[frmMachineProperties::TextInstallPassword].Text().size(), 16u);
-        EXPECT_TRUE(SaveScreenshot(f, "machine_properties_network"));
-        Click(Button(f.Commands[frmMachineProperties::CommandOK]));
-    }, PropertiesReady);
+    Open<frmMachineProperties>(
+        d,
+        [&](frmMachineProperties& f) {
+            EXPECT_EQ(qtview::WindowOf(f)->windowTitle(), "Properties of Machine FINSRV01");
+            EXPECT_TRUE(qtview::WidgetOf(f.Frames[frmMachineProperties::FrameGeneral])->isVisible());
+            PickWithKeys(WidgetAs<QComboBox>(f.Combos[0]), "Unix");
+            EXPECT_TRUE(SaveScreenshot(f, "machine_properties_general"));
+            auto* tabs = qtview::WidgetOf(f.TabStrips[0])->findChild<QTabBar*>();
+            ASSERT_NE(tabs, nullptr);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            Pump();
+            EXPECT_TRUE(qtview::WidgetOf(f.Frames[frmMachineProperties::FrameNetwork])->isVisible());
+            Click(Button(f.Commands[frmMachineProperties::CommandInstallPassword]));
+            Pump();
+            EXPECT_EQ(f.Texts[frmMachineProperties::TextInstallPassword].Text().size(), 16u);
+            EXPECT_TRUE(SaveScreenshot(f, "machine_properties_network"));
+            Click(Button(f.Commands[frmMachineProperties::CommandOK]));
+        },
+        PropertiesReady);
     EXPECT_EQ(machine->Group()->Name(), "Unix");
 }
 

@@ -24,11 +24,10 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Button;
 using qttest::PassTime;
 using qttest::Pump;
 using qttest::WidgetAs;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
 
 // The Add Machine dialog as the browse dialog knows its opener: by name.
 class AddMachineStandIn : public ui::FormClass<AddMachineStandIn> {

@@ -16,25 +16,17 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Button;
+using qttest::ClickRow;
 using qttest::Pump;
 using qttest::WidgetAs;
 
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
-
-std::shared_ptr<vrdeng50::clsLogPlatformInstance> SourceOf(const std::string& machine, const std::string& name) {
+std::shared_ptr<vrdeng50::clsLogPlatformInstance> SourceOf(const std::string& machine,
+                                                           const std::string& name) {
     auto m = PublicsVrdgui::Application->GetAgentByName(machine);
     for (auto& s : m->LogPlatformInstances()->Items())
         if (s->ActivePlatformName() == name) return s;
     return nullptr;
-}
-
-void ClickRow(ui::ListView& l, int row) {
-    auto* t = WidgetAs<QTreeWidget>(l);
-    ASSERT_NE(t, nullptr);
-    ASSERT_GE(t->topLevelItemCount(), row) << l.ListItems.Count() << " rows in the list";
-    QTreeWidgetItem* item = t->topLevelItem(row - 1);
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
 }
 
 class PlatformPropertiesDialog : public ::testing::Test {
@@ -42,15 +34,16 @@ class PlatformPropertiesDialog : public ::testing::Test {
     void Open(frmMain& frame, const std::shared_ptr<vrdeng50::clsLogPlatformInstance>& source,
               const std::function<void(frmPlatformProperties&)>& inside) {
         // Up, and filled at its first activation.
-        When up([] {
-                    auto& d = frmPlatformProperties::instance();
-                    return ModalUp<frmPlatformProperties>() && !d.m_FirstActivation && d.m_Platform &&
-                           core::HourglassStack().empty() && d.ListViews[0].ListItems.Count() > 0;
-                },
-                [&] {
-                    Pump();
-                    inside(frmPlatformProperties::instance());
-                });
+        When up(
+            [] {
+                auto& d = frmPlatformProperties::instance();
+                return ModalUp<frmPlatformProperties>() && !d.m_FirstActivation && d.m_Platform &&
+                       core::HourglassStack().empty() && d.ListViews[0].ListItems.Count() > 0;
+            },
+            [&] {
+                Pump();
+                inside(frmPlatformProperties::instance());
+            });
         auto& d = frmPlatformProperties::instance();
         d.Platform(source);
         d.StartUpTab(1);

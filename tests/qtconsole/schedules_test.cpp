@@ -21,23 +21,13 @@
 namespace qtconsole {
 namespace {
 
+using qttest::Box;
+using qttest::Button;
+using qttest::List;
+using qttest::PickWithKeys;
 using qttest::Pump;
+using qttest::Radio;
 using qttest::WidgetAs;
-
-QPushButton* Button(ui::CommandButton& b) { return WidgetAs<QPushButton>(b); }
-QLineEdit* Box(ui::TextBox& t) { return WidgetAs<QLineEdit>(t); }
-QRadioButton* Radio(ui::OptionButton& o) { return WidgetAs<QRadioButton>(o); }
-QComboBox* List(ui::ComboBox& c) { return WidgetAs<QComboBox>(c); }
-
-// Picks an entry of a drop-down list with the keyboard, as a person does.
-void PickWithKeys(QComboBox* list, const QString& entry) {
-    ASSERT_NE(list, nullptr);
-    const int want = list->findText(entry);
-    ASSERT_GE(want, 0) << entry.toStdString();
-    list->setFocus();
-    while (list->currentIndex() < want) QTest::keyClick(list, Qt::Key_Down);
-    while (list->currentIndex() > want) QTest::keyClick(list, Qt::Key_Up);
-}
 
 class SchedulesTest : public ::testing::Test {
   protected:

@@ -7,20 +7,20 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "rt/DateTime.h"
-#include "support/ConsoleReset.h"
-#include "ui/UI.h"
+#include "support/ConsoleTest.h"
 #include "support/ScenarioFolder.h"
+#include "ui/UI.h"
 
 namespace scheduletest {
 
@@ -42,24 +42,19 @@ inline std::shared_ptr<clsSchedule> CopyOf(const clsSchedule& s) {
     return c;
 }
 
-class ScheduleTest : public ::testing::Test {
+class ScheduleTest : public support::ConsoleTest {
   protected:
     void SetUp() override {
-        support::ResetConsole();
+        ConsoleTest::SetUp();
         rt::SetClock(clock);
     }
     void TearDown() override {
-        support::ResetConsole();
+        ConsoleTest::TearDown();
         data.reset();
     }
 
     // The engine in its unit-test mode on a scenario of the test-data folder.
-    void Start(const std::string& scenario = "setschedules") {
-        app = vrdeng50::clsApplication::Create();
-        app->UnitTestMode(true);
-        app->StartUnitTestScenario("", scenario, "", "");
-        PublicsVrdgui::Application = app;
-    }
+    void Start(const std::string& scenario = "setschedules") { StartScenario(scenario); }
     // The same on scenario1 with a script of later answers (failures, ...).
     void StartScripted(const std::string& script) {
         nlohmann::json doc = {{"description", "test script"}, {"base", "scenario1"}};
@@ -75,8 +70,6 @@ class ScheduleTest : public ::testing::Test {
         return CopyOf(*s);
     }
     std::shared_ptr<vrdeng50::clsDatabase> Gem1() { return app->Databases()->Item("GEM1"); }
-    // Errors the console's error path reported (it logs each on the server).
-    size_t Reported() const { return app ? app->ErrorLog().size() : 0; }
 
     // Shows the form modeless and lets its activation run.
     static void Open(ui::Form& f) {
@@ -86,7 +79,6 @@ class ScheduleTest : public ::testing::Test {
 
     std::shared_ptr<rt::ManualClock> clock =
         std::make_shared<rt::ManualClock>(rt::MakeDate(2025, 6, 3, 14, 35, 0));
-    std::shared_ptr<vrdeng50::clsApplication> app;
     std::optional<support::ScenarioFolder> data;
 };
 

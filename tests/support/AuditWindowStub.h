@@ -1,19 +1,21 @@
-// The System Audit window as a dialog sees it: every member a dialog may call
-// does nothing, the view and sort settings are plain values. A test derives
-// from it and overrides what it records.
+// The System Audit window as the frame and the dialogs see it (their two
+// roles): every member a dialog may call does nothing, the view and sort
+// settings are plain values. A test derives from it and overrides what it
+// records.
 #pragma once
 
 #include <cstdint>
 
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
 #include "ui/UI.h"
 
 namespace support {
 
 template <class D>
-class AuditWindowStub : public ui::FormClass<D>, public frame::IAuditSystemWindow {
+class AuditWindowStub : public ui::FormClass<D>, public frame::IAuditViewState, public frame::IAuditChanges {
   public:
-    explicit AuditWindowStub(int32_t shownView = 0) : ui::FormClass<D>("frmMDIAuditSystem"), view(shownView) {}
+    explicit AuditWindowStub(int32_t shownView = 0)
+        : ui::FormClass<D>("frmMDIAuditSystem"), view(shownView) {}
     using ui::Form::IsLoaded;  // IChildWindow has one too
 
     ui::Form& Window() override { return *this; }

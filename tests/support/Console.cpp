@@ -12,6 +12,7 @@
 #include "rt/Error.h"
 #include "rt/Format.h"
 #include "support/ConsoleReset.h"
+#include "support/ConsoleTest.h"
 #include "ui/UI.h"
 
 namespace support {
@@ -40,5 +41,29 @@ void ResetConsole(Settings settings) {
     rt::Err().Clear();
     ui::App().Command.clear();
 }
+
+ConsoleTest::ConsoleTest(const std::string& tempPrefix) : dir_(tempPrefix) {}
+
+ConsoleTest::~ConsoleTest() = default;
+
+void ConsoleTest::SetUp() { ResetConsole(); }
+
+void ConsoleTest::TearDown() {
+    ResetConsole();
+    inFolder_.reset();
+}
+
+void ConsoleTest::EnterTempDir() { inFolder_.emplace(dir_.path()); }
+
+vrdeng50::clsApplication& ConsoleTest::StartScenario(const std::string& name, const std::string& user,
+                                                     const std::string& password) {
+    app = vrdeng50::clsApplication::Create();
+    app->UnitTestMode(true);
+    app->StartUnitTestScenario("", name, user, password);
+    PublicsVrdgui::Application = app;
+    return *app;
+}
+
+size_t ConsoleTest::Reported() const { return app ? app->ErrorLog().size() : 0; }
 
 }  // namespace support

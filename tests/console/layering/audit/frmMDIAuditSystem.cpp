@@ -1,6 +1,7 @@
 // Layering fixture: a subsystem window that reaches too far.
 #include "audit/frmMDIAuditSystem.h"
-#include "core/ChildWindows.h"
+#include "contracts/Audit.h"
+#include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"

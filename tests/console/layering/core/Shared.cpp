@@ -3,3 +3,4 @@
 #include "frame/frmMain.h"
 #include "rt/Error.h"
 #include <policies/PolicyPublic.h>
+#include "contracts/Policies.h"

@@ -1,4 +1,5 @@
 // Layering fixture: the frame stands on core, not on the windows above it.
 #include "audit/frmMDIAuditSystem.h"
+#include "contracts/Policies.h"
 #include "core/BusyStack.h"
 #include "frame/frmMain.h"

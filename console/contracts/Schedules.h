@@ -1,11 +1,9 @@
 // The schedule editors as the windows that own a schedule open them: the
-// recurrence editor (frmRecurrence) and the older list-driven dialog
-// (frmSchedule), registered under frame::wnd::Recurrence and
-// frame::wnd::Schedule, both implementing IScheduleEditor.
+// recurrence editor (wnd::Recurrence) and the older list-driven dialog
+// (wnd::Schedule), both implementing IScheduleEditor.
 //
-//   auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(
-//       classic ? frame::wnd::Schedule : frame::wnd::Recurrence);
-//   if (!editor) { frame::TellNotAvailable(...); return; }
+//   auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(classic ? frame::wnd::Schedule :
+//   frame::wnd::Recurrence); if (!editor) { frame::TellNotAvailable(...); return; }
 //   editor->SetSchedule(workingCopy);          // first the schedule,
 //   editor->SetOption(vrdeng50::sptCollect);   // then the purpose (before anything loads it),
 //   editor->Window().Caption = "...";          // then, if wanted, the caption (this loads it)
@@ -20,13 +18,19 @@
 #include <memory>
 #include <string>
 
-#include "core/ChildWindows.h"
+#include "core/WindowRegistry.h"
 
 namespace vrdeng50 {
 class clsSchedule;
 }
 
 namespace frame {
+
+namespace wnd {
+inline constexpr WindowName Recurrence{"frmRecurrence", "The schedule editor"};
+inline constexpr WindowName Schedule{"frmSchedule", "The schedule dialog"};
+inline constexpr WindowName ExportSchedule{"frmExportSchedule", "The Export Schedule dialog"};
+}  // namespace wnd
 
 class IScheduleEditor {
   public:

@@ -1,0 +1,32 @@
+// The real-time alerting windows as the frame and the other folders see them.
+// The password dialog for masked properties (wnd::PasswordProperty) implements
+// frame::IPasswordPropertyDialog, which the property list of core opens.
+#pragma once
+
+#include <string>
+
+#include "core/PropertyList.h"
+#include "core/WindowRegistry.h"
+
+namespace frame {
+
+namespace wnd {
+inline constexpr WindowName RealTimeAlert{"frmMDIRealTimeAlert", "The Alert Maintenance window"};
+inline constexpr WindowName EditAlertRecipients{"frmEditAlertRecipients", "The alert recipients dialog"};
+inline constexpr WindowName AddRealTimeAlertSource{"frmAddRealTimeAlertSource",
+                                                   "The window frmAddRealTimeAlertSource"};
+inline constexpr WindowName RTAWizard{"frmRTAWizard", "The window frmRTAWizard"};
+}  // namespace wnd
+
+// The Add Real-time Event Source wizard: the target machine preselected.
+class IAddRealTimeAlertSource {
+  public:
+    virtual ~IAddRealTimeAlertSource() = default;
+    virtual ui::Form& Window() = 0;
+    virtual void MachineName(const std::string& name) = 0;
+};
+
+// Alert Maintenance (one instance).
+class IRealTimeAlertWindow : public virtual IChildWindow {};
+
+}  // namespace frame

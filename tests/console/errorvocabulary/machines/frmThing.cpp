@@ -1,0 +1,54 @@
+// Each forbidden form once, then the allowed ones.
+#include "rt/Error.h"
+
+void OneLine() {
+    try {
+        Step();
+    } catch (...) { rt::Err().Clear(); }
+}
+
+void MultiLine() {
+    try {
+        Step();
+    } catch (...) {
+        rt::Err().Clear();  // the step may fail
+    }
+}
+
+void ByType() {
+    try {
+        Step();
+    } catch (const rt::Error&) {
+        rt::Err().Clear();
+    }
+}
+
+void Empty() {
+    try {
+        Step();
+    } catch (...) {
+    }
+}
+
+void CaptureAndClear() {
+    try {
+        Step();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        rt::Err().Clear();
+    }
+    ErrorFeedback::HandleError();
+}
+
+void Allowed() {
+    rt::IgnoringFailure([] { Step(); });
+    guard_.Quietly("Allowed", [] { Step(); });
+    guard_("Allowed", [] { Step(); });
+    const char* text = "catch (...) { rt::Err().Clear(); } HandleError(";
+    try {
+        Step();
+    } catch (...) {
+        rt::Err().Clear();
+        throw;  // more than a drop
+    }
+}
