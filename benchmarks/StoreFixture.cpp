@@ -1,9 +1,12 @@
 #include "StoreFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "Bench.h"
+#include "engine/detail/Loader.h"
+#include "engine/detail/NewObjects.h"
 #include "engine/detail/Server.h"
 #include "engine/detail/Util.h"
 
@@ -15,41 +18,34 @@ namespace {
 
 using vrdeng50::detail::Change;
 using vrdeng50::detail::json;
+using vrdeng50::detail::Kind;
+using vrdeng50::detail::Server;
 
-void Fill(Change& c, int machines, int sources) {
-    c.Create("server", 0, json{{"name", "BENCH"}, {"consoleAgentId", "12.1.1"}});
-    auto os = c.Create("ostype", 0, json{{"id", "29.1.13"}, {"name", "Microsoft Windows"}});
-    const char* types[] = {"Microsoft Windows", "RealTime Windows", "Grouping Windows"};
-    for (int k = 0; k < 3; ++k) c.Create("platformtype", os->id, json{{"name", types[k]}, {"kind", k}});
-    json roles = json::array();
-    for (auto& r : vrdeng50::detail::RoleCatalogue()) roles.push_back(r.code);
-    c.Create("user", 0, json{{"name", "qorroot"}, {"roles", roles}});
+// Machines made per change, each change journaled as the API's are.
+constexpr int kMachinesPerChange = 1000;
+
+// The demo data's catalogue (OS types, their platform types with their default
+// properties), the server record, qorroot; the root group without machines.
+void Base(Change& c) {
+    json doc = vrdeng50::detail::DemoData();
+    doc["machines"] = json{{"name", "Machines"}};
+    for (const char* key : {"databases", "policies", "alertRules"}) doc.erase(key);
+    vrdeng50::detail::Populate(
+        c, doc, [](const std::string&, const std::string&) { return std::string(); }, true);
     c.SetCredential("qorroot", vrdeng50::detail::HashPassword(kRootPassword, true));
-    auto root = c.Create("group", 0, json{{"name", "Machines"}, {"root", true}});
-    for (int i = 1; i <= machines; ++i) {
-        char name[32], address[32];
-        std::snprintf(name, sizeof name, "M%06d", i);
-        std::snprintf(address, sizeof address, "10.%d.%d.%d", i / 65536 % 256, i / 256 % 256, i % 256);
-        auto m = c.Create("agent", root->id,
-                          json{{"id", "12.1." + std::to_string(i)},
-                               {"name", name},
-                               {"address", address},
-                               {"port", 5400},
-                               {"agentType", 1},
-                               {"os", "29.1.13"},
-                               {"dnsName", ""},
-                               {"sysAgent", true},
-                               {"status", 1},
-                               {"version", "5.0"}});
-        for (int k = 0; k < sources; ++k)
-            c.Create(
-                "source", m->id,
-                json{
-                    {"platform", types[k % 3]}, {"type", types[k % 3]}, {"remote", false}, {"active", true}});
-    }
 }
 
 }  // namespace
+
+void AddMachines(Server& s, int machines, int sources) {
+    auto root = s.Children(0, Kind::Group).front();
+    auto os = s.All(Kind::OsType).front();
+    for (int first = 1; first <= machines; first += kMachinesPerChange)
+        s.Apply([&](Change& c) {
+            vrdeng50::detail::AddMachines(c, root, os, first,
+                                          std::min(kMachinesPerChange, machines - first + 1), sources);
+        });
+}
 
 std::string StoreOf(int machines, int sources) {
     static TempFolder folder;
@@ -59,8 +55,9 @@ std::string StoreOf(int machines, int sources) {
     if (it != made.end()) return it->second;
     std::string path =
         folder.path() + "/store-" + std::to_string(machines) + "-" + std::to_string(sources) + ".db";
-    vrdeng50::detail::Server(path, [&](vrdeng50::detail::Server& fresh) {
-        fresh.Seed([&](Change& c) { Fill(c, machines, sources); });
+    Server(path, [&](Server& fresh) {
+        fresh.Seed(Base);
+        AddMachines(fresh, machines, sources);
     });
     return made[key] = path;
 }

@@ -12,6 +12,7 @@
 #include "engine/Platforms.h"
 #include "engine/detail/Collection.h"
 #include "engine/detail/Net.h"
+#include "engine/detail/NewObjects.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -447,15 +448,7 @@ Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address
     if (s->server().Find("agent", "name", name)) RaiseEngine(code::NameExists, {name});
     if (osType) detail::RequireOwn(s, osType, "OS type");
     s->OnCall("clsAgents.Add", name);
-    json data = {{"name", name},
-                 {"address", address},
-                 {"port", port},
-                 {"agentType", agentType},
-                 {"os", osType ? osType->ID() : ""},
-                 {"dnsName", dnsName},
-                 {"sysAgent", true},
-                 {"status", 0},
-                 {"version", ""}};
+    json data = detail::NewMachineData(name, address, port, agentType, osType ? osType->ID() : "", dnsName);
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) {
         // The number is taken inside the transaction, after what other consoles committed.

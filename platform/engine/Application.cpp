@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/detail/Loader.h"
 #include "engine/detail/Net.h"
+#include "engine/detail/NewObjects.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Store.h"
@@ -124,6 +125,13 @@ void clsApplication::OpenNormalStore() {
                         return user == "qorroot" ? password : "";
                     },
                     false);
+                // A large store to try the console on: machines of the first OS type in the root group.
+                if (int machines = detail::DemoMachineCount()) {
+                    auto groups = fresh.Children(0, detail::Kind::Group);
+                    auto os = fresh.All(detail::Kind::OsType);
+                    if (!groups.empty() && !os.empty())
+                        detail::AddMachines(c, groups.front(), os.front(), 1, machines, 3);
+                }
                 c.SetCredential("qorroot", detail::HashPassword(password, false));
             });
         } catch (...) {

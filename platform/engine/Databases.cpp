@@ -290,13 +290,7 @@ void clsDatabase::GrantAllUsers() {
     s->RequireRole("QORUSRMN");
     s->OnCall("clsDatabase.GrantAllUsers", Name());
     s->server().Apply([&](detail::Change& c) {
-        for (auto& u : s->server().All("user")) {
-            auto list = u->data.value("databases", json::array());
-            if (std::find(list.begin(), list.end(), json(entity_->id)) == list.end()) {
-                list.push_back(entity_->id);
-                c.Touch(u).data["databases"] = list;
-            }
-        }
+        for (auto& u : s->server().All("user")) c.AddToList(u, detail::FieldOf("databases"), entity_->id);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Agents.h"
 #include "engine/Schedule.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/NewObjects.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -15,6 +16,8 @@ namespace vrdeng50 {
 using detail::json;
 
 namespace {
+const detail::FieldId kCollectField = detail::FieldOf("collect");
+
 // The event source of a machine with that name, case aside, that audits the same
 // machine: the machine's own sources, or its remote sources of one remote machine.
 detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::string& name, bool remote,
@@ -234,8 +237,7 @@ int32_t clsLogPlatformInstance::DatabaseCount() const {
     auto s = Live();
     int32_t n = 0;
     for (auto& db : s->server().All("database"))
-        for (auto& id : db->data.value("sources", json::array()))
-            if (id.get<int64_t>() == entity_->id) ++n;
+        if (detail::ListHolds(*db, "sources", entity_->id)) ++n;
     return n;
 }
 
@@ -246,7 +248,9 @@ std::string clsLogPlatformInstance::LastCollectValue() const { return Str("lastC
 Ptr<clsSchedule> clsLogPlatformInstance::CollectSchedule() {
     auto s = Live();
     std::string key = "collect:" + std::to_string(entity_->id);
-    bool stored = entity_->data.get("collect").is_object();
+    // A stored schedule is an object: told from its text, not decoded.
+    const detail::Cell* c = entity_->data.find(kCollectField);
+    bool stored = c && c->type() == detail::Cell::Json && c->text().substr(0, 1) == "{";
     if (!stored && !s->Has(key)) return nullptr;
     return s->Keyed<clsSchedule>(key, [&] {
         return std::make_shared<clsSchedule>(
@@ -452,8 +456,7 @@ int32_t clsLogPlatformInstance::DeleteData(int32_t) {
     if (!loaded.is_object()) loaded = json::object();
     std::set<std::string> holding;
     for (auto& db : s->server().All("database"))
-        for (auto& id : db->data.value("sources", json::array()))
-            if (id.get<int64_t>() == entity_->id) holding.insert(std::to_string(db->id));
+        if (detail::ListHolds(*db, "sources", entity_->id)) holding.insert(std::to_string(db->id));
     json kept = json::object();
     int32_t cleared = 0;
     for (auto& [db, n] : loaded.items()) {
@@ -512,14 +515,8 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
         RaiseEngine(code::NameExists, {platform});
     if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});
     s->OnCall("clsLogPlatformInstances.Add", platform);
-    json data = {{"platform", platform}, {"type", type->Name()}, {"remote", remote}, {"active", true}};
-    if (remote) data["remoteMachine"] = machineOrAddress;
-    if (!osId.empty()) data["os"] = osId;
     // A new source starts with the properties its type brings and its type's audit profile capability.
-    if (json properties = type->entity()->data.value("properties", json::array());
-        properties.is_array() && !properties.empty())
-        data["properties"] = properties;
-    if (type->HasAuditProfile()) data["auditProfileSupport"] = 1;
+    json data = detail::NewSourceData(*type->entity(), platform, remote, machineOrAddress, osId);
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });
     return s->Obj<clsLogPlatformInstance>(e);

@@ -44,8 +44,8 @@ clsSchedule::clsSchedule() = default;
 
 clsSchedule::clsSchedule(Owner owner) : purpose_(owner.purpose), owner_(std::move(owner)), owned_(true) {
     if (owner_.entity) {
-        json stored = owner_.entity->data.get(owner_.key);
-        if (stored.is_object()) FromJsonText(stored.dump());
+        const detail::Cell* stored = owner_.entity->data.find(owner_.key);
+        if (stored && stored->type() == detail::Cell::Json) FromJsonText(std::string(stored->text()));
     }
 }
 
@@ -224,9 +224,9 @@ void clsSchedule::Save() {
 
 void clsSchedule::Refresh() {
     if (!owned_ || !owner_.entity) return;
-    json stored = owner_.entity->data.get(owner_.key);
-    if (stored.is_object()) {
-        FromJsonText(stored.dump());
+    const detail::Cell* stored = owner_.entity->data.find(owner_.key);
+    if (stored && stored->type() == detail::Cell::Json && stored->text().substr(0, 1) == "{") {
+        FromJsonText(std::string(stored->text()));
     } else {
         *this = clsSchedule(owner_);
     }

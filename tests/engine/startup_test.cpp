@@ -407,6 +407,37 @@ TEST(Migration, AStoreOfSchemaOneNamesEventSourcesByTheirAuditedMachine) {
     EXPECT_EQ(oracles, 2);
 }
 
+TEST(Migration, AStoreOfSchemaThreeKeepsItsListsInOrderAndGrowsThemAtTheEnd) {
+    enginetest::TempDir dir;
+    const std::string fresh = dir.path() + "/fresh.db", path = dir.path() + "/server.db";
+    enginetest::LogOnRoot(fresh);
+    {
+        auto app = enginetest::LogOnRoot(path);
+        auto gem2 = app->Databases()->Item("GEM2");
+        gem2->LogPlatformInstances()->Add(app->GetAgentByName("FINSRV01")->LogPlatformInstances()->Item(1));
+    }
+    // As schema 3 left it: without the indexes of the lists' order.
+    enginetest::Exec(path,
+                     "DROP INDEX database_source_order; DROP INDEX user_role_order; "
+                     "DROP INDEX user_database_order; PRAGMA user_version=3");
+    const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
+    auto app = enginetest::LogOnRoot(path);
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
+              std::to_string(detail::sqlite::kSchemaVersion) + "\n");
+    EXPECT_EQ(enginetest::Query(path, schema), enginetest::Query(fresh, schema));
+    auto members = app->Databases()->Item("GEM2")->LogPlatformInstances();
+    members->Add(app->GetAgentByName("FINWS07")->LogPlatformInstances()->Item(1));
+    std::vector<std::string> names;
+    for (auto& s : members->Items()) names.push_back(s->Name());
+    const std::vector<std::string> expected = {"AIXPROD AIX", "FINSRV01 Microsoft Windows",
+                                               "FINWS07 Microsoft Windows"};
+    EXPECT_EQ(names, expected);
+    names.clear();
+    for (auto& s : enginetest::LogOnRoot(path)->Databases()->Item("GEM2")->LogPlatformInstances()->Items())
+        names.push_back(s->Name());
+    EXPECT_EQ(names, expected);
+}
+
 TEST(Migration, AStoreOfTheFirstSchemaIsUpgradedOnceToTheSchemaANewStoreHas) {
     enginetest::TempDir dir;
     const std::string fresh = dir.path() + "/fresh.db", path = dir.path() + "/server.db";

@@ -133,6 +133,48 @@ TEST(StoreCreation, ANewStoreNamesItsPasswordFileOnStderr) {
     EXPECT_NE(enginetest::InitialPassword(other.path() + "/server.db"), enginetest::InitialPassword(path));
 }
 
+TEST(StoreCreation, ANewStoreStartsWithTheMachinesItIsAskedFor) {
+    struct Case {
+        const char* value;
+        int machines;
+    };
+    std::size_t demo = 0;  // the demo data's own
+    {
+        support::ScopedEnv none({{"VORLANE_DEMO_MACHINES", nullptr}});
+        enginetest::TempDir plain;
+        demo = enginetest::LogOnRoot(plain.path() + "/server.db")->AgentsRoot()->Agents()->Items().size();
+    }
+    for (const Case& c : {Case{"3", 3}, Case{"", 0}, Case{"0", 0}, Case{"many", 0}, Case{"3x", 0},
+                          Case{"-5", 0}, Case{"99999999999", 0}}) {
+        SCOPED_TRACE(c.value);
+        enginetest::TempDir dir;
+        const std::string path = dir.path() + "/server.db";
+        support::ScopedEnv env({{"VORLANE_DEMO_MACHINES", c.value}});
+        auto app = enginetest::LogOnRoot(path);
+        auto agents = app->AgentsRoot()->Agents()->Items();
+        ASSERT_EQ(agents.size(), demo + static_cast<std::size_t>(c.machines));
+        if (!c.machines) continue;
+        auto first = app->GetAgentByName("M000001");
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(app->GetAgentByName("M000003"), nullptr);
+        ASSERT_NE(first->OSType(), nullptr);
+        EXPECT_EQ(first->OSType()->ID(), "29.1.13");
+        // Each with an event source of each of its OS type's first three types, as the API makes one.
+        auto sources = first->LogPlatformInstances()->Items();
+        ASSERT_EQ(sources.size(), 3u);
+        auto types = app->OSTypes()->Item(1)->PlatformTypes();
+        for (int32_t i = 1; i <= 3; ++i) {
+            auto s = first->LogPlatformInstances()->Item(i);
+            EXPECT_EQ(s->ActivePlatformName(), types->Item(i)->Name());
+            EXPECT_EQ(s->PropertyNames().size(),
+                      types->Item(i)->entity()->data.value("properties", detail::json::array()).size());
+        }
+        // Made once: a later start with the variable set adds nothing.
+        app.reset();
+        EXPECT_EQ(enginetest::LogOnRoot(path)->AgentsRoot()->Agents()->Items().size(), agents.size());
+    }
+}
+
 TEST_F(Store, NoPasswordEverStandsInTheStoreInTheClear) {
     const std::string secrets[] = {"Very-Secret-Password-42", "Another-Secret-99", "Mail-Secret-77"};
     std::string initial = enginetest::InitialPassword(path);

@@ -17,10 +17,17 @@ Members Members::Children(Session& s, int64_t parent, Kind kind, const std::vect
 Members Members::Listed(Session& s, const EntityPtr& owner, const char* field) {
     Members m(s);
     m.listed_ = true;
-    for (auto& id : owner->data.value(field, json::array())) {
-        auto e = s.server().Get(id.get<int64_t>());
+    auto keep = [&](int64_t id) {
+        auto e = s.server().Get(id);
         if (e && e->exists) m.ids_.push_back(e->id);
+    };
+    const Cell* c = owner->data.find(field);
+    if (c && c->list()) {
+        m.ids_.reserve(c->list()->size());
+        c->list()->each(keep);
+        return m;
     }
+    for (auto& id : owner->data.value(field, json::array())) keep(id.get<int64_t>());
     return m;
 }
 
@@ -82,6 +89,7 @@ bool Members::Holds(const EntityPtr& e) const {
 
 bool ListedIndex::Holds(Session& s, const EntityPtr& owner, const char* field, const EntityPtr& member) {
     if (!member || !member->exists) return false;
+    if (const Cell* c = owner->data.find(field); c && c->list()) return c->list()->contains(member->id);
     const Server& server = s.server();
     if (server_ != &server || generation_ != server.generation()) {
         ids_.clear();
@@ -93,26 +101,48 @@ bool ListedIndex::Holds(Session& s, const EntityPtr& owner, const char* field, c
 }
 
 void AddListed(Session& s, const EntityPtr& owner, const char* field, int64_t id) {
-    s.server().Apply([&](Change& c) {
-        json list = owner->data.value(field, json::array());
-        if (!list.is_array()) list = json::array();
-        if (std::find(list.begin(), list.end(), json(id)) != list.end()) return;
-        list.push_back(id);
-        c.Touch(owner).data[field] = list;
-    });
+    s.server().Apply([&](Change& c) { c.AddToList(owner, FieldOf(field), id); });
 }
 
 void DropListed(Change& c, const EntityPtr& owner, const char* field,
                 const std::function<bool(int64_t)>& drop) {
-    json list = owner->data.value(field, json::array());
-    json kept = json::array();
-    for (auto& id : list)
-        if (!drop(id.get<int64_t>())) kept.push_back(id);
-    if (kept.size() != list.size()) c.Touch(owner).data[field] = kept;
+    const FieldId f = FieldOf(field);
+    std::vector<int64_t> dropped;
+    const Cell* cell = owner->data.find(f);
+    if (!cell) return;
+    if (cell->list()) {
+        cell->list()->each([&](int64_t id) {
+            if (drop(id)) dropped.push_back(id);
+        });
+    } else {
+        for (auto& id : owner->data.value(field, json::array()))
+            if (id.is_number_integer() && drop(id.get<int64_t>())) dropped.push_back(id.get<int64_t>());
+    }
+    for (int64_t id : dropped) c.RemoveFromList(owner, f, id);
+}
+
+void DropListed(Change& c, const EntityPtr& owner, const char* field, const std::set<int64_t>& ids) {
+    const Cell* cell = owner->data.find(field);
+    if (cell && cell->list()) {
+        const FieldId f = FieldOf(field);
+        for (int64_t id : ids)
+            if (cell->list()->contains(id)) c.RemoveFromList(owner, f, id);
+        return;
+    }
+    DropListed(c, owner, field, [&](int64_t id) { return ids.count(id) > 0; });
+}
+
+bool ListHolds(const Entity& owner, const char* field, int64_t id) {
+    const Cell* cell = owner.data.find(field);
+    if (!cell) return false;
+    if (cell->list()) return cell->list()->contains(id);
+    for (auto& v : owner.data.value(field, json::array()))
+        if (v.is_number_integer() && v.get<int64_t>() == id) return true;
+    return false;
 }
 
 void RemoveListed(Session& s, const EntityPtr& owner, const char* field, int64_t id) {
-    s.server().Apply([&](Change& c) { DropListed(c, owner, field, [&](int64_t x) { return x == id; }); });
+    s.server().Apply([&](Change& c) { c.RemoveFromList(owner, FieldOf(field), id); });
 }
 
 }  // namespace vrdeng50::detail

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -68,11 +69,16 @@ class ListedIndex {
     std::unordered_set<int64_t> ids_;
 };
 
+// Whether the owner's list field holds the id (in constant time for a list read from the store).
+bool ListHolds(const Entity& owner, const char* field, int64_t id);
+
 // One change: the id joins the owner's list field (when not there yet) or leaves it.
 void AddListed(Session& s, const EntityPtr& owner, const char* field, int64_t id);
 void RemoveListed(Session& s, const EntityPtr& owner, const char* field, int64_t id);
 // Inside a change: takes out of the owner's list field the ids drop answers True for.
 void DropListed(Change& c, const EntityPtr& owner, const char* field,
                 const std::function<bool(int64_t)>& drop);
+// The same for the ids given (without going through the list when it is one read from the store).
+void DropListed(Change& c, const EntityPtr& owner, const char* field, const std::set<int64_t>& ids);
 
 }  // namespace vrdeng50::detail

@@ -36,6 +36,12 @@ struct TextBlock {
     char* bytes() { return reinterpret_cast<char*>(this + 1); }
 };
 
+// A list of ids held outside its cell: a count of the cells sharing it, then the list.
+struct ListBlock {
+    std::atomic<uint32_t> refs;
+    IdList list;
+};
+
 TextBlock* HeapText(std::string_view s) {
     void* p = std::malloc(sizeof(TextBlock) + s.size());
     if (!p) throw std::bad_alloc();
@@ -47,15 +53,22 @@ TextBlock* HeapText(std::string_view s) {
 }  // namespace
 
 FieldId FieldOf(std::string_view name) {
+    // The names this thread looked up, read without the lock (views of the table's kept names).
+    thread_local std::unordered_map<std::string_view, FieldId> seen;
+    if (auto known = seen.find(name); known != seen.end()) return known->second;
     auto& t = Fields();
     std::lock_guard<std::mutex> g(t.lock);
     auto it = t.ids.find(name);
-    if (it != t.ids.end()) return it->second;
+    if (it != t.ids.end()) {
+        seen.emplace(t.names[it->second], it->second);
+        return it->second;
+    }
     if (t.names.size() >= std::numeric_limits<FieldId>::max())
         RaiseInvalid("The store has no room for another field name ('" + std::string(name) + "').");
     auto id = static_cast<FieldId>(t.names.size());
     t.names.emplace_back(name);
     t.ids.emplace(t.names.back(), id);
+    seen.emplace(t.names.back(), id);
     return id;
 }
 
@@ -63,6 +76,74 @@ const std::string& FieldName(FieldId id) {
     auto& t = Fields();
     std::lock_guard<std::mutex> g(t.lock);
     return t.names.at(id);
+}
+
+// ---------------------------------------------------------------- IdList
+
+IdList::IdList(std::vector<int64_t> ids) : slots_(std::move(ids)), size_(slots_.size()) {}
+
+void IdList::Index() const {
+    if (indexed_) return;
+    at_.reserve(size_);
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i] != kGone) at_.emplace(slots_[i], i);
+    indexed_ = true;
+}
+
+bool IdList::contains(int64_t id) const {
+    Index();
+    return at_.count(id) > 0;
+}
+
+bool IdList::push_back(int64_t id) {
+    Index();
+    if (!at_.emplace(id, slots_.size()).second) return false;
+    slots_.push_back(id);
+    ++size_;
+    return true;
+}
+
+size_t IdList::erase(int64_t id) {
+    Index();
+    auto it = at_.find(id);
+    if (it == at_.end()) return npos;
+    size_t place = it->second;
+    at_.erase(it);
+    slots_[place] = kGone;
+    --size_;
+    if (holds_ == 0 && slots_.size() > 2 * size_ + 64) Compact();
+    return place;
+}
+
+void IdList::pop_back(int64_t id) {
+    Index();
+    if (!slots_.empty() && slots_.back() == id) {
+        slots_.pop_back();
+        at_.erase(id);
+        --size_;
+    } else {
+        erase(id);
+    }
+}
+
+void IdList::put_back(int64_t id, size_t place) {
+    Index();
+    if (place >= slots_.size() || slots_[place] != kGone || !at_.emplace(id, place).second) return;
+    slots_[place] = id;
+    ++size_;
+}
+
+void IdList::Compact() {
+    slots_.erase(std::remove(slots_.begin(), slots_.end(), kGone), slots_.end());
+    at_.clear();
+    indexed_ = false;
+}
+
+std::vector<int64_t> IdList::ids() const {
+    std::vector<int64_t> out;
+    out.reserve(size_);
+    each([&](int64_t id) { out.push_back(id); });
+    return out;
 }
 
 // ---------------------------------------------------------------- Cell
@@ -75,8 +156,15 @@ std::string_view Cell::text() const {
     return std::string_view(Load<TextBlock*>()->bytes(), len);
 }
 
+const IdList* Cell::list() const { return type_ == List ? &Load<ListBlock*>()->list : nullptr; }
+
 json Cell::ToJson() const {
     switch (type()) {
+        case List: {
+            json a = json::array();
+            list()->each([&](int64_t id) { a.push_back(id); });
+            return a;
+        }
         case Bool:
             return boolean();
         case Int:
@@ -105,10 +193,20 @@ bool Cell::operator==(const Cell& o) const {
         case Text:
         case Json:
             return text() == o.text();
+        case List:
+            return Load<ListBlock*>() == o.Load<ListBlock*>() || *list() == *o.list();
         case Null:
             break;
     }
     return true;
+}
+
+Cell Cell::MakeList(FieldId field, IdList ids) {
+    Cell c;
+    c.field_ = field;
+    c.type_ = List;
+    c.Store<ListBlock*>(new ListBlock{{1}, std::move(ids)});
+    return c;
 }
 
 Cell Cell::MakeText(FieldId field, Type type, std::string_view s) {
@@ -163,7 +261,10 @@ Cell Cell::Make(FieldId field, const json& v) {
 }
 
 void Cell::Free() {
-    if (Outside()) {
+    if (type_ == List) {
+        ListBlock* b = Load<ListBlock*>();
+        if (b->refs.fetch_sub(1) == 1) delete b;
+    } else if (Outside()) {
         TextBlock* b = Load<TextBlock*>();
         if (b->refs.fetch_sub(1) == 1) {
             b->~TextBlock();
@@ -175,7 +276,10 @@ void Cell::Free() {
 }
 
 Cell Cell::Copy() const {
-    if (Outside()) Load<TextBlock*>()->refs.fetch_add(1);
+    if (type_ == List)
+        Load<ListBlock*>()->refs.fetch_add(1);
+    else if (Outside())
+        Load<TextBlock*>()->refs.fetch_add(1);
     return *this;
 }
 
@@ -240,6 +344,11 @@ void Props::set(FieldId field, const json& v) { Put(Cell::Make(field, v)); }
 void Props::SetInt(FieldId field, int64_t v) { Put(Cell::Make(field, json(v))); }
 void Props::SetReal(FieldId field, double v) { Put(Cell::Make(field, json(v))); }
 void Props::SetBool(FieldId field, bool v) { Put(Cell::Make(field, json(v))); }
+
+IdList* Props::EditList(FieldId field) {
+    const Cell* c = find(field);
+    return c && c->type() == Cell::List ? &c->Load<ListBlock*>()->list : nullptr;
+}
 
 void Props::SetCell(FieldId field, const Cell& value) {
     Cell c = value.Copy();

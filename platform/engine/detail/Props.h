@@ -4,6 +4,7 @@
 // operator[]), so the object graph reads like JSON while each value takes 16 bytes.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace vrdeng50::detail {
@@ -22,12 +24,54 @@ using FieldId = uint16_t;
 FieldId FieldOf(std::string_view name);
 const std::string& FieldName(FieldId id);
 
+// The object ids of a membership (a database's event sources, a user's
+// databases) in their order: an id joins at the end, leaves, or is looked up in
+// constant time, at any length.
+class IdList {
+  public:
+    IdList() = default;
+    explicit IdList(std::vector<int64_t> ids);
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool contains(int64_t id) const;
+    // Appends id when it is not there yet; answers whether it did.
+    bool push_back(int64_t id);
+    // Takes id out; answers the place it had (for put_back while held), npos when it was not there.
+    size_t erase(int64_t id);
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    // Undoes the last push_back of id, or the erase of id from place.
+    void pop_back(int64_t id);
+    void put_back(int64_t id, size_t place);
+    // While held, places stay as they are (a change may put ids back).
+    void Hold() { ++holds_; }
+    void Release() { --holds_; }
+    template <class F>
+    void each(F f) const {
+        for (int64_t id : slots_)
+            if (id != kGone) f(id);
+    }
+    std::vector<int64_t> ids() const;
+    bool operator==(const IdList& o) const { return ids() == o.ids(); }
+
+  private:
+    static constexpr int64_t kGone = INT64_MIN;
+    void Index() const;
+    void Compact();
+    std::vector<int64_t> slots_;                      // in order; kGone where an id left
+    mutable std::unordered_map<int64_t, size_t> at_;  // places by id, made at the first look-up
+    mutable bool indexed_ = false;
+    size_t size_ = 0;
+    int holds_ = 0;
+};
+
 // One stored value. Texts of up to 12 bytes stand inside; longer texts, and
 // arrays and objects (kept as their JSON text), are held outside, shared by the
-// copies of the value (a counted block of text that is never changed).
+// copies of the value (a counted block of text that is never changed). A list
+// of object ids (List) is held outside too; its copies share it, and a change
+// edits it in place (Change keeps what it takes back).
 class Cell {
   public:
-    enum Type : uint8_t { Null, Bool, Int, Real, Text, Json };
+    enum Type : uint8_t { Null, Bool, Int, Real, Text, Json, List };
 
     FieldId field() const { return field_; }
     Type type() const { return static_cast<Type>(type_); }
@@ -36,6 +80,8 @@ class Cell {
     double real() const { return Load<double>(); }
     // The text of a Text value, the JSON text of a Json value.
     std::string_view text() const;
+    // The ids of a List value (nullptr for any other).
+    const IdList* list() const;
     json ToJson() const;
     bool operator==(const Cell& o) const;
 
@@ -53,7 +99,8 @@ class Cell {
     }
     static Cell Make(FieldId field, const json& v);
     static Cell MakeText(FieldId field, Type type, std::string_view text);
-    bool Outside() const { return (type_ == Text || type_ == Json) && !inline_; }
+    static Cell MakeList(FieldId field, IdList ids);
+    bool Outside() const { return ((type_ == Text || type_ == Json) && !inline_) || type_ == List; }
     void Free();
     Cell Copy() const;
 
@@ -104,6 +151,9 @@ class Props {
     void SetInt(FieldId field, int64_t v);
     void SetReal(FieldId field, double v);
     void SetBool(FieldId field, bool v);
+    void SetList(FieldId field, IdList ids) { Put(Cell::MakeList(field, std::move(ids))); }
+    // The ids of a List field to edit in place (shared with every copy); nullptr for none.
+    IdList* EditList(FieldId field);
 
     // As nlohmann::json::value: the field converted to T, or def when there is none.
     template <class T>

@@ -206,6 +206,89 @@ void Change::SetParent(const EntityPtr& e, int64_t parent) {
 }
 
 namespace {
+json ValueOf(const Props& p, FieldId f) {
+    const Cell* c = p.find(f);
+    return c ? c->ToJson() : json();
+}
+}  // namespace
+
+Change::~Change() {
+    for (IdList* l : held_) l->Release();
+}
+
+IdList* Change::ListToEdit(const EntityPtr& owner, FieldId field, bool& byRow) {
+    Entity& e = Touch(owner);
+    byRow = false;
+    IdList* list = e.data.EditList(field);
+    if (list && !Created(e.id)) {
+        const Cell* was = before_.at(e.id).second.data.find(field);
+        byRow = was && was->list() == list;
+    }
+    if (list) return list;
+    // A list given as JSON becomes a list of ids of its own, written whole once.
+    json value = ValueOf(e.data, field);
+    if (value.is_null()) value = json::array();
+    if (!value.is_array()) return nullptr;
+    std::vector<int64_t> ids;
+    for (auto& v : value) {
+        if (!v.is_number_integer() && !v.is_number_unsigned()) return nullptr;
+        ids.push_back(v.get<int64_t>());
+    }
+    IdList fresh;
+    for (int64_t id : ids) fresh.push_back(id);
+    e.data.SetList(field, std::move(fresh));
+    return e.data.EditList(field);
+}
+
+bool Change::AddToList(const EntityPtr& owner, FieldId field, int64_t id) {
+    if (const Cell* cell = owner->data.find(field); cell && !cell->list()) {
+        json value = cell->ToJson();
+        if (value.is_array() && std::find(value.begin(), value.end(), json(id)) != value.end()) return false;
+    }
+    bool byRow = false;
+    IdList* list = ListToEdit(owner, field, byRow);
+    if (!list) {
+        json value = ValueOf(owner->data, field);
+        if (!value.is_array()) value = json::array();
+        if (std::find(value.begin(), value.end(), json(id)) != value.end()) return false;
+        value.push_back(id);
+        owner->data.set(field, value);
+        return true;
+    }
+    if (byRow && std::find(held_.begin(), held_.end(), list) == held_.end()) {
+        list->Hold();
+        held_.push_back(list);
+    }
+    if (!list->push_back(id)) return false;
+    if (byRow) edits_.push_back({owner, field, id, true, 0});
+    return true;
+}
+
+bool Change::RemoveFromList(const EntityPtr& owner, FieldId field, int64_t id) {
+    if (!owner->data.find(field)) return false;
+    bool byRow = false;
+    IdList* list = ListToEdit(owner, field, byRow);
+    if (!list) {
+        json value = ValueOf(owner->data, field);
+        if (!value.is_array()) return false;
+        json kept = json::array();
+        for (auto& v : value)
+            if (v != json(id)) kept.push_back(v);
+        if (kept.size() == value.size()) return false;
+        owner->data.set(field, kept);
+        return true;
+    }
+    if (byRow && std::find(held_.begin(), held_.end(), list) == held_.end()) {
+        list->Hold();
+        held_.push_back(list);
+    }
+    size_t place = list->erase(id);
+    if (place == IdList::npos) return false;
+    if (byRow) edits_.push_back({owner, field, id, false, place});
+    return true;
+}
+
+namespace {
 void Remember(std::map<std::string, std::optional<std::string>>& before,
               const std::map<std::string, std::string>& now, const std::string& key) {
     if (before.count(key)) return;
@@ -244,7 +327,8 @@ void Server::ClearIndexes() {
     byId_.clear();
     for (auto& k : kinds_) k.clear();
     kids_.clear();
-    agentNumbers_.clear();
+    maxAgentNumber_ = 0;
+    maxAgentStale_ = false;
     lookups_.clear();
     lookups_.push_back({Kind::Group, FieldOf("name"), true, {}});
     lookups_.push_back({Kind::Agent, FieldOf("name"), true, {}});
@@ -260,7 +344,11 @@ void Server::AddKeys(Entity* e) {
     }
     if (e->kind == Kind::Agent) {
         int32_t n = AgentNumber(e->data);
-        if (n >= 0) agentNumbers_.insert(n);
+        // Every other number is at most the one known: this one, when higher, is the highest.
+        if (n >= 0 && n >= maxAgentNumber_) {
+            maxAgentNumber_ = n;
+            maxAgentStale_ = false;
+        }
     }
 }
 
@@ -278,8 +366,7 @@ void Server::DropKeys(Entity* e, const Props& data) {
     }
     if (e->kind == Kind::Agent) {
         int32_t n = AgentNumber(data);
-        auto it = n >= 0 ? agentNumbers_.find(n) : agentNumbers_.end();
-        if (it != agentNumbers_.end()) agentNumbers_.erase(it);
+        if (n >= 0 && n == maxAgentNumber_) maxAgentStale_ = true;
     }
 }
 
@@ -496,6 +583,16 @@ bool Server::TakeUp() {
             continue;
         }
         const FieldId field = FieldOf("sources");
+        if (IdList* list = live->data.EditList(field)) {
+            for (const JournalEntry* j : entries) {
+                if (j->op == JournalEntry::Added)
+                    list->push_back(j->object);
+                else if (j->op == JournalEntry::Removed)
+                    list->erase(j->object);
+            }
+            if (list->empty()) live->data.erase(field);  // as the store reads it
+            continue;
+        }
         const Cell* cell = live->data.find(field);
         std::string text = cell ? std::string(cell->text()) : "[]";
         if ((cell && cell->type() != Cell::Json) || !IsIdListText(text)) {
@@ -637,7 +734,15 @@ EntityPtr Server::Find(Kind kind, const char* field, const std::string& value) c
     return nullptr;
 }
 
-int32_t Server::MaxAgentNumber() const { return agentNumbers_.empty() ? 0 : *agentNumbers_.rbegin(); }
+int32_t Server::MaxAgentNumber() const {
+    if (maxAgentStale_) {
+        maxAgentNumber_ = 0;
+        for (Entity* e : kinds_[Kind::Agent])
+            maxAgentNumber_ = std::max(maxAgentNumber_, AgentNumber(e->data));
+        maxAgentStale_ = false;
+    }
+    return maxAgentNumber_;
+}
 
 std::optional<std::string> Server::Credential(const std::string& user) const {
     auto it = credentials_.find(user);
@@ -708,6 +813,8 @@ void Server::Flush(Change& c) {
     }
     for (auto& [id, b] : c.before_)
         if (b.first->exists) store_->Update(b.second, *b.first);
+    for (auto& edit : c.edits_)
+        if (edit.owner->exists) store_->EditList(*edit.owner, edit.field, edit.id, edit.added);
     for (auto& e : c.created_)
         if (e->exists) store_->Insert(*e);
     for (auto& [k, v] : c.settings_) store_->PutSetting(k, *v);
@@ -735,6 +842,15 @@ void Server::Restore(Change& c) {
         e.data = b.second.data;
         e.exists = true;
         Register(b.first);
+    }
+    // The lists edited in place (shared with the states above) are put back as they were.
+    for (auto it = c.edits_.rbegin(); it != c.edits_.rend(); ++it) {
+        IdList* list = it->owner->data.EditList(it->field);
+        if (!list) continue;
+        if (it->added)
+            list->pop_back(it->id);
+        else
+            list->put_back(it->id, it->place);
     }
     auto restore = [](std::map<std::string, std::string>& now,
                       const std::map<std::string, std::optional<std::string>>& before) {

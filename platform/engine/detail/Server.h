@@ -27,6 +27,9 @@ class Server;
 class Change {
   public:
     explicit Change(Server& s) : s_(s) {}
+    ~Change();
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
     Server& server() { return s_; }
     // The entity, to change its data; ObjectRemoved when it is gone.
     Entity& Touch(const EntityPtr& e);
@@ -39,6 +42,10 @@ class Change {
     void MoveTo(const EntityPtr& e, int pos, const std::function<bool(const Entity&)>& sameList = {});
     // Makes the entity the last child of its kind below parent.
     void SetParent(const EntityPtr& e, int64_t parent);
+    // The id joins the end of the owner's list of ids in field (when not there
+    // yet) or leaves it; the store writes that one row. Answers whether the list changed.
+    bool AddToList(const EntityPtr& owner, FieldId field, int64_t id);
+    bool RemoveFromList(const EntityPtr& owner, FieldId field, int64_t id);
     void SetSetting(const std::string& key, const std::string& value);
     void SetCredential(const std::string& user, const std::string& hash);
     void RemoveCredential(const std::string& user);
@@ -48,12 +55,24 @@ class Change {
     friend class Server;
     void SetSeq(const EntityPtr& e, int64_t seq);
     bool Created(int64_t id) const { return createdData_.count(id) > 0; }
+    // The owner's list in field to edit, nullptr when the field holds anything
+    // else; byRow tells whether the store is told each edit (else the field is written whole).
+    IdList* ListToEdit(const EntityPtr& owner, FieldId field, bool& byRow);
+    struct ListEdit {
+        EntityPtr owner;
+        FieldId field;
+        int64_t id;
+        bool added;
+        size_t place;  // of a removed id
+    };
 
     Server& s_;
     std::map<int64_t, std::pair<EntityPtr, EntityState>> before_;  // existing entities, as first touched
     std::vector<EntityPtr> created_;                               // in creation order
     std::map<int64_t, Props> createdData_;                         // their data as created
     std::vector<EntityPtr> removed_;                               // children before parents
+    std::vector<ListEdit> edits_;                                  // told to the store row by row
+    std::vector<IdList*> held_;                                    // the lists edits_ changed
     std::map<std::string, std::optional<std::string>> settings_, credentials_, meta_;
     std::map<std::string, std::optional<std::string>> settingsBefore_, credentialsBefore_, metaBefore_;
 };
@@ -161,7 +180,9 @@ class Server {
     std::vector<Entity*> kinds_[Kind::Count];                 // by id
     std::unordered_map<int64_t, std::vector<Entity*>> kids_;  // by parent: by kind, seq, id
     std::vector<Lookup> lookups_;
-    std::multiset<int32_t> agentNumbers_;
+    // The highest machine number; found again among the machines when the one holding it changed.
+    mutable int32_t maxAgentNumber_ = 0;
+    mutable bool maxAgentStale_ = false;
     std::unordered_map<int64_t, std::weak_ptr<Entity>> gone_;  // removed by the last catch-up
     std::map<std::string, std::string> settings_, credentials_, meta_;
     int64_t journalPos_ = 0;

@@ -415,8 +415,7 @@ int32_t Session::Limit(const char* key, int32_t def) const {
 }
 
 void Session::DetachSources(Change& c, const std::set<int64_t>& sourceIds) {
-    for (auto& db : server_->All("database"))
-        DropListed(c, db, "sources", [&](int64_t id) { return sourceIds.count(id) > 0; });
+    for (auto& db : server_->All("database")) DropListed(c, db, "sources", sourceIds);
 }
 
 void Session::QueueStatus(const EntityPtr& database, int32_t status, int passes, bool completesOnReload) {

@@ -87,6 +87,7 @@ CREATE TABLE database_source(
   seq INTEGER NOT NULL,
   PRIMARY KEY(database_id, source_id)) WITHOUT ROWID;
 CREATE INDEX database_source_source ON database_source(source_id);
+CREATE INDEX database_source_order ON database_source(database_id, seq);
 
 -- Collect, load, flush and export schedules, one row per owner and purpose.
 CREATE TABLE schedule(
@@ -113,6 +114,7 @@ CREATE TABLE user_role(
   role TEXT NOT NULL REFERENCES role(code),
   seq INTEGER NOT NULL,
   PRIMARY KEY(user_id, role)) WITHOUT ROWID;
+CREATE INDEX user_role_order ON user_role(user_id, seq);
 
 -- The databases a user may read.
 CREATE TABLE user_database(
@@ -121,6 +123,7 @@ CREATE TABLE user_database(
   seq INTEGER NOT NULL,
   PRIMARY KEY(user_id, database_id)) WITHOUT ROWID;
 CREATE INDEX user_database_database ON user_database(database_id);
+CREATE INDEX user_database_order ON user_database(user_id, seq);
 
 -- Password hashes by lower-case user name.
 CREATE TABLE credential(
@@ -426,6 +429,13 @@ CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id,
 CREATE TABLE logon_failure(
   user TEXT PRIMARY KEY,
   failures INTEGER NOT NULL) WITHOUT ROWID;
+)sql";
+        case 3:
+            // The last place of a list, for the next element to join after it.
+            return R"sql(
+CREATE INDEX IF NOT EXISTS database_source_order ON database_source(database_id, seq);
+CREATE INDEX IF NOT EXISTS user_role_order ON user_role(user_id, seq);
+CREATE INDEX IF NOT EXISTS user_database_order ON user_database(user_id, seq);
 )sql";
         default:
             return nullptr;

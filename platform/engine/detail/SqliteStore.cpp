@@ -74,6 +74,10 @@ bool IsRoleCode(const std::string& code) {
 
 // The elements of a list field when they can stand as rows of its table.
 std::optional<json> ListOf(const Cell* c, const ListDef& l) {
+    if (c && c->type() == Cell::List && l.ids) {
+        if (c->list()->empty()) return std::nullopt;
+        return c->ToJson();  // the ids of a list are each there once
+    }
     if (!c || c->type() != Cell::Json) return std::nullopt;
     json a = c->ToJson();
     if (!a.is_array() || a.empty()) return std::nullopt;  // an empty list stands as it is in attrs
@@ -140,6 +144,7 @@ class SqliteStore : public Store {
     int64_t NewId(Kind kind) override;
     void Insert(const Entity& e) override;
     void Update(const EntityState& before, const Entity& now) override;
+    void EditList(const Entity& owner, FieldId field, int64_t id, bool add) override;
     void Delete(const Entity& e) override;
     void Discard(int64_t id) override;
     void PutSetting(const std::string& key, const std::string& value) override;
@@ -212,6 +217,8 @@ class SqliteStore : public Store {
     void ReadSchedules(const TableDef& def, std::vector<Entity*>& rows, const int64_t* one);
     void WriteList(const TableDef& def, const ListDef& l, int64_t owner, const json* before,
                    const json* after);
+    void AppendListRow(const ListDef& l, int64_t owner, const json& v);
+    void RemoveListRow(const ListDef& l, int64_t owner, const json& v);
     void WriteSchedule(int64_t owner, FieldId f, const std::optional<json>& s);
     void SetAttr(const TableSql& t, int64_t id, FieldId f, const Cell* v);
     void Journal(JournalEntry::Op op, const std::string& kind, int64_t object, int64_t parent,
@@ -229,7 +236,14 @@ class SqliteStore : public Store {
     int64_t txn_ = 0;  // the journal's number of the open write transaction (0: none yet)
     int64_t dataVersion_ = 0;
     TextShare share_;  // of the rows read
-    Props scratch_;    // the columns of a row being read
+    bool ReadAttrs(std::string_view text, Props& into);
+    // Lists and objects of the rows read, by their text.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    std::unordered_map<std::string, Props, TextHash, std::equal_to<>> decoded_;
+    Props scratch_;  // the columns of a row being read
     bool wal_ = false;
     bool walTried_ = false;
     const unsigned char* walIndex_ = nullptr;  // the first region of the WAL index (SQLite's)
@@ -945,37 +959,55 @@ void SqliteStore::SetAttr(const TableSql& t, int64_t id, FieldId f, const Cell* 
     if (!st.Changes()) throw Conflict(Conflict::Missing, Kind(), {}, {});
 }
 
+void SqliteStore::RemoveListRow(const ListDef& l, int64_t owner, const json& v) {
+    Stmt st(*this,
+            "DELETE FROM " + std::string(l.table) + " WHERE " + l.owner + " = ? AND " + l.value + " = ?");
+    st.Bind(1, owner);
+    if (l.ids)
+        st.Bind(2, v.get<int64_t>());
+    else
+        st.Bind(2, v.get<std::string>());
+    st.Run("write list");
+    Journal(JournalEntry::Removed, l.journalKind, l.ids ? v.get<int64_t>() : 0, owner,
+            l.ids ? std::string() : v.get<std::string>(), {});
+}
+
+// A row at the end of the owner's list: its order is one past the last one's (indexed).
+void SqliteStore::AppendListRow(const ListDef& l, int64_t owner, const json& v) {
+    const std::string table = l.table;
+    Stmt st(*this, "INSERT INTO " + table + "(" + l.owner + ", " + l.value + ", seq) VALUES(?1, ?2, " +
+                       "(SELECT COALESCE(MAX(seq), 0) + 1 FROM " + table + " WHERE " + l.owner + " = ?1))");
+    st.Bind(1, owner);
+    if (l.ids)
+        st.Bind(2, v.get<int64_t>());
+    else
+        st.Bind(2, v.get<std::string>());
+    try {
+        st.Step();
+    } catch (const SqlError& err) {
+        Fail("write " + table, err);
+    }
+    Journal(JournalEntry::Added, l.journalKind, l.ids ? v.get<int64_t>() : 0, owner,
+            l.ids ? std::string() : v.get<std::string>(), {});
+}
+
+void SqliteStore::EditList(const Entity& owner, FieldId field, int64_t id, bool add) {
+    const TableDef& def = sqlite::TableOf(owner.kind);
+    for (auto& l : def.lists) {
+        if (FieldOf(l.field) != field || !l.ids) continue;
+        if (add)
+            AppendListRow(l, owner.id, json(id));
+        else
+            RemoveListRow(l, owner.id, json(id));
+        return;
+    }
+    throw std::logic_error("no list of ids in that field");
+}
+
 void SqliteStore::WriteList(const TableDef& def, const ListDef& l, int64_t owner, const json* before,
                             const json* after) {
-    std::string table = l.table;
-    auto remove = [&](const json& v) {
-        Stmt st(*this, "DELETE FROM " + table + " WHERE " + l.owner + " = ? AND " + l.value + " = ?");
-        st.Bind(1, owner);
-        if (l.ids)
-            st.Bind(2, v.get<int64_t>());
-        else
-            st.Bind(2, v.get<std::string>());
-        st.Run("write list");
-        Journal(JournalEntry::Removed, l.journalKind, l.ids ? v.get<int64_t>() : 0, owner,
-                l.ids ? std::string() : v.get<std::string>(), {});
-    };
-    auto append = [&](const json& v) {
-        Stmt st(*this, "INSERT INTO " + table + "(" + l.owner + ", " + l.value + ", seq) VALUES(?1, ?2, " +
-                           "(SELECT COALESCE(MAX(seq), 0) + 1 FROM " + table + " WHERE " + l.owner +
-                           " = ?1))");
-        st.Bind(1, owner);
-        if (l.ids)
-            st.Bind(2, v.get<int64_t>());
-        else
-            st.Bind(2, v.get<std::string>());
-        try {
-            st.Step();
-        } catch (const SqlError& err) {
-            Fail("write " + table, err);
-        }
-        Journal(JournalEntry::Added, l.journalKind, l.ids ? v.get<int64_t>() : 0, owner,
-                l.ids ? std::string() : v.get<std::string>(), {});
-    };
+    auto remove = [&](const json& v) { RemoveListRow(l, owner, v); };
+    auto append = [&](const json& v) { AppendListRow(l, owner, v); };
     static const json none = json::array();
     const json& b = before ? *before : none;
     const json& a = after ? *after : none;
@@ -1160,6 +1192,144 @@ void SqliteStore::PutMeta(const std::string& key, const std::string& value) {
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+
+size_t SkipSpace(std::string_view t, size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    return i;
+}
+
+// The end of the JSON string starting at i (its opening quote), or npos.
+size_t StringEnd(std::string_view t, size_t i) {
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == '\\')
+            ++i;
+        else if (t[i] == '"')
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// The end of the JSON value starting at i, or npos (its content is not checked).
+size_t ValueEnd(std::string_view t, size_t i) {
+    if (i >= t.size()) return std::string_view::npos;
+    if (t[i] == '"') return StringEnd(t, i);
+    if (t[i] == '[' || t[i] == '{') {
+        int depth = 0;
+        for (; i < t.size(); ++i) {
+            char c = t[i];
+            if (c == '"') {
+                i = StringEnd(t, i);
+                if (i == std::string_view::npos) return i;
+                --i;
+            } else if (c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ']' || c == '}') {
+                if (--depth == 0) return i + 1;
+            }
+        }
+        return std::string_view::npos;
+    }
+    while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ' ' && t[i] != '\n' && t[i] != '\t' &&
+           t[i] != '\r')
+        ++i;
+    return i;
+}
+
+// The members of an object's JSON text, each key (without escapes) with its
+// value's text; false when the text is not a plain object of that kind.
+template <class F>
+bool SplitObject(std::string_view t, F each) {
+    size_t i = SkipSpace(t, 0);
+    if (i >= t.size() || t[i] != '{') return false;
+    i = SkipSpace(t, i + 1);
+    if (i < t.size() && t[i] == '}') return SkipSpace(t, i + 1) == t.size();
+    while (i < t.size()) {
+        if (t[i] != '"') return false;
+        size_t keyEnd = StringEnd(t, i);
+        if (keyEnd == std::string_view::npos) return false;
+        std::string_view key = t.substr(i + 1, keyEnd - i - 2);
+        if (key.find('\\') != std::string_view::npos) return false;
+        i = SkipSpace(t, keyEnd);
+        if (i >= t.size() || t[i] != ':') return false;
+        i = SkipSpace(t, i + 1);
+        size_t end = ValueEnd(t, i);
+        if (end == std::string_view::npos || end == i) return false;
+        each(key, t.substr(i, end - i));
+        i = SkipSpace(t, end);
+        if (i >= t.size()) return false;
+        if (t[i] == '}') return SkipSpace(t, i + 1) == t.size();
+        if (t[i] != ',') return false;
+        i = SkipSpace(t, i + 1);
+    }
+    return false;
+}
+
+// A whole number as JSON writes it ("-12"), when it fits.
+bool PlainInteger(std::string_view v, int64_t& out) {
+    if (v.empty() || v.size() > 18) return false;
+    size_t i = v[0] == '-' ? 1 : 0;
+    if (i == v.size() || (v[i] == '0' && v.size() > i + 1)) return false;
+    int64_t n = 0;
+    for (; i < v.size(); ++i) {
+        if (v[i] < '0' || v[i] > '9') return false;
+        n = n * 10 + (v[i] - '0');
+    }
+    out = v[0] == '-' ? -n : n;
+    return true;
+}
+
+}  // namespace
+
+// The values kept in a row's attrs, into the properties being read: plain
+// texts, numbers and truth values straight from the text; a list or an object
+// decoded once per distinct text and shared by the rows holding the same one.
+bool SqliteStore::ReadAttrs(std::string_view text, Props& into) {
+    // What is decoded is first checked for its nesting (the splitting descends nowhere).
+    auto decode = [](std::string_view v) {
+        return rt::JsonNesting(v, kMaxStoredNesting) > kMaxStoredNesting ? json(json::value_t::discarded)
+                                                                         : json::parse(v, nullptr, false);
+    };
+    bool plain = true;
+    std::vector<std::pair<FieldId, std::string_view>> values;
+    bool object = SplitObject(
+        text, [&](std::string_view key, std::string_view v) { values.emplace_back(FieldOf(key), v); });
+    if (!object) plain = false;
+    for (auto& [f, v] : values) {
+        if (!plain) break;
+        int64_t n = 0;
+        const char c = v.front();
+        if (c == '"' && v.find('\\') == std::string_view::npos) {
+            share_.SetText(into, f, v.substr(1, v.size() - 2));
+        } else if (v == "true" || v == "false") {
+            into.SetBool(f, v == "true");
+        } else if (PlainInteger(v, n)) {
+            into.SetInt(f, n);
+        } else if (c == '[' || c == '{') {
+            auto it = decoded_.find(v);
+            if (it == decoded_.end()) {
+                json j = decode(v);
+                if (j.is_discarded()) return false;
+                if (decoded_.size() >= 4096) decoded_.clear();
+                Props one;
+                one.set(FieldId{0}, j);
+                it = decoded_.emplace(std::string(v), std::move(one)).first;
+            }
+            into.SetCell(f, it->second.cells().front());
+        } else {
+            json j = decode(v);
+            if (j.is_discarded()) return false;
+            into.set(f, j);
+        }
+    }
+    if (plain) return true;
+    // Anything else: the whole object decoded.
+    json j = decode(text);
+    if (!j.is_object()) return false;
+    for (auto& [k, v] : j.items()) into.set(FieldOf(k), v);
+    return true;
+}
+
 Entity SqliteStore::ReadRow(const TableDef& def, sqlite3_stmt* st) {
     const TableSql& t = SqlOf(def.kind);
     Entity e;
@@ -1170,18 +1340,17 @@ Entity SqliteStore::ReadRow(const TableDef& def, sqlite3_stmt* st) {
     e.seq = sqlite3_column_int64(st, i++);
     for (size_t c : t.byField)
         ReadCell(scratch_, t.fields[c], st, i + static_cast<int>(c), def.columns[c].type, &share_);
-    e.data.TakeFrom(scratch_);
     i += static_cast<int>(def.columns.size());
     auto attrs = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     if (attrs && std::strcmp(attrs, "{}") != 0) {
-        json j = rt::JsonNesting(attrs, kMaxStoredNesting) > kMaxStoredNesting
-                     ? json(json::value_t::discarded)
-                     : json::parse(attrs, nullptr, false);
-        if (!j.is_object())
+        std::string_view text(attrs, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+        if (!ReadAttrs(text, scratch_)) {
+            Props().TakeFrom(scratch_);
             RaiseEngine(code::StoreError,
                         {path_ + ": damaged " + def.table + " row " + std::to_string(e.id)});
-        for (auto& [k, v] : j.items()) e.data.set(FieldOf(k), v);
+        }
     }
+    e.data.TakeFrom(scratch_);
     return e;
 }
 
@@ -1203,8 +1372,14 @@ void SqliteStore::ReadLists(const TableDef& def, std::vector<Entity*>& rows, con
         FieldId f = FieldOf(l.field);
         Entity* owner = nullptr;
         json list;
+        std::vector<int64_t> ids;
         auto flush = [&] {
-            if (owner) owner->data.set(f, list);
+            if (!owner) return;
+            if (l.ids)
+                owner->data.SetList(f, IdList(std::move(ids)));
+            else
+                owner->data.set(f, list);
+            ids = {};
         };
         try {
             while (st.Step()) {
@@ -1213,10 +1388,11 @@ void SqliteStore::ReadLists(const TableDef& def, std::vector<Entity*>& rows, con
                     flush();
                     owner = RowOf(rows, id);
                     list = json::array();
+                    ids.clear();
                 }
                 if (!owner) continue;
                 if (l.ids)
-                    list.push_back(st.Int(1));
+                    ids.push_back(st.Int(1));
                 else
                     list.push_back(std::string(st.Text(1)));
             }

@@ -82,6 +82,9 @@ class Store {
     virtual void Insert(const Entity& e) = 0;
     // Writes what differs between before and the entity, field by field.
     virtual void Update(const EntityState& before, const Entity& now) = 0;
+    // One id joining the end of the owner's list of ids in field, or leaving it
+    // (a row of the list's table; the entity's data is not read).
+    virtual void EditList(const Entity& owner, FieldId field, int64_t id, bool add) = 0;
     virtual void Delete(const Entity& e) = 0;
     // Gives up an id whose object was never inserted.
     virtual void Discard(int64_t id) = 0;
