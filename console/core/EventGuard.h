@@ -30,10 +30,10 @@ namespace core {
 
 // How a report shows the error dialog when the usual one does not fit.
 struct ErrorDialog {
-    std::string_view caption;
+    std::string_view caption{};
     int32_t style = 48;  // exclamation
     bool showInternal = false;
-    std::string_view hint;
+    std::string_view hint{};
 };
 
 class EventGuard {

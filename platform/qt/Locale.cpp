@@ -22,7 +22,9 @@ std::string Picture(const QString& format) {
     std::string literal;
     auto flush = [&] {
         if (literal.empty()) return;
-        out += "'" + literal + "'";
+        out += '\'';
+        out += literal;
+        out += '\'';
         literal.clear();
     };
     for (size_t i = 0; i < f.size();) {
@@ -74,7 +76,7 @@ std::string Picture(const QString& format) {
                     }
                     text += f[j];
                 }
-                if (j == i + 1 && j < f.size()) text = u"'";
+                if (j == i + 1 && j < f.size()) text.assign(1, u'\'');
                 literal += QString::fromStdU16String(text).toStdString();
                 n = j + 1 - i;
                 break;

@@ -730,7 +730,9 @@ TEST_F(RowsTest, AnUpdatedSourceKeepsItsAuditProfilePicture) {
     EXPECT_FALSE(g.CellPictureAt(row, 3).IsEmpty());
     // "N/A" shows no picture.
     for (int32_t r = g.FixedRows(); r < g.Rows(); ++r)
-        if (g.TextMatrix(r, 3) == "N/A") EXPECT_TRUE(g.CellPictureAt(r, 3).IsEmpty()) << r;
+        if (g.TextMatrix(r, 3) == "N/A") {
+            EXPECT_TRUE(g.CellPictureAt(r, 3).IsEmpty()) << r;
+        }
 }
 
 TEST_F(RowsTest, RemoveActiveRowOnlyMachineAndEventSourceViews) {

@@ -243,7 +243,9 @@ TEST_F(GuideWindow, ACallerOpensItThroughItsContractAndReadsTheResult) {
         const size_t helpBefore = ui::headless().HelpRequests().size();
         EXPECT_EQ(AddUserOver(nullptr), c.added) << c.name;
         EXPECT_EQ(ui::headless().HelpRequests().size() - helpBefore, c.helpRequests) << c.name;
-        if (c.helpRequests) EXPECT_EQ(ui::headless().HelpRequests().back().context, frmAddUser::kHelpContext);
+        if (c.helpRequests) {
+            EXPECT_EQ(ui::headless().HelpRequests().back().context, frmAddUser::kHelpContext);
+        }
         EXPECT_FALSE(frmAddUser::hasInstance() && frmAddUser::instance().IsLoaded()) << c.name;
     }
     EXPECT_NE(root->Users()->ItemByName("carol"), nullptr);

@@ -432,7 +432,9 @@ TEST_F(WizardFailureTest, AnErrorTextEndsOnTheFailurePageElseTheFailureIsReporte
         EXPECT_EQ(gLog, c.log);
         ASSERT_EQ(shown.size(), c.reported != 0 ? 1u : 0u);
         ASSERT_EQ(engine.log.size(), shown.size());
-        if (c.reported != 0) EXPECT_EQ(engine.log[0].code, c.reported);
+        if (c.reported != 0) {
+            EXPECT_EQ(engine.log[0].code, c.reported);
+        }
         EXPECT_EQ(w->Frames[43].Visible() ? 43 : w->Shown(), c.shown);
         // Traced once whichever way; the busy stack is empty and no error is left.
         EXPECT_GE(engine.messageQueries.size(), 1u);

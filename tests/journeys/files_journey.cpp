@@ -52,7 +52,9 @@ TEST_F(Files, ARunFromAReadOnlyFolderWritesOnlyIntoTheXdgFolders) {
     const std::string state = console_.StateHome() + "/vorlane";
     if (std::filesystem::exists(state)) {
         EXPECT_EQ(Mode(state), 0700);
-        if (std::filesystem::exists(state + "/console.log")) EXPECT_EQ(Mode(state + "/console.log"), 0600);
+        if (std::filesystem::exists(state + "/console.log")) {
+            EXPECT_EQ(Mode(state + "/console.log"), 0600);
+        }
     }
 }
 

@@ -371,7 +371,9 @@ TEST_P(AddMachineWizardRoutes, TheMachineLandsAsTypedAndGetsAnEventSource) {
     ASSERT_TRUE(w.ListHasCheckedItems(3));
     Next();
     ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageCompleting].Visible());
-    if (route.install == 4) EXPECT_EQ(w.ListViews[7].ListItems.Count(), 0);
+    if (route.install == 4) {
+        EXPECT_EQ(w.ListViews[7].ListItems.Count(), 0);
+    }
 
     std::string error;
     When handOver([] { return HandedOverWizard() != nullptr && core::HourglassStack().empty(); },
@@ -400,8 +402,12 @@ TEST_P(AddMachineWizardRoutes, TheMachineLandsAsTypedAndGetsAnEventSource) {
     ASSERT_NE(source, nullptr) << "no event source for LABPC1";
     EXPECT_EQ(source->ActivePlatformName().rfind("Microsoft Windows", 0), 0u);
     EXPECT_EQ(store->GetAgentByName("LOCALHOST"), nullptr);
-    if (route.pointOfPresence == 0) EXPECT_EQ(holder->Name(), store->ServerName());
-    if (route.pointOfPresence == 1) EXPECT_EQ(holder->Name(), "FINSRV01");
+    if (route.pointOfPresence == 0) {
+        EXPECT_EQ(holder->Name(), store->ServerName());
+    }
+    if (route.pointOfPresence == 1) {
+        EXPECT_EQ(holder->Name(), "FINSRV01");
+    }
     if (route.pointOfPresence >= 6) {
         // A new point of presence: made as typed, in the chosen group, with its type.
         auto made = store->GetAgentByName(route.pointOfPresence == 6 ? "LABPOP1" : "LABPC1");

@@ -229,7 +229,9 @@ TEST_F(ConsoleTest, TheEditToolsOnTheToolbarsAgreeWithTheEditMenu) {
         QWidget* shown = button->associatedObjects().isEmpty()
                              ? nullptr
                              : qobject_cast<QWidget*>(button->associatedObjects().last());
-        if (shown) EXPECT_EQ(shown->isEnabled(), model);
+        if (shown) {
+            EXPECT_EQ(shown->isEnabled(), model);
+        }
         // A disabled tool looks it: its picture is far fainter than the usable one.
         auto ink = [](const QImage& image) {
             int64_t sum = 0;
