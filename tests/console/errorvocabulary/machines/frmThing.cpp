@@ -4,9 +4,7 @@
 void OneLine() {
     try {
         Step();
-    } catch (...) {
-        rt::Err().Clear();
-    }
+    } catch (...) { rt::Err().Clear(); }
 }
 
 void MultiLine() {

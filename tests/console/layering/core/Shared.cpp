@@ -1,8 +1,6 @@
 // Layering fixture: core stands on the platform layers alone.
 #include "core/Shared.h"
-
-#include <policies/PolicyPublic.h>
-
-#include "contracts/Policies.h"
 #include "frame/frmMain.h"
 #include "rt/Error.h"
+#include <policies/PolicyPublic.h>
+#include "contracts/Policies.h"
