@@ -26,6 +26,14 @@ class IAddRealTimeAlertSource {
     virtual void MachineName(const std::string& name) = 0;
 };
 
+// The Real Time Alert Definition Wizard's run flag: Alert Maintenance's unload
+// reads it without loading the wizard.
+class IRTAWizardActive {
+  public:
+    virtual ~IRTAWizardActive() = default;
+    virtual bool WizardActive() const = 0;
+};
+
 // Alert Maintenance (one instance).
 class IRealTimeAlertWindow : public virtual IChildWindow {};
 
