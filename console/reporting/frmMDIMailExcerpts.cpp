@@ -84,6 +84,7 @@ void frmMDIMailExcerpts::Design() {
     Texts[TextWarningBack].MoveInto(Frames[FrameGeneral], 120, 60, 8200, 1215);
     Texts[TextWarningBack].Locked = true;
     Texts[TextWarningBack].TabStop = false;
+    Texts[TextWarningBack].ZOrder(1);  // behind the picture and the warning
     Picture->MoveInto(Frames[FrameGeneral], 240, 180, 480, 480);
     Picture->BorderStyle = 0;
     Texts[TextWarning].MoveInto(Frames[FrameGeneral], 840, 120, 7400, 1095);
