@@ -205,6 +205,8 @@ void frmMDIMailExcerpts::Form_Activate() {
         }
         m_Filling = false;
         Texts[TextMailHost].SelStart = static_cast<int32_t>(Texts[TextMailHost].Text().size());
+        // The box behind the picture and the warning stays behind them once shown.
+        Texts[TextWarningBack].ZOrder(1);
     });
 }
 

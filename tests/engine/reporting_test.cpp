@@ -268,3 +268,27 @@ TEST(ReportingMigration, AFailingStepLeavesTheFileAsItWas) {
                   enginetest::Query(path, "SELECT attrs FROM server"),
               before);
 }
+
+TEST(ReportingMigration, TheEarlierLayoutsSettingsMoveIntoTheirRecordAtTheFirstSave) {
+    enginetest::TempDir dir;
+    const std::string path = dir.path() + "/server.db";
+    enginetest::Exec(path, ReadAll(fs::path(ENGINE_FIXTURES_DIR) / "landed-store.sql"));
+    const std::string sealed = enginetest::Query(
+        path, "SELECT json_extract(data, '$.vexil.passwordSealed') FROM objects WHERE kind = 'server'");
+    ASSERT_GT(sealed.size(), 1u);
+    auto app = enginetest::OpenStore(path);
+    app->Settings();
+    app->Logon("qorroot", "RxFkJwik2iXbyiV64XiL");
+    auto vexil = app->VexilData();
+    EXPECT_EQ(vexil->MailHost(), "mail.example");
+    EXPECT_EQ(vexil->Password(), clsVexilData::kMask);
+    vexil->ReplyTo("reply@example");
+    vexil->Save();
+    EXPECT_EQ(enginetest::Query(path, "SELECT mail_host, reply_to, password_sealed FROM reporting_settings"),
+              "mail.example|reply@example|" + sealed);
+    EXPECT_EQ(
+        enginetest::Query(path, "SELECT count(*) FROM server WHERE json_type(attrs, '$.vexil') IS NOT NULL"),
+        "0\n");
+    app->ReleaseVexilData();
+    EXPECT_EQ(app->VexilData()->MailHost(), "mail.example");
+}
