@@ -151,11 +151,9 @@ TEST_F(PolicyDialogsDesktop, ImportPolicyRulesFromABrowsedFile) {
         EXPECT_TRUE(PumpUntil([&] { return choose->Done() && ModalUp<frmImportWizardPolicy>(); }));
         EXPECT_EQ(title, "Open Policy Wizard File");
         EXPECT_EQ(Box(f.Texts[frmImportWizardPolicy::TextFile])->text(), path);
-        QWidget* ok = Button(f.Commands[frmImportWizardPolicy::CommandOK]);
-        EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == ok; }));
+        EXPECT_EQ(f.ActiveControl(), &f.Commands[frmImportWizardPolicy::CommandOK]);
         EXPECT_TRUE(SaveScreenshot(f, "import_policy_rules"));
-        QTest::keyClick(ok, Qt::Key_Return);
-        Pump();
+        Click(Button(f.Commands[frmImportWizardPolicy::CommandOK]));
     });
     EXPECT_FALSE(d.Cancelled());
     EXPECT_EQ(d.FileName(), path.toStdString());

@@ -93,7 +93,8 @@ TEST_F(RequirementEditorDesktop, AWhoRequirementCommitsWhenTheFrameIsActivated) 
     TypeInto(value, "admin");
     EXPECT_TRUE(SaveScreenshot(e, "requirement_editor_who"));
 
-    // Another window becomes active: the editor records and goes.
+    // A while later the person clicks into the frame: the editor records and goes.
+    QTest::qWait(support::Scaled(600));
     QWidget* frameWindow = qtview::WindowOf(*frame_);
     frameWindow->activateWindow();
     QApplication::setActiveWindow(frameWindow);
