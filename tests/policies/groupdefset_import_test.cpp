@@ -68,14 +68,19 @@ TEST_F(GroupDefSetImport, AValidFileBecomesASetWithItsGroupsUnderTheGivenName) {
     auto platformSets = WorkPolicy()->Platforms()->Item(1)->GroupDefSets();
     std::string when =
         Write("when.grf", WithGroups(R"([{"category": 3, "name": "Office hours", "conditions": [
-        {"requirements": [{"type": 7, "fromDay": 2, "fromTime": 900, "toDay": 6, "toTime": 1659}]}]}])"));
+        {"requirements": [{"type": 9, "fromDay": 2, "fromHour": 9, "fromMinute": 0, "toDay": 6, "toHour": 16, "toMinute": 59}]}]},
+        {"category": 1, "name": "Of admins", "conditions": [{"requirements": [{"type": 1, "field": 4, "groupRef": "AIX admins"}]}]}])"));
     auto timed = platformSets->Import(when, "Hours");
     auto range = timed->When()->ItemByIndex(1)->Conditions()->Item(1)->Item(1);
     EXPECT_EQ(timed->When()->ItemByIndex(1)->Significance(), 50);
     EXPECT_EQ(range->FromDay(), 2);
-    EXPECT_EQ(range->FromTime(), 900);
+    EXPECT_EQ(range->FromHour(), 9);
+    EXPECT_EQ(range->FromMinute(), 0);
     EXPECT_EQ(range->ToDay(), 6);
-    EXPECT_EQ(range->ToTime(), 1659);
+    EXPECT_EQ(range->ToHour(), 16);
+    EXPECT_EQ(range->ToMinute(), 59);
+    // An older file's group reference is the field name.
+    EXPECT_EQ(timed->Who()->ItemByIndex(1)->Conditions()->Item(1)->Item(1)->FieldName(), "AIX admins");
 }
 
 TEST_F(GroupDefSetImport, ContentTheModelRefusesCreatesNothing) {
@@ -99,10 +104,13 @@ TEST_F(GroupDefSetImport, ContentTheModelRefusesCreatesNothing) {
         {"a type of 12", WithGroups(requirement + R"({"type": 12}]}]}])")},
         {"no type", WithGroups(requirement + R"({"field": 1}]}]}])")},
         {"a field of 13", WithGroups(requirement + R"({"type": 1, "field": 13}]}]}])")},
-        {"a day of 8", WithGroups(requirement + R"({"type": 7, "fromDay": 8}]}]}])")},
-        {"a day of 0", WithGroups(requirement + R"({"type": 7, "toDay": 0}]}]}])")},
-        {"an hour of 24", WithGroups(requirement + R"({"type": 7, "fromTime": 2400}]}]}])")},
-        {"a minute of 60", WithGroups(requirement + R"({"type": 7, "toTime": 1660}]}]}])")},
+        {"a day of 8", WithGroups(requirement + R"({"type": 9, "fromDay": 8}]}]}])")},
+        {"a day of 0", WithGroups(requirement + R"({"type": 9, "toDay": 0}]}]}])")},
+        {"an hour of 24", WithGroups(requirement + R"({"type": 9, "fromHour": 24}]}]}])")},
+        {"a minute of 60", WithGroups(requirement + R"({"type": 9, "toMinute": 60}]}]}])")},
+        {"a field the model does not know", WithGroups(requirement + R"({"type": 9, "fromTime": 900}]}]}])")},
+        {"a reserved group name", WithGroups(R"([{"category": 1, "name": "Other sources"}])")},
+        {"a group name with a slash", WithGroups(R"([{"category": 1, "name": "a/b"}])")},
         {"a value with a tab", WithGroups(requirement + R"({"type": 1, "value": "a\tb"}]}]}])")},
         {"a description with a control character",
          WithGroups(R"([{"category": 1, "name": "G", "conditions": [{"description": "\u0007"}]}])")},

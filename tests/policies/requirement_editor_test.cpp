@@ -66,7 +66,7 @@ class RequirementEditor : public support::ConsoleTest {
         auto group = groups->Add("G" + std::to_string(++groups_));
         auto req = group->Conditions()->Add()->AddRequirement();
         if (r.type == 9) {
-            req->ChangeByTime(9, 0, 2, 900, 0, 1659, 6);
+            req->ChangeByTime(9, 2, 9, 0, 6, 16, 59);
         } else if (r.type == 5 || r.type == 6) {
             req->ChangeByInOut(r.type, r.value);
         } else {

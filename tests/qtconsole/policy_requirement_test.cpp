@@ -53,7 +53,7 @@ class RequirementEditorDesktop : public ::testing::Test {
         auto group = set_->GroupDefs(category)->Add("Editor group " + std::to_string(++groups_));
         auto req = group->Conditions()->Add()->AddRequirement();
         if (type == 9) {
-            req->ChangeByTime(9, 0, 1, 800, 0, 1759, 5);
+            req->ChangeByTime(9, 1, 8, 0, 5, 17, 59);
         } else {
             req->ChangeByField(type, field, value);
         }

@@ -33,15 +33,22 @@ constexpr size_t kMaxFileSize = 1024 * 1024;
 constexpr int kMaxDepth = 8;
 constexpr size_t kMaxObjects = 20000;
 
-bool ValidSetName(const std::string& n) {
+// Set and group names: letters a to z, digits, "-", "_", "$", "#" and the blank.
+bool ValidName(const std::string& n) {
     if (n.empty() || n.size() > 64) return false;
-    for (unsigned char c : n)
-        if (!(std::isalnum(c) || c == '-' || c == '_' || c == '$' || c == '#' || c == ' ')) return false;
+    for (unsigned char c : n) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!(letter || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '$' || c == '#' || c == ' '))
+            return false;
+    }
     return true;
 }
 
-bool ValidGroupName(const std::string& n) {
-    return !n.empty() && n.size() <= 64 && !detail::HasControlChars(n);
+bool ReservedGroupName(const std::string& n) {
+    for (const char* r :
+         {"OTHER SOURCES", "OTHER PLATFORMS", "OTHER OBJECTS", "OTHER PERIODS", "OTHER EVENTS"})
+        if (detail::IEquals(n, r)) return true;
+    return false;
 }
 
 void RequireWorkPolicy(detail::Session& s, const EntityPtr& owner) {
@@ -160,19 +167,13 @@ class SetReader {
         return v;
     }
 
-    int32_t Time(const json& owner, const char* key, const std::string& what) {
-        int32_t t = Int(owner, key, 0, 2359, 0, false, what);
-        if (t % 100 > 59) Fail("the " + std::string(key) + " of " + what + " is no time of day");
-        return t;
-    }
-
     json Group(const json& g, std::set<std::pair<int32_t, std::string>>& names) {
         Count();
         std::string what = "group " + std::to_string(++groups_);
         if (!g.is_object()) Fail(what + " is not an object");
         int32_t category = Int(g, "category", gcWho, gcOnWhat, gcWho, true, what);
         std::string name = Text(g, "name", what);
-        if (!ValidGroupName(name)) Fail("the name of " + what + " is not valid");
+        if (!ValidName(name) || ReservedGroupName(name)) Fail("the name of " + what + " is not valid");
         if (!names.insert({category, name}).second) Fail("the group " + name + " is there twice");
         json out{{"name", name},
                  {"category", category},
@@ -197,17 +198,25 @@ class SetReader {
 
     json Requirement(const json& r, const std::string& what) {
         if (!r.is_object()) Fail(what + " is not an object");
+        static const std::set<std::string> known{"type",     "field",   "value",    "fieldName",
+                                                 "groupRef", "fromDay", "fromHour", "fromMinute",
+                                                 "toDay",    "toHour",  "toMinute"};
+        for (auto it = r.begin(); it != r.end(); ++it)
+            if (!known.count(it.key())) Fail(what + " has a field " + it.key() + " the model does not know");
         json out{{"type", Int(r, "type", 1, 11, 0, true, what)},
                  {"field", Int(r, "field", 0, 12, 0, false, what)},
                  {"value", Text(r, "value", what)}};
-        for (const char* key : {"fieldName", "groupRef"})
-            if (r.contains(key)) out[key] = Text(r, key, what);
-        for (const char* key : {"fromDay", "toDay"})
-            if (r.contains(key)) out[key] = Int(r, key, 1, 7, 1, false, what);
-        for (const char* key : {"fromTime", "toTime"})
-            if (r.contains(key)) out[key] = Time(r, key, what);
-        for (const char* key : {"fromDate", "toDate"})
-            if (r.contains(key)) out[key] = Int(r, key, 0, INT32_MAX, 0, false, what);
+        // The group a field requirement refers to is its field name.
+        std::string fieldName = Text(r, "fieldName", what);
+        if (fieldName.empty()) fieldName = Text(r, "groupRef", what);
+        if (!fieldName.empty()) out["fieldName"] = fieldName;
+        const struct {
+            const char* key;
+            int32_t low, high;
+        } parts[] = {{"fromDay", 1, 7}, {"fromHour", 0, 23}, {"fromMinute", 0, 59},
+                     {"toDay", 1, 7},   {"toHour", 0, 23},   {"toMinute", 0, 59}};
+        for (const auto& part : parts)
+            if (r.contains(part.key)) out[part.key] = Int(r, part.key, part.low, part.high, 0, false, what);
         return out;
     }
 
@@ -221,7 +230,7 @@ class SetReader {
 Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::string& name) {
     auto s = Online();
     RequireWorkPolicy(*s, entity_);
-    if (!ValidSetName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidName(name)) RaiseEngine(code::InvalidName, {name});
     s->OnCall("clsGroupDefSets.Import", name);
     json groups = SetReader(path).Read(ReadSetFile(path));
 
@@ -232,7 +241,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::
         return false;
     };
     for (int n = 2; taken(stored); ++n) stored = name + "-" + std::to_string(n);
-    if (!ValidSetName(stored)) RaiseEngine(code::InvalidName, {stored});
+    if (!ValidName(stored)) RaiseEngine(code::InvalidName, {stored});
 
     EntityPtr set;
     s->server().Apply([&](detail::Change& c) {
