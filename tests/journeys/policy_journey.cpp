@@ -37,12 +37,13 @@ TEST_F(Journey, CreateAnEmptyAndADuplicatedWorkPolicy) {
     auto copy = OnModal("frmNewPolicy", [&](ui::Form& f) {
         auto& d = static_cast<frmNewPolicy&>(f);
         Type("Copy of Draft");
-        Press(Qt::Key_D, Qt::AltModifier);  // "&Duplicate from: "
+        Click(qttest::Radio(d.Options[frmNewPolicy::OptionDuplicate]));  // "Duplicate from:"
         auto* list = qobject_cast<QListWidget*>(qtview::WidgetOf(d.Lists[frmNewPolicy::ListPolicies]));
         ASSERT_NE(list, nullptr);
+        // The committed demo policy, then the work policies: Draft and the new one.
+        ASSERT_TRUE(PumpUntil([&] { return list->count() == 3; }));
         const auto found = list->findItems(QStringLiteral("Draft (Work)"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        EXPECT_EQ(list->count(), 2);  // the committed demo policy, then Draft
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
         Pump();
         EXPECT_TRUE(FocusIn(d));

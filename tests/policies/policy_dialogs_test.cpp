@@ -187,6 +187,8 @@ TEST_F(PolicyDialogs, NewPlatformOffersThePolicysTypesAndCountsTheCloseBoxAsCanc
     EXPECT_TRUE(d.UserClose());
     EXPECT_TRUE(d.Canceled());
     EXPECT_EQ(d.NewPlatform(), "");
+    // An empty type (a policy that offers none) is a name the engine refuses.
+    EXPECT_THROW(Work()->Platforms()->Add(d.NewPlatform()), rt::Error);
 }
 
 // ---------------------------------------------------------------- Import Group Definition Set
