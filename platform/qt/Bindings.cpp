@@ -853,12 +853,21 @@ class ListWidget final : public QListWidget {
         QAbstractScrollArea::focusInEvent(e);
         viewport()->update();
     }
+    // The bar's presence follows the extent alone (no bar when the entries fit), so
+    // that the range set here never shows or hides it and relays the list out again.
     void updateGeometries() override {
         QListWidget::updateGeometries();
-        if (extent_ <= 0) return;
-        QScrollBar* bar = horizontalScrollBar();
+        if (extent_ <= 0) {
+            if (horizontalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+                setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            return;
+        }
         const int width = viewport()->width();
-        bar->setRange(0, std::max(0, extent_ - width));
+        const bool scrolls = extent_ > width;
+        const Qt::ScrollBarPolicy policy = scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setRange(0, scrolls ? extent_ - width : 0);
         bar->setPageStep(std::max(1, width));
         bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
     }
