@@ -198,6 +198,7 @@ TEST_F(Logon, TheEngineRefusesChangesTheRolesDoNotAllow) {
         {"QORUSRMN", [&] { walt()->Databases()->Remove(eve->Databases()->Item("GEM1")); }},
         {"QORUSRMN", [&] { eve->Users()->Remove("walt"); }},
         {"QOREXRPT", [&] { eve->VexilData()->Save(); }},
+        {"QOREXRPT", [&] { eve->Databases()->Item("GEM1")->MailSettings()->Save(); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.role);
