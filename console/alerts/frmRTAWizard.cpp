@@ -57,7 +57,8 @@ void frmRTAWizard::Form_Activate() {
             if (!m_FirstActivation) return;
             m_FirstActivation = false;
             FillDatabases();
-            m_WizardActive = true;
+            // The busy texts let events run: a Cancel meanwhile has closed the wizard.
+            if (!m_Canceled) m_WizardActive = true;
         },
         [] { core::CancelHourglass(); });
 }

@@ -37,29 +37,34 @@ TEST_F(AlertDialogs, TheRealTimeAlertWizardWithTheFlushScheduleEditorOpen) {
     dbs->Item("RealTime")->SetRealTimeDatabase(1);
     dbs->Add("GEMRT", "50", "");
     bool edited = false;
-    When up([] { return ModalUp<frmRTAWizard>() && frmRTAWizard::instance().Lists[0].ListCount() > 0; },
-            [&] {
-                auto& w = frmRTAWizard::instance();
+    When up(
+        [] {
+            return ModalUp<frmRTAWizard>() && frmRTAWizard::instance().WizardActive() &&
+                   core::HourglassStack().empty();
+        },
+        [&] {
+            auto& w = frmRTAWizard::instance();
+            Pump();
+            ASSERT_EQ(w.Lists[0].List(0), "GEMRT");
+            w.Lists[0].UserCheck(0, true);
+            Pump();
+            EXPECT_TRUE(SaveScreenshot(w, "rta_wizard"));
+            When editor(ModalUp<frmSchedule>, [&] {
                 Pump();
-                ASSERT_EQ(w.Lists[0].List(0), "GEMRT");
-                w.Lists[0].UserCheck(0, true);
-                Pump();
-                EXPECT_TRUE(SaveScreenshot(w, "rta_wizard"));
-                When editor(ModalUp<frmSchedule>, [&] {
-                    Pump();
-                    EXPECT_TRUE(SaveScreenshot(frmSchedule::instance(), "rta_wizard_flush_editor"));
-                    edited = true;
-                    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
-                });
-                Click(Button(w.Commands[frmRTAWizard::CommandFlushSchedule]));
-                EXPECT_TRUE(editor.Done());
-                Click(Button(w.Commands[frmRTAWizard::CommandCancel]));
+                EXPECT_TRUE(SaveScreenshot(frmSchedule::instance(), "rta_wizard_flush_editor"));
+                edited = true;
+                QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
             });
+            Click(Button(w.Commands[frmRTAWizard::CommandFlushSchedule]));
+            EXPECT_TRUE(editor.Done());
+            Click(Button(w.Commands[frmRTAWizard::CommandCancel]));
+        });
     frmRTAWizard::instance().Show(ui::vbModal);
     EXPECT_TRUE(up.Done());
     EXPECT_TRUE(edited);
     EXPECT_TRUE(frmRTAWizard::instance().Canceled());
     EXPECT_FALSE(frmRTAWizard::instance().m_FlushScheduleSet);
+    EXPECT_FALSE(frmRTAWizard::instance().WizardActive());
     (void)frame;
 }
 
