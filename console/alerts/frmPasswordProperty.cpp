@@ -61,17 +61,18 @@ void frmPasswordProperty::Commands_Click(int Index) {
 
 void frmPasswordProperty::ClickOK() {
     if (!m_CurrentPassword.empty() && !(verifier_ && verifier_(Texts[TextCurrent].Text()))) {
-        ErrorFeedback::ShowFeedback(kMsgInvalidCurrent, {}, 0, "Invalid password");
+        // Emptied and focused first: the focus comes back there when the message closes.
         Texts[TextCurrent].Text = "";
         Texts[TextCurrent].TrySetFocus();
+        ErrorFeedback::ShowFeedback(kMsgInvalidCurrent, {}, 0, "Invalid password");
         return;
     }
     m_NewPassword = Texts[TextNew].Text;
     if (Texts[TextConfirm].Text() != m_NewPassword) {
-        ErrorFeedback::ShowFeedback(kMsgMismatch, {}, 0, "Retype new password");
         Texts[TextNew].Text = "";
         Texts[TextConfirm].Text = "";
         Texts[TextNew].TrySetFocus();
+        ErrorFeedback::ShowFeedback(kMsgMismatch, {}, 0, "Retype new password");
         return;
     }
     m_Cancelled = false;

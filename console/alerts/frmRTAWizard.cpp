@@ -143,8 +143,9 @@ void frmRTAWizard::Finish() {
         return;
     }
     if (!m_FlushScheduleSet) {
-        ErrorFeedback::ShowFeedback(kMsgDefineFlush, {}, 0, Caption());
+        // Focused first: the focus comes back there when the message closes.
         Commands[CommandFlushSchedule].TrySetFocus();
+        ErrorFeedback::ShowFeedback(kMsgDefineFlush, {}, 0, Caption());
         return;
     }
     const std::string entry = list.List(checked);

@@ -97,13 +97,36 @@ TEST_F(AlertDialogs, ThePasswordDialogOverTheEventSourceProperties) {
                 EXPECT_EQ(Box(p.Texts[frmPasswordProperty::TextNew])->echoMode(), QLineEdit::Password);
                 EXPECT_TRUE(SaveScreenshot(p, "password_property"));
                 seen = true;
-                Click(Button(p.Commands[frmPasswordProperty::CommandCancel]));
+                Click(Button(p.Commands[frmPasswordProperty::CommandOK]));
             });
             ClickRow(d.ListViews[0], row);
             Pump();
             d.ListViews[0].StartLabelEdit();
             Pump();
             EXPECT_TRUE(dialog.Done());
+            // Again, with the value the dialog holds unsaved: a wrong current
+            // password is refused, and the first box, emptied, has the focus.
+            bool refused = false;
+            When again(ModalUp<frmPasswordProperty>, [&] {
+                auto& p = frmPasswordProperty::instance();
+                Pump();
+                TypeInto(Box(p.Texts[frmPasswordProperty::TextCurrent]), "Secret-2");
+                When told([] { return MessageBoxUp() != nullptr; },
+                          [&] {
+                              refused = MessageBoxUp()->text() == "Invalid current password.";
+                              QTest::keyClick(MessageBoxUp(), Qt::Key_Return);
+                          });
+                QTest::keyClick(Box(p.Texts[frmPasswordProperty::TextCurrent]), Qt::Key_Return);
+                EXPECT_TRUE(told.Done());
+                Pump();
+                EXPECT_EQ(qtview::WindowOf(p)->focusWidget(), Box(p.Texts[frmPasswordProperty::TextCurrent]));
+                EXPECT_EQ(Box(p.Texts[frmPasswordProperty::TextCurrent])->text(), "");
+                Click(Button(p.Commands[frmPasswordProperty::CommandCancel]));
+            });
+            d.ListViews[0].StartLabelEdit();
+            Pump();
+            EXPECT_TRUE(again.Done());
+            EXPECT_TRUE(refused);
             Click(Button(d.Commands[frmPlatformProperties::CmdCancel]));
         });
     auto& d = frmPlatformProperties::instance();
