@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/PublicsVrdgui.h"
+#include "engine/Platforms.h"
 #include "ui/UI.h"
 
 namespace core {
@@ -15,6 +16,17 @@ bool IsPasswordProperty(const std::string& name) {
 }
 
 std::string PasswordCharStr(const std::string& value) { return std::string(value.size(), '*'); }
+
+bool SameSecretText(const std::string& a, const std::string& b) {
+    const size_t n = std::max(a.size(), b.size());
+    unsigned diff = a.size() == b.size() ? 0u : 1u;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+        diff |= static_cast<unsigned>(x ^ y);
+    }
+    return diff == 0;
+}
 
 void PropertyList::Bind(ui::ListView& list, int32_t virtualRows, NiceNames nice) {
     list_ = &list;
@@ -86,12 +98,22 @@ int32_t PropertyList::BeforeLabelEdit(bool& cancel, const std::vector<std::strin
     }
     auto& value = values.at(static_cast<size_t>(pos));
     dialog->SetCurrentPassword(value);
+    if (value == vrdeng50::clsLogPlatformInstance::kMask) {
+        // Stored on the server: only the server can tell; the mask itself is no password.
+        dialog->SetVerifier(
+            [check = storedCheck_, name = names[static_cast<size_t>(pos)]](const std::string& typed) {
+                return check && typed != vrdeng50::clsLogPlatformInstance::kMask && check(name, typed);
+            });
+    } else {
+        dialog->SetVerifier([held = value](const std::string& typed) { return SameSecretText(held, typed); });
+    }
     dialog->Window().Show(ui::vbModal, &owner);
     if (!dialog->Cancelled()) {
         value = dialog->NewPassword();
         item->Text = PasswordCharStr(value);
         changed = true;
     }
+    dialog->ClearPasswords();
     list_->Refresh();
     return -1;
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,12 +44,17 @@ inline constexpr WindowName PasswordProperty{"frmPasswordProperty", "The passwor
 // What the property list sets and reads of the password dialog.
 class IPasswordPropertyDialog {
   public:
+    using Verifier = std::function<bool(const std::string& typed)>;
     virtual ~IPasswordPropertyDialog() = default;
     virtual ui::Form& Window() = 0;
     // What is stored (as the engine hands it out: its mask).
     virtual void SetCurrentPassword(const std::string& value) = 0;
+    // Whether a typed text is the current password; without one nothing typed is.
+    virtual void SetVerifier(Verifier verifier) = 0;
     virtual std::string NewPassword() = 0;
     virtual bool Cancelled() = 0;
+    // Forgets the current and the new password and the verifier (once the caller read them).
+    virtual void ClearPasswords() = 0;
 };
 
 }  // namespace frame
@@ -60,9 +66,14 @@ bool IsPasswordProperty(const std::string& name);
 // One "*" for each character of the value.
 std::string PasswordCharStr(const std::string& value);
 
+// Equal texts, compared in a time that depends on their lengths only.
+bool SameSecretText(const std::string& a, const std::string& b);
+
 class PropertyList {
   public:
     enum class NiceNames { All, PasswordsOnly };
+    // Asks the server whether typed is the stored value of the password property name.
+    using StoredPasswordCheck = std::function<bool(const std::string& name, const std::string& typed)>;
 
     void Bind(ui::ListView& list, int32_t virtualRows, NiceNames nice);
     ui::ListView& List() const { return *list_; }
@@ -81,6 +92,11 @@ class PropertyList {
     // Selects row i + virtual rows + 1.
     void SelectPosition(size_t position);
 
+    // How the password dialog checks a stored password (the value reads as the
+    // engine's mask); a value the window holds unsaved is compared here. Without
+    // a check a stored password cannot be changed.
+    void SetStoredPasswordCheck(StoredPasswordCheck check) { storedCheck_ = std::move(check); }
+
     // The gate of an in-place edit. Answers the position being edited, or -1
     // when the edit was cancelled (a virtual row, or a password row, which
     // goes to the password dialog with owner: a new value sets changed).
@@ -97,6 +113,7 @@ class PropertyList {
     ui::ListView* list_ = nullptr;
     int32_t virtualRows_ = 0;
     NiceNames nice_ = NiceNames::All;
+    StoredPasswordCheck storedCheck_;
 };
 
 }  // namespace core

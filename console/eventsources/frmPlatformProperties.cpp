@@ -169,6 +169,11 @@ void frmPlatformProperties::Form_Load() {
         }
         general_.Bind(ListViews[ListGeneral], 2, core::PropertyList::NiceNames::All);
         audit_.Bind(ListViews[ListAudit], 0, core::PropertyList::NiceNames::PasswordsOnly);
+        for (auto* list : {&general_, &audit_})
+            list->SetStoredPasswordCheck(
+                [this, audit = list == &audit_](const std::string& name, const std::string& typed) {
+                    return m_Platform && m_Platform->PropertyPasswordMatches(name, typed, audit);
+                });
         int32_t width = ListViews[ListGeneral].Width();
         general_.SetColumns(width);
         audit_.SetColumns(width);

@@ -313,9 +313,14 @@ void clsDatabase::SetRealTimeDatabase(int32_t mode) {
     s->OnCall("clsDatabase.SetRealTimeDatabase", Name());
     s->server().Apply([&](detail::Change& c) {
         if (mode == 0) {
-            // One Real-time Database at a time.
+            if (entity_->data.value("type", 1) == dbtRealTime) return;  // marked already
+            // One Real-time Database at a time, and only an empty GEM database not yet loaded.
             for (auto& d : s->server().All("database"))
-                if (d != entity_ && d->data.value("type", 1) == dbtRealTime) c.Touch(d).data["type"] = dbtGem;
+                if (d != entity_ && d->exists && d->data.value("type", 1) == dbtRealTime)
+                    RaiseEngine(code::ObjectChanged, {Name()});
+            if (detail::Members::Listed(*s, entity_, "sources").Count() > 0 ||
+                entity_->data.value("status", 1) != dbsNotLoaded)
+                RaiseEngine(code::ObjectChanged, {Name()});
             c.Touch(entity_).data["type"] = dbtRealTime;
         } else {
             c.Touch(entity_).data["type"] = dbtGem;

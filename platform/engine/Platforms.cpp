@@ -1,5 +1,7 @@
 #include "engine/Platforms.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -343,6 +345,37 @@ void clsLogPlatformInstance::PropertyValues(const std::vector<std::string>& valu
     s->OnCall("clsLogPlatformInstance.PropertyValues", Name());
     json list = WithValues(*s, entity_->data.value("properties", json::array()), values);
     s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["properties"] = list; });
+}
+
+namespace {
+json AuditList(const clsLogPlatformInstance& source, const detail::Props& data);
+
+// Equal texts, in a time that depends on their lengths only.
+bool SameSecretText(const std::string& a, const std::string& b) {
+    unsigned char ha[crypto_generichash_BYTES], hb[crypto_generichash_BYTES];
+    crypto_generichash(ha, sizeof ha, reinterpret_cast<const unsigned char*>(a.data()), a.size(), nullptr, 0);
+    crypto_generichash(hb, sizeof hb, reinterpret_cast<const unsigned char*>(b.data()), b.size(), nullptr, 0);
+    return sodium_memcmp(ha, hb, sizeof ha) == 0;
+}
+}  // namespace
+
+bool clsLogPlatformInstance::PropertyPasswordMatches(const std::string& name, const std::string& typed,
+                                                     bool auditProfile) const {
+    auto s = Online();
+    s->RequireRole("QORADSYS");
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
+    if (typed == kMask || sodium_init() < 0) return false;
+    const json list =
+        auditProfile ? AuditList(*this, entity_->data) : entity_->data.value("properties", json::array());
+    for (auto& p : list) {
+        if (p.value("name", "") != name || !IsSecret(p)) continue;
+        const std::string sealed = p.value("valueSealed", "");
+        std::string stored = sealed.empty() ? p.value("value", "") : s->Unseal(sealed);
+        const bool same = SameSecretText(stored, typed);
+        sodium_memzero(stored.data(), stored.size());
+        return same;
+    }
+    return false;
 }
 
 int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditProfileSupport"); }

@@ -115,6 +115,10 @@ class clsLogPlatformInstance : public EngineObject {
     // the mask keeps the stored secret, any other is sealed (needs QORADSYS).
     std::vector<std::string> PropertyValues() const;
     void PropertyValues(const std::vector<std::string>& values);
+    // Whether typed is the stored value of the password property name (of the
+    // audit profile's properties with auditProfile): unsealed and compared in
+    // constant time (needs QORADSYS). The mask itself never matches.
+    bool PropertyPasswordMatches(const std::string& name, const std::string& typed, bool auditProfile) const;
     int32_t AuditProfileSupport() const;
     // -1 none, 0 high, 1 medium, 2 low, 3 custom (older), 4 custom.
     int32_t AuditProfile() const;

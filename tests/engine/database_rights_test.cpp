@@ -49,6 +49,53 @@ TEST(DatabaseRights, EachMemberNeedsItsRole) {
     EXPECT_EQ(EngineCodeOf([&] { gem1->LoadSchedule()->Save(); }), 0);
 }
 
+// The Real-time Database: one at a time, and only an empty GEM database that
+// was never loaded becomes it; a refusal names the database and changes nothing.
+TEST(DatabaseRights, OnlyAnEmptyNotLoadedGemDatabaseBecomesTheOneRealTimeDatabase) {
+    enginetest::TempDir dir;
+    const std::string path = dir.path() + "/server.db";
+    auto app = enginetest::LogOnRoot(path);
+    auto dbs = app->Databases();
+    dbs->Add("GEM9", "100", "");
+    auto typeOf = [&](const std::string& name) { return dbs->Item(name)->DatabaseType(); };
+    struct Case {
+        const char* what;
+        const char* database;
+        std::function<void()> before;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"another Real-time Database exists", "GEM9", [] {}, code::ObjectChanged},
+        {"with event sources", "GEM2", [&] { dbs->Item("RealTime")->SetRealTimeDatabase(1); },
+         code::ObjectChanged},
+        {"loaded", "GEM1", [] {}, code::ObjectChanged},
+        {"status 55", "GEM3", [] {}, code::ObjectChanged},
+        {"empty and not loaded", "GEM9", [] {}, 0},
+        {"marked again", "GEM9", [] {}, 0},
+        {"the old one, while the new one is", "RealTime", [] {}, code::ObjectChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const int32_t typeBefore = typeOf(c.database);
+        try {
+            dbs->Item(c.database)->SetRealTimeDatabase(0);
+            EXPECT_EQ(c.code, 0) << "not refused";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(EngineCode(e.Number()), c.code);
+            EXPECT_NE(e.Description().find(std::string("((par)") + c.database + ")"), std::string::npos)
+                << e.Description();
+            EXPECT_EQ(typeOf(c.database), typeBefore);
+        }
+    }
+    EXPECT_EQ(typeOf("GEM9"), dbtRealTime);
+    for (const char* other : {"GEM1", "GEM2", "GEM3", "RealTime"}) EXPECT_EQ(typeOf(other), dbtGem) << other;
+    // What a second connection reads from the store.
+    auto second = enginetest::LogOnRoot(path);
+    EXPECT_EQ(second->Databases()->Item("GEM9")->DatabaseType(), dbtRealTime);
+    EXPECT_EQ(second->Databases()->Item("RealTime")->DatabaseType(), dbtGem);
+}
+
 TEST(DatabaseRights, ClearReportsClearingInsideTheCallAndItsEndAtTheNextPass) {
     auto app = clsApplication::Create();
     app->UnitTestMode(true);

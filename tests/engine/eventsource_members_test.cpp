@@ -120,6 +120,43 @@ TEST(EventSourceMembers, APasswordValueGivenBackAsTheMaskKeepsTheSecret) {
     EXPECT_EQ(EngineCodeOf([&] { vexil->PropertyValues({"only one"}); }), code::InvalidArgument);
 }
 
+// A typed password is checked on the server: the stored value matches, the
+// mask (all the client ever holds of it) never does, and the check needs the role.
+TEST(EventSourceMembers, APasswordPropertyIsCheckedOnTheServerAndTheMaskNeverMatches) {
+    auto app = Start("upesproprt", false);
+    auto vexil = SourceOf(app, app->TestSetting("lab.machine"), "Vexil");
+    ASSERT_NE(vexil, nullptr);
+    struct Case {
+        const char* typed;
+        bool matches;
+    };
+    auto check = [&](const char* what, const std::vector<Case>& cases, bool audit = false) {
+        for (auto& c : cases)
+            EXPECT_EQ(vexil->PropertyPasswordMatches("Log Password", c.typed, audit), c.matches)
+                << what << ": " << c.typed;
+    };
+    check("as in the scenario", {{"Vx-Selftest-7731", true},
+                                 {"vx-selftest-7731", false},
+                                 {"Vx-Selftest-773", false},
+                                 {"", false},
+                                 {clsLogPlatformInstance::kMask, false}});
+    auto values = vexil->PropertyValues();
+    values[3] = "New-Secret-2";
+    vexil->PropertyValues(values);
+    check("sealed",
+          {{"New-Secret-2", true}, {"Vx-Selftest-7731", false}, {clsLogPlatformInstance::kMask, false}});
+    EXPECT_FALSE(vexil->PropertyPasswordMatches("Log File Name", values[2], false)) << "not a password";
+    EXPECT_FALSE(vexil->PropertyPasswordMatches("No Such Property", "New-Secret-2", false));
+    EXPECT_FALSE(vexil->PropertyPasswordMatches("Log Password", "New-Secret-2", true))
+        << "not of the profile";
+
+    auto other = Start("nosysrole", true);
+    auto lab = LabWindows(other);
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(EngineCodeOf([&] { lab->PropertyPasswordMatches("Password", "x", false); }),
+              code::InsufficientRights);
+}
+
 TEST(EventSourceMembers, NoSecretReachesTheStoreFileInTheClear) {
     enginetest::TempDir dir;
     const std::string store = dir.path() + "/server.db";

@@ -159,12 +159,16 @@ TEST_F(AddPlatformTest, TheRealTimeWizardFollowsOnlyWithoutARealTimeDatabase) {
         ASSERT_EQ(Types(d), std::vector<std::string>{"RealTime Windows"});
         ui::headless().Clear();
         ui::headless().ScriptModal("frmPlatformProperties", [](ui::Form& f) { f.Unload(); });
+        bool wizard = false;
+        if (!withDatabase)
+            ui::headless().ScriptModal("frmRTAWizard", [&](ui::Form& f) {
+                wizard = true;
+                f.UserPressEscape();
+            });
         d.Commands_Click(frmAddPlatform::CmdOK);
         EXPECT_NE(Source("Test", "RealTime Windows"), nullptr);
-        bool told = false;
-        for (auto& text : MessageTexts())
-            told = told || text.find("not available in this build") != std::string::npos;
-        EXPECT_EQ(told, !withDatabase);
+        EXPECT_EQ(wizard, !withDatabase);
+        EXPECT_TRUE(ui::headless().Failures().empty());
     }
 }
 

@@ -240,12 +240,17 @@ TEST_F(Upesproprt, TabsAndTheReadOnlyModeOfAnInactiveSource) {
     e.ListViews_KeyDown(0, f2, 0);
     EXPECT_EQ(e.ListViews[0].EditingItem(), &e.ListViews[0].ListItems(3));
     e.ListViews[0].UserEndLabelEdit(std::nullopt);
-    // A password row goes to the password dialog, which is not in this build.
+    // A password row goes to the password dialog instead of an edit in place.
     e.ListViews[0].SelectedItem = e.ListViews[0].ListItems(6);
+    bool dialog = false;
+    ui::headless().ScriptModal("frmPasswordProperty", [&](ui::Form& f) {
+        dialog = true;
+        f.UserPressEscape();
+    });
     e.ListViews[0].StartLabelEdit();
     EXPECT_EQ(e.ListViews[0].EditingItem(), nullptr);
-    ASSERT_EQ(MessageTexts().size(), 1u);
-    EXPECT_EQ(MessageTexts()[0], "The password dialog is not available in this build.");
+    EXPECT_TRUE(dialog);
+    EXPECT_TRUE(MessageTexts().empty());
 }
 
 TEST_F(PlatformPropertiesTest, AUserWithoutTheSystemRoleSeesGeneralAndScheduleOnly) {

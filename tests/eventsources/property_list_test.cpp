@@ -60,12 +60,18 @@ TEST_F(PropertyListTest, RowsGateAndStore) {
     list.AfterLabelEdit(0, cancel, "v2", values, changed);
     EXPECT_EQ(values[0], "v2");
     EXPECT_TRUE(changed);
-    // A password row never opens in place; without the password dialog the user is told.
+    // A password row never opens in place: it goes to the password dialog, here cancelled.
     lv.SelectedItem = lv.ListItems(3);
+    int shown = 0;
+    ui::headless().ScriptModal("frmPasswordProperty", [&](ui::Form& f) {
+        ++shown;
+        f.UserPressEscape();
+    });
     EXPECT_EQ(list.BeforeLabelEdit(cancel, names, values, changed, host), -1);
     EXPECT_TRUE(cancel);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(values[1], "secret");
-    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_TRUE(MessageTexts().empty());
 }
 
 TEST_F(PropertyListTest, TheContextMenuEditStartsTheEditOfTheRowUnderThePointer) {

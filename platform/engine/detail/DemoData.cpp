@@ -30,7 +30,7 @@ const char* kDemo = R"json(
       {"name": "Grouping Windows", "kind": 2,
        "properties": [{"name": "Collect Users", "value": "All"}, {"name": " Domain or Server name", "value": ""}]},
       {"name": "Oracle", "kind": 0, "remote": true},
-      {"name": "Novell", "kind": 0, "remoteCollect": true}]},
+      {"name": "Novell", "kind": 0, "remoteCollect": true, "realTimeAlertCapable": true, "realTimeAlertMode": 1}]},
     {"id": "29.1.3", "name": "SUN Solaris", "platformTypes": [{"name": "Solaris", "kind": 0}]},
     {"id": "29.1.5", "name": "HP-UX", "audited": true, "popChoices": 7, "actuatorTypes": ["Microsoft Windows"],
      "defaultSources": ["HP-UX"], "platformTypes": [{"name": "HP-UX", "kind": 0, "remote": true}]},

@@ -1,0 +1,323 @@
+// The schedule pages of the Add Real-time Event Source wizard: the checks of
+// the hours boxes, the list fills, the copies between the control sets and the
+// schedules, and the comparison of two schedules.
+#include <cmath>
+#include <limits>
+
+#include "alerts/frmAddRealTimeAlertSource.h"
+#include "core/PublicsVrdgui.h"
+#include "engine/Databases.h"
+#include "engine/Schedule.h"
+#include "rt/Convert.h"
+#include "rt/DateTime.h"
+#include "rt/Error.h"
+#include "rt/Strings.h"
+
+namespace {
+using Kind = frmAddRealTimeAlertSource::Kind;
+
+// A plain positive whole number that fits 32 bits: digits only, no leading zero, not 0.
+bool IsHoursNumber(const std::string& t) {
+    if (t.empty() || t[0] == '0') return false;
+    int64_t value = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<int32_t>::max()) return false;
+    }
+    return true;
+}
+
+// The date made of year, month and day; 29 February of a common year is the 28th.
+rt::Date DayOf(int32_t year, int32_t month, int32_t day, const rt::Date& time) {
+    if (month == 2 && day == 29 && !rt::IsLeapYear(year)) day = 28;
+    return rt::MakeDate(year, month, day, rt::Hour(time), rt::Minute(time), 0);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- page preparation
+
+void frmAddRealTimeAlertSource::PrepareFlushPage() {
+    if (m_FlushPageReady) return;
+    FillMonthDays(*ComboMonthDaysA);
+    DTPickersA[setA_.DatePicker(Kind::Annually)].Value = rt::Now();
+    m_FlushPageReady = true;
+}
+
+void frmAddRealTimeAlertSource::PrepareCollectPage() {
+    if (m_CollectPageReady) return;
+    FillMonthDays(*ComboMonthDaysB);
+    FillMinutelyCombos(*ComboMinutelyB, 60, 5, 30);
+    ComboMinutelyB->Text = "30";
+    if (m_CollectSchedule) CopyScheduleToFieldsB();
+    m_CollectPageReady = true;
+}
+
+void frmAddRealTimeAlertSource::PrepareLoadPage() {
+    if (m_LoadPageReady) return;
+    FillMonthDays(*ComboMonthDaysC);
+    FillMinutelyCombos(*ComboMinutelyC, 60, 5, 30);
+    ComboMinutelyC->Text = "30";
+    FillMinutelyCombos(Combos[ComboDays], 0, 1, 31);
+    rt::IgnoringFailure([&] { Combos[ComboDays].Text = "7"; });
+    DTPickersC[setC_.DatePicker(Kind::Annually)].Value = rt::Now();
+    DTPickersC[setC_.DatePicker(Kind::Once)].Value = rt::Now();
+    if (m_LoadSchedule) CopyScheduleToFieldsC();
+    m_LoadPageReady = true;
+}
+
+// ---------------------------------------------------------------- checks
+
+void frmAddRealTimeAlertSource::KindChosen(ScheduleSet& s, int Index) {
+    for (size_t n = 0; n < s.kinds.size(); ++n) {
+        const int i = static_cast<int>(n);
+        if (i == Index) {
+            Commands[CommandNext].Enabled = true;
+            if (s.hoursText >= 0 && s.kinds[n] == Kind::Hourly) CheckHourlyFields(s.set, s.hoursText);
+            s.panes[i].Visible = true;
+            if (s.hoursText >= 0) m_LastHoursText = rt::Trim(Texts[s.hoursText].Text());
+        } else {
+            s.panes[i].Visible = false;
+            s.options[i].Value = false;
+        }
+    }
+}
+
+ui::DTPicker& frmAddRealTimeAlertSource::HoursStart(int Index) {
+    return Index == TextCollectHours ? DTPickersB[setB_.TimePicker(Kind::Hourly)]
+                                     : DTPickersC[setC_.TimePicker(Kind::Hourly)];
+}
+
+// An invalid text gives the last valid one back, a too long number too.
+void frmAddRealTimeAlertSource::ValidateHoursText(int Index) {
+    auto& box = Texts[Index];
+    const std::string raw = box.Text;
+    const std::string t = rt::Trim(raw);
+    if (!IsHoursNumber(t)) {
+        if (!raw.empty()) {
+            box.Text = m_LastHoursText;
+            box.SelStart = static_cast<int32_t>(m_LastHoursText.size());
+        }
+    } else if (t != raw) {
+        box.Text = t;
+        box.SelStart = static_cast<int32_t>(t.size());
+    }
+    m_LastHoursText = rt::Trim(box.Text());
+    if (m_LastHoursText.empty())
+        Commands[CommandNext].Enabled = false;
+    else if (Index == TextCollectHours || Index == TextLoadHours)
+        CheckHourlyLimit(Index);
+    else
+        Commands[CommandNext].Enabled = true;
+}
+
+void frmAddRealTimeAlertSource::CheckHourlyLimit(int Index) {
+    double h = 0;
+    if (Index == TextCollectHours || Index == TextLoadHours)
+        h = std::round(rt::Hour(HoursStart(Index).Value()) + rt::Val(Texts[Index].Text()));
+    Commands[CommandNext].Enabled = h < 24;
+}
+
+void frmAddRealTimeAlertSource::CheckHourlyFields(int Set, int Index) {
+    if (Set != SetCollect && Set != SetLoad) return;
+    if (EnableNextForText(Texts[Index].Text())) CheckHourlyLimit(Index);
+}
+
+bool frmAddRealTimeAlertSource::EnableNextForText(const std::string& text) {
+    const bool filled = !rt::Trim(text).empty();
+    Commands[CommandNext].Enabled = filled;
+    return filled;
+}
+
+void frmAddRealTimeAlertSource::FillMonthDays(ui::ComboBox& combo) {
+    for (int32_t d = 1; d <= 28; ++d) combo.AddItem(PublicsVrdgui::NumToNumth(d));
+    combo.Text = PublicsVrdgui::NumToNumth(1);
+}
+
+void frmAddRealTimeAlertSource::FillMinutelyCombos(ui::ComboBox& combo, int32_t period, int32_t first,
+                                                   int32_t last) {
+    if (&combo == &*ComboMinutelyB || &combo == &*ComboMinutelyC) {
+        combo.Clear();
+        for (int32_t x = first; x <= last; ++x)
+            if (x != 0 && period % x == 0) combo.AddItem(std::to_string(x));
+    } else if (&combo == &Combos[ComboDays]) {
+        combo.Clear();
+        for (int32_t x = first; x <= last; ++x) combo.AddItem(std::to_string(x));
+    }
+}
+
+// ---------------------------------------------------------------- controls into schedules
+
+int frmAddRealTimeAlertSource::ChosenOption(const ScheduleSet& s) const {
+    for (size_t i = 0; i < s.kinds.size(); ++i)
+        if (s.options[static_cast<int>(i)].Value()) return static_cast<int>(i);
+    return -1;
+}
+
+void frmAddRealTimeAlertSource::CopyFieldsToScheduleA() { CopyFieldsToSchedule(setA_, *m_FlushSchedule); }
+void frmAddRealTimeAlertSource::CopyFieldsToScheduleB() { CopyFieldsToSchedule(setB_, *m_CollectSchedule); }
+
+void frmAddRealTimeAlertSource::CopyFieldsToScheduleC() {
+    if (m_LoadSchedule->Sliding()) m_LoadSchedule->Sliding(false);
+    CopyFieldsToSchedule(setC_, *m_LoadSchedule);
+}
+
+void frmAddRealTimeAlertSource::CopyFieldsToSchedule(ScheduleSet& s, vrdeng50::clsSchedule& schedule) {
+    const int option = ChosenOption(s);
+    if (option < 0) return;
+    const Kind kind = s.kinds[static_cast<size_t>(option)];
+    const int timeIndex = s.TimePicker(kind);
+    auto time = [&] { return s.pickers[timeIndex].Value(); };
+    switch (kind) {
+        case Kind::Daily:
+            if (s.set != SetLoad) {
+                schedule.SetDaily(s.daily[DailyEveryDay].Value() ? 1 : 2, time());
+                break;
+            }
+            if (s.daily[DailyEveryDay].Value())
+                schedule.SetDaily(1, time());
+            else if (s.daily[DailyWorkingDay].Value())
+                schedule.SetDaily(2, time());
+            if (s.daily[DailyNewData].Value()) {
+                schedule.Sliding(false);
+            } else if (s.daily[DailyLast].Value()) {
+                schedule.Sliding(true);
+                if (auto db = schedule.OwnerDatabase()) db->SlidingDays(Combos[ComboDays].Text());
+            }
+            break;
+        case Kind::Weekly: {
+            int32_t day = 0;
+            for (int d = 6; d >= 0; --d)
+                if (s.weekdays[d].Value()) day = d;
+            schedule.SetWeekly(day, time());
+            break;
+        }
+        case Kind::Monthly:
+            schedule.SetMonthly(s.monthDays->ListIndex() + 1, time());
+            break;
+        case Kind::Frequently:
+            schedule.SetFrequently(static_cast<int32_t>(std::round(rt::Val(s.minutes->get().Text()))));
+            break;
+        case Kind::Hourly:
+            schedule.SetHourly(static_cast<int32_t>(rt::Val(Texts[s.hoursText].Text())), time());
+            break;
+        case Kind::Annually:
+        case Kind::Once: {
+            auto& date = s.pickers[s.DatePicker(kind)];
+            // The flush schedule's day comes round every year: from this year on.
+            const int32_t year =
+                kind == Kind::Annually && s.set == SetFlush ? rt::Year(rt::Today()) : date.Year();
+            const rt::Date when = DayOf(year, date.Month(), date.Day(), time());
+            if (kind == Kind::Annually)
+                schedule.SetAnnually(when);
+            else
+                schedule.SetOnce(when);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- schedules into controls
+
+bool frmAddRealTimeAlertSource::CopyScheduleToFieldsB() {
+    return CopyScheduleToFields(setB_, *m_CollectSchedule);
+}
+bool frmAddRealTimeAlertSource::CopyScheduleToFieldsC() {
+    return CopyScheduleToFields(setC_, *m_LoadSchedule);
+}
+
+bool frmAddRealTimeAlertSource::CopyScheduleToFields(ScheduleSet& s, vrdeng50::clsSchedule& schedule) {
+    auto choose = [&](Kind kind) { s.options[s.OptionOf(kind)].Value = true; };
+    auto time = [&](Kind kind) -> ui::DTPicker& { return s.pickers[s.TimePicker(kind)]; };
+    int32_t n = 0, type = 0, days = 0;
+    rt::Date when;
+    if (schedule.IsFrequently(n)) {
+        choose(Kind::Frequently);
+        rt::IgnoringFailure([&] { s.minutes->get().Text = std::to_string(n); });
+    } else if (schedule.IsHourly(n, when)) {
+        choose(Kind::Hourly);
+        Texts[s.hoursText].Text = std::to_string(n);
+        time(Kind::Hourly).Value = when;
+    } else if (schedule.IsDaily(type, when, days)) {
+        choose(Kind::Daily);
+        if (type == 1) s.daily[DailyEveryDay].Value = true;
+        if (type == 2) s.daily[DailyWorkingDay].Value = true;
+        time(Kind::Daily).Value = when;
+        if (s.set == SetLoad) {
+            if (schedule.Sliding()) {
+                s.daily[DailyLast].Value = true;
+                if (auto db = schedule.OwnerDatabase())
+                    rt::IgnoringFailure([&] { Combos[ComboDays].Text = db->SlidingDays(); });
+            } else {
+                s.daily[DailyNewData].Value = true;
+            }
+        }
+    } else if (schedule.IsWeekly(n, when, days)) {
+        choose(Kind::Weekly);
+        time(Kind::Weekly).Value = when;
+        s.weekdays[n >= 0 && n <= 6 ? n : 0].Value = true;
+    } else if (schedule.IsMonthly(n, when)) {
+        choose(Kind::Monthly);
+        s.monthDays->Text = PublicsVrdgui::NumToNumth(n);
+        time(Kind::Monthly).Value = when;
+    } else if (s.OptionOf(Kind::Annually) >= 0 && schedule.IsAnnually(when)) {
+        choose(Kind::Annually);
+        auto& date = s.pickers[s.DatePicker(Kind::Annually)];
+        date.Value = when;
+        date.Year = rt::Year(rt::Today());  // 29 February becomes the 28th in a common year
+        time(Kind::Annually).Value = when;
+    } else if (s.OptionOf(Kind::Once) >= 0 && schedule.IsOnce(when)) {
+        choose(Kind::Once);
+        s.pickers[s.DatePicker(Kind::Once)].Value = when;
+        time(Kind::Once).Value = when;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- comparison
+
+int16_t frmAddRealTimeAlertSource::ScheduleRating(const Schedule& s) {
+    if (!s) return -1;
+    int32_t n = 0, m = 0;
+    rt::Date d;
+    if (s->IsNever()) return 0;
+    if (s->IsOnce(d)) return 2;
+    if (s->IsAnnually(d)) return 3;
+    if (s->IsMonthly(n, d)) return 4;
+    if (s->IsWeekly(n, d, m)) return 5;
+    if (s->IsDaily(n, d, m)) return 6;
+    if (s->IsHourly(n, d)) return 7;
+    if (s->IsFrequently(n)) return 8;
+    return 0;
+}
+
+bool frmAddRealTimeAlertSource::isTheSameTime(int16_t rating, const Schedule& a, const Schedule& b) {
+    if (!a || !b) return false;
+    int32_t na = 0, nb = 0, xa = 0, xb = 0, ya = 0, yb = 0;
+    rt::Date da, db;
+    switch (rating) {
+        case 2:
+            return a->IsOnce(da) && b->IsOnce(db) && da.serial == db.serial;
+        case 3:
+            return a->IsAnnually(da) && b->IsAnnually(db) && da.serial == db.serial;
+        case 4:
+            return a->IsMonthly(na, da) && b->IsMonthly(nb, db) && da.serial == db.serial && na == nb;
+        case 5:
+            return a->IsWeekly(na, da, xa) && b->IsWeekly(nb, db, xb) && da.serial == db.serial && na == nb;
+        case 6:
+            return a->IsDaily(na, da, ya) && b->IsDaily(nb, db, yb) && da.serial == db.serial;
+        case 7:
+            return a->IsHourly(na, da) && b->IsHourly(nb, db) && da.serial == db.serial;
+        default:
+            return false;
+    }
+}
+
+int16_t frmAddRealTimeAlertSource::CompareSchedules(const Schedule& a, const Schedule& b) {
+    const int16_t ra = ScheduleRating(a), rb = ScheduleRating(b);
+    if (ra > rb) return 1;
+    if (ra < rb) return -1;
+    return isTheSameTime(ra, a, b) ? 0 : 2;
+}
