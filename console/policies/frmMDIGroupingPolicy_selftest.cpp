@@ -1,5 +1,6 @@
 // The policy editor's self-tests: a new editor window takes the hidden-rules
 // view from the frame's menu at its first activation.
+#include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "policies/frmMDIGroupingPolicy.h"
