@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
@@ -271,6 +272,7 @@ void frmMDIGroupingPolicy::Form_QueryUnload(bool& Cancel, int) {
                 Cancel = true;
                 return;
             }
+            CloseRequirementEditor();
             if (WindowState() == ui::vbMinimized) WindowState = ui::vbNormal;
             if (frmMain* frame = Frame()) frame->TrySetFocus(*this);
             bool cancelled = false;
@@ -289,6 +291,14 @@ void frmMDIGroupingPolicy::Form_QueryUnload(bool& Cancel, int) {
             Cancel = true;
             core::CancelHourglass();
         });
+}
+
+// The in-place requirement editor, when one is open, goes with its changes unrecorded.
+void frmMDIGroupingPolicy::CloseRequirementEditor() {
+    std::vector<std::shared_ptr<ui::Form>> editors;
+    for (auto& f : ui::Forms())
+        if (f->Name() == "frmEditRequirement") editors.push_back(f);
+    for (auto& f : editors) f->Unload();
 }
 
 void frmMDIGroupingPolicy::Form_Unload(bool&) {
@@ -431,9 +441,11 @@ void frmMDIGroupingPolicy::ArrangeRulesPane(float top, float height) {
     const float labelHeight = static_cast<float>(label.Height());
     const float frame = static_cast<float>(tabs.Height() - tabs.ClientHeight());
     const float list = std::max(std::max(height, 10.0f) - labelHeight - frame, 10.0f);
-    for (int i : {ListPolicyRules, ListAttentionRules})
-        ListViews[i].Move(0, Twips(top + labelHeight), width, Twips(list));
     tabs.Move(0, Twips(top + labelHeight), width, Twips(list + frame));
+    // The tabs stand above the lists: the lists fill the strip's client area.
+    const float row = static_cast<float>(tabs.ClientTop() - tabs.Top());
+    for (int i : {ListPolicyRules, ListAttentionRules})
+        ListViews[i].Move(0, Twips(top + labelHeight + row), width, Twips(list));
 }
 
 void frmMDIGroupingPolicy::FocusGroupingTree() {

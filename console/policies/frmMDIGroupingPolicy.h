@@ -209,6 +209,7 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     void ShowRuleList(int tab);
     void FillRuleList(ui::ListView& list, const Ptr<clsEventRules>& rules);
     void LoadGroupingChildren(ui::Node& node);
+    void CloseRequirementEditor();
 
     Ptr<clsPolicy> policy_;
     Ptr<clsGroupDefSet> currentGroupDefSet_;

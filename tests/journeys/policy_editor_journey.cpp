@@ -72,9 +72,10 @@ void ClickCloseButton(QMdiSubWindow* sub) {
 
 class PolicyEditor : public Journey {
   protected:
-    // The editor opened by a double click on the policy's node in the pane's tree.
+    // The editor opened by a double click on the policy's node in a pane's tree.
     frmMDIGroupingPolicy* OpenByDoubleClick(QTreeWidget* pane, const QString& node) {
-        QTreeWidgetItem* item = pane ? Item(pane, node) : nullptr;
+        QTreeWidgetItem* item = nullptr;
+        PumpUntil([&] { return pane && pane->isVisible() && (item = Item(pane, node)) != nullptr; });
         EXPECT_NE(item, nullptr) << "no node " << node.toStdString();
         if (!item) return nullptr;
         DoubleClickItem(pane, item);
@@ -84,14 +85,14 @@ class PolicyEditor : public Journey {
         return editor;
     }
 
-    // Everything a person does in an open editor, then its close.
-    void Walk(frmMain& frame, frmMDIGroupingPolicy& w, const std::string& caption) {
-        EXPECT_EQ(qtview::WindowOf(w)->windowTitle().toStdString(), caption);
-        // A platform opened in the policy tree shows its sets.
+    // A platform opened in the policy tree shows its sets; the tabs switch the rule lists.
+    void LookAround(frmMDIGroupingPolicy& w, const std::string& caption) {
+        EXPECT_TRUE(PumpUntil([&] { return qtview::WindowOf(w)->windowTitle().toStdString() == caption; }))
+            << qtview::WindowOf(w)->windowTitle().toStdString();
         auto* policyTree = WidgetAs<QTreeWidget>(w.TreeViews[frmMDIGroupingPolicy::TreePolicy]);
         ASSERT_NE(policyTree, nullptr);
-        auto platform = w.Policy()->Platforms()->Count() ? w.Policy()->Platforms()->Item(1) : nullptr;
-        if (platform) {
+        if (w.Policy()->Platforms()->Count() > 0) {
+            auto platform = w.Policy()->Platforms()->Item(1);
             QTreeWidgetItem* node = Item(policyTree, QString::fromStdString(platform->Name()));
             ASSERT_NE(node, nullptr);
             ClickItem(policyTree, node);
@@ -99,28 +100,17 @@ class PolicyEditor : public Journey {
             EXPECT_TRUE(PumpUntil([&] { return node->isExpanded(); }));
             EXPECT_EQ(node->childCount(), platform->GroupDefSets()->Count());
         }
-        // The rule tabs.
         auto* tabs = WidgetAs<QTabBar>(w.TabStrips[frmMDIGroupingPolicy::TabStripRules]);
         ASSERT_NE(tabs, nullptr);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         EXPECT_TRUE(PumpUntil([&] { return w.Labels[1].Caption() == "Attention Rules:"; }));
-        EXPECT_TRUE(w.ListViews[1].Visible());
+        EXPECT_TRUE(PumpUntil([&] { return WidgetAs<QWidget>(w.ListViews[1])->isVisible(); }));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
         EXPECT_TRUE(PumpUntil([&] { return w.Labels[1].Caption() == "Policy Rules:"; }));
-        // The bands under View > Toolbars > Grouping/Policy.
-        ui::Bar& grouping = w.SSActiveToolBars->Bars("Grouping");
-        ui::Bar& rules = w.SSActiveToolBars->Bars("Rules");
-        EXPECT_TRUE(grouping.Visible());
-        ASSERT_TRUE(Menu({"&View", "&Toolbars", "Grouping/Policy", "&Grouping"}));
-        EXPECT_TRUE(PumpUntil([&] { return !grouping.Visible(); }));
-        ASSERT_TRUE(Menu({"&View", "&Toolbars", "Grouping/Policy", "&Rules"}));
-        EXPECT_TRUE(PumpUntil([&] { return !rules.Visible(); }));
-        ASSERT_TRUE(Menu({"&View", "&Toolbars", "Grouping/Policy", "&Grouping"}));
-        EXPECT_TRUE(PumpUntil([&] { return grouping.Visible(); }));
-        // The Window menu lists it.
-        ASSERT_TRUE(Menu({"&Window", QString::fromStdString(PolicyDisplayText(*w.Policy()))}));
-        EXPECT_TRUE(frame.IsRegisteredMDI(PolicyDisplayText(*w.Policy())));
-        // Closed from its title bar.
+    }
+
+    // Closed from its title bar: gone from the Window menu's list.
+    void CloseIt(frmMain& frame, frmMDIGroupingPolicy& w) {
         const std::string name = PolicyDisplayText(*w.Policy());
         auto* sub = qobject_cast<QMdiSubWindow*>(qtview::WindowOf(w));
         ASSERT_NE(sub, nullptr);
@@ -130,27 +120,59 @@ class PolicyEditor : public Journey {
     }
 };
 
-TEST_F(PolicyEditor, OpensDraftAndTheCommittedPolicyLooksAroundAndClosesThem) {
+// The navigation pane is the classic layout's: "Draft" and the committed policy from it.
+TEST_F(PolicyEditor, OpensDraftAndTheCommittedPolicyFromTheNavigationPane) {
+    UseClassicLayout();
     frmMain& frame = LogOn();
     auto* nav = WidgetAs<QTreeWidget>(frame.TreeViews[0]);
     ASSERT_NE(nav, nullptr);
     frmMDIGroupingPolicy* draft = OpenByDoubleClick(nav, QStringLiteral("Draft"));
     ASSERT_NE(draft, nullptr);
-    Walk(frame, *draft, "Draft");
+    LookAround(*draft, "Draft");
+    EXPECT_TRUE(frame.IsRegisteredMDI("Draft"));
+    CloseIt(frame, *draft);
 
-    // The committed policy from the Policies pane.
     auto committed = Store()->PolicySection(vrdeng50::pstCommitted)->Item(1);
     ASSERT_NE(committed, nullptr);
-    const std::string shown =
-        PolicyDisplayText(*PublicsVrdgui::Application->PolicySection(vrdeng50::pstCommitted)->Item(1));
-    if (!Item(WidgetAs<QTreeWidget>(frame.TreeViews[1]), QString::fromStdString(shown)))
-        ASSERT_TRUE(Menu({"&View", "&Policy Explorer"}));
-    auto* policies = WidgetAs<QTreeWidget>(frame.TreeViews[1]);
-    PumpUntil(
-        [&] { return policies && policies->isVisible() && Item(policies, QString::fromStdString(shown)); });
-    frmMDIGroupingPolicy* editor = OpenByDoubleClick(policies, QString::fromStdString(shown));
+    const std::string shown = PolicyDisplayText(*committed);
+    frmMDIGroupingPolicy* editor = OpenByDoubleClick(nav, QString::fromStdString(shown));
     ASSERT_NE(editor, nullptr);
-    Walk(frame, *editor, shown + " (Read only)");
+    LookAround(*editor, shown + " (Read only)");
+    CloseIt(frame, *editor);
+}
+
+// In the tool layout "Draft" comes from the Policies window; its bands are
+// shown and hidden under View > Toolbars and the Window menu lists it.
+TEST_F(PolicyEditor, TogglesItsBandsAndFindsItInTheWindowMenu) {
+    frmMain& frame = LogOn();
+    if (!frame::IsWindowAvailable(frame::wnd::PolicyExplorer))
+        GTEST_SKIP() << "no Policies window in this build";
+    ASSERT_TRUE(Menu("&View", "Po&licies"));
+    frame::IPolicyExplorerWindow* explorer = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        explorer = frame::FirstLoaded<frame::IPolicyExplorerWindow>();
+        return explorer && explorer->Window().Visible();
+    }));
+    const auto trees = qtview::WindowOf(explorer->Window())->findChildren<QTreeWidget*>();
+    ASSERT_FALSE(trees.isEmpty());
+    frmMDIGroupingPolicy* w = OpenByDoubleClick(trees.front(), QStringLiteral("Draft"));
+    ASSERT_NE(w, nullptr);
+    LookAround(*w, "Draft");
+
+    ui::Bar& grouping = w->SSActiveToolBars->Bars("Grouping");
+    ui::Bar& rules = w->SSActiveToolBars->Bars("Rules");
+    EXPECT_TRUE(grouping.Visible());
+    EXPECT_TRUE(rules.Visible());
+    ASSERT_TRUE(Menu({"&View", "&Toolbars", "Grouping/Policy", "&Grouping"}));
+    EXPECT_TRUE(PumpUntil([&] { return !grouping.Visible(); }));
+    ASSERT_TRUE(Menu({"&View", "&Toolbars", "Grouping/Policy", "&Rules"}));
+    EXPECT_TRUE(PumpUntil([&] { return !rules.Visible(); }));
+    ASSERT_TRUE(Menu({"&View", "&Toolbars", "Grouping/Policy", "&Grouping"}));
+    EXPECT_TRUE(PumpUntil([&] { return grouping.Visible(); }));
+
+    ASSERT_TRUE(Menu({"&Window", "Draft"}));
+    EXPECT_TRUE(PumpUntil([&] { return ui::Screen().ActiveForm() == w; }));
+    CloseIt(frame, *w);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The policy editor as a person sees it in the running console on its demo
-// store: "Draft" opened by File > Open from the navigation pane, its set
+// store: "Draft" opened by File > Open from the navigation pane (classic
+// layout), its set
 // "Default" loaded and Who expanded down to a requirement, the attention
 // rules tab, and the committed policy, read only; each in a screenshot.
 #include <QTest>
 
 #include "ConsoleSession.h"
 #include "contracts/Policies.h"
+#include "core/PolicyPublic.h"
+#include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/ToolTable.h"
 #include "policies/frmMDIGroupingPolicy.h"
@@ -45,7 +48,9 @@ class PolicyEditorWindow : public ::testing::Test {
     Console console_;
 };
 
+// File > Open and the navigation pane are the classic layout's.
 TEST_F(PolicyEditorWindow, DraftAndTheCommittedPolicyOnTheDemoStore) {
+    console_.UseClassicLayout();
     frmMain& frame = console_.StartAndLogOn();
     auto app = PublicsVrdgui::Application;
     auto draft = app->PolicySection(vrdeng50::pstWork)->ItemByName("Draft");
