@@ -100,7 +100,8 @@ class PolicyEditor : public Journey {
             EXPECT_TRUE(PumpUntil([&] { return node->isExpanded(); }));
             EXPECT_EQ(node->childCount(), platform->GroupDefSets()->Count());
         }
-        auto* tabs = WidgetAs<QTabBar>(w.TabStrips[frmMDIGroupingPolicy::TabStripRules]);
+        QWidget* strip = qtview::WidgetOf(w.TabStrips[frmMDIGroupingPolicy::TabStripRules]);
+        auto* tabs = strip ? strip->findChild<QTabBar*>() : nullptr;
         ASSERT_NE(tabs, nullptr);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         EXPECT_TRUE(PumpUntil([&] { return w.Labels[1].Caption() == "Attention Rules:"; }));
