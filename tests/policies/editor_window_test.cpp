@@ -62,6 +62,27 @@ TEST_F(Window, ASecondWindowLoadsNoLayout) {
     EXPECT_EQ(frame.OpenGroupingPolicyCount(), 0);
 }
 
+// The frame's View > Toolbars items show and hide the band in every open
+// editor; a band the user closes in one window unchecks the item.
+TEST_F(Window, TheFramesToolbarItemsShowAndHideTheBands) {
+    auto& frame = frmMain::instance();
+    auto first = Open("Editor policy");
+    auto second = Open("Empty policy");
+    ui::ToolBarManager& bars = frame.SSActiveToolBars;
+    ui::Tool& grouping = bars.Tools("ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING");
+    ui::Tool& rules = bars.Tools("ID_VIEW_TOOLBARS_GROUPINGPOLICY_RULES");
+    bars.UserClickTool(grouping);
+    EXPECT_FALSE(Band(*first, "Grouping").Visible());
+    EXPECT_FALSE(Band(*second, "Grouping").Visible());
+    EXPECT_TRUE(Band(*first, "Rules").Visible());
+    bars.UserClickTool(grouping);
+    EXPECT_TRUE(Band(*second, "Grouping").Visible());
+    first->SSActiveToolBars->UserCloseBar(Band(*first, "Rules"));
+    EXPECT_EQ(rules.State(), 0);
+    EXPECT_FALSE(Band(*second, "Rules").Visible());
+    EXPECT_EQ(Reported(), 0u);
+}
+
 // Classic mode: no layout file read or written, no count, but the Window menu lists it.
 TEST_F(Window, ClassicModeKeepsNoFileAndNoCount) {
     app->Settings()->ClassicMode(true);
