@@ -171,6 +171,7 @@ void frmMDIGroupingPolicy::Form_Load() {
         if (!policy_) rt::Raise(rt::errc::ObjectNotSet);
         unloading_ = false;
         activated_ = false;
+        countedOpen_ = false;
         GroupingTree().Tree(&TreeViews[TreeGrouping]);
         PolicyTree().Tree(&TreeViews[TreePolicy]);
         auto images = frmResources::instance().CurrentImageList();
