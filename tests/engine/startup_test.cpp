@@ -511,7 +511,8 @@ TEST(Migration, AStoreOfTheSchemaBeforeKeepsRuleFieldsRequirementTimesAndGroupRe
     enginetest::LogOnRoot(fresh);
     enginetest::LogOnRoot(path).reset();
     RulesAndRequirementsAsBefore(path);
-    enginetest::Exec(path, "PRAGMA user_version=" + std::to_string(detail::sqlite::kSchemaVersion - 1));
+    // Schema 4: before the step that gives the rule fields their columns (later steps follow it).
+    enginetest::Exec(path, "PRAGMA user_version=4");
     const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
 
     auto app = enginetest::LogOnRoot(path);
