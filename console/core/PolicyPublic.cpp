@@ -1,6 +1,7 @@
 #include "core/PolicyPublic.h"
 
-#include "engine/Policy.h"
+#include "engine/Engine.h"
+#include "rt/DateTime.h"
 #include "rt/Format.h"
 
 namespace PolicyPublic {
@@ -8,9 +9,15 @@ namespace PolicyPublic {
 std::string PolicyDisplayText(const vrdeng50::clsPolicy& policy) {
     rt::Date date = policy.PolicyDate();
     if (date.serial == 0) return policy.Name();
-    std::string text = rt::FormatDate(date, "Long Date");
-    if (policy.PolicyType() == vrdeng50::pstCommitted) text += " " + rt::FormatDate(date, "Long Time");
-    return text;
+    vrdeng50::clsDateFormat format;
+    rt::Date local = format.ToLocalTime(date);
+    const bool midnight = rt::FormatDate(local, "hhnnss") == "000000";
+    // A stamp at local midnight shows that midnight in the workstation's time form.
+    std::string suffix = midnight ? " " + rt::FormatDate(rt::TimeSerial(0, 0, 0), "General Date") : "";
+    std::string text = rt::FormatDate(rt::DateOnly(local), "Long Date");
+    if (!midnight && policy.PolicyType() == vrdeng50::pstCommitted)
+        text += " " + rt::FormatDate(local, "Long Time");
+    return text + suffix;
 }
 
 }  // namespace PolicyPublic

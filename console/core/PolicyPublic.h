@@ -11,8 +11,9 @@ class clsPolicy;
 
 namespace PolicyPublic {
 
-// The text a policy is shown under: its date as a long date (a committed
-// policy's followed by a blank and the long time) when it carries one, else its name.
+// The text a policy is shown under: its date in local time as a long date (a
+// committed policy's followed by the long time, a stamp at local midnight by the
+// midnight time) when it carries one, else its name.
 std::string PolicyDisplayText(const vrdeng50::clsPolicy& policy);
 
 }  // namespace PolicyPublic

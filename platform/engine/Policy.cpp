@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Helpers.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/PolicyWizard.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/DateTime.h"
@@ -65,6 +66,13 @@ void RequireEdit(const SessionPtr& s, const EntityPtr& e) {
         RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
 }
 
+// A set with unsaved edits is neither removed nor moved.
+void RequireSaved(Session& s, const EntityPtr& set) {
+    if (s.server().Holds(set->id))
+        RaiseInvalid("The group definition set '" + set->data.value("name", "") +
+                     "' has changes that are not saved.");
+}
+
 // Removing a set or a platform of a work policy needs QORDLPOL.
 void RequireRemove(const SessionPtr& s, const EntityPtr& e) {
     s->RequireRole("QORDLPOL");
@@ -75,10 +83,44 @@ void RequireRemove(const SessionPtr& s, const EntityPtr& e) {
         RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
 }
 
+// The working copy an edit goes to: the group definition set of a group,
+// condition or requirement (or the set itself), the policy of a rule (or the
+// policy itself, for its rules); 0 for an object written at once.
+int64_t WorkingRoot(Session& s, EntityPtr e) {
+    if (e->kind == "eventrule") return e->parent;
+    if (e->kind == "policy" || e->kind == "groupdefset") return e->id;
+    if (e->kind != "groupdef" && e->kind != "condition" && e->kind != "requirement") return 0;
+    while (e && e->kind != "groupdefset") e = s.server().Get(e->parent);
+    return e ? e->id : 0;
+}
+
+// An edit below a set or of a policy's rules: made in the root object's working copy.
+void Edit(const SessionPtr& s, const EntityPtr& e, const std::function<void(detail::Change&)>& f) {
+    int64_t root = WorkingRoot(*s, e);
+    if (root)
+        s->server().ApplyHeld(root, f);
+    else
+        s->server().Apply(f);
+}
+
+// The working copies of a policy's sets and rules end (the policy is removed or committed).
+void DropWorkingCopies(Session& s, const EntityPtr& policy) {
+    std::vector<EntityPtr> owners{policy};
+    for (auto& p : s.server().Children(policy->id, "gplatform")) owners.push_back(p);
+    for (auto& o : owners)
+        for (auto& set : s.server().Children(o->id, "groupdefset")) s.server().DropHeld(set->id);
+    s.server().DropHeld(policy->id);
+}
+
 void SetField(const SessionPtr& s, const EntityPtr& e, const char* key, json value, const char* member) {
     RequireEdit(s, e);
     s->OnCall(member, e->data.value("name", ""));
-    s->server().Apply([&](detail::Change& c) { c.Touch(e).data[key] = std::move(value); });
+    auto set = [&](detail::Change& c) { c.Touch(e).data[key] = std::move(value); };
+    // Sets and platforms are renamed at once.
+    if (e->kind == "groupdefset" || e->kind == "gplatform")
+        s->server().Apply(set);
+    else
+        Edit(s, e, set);
 }
 
 std::vector<EntityPtr> Kids(Session& s, int64_t parent, const char* kind,
@@ -249,6 +291,7 @@ void clsPolicySection::Remove(int32_t policyId) {
         RaiseEngine(code::NotFound, {std::to_string(policyId)});
     if (type_ != pstWork) RaiseEngine(code::ReadOnlyPolicy, {e->data.value("name", "")});
     s->OnCall("clsPolicySection.Remove", e->data.value("name", ""));
+    DropWorkingCopies(*s, e);
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
 
@@ -319,6 +362,7 @@ void clsPolicy::Commit() {
     if (Int("section", pstWork) != pstWork) RaiseEngine(code::ReadOnlyPolicy, {Name()});
     if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name()});
     s->OnCall("clsPolicy.Commit", Name());
+    DropWorkingCopies(*s, entity_);
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["section"] = pstCommitted;
@@ -424,11 +468,20 @@ Ptr<clsGroupDefs> clsGroupDefSet::GroupDefs(int32_t category) {
     return s->Keyed<clsGroupDefs>("groupdefs:" + std::to_string(entity_->id) + ":" + std::to_string(category),
                                   [&] { return std::make_shared<clsGroupDefs>(s, entity_, category); });
 }
-void clsGroupDefSet::Open() { Online()->OnCall("clsGroupDefSet.Open", Name()); }
+void clsGroupDefSet::Open() {
+    auto s = Online();
+    s->OnCall("clsGroupDefSet.Open", Name());
+    s->server().DropHeld(entity_->id);
+}
 void clsGroupDefSet::Save() {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsGroupDefSet.Save", Name());
+    if (!ReferenceErrors(*s, entity_).empty())
+        RaiseInvalid("The group definition set '" + Name() +
+                     "' cannot be saved: a group requirement names no group of its category, or groups "
+                     "refer to each other in a cycle.");
+    s->server().SaveHeld(entity_->id);
 }
 
 void clsGroupDefSet::CheckReferences(bool flag) {
@@ -440,6 +493,84 @@ void clsGroupDefSet::CheckReferences(bool flag) {
         ReferenceError.Raise(type, s->Obj<clsRequirement>(r), cancel);
         if (cancel) return;
     }
+}
+
+namespace {
+
+// A set name free below parent (and, for a set that moves, below its own),
+// case aside: the name, else "-2", "-3", ... appended.
+std::string UniqueSetName(Session& s, int64_t parent, const std::string& name, const EntityPtr& self) {
+    auto taken = [&](const std::string& n) {
+        for (int64_t below : {parent, self ? self->parent : parent})
+            for (auto& x : Kids(s, below, "groupdefset"))
+                if (x != self && detail::IEquals(x->data.value("name", ""), n)) return true;
+        return false;
+    };
+    if (!taken(name)) return name;
+    for (int32_t i = 2;; ++i) {
+        std::string candidate = name + "-" + std::to_string(i);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+// The set moved or copied below target (a policy or a platform).
+EntityPtr PlaceSet(const SessionPtr& s, const EntityPtr& set, const EntityPtr& target, bool move,
+                   const char* member) {
+    RequireEdit(s, target);
+    if (move) {
+        RequireEdit(s, set);
+        RequireSaved(*s, set);
+    } else if (!set->exists) {
+        RaiseEngine(code::ObjectRemoved, {set->data.value("name", "")});
+    }
+    const std::string name = set->data.value("name", "");
+    s->OnCall(member, name);
+    EntityPtr out;
+    if (move) {
+        if (set->parent == target->id) return set;
+        s->server().Apply([&](detail::Change& c) {
+            const std::string unique = UniqueSetName(*s, target->id, name, set);
+            c.SetParent(set, target->id);
+            if (unique != name) c.Touch(set).data["name"] = unique;
+        });
+        return set;
+    }
+    s->server().WithSaved(set->id, [&] {
+        s->server().Apply([&](detail::Change& c) {
+            const std::string unique = UniqueSetName(*s, target->id, name, nullptr);
+            out = CopyTree(c, *s, set, target->id);
+            c.Touch(out).data["name"] = unique;
+        });
+    });
+    return out;
+}
+
+EntityPtr TargetOf(const SessionPtr& s, const Ptr<EngineObject>& target, const char* what) {
+    detail::RequireOwn(s, target, what);
+    return target->entity();
+}
+
+}  // namespace
+
+Ptr<clsGroupDefSet> clsGroupDefSet::MoveToPolicy(const Ptr<clsPolicy>& target) {
+    auto s = Online();
+    auto e = PlaceSet(s, entity_, TargetOf(s, target, "policy"), true, "clsGroupDefSet.MoveToPolicy");
+    return s->Obj<clsGroupDefSet>(e);
+}
+Ptr<clsGroupDefSet> clsGroupDefSet::MoveToPlatform(const Ptr<clsGPlatform>& target) {
+    auto s = Online();
+    auto e = PlaceSet(s, entity_, TargetOf(s, target, "platform"), true, "clsGroupDefSet.MoveToPlatform");
+    return s->Obj<clsGroupDefSet>(e);
+}
+Ptr<clsGroupDefSet> clsGroupDefSet::CopyToPolicy(const Ptr<clsPolicy>& target) {
+    auto s = Online();
+    auto e = PlaceSet(s, entity_, TargetOf(s, target, "policy"), false, "clsGroupDefSet.CopyToPolicy");
+    return s->Obj<clsGroupDefSet>(e);
+}
+Ptr<clsGroupDefSet> clsGroupDefSet::CopyToPlatform(const Ptr<clsGPlatform>& target) {
+    auto s = Online();
+    auto e = PlaceSet(s, entity_, TargetOf(s, target, "platform"), false, "clsGroupDefSet.CopyToPlatform");
+    return s->Obj<clsGroupDefSet>(e);
 }
 
 std::vector<Ptr<clsGroupDefSet>> clsGroupDefSets::Items() const {
@@ -468,6 +599,7 @@ void clsGroupDefSets::Remove(int32_t index) {
     auto s = Online();
     RequireRemove(s, entity_);
     auto e = Below(*s, entity_->id, "groupdefset").At(index);
+    RequireSaved(*s, e);
     s->OnCall("clsGroupDefSets.Remove", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -511,7 +643,7 @@ Ptr<clsGroupDef> clsGroupDefs::Add(const std::string& name, int32_t second) {
     int32_t significance = kind ? 10 : second;
     s->OnCall("clsGroupDefs.Add", name);
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         e = c.Create("groupdef", entity_->id,
                      json{{"name", name}, {"category", category_}, {"significance", significance}});
     });
@@ -523,7 +655,7 @@ void clsGroupDefs::Remove(const std::string& name) {
     RequireEdit(s, entity_);
     auto g = Item(name);
     s->OnCall("clsGroupDefs.Remove", name);
-    s->server().Apply([&](detail::Change& c) { c.Remove(g->entity()); });
+    Edit(s, entity_, [&](detail::Change& c) { c.Remove(g->entity()); });
 }
 
 std::string clsGroupDef::Name() const { return Str("name"); }
@@ -570,7 +702,7 @@ void clsGroupDef::MoveTo(int32_t position) {
     RequireEdit(s, entity_);
     int cat = Int("category", 1);
     s->OnCall("clsGroupDef.MoveTo", Name());
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         c.MoveTo(entity_, position,
                  [&](const detail::Entity& e) { return e.data.value("category", 1) == cat; });
     });
@@ -592,14 +724,14 @@ void clsConditions::Remove(int32_t position) {
     RequireEdit(s, entity_);
     auto e = Below(*s, entity_->id, "condition").At(position);
     s->OnCall("clsConditions.Remove", Str("name"));
-    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+    Edit(s, entity_, [&](detail::Change& c) { c.Remove(e); });
 }
 Ptr<clsCondition> clsConditions::NewCondition() {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsConditions.NewCondition", Str("name"));
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         e = c.Create("condition", entity_->id, json{{"description", ""}});
     });
     return s->Obj<clsCondition>(e);
@@ -630,7 +762,7 @@ Ptr<clsRequirement> clsCondition::AddRequirement() {
     RequireEdit(s, entity_);
     s->OnCall("clsCondition.AddRequirement", "");
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         e = c.Create("requirement", entity_->id, json{{"type", 0}, {"field", 0}, {"value", ""}});
     });
     return s->Obj<clsRequirement>(e);
@@ -640,13 +772,13 @@ void clsCondition::RemoveRequirement(int32_t position) {
     RequireEdit(s, entity_);
     auto e = Below(*s, entity_->id, "requirement").At(position);
     s->OnCall("clsCondition.RemoveRequirement", "");
-    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+    Edit(s, entity_, [&](detail::Change& c) { c.Remove(e); });
 }
 void clsCondition::Move(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsCondition.Move", "");
-    s->server().Apply([&](detail::Change& c) { c.MoveTo(entity_, position); });
+    Edit(s, entity_, [&](detail::Change& c) { c.MoveTo(entity_, position); });
 }
 
 // ---------------------------------------------------------------- requirements
@@ -699,7 +831,7 @@ void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::strin
     if (detail::HasControlChars(value))
         RaiseInvalid("The requirement's value cannot hold a control character.");
     s->OnCall("clsRequirement.ChangeByField", "");
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["type"] = type;
         d["field"] = field;
@@ -716,7 +848,7 @@ void clsRequirement::ChangeByInOut(int32_t type, const std::string& value) {
     if (detail::HasControlChars(value))
         RaiseInvalid("The requirement's value cannot hold a control character.");
     s->OnCall("clsRequirement.ChangeByInOut", "");
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["type"] = type;
         d["field"] = 0;
@@ -732,7 +864,7 @@ void clsRequirement::ChangeByTime(int32_t type, int32_t fromDay, int16_t fromHou
         RaiseInvalid("The requirement type " + std::to_string(type) +
                      " is not valid: it must be from 1 to 11.");
     s->OnCall("clsRequirement.ChangeByTime", "");
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["type"] = type;
         d["fromDay"] = fromDay;
@@ -748,7 +880,7 @@ void clsRequirement::MoveTo(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsRequirement.MoveTo", "");
-    s->server().Apply([&](detail::Change& c) { c.MoveTo(entity_, position); });
+    Edit(s, entity_, [&](detail::Change& c) { c.MoveTo(entity_, position); });
 }
 
 // ---------------------------------------------------------------- rules
@@ -764,11 +896,62 @@ Ptr<clsEventRules> clsEventRuleSet::AttentionRules() {
     return s->Keyed<clsEventRules>("rules:" + std::to_string(entity_->id) + ":2",
                                    [&] { return std::make_shared<clsEventRules>(s, entity_, 2); });
 }
-void clsEventRuleSet::Load() { Online()->OnCall("clsEventRuleSet.Load", Str("name")); }
+void clsEventRuleSet::Load() {
+    auto s = Online();
+    s->OnCall("clsEventRuleSet.Load", Str("name"));
+    s->server().DropHeld(entity_->id);
+}
 void clsEventRuleSet::Save() {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsEventRuleSet.Save", Str("name"));
+    s->server().SaveHeld(entity_->id);
+}
+
+namespace {
+// The rule list of a type replaced, in the rules' working copy, by rules given as data.
+void ReplaceRules(const SessionPtr& s, const EntityPtr& policy, int32_t type,
+                  const std::vector<json>& rules) {
+    auto old = BelowWith(*s, policy->id, "eventrule", "list", type, 1).Entities();
+    Edit(s, policy, [&](detail::Change& c) {
+        for (auto& e : old) c.Remove(e);
+        for (auto r : rules) {
+            r["list"] = type;
+            c.Create("eventrule", policy->id, r);
+        }
+    });
+}
+
+void RequireRuleListType(int32_t type) {
+    if (type != 1 && type != 2)
+        RaiseInvalid("The rule list type " + std::to_string(type) + " is not valid: it must be 1 or 2.");
+}
+}  // namespace
+
+void clsEventRuleSet::ImportPolicyWizardFile(const std::string& file, int32_t type) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    RequireRuleListType(type);
+    s->OnCall("clsEventRuleSet.ImportPolicyWizardFile", file);
+    auto rules = detail::ReadPolicyWizardRules(file, type);
+    json before = json::array();
+    for (auto& e : BelowWith(*s, entity_->id, "eventrule", "list", type, 1).Entities())
+        before.push_back(e->data.ToJson());
+    ReplaceRules(s, entity_, type, rules);
+    undoImport_[type - 1].push_back(before.dump());
+}
+
+void clsEventRuleSet::UndoImport(int32_t type) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    RequireRuleListType(type);
+    s->OnCall("clsEventRuleSet.UndoImport", "");
+    auto& stack = undoImport_[type - 1];
+    if (stack.empty()) return;
+    const json before = json::parse(stack.back());
+    std::vector<json> rules(before.begin(), before.end());
+    ReplaceRules(s, entity_, type, rules);
+    stack.pop_back();
 }
 
 clsEventRules::clsEventRules(std::weak_ptr<detail::Session> s, std::shared_ptr<detail::Entity> policy,
@@ -791,7 +974,7 @@ Ptr<clsEventRule> clsEventRules::Add() {
     RequireEdit(s, entity_);
     s->OnCall("clsEventRules.Add", "");
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         e = c.Create("eventrule", entity_->id,
                      json{{"list", type_},
                           {"hidden", false},
@@ -813,7 +996,7 @@ void clsEventRules::Remove(int32_t index) {
     RequireEdit(s, entity_);
     auto r = Item(index);
     s->OnCall("clsEventRules.Remove", "");
-    s->server().Apply([&](detail::Change& c) { c.Remove(r->entity()); });
+    Edit(s, entity_, [&](detail::Change& c) { c.Remove(r->entity()); });
 }
 
 Ptr<clsEventRules> clsEventRule::Parent() const {
@@ -833,7 +1016,7 @@ void clsEventRule::MoveTo(int32_t position) {
     RequireEdit(s, entity_);
     int type = Int("list", 1);
     s->OnCall("clsEventRule.MoveTo", "");
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         c.MoveTo(entity_, position, [&](const detail::Entity& e) { return e.data.value("list", 1) == type; });
     });
 }

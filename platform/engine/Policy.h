@@ -103,11 +103,25 @@ class clsGroupDefSet : public EngineObject {
     Ptr<clsGroupDefs> When() { return GroupDefs(gcWhen); }
     Ptr<clsGroupDefs> Where() { return GroupDefs(gcWhere); }
     Ptr<clsGroupDefs> OnWhat() { return GroupDefs(gcOnWhat); }
+    // Open gives the root object a working copy of the set (dropping unsaved
+    // edits); every edit below the set changes it (an edit of a set not open
+    // starts one). Save writes it in one transaction; it refuses a set with
+    // reference errors.
     void Open();
     void Save();
-    // Raises ReferenceError once per requirement whose group reference names no
-    // group of the set; a handler that sets cancel stops the check.
+    // Raises ReferenceError once per error: 2 for a group requirement (type 5 or
+    // 6) whose value (a group's name or display text) no group of its category
+    // answers, 1 for one that closes a cycle of groups; a handler that sets
+    // cancel stops the check.
     void CheckReferences(bool flag);
+    // The set under another work policy or platform, its name made unique there
+    // ("-2", "-3", ... case aside). A move re-parents this set (its policy must be
+    // a work policy, the set saved); a copy takes the saved groups, conditions and
+    // requirements. Written at once.
+    Ptr<clsGroupDefSet> MoveToPolicy(const Ptr<clsPolicy>& target);
+    Ptr<clsGroupDefSet> MoveToPlatform(const Ptr<clsGPlatform>& target);
+    Ptr<clsGroupDefSet> CopyToPolicy(const Ptr<clsPolicy>& target);
+    Ptr<clsGroupDefSet> CopyToPlatform(const Ptr<clsGPlatform>& target);
 
     Event<int32_t, Ptr<clsRequirement>, bool&> ReferenceError;
 };
@@ -265,8 +279,19 @@ class clsEventRuleSet : public EngineObject {
     int32_t ID() const { return Policy(); }
     Ptr<clsEventRules> PolicyRules();
     Ptr<clsEventRules> AttentionRules();
+    // Load gives the root object a working copy of the rules (dropping unsaved
+    // edits); Save writes it in one transaction.
     void Load();
     void Save();
+    // Replaces the rule list of the type (1 policy rules, 2 attention rules) in
+    // the working copy by the rules of a policy wizard file
+    // ("vorlane.policywizard/1"); UndoImport puts back the list from before the
+    // last import of the type not yet undone.
+    void ImportPolicyWizardFile(const std::string& file, int32_t type);
+    void UndoImport(int32_t type);
+
+  private:
+    std::vector<std::string> undoImport_[2];  // the lists before each import, by type
 };
 
 }  // namespace vrdeng50

@@ -183,6 +183,39 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_TRUE(rules->PolicyRules()->Item(2)->Hidden());
               EXPECT_EQ(rules->PolicyRules()->Item(1)->Field(1), "Administrators");
           }}},
+        {"refreshpolicyview",
+         {false,
+          [](const App& app) {
+              // The policy editor's refresh test: one set "New-2", under "nt", and one
+              // platform "aix" in the first Work policy's tree; the set moves there.
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              int32_t subjects = 0, targets = 0;
+              Ptr<clsGroupDefSet> subject;
+              Ptr<clsGPlatform> target;
+              for (auto& s : policy->GroupDefSets()->Items()) subjects += s->Name() == "New-2" ? 1 : 0;
+              for (auto& p : policy->Platforms()->Items()) {
+                  if (p->Name() == "aix") {
+                      ++targets;
+                      target = p;
+                  }
+                  if (p->Name() == "New-2") ++subjects;
+                  for (auto& s : p->GroupDefSets()->Items()) {
+                      if (s->Name() == "aix") ++targets;
+                      if (s->Name() == "New-2") {
+                          ++subjects;
+                          subject = s;
+                      }
+                  }
+              }
+              EXPECT_EQ(subjects, 1);
+              EXPECT_EQ(targets, 1);
+              ASSERT_NE(subject, nullptr);
+              ASSERT_NE(target, nullptr);
+              EXPECT_EQ(subject->Platform()->Name(), "nt");
+              EXPECT_EQ(subject->MoveToPlatform(target)->Name(), "New-2");
+              EXPECT_EQ(subject->Platform(), target);
+          }}},
         {"scenariobig",
          {false,
           [](const App& app) {

@@ -541,6 +541,7 @@ TEST(Migration, AStoreOfTheSchemaBeforeKeepsRuleFieldsRequirementTimesAndGroupRe
     EXPECT_TRUE(draft->EventRuleSet()->PolicyRules()->Item(2)->Hidden());
     // The moved fields are written where they now live.
     rule->Field(3, "Office hours");
+    draft->EventRuleSet()->Save();
     EXPECT_EQ(enginetest::LogOnRoot(path)
                   ->PolicySection(pstWork)
                   ->ItemByName("Draft")

@@ -1,0 +1,228 @@
+// The policy editor: one child window per open policy. The upper pane holds
+// the grouping tree (the one group definition set loaded for editing, by
+// category, its groups, conditions and requirements filled as they are
+// expanded) and the policy tree (the policy, its platforms and sets); the
+// lower pane the policy and attention rules on two tabs. The window has its
+// own toolbar bands "Grouping" and "Rules" and an undo stack per pane.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "contracts/Policies.h"
+#include "core/EventGuard.h"
+#include "core/clsTreeEx.h"
+#include "engine/Engine.h"
+#include "policies/clsUndo.h"
+#include "rt/Variant.h"
+#include "ui/UI.h"
+
+class frmMain;
+
+class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public frame::IGroupingPolicyWindow {
+  public:
+    template <class T>
+    using Ptr = std::shared_ptr<T>;
+    using clsPolicy = vrdeng50::clsPolicy;
+    using clsGroupDefSet = vrdeng50::clsGroupDefSet;
+    using clsEventRules = vrdeng50::clsEventRules;
+    using clsEventRule = vrdeng50::clsEventRule;
+    using clsRequirement = vrdeng50::clsRequirement;
+
+    static constexpr int TreeGrouping = 0, TreePolicy = 1;
+    static constexpr int ListPolicyRules = 0, ListAttentionRules = 1;
+    static constexpr int TabStripRules = 0;
+    // The tabs, from 1.
+    static constexpr int TabPolicy = 1, TabAttention = 2;
+    // Captions over the grouping tree, the rule lists and the policy tree.
+    static constexpr int LabelGrouping = 0, LabelRules = 1, LabelPolicy = 2;
+    // The bar between the panes and its drag bar, the bar between the trees and its drag bar.
+    static constexpr int FramePaneSplitter = 0, FramePaneBar = 1, FrameTreeSplitter = 2, FrameTreeBar = 3;
+    // Images of the shared image list.
+    static constexpr int32_t kImageCategory = 6, kImageCategoryExpanded = 7, kImageCondition = 8,
+                             kImageRequirement = 9, kImageSet = 14, kImagePolicy = 16;
+    static constexpr const char* kGroupingBar = "Grouping";
+    static constexpr const char* kRulesBar = "Rules";
+    static constexpr const char* kNoGrouping = "No Grouping loaded";
+
+    // The toolbar layout, $XDG_CONFIG_HOME/vorlane/GroupingPolicyLayout.cfg.
+    static std::string LayoutFile();
+
+    frmMDIGroupingPolicy();
+    ~frmMDIGroupingPolicy() override;
+    using ui::Form::IsLoaded;
+
+    // ---- controls ------------------------------------------------------------
+    ui::ControlArray<ui::TreeView> TreeViews{this, "TreeViews", {0, 1}};
+    ui::ControlArray<ui::ListView> ListViews{this, "ListViews", {0, 1}};
+    ui::ControlArray<ui::TabStrip> TabStrips{this, "TabStrips", {0}};
+    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2}};
+    ui::ControlArray<ui::Frame> Frames{this, "Frames", {0, 1, 2, 3}};
+    ui::Ctl<ui::CommonDialog> CommonDialogs{this, "CommonDialogs"};
+    ui::Ctl<ui::ToolBarManager> SSActiveToolBars{this, "SSActiveToolBars"};
+
+    // ---- frame::IGroupingPolicyWindow -------------------------------------------
+    ui::Form& Window() override { return *this; }
+    Ptr<clsPolicy> Policy() override { return policy_; }
+    // Stores the reference only.
+    void SetPolicy(Ptr<clsPolicy> policy) override { policy_ = std::move(policy); }
+    void GroupingPolicyToolBarModified(const std::string& toolbarName, bool visible) override;
+    ui::ToolBarManager& ToolBars() override { return *SSActiveToolBars; }
+    // Steps 1 and 2 so far: every frame command and every tool of the window
+    // disabled. Writes nothing before the first activation or during the unload.
+    void UpdateMenus() override;
+    void FindFirst(const std::string& text, bool matchCase, bool wholeWord) override;
+
+    // ---- public members ------------------------------------------------------------
+    clsTreeEx& GroupingTree();
+    clsTreeEx& PolicyTree();
+    // False for an automatic policy.
+    bool CanViewPolicy() const;
+    bool ReadOnly() const;
+    bool ViewGrouping() const { return viewGrouping_; }
+    void SetViewGrouping(bool value);
+    bool ViewPolicy() const { return viewPolicy_; }
+    void SetViewPolicy(bool value);
+    bool ViewHiddenRules() const { return viewHiddenRules_; }
+    // A new value refills both rule lists and updates the menus.
+    void SetViewHiddenRules(bool value);
+    static int32_t Bool2State(bool value) { return value ? 1 : 0; }
+    // The set loaded into the grouping tree (nullptr: none); its ReferenceError is handled here.
+    Ptr<clsGroupDefSet> CurrentGroupDefSet() const { return currentGroupDefSet_; }
+    void SetCurrentGroupDefSet(Ptr<clsGroupDefSet> set);
+
+    // ---- views --------------------------------------------------------------------
+    void RefreshPolicyTree();
+    void RefreshGroupingTree();
+    void RefreshPolicyRules();
+    void RefreshAttentionRules();
+    void RefreshRules();
+
+    // ---- events ----------------------------------------------------------------------
+    void Form_Initialize() override;
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_Resize() override;
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
+    void Form_Unload(bool& Cancel) override;
+    void TreeViews_Expand(int Index, ui::Node& node);
+    void TreeViews_Collapse(int Index, ui::Node& node);
+    void TabStrips_Click(int Index);
+    void TabStrips_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void TabStrips_GotFocus(int Index);
+    void SSActiveToolBars_ToolClick(ui::Tool& tool);
+    // The toolbar control's notice about a band: 0 closed, 3 shown.
+    void SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code);
+    // The frame's commands while the window is active.
+    void Main_MenuClick(int32_t& actionId);
+    void CurrentGroupDefSet_ReferenceError(int32_t errorType, const Ptr<clsRequirement>& requirement,
+                                           bool& cancel);
+
+    // ---- commands: with checkOnly set they change nothing and answer whether they apply
+    bool CmdCopy(bool checkOnly);
+    bool CmdMove(bool checkOnly);
+    bool CmdPaste(bool checkOnly);
+    bool CmdDelete(bool checkOnly);
+    bool CmdDeletePolicyItem(bool checkOnly);
+    bool CmdNewGroupDefSet(bool checkOnly);
+    bool CmdNewPlatform(bool checkOnly);
+    bool CmdImportGroupDefSet(bool checkOnly);
+    bool CmdOpenGroupDefSet(bool checkOnly);
+    bool CmdRename(bool checkOnly);
+    bool CmdFindNext(bool checkOnly);
+    bool CmdSave(bool checkOnly);
+    bool CmdNewGroup(bool checkOnly);
+    bool CmdNewCondition(bool checkOnly);
+    bool CmdNewRequirement(bool checkOnly);
+    bool CmdRenameGroup(bool checkOnly);
+    bool CmdEditSignificance(bool checkOnly);
+    bool CmdCloseGrouping(bool checkOnly);
+    bool CmdCheckReferences(bool checkOnly);
+    bool CmdImportPolicyRules(bool checkOnly);
+    bool CmdNewRule(bool checkOnly, bool newRule);
+    // column: the column position, -1 for none.
+    bool CmdEditRule(bool checkOnly, float column, bool flag);
+    bool CmdToggleHidden(bool& hidden, bool checkOnly);
+
+    // ---- saving ------------------------------------------------------------------------
+    // Saves the loaded set when it has unsaved changes (asking first with ask);
+    // cancelled when the user cancelled or the reference check reported an error.
+    void SaveGrouping(bool ask, bool& cancelled);
+    // The same for the policy and attention rules.
+    void SaveRules(bool ask, bool& cancelled);
+
+    // ---- rule lists and rows, positions from 1 --------------------------------------------
+    // ListViews(0) for policy rules, ListViews(1) for attention rules, else nullptr.
+    ui::ListView* GetEventRulesListView(const clsEventRules& rules);
+    // The rule list a list view shows, or nullptr.
+    Ptr<clsEventRules> GetListViewEventRules(const ui::ListView& list);
+    int32_t EventRuleIndexToListIndex(const clsEventRules& rules, int32_t ruleIndex) const;
+    int32_t ListIndexToEventRuleIndex(const clsEventRules& rules, int32_t row) const;
+    // The rule of the selected row of the focused rule list, or nullptr.
+    Ptr<clsEventRule> GetSelectedEventRule();
+
+    // ---- layout ----------------------------------------------------------------------------
+    void ArrangePanes();
+    void ArrangeGroupingPane(float top, float height);
+    void ArrangeRulesPane(float top, float height);
+    void FocusGroupingTree();
+    void FocusRuleList();
+    void DisableWindowTools();
+
+    // ---- self-tests (frmMDIGroupingPolicy_selftest.cpp) ----------------------------------------
+    bool unit_testPolicyViewHiddenRules(std::string& message);
+    rt::Variant testFirstPolicyViewLoad(const Ptr<clsPolicy>& policy);
+    rt::Variant testSecondPolicyViewLoad(const Ptr<clsPolicy>& policy);
+
+    // ---- state ---------------------------------------------------------------------------------
+    std::unique_ptr<clsUndo> GroupingUndo, PolicyRulesUndo, AttentionRulesUndo;
+    // The two rules the rule-list handlers keep between events.
+    Ptr<clsEventRule> DragEventRule, DropEventRule;
+    bool FirstActivation = false;
+    bool ReferenceErrorReported = false;
+    bool ReferenceCheckCancelled = false;
+    bool GroupingModified = false;
+    bool RulesModified = false;
+    // The share of the client width given to the grouping tree, of the height to the upper pane.
+    float SplitRatioX = 0.66f;
+    float SplitRatioY = 0.5f;
+    // The data object of a drag in progress and the object the find last stopped at.
+    rt::ObjectPtr DragItem, FindObject;
+    std::string DragStartCaption, DragOverCaption;
+    // Only the self-tests clear it: the import of policy rules runs while it is set.
+    bool ImportEnabled = true;
+    // The last click on the tab strip came from the mouse.
+    bool TabMouseClick = false;
+    // The vocabulary, made on first use.
+    vrdeng50::clsFieldTexts& FieldTexts();
+
+  protected:
+    void Design() override;
+
+  private:
+    frmMain* Frame() const;
+    bool Classic() const;
+    void BindMain();
+    void UnbindMain();
+    void ShowRuleList(int tab);
+    void FillRuleList(ui::ListView& list, const Ptr<clsEventRules>& rules);
+    void LoadGroupingChildren(ui::Node& node);
+    void CloseRequirementEditor();
+
+    Ptr<clsPolicy> policy_;
+    Ptr<clsGroupDefSet> currentGroupDefSet_;
+    int referenceErrorToken_ = 0;
+    std::unique_ptr<clsTreeEx> groupingTree_, policyTree_;
+    std::unique_ptr<vrdeng50::clsFieldTexts> fieldTexts_;
+    bool viewPolicy_ = true, viewGrouping_ = true, viewHiddenRules_ = false;
+    bool unloading_ = false;
+    // The first activation has run (UpdateMenus writes from then on).
+    bool activated_ = false;
+    // Counted in with the frame's GroupingPolicyOpen.
+    bool countedOpen_ = false;
+    int mainToken_ = 0;
+    bool mainBound_ = false;
+    core::EventGuard guard_{"frmMDIGroupingPolicy"};
+};
