@@ -295,6 +295,8 @@ void frmMDIPolicyExplorer::TreeViews_KeyDown(int, int& KeyCode, int) {
     guard_(
         "TreeViews_KeyDown",
         [&] {
+            // The keys of a label edit are the editor's.
+            if (TreeViews[TreePolicies].EditingNode()) return;
             switch (KeyCode) {
                 case ui::vbKeyF5:
                     RefreshPolicies();

@@ -146,6 +146,8 @@ class frmMDIPolicyExplorer : public ui::FormClass<frmMDIPolicyExplorer>, public 
     void Design() override;
 
   private:
+    // The context menu of the node right-clicked (posted by TreeViews_MouseDown).
+    void ShowContextMenu(ui::Node& node);
     void AddPolicyNodes(clsTreeEx& tree, ui::Node& sectionNode, vrdeng50::clsPolicySection& section);
     ui::Node* SectionNode(int32_t sectionType);
     ui::Node& AddSelectedPolicyNode(ui::Node* parent, const Ptr<clsPolicy>& policy, const std::string& text);

@@ -200,7 +200,22 @@ void frmMDIPolicyExplorer::TreeViews_MouseDown(int Index, int Button, int, float
         ui::Node* node = tree.HitTest(X, Y);
         if (!node) return;
         tree.SelectedItem = ui::Ref<ui::Node>(tree.Nodes.Shared(*node));
-        rt::ObjectPtr object = PolicyTree().GetObject(*node);
+        // The menu once the click has ended: a command it runs selects the node
+        // it leaves behind, and the tree's own handling of the click comes first.
+        std::weak_ptr<rt::Object> self = weak_from_this();
+        std::shared_ptr<ui::Node> clicked = tree.Nodes.Shared(*node);
+        ui::Post([self, clicked] {
+            auto keep = self.lock();
+            if (!keep || !clicked->IsAlive()) return;
+            static_cast<frmMDIPolicyExplorer*>(keep.get())->ShowContextMenu(*clicked);
+        });
+    });
+}
+
+void frmMDIPolicyExplorer::ShowContextMenu(ui::Node& node) {
+    guard_("TreeViews_MouseDown", [&] {
+        if (!IsLoaded() || !tree_) return;
+        rt::ObjectPtr object = tree_->GetObject(node);
         std::string cls = object ? object->ClassName() : std::string();
         std::string menu;
         std::vector<frame::MenuEntryState> states;

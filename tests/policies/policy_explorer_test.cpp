@@ -231,6 +231,26 @@ TEST_F(PolicyExplorer, ALabelEditStartsOnlyOnAWorkPolicyNoEditorShows) {
     EXPECT_FALSE(W().CmdRenamePolicy(true));
 }
 
+TEST_F(PolicyExplorer, TheKeysOfALabelEditAreTheEditors) {
+    Open("poltrailspace");
+    Select(NodeNamed("Work policy"));
+    Tree().StartLabelEdit();
+    ASSERT_NE(Tree().EditingNode(), nullptr);
+    for (int key : {ui::vbKeyDelete, ui::vbKeyReturn, ui::vbKeyF5}) {
+        int code = key;
+        W().TreeViews_KeyDown(0, code, 0);
+    }
+    EXPECT_TRUE(ui::headless().MsgBoxes().empty());
+    EXPECT_NE(Work("Work policy"), nullptr);
+    EXPECT_EQ(SelectedText(), "Work policy");
+    // Once it has ended, Delete asks again.
+    Tree().UserEndLabelEdit(std::nullopt);
+    int code = ui::vbKeyDelete;
+    ui::headless().ScriptMsgBox(ui::vbNo, "irretrievably lost");
+    W().TreeViews_KeyDown(0, code, 0);
+    EXPECT_EQ(ui::headless().MsgBoxes().size(), 1u);
+}
+
 // ---- duplicates -----------------------------------------------------------------------------
 
 TEST_F(PolicyExplorer, UniqueNamesCountWorkPoliciesInAnyCase) {
@@ -372,6 +392,8 @@ TEST_P(ContextMenus, ByNodeKindAndRole) {
     ASSERT_TRUE(rect.has_value());
     W().TreeViews_MouseDown(0, ui::vbRightButton, 0, static_cast<float>(rect->left + 1),
                             static_cast<float>(rect->top + 1));
+    EXPECT_TRUE(menu.empty()) << "the menu waits until the click has ended";
+    ui::DoEvents();
     EXPECT_EQ(Tree().SelectedItem.Raw().get(), &node) << "the right click selects";
     EXPECT_EQ(menu, c.menu);
     ASSERT_EQ(states.size(), c.states.size());
