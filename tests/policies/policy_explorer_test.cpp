@@ -43,6 +43,19 @@ class FakeEditor : public ui::Form, public frame::IGroupingPolicyWindow {
     std::shared_ptr<clsPolicy> policy;
 };
 
+// "New Policy" as the explorer uses it: the name and the source a person chose.
+class FakeNewPolicy : public ui::FormClass<FakeNewPolicy>, public frame::INewPolicyDialog {
+  public:
+    FakeNewPolicy() : FormClass("frmNewPolicy") {}
+    ui::Form& Window() override { return *this; }
+    bool Cancelled() override { return cancelled; }
+    std::string NewPolicyName() override { return name; }
+    std::shared_ptr<clsPolicy> DuplicatePolicy() override { return duplicate; }
+    bool cancelled = true;
+    std::string name;
+    std::shared_ptr<clsPolicy> duplicate;
+};
+
 int EditorCount() {
     int n = 0;
     for (auto& f : ui::Forms())
@@ -534,6 +547,45 @@ TEST_F(PolicyExplorer, OpenShowsTheEditorOfTheSameObjectOnce) {
     EXPECT_TRUE(W().CmdExportPolicy(true));
     editor->Window().Unload();
     EXPECT_TRUE(W().CmdRenamePolicy(true));
+}
+
+TEST_F(PolicyExplorer, NewPolicyAddsTheNodeOrReportsTheRefusal) {
+    if (frame::IsWindowAvailable(frame::wnd::NewPolicy)) GTEST_SKIP() << "the build's own dialog is in use";
+    frame::RegisterWindow(frame::wnd::NewPolicy, [] { return FakeNewPolicy::instancePtr(); });
+    struct Case {
+        const char* label;
+        bool cancelled;
+        const char* name;
+        bool answer;
+        int32_t workCount;  // afterwards; poltrailspace holds 2
+        size_t reported;
+    };
+    for (const Case& c :
+         {Case{"cancelled", true, "New one", true, 2, 0}, Case{"created", false, "New one", true, 3, 0},
+          Case{"refused", false, "work POLICY", false, 2, 1}}) {
+        SCOPED_TRACE(c.label);
+        Open("poltrailspace");
+        ui::headless().ScriptModal("frmNewPolicy", [&](ui::Form& f) {
+            auto& d = static_cast<FakeNewPolicy&>(f);
+            d.cancelled = c.cancelled;
+            d.name = c.name;
+            d.Hide();
+        });
+        const std::string before = SelectedText();
+        EXPECT_EQ(W().CmdNewPolicy(false), c.answer);
+        EXPECT_EQ(app->PolicySection(pstWork)->Count(), c.workCount);
+        EXPECT_EQ(Reported(), c.reported);
+        if (c.workCount == 3) {
+            EXPECT_EQ(SelectedText(), c.name);
+            EXPECT_EQ(Tree().SelectedItem.Raw()->Parent()->Text(), "Work");
+        } else {
+            EXPECT_EQ(SelectedText(), before);
+        }
+        TearDown();
+        SetUp();
+        frame::RegisterWindow(frame::wnd::NewPolicy, [] { return FakeNewPolicy::instancePtr(); });
+    }
+    frame::UnregisterWindow(frame::wnd::NewPolicy);
 }
 
 // ---- the stored node index ---------------------------------------------------------------------
