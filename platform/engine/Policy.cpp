@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "engine/Application.h"
 #include "engine/Helpers.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/PolicyWizard.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/DateTime.h"
@@ -26,15 +29,31 @@ EntityPtr PolicyOf(Session& s, EntityPtr e) {
     return e;
 }
 
-bool ValidPolicyName(const std::string& n) {
-    if (n.empty() || n.size() > 64) return false;
-    for (unsigned char c : n)
-        if (!(std::isalnum(c) || c == '-' || c == '_' || c == '$' || c == '#' || c == ' ')) return false;
+// Names of policies, platforms, sets and groups: not empty, letters a-z and
+// A-Z, digits, "-", "_", "$", "#" and the blank; a policy's of at most 45 characters.
+constexpr size_t kMaxPolicyName = 45;
+constexpr size_t kMaxItemName = 64;
+
+bool ValidName(const std::string& n, size_t most) {
+    if (n.empty() || n.size() > most) return false;
+    for (unsigned char c : n) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!(letter || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '$' || c == '#' || c == ' '))
+            return false;
+    }
     return true;
 }
+bool ValidPolicyName(const std::string& n) { return ValidName(n, kMaxPolicyName); }
+bool ValidItemName(const std::string& n) { return ValidName(n, kMaxItemName); }
 
-bool ValidItemName(const std::string& n) {
-    return !n.empty() && n.size() <= 64 && !detail::HasControlChars(n);
+// The names a new or renamed group cannot take.
+bool ReservedGroupName(const std::string& n) {
+    std::string upper = n;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* r :
+         {"OTHER SOURCES", "OTHER PLATFORMS", "OTHER OBJECTS", "OTHER PERIODS", "OTHER EVENTS"})
+        if (upper == r) return true;
+    return false;
 }
 
 // A change below a policy needs QOREDPOL and a work policy that is not read-only.
@@ -47,10 +66,61 @@ void RequireEdit(const SessionPtr& s, const EntityPtr& e) {
         RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
 }
 
+// A set with unsaved edits is neither removed nor moved.
+void RequireSaved(Session& s, const EntityPtr& set) {
+    if (s.server().Holds(set->id))
+        RaiseInvalid("The group definition set '" + set->data.value("name", "") +
+                     "' has changes that are not saved.");
+}
+
+// Removing a set or a platform of a work policy needs QORDLPOL.
+void RequireRemove(const SessionPtr& s, const EntityPtr& e) {
+    s->RequireRole("QORDLPOL");
+    if (!e || !e->exists) RaiseEngine(code::ObjectRemoved, {e ? e->data.value("name", "") : ""});
+    auto p = PolicyOf(*s, e);
+    if (!p) RaiseEngine(code::NotFound, {"policy"});
+    if (p->data.value("section", 3) != pstWork || p->data.value("readOnly", false))
+        RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
+}
+
+// The working copy an edit goes to: the group definition set of a group,
+// condition or requirement (or the set itself), the policy of a rule (or the
+// policy itself, for its rules); 0 for an object written at once.
+int64_t WorkingRoot(Session& s, EntityPtr e) {
+    if (e->kind == "eventrule") return e->parent;
+    if (e->kind == "policy" || e->kind == "groupdefset") return e->id;
+    if (e->kind != "groupdef" && e->kind != "condition" && e->kind != "requirement") return 0;
+    while (e && e->kind != "groupdefset") e = s.server().Get(e->parent);
+    return e ? e->id : 0;
+}
+
+// An edit below a set or of a policy's rules: made in the root object's working copy.
+void Edit(const SessionPtr& s, const EntityPtr& e, const std::function<void(detail::Change&)>& f) {
+    int64_t root = WorkingRoot(*s, e);
+    if (root)
+        s->server().ApplyHeld(root, f);
+    else
+        s->server().Apply(f);
+}
+
+// The working copies of a policy's sets and rules end (the policy is removed or committed).
+void DropWorkingCopies(Session& s, const EntityPtr& policy) {
+    std::vector<EntityPtr> owners{policy};
+    for (auto& p : s.server().Children(policy->id, "gplatform")) owners.push_back(p);
+    for (auto& o : owners)
+        for (auto& set : s.server().Children(o->id, "groupdefset")) s.server().DropHeld(set->id);
+    s.server().DropHeld(policy->id);
+}
+
 void SetField(const SessionPtr& s, const EntityPtr& e, const char* key, json value, const char* member) {
     RequireEdit(s, e);
     s->OnCall(member, e->data.value("name", ""));
-    s->server().Apply([&](detail::Change& c) { c.Touch(e).data[key] = std::move(value); });
+    auto set = [&](detail::Change& c) { c.Touch(e).data[key] = std::move(value); };
+    // Sets and platforms are renamed at once.
+    if (e->kind == "groupdefset" || e->kind == "gplatform")
+        s->server().Apply(set);
+    else
+        Edit(s, e, set);
 }
 
 std::vector<EntityPtr> Kids(Session& s, int64_t parent, const char* kind,
@@ -99,6 +169,61 @@ json TreeToJson(Session& s, const EntityPtr& e) {
         for (auto& k : s.server().Children(e->id, kind)) kids.push_back(TreeToJson(s, k));
     if (!kids.empty()) j["children"] = kids;
     return j;
+}
+
+// The group of a category that a group requirement's value names: by its name
+// or by its display text ("name (significance)").
+EntityPtr ReferencedGroup(const std::vector<EntityPtr>& groups, int32_t category, const std::string& value) {
+    EntityPtr byText;
+    for (auto& g : groups) {
+        if (g->data.value("category", 1) != category) continue;
+        const std::string name = g->data.value("name", "");
+        if (name == value) return g;
+        const std::string text = name + " (" + std::to_string(g->data.value("significance", 50)) + ")";
+        if (!byText && text == value) byText = g;
+    }
+    return byText;
+}
+
+// The reference errors of a set, in the order of its groups, conditions and
+// requirements: 2 for a group requirement (type 5 or 6) whose value names no
+// group of its category, 1 for one that closes a cycle of groups.
+std::vector<std::pair<int32_t, EntityPtr>> ReferenceErrors(Session& s, const EntityPtr& set) {
+    auto groups = Kids(s, set->id, "groupdef");
+    struct Ref {
+        EntityPtr requirement, from, to;
+    };
+    std::vector<Ref> refs;
+    std::map<int64_t, std::vector<int64_t>> edges;
+    for (auto& g : groups)
+        for (auto& cond : Kids(s, g->id, "condition"))
+            for (auto& r : Kids(s, cond->id, "requirement")) {
+                int32_t type = r->data.value("type", 0);
+                if (type != 5 && type != 6) continue;
+                auto to = ReferencedGroup(groups, g->data.value("category", 1), r->data.value("value", ""));
+                refs.push_back({r, g, to});
+                if (to) edges[g->id].push_back(to->id);
+            }
+    auto reaches = [&](int64_t from, int64_t target) {
+        std::set<int64_t> seen;
+        std::vector<int64_t> todo{from};
+        while (!todo.empty()) {
+            int64_t at = todo.back();
+            todo.pop_back();
+            if (at == target) return true;
+            if (!seen.insert(at).second) continue;
+            for (int64_t next : edges[at]) todo.push_back(next);
+        }
+        return false;
+    };
+    std::vector<std::pair<int32_t, EntityPtr>> out;
+    for (auto& ref : refs) {
+        if (!ref.to)
+            out.emplace_back(2, ref.requirement);
+        else if (reaches(ref.to->id, ref.from->id))
+            out.emplace_back(1, ref.requirement);
+    }
+    return out;
 }
 
 }  // namespace
@@ -164,8 +289,9 @@ void clsPolicySection::Remove(int32_t policyId) {
     auto e = s->server().Get(policyId);
     if (!e || e->kind != "policy" || e->data.value("section", 3) != type_)
         RaiseEngine(code::NotFound, {std::to_string(policyId)});
-    if (type_ == pstAutomatic) RaiseEngine(code::ReadOnlyPolicy, {e->data.value("name", "")});
+    if (type_ != pstWork) RaiseEngine(code::ReadOnlyPolicy, {e->data.value("name", "")});
     s->OnCall("clsPolicySection.Remove", e->data.value("name", ""));
+    DropWorkingCopies(*s, e);
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
 
@@ -234,7 +360,9 @@ void clsPolicy::Commit() {
     s->RequireRole("QORDLPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     if (Int("section", pstWork) != pstWork) RaiseEngine(code::ReadOnlyPolicy, {Name()});
+    if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name()});
     s->OnCall("clsPolicy.Commit", Name());
+    DropWorkingCopies(*s, entity_);
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["section"] = pstCommitted;
@@ -304,8 +432,10 @@ Ptr<clsGPlatform> clsGPlatforms::Add(const std::string& name) {
 }
 void clsGPlatforms::Remove(int32_t index) {
     auto s = Online();
-    RequireEdit(s, entity_);
+    RequireRemove(s, entity_);
     auto e = Below(*s, entity_->id, "gplatform").At(index);
+    if (s->server().ChildCount(e->id, "groupdefset") > 0)
+        RaiseEngine(code::ProtectedObject, {e->data.value("name", "")});
     s->OnCall("clsGPlatforms.Remove", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -315,7 +445,7 @@ void clsGPlatforms::Remove(int32_t index) {
 std::string clsGroupDefSet::Name() const { return Str("name"); }
 void clsGroupDefSet::Name(const std::string& name) {
     auto s = Online();
-    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& x : Kids(*s, entity_->parent, "groupdefset"))
         if (x != entity_ && detail::IEquals(x->data.value("name", ""), name))
             RaiseEngine(code::NameExists, {name});
@@ -338,31 +468,109 @@ Ptr<clsGroupDefs> clsGroupDefSet::GroupDefs(int32_t category) {
     return s->Keyed<clsGroupDefs>("groupdefs:" + std::to_string(entity_->id) + ":" + std::to_string(category),
                                   [&] { return std::make_shared<clsGroupDefs>(s, entity_, category); });
 }
-void clsGroupDefSet::Open() { Online()->OnCall("clsGroupDefSet.Open", Name()); }
+void clsGroupDefSet::Open() {
+    auto s = Online();
+    s->OnCall("clsGroupDefSet.Open", Name());
+    s->server().DropHeld(entity_->id);
+}
 void clsGroupDefSet::Save() {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsGroupDefSet.Save", Name());
+    if (!ReferenceErrors(*s, entity_).empty())
+        RaiseInvalid("The group definition set '" + Name() +
+                     "' cannot be saved: a group requirement names no group of its category, or groups "
+                     "refer to each other in a cycle.");
+    s->server().SaveHeld(entity_->id);
 }
 
 void clsGroupDefSet::CheckReferences(bool flag) {
     auto s = Online();
     (void)flag;
     s->OnCall("clsGroupDefSet.CheckReferences", Name());
-    std::set<std::string> groups;
-    auto defs = Kids(*s, entity_->id, "groupdef");
-    for (auto& g : defs) groups.insert(g->data.value("name", ""));
-    for (auto& g : defs)
-        for (auto& cond : Kids(*s, g->id, "condition"))
-            for (auto& r : Kids(*s, cond->id, "requirement")) {
-                int type = r->data.value("type", 0);
-                std::string ref =
-                    (type == 5 || type == 6) ? r->data.value("value", "") : r->data.value("groupRef", "");
-                if (ref.empty() || groups.count(ref)) continue;
-                bool cancel = false;
-                ReferenceError.Raise(1, s->Obj<clsRequirement>(r), cancel);
-                if (cancel) return;
-            }
+    for (auto& [type, r] : ReferenceErrors(*s, entity_)) {
+        bool cancel = false;
+        ReferenceError.Raise(type, s->Obj<clsRequirement>(r), cancel);
+        if (cancel) return;
+    }
+}
+
+namespace {
+
+// A set name free below parent (and, for a set that moves, below its own),
+// case aside: the name, else "-2", "-3", ... appended.
+std::string UniqueSetName(Session& s, int64_t parent, const std::string& name, const EntityPtr& self) {
+    auto taken = [&](const std::string& n) {
+        for (int64_t below : {parent, self ? self->parent : parent})
+            for (auto& x : Kids(s, below, "groupdefset"))
+                if (x != self && detail::IEquals(x->data.value("name", ""), n)) return true;
+        return false;
+    };
+    if (!taken(name)) return name;
+    for (int32_t i = 2;; ++i) {
+        std::string candidate = name + "-" + std::to_string(i);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+// The set moved or copied below target (a policy or a platform).
+EntityPtr PlaceSet(const SessionPtr& s, const EntityPtr& set, const EntityPtr& target, bool move,
+                   const char* member) {
+    RequireEdit(s, target);
+    if (move) {
+        RequireEdit(s, set);
+        RequireSaved(*s, set);
+    } else if (!set->exists) {
+        RaiseEngine(code::ObjectRemoved, {set->data.value("name", "")});
+    }
+    const std::string name = set->data.value("name", "");
+    s->OnCall(member, name);
+    EntityPtr out;
+    if (move) {
+        if (set->parent == target->id) return set;
+        s->server().Apply([&](detail::Change& c) {
+            const std::string unique = UniqueSetName(*s, target->id, name, set);
+            c.SetParent(set, target->id);
+            if (unique != name) c.Touch(set).data["name"] = unique;
+        });
+        return set;
+    }
+    s->server().WithSaved(set->id, [&] {
+        s->server().Apply([&](detail::Change& c) {
+            const std::string unique = UniqueSetName(*s, target->id, name, nullptr);
+            out = CopyTree(c, *s, set, target->id);
+            c.Touch(out).data["name"] = unique;
+        });
+    });
+    return out;
+}
+
+EntityPtr TargetOf(const SessionPtr& s, const Ptr<EngineObject>& target, const char* what) {
+    detail::RequireOwn(s, target, what);
+    return target->entity();
+}
+
+}  // namespace
+
+Ptr<clsGroupDefSet> clsGroupDefSet::MoveToPolicy(const Ptr<clsPolicy>& target) {
+    auto s = Online();
+    auto e = PlaceSet(s, entity_, TargetOf(s, target, "policy"), true, "clsGroupDefSet.MoveToPolicy");
+    return s->Obj<clsGroupDefSet>(e);
+}
+Ptr<clsGroupDefSet> clsGroupDefSet::MoveToPlatform(const Ptr<clsGPlatform>& target) {
+    auto s = Online();
+    auto e = PlaceSet(s, entity_, TargetOf(s, target, "platform"), true, "clsGroupDefSet.MoveToPlatform");
+    return s->Obj<clsGroupDefSet>(e);
+}
+Ptr<clsGroupDefSet> clsGroupDefSet::CopyToPolicy(const Ptr<clsPolicy>& target) {
+    auto s = Online();
+    auto e = PlaceSet(s, entity_, TargetOf(s, target, "policy"), false, "clsGroupDefSet.CopyToPolicy");
+    return s->Obj<clsGroupDefSet>(e);
+}
+Ptr<clsGroupDefSet> clsGroupDefSet::CopyToPlatform(const Ptr<clsGPlatform>& target) {
+    auto s = Online();
+    auto e = PlaceSet(s, entity_, TargetOf(s, target, "platform"), false, "clsGroupDefSet.CopyToPlatform");
+    return s->Obj<clsGroupDefSet>(e);
 }
 
 std::vector<Ptr<clsGroupDefSet>> clsGroupDefSets::Items() const {
@@ -377,7 +585,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Item(int32_t index) const {
 Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& x : Kids(*s, entity_->id, "groupdefset"))
         if (detail::IEquals(x->data.value("name", ""), name)) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsGroupDefSets.Add", name);
@@ -389,8 +597,9 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
 }
 void clsGroupDefSets::Remove(int32_t index) {
     auto s = Online();
-    RequireEdit(s, entity_);
+    RequireRemove(s, entity_);
     auto e = Below(*s, entity_->id, "groupdefset").At(index);
+    RequireSaved(*s, e);
     s->OnCall("clsGroupDefSets.Remove", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -423,13 +632,18 @@ Ptr<clsGroupDefSet> clsGroupDefs::Parent() const { return Live()->Obj<clsGroupDe
 Ptr<clsGroupDef> clsGroupDefs::Add(const std::string& name, int32_t second) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& g : Items())
         if (g->Name() == name) RaiseEngine(code::NameExists, {name});
-    int32_t significance = second >= 10 && second <= 99 ? second : 50;
+    // A group kind (0, 2 to 6) gives the default significance; else it is the significance.
+    const bool kind = second == 0 || (second >= 2 && second <= 6);
+    if (!kind && (second < 10 || second > 99))
+        RaiseInvalid("The significance " + std::to_string(second) +
+                     " is not valid: it must be from 10 to 99.");
+    int32_t significance = kind ? 10 : second;
     s->OnCall("clsGroupDefs.Add", name);
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         e = c.Create("groupdef", entity_->id,
                      json{{"name", name}, {"category", category_}, {"significance", significance}});
     });
@@ -441,13 +655,13 @@ void clsGroupDefs::Remove(const std::string& name) {
     RequireEdit(s, entity_);
     auto g = Item(name);
     s->OnCall("clsGroupDefs.Remove", name);
-    s->server().Apply([&](detail::Change& c) { c.Remove(g->entity()); });
+    Edit(s, entity_, [&](detail::Change& c) { c.Remove(g->entity()); });
 }
 
 std::string clsGroupDef::Name() const { return Str("name"); }
 void clsGroupDef::Name(const std::string& name) {
     auto s = Online();
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
     int cat = Int("category", 1);
     for (auto& g : Kids(*s, entity_->parent, "groupdef"))
         if (g != entity_ && g->data.value("category", 1) == cat && g->data.value("name", "") == name)
@@ -488,7 +702,7 @@ void clsGroupDef::MoveTo(int32_t position) {
     RequireEdit(s, entity_);
     int cat = Int("category", 1);
     s->OnCall("clsGroupDef.MoveTo", Name());
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         c.MoveTo(entity_, position,
                  [&](const detail::Entity& e) { return e.data.value("category", 1) == cat; });
     });
@@ -510,14 +724,14 @@ void clsConditions::Remove(int32_t position) {
     RequireEdit(s, entity_);
     auto e = Below(*s, entity_->id, "condition").At(position);
     s->OnCall("clsConditions.Remove", Str("name"));
-    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+    Edit(s, entity_, [&](detail::Change& c) { c.Remove(e); });
 }
 Ptr<clsCondition> clsConditions::NewCondition() {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsConditions.NewCondition", Str("name"));
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         e = c.Create("condition", entity_->id, json{{"description", ""}});
     });
     return s->Obj<clsCondition>(e);
@@ -548,7 +762,7 @@ Ptr<clsRequirement> clsCondition::AddRequirement() {
     RequireEdit(s, entity_);
     s->OnCall("clsCondition.AddRequirement", "");
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         e = c.Create("requirement", entity_->id, json{{"type", 0}, {"field", 0}, {"value", ""}});
     });
     return s->Obj<clsRequirement>(e);
@@ -558,13 +772,13 @@ void clsCondition::RemoveRequirement(int32_t position) {
     RequireEdit(s, entity_);
     auto e = Below(*s, entity_->id, "requirement").At(position);
     s->OnCall("clsCondition.RemoveRequirement", "");
-    s->server().Apply([&](detail::Change& c) { c.Remove(e); });
+    Edit(s, entity_, [&](detail::Change& c) { c.Remove(e); });
 }
 void clsCondition::Move(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsCondition.Move", "");
-    s->server().Apply([&](detail::Change& c) { c.MoveTo(entity_, position); });
+    Edit(s, entity_, [&](detail::Change& c) { c.MoveTo(entity_, position); });
 }
 
 // ---------------------------------------------------------------- requirements
@@ -593,23 +807,17 @@ void clsRequirement::FieldName(const std::string& name) {
         RaiseInvalid("The requirement's field name cannot hold a control character.");
     SetField(Online(), entity_, "fieldName", name, "clsRequirement.FieldName");
 }
-std::string clsRequirement::GroupRef() const { return Str("groupRef"); }
-void clsRequirement::GroupRef(const std::string& ref) {
-    if (detail::HasControlChars(ref))
-        RaiseInvalid("The requirement's group reference cannot hold a control character.");
-    SetField(Online(), entity_, "groupRef", ref, "clsRequirement.GroupRef");
-}
 std::string clsRequirement::Value() const { return Str("value"); }
 void clsRequirement::Value(const std::string& v) {
     if (detail::HasControlChars(v)) RaiseInvalid("The requirement's value cannot hold a control character.");
     SetField(Online(), entity_, "value", v, "clsRequirement.Value");
 }
-int32_t clsRequirement::FromDate() const { return Int("fromDate"); }
 int32_t clsRequirement::FromDay() const { return Int("fromDay"); }
-int32_t clsRequirement::FromTime() const { return Int("fromTime"); }
-int32_t clsRequirement::ToDate() const { return Int("toDate"); }
+int32_t clsRequirement::FromHour() const { return Int("fromHour"); }
+int32_t clsRequirement::FromMinute() const { return Int("fromMinute"); }
 int32_t clsRequirement::ToDay() const { return Int("toDay"); }
-int32_t clsRequirement::ToTime() const { return Int("toTime"); }
+int32_t clsRequirement::ToHour() const { return Int("toHour"); }
+int32_t clsRequirement::ToMinute() const { return Int("toMinute"); }
 
 void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::string& value) {
     auto s = Online();
@@ -623,7 +831,7 @@ void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::strin
     if (detail::HasControlChars(value))
         RaiseInvalid("The requirement's value cannot hold a control character.");
     s->OnCall("clsRequirement.ChangeByField", "");
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["type"] = type;
         d["field"] = field;
@@ -640,7 +848,7 @@ void clsRequirement::ChangeByInOut(int32_t type, const std::string& value) {
     if (detail::HasControlChars(value))
         RaiseInvalid("The requirement's value cannot hold a control character.");
     s->OnCall("clsRequirement.ChangeByInOut", "");
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["type"] = type;
         d["field"] = 0;
@@ -648,23 +856,23 @@ void clsRequirement::ChangeByInOut(int32_t type, const std::string& value) {
     });
 }
 
-void clsRequirement::ChangeByTime(int32_t type, int32_t fromDate, int16_t fromDay, int16_t fromTime,
-                                  int32_t toDate, int16_t toTime, int16_t toDay) {
+void clsRequirement::ChangeByTime(int32_t type, int32_t fromDay, int16_t fromHour, int16_t fromMinute,
+                                  int32_t toDay, int16_t toHour, int16_t toMinute) {
     auto s = Online();
     RequireEdit(s, entity_);
     if (type < 1 || type > 11)
         RaiseInvalid("The requirement type " + std::to_string(type) +
                      " is not valid: it must be from 1 to 11.");
     s->OnCall("clsRequirement.ChangeByTime", "");
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["type"] = type;
-        d["fromDate"] = fromDate;
         d["fromDay"] = fromDay;
-        d["fromTime"] = fromTime;
-        d["toDate"] = toDate;
-        d["toTime"] = toTime;
+        d["fromHour"] = fromHour;
+        d["fromMinute"] = fromMinute;
         d["toDay"] = toDay;
+        d["toHour"] = toHour;
+        d["toMinute"] = toMinute;
     });
 }
 
@@ -672,7 +880,7 @@ void clsRequirement::MoveTo(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsRequirement.MoveTo", "");
-    s->server().Apply([&](detail::Change& c) { c.MoveTo(entity_, position); });
+    Edit(s, entity_, [&](detail::Change& c) { c.MoveTo(entity_, position); });
 }
 
 // ---------------------------------------------------------------- rules
@@ -688,11 +896,62 @@ Ptr<clsEventRules> clsEventRuleSet::AttentionRules() {
     return s->Keyed<clsEventRules>("rules:" + std::to_string(entity_->id) + ":2",
                                    [&] { return std::make_shared<clsEventRules>(s, entity_, 2); });
 }
-void clsEventRuleSet::Load() { Online()->OnCall("clsEventRuleSet.Load", Str("name")); }
+void clsEventRuleSet::Load() {
+    auto s = Online();
+    s->OnCall("clsEventRuleSet.Load", Str("name"));
+    s->server().DropHeld(entity_->id);
+}
 void clsEventRuleSet::Save() {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsEventRuleSet.Save", Str("name"));
+    s->server().SaveHeld(entity_->id);
+}
+
+namespace {
+// The rule list of a type replaced, in the rules' working copy, by rules given as data.
+void ReplaceRules(const SessionPtr& s, const EntityPtr& policy, int32_t type,
+                  const std::vector<json>& rules) {
+    auto old = BelowWith(*s, policy->id, "eventrule", "list", type, 1).Entities();
+    Edit(s, policy, [&](detail::Change& c) {
+        for (auto& e : old) c.Remove(e);
+        for (auto r : rules) {
+            r["list"] = type;
+            c.Create("eventrule", policy->id, r);
+        }
+    });
+}
+
+void RequireRuleListType(int32_t type) {
+    if (type != 1 && type != 2)
+        RaiseInvalid("The rule list type " + std::to_string(type) + " is not valid: it must be 1 or 2.");
+}
+}  // namespace
+
+void clsEventRuleSet::ImportPolicyWizardFile(const std::string& file, int32_t type) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    RequireRuleListType(type);
+    s->OnCall("clsEventRuleSet.ImportPolicyWizardFile", file);
+    auto rules = detail::ReadPolicyWizardRules(file, type);
+    json before = json::array();
+    for (auto& e : BelowWith(*s, entity_->id, "eventrule", "list", type, 1).Entities())
+        before.push_back(e->data.ToJson());
+    ReplaceRules(s, entity_, type, rules);
+    undoImport_[type - 1].push_back(before.dump());
+}
+
+void clsEventRuleSet::UndoImport(int32_t type) {
+    auto s = Online();
+    RequireEdit(s, entity_);
+    RequireRuleListType(type);
+    s->OnCall("clsEventRuleSet.UndoImport", "");
+    auto& stack = undoImport_[type - 1];
+    if (stack.empty()) return;
+    const json before = json::parse(stack.back());
+    std::vector<json> rules(before.begin(), before.end());
+    ReplaceRules(s, entity_, type, rules);
+    stack.pop_back();
 }
 
 clsEventRules::clsEventRules(std::weak_ptr<detail::Session> s, std::shared_ptr<detail::Entity> policy,
@@ -715,14 +974,20 @@ Ptr<clsEventRule> clsEventRules::Add() {
     RequireEdit(s, entity_);
     s->OnCall("clsEventRules.Add", "");
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         e = c.Create("eventrule", entity_->id,
                      json{{"list", type_},
                           {"hidden", false},
                           {"ruleId", ""},
                           {"description", ""},
                           {"severity", 50},
-                          {"fields", json::array({"*", "*", "*", "*", "*", "*", "*"})}});
+                          {"field1", ""},
+                          {"field2", ""},
+                          {"field3", ""},
+                          {"field4", ""},
+                          {"field5", ""},
+                          {"field6", ""},
+                          {"field7", ""}});
     });
     return s->Obj<clsEventRule>(e);
 }
@@ -731,7 +996,7 @@ void clsEventRules::Remove(int32_t index) {
     RequireEdit(s, entity_);
     auto r = Item(index);
     s->OnCall("clsEventRules.Remove", "");
-    s->server().Apply([&](detail::Change& c) { c.Remove(r->entity()); });
+    Edit(s, entity_, [&](detail::Change& c) { c.Remove(r->entity()); });
 }
 
 Ptr<clsEventRules> clsEventRule::Parent() const {
@@ -751,24 +1016,18 @@ void clsEventRule::MoveTo(int32_t position) {
     RequireEdit(s, entity_);
     int type = Int("list", 1);
     s->OnCall("clsEventRule.MoveTo", "");
-    s->server().Apply([&](detail::Change& c) {
+    Edit(s, entity_, [&](detail::Change& c) {
         c.MoveTo(entity_, position, [&](const detail::Entity& e) { return e.data.value("list", 1) == type; });
     });
 }
 std::string clsEventRule::Field(int32_t index) const {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    auto f = entity_->data.value("fields", json::array());
-    return index <= static_cast<int32_t>(f.size()) && f[index - 1].is_string()
-               ? f[index - 1].get<std::string>()
-               : std::string("*");
+    return Str(detail::RuleFieldKey(index));
 }
 void clsEventRule::Field(int32_t index, const std::string& text) {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
     if (detail::HasControlChars(text)) RaiseInvalid("An event rule's field cannot hold a control character.");
-    auto f = entity_->data.value("fields", json::array());
-    while (f.size() < 7) f.push_back("*");
-    f[index - 1] = text;
-    SetField(Online(), entity_, "fields", f, "clsEventRule.Field");
+    SetField(Online(), entity_, detail::RuleFieldKey(index), text, "clsEventRule.Field");
 }
 bool clsEventRule::Hidden() const { return Bool("hidden"); }
 void clsEventRule::Hidden(bool v) { SetField(Online(), entity_, "hidden", v, "clsEventRule.Hidden"); }

@@ -103,11 +103,25 @@ class clsGroupDefSet : public EngineObject {
     Ptr<clsGroupDefs> When() { return GroupDefs(gcWhen); }
     Ptr<clsGroupDefs> Where() { return GroupDefs(gcWhere); }
     Ptr<clsGroupDefs> OnWhat() { return GroupDefs(gcOnWhat); }
+    // Open gives the root object a working copy of the set (dropping unsaved
+    // edits); every edit below the set changes it (an edit of a set not open
+    // starts one). Save writes it in one transaction; it refuses a set with
+    // reference errors.
     void Open();
     void Save();
-    // Raises ReferenceError once per requirement whose group reference names no
-    // group of the set; a handler that sets cancel stops the check.
+    // Raises ReferenceError once per error: 2 for a group requirement (type 5 or
+    // 6) whose value (a group's name or display text) no group of its category
+    // answers, 1 for one that closes a cycle of groups; a handler that sets
+    // cancel stops the check.
     void CheckReferences(bool flag);
+    // The set under another work policy or platform, its name made unique there
+    // ("-2", "-3", ... case aside). A move re-parents this set (its policy must be
+    // a work policy, the set saved); a copy takes the saved groups, conditions and
+    // requirements. Written at once.
+    Ptr<clsGroupDefSet> MoveToPolicy(const Ptr<clsPolicy>& target);
+    Ptr<clsGroupDefSet> MoveToPlatform(const Ptr<clsGPlatform>& target);
+    Ptr<clsGroupDefSet> CopyToPolicy(const Ptr<clsPolicy>& target);
+    Ptr<clsGroupDefSet> CopyToPlatform(const Ptr<clsGPlatform>& target);
 
     Event<int32_t, Ptr<clsRequirement>, bool&> ReferenceError;
 };
@@ -135,7 +149,7 @@ class clsGroupDefs : public EngineObject {
     std::vector<Ptr<clsGroupDef>> Items() const;
     Ptr<clsGroupDefSet> Parent() const;
     // Appends a group; the second value is a significance (10-99) or a group kind
-    // (0 and other values below 10 give the default significance 50).
+    // (0, 2 to 6: the default significance 10).
     Ptr<clsGroupDef> Add(const std::string& name, int32_t second = 0);
     void Remove(const std::string& name);
 
@@ -197,27 +211,24 @@ class clsRequirement : public EngineObject {
     void RequirementType(int32_t t);
     int32_t Field() const;  // 12 = a free field name
     void Field(int32_t f);
+    // The free field name of a field-12 requirement, or the group a field
+    // requirement refers to.
     std::string FieldName() const;
     void FieldName(const std::string& name);
-    std::string GroupRef() const;
-    void GroupRef(const std::string& ref);
     std::string Value() const;
     void Value(const std::string& v);
-    int32_t FromDate() const;
+    // A time requirement: day code (1 Monday .. 7), hour and minute of the start and the end.
     int32_t FromDay() const;
-    int32_t FromTime() const;
-    int32_t ToDate() const;
+    int32_t FromHour() const;
+    int32_t FromMinute() const;
     int32_t ToDay() const;
-    int32_t ToTime() const;
-    int32_t FromHour() const { return FromTime() / 100; }
-    int32_t FromMinute() const { return FromTime() % 100; }
-    int32_t ToHour() const { return ToTime() / 100; }
-    int32_t ToMinute() const { return ToTime() % 100; }
+    int32_t ToHour() const;
+    int32_t ToMinute() const;
     void ChangeByField(int32_t type, int32_t field, const std::string& value);
     void ChangeByInOut(int32_t type, const std::string& value);
-    // type, then from-date (32-bit), from-day, from-time (16-bit), to-date, to-time, to-day.
-    void ChangeByTime(int32_t type, int32_t fromDate, int16_t fromDay, int16_t fromTime, int32_t toDate,
-                      int16_t toTime, int16_t toDay);
+    // type, then the start (day 32-bit, hour and minute 16-bit), then the end the same way.
+    void ChangeByTime(int32_t type, int32_t fromDay, int16_t fromHour, int16_t fromMinute, int32_t toDay,
+                      int16_t toHour, int16_t toMinute);
     void MoveTo(int32_t position);
 };
 
@@ -263,8 +274,19 @@ class clsEventRuleSet : public EngineObject {
     int32_t ID() const { return Policy(); }
     Ptr<clsEventRules> PolicyRules();
     Ptr<clsEventRules> AttentionRules();
+    // Load gives the root object a working copy of the rules (dropping unsaved
+    // edits); Save writes it in one transaction.
     void Load();
     void Save();
+    // Replaces the rule list of the type (1 policy rules, 2 attention rules) in
+    // the working copy by the rules of a policy wizard file
+    // ("vorlane.policywizard/1"); UndoImport puts back the list from before the
+    // last import of the type not yet undone.
+    void ImportPolicyWizardFile(const std::string& file, int32_t type);
+    void UndoImport(int32_t type);
+
+  private:
+    std::vector<std::string> undoImport_[2];  // the lists before each import, by type
 };
 
 }  // namespace vrdeng50

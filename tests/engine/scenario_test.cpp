@@ -171,6 +171,26 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->GetAgentByID(app->ConsoleAgentID()), nullptr);
               RoleSetRows(app);
           }}},
+        {"viewhiddenrules",
+         {false,
+          [](const App& app) {
+              // The policy editor's hidden-rules test: the first Work policy lists
+              // shown and hidden rules in both lists.
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              auto rules = policy->EventRuleSet();
+              rules->Load();
+              for (auto& list : {rules->PolicyRules(), rules->AttentionRules()}) {
+                  SCOPED_TRACE(list->RuleSetType());
+                  int32_t hidden = 0;
+                  for (auto& r : list->Items()) hidden += r->Hidden() ? 1 : 0;
+                  EXPECT_GE(list->Count(), 2);
+                  EXPECT_GE(hidden, 1);
+                  EXPECT_LT(hidden, list->Count());
+              }
+              EXPECT_TRUE(rules->PolicyRules()->Item(2)->Hidden());
+              EXPECT_EQ(rules->PolicyRules()->Item(1)->Field(1), "Administrators");
+          }}},
         {"scenariobig",
          {false,
           [](const App& app) {

@@ -439,7 +439,16 @@ Server::Server(Store& fresh) : store_(&fresh), created_(true) {
     journalPos_ = store_->JournalHead();
 }
 
-Server::~Server() = default;
+Server::~Server() {
+    // Working copies end with their root object; the ids they took go back.
+    while (!held_.empty()) {
+        try {
+            DropHeld(held_.begin()->first);
+        } catch (...) {
+            held_.erase(held_.begin());
+        }
+    }
+}
 
 void Server::LoadEverything(const std::function<void(EntityPtr)>& each) {
     store_->LoadAll([&](Entity&& row) -> Entity& {
@@ -757,6 +766,15 @@ std::string Server::Meta(const std::string& key, const std::string& def) const {
 
 // ---------------------------------------------------------------- Server: changes
 
+namespace {
+// Before a change and after it, also when it fails and is put back.
+struct Bump {
+    uint64_t& g;
+    explicit Bump(uint64_t& n) : g(++n) {}
+    ~Bump() { ++g; }
+};
+}  // namespace
+
 void Server::CrashInNextTransaction(bool on) { gCrashInNextTransaction = on; }
 
 void Server::Apply(const std::function<void(Change&)>& f) { Write(f, true); }
@@ -765,12 +783,7 @@ void Server::Seed(const std::function<void(Change&)>& f) { Write(f, false); }
 void Server::Write(const std::function<void(Change&)>& f, bool journal) {
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
     inChange_ = true;
-    // Before the change and after it, also when it fails and is put back.
-    struct Bump {
-        uint64_t& g;
-        explicit Bump(uint64_t& n) : g(++n) {}
-        ~Bump() { ++g; }
-    } bump(generation_);
+    Bump bump(generation_);
     Change c(*this);
     bool begun = false;
     try {
@@ -797,6 +810,113 @@ void Server::Write(const std::function<void(Change&)>& f, bool journal) {
         throw;
     }
     inChange_ = false;
+}
+
+void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
+    if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
+    inChange_ = true;
+    Bump bump(generation_);
+    Change c(*this);
+    try {
+        f(c);
+    } catch (...) {
+        Restore(c);
+        for (auto& e : c.created_) {
+            try {
+                store_->Discard(e->id);
+            } catch (...) {
+            }
+        }
+        inChange_ = false;
+        throw;
+    }
+    auto& held = held_[root];
+    if (!held) held = std::make_unique<Change>(*this);
+    // The held change keeps each object's state from before its first edit.
+    for (auto& [id, b] : c.before_)
+        if (!held->Created(id) && !held->before_.count(id)) held->before_.emplace(id, std::move(b));
+    for (auto& e : c.created_) {
+        held->createdData_.emplace(e->id, std::move(c.createdData_.at(e->id)));
+        held->created_.push_back(e);
+    }
+    for (auto& e : c.removed_) held->removed_.push_back(e);
+    c.before_.clear();
+    c.created_.clear();
+    c.createdData_.clear();
+    c.removed_.clear();
+    inChange_ = false;
+}
+
+void Server::SaveHeld(int64_t root) {
+    auto it = held_.find(root);
+    if (it == held_.end()) return;
+    if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
+    inChange_ = true;
+    Bump bump(generation_);
+    Change& held = *it->second;
+    bool begun = false;
+    try {
+        store_->BeginWrite(true);
+        begun = true;
+        TakeUp();
+        Flush(held);
+        journalPos_ = store_->Commit();
+        begun = false;
+    } catch (const Conflict& x) {
+        // The working copy stays as it was: nothing was written.
+        if (begun) store_->Rollback();
+        inChange_ = false;
+        if (x.type == Conflict::Taken)
+            RaiseEngine(x.kind == Kind::User ? code::UserExists : code::NameExists, {x.value});
+        RaiseEngine(code::ObjectRemoved, {x.value});
+    } catch (...) {
+        if (begun) store_->Rollback();
+        inChange_ = false;
+        throw;
+    }
+    // Unsaved objects removed before the save gave their ids back in the flush.
+    held_.erase(it);
+    inChange_ = false;
+}
+
+void Server::DropHeld(int64_t root) {
+    auto it = held_.find(root);
+    if (it == held_.end()) return;
+    std::unique_ptr<Change> held = std::move(it->second);
+    held_.erase(it);
+    Bump bump(generation_);
+    Restore(*held);
+    for (auto& e : held->created_) store_->Discard(e->id);
+}
+
+void Server::WithSaved(int64_t root, const std::function<void()>& f) {
+    auto it = held_.find(root);
+    if (it == held_.end()) return f();
+    Change& held = *it->second;
+    // The states the edits left, to make again.
+    std::vector<std::pair<EntityPtr, EntityState>> edited;
+    for (auto& [id, b] : held.before_) edited.emplace_back(b.first, b.first->state());
+    for (auto& e : held.created_) edited.emplace_back(e, e->state());
+    Restore(held);
+    auto again = [&] {
+        for (auto& [e, st] : edited)
+            if (e->exists) Unregister(e.get());
+        for (auto& [e, st] : edited) {
+            e->parent = st.parent;
+            e->seq = st.seq;
+            e->data = st.data;
+            e->exists = st.exists;
+            if (e->exists) Register(e);
+        }
+        ++generation_;
+    };
+    try {
+        f();
+    } catch (...) {
+        again();
+        throw;
+    }
+    again();
 }
 
 void Server::Flush(Change& c) {

@@ -118,6 +118,19 @@ class Server {
     // As Apply, without telling other connections (the first content of a store).
     void Seed(const std::function<void(Change&)>& f);
 
+    // Working copies: the changes below a root (a group definition set, the rules
+    // of a policy) are made in memory and held, each as it is made; SaveHeld writes
+    // what the root's held changes did in one transaction, DropHeld puts the
+    // objects back as the store has them. The ids of new objects are taken from
+    // the store at once; those never saved are given back.
+    void ApplyHeld(int64_t root, const std::function<void(Change&)>& f);
+    bool Holds(int64_t root) const { return held_.count(root) > 0; }
+    void SaveHeld(int64_t root);
+    void DropHeld(int64_t root);
+    // Runs f with the objects below root as the store has them (the held changes
+    // put aside, and made again afterwards).
+    void WithSaved(int64_t root, const std::function<void()>& f);
+
     // Takes up what other connections committed: changed entities are updated in
     // place, removed ones marked. Returns true when anything changed.
     bool CatchUp();
@@ -191,6 +204,7 @@ class Server {
     bool reloaded_ = false;
     uint64_t generation_ = 0;
     bool inChange_ = false;
+    std::map<int64_t, std::unique_ptr<Change>> held_;  // by root
 };
 
 }  // namespace vrdeng50::detail

@@ -18,6 +18,7 @@
 #include "engine/Base.h"
 #include "engine/detail/SqliteSchema.h"
 #include "engine/detail/Store.h"
+#include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
 #include "rt/Printable.h"
 
@@ -615,6 +616,9 @@ void SqliteStore::Migrate() {
                                 : json::parse(text, nullptr, false);
                 if (data.is_discarded() || !data.is_object())
                     Refuse(path_, "holds object " + std::to_string(e.id) + " with damaged data");
+                // Event rules and requirements as the present model names their fields.
+                if (e.kind == "eventrule") SpreadRuleFields(data);
+                if (e.kind == "requirement") RenameRequirementFields(data);
                 e.data = Props::FromJson(data);
                 ids.insert(e.id);
                 all.push_back(std::move(e));
@@ -1058,16 +1062,12 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
     std::string fields;
     auto note = [&](const std::string& f) { fields += (fields.empty() ? "" : ",") + f; };
     try {
-        if (before.parent != now.parent || before.seq != now.seq) {
+        // A move is written after the fields: a name that changes with it is
+        // free below both parents, the old one maybe not below the new.
+        const bool moved = before.parent != now.parent || before.seq != now.seq;
+        if (moved) {
             if (!def.parent && now.parent)
                 RaiseInvalid("A " + now.kind.str() + " cannot be moved below another object.");
-            Stmt st(*this, t.move);
-            int i = 1;
-            if (def.parent) st.BindParent(i++, now.parent);
-            st.Bind(i, now.seq);
-            st.Bind(i + 1, now.id);
-            st.Step();
-            if (!st.Changes()) throw Conflict(Conflict::Missing, now.kind, {}, {});
             if (before.parent != now.parent) note("parent");
             if (before.seq != now.seq) note("seq");
         }
@@ -1127,6 +1127,15 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
                     note(FieldName(f));
                     break;
             }
+        }
+        if (moved) {
+            Stmt st(*this, t.move);
+            int i = 1;
+            if (def.parent) st.BindParent(i++, now.parent);
+            st.Bind(i, now.seq);
+            st.Bind(i + 1, now.id);
+            st.Step();
+            if (!st.Changes()) throw Conflict(Conflict::Missing, now.kind, {}, {});
         }
     } catch (const SqlError& err) {
         Raise(def, now, err);

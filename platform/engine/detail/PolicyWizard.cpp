@@ -1,0 +1,121 @@
+#include "engine/detail/PolicyWizard.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/Base.h"
+#include "engine/detail/Util.h"
+#include "rt/JsonDepth.h"
+
+namespace vrdeng50::detail {
+
+namespace {
+
+constexpr int kMaxNesting = 8;
+constexpr size_t kMaxText = 1024;
+
+[[noreturn]] void Unusable(const std::string& path, const std::string& why) {
+    RaiseEngine(code::FileUnusable, {path, why});
+}
+
+// The file's bytes, read from its own descriptor: a regular file, bounded.
+std::string ReadBounded(const std::string& path) {
+    if (path.empty() || HasControlChars(path)) Unusable(path, "the name is not valid");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) RaiseEngine(rt::errc::FileNotFound, {path});
+        Unusable(path, "it cannot be opened");
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) Unusable(path, "it cannot be read");
+    if (!S_ISREG(st.st_mode)) Unusable(path, "it is not a file");
+    if (static_cast<uint64_t>(st.st_size) > kMaxPolicyWizardBytes) Unusable(path, "it is larger than 4 MB");
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Unusable(path, "it cannot be read");
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > kMaxPolicyWizardBytes) Unusable(path, "it is larger than 4 MB");
+    }
+    return text;
+}
+
+bool PlainText(const json& v) {
+    return v.is_string() && v.get_ref<const std::string&>().size() <= kMaxText &&
+           !HasControlChars(v.get_ref<const std::string&>());
+}
+
+// One rule of the file as event rule data; why tells what does not fit.
+bool RuleOf(const json& item, json& rule, std::string& why) {
+    if (!item.is_object()) return why = "a rule is not an object", false;
+    rule = json::object();
+    for (const char* key : {"ruleId", "description"}) {
+        auto it = item.find(key);
+        if (it == item.end()) {
+            rule[key] = "";
+            continue;
+        }
+        if (!PlainText(*it)) return why = std::string("a rule's ") + key + " is not a plain text", false;
+        rule[key] = *it;
+    }
+    auto severity = item.find("severity");
+    if (severity == item.end()) {
+        rule["severity"] = 50;
+    } else {
+        if (!severity->is_number_integer() || severity->get<int64_t>() < 0 || severity->get<int64_t>() > 99)
+            return why = "a rule's severity is not a whole number from 0 to 99", false;
+        rule["severity"] = severity->get<int32_t>();
+    }
+    auto hidden = item.find("hidden");
+    if (hidden != item.end() && !hidden->is_boolean())
+        return why = "a rule's hidden flag is not true or false", false;
+    rule["hidden"] = hidden != item.end() && hidden->get<bool>();
+    auto fields = item.find("fields");
+    if (fields == item.end() || !fields->is_array() || fields->size() != 7)
+        return why = "a rule does not have its seven fields", false;
+    for (int32_t i = 1; i <= 7; ++i) {
+        const json& f = (*fields)[static_cast<size_t>(i - 1)];
+        if (!PlainText(f)) return why = "a rule's field is not a plain text", false;
+        rule[RuleFieldKey(i)] = f;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<json> ReadPolicyWizardRules(const std::string& path, int32_t type) {
+    if (type != 1 && type != 2) RaiseInvalid("The rule list type " + std::to_string(type) + " is not valid.");
+    const std::string text = ReadBounded(path);
+    if (rt::JsonNesting(text, kMaxNesting) > kMaxNesting) Unusable(path, "it is not a policy wizard file");
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) Unusable(path, "it is not a policy wizard file");
+    auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() || *format != "vorlane.policywizard/1")
+        Unusable(path, "it is not a policy wizard file of format vorlane.policywizard/1");
+    auto list = doc.find(type == 1 ? "policyRules" : "attentionRules");
+    std::vector<json> rules;
+    if (list == doc.end()) return rules;
+    if (!list->is_array()) Unusable(path, "its rules are not a list");
+    if (list->size() > kMaxPolicyWizardRules) Unusable(path, "it holds too many rules");
+    for (const json& item : *list) {
+        json rule;
+        std::string why;
+        if (!RuleOf(item, rule, why)) Unusable(path, why);
+        rules.push_back(std::move(rule));
+    }
+    return rules;
+}
+
+}  // namespace vrdeng50::detail
