@@ -17,6 +17,7 @@
 #include "frame/ToolTable.h"
 #include "frame/frmMain.h"
 #include "policies/frmMDIPolicyExplorer.h"
+#include "rt/Error.h"
 #include "support/ConsoleTest.h"
 #include "support/Environment.h"
 #include "support/ScenarioFolder.h"
@@ -55,6 +56,18 @@ class FakeNewPolicy : public ui::FormClass<FakeNewPolicy>, public frame::INewPol
     std::string name;
     std::shared_ptr<clsPolicy> duplicate;
 };
+
+template <class F>
+bool Succeeds(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        rt::Err().Clear();
+        return false;
+    }
+}
 
 int EditorCount() {
     int n = 0;
@@ -159,6 +172,34 @@ TEST(PolicyNames, TheRuleOfFortyFiveAllowedCharacters) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(frmMDIPolicyExplorer::IsAllowedPolicyName(c.name), c.allowed) << "'" << c.name << "'";
+}
+
+// The engine holds the explorer's rule itself, for Add, Name and Commit; only
+// the empty name, which the explorer lets through, it refuses.
+TEST_F(PolicyExplorer, TheEngineKeepsTheSameNameRule) {
+    StartScenario("poltrailspace");
+    auto work = app->PolicySection(pstWork);
+    const std::string names[] = {std::string(45, 'a'), std::string(46, 'b'), "",
+                                 "Az09 -_$#",          "policy.1",           "caf\xc3\xa9"};
+    int n = 0;
+    for (const std::string& name : names) {
+        const bool allowed = frmMDIPolicyExplorer::IsAllowedPolicyName(name) && !name.empty();
+        EXPECT_EQ(Succeeds([&] { work->Add(name); }), allowed) << "Add '" << name << "'";
+        // A name of the same length and characters, free in the section.
+        const std::string other = name.empty() ? name : "c" + name.substr(1);
+        auto renamed = work->Add("Rename me " + std::to_string(++n));
+        EXPECT_EQ(Succeeds([&] { renamed->Name(other); }), allowed) << "Name '" << other << "'";
+    }
+}
+
+TEST_F(PolicyExplorer, TheEngineRemovesWorkPoliciesOnly) {
+    StartScenario("poltrailspace");
+    auto committed = app->PolicySection(pstCommitted)->Items().front();
+    EXPECT_FALSE(Succeeds([&] { committed->Section()->Remove(committed->ID()); }));
+    EXPECT_EQ(app->PolicySection(pstCommitted)->Count(), 1);
+    auto work = Work("Work policy");
+    EXPECT_TRUE(Succeeds([&] { work->Section()->Remove(work->ID()); }));
+    EXPECT_EQ(Work("Work policy"), nullptr);
 }
 
 TEST_F(PolicyExplorer, ALabelEditIsTrimmedTestedAndOnlyThenSentToTheServer) {
