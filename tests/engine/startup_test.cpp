@@ -511,7 +511,8 @@ TEST(Migration, AStoreOfTheSchemaBeforeKeepsRuleFieldsRequirementTimesAndGroupRe
     enginetest::LogOnRoot(fresh);
     enginetest::LogOnRoot(path).reset();
     RulesAndRequirementsAsBefore(path);
-    enginetest::Exec(path, "PRAGMA user_version=" + std::to_string(detail::sqlite::kSchemaVersion - 1));
+    // Two steps before the current schema: this step, then the reporting tables'.
+    enginetest::Exec(path, "PRAGMA user_version=" + std::to_string(detail::sqlite::kSchemaVersion - 2));
     const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
 
     auto app = enginetest::LogOnRoot(path);
