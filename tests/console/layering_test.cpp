@@ -24,6 +24,7 @@ const std::set<std::string> kFramePublicHeaders = {
     "frame/ToolTable.h",          // the action ids
     "frame/frmResources.h",       // the shared image lists
     "frame/frmPopup.h",           // the shared context menus
+    "frame/PaneContextMenu.h",    // those menus popped up by name, with their entries' states
     "frame/frmDragOverScroll.h",  // the trees' scrolling while dragging
 };
 

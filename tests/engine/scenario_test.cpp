@@ -136,6 +136,14 @@ void Gem7HoldsOfTheLab(const App& app, const std::vector<std::string>& platforms
     EXPECT_FALSE(gem7->LoadSchedule()->IsNever());
 }
 
+// The Policy Explorer's node 3 is the committed policy 20000101000000, and the Work section is empty.
+void ExplorerStartsFromTheCommittedPolicyAlone(const App& app) {
+    auto committed = app->PolicySection(pstCommitted)->Items();
+    ASSERT_FALSE(committed.empty());
+    EXPECT_EQ(committed.front()->Name(), "20000101000000");
+    EXPECT_EQ(app->PolicySection(pstWork)->Count(), 0);
+}
+
 struct Invariant {
     bool asTestUser = false;
     std::function<void(const App&)> check;
@@ -691,6 +699,23 @@ const std::map<std::string, Invariant>& Invariants() {
           [](const App& app) {
               EXPECT_TRUE(HasAllRolesBut(app->CurrentUser(), "QORDLLOG"));
               RoleSetBase(app);
+          }}},
+        {"duplicatepolicy", {false, [](const App& app) { ExplorerStartsFromTheCommittedPolicyAlone(app); }}},
+        {"policysecond", {false, [](const App& app) { ExplorerStartsFromTheCommittedPolicyAlone(app); }}},
+        {"poltrailspace",
+         {false,
+          [](const App& app) {
+              // The explorer's node 5: the first work policy, below the one committed policy.
+              ASSERT_EQ(app->PolicySection(pstCommitted)->Count(), 1);
+              auto work = app->PolicySection(pstWork);
+              ASSERT_GE(work->Count(), 2);
+              auto first = work->Items().front();
+              const int32_t id = first->ID();
+              EXPECT_FALSE(first->ReadOnly());
+              for (const char* name : {"TestSpace", "TestOutSpace"}) {
+                  first->Name(name);
+                  EXPECT_EQ(work->Items().front()->ID(), id) << name;
+              }
           }}},
         {"nodlpolrole",
          {true,
