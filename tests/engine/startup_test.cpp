@@ -276,6 +276,9 @@ TEST(StorePath, WithAControlCharacterIsRefusedBeforeAnythingIsMade) {
 // As the schema before the rules' fields got columns left the rules and the
 // requirements: the fields in the attributes, the time parts named date, day
 // and time, the group reference a column of its own (here, of the Who requirements).
+// The version the step that gives the rules' fields columns starts from.
+constexpr int kBeforeRuleColumns = 4;
+
 static void RulesAndRequirementsAsBefore(const std::string& path) {
     enginetest::Exec(path, R"sql(
 CREATE TABLE new_requirement AS SELECT * FROM requirement;
@@ -511,7 +514,7 @@ TEST(Migration, AStoreOfTheSchemaBeforeKeepsRuleFieldsRequirementTimesAndGroupRe
     enginetest::LogOnRoot(fresh);
     enginetest::LogOnRoot(path).reset();
     RulesAndRequirementsAsBefore(path);
-    enginetest::Exec(path, "PRAGMA user_version=" + std::to_string(detail::sqlite::kSchemaVersion - 1));
+    enginetest::Exec(path, "PRAGMA user_version=" + std::to_string(kBeforeRuleColumns));
     const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
 
     auto app = enginetest::LogOnRoot(path);
