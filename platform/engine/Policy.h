@@ -135,6 +135,11 @@ class clsGroupDefSets : public EngineObject {
     std::vector<Ptr<clsGroupDefSet>> Items() const;
     Ptr<clsGroupDefSet> Add(const std::string& name);
     void Remove(int32_t index);
+    // A new set of that name with the groups of a group definition set file
+    // ("vorlane.groupdefset/1"); a name taken already gets "-2" (then "-3", ...).
+    // A missing file raises 53, a folder that is not there 76, a file that is no
+    // regular file or cannot be read 75; content the model refuses FileUnusable.
+    Ptr<clsGroupDefSet> Import(const std::string& path, const std::string& name);
 };
 
 class clsGroupDefs : public EngineObject {

@@ -317,6 +317,13 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->AlertRules()->Item(1)->Severity(), 99);
               EXPECT_GE(app->Users()->Count(), 2);
               EXPECT_GE(app->Roles()->Count(), 8);
+              // The user-management window's lock test: the root account among the users,
+              // the roles in catalogue order.
+              EXPECT_NE(app->Users()->ItemByName("qorroot"), nullptr);
+              std::vector<std::string> roles;
+              for (auto& r : app->Roles()->Items()) roles.push_back(r->Name());
+              EXPECT_EQ(roles, (std::vector<std::string>{"QORMNCON", "QORADSYS", "QORADAUD", "QORDLLOG",
+                                                         "QOREDPOL", "QORDLPOL", "QORUSRMN", "QOREXRPT"}));
               // The Add Machine Wizard's catalogue and network.
               auto audited = app->AuditedMachineTypes();
               EXPECT_NE(std::find(audited.begin(), audited.end(), "Microsoft Windows"), audited.end());
@@ -640,6 +647,19 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_FALSE(actions[8]->Executed());
               actions[0]->Execute();
               EXPECT_TRUE(actions[0]->Executed());
+          }}},
+        {"adduser",
+         {false,
+          [](const App& app) {
+              // The add-user test: played as root, who may add users; its new user is not there yet.
+              EXPECT_EQ(app->CurrentUser()->Name(), "qorroot");
+              EXPECT_TRUE(app->CurrentUser()->HasRole("QORUSRMN"));
+              EXPECT_EQ(app->Users()->ItemByName("qortestuser"), nullptr);
+              int gem = 0;
+              for (auto& db : app->Databases()->Items())
+                  if (db->DatabaseType() == dbtGem) ++gem;
+              EXPECT_GE(gem, 1);
+              EXPECT_FALSE(Setting(app, "adduser.password").empty());
           }}},
         {"allroles",
          {false,

@@ -273,12 +273,12 @@ TEST(StorePath, WithAControlCharacterIsRefusedBeforeAnythingIsMade) {
 
 // ---------------------------------------------------------------- the earlier layout
 
+// The version the step of the rules' field columns starts from.
+constexpr int kBeforeRuleFieldColumns = 4;
+
 // As the schema before the rules' fields got columns left the rules and the
 // requirements: the fields in the attributes, the time parts named date, day
 // and time, the group reference a column of its own (here, of the Who requirements).
-// The version the step that gives the rules' fields columns starts from.
-constexpr int kBeforeRuleColumns = 4;
-
 static void RulesAndRequirementsAsBefore(const std::string& path) {
     enginetest::Exec(path, R"sql(
 CREATE TABLE new_requirement AS SELECT * FROM requirement;
@@ -514,7 +514,7 @@ TEST(Migration, AStoreOfTheSchemaBeforeKeepsRuleFieldsRequirementTimesAndGroupRe
     enginetest::LogOnRoot(fresh);
     enginetest::LogOnRoot(path).reset();
     RulesAndRequirementsAsBefore(path);
-    enginetest::Exec(path, "PRAGMA user_version=" + std::to_string(kBeforeRuleColumns));
+    enginetest::Exec(path, "PRAGMA user_version=" + std::to_string(kBeforeRuleFieldColumns));
     const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
 
     auto app = enginetest::LogOnRoot(path);

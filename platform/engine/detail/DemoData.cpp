@@ -1,6 +1,7 @@
 // The demo data set of a new store: a few machine groups, machines with and
 // without a system agent, event sources of the three kinds, GEM databases in
-// several states, the Real-time Database, committed and work policies.
+// several states, the Real-time Database, committed and work policies, and two
+// users beside the root account, without a password until one is set.
 #include "engine/detail/Loader.h"
 
 namespace vrdeng50::detail {
@@ -10,7 +11,9 @@ const char* kDemo = R"json(
 {
   "server": {"name": "VORLANE01", "consoleAgentId": "12.1.2", "defaultDatabasePath": "databases"},
   "settings": {"ClassicMode": false, "AutomaticUpdateInterval": 5, "LogonTimeout": 60, "KeepSessionFiles": 5},
-  "users": [{"name": "qorroot", "roles": "*"}],
+  "users": [{"name": "qorroot", "roles": "*"},
+            {"name": "qoraudit", "roles": ["QORMNCON", "QORADAUD"], "databases": ["GEM1"]},
+            {"name": "qorpolicy", "roles": ["QORMNCON", "QOREDPOL", "QORDLPOL"], "databases": ["GEM1"]}],
   "ostypes": [
     {"id": "29.1.13", "name": "Microsoft Windows", "browsable": true,
      "audited": true, "autoInstall": true, "popChoices": 15, "actuatorTypes": ["Microsoft Windows"],
