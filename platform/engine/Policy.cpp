@@ -900,6 +900,8 @@ void clsEventRuleSet::Load() {
     auto s = Online();
     s->OnCall("clsEventRuleSet.Load", Str("name"));
     s->server().DropHeld(entity_->id);
+    // The imports to undo were made on the copy dropped.
+    for (auto& stack : undoImport_) stack.clear();
 }
 void clsEventRuleSet::Save() {
     auto s = Online();

@@ -149,8 +149,8 @@ TEST_F(LoadWizardPolicy, EachOptionWritesItsLoadPolicyBeforeTheLoad) {
 }
 
 TEST_F(LoadWizardPolicy, WithoutACommittedPolicyMatchingHasNoneAndNewestNamesNewest) {
-    auto section = app->PolicySection(vrdeng50::pstCommitted);
-    while (section->Count() > 0) section->Remove(section->Item(1)->ID());
+    StartScenario("nocommittedpolicy");  // committed policies are not removed
+    ASSERT_EQ(app->PolicySection(vrdeng50::pstCommitted)->Count(), 0);
     auto& w = OnPolicyPage();
     EXPECT_EQ(w.TreeViews[0].SelectedItem.Raw().get(), nullptr);
     EXPECT_FALSE(w.Commands[W::CommandNext].Enabled());  // Matching

@@ -233,8 +233,8 @@ TEST_F(LoadWizard, FinishQueuesTheLoadWithTheMatchingPolicyAndCloses) {
 }
 
 TEST_F(LoadWizard, WithoutACommittedPolicyTheSummarySaysSoAndNoPolicyIsWritten) {
-    auto section = app->PolicySection(vrdeng50::pstCommitted);
-    while (section->Count() > 0) section->Remove(section->Item(1)->ID());
+    StartScenario("nocommittedpolicy");  // committed policies are not removed
+    ASSERT_EQ(app->PolicySection(vrdeng50::pstCommitted)->Count(), 0);
     auto gem1 = app->Databases()->Item("GEM1");
     const std::string name = gem1->LoadPolicyName();
     const int32_t mode = gem1->LoadPolicyMode();

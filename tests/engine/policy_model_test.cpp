@@ -405,6 +405,11 @@ TEST_F(PolicyModel, ImportsReplaceARuleListAndUndoComesBackStepByStep) {
     rules->Save();
     EXPECT_EQ(RuleIds(DraftOf(Other())->EventRuleSet()->PolicyRules()),
               (std::vector<std::string>{"B1", "B2"}));
+    // A load drops the working copy and the imports made on it.
+    rules->ImportPolicyWizardFile(a, 1);
+    rules->Load();
+    rules->UndoImport(1);
+    EXPECT_EQ(RuleIds(rules->PolicyRules()), (std::vector<std::string>{"B1", "B2"}));
 }
 
 TEST_F(PolicyModel, OnlyAWellFormedPolicyWizardFileIsImportedAndOnlyIntoAWorkPolicy) {

@@ -191,6 +191,16 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_TRUE(rules->PolicyRules()->Item(2)->Hidden());
               EXPECT_EQ(rules->PolicyRules()->Item(1)->Field(1), "Administrators");
           }}},
+        {"nocommittedpolicy",
+         {false,
+          [](const App& app) {
+              // The Load Database Wizard's tests of a store without committed policies.
+              EXPECT_EQ(app->PolicySection(pstCommitted)->Count(), 0);
+              EXPECT_GE(app->PolicySection(pstWork)->Count(), 1);
+              auto gem2 = app->Databases()->Item("GEM2");
+              ASSERT_NE(gem2, nullptr);
+              EXPECT_TRUE(gem2->LoadSchedule()->IsNever());
+          }}},
         {"refreshpolicyview",
          {false,
           [](const App& app) {

@@ -472,6 +472,8 @@ void Server::Place(const EntityPtr& e) {
 bool Server::ReloadLocked() {
     ++generation_;
     reloaded_ = true;
+    // The objects become what the store holds: working copies end with it.
+    held_.clear();
     takenUp_.clear();
     journalPos_ = store_->JournalHead();
     // What the objects were, to update the held ones in place.

@@ -122,7 +122,8 @@ class Server {
     // of a policy) are made in memory and held, each as it is made; SaveHeld writes
     // what the root's held changes did in one transaction, DropHeld puts the
     // objects back as the store has them. The ids of new objects are taken from
-    // the store at once; those never saved are given back.
+    // the store at once; those never saved are given back. A full reload ends
+    // every working copy.
     void ApplyHeld(int64_t root, const std::function<void(Change&)>& f);
     bool Holds(int64_t root) const { return held_.count(root) > 0; }
     void SaveHeld(int64_t root);
