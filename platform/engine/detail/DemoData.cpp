@@ -82,7 +82,10 @@ const char* kDemo = R"json(
     {"name": "Draft", "section": 3,
      "platforms": [{"name": "nt", "sets": [{"name": "Windows"}]}],
      "sets": [{"name": "Default"}]}],
-  "alertRules": [{"protocol": 0, "recipient": "security@localhost", "severity": 50, "ruleIds": ["R1"]}]
+  "alertRules": [{"protocol": 0, "recipient": "security@localhost", "severity": 50, "ruleIds": ["R1"]}],
+  "alertProtocols": [{"code": 0, "host": "localhost", "fromAddress": "vorlane@localhost",
+                      "replyToAddress": "vorlane@localhost",
+                      "delays": [{"upperSeverity": 99, "delayMinutes": 1}]}]
 }
 )json";
 }  // namespace

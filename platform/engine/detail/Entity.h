@@ -34,6 +34,8 @@ class Kind {
         Requirement,
         EventRule,
         AlertRule,
+        AlertProtocol,
+        AlertDelay,
         Count
     };
 

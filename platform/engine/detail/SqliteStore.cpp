@@ -18,6 +18,7 @@
 #include "engine/Base.h"
 #include "engine/detail/SqliteSchema.h"
 #include "engine/detail/Store.h"
+#include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
 #include "rt/Printable.h"
 
@@ -84,7 +85,8 @@ std::optional<json> ListOf(const Cell* c, const ListDef& l) {
     std::set<json> seen;
     for (auto& v : a) {
         if (l.ids ? !v.is_number_integer() && !v.is_number_unsigned()
-                  : !v.is_string() || !IsRoleCode(v.get<std::string>()))
+                  : !v.is_string() || (l.elements == ListDef::Roles ? !IsRoleCode(v.get<std::string>())
+                                                                    : HasControlChars(v.get<std::string>())))
             return std::nullopt;
         if (!seen.insert(v).second) return std::nullopt;
     }
