@@ -2,15 +2,75 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "Bench.h"
 #include "StoreFixture.h"
+#include "audit/frmMDIAuditSystem.h"
+#include "core/PublicsVrdgui.h"
+#include "os/KeyStore.h"
+#include "os/Registry.h"
+#include "ui/UI.h"
 
 namespace bench {
 
 namespace {
 constexpr int kMembersUpTo = 10000;
+
+class LayoutBenchFrame : public ui::MDIFormClass<LayoutBenchFrame> {
+  public:
+    LayoutBenchFrame() : MDIFormClass("LayoutBenchFrame") {}
+};
+
+double MeasureInThisProcess(const Layout& layout, const std::vector<std::string>& args) {
+    const std::string& store = args.at(0);
+    const bool memory = args.at(2) == "memory";
+    TempFolder folder;
+    std::filesystem::current_path(folder.path());
+    const std::string path = folder.path() + "/store.db";
+    std::filesystem::copy_file(store, path);
+    auto other = memory ? nullptr : LogOn(path);
+    os::SetDefaultStore(std::make_shared<os::KeyStore>());
+    auto app = LogOn(path);
+    app->Settings()->ClassicMode(layout.classic);
+    PublicsVrdgui::Application = app;
+    ui::SetMDIFrameFactory([] { return static_cast<ui::MDIForm*>(&LayoutBenchFrame::instance()); });
+    auto& w = frmMDIAuditSystem::instance();
+    layout.show(w);
+    w.ToggleTimer(1, false);
+
+    constexpr int kRounds = 5, kRefreshes = 2;
+    LayoutFigures f;
+    Stopwatch watch;
+    if (!memory) {
+        if (layout.build) {
+            watch.Restart();
+            layout.build(w);
+            f.build = watch.Seconds();
+        }
+        TenChanges(*other, 1);
+        watch.Restart();
+        w.AutomaticUpdate();
+        f.first = watch.Seconds();
+        for (int i = 2; i < 2 + kRounds; ++i) {
+            TenChanges(*other, i);
+            watch.Restart();
+            w.AutomaticUpdate();
+            f.steady += watch.Seconds();
+        }
+        f.steady /= kRounds;
+    }
+    watch.Restart();
+    for (int r = 0; r < kRefreshes; ++r) w.ViewRefresh(3);
+    w.ToggleTimer(1, false);
+    f.refresh = watch.Seconds() / kRefreshes;
+    f.peakMb = PeakMegabytes();
+    std::ofstream(args.at(1)) << f.build << ' ' << f.first << ' ' << f.steady << ' ' << f.refresh << ' '
+                              << f.peakMb << '\n';
+    return 0;
+}
 }  // namespace
 
 std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
@@ -69,6 +129,73 @@ void TenChanges(vrdeng50::clsApplication& other, int i) {
     gem1->LogPlatformInstances()->Remove(leaving);
     other.Databases()->Add(Numbered("BD", i), "10", "");
     if (i > 1) other.Databases()->Remove(Numbered("BD", i - 1));
+}
+
+void RegisterLayoutTask(const Layout& layout) {
+    RegisterChildTask(layout.task, [layout](const std::vector<std::string>& args) {
+        return MeasureInThisProcess(layout, args);
+    });
+}
+
+LayoutFigures MeasureLayout(const Layout& layout, int machines, const char* mode) {
+    TempFolder folder;
+    const std::string results = folder.path() + "/figures.txt";
+    RunInChild(layout.task, {ScenarioStore(machines), results, mode});
+    LayoutFigures f;
+    std::ifstream(results) >> f.build >> f.first >> f.steady >> f.refresh >> f.peakMb;
+    return f;
+}
+
+const LayoutFigures& LayoutAt(const Layout& layout, int machines) {
+    static std::map<std::pair<std::string, int>, LayoutFigures> measured;
+    const auto key = std::make_pair(std::string(layout.task), machines);
+    if (auto it = measured.find(key); it != measured.end()) return it->second;
+    return measured[key] = MeasureLayout(layout, machines, "updates");
+}
+
+void RegisterUpdateBenchmarks(const Layout& layout, const std::string& prefix) {
+    benchmark::RegisterBenchmark(("BM_" + prefix + "UpdateOfTenChanges").c_str(),
+                                 [layout](benchmark::State& state) {
+                                     LayoutFigures f;
+                                     for (auto _ : state)
+                                         f = LayoutAt(layout, static_cast<int>(state.range(0)));
+                                     state.counters["ratio"] = f.steady / f.refresh;
+                                     state.counters["goal"] = 0.01;
+                                     state.counters["us_per_change"] = f.steady / 10 * 1e6;
+                                     state.counters["refresh_s"] = f.refresh;
+                                 })
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark(("BM_" + prefix + "UpdatePerChangeFlat").c_str(),
+                                 [layout](benchmark::State& state) {
+                                     LayoutFigures small, large;
+                                     for (auto _ : state) {
+                                         small = LayoutAt(layout, 1000);
+                                         large = LayoutAt(layout, 100000);
+                                     }
+                                     state.counters["ratio"] = large.steady / small.steady;
+                                     state.counters["goal"] = 2;
+                                     state.counters["us_per_change_1k"] = small.steady / 10 * 1e6;
+                                     state.counters["us_per_change_100k"] = large.steady / 10 * 1e6;
+                                 })
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark(("BM_" + prefix + "FirstUpdate").c_str(),
+                                 [layout](benchmark::State& state) {
+                                     LayoutFigures f;
+                                     for (auto _ : state)
+                                         f = LayoutAt(layout, static_cast<int>(state.range(0)));
+                                     state.counters["ratio"] = f.first / f.steady;
+                                     state.counters["goal"] = 5;
+                                     state.counters["first_ms"] = f.first * 1e3;
+                                     state.counters["steady_ms"] = f.steady * 1e3;
+                                 })
+        ->Arg(10000)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
 }
 
 }  // namespace bench

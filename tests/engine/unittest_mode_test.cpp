@@ -2,7 +2,6 @@
 // the sandbox folders and the scripted answers.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -350,8 +349,8 @@ TEST_F(OwnScenarios, AScriptActionOnSomethingTheDataLacksNamesTheScenarioPlayed)
     }
 }
 
-// A file's 20,000 machines merge onto its base's by name.
-TEST(ScenarioMerge, TwentyThousandMachinesMergeByNameInTime) {
+// A file's 20,000 machines merge onto its base's by name (its speed: benchmarks/scenario_merge_bench.cpp).
+TEST(ScenarioMerge, TwentyThousandMachinesMergeByName) {
     using detail::json;
     auto machines = [](int from, int to, const char* os) {
         json agents = json::array();
@@ -360,10 +359,7 @@ TEST(ScenarioMerge, TwentyThousandMachinesMergeByNameInTime) {
     };
     json merged = machines(0, 3, "base"), overlay = machines(2, 20002, "overlay");
     overlay["machines"]["agents"].push_back({{"name", "M0"}, {"remove", true}});
-    const auto start = std::chrono::steady_clock::now();
     detail::MergeInto(merged, std::move(overlay));
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took.count(), 2.0);
     const json& agents = merged["machines"]["agents"];
     ASSERT_EQ(agents.size(), 20001u);
     // The base's order first, the new ones after; the overlay's values win; a removed one goes.
