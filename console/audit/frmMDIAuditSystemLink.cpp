@@ -55,9 +55,8 @@ void frmMDIAuditSystem::OpenVexilHotlink(std::string_view text) {
         return;
     }
     bool hasUrl = false;
-    if (auto names = product->Values())
-        for (const auto& name : *names)
-            if (name == "url") hasUrl = true;
+    for (const auto& name : product->ValueNames())  // a key without values says nothing
+        if (name == "url") hasUrl = true;
     if (!hasUrl) {
         auto dialog = frame::MakeWindow(frame::wnd::GetUrl);
         if (!dialog) {

@@ -95,6 +95,18 @@ void clsRegistryKeyVrdgui::SetValue(std::string_view name, const rt::Variant& va
 
 void clsRegistryKeyVrdgui::DeleteValue(std::string_view name) { os::Reg().DeleteValue(handle_, name); }
 
+std::vector<std::string> clsRegistryKeyVrdgui::ValueNames() {
+    std::vector<std::string> names;
+    int32_t rc = os::regerr::Success;
+    for (uint32_t i = 0; rc == os::regerr::Success; ++i) {
+        std::string name;
+        rc = os::Reg().EnumValue(handle_, i, name);
+        if (rc == os::regerr::Success) names.push_back(std::move(name));
+    }
+    if (rc != os::regerr::NoMoreItems) names.clear();
+    return names;
+}
+
 std::optional<std::vector<std::string>> clsRegistryKeyVrdgui::Values() {
     std::vector<std::string> names;
     int32_t rc = os::regerr::Success;

@@ -44,6 +44,9 @@ class clsRegistryKeyVrdgui {
     // The value names in enumeration order; message 44 and nullopt when the key
     // has none or they cannot be read.
     std::optional<std::vector<std::string>> Values();
+    // The value names without a message: empty when the key has none or they
+    // cannot be read.
+    std::vector<std::string> ValueNames();
 
     static constexpr int32_t kOpenKeyMessage = 39;
     static constexpr int32_t kValuesMessage = 44;

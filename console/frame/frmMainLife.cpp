@@ -10,6 +10,7 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
+#include "core/clsRegistryKeyVrdgui.h"
 #include "core/frmLogon.h"
 #include "core/frmOptions.h"
 #include "engine/Engine.h"
@@ -21,6 +22,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "frame/frmSplash.h"
+#include "os/Registry.h"
 #include "rt/Printable.h"
 #include "rt/Strings.h"
 #include "rt/UserDirs.h"
@@ -148,6 +150,13 @@ void frmMain::MDIForm_Load() {
     step([&] { Application->ApplicationFolder(ui::App().Path); });
     // The log in the user's state folder, never beside the program.
     step([&] { Application->LogFolder(rt::StateFolder()); });
+    // No installer writes the machine hive: the product key the reporting URL is
+    // kept under is made here, without a value, when it is missing.
+    rt::IgnoringFailure([&] {
+        clsRegistryKeyVrdgui machine;
+        machine.Handle(os::HKEY_LOCAL_MACHINE);
+        machine.CreateKey("SOFTWARE\\Tamsel\\Qor/Management Console", os::KEY_READ);
+    });
     step([&] { PublicsVrdgui::gDemoMode = frame::CommandLineHas("/DEMO"); });
     step([&] {
         std::string help = ui::App().Path + "/nadrix.hlp";

@@ -36,6 +36,7 @@ class clsUpgradeAction;
 class clsUser;
 class clsUsers;
 class clsVexilData;
+class clsExpert;
 
 struct EngineOptions {
     std::string storePath;  // empty: $VORLANE_STORE or the default path
@@ -142,6 +143,8 @@ class clsApplication : public rt::Object {
     void EndAlertEdit();  // drops what the working copy holds unsaved
     Ptr<clsVexilData> VexilData();
     void ReleaseVexilData();
+    // The reporting product's experts in catalogue order.
+    std::vector<Ptr<clsExpert>> Experts();
     std::vector<Ptr<clsUpgradeAction>> AnalyzeOrdaneDB();
 
     // ---- name services (normal mode: they wait on the network, see Network.h)

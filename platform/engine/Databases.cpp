@@ -122,6 +122,7 @@ int32_t clsDatabases::GemDbCount() const {
 void clsDatabases::Refresh() {
     auto s = Online();
     s->OnCall("clsDatabases.Refresh", "");
+    s->ForgetPrefix("clsMailSettings:");
 }
 
 void clsDatabases::RefreshSchedules() {

@@ -9,6 +9,7 @@ class clsLogPlatformInstance;
 class clsSchedule;
 class clsPolicy;
 class clsDatabaseLogPlatformInstances;
+class clsMailSettings;
 
 // Database types and states.
 enum DatabaseType : int32_t { dbtGem = 1, dbtRealTime = 2 };
@@ -53,6 +54,8 @@ class clsDatabase : public EngineObject {
     void GrantAllUsers();
     void RevokeAllUsers();
     void SetRealTimeDatabase(int32_t mode);  // 0 mark as the Real-time Database, 1 undo
+    // The database's mail groups: the same buffer until clsDatabases.Refresh.
+    Ptr<clsMailSettings> MailSettings();
 };
 
 class clsDatabaseLogPlatformInstances : public EngineObject {
@@ -84,7 +87,7 @@ class clsDatabases : public EngineObject {
     void Remove(const std::string& name);
     std::string DefaultPath() const;
     int32_t GemDbCount() const;
-    void Refresh();
+    void Refresh();  // drops the databases' mail settings buffers
     void RefreshSchedules();
 
     // Raised synchronously whenever a database's status changes.

@@ -11,6 +11,7 @@
 #include "engine/Network.h"
 #include "engine/Platforms.h"
 #include "engine/Policy.h"
+#include "engine/Reporting.h"
 #include "engine/Schedule.h"
 #include "engine/Settings.h"
 #include "engine/StatusList.h"

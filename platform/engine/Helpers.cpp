@@ -155,12 +155,24 @@ std::string clsFieldTexts::ConditionText(const Ptr<clsCondition>& c) const {
 
 // ---------------------------------------------------------------- reporting product settings
 
+// The settings stand in a record of their own below the server's (none until first saved).
+detail::EntityPtr clsVexilData::Record() const {
+    if (auto s = session(); s && entity_) {
+        auto kids = s->server().Children(entity_->id, "reporting");
+        record_ = kids.empty() ? nullptr : kids.front();
+    }
+    return record_ && record_->exists ? record_ : nullptr;
+}
+
+// A store converted from the single-table layout keeps the settings in the
+// server's own data until they are first saved.
 std::string clsVexilData::Value(const char* key) const {
     auto it = edits_.find(key);
     if (it != edits_.end()) return it->second;
+    if (auto r = Record()) return r->data.value(key, "");
     if (!entity_) return {};
-    auto v = entity_->data.value("vexil", json::object());
-    return v.value(key, "");
+    auto landed = entity_->data.value("vexil", json::object());
+    return landed.is_object() ? landed.value(key, "") : std::string();
 }
 
 void clsVexilData::Edit(const char* key, const std::string& v) {
@@ -196,16 +208,30 @@ void clsVexilData::Save() {
     s->OnCall("clsVexilData.Save", "");
     auto edits = edits_;
     s->server().Apply([&](detail::Change& c) {
-        auto& d = c.Touch(entity_).data;
-        json vexil = d.value("vexil", json::object());
-        if (!vexil.is_object()) vexil = json::object();
-        for (auto& [k, v] : edits) {
-            if (k == "password")
-                vexil["passwordSealed"] = v.empty() ? std::string() : s->Seal(v);
-            else
-                vexil[k] = v;
+        auto values = [&](auto&& set) {
+            for (auto& [k, v] : edits) {
+                if (k == "password")
+                    set("passwordSealed", v.empty() ? std::string() : s->Seal(v));
+                else
+                    set(k, v);
+            }
+        };
+        auto kids = s->server().Children(entity_->id, "reporting");
+        if (kids.empty()) {
+            detail::json d = detail::json::object();
+            if (entity_->data.contains("vexil")) {  // the landed settings move into their record
+                detail::json landed = entity_->data.get("vexil");
+                if (landed.is_object())
+                    for (auto& [k, v] : landed.items())
+                        if (v.is_string()) d[k] = v;
+                c.Touch(entity_).data.erase("vexil");
+            }
+            values([&](const std::string& k, const std::string& v) { d[k] = v; });
+            c.Create("reporting", entity_->id, d);
+        } else {
+            auto& d = c.Touch(kids.front()).data;
+            values([&](const std::string& k, const std::string& v) { d.set(k, detail::json(v)); });
         }
-        d["vexil"] = vexil;
     });
     edits_.clear();
 }

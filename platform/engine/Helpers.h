@@ -138,6 +138,8 @@ class clsVexilData : public EngineObject {
 
   private:
     std::map<std::string, std::string> edits_;
+    mutable std::shared_ptr<detail::Entity> record_;
+    std::shared_ptr<detail::Entity> Record() const;
     std::string Value(const char* key) const;
     void Edit(const char* key, const std::string& v);
 };

@@ -107,6 +107,13 @@ class ItemWidget final : public QTreeWidget {
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         if (trigger == QAbstractItemView::AllEditTriggers || !onEditRequest)
             return QTreeWidget::edit(index, trigger, event);
+        // A person's tick of a row's check box (a click on it, Space) is the delegate's, as in any view.
+        if (event && index.isValid() && (model()->flags(index) & Qt::ItemIsUserCheckable)) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = visualRect(index);
+            if (itemDelegateForIndex(index)->editorEvent(event, model(), option, index)) return true;
+        }
         if (editTriggers() & trigger) onEditRequest();
         return false;
     }

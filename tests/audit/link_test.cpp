@@ -9,6 +9,7 @@
 #include "contracts/Users.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "os/Process.h"
+#include "os/Registry.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ class FakeGetUrl : public ui::FormClass<FakeGetUrl> {
   public:
     FakeGetUrl() : FormClass("frmGetUrl") {}
 };
+
+constexpr const char* kProductKey = "SOFTWARE\\Tamsel\\Qor/Management Console";
 
 class LinkTest : public audittest::AuditTest {
   protected:
@@ -120,6 +123,10 @@ TEST_F(LinkTest, WhatStopsTheLink) {
             });
         if (c.key) Product(c.url);
         auto& w = Open(0);
+        // The frame's start-up makes the product key when it is missing: a
+        // store without it is one whose key went after the start.
+        if (!c.key)
+            os::DefaultStore()->DeleteKey(os::Hive::LocalMachine, os::SplitKeyPath(kProductKey), true);
         w.OpenVexilHotlink(frmMDIAuditSystem::VexilCatalogQuery("GEM"));
         EXPECT_TRUE(runner->started.empty());
         EXPECT_EQ(shown, c.dialogShown);

@@ -188,6 +188,7 @@ TEST_F(Logon, TheEngineRefusesChangesTheRolesDoNotAllow) {
         {"QORUSRMN", [&] { eve->CurrentUser()->AddRole(eve->Roles()->ItemByName("QORADSYS")); }},
         {"QORUSRMN", [&] { eve->Databases()->Item("GEM1")->GrantAllUsers(); }},
         {"QOREXRPT", [&] { eve->VexilData()->Save(); }},
+        {"QOREXRPT", [&] { eve->Databases()->Item("GEM1")->MailSettings()->Save(); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.role);

@@ -739,15 +739,46 @@ const std::map<std::string, Invariant>& Invariants() {
           }}},
         {"storeviewsettings",
          {false, [](const App& app) { EXPECT_GE(app->AgentsRoot()->Agents()->Count(), 4); }}},
+        {"emailexcerpts",
+         {false,
+          [](const App& app) {
+              auto vexil = app->VexilData();
+              EXPECT_EQ(vexil->MailHost(), "mail.lab.example");
+              EXPECT_EQ(vexil->MailFrom(), "vexil@lab.example");
+              EXPECT_EQ(vexil->ReplyTo(), "admin@lab.example");
+              EXPECT_EQ(vexil->UserName(), "vexil");
+              EXPECT_EQ(vexil->ServerBase(), "http://vexil.lab.example");
+              for (auto& db : app->Databases()->Items()) {
+                  SCOPED_TRACE(db->Name());
+                  auto settings = db->MailSettings();
+                  settings->Load();
+                  EXPECT_EQ(settings->Count(), 0);
+              }
+          }}},
         {"emailexcerptswithtegs",
          {false,
           [](const App& app) {
               EXPECT_EQ(app->VexilData()->MailHost(), "mail.lab.example");
+              std::vector<std::string> experts;
+              for (auto& x : app->Experts()) experts.push_back(x->Name() + "=" + x->Description());
+              EXPECT_EQ(experts, (std::vector<std::string>{"overview=Overview", "logons=Logon activity",
+                                                           "Logons=Logon activity (detail)"}));
               Ptr<clsDatabase> first;
-              for (auto& db : app->Databases()->Items())
+              bool realTime = false;
+              for (auto& db : app->Databases()->Items()) {
                   if (!first && db->DatabaseType() == dbtGem) first = db;
+                  if (db->DatabaseType() == dbtRealTime) realTime = true;  // a database without a tab
+              }
+              EXPECT_TRUE(realTime);
               ASSERT_NE(first, nullptr);
               EXPECT_EQ(first->Name(), "GEM1");
+              auto groups = first->MailSettings();
+              groups->Load();
+              ASSERT_EQ(groups->Count(), 2);
+              EXPECT_EQ(groups->Item(1)->Address(), "audit@lab.example");
+              EXPECT_EQ(groups->Item(1)->Experts(), "overview");
+              EXPECT_EQ(groups->Item(2)->Address(), "ops@lab.example,admin@lab.example");
+              EXPECT_EQ(groups->Item(2)->Experts(), "logons,Logons");
           }}},
         {"refreshevent",
          {false,

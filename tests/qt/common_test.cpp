@@ -236,6 +236,25 @@ TEST_F(CommonTest, ListViewColumnsItemsAndInput) {
     EXPECT_EQ(hit->Text(), "ws-002");
 }
 
+TEST_F(CommonTest, ListViewRowsAreTickedWithSpace) {
+    auto& f = Show();
+    auto* list = WidgetAs<QTreeWidget>(*f.lvwList);
+    ASSERT_NE(list, nullptr);
+    QTreeWidgetItem* row = list->topLevelItem(f.lvwList->ListItems("kdb-01").Index() - 1);
+    ASSERT_NE(row, nullptr);
+    // Space on the current row ticks its box as a click on the box does, and unticks it again.
+    list->setCurrentItem(row);
+    Pump();
+    QTest::keyClick(list, Qt::Key_Space);
+    Pump();
+    EXPECT_TRUE(f.lvwList->ListItems("kdb-01").Checked());
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    QTest::keyClick(list, Qt::Key_Space);
+    Pump();
+    EXPECT_FALSE(f.lvwList->ListItems("kdb-01").Checked());
+    EXPECT_TRUE(Logged("ItemCheck db-01"));
+}
+
 TEST_F(CommonTest, StatusBarProgressBarAndToolbar) {
     auto& f = Show();
     QWidget* status = qtview::WidgetOf(*f.sbrStatus);

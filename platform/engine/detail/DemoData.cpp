@@ -65,7 +65,8 @@ const char* kDemo = R"json(
   "databases": [
     {"name": "GEM1", "displayName": "GEM1 (Windows servers)", "type": 1, "status": 4, "processData": 0,
      "load": {"kind": "daily", "type": 1, "time": "04:00"}, "slidingDays": "7",
-     "sources": ["VORLANE01/Microsoft Windows", "FINSRV01/Microsoft Windows"]},
+     "sources": ["VORLANE01/Microsoft Windows", "FINSRV01/Microsoft Windows"],
+     "mailGroups": [{"address": "security-reports@example.com", "experts": "overview"}]},
     {"name": "GEM2", "displayName": "GEM2 (Unix)", "type": 1, "status": 1, "load": {"kind": "never"},
      "sources": ["AIXPROD/AIX"]},
     {"name": "GEM3", "displayName": "GEM3 (archive)", "type": 1, "status": 55, "load": {"kind": "never"}},

@@ -34,6 +34,8 @@ class Kind {
         Requirement,
         EventRule,
         AlertRule,
+        MailGroup,
+        Reporting,
         AlertProtocol,
         AlertDelay,
         Count
@@ -87,5 +89,12 @@ struct RoleInfo {
     const char* description;
 };
 const std::vector<RoleInfo>& RoleCatalogue();
+
+// The reporting product's experts (report kinds) in the server's order: key and text.
+struct ExpertInfo {
+    const char* name;
+    const char* description;
+};
+const std::vector<ExpertInfo>& ExpertCatalogue();
 
 }  // namespace vrdeng50::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/Base.h"
@@ -98,6 +99,21 @@ bool IsNamedArray(const json& a) {
     for (auto& x : a)
         if (!ItemKey(x)) return false;
     return true;
+}
+
+// A comma-separated text as a list of its non-empty pieces.
+json Pieces(const std::string& text) {
+    json out = json::array();
+    std::string piece;
+    for (char ch : text + ",") {
+        if (ch != ',') {
+            piece += ch;
+        } else if (!piece.empty()) {
+            out.push_back(piece);
+            piece.clear();
+        }
+    }
+    return out;
 }
 
 json Without(const json& item, std::initializer_list<const char*> keys) {
@@ -347,6 +363,7 @@ void CheckScenarioShape(const json& doc) {
                  {"server", "an object", IsObject},
                  {"limits", "an object", IsObject},
                  {"vexil", "an object", IsObject},
+                 {"experts", "a list of objects", IsObjects},
                  {"machines", "an object", IsObject},
                  {"settings", "an object of texts, whole numbers or true/false", IsSettingValues},
                  {"serverTransfer", "an object of texts", IsTextValues},
@@ -384,10 +401,27 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
     if (doc.contains("limits")) server["limits"] = doc["limits"];
     if (doc.contains("exportSchedule"))
         server["export"] = Read(doc, "exportSchedule", "the scenario", ScheduleFromScenario);
-    if (doc.contains("vexil")) server["vexil"] = Without(doc["vexil"], {"password"});
     if (!server.contains("name")) server["name"] = "VORLANE";
     if (!server.contains("consoleAgentId")) server["consoleAgentId"] = "12.1.1";
-    Make(c, "server", 0, server, "the server");
+    auto serverRecord = Make(c, "server", 0, server, "the server");
+    if (doc.contains("vexil"))
+        Make(c, "reporting", serverRecord->id, Without(doc["vexil"], {"password"}), "the reporting settings");
+
+    // The scenario's experts stand in place of the engine's catalogue.
+    std::set<std::string> expertKeys;
+    if (doc.contains("experts")) {
+        std::vector<std::pair<std::string, std::string>> experts;
+        for (auto& x : List(doc, "experts", "the scenario")) {
+            std::string owner = Owner("expert", x);
+            std::string name = Text(x, "name", owner);
+            if (name.empty() || !expertKeys.insert(name).second)
+                l.Fail("an expert has no name or one another expert has");
+            experts.emplace_back(name, Text(x, "description", owner));
+        }
+        c.server().store().ReplaceExperts(experts);
+    } else {
+        for (auto& x : ExpertCatalogue()) expertKeys.insert(x.name);
+    }
 
     json settings = doc.value("settings", json::object());
     for (auto& [k, v] : settings.items()) {
@@ -410,7 +444,7 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
 
     for (auto& db : List(doc, "databases", "the scenario")) {
         std::string owner = Owner("database", db);
-        json data = Without(db, {"sources"});
+        json data = Without(db, {"sources", "mailGroups"});
         if (!data.contains("type")) data["type"] = 1;
         if (!data.contains("status")) data["status"] = 1;
         if (db.contains("load")) data["load"] = Read(db, "load", owner, ScheduleFromScenario);
@@ -423,6 +457,15 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
         data["sources"] = ids;
         auto e = Make(c, "database", 0, data, owner);
         l.databasesByName[Text(db, "name", owner)] = e;
+        for (auto& g : List(db, "mailGroups", owner)) {
+            std::string groupOwner = "a mail group of the " + owner;
+            json group = {{"recipients", Pieces(Text(g, "address", groupOwner))},
+                          {"experts", Pieces(Text(g, "experts", groupOwner))}};
+            for (auto& x : group["experts"])
+                if (!expertKeys.count(x.get<std::string>()))
+                    l.Fail("the expert '" + x.get<std::string>() + "' of " + groupOwner + " is not known");
+            Make(c, "mailgroup", e->id, group, groupOwner);
+        }
     }
 
     for (auto& u : List(doc, "users", "the scenario")) {

@@ -561,6 +561,8 @@ bool Server::TakeUp() {
             joins[j.parent].push_back(&j);
         } else if (j.kind == "user_database" || j.kind == "user_role") {
             load.emplace(Kind::User, j.parent);
+        } else if (j.kind == "mail_group_recipient" || j.kind == "mail_group_expert") {
+            load.emplace(Kind::MailGroup, j.parent);
         } else if (j.kind == "alert_rule_id") {
             load.emplace(Kind::AlertRule, j.parent);
         } else if (j.op == JournalEntry::Removed) {

@@ -43,6 +43,15 @@ const std::vector<RoleInfo>& RoleCatalogue() {
     return roles;
 }
 
+const std::vector<ExpertInfo>& ExpertCatalogue() {
+    static const std::vector<ExpertInfo> experts = {
+        {"overview", "Overview"},     {"logons", "Logon activity"},        {"accounts", "Account management"},
+        {"policy", "Policy changes"}, {"privileges", "Use of privileges"}, {"objects", "Object access"},
+        {"system", "System events"},
+    };
+    return experts;
+}
+
 namespace {
 // The status of a load that could not start ("Error during activate of load.").
 constexpr int32_t kLoadActivateError = 55;

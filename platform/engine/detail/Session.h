@@ -77,6 +77,9 @@ class Session : public std::enable_shared_from_this<Session> {
         return t;
     }
     void Forget(const std::string& key) { registry_.erase(key); }
+    void ForgetPrefix(const std::string& prefix) {
+        std::erase_if(registry_, [&](const auto& kv) { return kv.first.starts_with(prefix); });
+    }
     bool Has(const std::string& key) const { return registry_.count(key) > 0; }
 
     // Logon state.

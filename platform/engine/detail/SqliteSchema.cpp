@@ -199,6 +199,45 @@ CREATE TABLE alert_rule(
   protocol INTEGER, recipient TEXT, severity INTEGER,
   attrs TEXT NOT NULL DEFAULT '{}');
 
+-- The reporting product's experts (report kinds); their keys compare exactly.
+CREATE TABLE expert(
+  name TEXT PRIMARY KEY COLLATE BINARY,
+  description TEXT NOT NULL,
+  seq INTEGER NOT NULL) WITHOUT ROWID;
+
+-- A GEM database's mail groups, in position order.
+CREATE TABLE mail_group(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  database_id INTEGER NOT NULL REFERENCES gem_database(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX mail_group_database ON mail_group(database_id, seq);
+
+-- A mail group's recipient addresses and the experts mailed to them.
+CREATE TABLE mail_group_recipient(
+  mail_group_id INTEGER NOT NULL REFERENCES mail_group(id) ON DELETE CASCADE,
+  address TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(mail_group_id, address)) WITHOUT ROWID;
+CREATE INDEX mail_group_recipient_order ON mail_group_recipient(mail_group_id, seq);
+
+CREATE TABLE mail_group_expert(
+  mail_group_id INTEGER NOT NULL REFERENCES mail_group(id) ON DELETE CASCADE,
+  expert TEXT NOT NULL REFERENCES expert(name),
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(mail_group_id, expert)) WITHOUT ROWID;
+CREATE INDEX mail_group_expert_order ON mail_group_expert(mail_group_id, seq);
+CREATE INDEX mail_group_expert_expert ON mail_group_expert(expert);
+
+-- The reporting product's mail and logon settings; the password only sealed.
+CREATE TABLE reporting_settings(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  server_id INTEGER NOT NULL REFERENCES server(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  mail_host TEXT, mail_from TEXT, reply_to TEXT, user_name TEXT, server_base TEXT,
+  password_sealed TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+
 -- The rule IDs of an alert rule, in the rule's order.
 CREATE TABLE alert_rule_id(
   rule_id INTEGER NOT NULL REFERENCES alert_rule(id) ON DELETE CASCADE,
@@ -336,15 +375,15 @@ std::vector<TableDef> MakeTables() {
           {"loadedTime", "loaded_time", R},
           {"loadFrom", "load_from", R},
           {"loadUntil", "load_until", R}},
-         {{"sources", "database_source", "database_id", "source_id", true, "database_source", ListDef::Ids}},
+         {{"sources", "database_source", "database_id", "source_id", true, "database_source"}},
          {"load", "flush"},
          "name"},
         {Kind::User,
          "console_user",
          nullptr,
          {{"name", "name", T}},
-         {{"roles", "user_role", "user_id", "role", false, "user_role", ListDef::Roles},
-          {"databases", "user_database", "user_id", "database_id", true, "user_database", ListDef::Ids}},
+         {{"roles", "user_role", "user_id", "role", false, "user_role"},
+          {"databases", "user_database", "user_id", "database_id", true, "user_database"}},
          {},
          "name"},
         {Kind::Policy,
@@ -400,7 +439,7 @@ std::vector<TableDef> MakeTables() {
          "alert_rule",
          nullptr,
          {{"protocol", "protocol", I}, {"recipient", "recipient", T}, {"severity", "severity", I}},
-         {{"ruleIds", "alert_rule_id", "rule_id", "value", false, "alert_rule_id", ListDef::Texts}},
+         {{"ruleIds", "alert_rule_id", "rule_id", "value", false, "alert_rule_id", true}},
          {},
          nullptr},
         {Kind::AlertProtocol,
@@ -420,6 +459,27 @@ std::vector<TableDef> MakeTables() {
          "alert_delay",
          "protocol_id",
          {{"upperSeverity", "upper_severity", I}, {"delayMinutes", "delay_minutes", I}},
+         {},
+         {},
+         nullptr},
+        {Kind::MailGroup,
+         "mail_group",
+         "database_id",
+         {},
+         {{"recipients", "mail_group_recipient", "mail_group_id", "address", false, "mail_group_recipient",
+           true},
+          {"experts", "mail_group_expert", "mail_group_id", "expert", false, "mail_group_expert", true}},
+         {},
+         nullptr},
+        {Kind::Reporting,
+         "reporting_settings",
+         "server_id",
+         {{"mailHost", "mail_host", T},
+          {"mailFrom", "mail_from", T},
+          {"replyTo", "reply_to", T},
+          {"userName", "user_name", T},
+          {"serverBase", "server_base", T},
+          {"passwordSealed", "password_sealed", T}},
          {},
          {},
          nullptr},
@@ -484,6 +544,75 @@ CREATE INDEX IF NOT EXISTS user_role_order ON user_role(user_id, seq);
 CREATE INDEX IF NOT EXISTS user_database_order ON user_database(user_id, seq);
 )sql";
         case 4:
+            // Experts, mail groups and the reporting settings get tables of their
+            // own; the settings leave the server row's attrs (the password stays sealed).
+            return R"sql(
+-- The reporting product's experts (report kinds); their keys compare exactly.
+CREATE TABLE IF NOT EXISTS expert(
+  name TEXT PRIMARY KEY COLLATE BINARY,
+  description TEXT NOT NULL,
+  seq INTEGER NOT NULL) WITHOUT ROWID;
+
+-- A GEM database's mail groups, in position order.
+CREATE TABLE IF NOT EXISTS mail_group(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  database_id INTEGER NOT NULL REFERENCES gem_database(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX IF NOT EXISTS mail_group_database ON mail_group(database_id, seq);
+
+-- A mail group's recipient addresses and the experts mailed to them.
+CREATE TABLE IF NOT EXISTS mail_group_recipient(
+  mail_group_id INTEGER NOT NULL REFERENCES mail_group(id) ON DELETE CASCADE,
+  address TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(mail_group_id, address)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS mail_group_recipient_order ON mail_group_recipient(mail_group_id, seq);
+
+CREATE TABLE IF NOT EXISTS mail_group_expert(
+  mail_group_id INTEGER NOT NULL REFERENCES mail_group(id) ON DELETE CASCADE,
+  expert TEXT NOT NULL REFERENCES expert(name),
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(mail_group_id, expert)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS mail_group_expert_order ON mail_group_expert(mail_group_id, seq);
+CREATE INDEX IF NOT EXISTS mail_group_expert_expert ON mail_group_expert(expert);
+
+-- The reporting product's mail and logon settings; the password only sealed.
+CREATE TABLE IF NOT EXISTS reporting_settings(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  server_id INTEGER NOT NULL REFERENCES server(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  mail_host TEXT, mail_from TEXT, reply_to TEXT, user_name TEXT, server_base TEXT,
+  password_sealed TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+
+INSERT OR IGNORE INTO expert(name, description, seq) VALUES
+  ('overview', 'Overview', 1),
+  ('logons', 'Logon activity', 2),
+  ('accounts', 'Account management', 3),
+  ('policy', 'Policy changes', 4),
+  ('privileges', 'Use of privileges', 5),
+  ('objects', 'Object access', 6),
+  ('system', 'System events', 7);
+
+CREATE TEMP TABLE landed_vexil AS
+  SELECT ROW_NUMBER() OVER (ORDER BY id) AS n, id AS server_id, json_extract(attrs, '$.vexil') AS v
+  FROM server WHERE json_valid(attrs) AND json_type(attrs, '$.vexil') = 'object';
+INSERT INTO object(kind) SELECT 'reporting' FROM landed_vexil ORDER BY n;
+INSERT INTO reporting_settings(id, server_id, seq, mail_host, mail_from, reply_to, user_name,
+                               server_base, password_sealed)
+  SELECT (SELECT MAX(id) FROM object) - (SELECT COUNT(*) FROM landed_vexil) + n, server_id, 1,
+         CASE WHEN json_type(v, '$.mailHost') = 'text' THEN json_extract(v, '$.mailHost') END,
+         CASE WHEN json_type(v, '$.mailFrom') = 'text' THEN json_extract(v, '$.mailFrom') END,
+         CASE WHEN json_type(v, '$.replyTo') = 'text' THEN json_extract(v, '$.replyTo') END,
+         CASE WHEN json_type(v, '$.userName') = 'text' THEN json_extract(v, '$.userName') END,
+         CASE WHEN json_type(v, '$.serverBase') = 'text' THEN json_extract(v, '$.serverBase') END,
+         CASE WHEN json_type(v, '$.passwordSealed') = 'text' THEN json_extract(v, '$.passwordSealed') END
+  FROM landed_vexil;
+UPDATE server SET attrs = json_remove(attrs, '$.vexil') WHERE id IN (SELECT server_id FROM landed_vexil);
+DROP TABLE landed_vexil;
+)sql";
+        case 5:
             // Alert rule IDs as rows (those in attrs that are texts without
             // control characters, each once), and the protocols Email, SNMP
             // and Custom with their defaults (Email's table: 99, 1).

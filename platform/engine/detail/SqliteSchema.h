@@ -13,7 +13,7 @@ namespace vrdeng50::detail::sqlite {
 // The schema version this engine writes (PRAGMA user_version) and the mark of a
 // server store (PRAGMA application_id, "VRDS"). Stores of earlier versions are
 // upgraded step by step when opened (UpgradeSql).
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 constexpr int32_t kApplicationId = 0x56524453;
 
 // A column holds one field while its value has the column's type; any other
@@ -27,16 +27,15 @@ struct ColumnDef {
 };
 
 // A field holding a list kept as rows of a table of its own: object ids (a
-// membership), role codes or free texts.
+// membership) or role codes.
 struct ListDef {
-    enum Elements : uint8_t { Ids, Roles, Texts };
     const char* field;
     const char* table;
     const char* owner;  // the column of the owning object
     const char* value;  // the column of the element
-    bool ids;           // elements are object ids (else texts)
+    bool ids;           // elements are object ids (else role codes)
     const char* journalKind;
-    Elements elements;  // which texts: role codes, or any text without control characters
+    bool texts = false;  // elements are texts of any kind (not role codes)
 };
 
 struct TableDef {

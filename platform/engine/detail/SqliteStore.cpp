@@ -18,7 +18,6 @@
 #include "engine/Base.h"
 #include "engine/detail/SqliteSchema.h"
 #include "engine/detail/Store.h"
-#include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
 #include "rt/Printable.h"
 
@@ -84,9 +83,9 @@ std::optional<json> ListOf(const Cell* c, const ListDef& l) {
     if (!a.is_array() || a.empty()) return std::nullopt;  // an empty list stands as it is in attrs
     std::set<json> seen;
     for (auto& v : a) {
-        if (l.ids ? !v.is_number_integer() && !v.is_number_unsigned()
-                  : !v.is_string() || (l.elements == ListDef::Roles ? !IsRoleCode(v.get<std::string>())
-                                                                    : HasControlChars(v.get<std::string>())))
+        if (l.ids     ? !v.is_number_integer() && !v.is_number_unsigned()
+            : l.texts ? !v.is_string()
+                      : !v.is_string() || !IsRoleCode(v.get<std::string>()))
             return std::nullopt;
         if (!seen.insert(v).second) return std::nullopt;
     }
@@ -174,6 +173,9 @@ class SqliteStore : public Store {
         return One("SELECT value FROM meta WHERE key = ?", key);
     }
 
+    std::vector<std::pair<std::string, std::string>> LoadExperts() override;
+    void ReplaceExperts(const std::vector<std::pair<std::string, std::string>>& experts) override;
+
     int32_t LogonFailures(const std::string& user) override {
         auto n = One("SELECT failures FROM logon_failure WHERE user = ?", user);
         return n ? static_cast<int32_t>(std::strtol(n->c_str(), nullptr, 10)) : 0;
@@ -194,6 +196,7 @@ class SqliteStore : public Store {
     void Exec(const char* sql);
     sqlite3_stmt* Prepare(const std::string& sql);
     void CreateSchema();
+    void WriteExpertCatalogue();
     enum class Layout { Current, Earlier, Landed };
     Layout Inspect();  // refuses anything else
     [[noreturn]] void Unreadable(const SqlError& e);
@@ -464,6 +467,35 @@ sqlite3_stmt* SqliteStore::Prepare(const std::string& sql) {
     return st;
 }
 
+void SqliteStore::WriteExpertCatalogue() {
+    int64_t seq = 0;
+    for (auto& x : ExpertCatalogue()) {
+        Stmt st(*this, "INSERT INTO expert(name, description, seq) VALUES(?, ?, ?)");
+        st.Bind(1, x.name).Bind(2, x.description).Bind(3, ++seq).Run("write expert");
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> SqliteStore::LoadExperts() {
+    std::vector<std::pair<std::string, std::string>> out;
+    Stmt st(*this, "SELECT name, description FROM expert ORDER BY seq, name");
+    try {
+        while (st.Step()) out.emplace_back(std::string(st.Text(0)), std::string(st.Text(1)));
+    } catch (const SqlError& e) {
+        Fail("read expert", e);
+    }
+    return out;
+}
+
+void SqliteStore::ReplaceExperts(const std::vector<std::pair<std::string, std::string>>& experts) {
+    Stmt clear(*this, "DELETE FROM expert");
+    clear.Run("write expert");
+    int64_t seq = 0;
+    for (auto& [name, description] : experts) {
+        Stmt st(*this, "INSERT INTO expert(name, description, seq) VALUES(?, ?, ?)");
+        st.Bind(1, name).Bind(2, description).Bind(3, ++seq).Run("write expert");
+    }
+}
+
 void SqliteStore::CreateSchema() {
     Exec("BEGIN IMMEDIATE");
     try {
@@ -472,6 +504,7 @@ void SqliteStore::CreateSchema() {
             Stmt st(*this, "INSERT INTO role(code, description) VALUES(?, ?)");
             st.Bind(1, r.code).Bind(2, r.description).Run("write role");
         }
+        WriteExpertCatalogue();
         Exec(("PRAGMA application_id=" + std::to_string(sqlite::kApplicationId)).c_str());
         Exec(("PRAGMA user_version=" + std::to_string(sqlite::kSchemaVersion)).c_str());
         Exec("COMMIT");
@@ -596,6 +629,7 @@ void SqliteStore::Migrate() {
             Stmt st(*this, "INSERT INTO role(code, description) VALUES(?, ?)");
             st.Bind(1, r.code).Bind(2, r.description).Run("write role");
         }
+        WriteExpertCatalogue();
         std::vector<Entity> all;
         std::set<int64_t> ids;
         {

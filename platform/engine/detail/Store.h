@@ -108,6 +108,12 @@ class Store {
     virtual std::optional<std::string> LoadCredential(const std::string& user) = 0;
     virtual std::optional<std::string> LoadMetaValue(const std::string& key) = 0;
 
+    // ---- the reporting product's experts, in their order: key and text
+    virtual std::vector<std::pair<std::string, std::string>> LoadExperts() = 0;
+    // Replaces the experts (inside a write transaction; not journaled): a store
+    // of one run that plays another server's catalogue.
+    virtual void ReplaceExperts(const std::vector<std::pair<std::string, std::string>>& experts) = 0;
+
     // ---- refused logons in a row, by lower-case user name (not journaled)
     virtual int32_t LogonFailures(const std::string& user) = 0;
     // Each a transaction of its own (or part of the open one).

@@ -1,0 +1,178 @@
+#include "engine/Reporting.h"
+
+#include <set>
+
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/detail/Server.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+
+namespace vrdeng50 {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string TextOfList(const json& list) {
+    std::string out;
+    if (!list.is_array()) return out;
+    for (auto& v : list) {
+        if (!v.is_string()) continue;
+        if (!out.empty()) out += ',';
+        out += v.get<std::string>();
+    }
+    return out;
+}
+
+json ListOfText(const std::string& text) {
+    json out = json::array();
+    std::string piece;
+    for (char ch : text + ",") {
+        if (ch != ',') {
+            piece += ch;
+        } else if (!piece.empty()) {
+            out.push_back(piece);
+            piece.clear();
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- experts
+
+std::vector<Ptr<clsExpert>> clsApplication::Experts() {
+    auto s = Online();
+    s->OnCall("clsApplication.Experts", "");
+    std::vector<Ptr<clsExpert>> out;
+    for (auto& [name, description] : s->server().store().LoadExperts())
+        out.push_back(std::make_shared<clsExpert>(s, name, description));
+    return out;
+}
+
+// ---------------------------------------------------------------- mail groups
+
+clsMailGroup::clsMailGroup(std::weak_ptr<detail::Session> session, int32_t id, std::string address,
+                           std::string experts, std::string position)
+    : EngineObject(std::move(session), nullptr),
+      id_(id),
+      address_(std::move(address)),
+      experts_(std::move(experts)),
+      position_(std::move(position)) {}
+
+int32_t clsMailGroup::Id() const { return id_; }
+
+std::string clsMailGroup::Address() const {
+    Online()->OnCall("clsMailGroup.Address", address_);
+    return address_;
+}
+
+void clsMailGroup::Address(const std::string& v) {
+    Online()->OnCall("clsMailGroup.Address", v);
+    address_ = v;
+}
+
+std::string clsMailGroup::Experts() const {
+    Online()->OnCall("clsMailGroup.Experts", address_);
+    return experts_;
+}
+
+void clsMailGroup::Experts(const std::string& v) {
+    Online()->OnCall("clsMailGroup.Experts", address_);
+    experts_ = v;
+}
+
+std::string clsMailGroup::Position() const {
+    Online()->OnCall("clsMailGroup.Position", address_);
+    return position_;
+}
+
+void clsMailGroup::Position(const std::string& v) {
+    Online()->OnCall("clsMailGroup.Position", address_);
+    position_ = v;
+}
+
+// ---------------------------------------------------------------- a database's mail settings
+
+Ptr<clsMailSettings> clsDatabase::MailSettings() {
+    auto s = Online();
+    return s->Keyed<clsMailSettings>("clsMailSettings:" + std::to_string(entity_->id),
+                                     [&] { return std::make_shared<clsMailSettings>(s, entity_); });
+}
+
+void clsMailSettings::Load() {
+    auto s = Online();
+    s->OnCall("clsMailSettings.Load", entity_->data.value("name", ""));
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {entity_->data.value("name", "")});
+    std::vector<Ptr<clsMailGroup>> groups;
+    for (auto& g : s->server().Children(entity_->id, "mailgroup"))
+        groups.push_back(std::make_shared<clsMailGroup>(s, ++lastId_, TextOfList(g->data.get("recipients")),
+                                                        TextOfList(g->data.get("experts")),
+                                                        std::to_string(groups.size() + 1)));
+    groups_ = std::move(groups);
+}
+
+Ptr<clsMailGroup> clsMailSettings::Item(int32_t index) const {
+    if (index < 1 || index > Count()) return nullptr;
+    return groups_[static_cast<size_t>(index - 1)];
+}
+
+Ptr<clsMailGroup> clsMailSettings::AddMailGroup() {
+    auto s = Online();
+    s->OnCall("clsMailSettings.AddMailGroup", entity_->data.value("name", ""));
+    if (!entity_->exists) return nullptr;
+    auto g = std::make_shared<clsMailGroup>(s, ++lastId_, std::string(), std::string(),
+                                            std::to_string(groups_.size() + 1));
+    groups_.push_back(g);
+    return g;
+}
+
+void clsMailSettings::RemoveMailGroup(int32_t& id) {
+    auto s = Online();
+    s->OnCall("clsMailSettings.RemoveMailGroup", entity_->data.value("name", ""));
+    for (auto it = groups_.begin(); it != groups_.end(); ++it) {
+        if ((*it)->id_ != id) continue;
+        groups_.erase(it);
+        for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->Renumber(i + 1);
+        return;
+    }
+}
+
+void clsMailSettings::Save() {
+    auto s = Online();
+    s->RequireRole("QOREXRPT");
+    const std::string name = entity_->data.value("name", "");
+    s->OnCall("clsMailSettings.Save", name);
+    std::set<std::string> known;
+    for (auto& x : s->server().store().LoadExperts()) known.insert(x.first);
+    std::vector<std::pair<json, json>> rows;
+    for (auto& g : groups_) {
+        if (detail::HasControlChars(g->address_) || detail::HasControlChars(g->experts_))
+            RaiseInvalid("A mail group's recipients and experts cannot hold a control character.");
+        json experts = ListOfText(g->experts_);
+        for (auto& x : experts)
+            if (!known.count(x.get<std::string>()))
+                RaiseInvalid("The expert '" + x.get<std::string>() + "' is not known.");
+        rows.emplace_back(ListOfText(g->address_), std::move(experts));
+    }
+    s->server().Apply([&](detail::Change& c) {
+        if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {name});
+        auto stored = s->server().Children(entity_->id, "mailgroup");
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i < stored.size()) {
+                auto& d = c.Touch(stored[i]).data;
+                d.set("recipients", rows[i].first);
+                d.set("experts", rows[i].second);
+            } else {
+                c.Create("mailgroup", entity_->id,
+                         json{{"recipients", rows[i].first}, {"experts", rows[i].second}});
+            }
+        }
+        for (size_t i = rows.size(); i < stored.size(); ++i) c.Remove(stored[i]);
+    });
+    for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->Renumber(i + 1);
+}
+
+}  // namespace vrdeng50
