@@ -77,7 +77,7 @@ void Write(clsClipboardStr& s, const Requirement& r) {
     s.AddLong(r.type);
     if (IsFieldType(r.type)) {
         s.AddLong(r.field);
-        s.AddString(r.groupRef);
+        s.AddString(r.fieldName);
         s.AddString(r.value);
     } else if (IsInOutType(r.type)) {
         s.AddString(r.value);
@@ -177,7 +177,7 @@ bool Read(clsClipboardStr& s, Requirement& out) {
     Requirement r;
     if (!ReadLong(s, r.type)) return false;
     if (IsFieldType(r.type)) {
-        if (!ReadLong(s, r.field) || !ReadText(s, r.groupRef) || !ReadText(s, r.value)) return false;
+        if (!ReadLong(s, r.field) || !ReadText(s, r.fieldName) || !ReadText(s, r.value)) return false;
     } else if (IsInOutType(r.type)) {
         if (!ReadText(s, r.value)) return false;
     } else if (IsTimeType(r.type)) {
@@ -335,16 +335,16 @@ Requirement FromEngine(const Ptr<clsRequirement>& req) {
     r.type = req->RequirementType();
     if (IsFieldType(r.type)) {
         r.field = req->Field();
-        r.groupRef = req->GroupRef();
+        r.fieldName = req->FieldName();
         r.value = req->Value();
     } else if (IsInOutType(r.type)) {
         r.value = req->Value();
     } else if (IsTimeType(r.type)) {
-        r.times = {req->FromDate(), req->FromDay(), req->FromTime(), 0, 0, 0};
+        r.times = {req->FromDay(), req->FromHour(), req->FromMinute(), 0, 0, 0};
         if (r.type == 9) {
-            r.times[3] = req->ToDate();
-            r.times[4] = req->ToTime();
-            r.times[5] = req->ToDay();
+            r.times[3] = req->ToDay();
+            r.times[4] = req->ToHour();
+            r.times[5] = req->ToMinute();
         }
     }
     return r;
@@ -381,7 +381,7 @@ EventRule FromEngine(const Ptr<clsEventRule>& rule) {
 
 void Apply(clsRequirement& target, const Requirement& r) {
     if (IsFieldType(r.type)) {
-        if (!r.groupRef.empty()) target.GroupRef(r.groupRef);
+        if (!r.fieldName.empty()) target.FieldName(r.fieldName);
         target.ChangeByField(r.type, r.field, r.value);
     } else if (IsInOutType(r.type)) {
         target.ChangeByInOut(r.type, r.value);

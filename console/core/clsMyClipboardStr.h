@@ -42,7 +42,7 @@ inline constexpr int32_t kAbsent = -1;
 struct Requirement {
     int32_t type = kAbsent;  // 1 to 11; -1 none; any other type carries no fields
     int32_t field = 0;       // types 1-4, 10, 11
-    std::string groupRef;    // types 1-4, 10, 11
+    std::string fieldName;   // types 1-4, 10, 11
     std::string value;       // types 1-6, 10, 11
     // Types 7 and 8: from-date, from-day, from-time; type 9 also to-date, to-time, to-day.
     std::array<int32_t, 6> times{};

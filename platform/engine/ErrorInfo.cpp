@@ -52,7 +52,7 @@ const Entry kCatalogue[] = {
     {code::PasswordMismatch, 1, 39406, true, "New password and verification do not match."},
     {code::InvalidUserName, 1, 39407, true, "'{1}' is not a valid user name."},
     {code::UserExists, 1, 39408, true, "User '{1}' already exists."},
-    {code::UserProtected, 1, 39409, true, "User '{1}' cannot be removed."},
+    {code::UserProtected, 1, 39409, true, "User '{1}' is protected against this change."},
     {code::InsufficientRights, 1, 39410, true, "Insufficient rights ({1})."},
     {code::RoleCannotBeRevoked, 1, 39411, true, "Role {1} cannot be revoked from this user."},
     {code::InvalidPassword, 1, 39412, true, "The password is not acceptable."},

@@ -105,17 +105,21 @@ std::string TextOf(const char* (&table)[N], int32_t code) {
     return code >= 1 && code < static_cast<int32_t>(N) ? table[code] : "";
 }
 
-std::string TimeText(int32_t day, int32_t hhmm) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s %02d:%02d", TextOf(kDays, day).c_str(), hhmm / 100, hhmm % 100);
+std::string TimeText(int32_t day, int32_t hour, int32_t minute) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %02d:%02d", TextOf(kDays, day).c_str(), hour, minute);
     return buf;
 }
 }  // namespace
 
 std::string clsFieldTexts::FieldText(int32_t field) const { return TextOf(kFields, field); }
 int32_t clsFieldTexts::FieldCode(int32_t category, const std::string& text) const {
-    (void)category;
-    return CodeOf(kFields, text, 12);
+    // The fields a category offers; any other text (another category's field too) is a free field name.
+    static const std::vector<int32_t> kByCategory[] = {{}, {4, 11}, {6, 5, 7}, {}, {8, 9}, {2, 3, 1}};
+    if (category < 1 || category > 5) return 12;
+    for (int32_t code : kByCategory[category])
+        if (text == TextOf(kFields, code)) return code;
+    return 12;
 }
 std::string clsFieldTexts::OperatorText(int32_t type) const { return TextOf(kOperators, type); }
 int32_t clsFieldTexts::OperatorCode(const std::string& text) const { return CodeOf(kOperators, text, 0); }
@@ -135,10 +139,10 @@ std::string clsFieldTexts::RequirementText(const Ptr<clsRequirement>& r) const {
             return OperatorText(type) + " '" + r->Value() + "'";
         case 7:
         case 8:
-            return OperatorText(type) + " " + TimeText(r->FromDay(), r->FromTime());
+            return OperatorText(type) + " " + TimeText(r->FromDay(), r->FromHour(), r->FromMinute());
         case 9:
-            return OperatorText(type) + " " + TimeText(r->FromDay(), r->FromTime()) + " and " +
-                   TimeText(r->ToDay(), r->ToTime());
+            return OperatorText(type) + " " + TimeText(r->FromDay(), r->FromHour(), r->FromMinute()) +
+                   " and " + TimeText(r->ToDay(), r->ToHour(), r->ToMinute());
         default:
             if (type < 1 || type > 11) return {};
             return field + " " + OperatorText(type) + " '" + r->Value() + "'";

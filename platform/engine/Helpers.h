@@ -60,7 +60,8 @@ class clsFieldTexts : public rt::Object {
         (void)category;
         return FieldText(field);
     }
-    int32_t FieldCode(int32_t category, const std::string& text) const;  // 12 for an unknown text
+    // The code of one of the category's fields by its text; 12 (a free field name) for any other text.
+    int32_t FieldCode(int32_t category, const std::string& text) const;
     std::string OperatorText(int32_t type) const;
     int32_t OperatorCode(const std::string& text) const;  // 0 when unknown
     std::string DayText(int32_t day) const;               // 1 .. 7

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "engine/Application.h"
 #include "engine/Helpers.h"
@@ -26,20 +28,46 @@ EntityPtr PolicyOf(Session& s, EntityPtr e) {
     return e;
 }
 
-bool ValidPolicyName(const std::string& n) {
-    if (n.empty() || n.size() > 64) return false;
-    for (unsigned char c : n)
-        if (!(std::isalnum(c) || c == '-' || c == '_' || c == '$' || c == '#' || c == ' ')) return false;
+// Names of policies, platforms, sets and groups: not empty, letters a-z and
+// A-Z, digits, "-", "_", "$", "#" and the blank; a policy's of at most 45 characters.
+constexpr size_t kMaxPolicyName = 45;
+constexpr size_t kMaxItemName = 64;
+
+bool ValidName(const std::string& n, size_t most) {
+    if (n.empty() || n.size() > most) return false;
+    for (unsigned char c : n) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!(letter || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '$' || c == '#' || c == ' '))
+            return false;
+    }
     return true;
 }
+bool ValidPolicyName(const std::string& n) { return ValidName(n, kMaxPolicyName); }
+bool ValidItemName(const std::string& n) { return ValidName(n, kMaxItemName); }
 
-bool ValidItemName(const std::string& n) {
-    return !n.empty() && n.size() <= 64 && !detail::HasControlChars(n);
+// The names a new or renamed group cannot take.
+bool ReservedGroupName(const std::string& n) {
+    std::string upper = n;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* r :
+         {"OTHER SOURCES", "OTHER PLATFORMS", "OTHER OBJECTS", "OTHER PERIODS", "OTHER EVENTS"})
+        if (upper == r) return true;
+    return false;
 }
 
 // A change below a policy needs QOREDPOL and a work policy that is not read-only.
 void RequireEdit(const SessionPtr& s, const EntityPtr& e) {
     s->RequireRole("QOREDPOL");
+    if (!e || !e->exists) RaiseEngine(code::ObjectRemoved, {e ? e->data.value("name", "") : ""});
+    auto p = PolicyOf(*s, e);
+    if (!p) RaiseEngine(code::NotFound, {"policy"});
+    if (p->data.value("section", 3) != pstWork || p->data.value("readOnly", false))
+        RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
+}
+
+// Removing a set or a platform of a work policy needs QORDLPOL.
+void RequireRemove(const SessionPtr& s, const EntityPtr& e) {
+    s->RequireRole("QORDLPOL");
     if (!e || !e->exists) RaiseEngine(code::ObjectRemoved, {e ? e->data.value("name", "") : ""});
     auto p = PolicyOf(*s, e);
     if (!p) RaiseEngine(code::NotFound, {"policy"});
@@ -99,6 +127,61 @@ json TreeToJson(Session& s, const EntityPtr& e) {
         for (auto& k : s.server().Children(e->id, kind)) kids.push_back(TreeToJson(s, k));
     if (!kids.empty()) j["children"] = kids;
     return j;
+}
+
+// The group of a category that a group requirement's value names: by its name
+// or by its display text ("name (significance)").
+EntityPtr ReferencedGroup(const std::vector<EntityPtr>& groups, int32_t category, const std::string& value) {
+    EntityPtr byText;
+    for (auto& g : groups) {
+        if (g->data.value("category", 1) != category) continue;
+        const std::string name = g->data.value("name", "");
+        if (name == value) return g;
+        const std::string text = name + " (" + std::to_string(g->data.value("significance", 50)) + ")";
+        if (!byText && text == value) byText = g;
+    }
+    return byText;
+}
+
+// The reference errors of a set, in the order of its groups, conditions and
+// requirements: 2 for a group requirement (type 5 or 6) whose value names no
+// group of its category, 1 for one that closes a cycle of groups.
+std::vector<std::pair<int32_t, EntityPtr>> ReferenceErrors(Session& s, const EntityPtr& set) {
+    auto groups = Kids(s, set->id, "groupdef");
+    struct Ref {
+        EntityPtr requirement, from, to;
+    };
+    std::vector<Ref> refs;
+    std::map<int64_t, std::vector<int64_t>> edges;
+    for (auto& g : groups)
+        for (auto& cond : Kids(s, g->id, "condition"))
+            for (auto& r : Kids(s, cond->id, "requirement")) {
+                int32_t type = r->data.value("type", 0);
+                if (type != 5 && type != 6) continue;
+                auto to = ReferencedGroup(groups, g->data.value("category", 1), r->data.value("value", ""));
+                refs.push_back({r, g, to});
+                if (to) edges[g->id].push_back(to->id);
+            }
+    auto reaches = [&](int64_t from, int64_t target) {
+        std::set<int64_t> seen;
+        std::vector<int64_t> todo{from};
+        while (!todo.empty()) {
+            int64_t at = todo.back();
+            todo.pop_back();
+            if (at == target) return true;
+            if (!seen.insert(at).second) continue;
+            for (int64_t next : edges[at]) todo.push_back(next);
+        }
+        return false;
+    };
+    std::vector<std::pair<int32_t, EntityPtr>> out;
+    for (auto& ref : refs) {
+        if (!ref.to)
+            out.emplace_back(2, ref.requirement);
+        else if (reaches(ref.to->id, ref.from->id))
+            out.emplace_back(1, ref.requirement);
+    }
+    return out;
 }
 
 }  // namespace
@@ -164,7 +247,7 @@ void clsPolicySection::Remove(int32_t policyId) {
     auto e = s->server().Get(policyId);
     if (!e || e->kind != "policy" || e->data.value("section", 3) != type_)
         RaiseEngine(code::NotFound, {std::to_string(policyId)});
-    if (type_ == pstAutomatic) RaiseEngine(code::ReadOnlyPolicy, {e->data.value("name", "")});
+    if (type_ != pstWork) RaiseEngine(code::ReadOnlyPolicy, {e->data.value("name", "")});
     s->OnCall("clsPolicySection.Remove", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -234,6 +317,7 @@ void clsPolicy::Commit() {
     s->RequireRole("QORDLPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     if (Int("section", pstWork) != pstWork) RaiseEngine(code::ReadOnlyPolicy, {Name()});
+    if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name()});
     s->OnCall("clsPolicy.Commit", Name());
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
@@ -304,8 +388,10 @@ Ptr<clsGPlatform> clsGPlatforms::Add(const std::string& name) {
 }
 void clsGPlatforms::Remove(int32_t index) {
     auto s = Online();
-    RequireEdit(s, entity_);
+    RequireRemove(s, entity_);
     auto e = Below(*s, entity_->id, "gplatform").At(index);
+    if (s->server().ChildCount(e->id, "groupdefset") > 0)
+        RaiseEngine(code::ProtectedObject, {e->data.value("name", "")});
     s->OnCall("clsGPlatforms.Remove", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
@@ -315,7 +401,7 @@ void clsGPlatforms::Remove(int32_t index) {
 std::string clsGroupDefSet::Name() const { return Str("name"); }
 void clsGroupDefSet::Name(const std::string& name) {
     auto s = Online();
-    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& x : Kids(*s, entity_->parent, "groupdefset"))
         if (x != entity_ && detail::IEquals(x->data.value("name", ""), name))
             RaiseEngine(code::NameExists, {name});
@@ -349,20 +435,11 @@ void clsGroupDefSet::CheckReferences(bool flag) {
     auto s = Online();
     (void)flag;
     s->OnCall("clsGroupDefSet.CheckReferences", Name());
-    std::set<std::string> groups;
-    auto defs = Kids(*s, entity_->id, "groupdef");
-    for (auto& g : defs) groups.insert(g->data.value("name", ""));
-    for (auto& g : defs)
-        for (auto& cond : Kids(*s, g->id, "condition"))
-            for (auto& r : Kids(*s, cond->id, "requirement")) {
-                int type = r->data.value("type", 0);
-                std::string ref =
-                    (type == 5 || type == 6) ? r->data.value("value", "") : r->data.value("groupRef", "");
-                if (ref.empty() || groups.count(ref)) continue;
-                bool cancel = false;
-                ReferenceError.Raise(1, s->Obj<clsRequirement>(r), cancel);
-                if (cancel) return;
-            }
+    for (auto& [type, r] : ReferenceErrors(*s, entity_)) {
+        bool cancel = false;
+        ReferenceError.Raise(type, s->Obj<clsRequirement>(r), cancel);
+        if (cancel) return;
+    }
 }
 
 std::vector<Ptr<clsGroupDefSet>> clsGroupDefSets::Items() const {
@@ -377,7 +454,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Item(int32_t index) const {
 Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& x : Kids(*s, entity_->id, "groupdefset"))
         if (detail::IEquals(x->data.value("name", ""), name)) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsGroupDefSets.Add", name);
@@ -389,7 +466,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
 }
 void clsGroupDefSets::Remove(int32_t index) {
     auto s = Online();
-    RequireEdit(s, entity_);
+    RequireRemove(s, entity_);
     auto e = Below(*s, entity_->id, "groupdefset").At(index);
     s->OnCall("clsGroupDefSets.Remove", e->data.value("name", ""));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
@@ -423,10 +500,15 @@ Ptr<clsGroupDefSet> clsGroupDefs::Parent() const { return Live()->Obj<clsGroupDe
 Ptr<clsGroupDef> clsGroupDefs::Add(const std::string& name, int32_t second) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& g : Items())
         if (g->Name() == name) RaiseEngine(code::NameExists, {name});
-    int32_t significance = second >= 10 && second <= 99 ? second : 50;
+    // A group kind (0, 2 to 6) gives the default significance; else it is the significance.
+    const bool kind = second == 0 || (second >= 2 && second <= 6);
+    if (!kind && (second < 10 || second > 99))
+        RaiseInvalid("The significance " + std::to_string(second) +
+                     " is not valid: it must be from 10 to 99.");
+    int32_t significance = kind ? 10 : second;
     s->OnCall("clsGroupDefs.Add", name);
     EntityPtr e;
     s->server().Apply([&](detail::Change& c) {
@@ -447,7 +529,7 @@ void clsGroupDefs::Remove(const std::string& name) {
 std::string clsGroupDef::Name() const { return Str("name"); }
 void clsGroupDef::Name(const std::string& name) {
     auto s = Online();
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
     int cat = Int("category", 1);
     for (auto& g : Kids(*s, entity_->parent, "groupdef"))
         if (g != entity_ && g->data.value("category", 1) == cat && g->data.value("name", "") == name)
@@ -593,23 +675,17 @@ void clsRequirement::FieldName(const std::string& name) {
         RaiseInvalid("The requirement's field name cannot hold a control character.");
     SetField(Online(), entity_, "fieldName", name, "clsRequirement.FieldName");
 }
-std::string clsRequirement::GroupRef() const { return Str("groupRef"); }
-void clsRequirement::GroupRef(const std::string& ref) {
-    if (detail::HasControlChars(ref))
-        RaiseInvalid("The requirement's group reference cannot hold a control character.");
-    SetField(Online(), entity_, "groupRef", ref, "clsRequirement.GroupRef");
-}
 std::string clsRequirement::Value() const { return Str("value"); }
 void clsRequirement::Value(const std::string& v) {
     if (detail::HasControlChars(v)) RaiseInvalid("The requirement's value cannot hold a control character.");
     SetField(Online(), entity_, "value", v, "clsRequirement.Value");
 }
-int32_t clsRequirement::FromDate() const { return Int("fromDate"); }
 int32_t clsRequirement::FromDay() const { return Int("fromDay"); }
-int32_t clsRequirement::FromTime() const { return Int("fromTime"); }
-int32_t clsRequirement::ToDate() const { return Int("toDate"); }
+int32_t clsRequirement::FromHour() const { return Int("fromHour"); }
+int32_t clsRequirement::FromMinute() const { return Int("fromMinute"); }
 int32_t clsRequirement::ToDay() const { return Int("toDay"); }
-int32_t clsRequirement::ToTime() const { return Int("toTime"); }
+int32_t clsRequirement::ToHour() const { return Int("toHour"); }
+int32_t clsRequirement::ToMinute() const { return Int("toMinute"); }
 
 void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::string& value) {
     auto s = Online();
@@ -648,8 +724,8 @@ void clsRequirement::ChangeByInOut(int32_t type, const std::string& value) {
     });
 }
 
-void clsRequirement::ChangeByTime(int32_t type, int32_t fromDate, int16_t fromDay, int16_t fromTime,
-                                  int32_t toDate, int16_t toTime, int16_t toDay) {
+void clsRequirement::ChangeByTime(int32_t type, int32_t fromDay, int16_t fromHour, int16_t fromMinute,
+                                  int32_t toDay, int16_t toHour, int16_t toMinute) {
     auto s = Online();
     RequireEdit(s, entity_);
     if (type < 1 || type > 11)
@@ -659,12 +735,12 @@ void clsRequirement::ChangeByTime(int32_t type, int32_t fromDate, int16_t fromDa
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["type"] = type;
-        d["fromDate"] = fromDate;
         d["fromDay"] = fromDay;
-        d["fromTime"] = fromTime;
-        d["toDate"] = toDate;
-        d["toTime"] = toTime;
+        d["fromHour"] = fromHour;
+        d["fromMinute"] = fromMinute;
         d["toDay"] = toDay;
+        d["toHour"] = toHour;
+        d["toMinute"] = toMinute;
     });
 }
 
@@ -722,7 +798,13 @@ Ptr<clsEventRule> clsEventRules::Add() {
                           {"ruleId", ""},
                           {"description", ""},
                           {"severity", 50},
-                          {"fields", json::array({"*", "*", "*", "*", "*", "*", "*"})}});
+                          {"field1", ""},
+                          {"field2", ""},
+                          {"field3", ""},
+                          {"field4", ""},
+                          {"field5", ""},
+                          {"field6", ""},
+                          {"field7", ""}});
     });
     return s->Obj<clsEventRule>(e);
 }
@@ -757,18 +839,12 @@ void clsEventRule::MoveTo(int32_t position) {
 }
 std::string clsEventRule::Field(int32_t index) const {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    auto f = entity_->data.value("fields", json::array());
-    return index <= static_cast<int32_t>(f.size()) && f[index - 1].is_string()
-               ? f[index - 1].get<std::string>()
-               : std::string("*");
+    return Str(detail::RuleFieldKey(index));
 }
 void clsEventRule::Field(int32_t index, const std::string& text) {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
     if (detail::HasControlChars(text)) RaiseInvalid("An event rule's field cannot hold a control character.");
-    auto f = entity_->data.value("fields", json::array());
-    while (f.size() < 7) f.push_back("*");
-    f[index - 1] = text;
-    SetField(Online(), entity_, "fields", f, "clsEventRule.Field");
+    SetField(Online(), entity_, detail::RuleFieldKey(index), text, "clsEventRule.Field");
 }
 bool clsEventRule::Hidden() const { return Bool("hidden"); }
 void clsEventRule::Hidden(bool v) { SetField(Online(), entity_, "hidden", v, "clsEventRule.Hidden"); }

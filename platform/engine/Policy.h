@@ -121,6 +121,11 @@ class clsGroupDefSets : public EngineObject {
     std::vector<Ptr<clsGroupDefSet>> Items() const;
     Ptr<clsGroupDefSet> Add(const std::string& name);
     void Remove(int32_t index);
+    // A new set of that name with the groups of a group definition set file
+    // ("vorlane.groupdefset/1"); a name taken already gets "-2" (then "-3", ...).
+    // A missing file raises 53, a folder that is not there 76, a file that is no
+    // regular file or cannot be read 75; content the model refuses FileUnusable.
+    Ptr<clsGroupDefSet> Import(const std::string& path, const std::string& name);
 };
 
 class clsGroupDefs : public EngineObject {
@@ -135,7 +140,7 @@ class clsGroupDefs : public EngineObject {
     std::vector<Ptr<clsGroupDef>> Items() const;
     Ptr<clsGroupDefSet> Parent() const;
     // Appends a group; the second value is a significance (10-99) or a group kind
-    // (0 and other values below 10 give the default significance 50).
+    // (0, 2 to 6: the default significance 10).
     Ptr<clsGroupDef> Add(const std::string& name, int32_t second = 0);
     void Remove(const std::string& name);
 
@@ -197,27 +202,24 @@ class clsRequirement : public EngineObject {
     void RequirementType(int32_t t);
     int32_t Field() const;  // 12 = a free field name
     void Field(int32_t f);
+    // The free field name of a field-12 requirement, or the group a field
+    // requirement refers to.
     std::string FieldName() const;
     void FieldName(const std::string& name);
-    std::string GroupRef() const;
-    void GroupRef(const std::string& ref);
     std::string Value() const;
     void Value(const std::string& v);
-    int32_t FromDate() const;
+    // A time requirement: day code (1 Monday .. 7), hour and minute of the start and the end.
     int32_t FromDay() const;
-    int32_t FromTime() const;
-    int32_t ToDate() const;
+    int32_t FromHour() const;
+    int32_t FromMinute() const;
     int32_t ToDay() const;
-    int32_t ToTime() const;
-    int32_t FromHour() const { return FromTime() / 100; }
-    int32_t FromMinute() const { return FromTime() % 100; }
-    int32_t ToHour() const { return ToTime() / 100; }
-    int32_t ToMinute() const { return ToTime() % 100; }
+    int32_t ToHour() const;
+    int32_t ToMinute() const;
     void ChangeByField(int32_t type, int32_t field, const std::string& value);
     void ChangeByInOut(int32_t type, const std::string& value);
-    // type, then from-date (32-bit), from-day, from-time (16-bit), to-date, to-time, to-day.
-    void ChangeByTime(int32_t type, int32_t fromDate, int16_t fromDay, int16_t fromTime, int32_t toDate,
-                      int16_t toTime, int16_t toDay);
+    // type, then the start (day 32-bit, hour and minute 16-bit), then the end the same way.
+    void ChangeByTime(int32_t type, int32_t fromDay, int16_t fromHour, int16_t fromMinute, int32_t toDay,
+                      int16_t toHour, int16_t toMinute);
     void MoveTo(int32_t position);
 };
 

@@ -72,6 +72,8 @@ void clsUser::ChangePassword(const std::string& newPassword, const std::string& 
     bool self = s->user() == entity_;
     if (!self) s->RequireRole("QORUSRMN");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    // The root account's password is its own: a user administrator does not take it over.
+    if (!self && IsRoot(Name())) RaiseEngine(code::UserProtected, {Name()});
     if (newPassword != verification) RaiseEngine(code::PasswordMismatch);
     if (newPassword.empty()) RaiseEngine(code::InvalidPassword);
     s->OnCall("clsUser.ChangePassword", Name());
@@ -124,8 +126,8 @@ Ptr<clsUserDatabases> clsUser::Databases() {
                                       [&] { return std::make_shared<clsUserDatabases>(s, entity_); });
 }
 
-void clsUser::Refresh() { Online(); }
-void clsUser::ReloadDatabases() { Online(); }
+void clsUser::Refresh() { Online()->OnCall("clsUser.Refresh", Name()); }
+void clsUser::ReloadDatabases() { Online()->OnCall("clsUser.ReloadDatabases", Name()); }
 
 // ---------------------------------------------------------------- users
 
@@ -180,6 +182,13 @@ void clsUsers::Remove(const std::string& name) {
 
 // ---------------------------------------------------------------- database access
 
+// The root account's database access is not edited one database at a time
+// (Grant and Revoke All Users still reach it).
+void clsUserDatabases::RequireNotRoot() const {
+    const std::string name = entity_->data.value("name", "");
+    if (IsRoot(name)) RaiseEngine(code::UserProtected, {name});
+}
+
 std::vector<Ptr<clsDatabase>> clsUserDatabases::Items() const {
     auto s = Online();
     return detail::Members::Listed(*s, entity_, "databases").Items<clsDatabase>();
@@ -201,6 +210,7 @@ bool clsUserDatabases::Contains(const Ptr<clsDatabase>& db) const {
 void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
     auto s = Online();
     s->RequireRole("QORUSRMN");
+    RequireNotRoot();
     detail::RequireOwn(s, db, "database");
     if (Contains(db)) return;
     s->OnCall("clsUserDatabases.Add", db->Name());
@@ -210,6 +220,7 @@ void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
 void clsUserDatabases::Remove(const Ptr<clsDatabase>& db) {
     auto s = Online();
     s->RequireRole("QORUSRMN");
+    RequireNotRoot();
     detail::RequireOwn(s, db, "database");
     s->OnCall("clsUserDatabases.Remove", db->Name());
     detail::RemoveListed(*s, entity_, "databases", db->EntityId());

@@ -37,8 +37,9 @@ class clsUser : public EngineObject {
     // Asked anew at every call from the server's record of the user.
     bool HasRole(const std::string& code) const;
     std::vector<std::string> RoleNames() const;
-    // Own password, or any user's with QORUSRMN. Raises 1905 after the root
-    // account's password was changed (the change is stored).
+    // Own password, or with QORUSRMN any user's but the root account's, which
+    // only root changes (13009). Raises 1905 after the root account's password
+    // was changed (the change is stored).
     void ChangePassword(const std::string& newPassword, const std::string& verification);
     void AddRole(const Ptr<clsRole>& role);  // needs QORUSRMN
     void RemoveRole(const Ptr<clsRole>& role);
@@ -71,8 +72,12 @@ class clsUserDatabases : public EngineObject {
     Ptr<clsDatabase> Item(int32_t index) const;
     std::vector<Ptr<clsDatabase>> Items() const;
     bool Contains(const Ptr<clsDatabase>& db) const;
-    void Add(const Ptr<clsDatabase>& db);  // needs QORUSRMN
+    // Need QORUSRMN; the root account's access is refused (13009).
+    void Add(const Ptr<clsDatabase>& db);
     void Remove(const Ptr<clsDatabase>& db);
+
+  private:
+    void RequireNotRoot() const;
 };
 
 }  // namespace vrdeng50

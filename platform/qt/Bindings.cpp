@@ -838,15 +838,42 @@ class ComboImpl final : public ControlBinding {
 // ================================================================ ListBox
 
 // A list that does not pick its first entry when it gets the focus: the model owns the selection.
+// With a horizontal extent (pixels, 0 for none) it scrolls across that width.
 class ListWidget final : public QListWidget {
   public:
     using QListWidget::QListWidget;
+
+    void SetHorizontalExtent(int pixels) {
+        extent_ = std::max(0, pixels);
+        updateGeometries();
+    }
 
   protected:
     void focusInEvent(QFocusEvent* e) override {
         QAbstractScrollArea::focusInEvent(e);
         viewport()->update();
     }
+    // The bar's presence follows the extent alone (no bar when the entries fit), so
+    // that the range set here never shows or hides it and relays the list out again.
+    void updateGeometries() override {
+        QListWidget::updateGeometries();
+        if (extent_ <= 0) {
+            if (horizontalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+                setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            return;
+        }
+        const int width = viewport()->width();
+        const bool scrolls = extent_ > width;
+        const Qt::ScrollBarPolicy policy = scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setRange(0, scrolls ? extent_ - width : 0);
+        bar->setPageStep(std::max(1, width));
+        bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+    }
+
+  private:
+    int extent_ = 0;
 };
 
 class ListImpl final : public ControlBinding {
@@ -857,6 +884,7 @@ class ListImpl final : public ControlBinding {
     void Create(QWidget* parent) override {
         list_ = new ListWidget(parent);
         list_->setUniformItemSizes(true);
+        list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         Adopt(list_, {list_->viewport()});
         connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
             if (Syncing() || MultiSelect() || row < 0) return;
@@ -901,6 +929,16 @@ class ListImpl final : public ControlBinding {
         } else if (Is(name, "TopIndex")) {
             if (auto* it = list_->item(L().TopIndex.Raw()))
                 list_->scrollToItem(it, QAbstractItemView::PositionAtTop);
+        } else if (Is(name, "CaretIndex")) {
+            // The focus rectangle only: the selection and the ticks stay.
+            const int caret = L().CaretIndex.Raw();
+            QItemSelectionModel* selection = list_->selectionModel();
+            if (caret < 0 || caret >= list_->count())
+                selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            else if (list_->currentRow() != caret)
+                selection->setCurrentIndex(list_->model()->index(caret, 0), QItemSelectionModel::NoUpdate);
+        } else if (Is(name, "HorizontalExtent")) {
+            list_->SetHorizontalExtent(L().HorizontalExtent.Raw());
         } else {
             ControlBinding::Apply(name);
         }
@@ -928,6 +966,7 @@ class ListImpl final : public ControlBinding {
             }
         }
         Apply("ListIndex");
+        if (L().CaretIndex.Raw() != L().ListIndex.Raw()) Apply("CaretIndex");
     }
 
   protected:
@@ -953,7 +992,7 @@ class ListImpl final : public ControlBinding {
         Items();
     }
 
-    QListWidget* list_ = nullptr;
+    ListWidget* list_ = nullptr;
 };
 
 // ================================================================ containers

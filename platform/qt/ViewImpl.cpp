@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -224,6 +225,11 @@ void QtViewImpl::IdleCheck() {
             Tick();
         },
         Qt::QueuedConnection);
+}
+
+// The style's scroll bar breadth, which is also its arrow buttons' width.
+int32_t QtViewImpl::ScrollArrowPixels() const {
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void QtViewImpl::ProcessInput() {

@@ -53,6 +53,7 @@ class QtViewImpl final : public QObject, public ui::View {
     void ShowHelp(const ui::HelpRequest& request) override;
     bool RunModal(ui::Form& form) override;
     void ProcessInput() override;
+    int32_t ScrollArrowPixels() const override;
     bool ProcessWaiting() override;
     void WaitEnded() override;
 

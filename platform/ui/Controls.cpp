@@ -376,9 +376,15 @@ void ComboBox::UserSelect(int32_t index) {
 // ---------------------------------------------------------------- ListBox
 
 void ListBox::SelectionMoved(int32_t, int32_t to) {
+    CaretIndex.Store(to);
     if (Style.Raw() != 0 || MultiSelect.Raw() != 0) return;
     for (auto& it : items_) it.selected = false;
     if (to >= 0) items_[to].selected = true;
+}
+
+void ListBox::SetCaretIndex(const int32_t& v) {
+    if (v < -1 || v >= ListCount()) rt::Raise(rt::errc::InvalidPropertyValue, "ui");
+    CaretIndex.Store(v);
 }
 
 bool ListBox::Selected(int32_t index) const {
@@ -412,17 +418,20 @@ int32_t ListBox::SelCount() const {
 void ListBox::UserCheck(int32_t index, bool on) {
     if (!Interactive() || index < 0 || index >= ListCount()) return;
     if (!UserFocus()) return;
-    if (items_[index].selected != on) {
-        items_[index].selected = on;
+    // The entry becomes the current one before ItemCheck runs, so that the
+    // handler may move the caret; Click follows.
+    const bool changed = items_[index].selected != on;
+    if (changed) items_[index].selected = on;
+    if (const int32_t old = ListIndex.Raw(); old != index) {
+        ListIndex.Store(index);
+        SelectionMoved(old, index);
+    }
+    if (changed) {
         ItemsChanged();
         Fire(&ListHandlers::ItemCheck, static_cast<int>(index));
     }
     if (!IsAlive()) return;
-    if (ListIndex.Raw() != index) {
-        ListIndex = index;
-    } else {
-        Fire(&CommonHandlers::Click);
-    }
+    Fire(&CommonHandlers::Click);
 }
 
 void ListBox::UserSelect(int32_t index) {

@@ -243,6 +243,9 @@ class ListBox : public ListControl {
     Prop<int32_t> MultiSelect{this, "MultiSelect", 0};
     Prop<int32_t> HorizontalExtent{this, "HorizontalExtent", 0};  // pixels
     Prop<int32_t> Columns{this, "Columns", 0};
+    // The entry with the focus rectangle, -1 for none; it follows ListIndex,
+    // and setting it moves neither the selection nor a tick.
+    Prop<int32_t> CaretIndex{this, "CaretIndex", -1, &ListBox::SetCaretIndex};
 
     bool Selected(int32_t index) const;
     // By code: no Click, no ItemCheck (in a single-select list it moves ListIndex, which clicks).
@@ -256,6 +259,7 @@ class ListBox : public ListControl {
 
   private:
     void SelectionMoved(int32_t from, int32_t to) override;
+    void SetCaretIndex(const int32_t& v);
 };
 
 // ---------------------------------------------------------------- containers

@@ -63,6 +63,12 @@ void DTPicker::SetHour(const int32_t& v) {
     Value = rt::MakeDate(p.year, p.month, p.day, v, p.minute, p.second);
 }
 
+void DTPicker::SetMinute(const int32_t& v) {
+    if (v < 0 || v > 59) RaiseInvalid();
+    const rt::DateParts p = rt::SplitDate(Value.Raw());
+    Value = rt::MakeDate(p.year, p.month, p.day, p.hour, v, p.second);
+}
+
 void DTPicker::SetReadOnly(const int32_t&) { rt::Raise(383, "ui", "'Property' is read-only"); }
 
 std::string DTPicker::DisplayFormat() const {

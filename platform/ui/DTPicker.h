@@ -9,7 +9,7 @@
 //   DTPickers[0].Year = 2025;            // keeps month, day and time
 //
 // Change runs on the person's change and on a set by code that changes the
-// value (Value, Year or Hour), as for a text box; setting the value it holds
+// value (Value, Year, Hour or Minute), as for a text box; setting the value it holds
 // raises nothing. Day and month names are English whatever the locale.
 #pragma once
 
@@ -40,14 +40,14 @@ class DTPicker : public Control {
     // s ss, t tt and 'quoted text' ("HH:mm", "ddd, MMM dd yyyy").
     Prop<std::string> CustomFormat{this, "CustomFormat"};
 
-    // The parts of Value. Year and Hour set a new value that keeps the other
-    // parts (29 February becomes the 28th in a common year); 380 out of range.
-    // The others are read-only (383).
+    // The parts of Value. Year, Hour and Minute set a new value that keeps the
+    // other parts (29 February becomes the 28th in a common year); 380 out of
+    // range. The others are read-only (383).
     Prop<int32_t> Year{this, "Year", 0, &DTPicker::SetYear};
     Prop<int32_t> Month{this, "Month", 0, &DTPicker::SetReadOnly};
     Prop<int32_t> Day{this, "Day", 0, &DTPicker::SetReadOnly};
     Prop<int32_t> Hour{this, "Hour", 0, &DTPicker::SetHour};
-    Prop<int32_t> Minute{this, "Minute", 0, &DTPicker::SetReadOnly};
+    Prop<int32_t> Minute{this, "Minute", 0, &DTPicker::SetMinute};
     Prop<int32_t> Second{this, "Second", 0, &DTPicker::SetReadOnly};
 
     // The picture the value is shown in (CustomFormat, or the named format's).
@@ -66,6 +66,7 @@ class DTPicker : public Control {
     void SetFormat(const int32_t& v);
     void SetYear(const int32_t& v);
     void SetHour(const int32_t& v);
+    void SetMinute(const int32_t& v);
     void SetReadOnly(const int32_t& v);
     // The parts follow the value (no notification of their own).
     void StoreParts(const rt::Date& v);

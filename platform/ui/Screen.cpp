@@ -37,6 +37,8 @@ void ScreenObject::SetColorDepth(int32_t bits) {
     detail::Notify([](Observer& o) { o.ScreenChanged("ColorDepth"); });
 }
 
+int32_t ScreenObject::ScrollArrowWidth() const { return CurrentView().ScrollArrowPixels(); }
+
 void ScreenObject::ResetDefaults() {
     widthPx_ = 1280;
     heightPx_ = 1024;

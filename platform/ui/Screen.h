@@ -23,6 +23,8 @@ class ScreenObject : public PropertyOwner {
     int32_t TwipsPerPixelX() const { return tppX_; }
     int32_t TwipsPerPixelY() const { return tppY_; }
     int32_t ColorDepth() const { return colorDepth_; }
+    // The width in pixels of a horizontal scroll bar's arrow (the view answers it).
+    int32_t ScrollArrowWidth() const;
     // Injection for tests and for the view (which reports the real screen).
     void SetPixels(int32_t width, int32_t height);
     void SetTwipsPerPixel(int32_t x, int32_t y);

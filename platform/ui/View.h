@@ -68,6 +68,10 @@ class View : public Observer {
     virtual bool ProcessWaiting() { return false; }
     // The outermost wait has ended: deliver the input kept.
     virtual void WaitEnded() {}
+    // The width in pixels of a horizontal scroll bar's arrow: the view's style
+    // (headless a fixed width).
+    virtual int32_t ScrollArrowPixels() const { return kHeadlessScrollArrowPixels; }
+    static constexpr int32_t kHeadlessScrollArrowPixels = 16;
 };
 
 // Attaches a view (nullptr: back to headless). The view also gets every notification.

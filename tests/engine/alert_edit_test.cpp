@@ -194,7 +194,7 @@ TEST(AlertEdit, AStoreOfSchemaFourGainsTheAlertTablesWithItsRuleIdsMovedOut) {
         rules->Save();
     }
     // As the schema before the alert tables left it: rule IDs in attrs, no protocols.
-    const int before = 5;
+    const int before = 6;
     enginetest::Exec(
         path,
         "UPDATE alert_rule SET attrs = json_set(attrs, '$.\"ruleIds\"', json((SELECT "

@@ -64,9 +64,9 @@ TEST_F(Changes, DuplicatingAPolicyCopiesItsContent) {
 TEST_F(Changes, PolicyItemsKeepTheirIndexesCurrent) {
     auto policy = app->PolicySection(3)->ItemByName("Draft");
     auto set = policy->GroupDefSets()->Item(1);
-    auto who = set->GroupDefs(gcWho);
+    auto who = set->GroupDefs(gcOnWhat);  // empty in the demo store
     auto a = who->Add("A", 40), b = who->Add("B", 0), c = who->Add("C", 99);
-    EXPECT_EQ(b->Significance(), 50);
+    EXPECT_EQ(b->Significance(), 10);
     EXPECT_EQ((std::vector<int32_t>{a->Index(), b->Index(), c->Index()}), (std::vector<int32_t>{1, 2, 3}));
     c->MoveTo(1);
     EXPECT_EQ((std::vector<int32_t>{c->Index(), a->Index(), b->Index()}), (std::vector<int32_t>{1, 2, 3}));
@@ -78,12 +78,13 @@ TEST_F(Changes, PolicyItemsKeepTheirIndexesCurrent) {
     auto cond = b->Conditions()->NewCondition();
     cond->Description("weekdays");
     auto r1 = cond->AddRequirement();
-    r1->ChangeByTime(9, 0, 1, 800, 0, 1700, 5);
+    r1->ChangeByTime(9, 1, 8, 30, 5, 17, 0);
     auto r2 = cond->AddRequirement();
     r2->ChangeByField(1, 4, "root");
-    EXPECT_EQ(r1->FromTime(), 800);
+    EXPECT_EQ(r1->FromMinute(), 30);
     EXPECT_EQ(r1->ToDay(), 5);
     EXPECT_EQ(r1->FromHour(), 8);
+    EXPECT_EQ(r1->ToHour(), 17);
     EXPECT_EQ(r2->Index(), 2);
     r2->MoveTo(1);
     EXPECT_EQ(r2->Index(), 1);
@@ -93,11 +94,11 @@ TEST_F(Changes, PolicyItemsKeepTheirIndexesCurrent) {
     auto rules = policy->EventRuleSet();
     auto p1 = rules->PolicyRules()->Add();
     auto t1 = rules->AttentionRules()->Add();
-    EXPECT_EQ(p1->Index(), 1);
-    EXPECT_EQ(t1->Index(), 1);
+    EXPECT_EQ(p1->Index(), 4);  // after the demo store's three and two
+    EXPECT_EQ(t1->Index(), 3);
     p1->Field(1, "B");
     EXPECT_EQ(p1->Field(1), "B");
-    EXPECT_EQ(p1->Field(7), "*");
+    EXPECT_EQ(p1->Field(7), "");
     EXPECT_EQ(t1->Parent(), rules->AttentionRules());
 }
 
@@ -106,11 +107,11 @@ TEST_F(Changes, ReferenceErrorsAreRaisedOnePerErrorAndHonourCancel) {
     auto g = set->GroupDefs(gcWho)->Add("Users", 50);
     auto cond = g->Conditions()->NewCondition();
     cond->AddRequirement()->ChangeByInOut(5, "Missing1");
-    cond->AddRequirement()->ChangeByInOut(6, "Users");
+    cond->AddRequirement()->ChangeByInOut(6, "Administrators");
     cond->AddRequirement()->ChangeByInOut(5, "Missing2");
     std::vector<std::string> seen;
     int token = set->ReferenceError.Bind([&](int32_t type, Ptr<clsRequirement> r, bool& cancel) {
-        EXPECT_EQ(type, 1);
+        EXPECT_EQ(type, 2);
         seen.push_back(r->Value());
         (void)cancel;
     });

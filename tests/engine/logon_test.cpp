@@ -162,7 +162,10 @@ TEST_F(Logon, RolesAnswerFromTheUsersRoles) {
 
 TEST_F(Logon, TheEngineRefusesChangesTheRolesDoNotAllow) {
     MakeUser("eve", {"QORMNCON"});
+    MakeUser("walt", {"QORMNCON", "QORADSYS"});
+    root->Users()->ItemByName("walt")->Databases()->Add(root->Databases()->Item("GEM1"));
     auto eve = LogOnAs("eve");
+    auto walt = [&] { return eve->Users()->ItemByName("walt"); };
     struct Case {
         const char* role;
         std::function<void()> change;
@@ -187,6 +190,13 @@ TEST_F(Logon, TheEngineRefusesChangesTheRolesDoNotAllow) {
         {"QORUSRMN", [&] { eve->Users()->Add("mallory", "x", "x"); }},
         {"QORUSRMN", [&] { eve->CurrentUser()->AddRole(eve->Roles()->ItemByName("QORADSYS")); }},
         {"QORUSRMN", [&] { eve->Databases()->Item("GEM1")->GrantAllUsers(); }},
+        {"QORUSRMN", [&] { eve->Databases()->Item("GEM1")->RevokeAllUsers(); }},
+        {"QORUSRMN", [&] { walt()->AddRole(eve->Roles()->ItemByName("QOREDPOL")); }},
+        {"QORUSRMN", [&] { walt()->RemoveRole(eve->Roles()->ItemByName("QORADSYS")); }},
+        {"QORUSRMN", [&] { walt()->ChangePassword("taken-over", "taken-over"); }},
+        {"QORUSRMN", [&] { walt()->Databases()->Add(eve->Databases()->Item("GEM2")); }},
+        {"QORUSRMN", [&] { walt()->Databases()->Remove(eve->Databases()->Item("GEM1")); }},
+        {"QORUSRMN", [&] { eve->Users()->Remove("walt"); }},
         {"QOREXRPT", [&] { eve->VexilData()->Save(); }},
         {"QOREXRPT", [&] { eve->Databases()->Item("GEM1")->MailSettings()->Save(); }},
     };
@@ -205,6 +215,73 @@ TEST_F(Logon, TheEngineRefusesChangesTheRolesDoNotAllow) {
     EXPECT_EQ(root->Databases()->Item("GEM9"), nullptr);
     EXPECT_EQ(root->Users()->ItemByName("mallory"), nullptr);
     EXPECT_EQ(root->PolicySection(3)->ItemByName("Draft")->PolicyType(), pstWork);
+    auto stored = root->Users()->ItemByName("walt");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->RoleNames(), (std::vector<std::string>{"QORMNCON", "QORADSYS"}));
+    EXPECT_EQ(stored->Databases()->Count(), 1);
+    EXPECT_TRUE(stored->Databases()->Contains(root->Databases()->Item("GEM1")));
+    EXPECT_EQ(EngineCodeOf([&] { LogOnAs("walt"); }), 0);
+}
+
+// The root account's password and database access are its own: a user
+// administrator can neither take the account over nor edit its access one
+// database at a time; root himself can, and Grant and Revoke All Users reach it.
+TEST_F(Logon, TheRootAccountsPasswordAndDatabaseAccessAreItsOwn) {
+    MakeUser("frank", {"QORMNCON", "QORUSRMN"});
+    auto frank = LogOnAs("frank");
+    struct Case {
+        const char* change;
+        std::shared_ptr<clsApplication>* by;
+        std::function<void(clsApplication&)> write;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"password by another administrator", &frank,
+         [](clsApplication& app) {
+             app.Users()->ItemByName("qorroot")->ChangePassword("mine-now", "mine-now");
+         },
+         code::UserProtected},
+        {"grant by another administrator", &frank,
+         [&](clsApplication& app) {
+             app.Users()->ItemByName("qorroot")->Databases()->Add(app.Databases()->Item("GEM2"));
+         },
+         code::UserProtected},
+        {"grant by root", &root,
+         [&](clsApplication& app) {
+             app.Users()->ItemByName("qorroot")->Databases()->Add(app.Databases()->Item("GEM2"));
+         },
+         code::UserProtected},
+        {"revoke by another administrator", &frank,
+         [&](clsApplication& app) {
+             app.Users()->ItemByName("qorroot")->Databases()->Remove(app.Databases()->Item("GEM1"));
+         },
+         code::UserProtected},
+    };
+    root->Databases()->Item("GEM1")->GrantAllUsers();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        EXPECT_EQ(EngineCodeOf([&] { c.write(**c.by); }), c.expected);
+    }
+    // Nothing of it reached the server: root logs on with his password, his access is as granted.
+    auto rootHolds = [&](const char* database) {
+        auto again = enginetest::OpenStore(path);
+        EXPECT_EQ(EngineCodeOf([&] { again->Logon("qorroot", rootPassword); }), 0);
+        return again->CurrentUser()->Databases()->Contains(again->Databases()->Item(database));
+    };
+    EXPECT_TRUE(rootHolds("GEM1"));
+    EXPECT_FALSE(rootHolds("GEM2"));
+    // Revoke All Users still reaches the root account.
+    frank->Databases()->Item("GEM1")->RevokeAllUsers();
+    EXPECT_FALSE(rootHolds("GEM1"));
+    // Root changes his own password: the change is stored (and announced with 1905).
+    EXPECT_EQ(EngineCodeOf([&] { root->CurrentUser()->ChangePassword("Root-Own-2", "Root-Own-2"); }),
+              code::RootPasswordChanged);
+    EXPECT_EQ(EngineCodeOf([&] { enginetest::OpenStore(path)->Logon("qorroot", "Root-Own-2"); }), 0);
+    // Another administrator still changes an ordinary user's password.
+    MakeUser("gus", {"QORMNCON"});
+    EXPECT_EQ(EngineCodeOf([&] { frank->Users()->ItemByName("gus")->ChangePassword("pw-new", "pw-new"); }),
+              0);
+    EXPECT_EQ(EngineCodeOf([&] { enginetest::OpenStore(path)->Logon("gus", "pw-new"); }), 0);
 }
 
 TEST_F(Logon, NobodyIsLockedOut) {

@@ -181,7 +181,7 @@ namespace {
 
 // The version the step of the reporting tables starts from; later steps
 // follow it.
-constexpr int kBeforeReportingTables = 4;
+constexpr int kBeforeReportingTables = 5;
 
 // A store as the schema before the reporting tables left it: the settings in
 // the server row's attrs, no expert, mail group or settings table.

@@ -163,6 +163,26 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->GetAgentByID(app->ConsoleAgentID()), nullptr);
               RoleSetRows(app);
           }}},
+        {"viewhiddenrules",
+         {false,
+          [](const App& app) {
+              // The policy editor's hidden-rules test: the first Work policy lists
+              // shown and hidden rules in both lists.
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              auto rules = policy->EventRuleSet();
+              rules->Load();
+              for (auto& list : {rules->PolicyRules(), rules->AttentionRules()}) {
+                  SCOPED_TRACE(list->RuleSetType());
+                  int32_t hidden = 0;
+                  for (auto& r : list->Items()) hidden += r->Hidden() ? 1 : 0;
+                  EXPECT_GE(list->Count(), 2);
+                  EXPECT_GE(hidden, 1);
+                  EXPECT_LT(hidden, list->Count());
+              }
+              EXPECT_TRUE(rules->PolicyRules()->Item(2)->Hidden());
+              EXPECT_EQ(rules->PolicyRules()->Item(1)->Field(1), "Administrators");
+          }}},
         {"scenariobig",
          {false,
           [](const App& app) {
@@ -254,6 +274,13 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->AlertRules()->Item(1)->Severity(), 99);
               EXPECT_GE(app->Users()->Count(), 2);
               EXPECT_GE(app->Roles()->Count(), 8);
+              // The user-management window's lock test: the root account among the users,
+              // the roles in catalogue order.
+              EXPECT_NE(app->Users()->ItemByName("qorroot"), nullptr);
+              std::vector<std::string> roles;
+              for (auto& r : app->Roles()->Items()) roles.push_back(r->Name());
+              EXPECT_EQ(roles, (std::vector<std::string>{"QORMNCON", "QORADSYS", "QORADAUD", "QORDLLOG",
+                                                         "QOREDPOL", "QORDLPOL", "QORUSRMN", "QOREXRPT"}));
               // The Add Machine Wizard's catalogue and network.
               auto audited = app->AuditedMachineTypes();
               EXPECT_NE(std::find(audited.begin(), audited.end(), "Microsoft Windows"), audited.end());
@@ -577,6 +604,19 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_FALSE(actions[8]->Executed());
               actions[0]->Execute();
               EXPECT_TRUE(actions[0]->Executed());
+          }}},
+        {"adduser",
+         {false,
+          [](const App& app) {
+              // The add-user test: played as root, who may add users; its new user is not there yet.
+              EXPECT_EQ(app->CurrentUser()->Name(), "qorroot");
+              EXPECT_TRUE(app->CurrentUser()->HasRole("QORUSRMN"));
+              EXPECT_EQ(app->Users()->ItemByName("qortestuser"), nullptr);
+              int gem = 0;
+              for (auto& db : app->Databases()->Items())
+                  if (db->DatabaseType() == dbtGem) ++gem;
+              EXPECT_GE(gem, 1);
+              EXPECT_FALSE(Setting(app, "adduser.password").empty());
           }}},
         {"allroles",
          {false,

@@ -273,6 +273,44 @@ TEST(StorePath, WithAControlCharacterIsRefusedBeforeAnythingIsMade) {
 
 // ---------------------------------------------------------------- the earlier layout
 
+// The version the step of the rules' field columns starts from.
+constexpr int kBeforeRuleFieldColumns = 4;
+
+// As the schema before the rules' fields got columns left the rules and the
+// requirements: the fields in the attributes, the time parts named date, day
+// and time, the group reference a column of its own (here, of the Who requirements).
+static void RulesAndRequirementsAsBefore(const std::string& path) {
+    enginetest::Exec(path, R"sql(
+CREATE TABLE new_requirement AS SELECT * FROM requirement;
+DROP TABLE requirement;
+CREATE TABLE requirement(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  condition_id INTEGER NOT NULL REFERENCES condition(id),
+  seq INTEGER NOT NULL,
+  type INTEGER, field INTEGER, value TEXT, field_name TEXT, group_ref TEXT,
+  from_date INTEGER, from_day INTEGER, from_time INTEGER,
+  to_date INTEGER, to_day INTEGER, to_time INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX requirement_condition ON requirement(condition_id, seq);
+INSERT INTO requirement SELECT id, condition_id, seq, type, field, value,
+  CASE WHEN field = 4 THEN NULL ELSE field_name END, CASE WHEN field = 4 THEN 'Admins' END,
+  from_day, from_hour, from_minute, to_day, to_minute, to_hour, attrs FROM new_requirement;
+DROP TABLE new_requirement;
+CREATE TABLE new_rule AS SELECT * FROM event_rule;
+DROP TABLE event_rule;
+CREATE TABLE event_rule(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  policy_id INTEGER NOT NULL REFERENCES policy(id),
+  seq INTEGER NOT NULL,
+  list INTEGER, hidden INTEGER, rule_id TEXT, description TEXT, severity INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX event_rule_policy ON event_rule(policy_id, seq);
+INSERT INTO event_rule SELECT id, policy_id, seq, list, hidden, rule_id, description, severity,
+  json_set(attrs, '$.fields', json_array(field1, field2, field3, field4, field5, field6, field7)) FROM new_rule;
+DROP TABLE new_rule;
+)sql");
+}
+
 TEST(Migration, AStoreOfTheEarlierLayoutKeepsEveryObject) {
     enginetest::TempDir dir;
     std::string path = LandedStore(dir.path());
@@ -291,8 +329,13 @@ TEST(Migration, AStoreOfTheEarlierLayoutKeepsEveryObject) {
             f.push_back(line.substr(at, bar - at));
         }
         size_t data = line.find('{');
-        old[std::stoll(f[0])] = {f[1], std::stoll(f[2]), std::stoll(f[3]),
-                                 nlohmann::json::parse(line.substr(data))};
+        auto parsed = nlohmann::json::parse(line.substr(data));
+        // An event rule's seven fields are field1 .. field7 now.
+        if (f[1] == "eventrule" && parsed.contains("fields")) {
+            for (size_t i = 0; i < 7; ++i) parsed["field" + std::to_string(i + 1)] = parsed["fields"][i];
+            parsed.erase("fields");
+        }
+        old[std::stoll(f[0])] = {f[1], std::stoll(f[2]), std::stoll(f[3]), parsed};
     }
     ASSERT_GT(old.size(), 50u);
     std::string settings = enginetest::Query(path, "SELECT * FROM settings ORDER BY key");
@@ -385,6 +428,7 @@ TEST(Migration, AStoreOfSchemaOneNamesEventSourcesByTheirAuditedMachine) {
         "CREATE UNIQUE INDEX event_source_platform ON event_source(machine_id, platform COLLATE NOCASE);"
         "DROP TABLE logon_failure;"
         "PRAGMA user_version=1;");
+    RulesAndRequirementsAsBefore(path);
     {
         auto app = enginetest::LogOnRoot(path);
         auto server = app->GetAgentByName(app->ServerName());
@@ -420,6 +464,7 @@ TEST(Migration, AStoreOfSchemaThreeKeepsItsListsInOrderAndGrowsThemAtTheEnd) {
     enginetest::Exec(path,
                      "DROP INDEX database_source_order; DROP INDEX user_role_order; "
                      "DROP INDEX user_database_order; PRAGMA user_version=3");
+    RulesAndRequirementsAsBefore(path);
     const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
     auto app = enginetest::LogOnRoot(path);
     EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
@@ -447,6 +492,7 @@ TEST(Migration, AStoreOfTheFirstSchemaIsUpgradedOnceToTheSchemaANewStoreHas) {
     root.reset();
     // As the first schema left it: without the table of refused logons.
     enginetest::Exec(path, "DROP TABLE logon_failure; PRAGMA user_version=1");
+    RulesAndRequirementsAsBefore(path);
     const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
     const std::string journal = enginetest::Query(path, "SELECT * FROM journal ORDER BY seq");
 
@@ -460,6 +506,49 @@ TEST(Migration, AStoreOfTheFirstSchemaIsUpgradedOnceToTheSchemaANewStoreHas) {
     EXPECT_EQ(enginetest::Query(path, "SELECT * FROM journal ORDER BY seq"), journal);
     app->Logon("qorroot", enginetest::InitialPassword(path));
     EXPECT_EQ(app->Settings()->LogonTimeout(), 228);
+}
+
+TEST(Migration, AStoreOfTheSchemaBeforeKeepsRuleFieldsRequirementTimesAndGroupReferences) {
+    enginetest::TempDir dir;
+    const std::string fresh = dir.path() + "/fresh.db", path = dir.path() + "/server.db";
+    enginetest::LogOnRoot(fresh);
+    enginetest::LogOnRoot(path).reset();
+    RulesAndRequirementsAsBefore(path);
+    enginetest::Exec(path, "PRAGMA user_version=" + std::to_string(kBeforeRuleFieldColumns));
+    const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
+
+    auto app = enginetest::LogOnRoot(path);
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
+              std::to_string(detail::sqlite::kSchemaVersion) + "\n");
+    EXPECT_EQ(enginetest::Query(path, schema), enginetest::Query(fresh, schema));
+    EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM event_rule WHERE json_type(attrs, '$.fields')"),
+              "0\n");
+    auto draft = app->PolicySection(pstWork)->ItemByName("Draft");
+    auto set = draft->GroupDefSets()->Item(1);
+    auto when = set->GroupDefs(gcWhen)->ItemByIndex(1)->Conditions()->Item(1)->Item(1);
+    EXPECT_EQ(when->RequirementType(), 9);
+    EXPECT_EQ((std::vector<int32_t>{when->FromDay(), when->FromHour(), when->FromMinute(), when->ToDay(),
+                                    when->ToHour(), when->ToMinute()}),
+              (std::vector<int32_t>{1, 8, 0, 5, 17, 30}));
+    auto who = set->GroupDefs(gcWho)->ItemByIndex(1)->Conditions()->Item(1)->Item(1);
+    EXPECT_EQ(who->FieldName(), "Admins");
+    EXPECT_EQ(who->Value(), "Administrator");
+    auto rule = draft->EventRuleSet()->PolicyRules()->Item(1);
+    std::vector<std::string> fields;
+    for (int32_t i = 1; i <= 7; ++i) fields.push_back(rule->Field(i));
+    EXPECT_EQ(fields, (std::vector<std::string>{"Administrators", "Failures", "*", "Finance servers", "*",
+                                                "*", "*"}));
+    EXPECT_TRUE(draft->EventRuleSet()->PolicyRules()->Item(2)->Hidden());
+    // The moved fields are written where they now live.
+    rule->Field(3, "Office hours");
+    EXPECT_EQ(enginetest::LogOnRoot(path)
+                  ->PolicySection(pstWork)
+                  ->ItemByName("Draft")
+                  ->EventRuleSet()
+                  ->PolicyRules()
+                  ->Item(1)
+                  ->Field(3),
+              "Office hours");
 }
 
 // ---------------------------------------------------------------- files

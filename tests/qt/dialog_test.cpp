@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 
@@ -375,6 +377,29 @@ TEST_F(DialogTest, ListBoxEntriesAndPicks) {
     f.lstTicks->SetSelected(0, true);  // by code: a tick, no ItemCheck
     EXPECT_EQ(ticks->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(f.checked, std::vector<int>{1});
+
+    // The caret: the widget's current entry goes, the ticks stay.
+    f.lstTicks->ListIndex = 1;
+    EXPECT_EQ(ticks->currentRow(), 1);
+    f.lstTicks->CaretIndex = -1;
+    EXPECT_EQ(ticks->currentRow(), -1);
+    EXPECT_EQ(ticks->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(ticks->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(f.lstTicks->ListIndex(), 1);
+    f.lstTicks->AddItem("gamma");  // a change of the entries keeps it hidden
+    EXPECT_EQ(ticks->currentRow(), -1);
+
+    // The horizontal extent: scrolling across that many pixels, none when it fits.
+    const int view = ticks->viewport()->width();
+    f.lstTicks->HorizontalExtent = view + 300;
+    Pump();
+    EXPECT_EQ(ticks->horizontalScrollBar()->maximum(), 300);
+    f.lstTicks->HorizontalExtent = view / 2;
+    Pump();
+    EXPECT_EQ(ticks->horizontalScrollBar()->maximum(), 0);
+    // The view answers its style's scroll bar arrow.
+    EXPECT_EQ(ui::Screen().ScrollArrowWidth(),
+              QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     frmList::releaseInstance();
 }
 

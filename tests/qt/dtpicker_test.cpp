@@ -74,6 +74,9 @@ TEST_F(DTPickerViewTest, ShowsTheModelsValueInItsFormat) {
     Pump();
     EXPECT_EQ(date->text(), "Thu, Mar 05 2026");
     EXPECT_EQ(time->text(), "17:30");
+    f.DTPickers[0].Minute = 5;
+    Pump();
+    EXPECT_EQ(time->text(), "17:05");
     f.DTPickers[1].CustomFormat = "dddd dd MMMM yyyy";
     Pump();
     EXPECT_EQ(date->text(), "Thursday 05 March 2026");

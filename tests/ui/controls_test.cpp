@@ -308,6 +308,39 @@ TEST_F(ControlsTest, CheckListTickByUserRaisesItemCheck) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"Lists_ItemCheck1", "Lists_Click0"}));
 }
 
+// The focus caret follows the current entry; set by code it moves neither the
+// current entry nor a tick. A person's tick makes the entry current first, so
+// that ItemCheck may hide the caret.
+TEST_F(ControlsTest, TheCaretFollowsTheCurrentEntryAndMovesNothingElse) {
+    f->Show();
+    auto& l = f->Lists[0];
+    EXPECT_EQ(l.CaretIndex(), -1);
+    l.ListIndex = 1;
+    EXPECT_EQ(l.CaretIndex(), 1);
+    gLog.clear();
+    l.CaretIndex = -1;
+    EXPECT_EQ(l.ListIndex(), 1);
+    EXPECT_FALSE(l.Selected(0));
+    EXPECT_FALSE(l.Selected(1));
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_THROW(l.CaretIndex = 2, rt::Error);
+    EXPECT_THROW(l.CaretIndex = -2, rt::Error);
+    int32_t seen = -2;
+    f->Lists.on.ItemCheck = [&](int, int) {
+        seen = l.ListIndex();
+        l.CaretIndex = -1;
+    };
+    l.UserCheck(0, true);
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(l.ListIndex(), 0);
+    EXPECT_EQ(l.CaretIndex(), -1);
+    EXPECT_TRUE(l.Selected(0));
+    l.Clear();
+    EXPECT_EQ(l.CaretIndex(), -1);
+    // Headless, a scroll bar's arrow has a fixed width.
+    EXPECT_EQ(ui::Screen().ScrollArrowWidth(), ui::View::kHeadlessScrollArrowPixels);
+}
+
 TEST_F(ControlsTest, ListsKeepDataAndSortedOrder) {
     auto& l = f->Lists[0];
     l.Clear();

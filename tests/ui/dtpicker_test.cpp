@@ -105,32 +105,37 @@ TEST_F(DTPickerTest, PartsFollowTheValue) {
     EXPECT_EQ(p.Second(), 58);
 }
 
-TEST_F(DTPickerTest, YearAndHourSetKeepTheRest) {
+TEST_F(DTPickerTest, YearHourAndMinuteSetKeepTheRest) {
+    enum Part { Year, Hour, Minute };
     struct Case {
         const char* name;
         rt::Date start;
-        bool year;  // else Hour
+        Part part;
         int32_t value;
         rt::Date expected;
     };
     const Case cases[] = {
-        {"year", rt::MakeDate(2019, 7, 14, 9, 30, 15), true, 2025, rt::MakeDate(2025, 7, 14, 9, 30, 15)},
-        {"29 February into a common year", rt::MakeDate(2024, 2, 29, 6, 0), true, 2025,
+        {"year", rt::MakeDate(2019, 7, 14, 9, 30, 15), Year, 2025, rt::MakeDate(2025, 7, 14, 9, 30, 15)},
+        {"29 February into a common year", rt::MakeDate(2024, 2, 29, 6, 0), Year, 2025,
          rt::MakeDate(2025, 2, 28, 6, 0)},
-        {"29 February into a leap year", rt::MakeDate(2024, 2, 29, 6, 0), true, 2028,
+        {"29 February into a leap year", rt::MakeDate(2024, 2, 29, 6, 0), Year, 2028,
          rt::MakeDate(2028, 2, 29, 6, 0)},
-        {"a date before 1900 keeps its time", rt::MakeDate(1899, 12, 29, 6, 0), true, 1850,
+        {"a date before 1900 keeps its time", rt::MakeDate(1899, 12, 29, 6, 0), Year, 1850,
          rt::MakeDate(1850, 12, 29, 6, 0)},
-        {"hour", rt::MakeDate(2025, 6, 3, 14, 35, 20), false, 0, rt::MakeDate(2025, 6, 3, 0, 35, 20)},
-        {"hour 23", rt::MakeDate(2025, 6, 3, 1, 5), false, 23, rt::MakeDate(2025, 6, 3, 23, 5)},
+        {"hour", rt::MakeDate(2025, 6, 3, 14, 35, 20), Hour, 0, rt::MakeDate(2025, 6, 3, 0, 35, 20)},
+        {"hour 23", rt::MakeDate(2025, 6, 3, 1, 5), Hour, 23, rt::MakeDate(2025, 6, 3, 23, 5)},
+        {"minute", rt::MakeDate(2025, 6, 3, 14, 35, 20), Minute, 0, rt::MakeDate(2025, 6, 3, 14, 0, 20)},
+        {"minute 59", rt::MakeDate(2024, 2, 29, 23, 5), Minute, 59, rt::MakeDate(2024, 2, 29, 23, 59)},
     };
     for (const auto& c : cases) {
         auto& p = f->DTPickers[1];
         p.Value = c.start;
-        if (c.year) {
+        if (c.part == Year) {
             p.Year = c.value;
-        } else {
+        } else if (c.part == Hour) {
             p.Hour = c.value;
+        } else {
+            p.Minute = c.value;
         }
         EXPECT_EQ(p.Value(), c.expected) << c.name;
     }
@@ -152,7 +157,9 @@ TEST_F(DTPickerTest, OutOfRangeAndReadOnlyRaise) {
     EXPECT_EQ(number([&] { p.Year = 10000; }), 380);
     EXPECT_EQ(number([&] { p.Value = rt::Date{3000000.0}; }), 380);
     EXPECT_EQ(number([&] { p.Format = 4; }), 380);
-    EXPECT_EQ(number([&] { p.Minute = 5; }), 383);
+    EXPECT_EQ(number([&] { p.Minute = 60; }), 380);
+    EXPECT_EQ(number([&] { p.Minute = -1; }), 380);
+    EXPECT_EQ(number([&] { p.Second = 5; }), 383);
     EXPECT_EQ(number([&] { p.Month = 5; }), 383);
     EXPECT_EQ(p.Value(), before);
     EXPECT_TRUE(gLog.empty());
@@ -171,6 +178,8 @@ TEST_F(DTPickerTest, ChangeRunsWhenTheValueChanges) {
         {"the value it holds", [](ui::DTPicker& p) { p.Value = rt::MakeDate(2025, 6, 3); }, {}},
         {"Hour that changes", [](ui::DTPicker& p) { p.Hour = 19; }, {"Change0 19:00"}},
         {"Hour it has", [](ui::DTPicker& p) { p.Hour = 0; }, {}},
+        {"Minute that changes", [](ui::DTPicker& p) { p.Minute = 45; }, {"Change0 00:45"}},
+        {"Minute it has", [](ui::DTPicker& p) { p.Minute = 0; }, {}},
         {"Year that changes", [](ui::DTPicker& p) { p.Year = 2030; }, {"Change0 00:00"}},
         {"the person's change",
          [](ui::DTPicker& p) { p.UserSetValue(rt::MakeDate(2025, 6, 3, 20, 0)); },

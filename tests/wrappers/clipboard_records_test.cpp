@@ -62,7 +62,7 @@ class RecordsTest : public ::testing::Test {
         c->Description(kAwkward);
         for (int32_t type : {1, 2, 3, 4, 10, 11}) {
             auto r = c->AddRequirement();
-            r->GroupRef("ref " + kAwkward);
+            r->FieldName("ref " + kAwkward);
             r->ChangeByField(type, type % 12, "value " + std::to_string(type) + kAwkward);
         }
         for (int32_t type : {5, 6}) c->AddRequirement()->ChangeByInOut(type, "in/out " + kAwkward);
@@ -161,8 +161,9 @@ TEST_F(RecordsTest, GroupDefinitionSetLocations) {
 }
 
 TEST_F(RecordsTest, GroupConditionAndRequirementLocations) {
-    // A name with " (" of its own, quotes and backslashes.
-    auto group = set->GroupDefs(gcWhat)->Add(R"(Ops (night) "x\y")", 42);
+    // A name with blanks and every sign the name rule allows (quotes and
+    // backslashes are the condition descriptions').
+    auto group = set->GroupDefs(gcWhat)->Add("Ops night -_$# 2", 42);
     FullCondition(group);
     auto condition = FullCondition(group);
     auto requirement = condition->Item(9);
@@ -173,7 +174,7 @@ TEST_F(RecordsTest, GroupConditionAndRequirementLocations) {
     out.AddConditionLocation(*condition);
     out.AddRequirementLocation(*requirement);
     EXPECT_EQ(out.Str().substr(0, 2), "2:");
-    EXPECT_NE(out.Str().find(R"x("Ops (night) \"x\\y\" (42)")x"), std::string::npos) << out.Str();
+    EXPECT_NE(out.Str().find(R"x("Ops night -_$# 2 (42)")x"), std::string::npos) << out.Str();
 
     clsMyClipboardStr in(app);
     in.Str(out.Str());
@@ -256,7 +257,7 @@ TEST_F(RecordsTest, ContentsRoundTripIntoOtherObjects) {
     auto requirement = condition->AddRequirement();
     ASSERT_TRUE(in.GetRequirement(*requirement));
     EXPECT_EQ(rec::FromEngine(requirement), rec::FromEngine(group->Conditions()->Item(1)->Item(11)));
-    EXPECT_EQ(requirement->ToTime(), 1730);
+    EXPECT_EQ(requirement->ToHour(), 1730);
 
     auto otherRule = draft->EventRuleSet()->PolicyRules()->Add();
     ASSERT_TRUE(in.GetEventRule(*otherRule));

@@ -1,6 +1,7 @@
 // The demo data set of a new store: a few machine groups, machines with and
 // without a system agent, event sources of the three kinds, GEM databases in
-// several states, the Real-time Database, committed and work policies.
+// several states, the Real-time Database, committed and work policies, and two
+// users beside the root account, without a password until one is set.
 #include "engine/detail/Loader.h"
 
 namespace vrdeng50::detail {
@@ -10,7 +11,9 @@ const char* kDemo = R"json(
 {
   "server": {"name": "VORLANE01", "consoleAgentId": "12.1.2", "defaultDatabasePath": "databases"},
   "settings": {"ClassicMode": false, "AutomaticUpdateInterval": 5, "LogonTimeout": 60, "KeepSessionFiles": 5},
-  "users": [{"name": "qorroot", "roles": "*"}],
+  "users": [{"name": "qorroot", "roles": "*"},
+            {"name": "qoraudit", "roles": ["QORMNCON", "QORADAUD"], "databases": ["GEM1"]},
+            {"name": "qorpolicy", "roles": ["QORMNCON", "QOREDPOL", "QORDLPOL"], "databases": ["GEM1"]}],
   "ostypes": [
     {"id": "29.1.13", "name": "Microsoft Windows", "browsable": true,
      "audited": true, "autoInstall": true, "popChoices": 15, "actuatorTypes": ["Microsoft Windows"],
@@ -82,7 +85,30 @@ const char* kDemo = R"json(
                       "fields": ["Administrators", "*", "*", "*", "*", "*", "*"]}]},
     {"name": "Draft", "section": 3,
      "platforms": [{"name": "nt", "sets": [{"name": "Windows"}]}],
-     "sets": [{"name": "Default"}]}],
+     "sets": [{"name": "Default", "groups": [
+       {"category": 1, "name": "Administrators", "significance": 80,
+        "conditions": [{"description": "", "requirements": [{"type": 1, "field": 4, "value": "Administrator"}]}]},
+       {"category": 2, "name": "Failures", "significance": 50,
+        "conditions": [{"description": "", "requirements": [{"type": 1, "field": 7, "value": "Failure"}]}]},
+       {"category": 3, "name": "Office hours", "significance": 40,
+        "conditions": [{"description": "", "requirements": [
+          {"type": 9, "fromDay": 1, "fromHour": 8, "fromMinute": 0, "toDay": 5, "toHour": 17, "toMinute": 30}]}]},
+       {"category": 4, "name": "Finance machines", "significance": 60,
+        "conditions": [{"description": "", "requirements": [{"type": 4, "field": 8, "value": "FIN"}]}]},
+       {"category": 4, "name": "Finance servers", "significance": 70,
+        "conditions": [{"description": "", "requirements": [{"type": 5, "field": 0, "value": "Finance machines"}]}]}]}],
+     "policyRules": [
+       {"ruleId": "P1", "description": "Administrator failures on finance servers", "severity": 50,
+        "fields": ["Administrators", "Failures", "*", "Finance servers", "*", "*", "*"]},
+       {"ruleId": "P2", "description": "Failures in office hours", "severity": 40, "hidden": true,
+        "fields": ["*", "Failures", "Office hours", "*", "*", "*", "*"]},
+       {"ruleId": "P3", "description": "Any administrator activity", "severity": 30,
+        "fields": ["Administrators", "*", "*", "*", "*", "*", "*"]}],
+     "attentionRules": [
+       {"ruleId": "A1", "description": "Failures on finance machines", "severity": 70,
+        "fields": ["*", "Failures", "*", "Finance machines", "*", "*", "*"]},
+       {"ruleId": "A2", "description": "Administrators out of office hours", "severity": 60, "hidden": true,
+        "fields": ["Administrators", "*", "*", "*", "*", "*", "*"]}]}],
   "alertRules": [{"protocol": 0, "recipient": "security@localhost", "severity": 50, "ruleIds": ["R1"]}],
   "alertProtocols": [{"code": 0, "host": "localhost", "fromAddress": "vorlane@localhost",
                       "replyToAddress": "vorlane@localhost",

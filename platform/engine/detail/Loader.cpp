@@ -204,6 +204,7 @@ struct Loader {
     void Rules(const EntityPtr& policy, const json& list, int type) {
         for (auto& r : list) {
             json data = r;
+            SpreadRuleFields(data);
             data["list"] = type;
             Make(c, "eventrule", policy->id, data, Owner("event rule", r));
         }

@@ -175,13 +175,13 @@ CREATE TABLE condition(
   attrs TEXT NOT NULL DEFAULT '{}');
 CREATE INDEX condition_group_def ON condition(group_def_id, seq);
 
+-- Columns in the order the step from schema 4 leaves them, as for event_rule.
 CREATE TABLE requirement(
   id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
   condition_id INTEGER NOT NULL REFERENCES condition(id),
   seq INTEGER NOT NULL,
-  type INTEGER, field INTEGER, value TEXT, field_name TEXT, group_ref TEXT,
-  from_date INTEGER, from_day INTEGER, from_time INTEGER,
-  to_date INTEGER, to_day INTEGER, to_time INTEGER,
+  type INTEGER, field INTEGER, value TEXT, field_name TEXT, from_day INTEGER, from_hour INTEGER, from_minute INTEGER,
+  to_day INTEGER, to_minute INTEGER, to_hour INTEGER,
   attrs TEXT NOT NULL DEFAULT '{}');
 CREATE INDEX requirement_condition ON requirement(condition_id, seq);
 
@@ -190,7 +190,7 @@ CREATE TABLE event_rule(
   policy_id INTEGER NOT NULL REFERENCES policy(id),
   seq INTEGER NOT NULL,
   list INTEGER, hidden INTEGER, rule_id TEXT, description TEXT, severity INTEGER,
-  attrs TEXT NOT NULL DEFAULT '{}');
+  attrs TEXT NOT NULL DEFAULT '{}', field1 TEXT, field2 TEXT, field3 TEXT, field4 TEXT, field5 TEXT, field6 TEXT, field7 TEXT);
 CREATE INDEX event_rule_policy ON event_rule(policy_id, seq);
 
 CREATE TABLE alert_rule(
@@ -414,13 +414,12 @@ std::vector<TableDef> MakeTables() {
           {"field", "field", I},
           {"value", "value", T},
           {"fieldName", "field_name", T},
-          {"groupRef", "group_ref", T},
-          {"fromDate", "from_date", I},
           {"fromDay", "from_day", I},
-          {"fromTime", "from_time", I},
-          {"toDate", "to_date", I},
+          {"fromHour", "from_hour", I},
+          {"fromMinute", "from_minute", I},
           {"toDay", "to_day", I},
-          {"toTime", "to_time", I}},
+          {"toHour", "to_hour", I},
+          {"toMinute", "to_minute", I}},
          {},
          {},
          nullptr},
@@ -431,7 +430,14 @@ std::vector<TableDef> MakeTables() {
           {"hidden", "hidden", B},
           {"ruleId", "rule_id", T},
           {"description", "description", T},
-          {"severity", "severity", I}},
+          {"severity", "severity", I},
+          {"field1", "field1", T},
+          {"field2", "field2", T},
+          {"field3", "field3", T},
+          {"field4", "field4", T},
+          {"field5", "field5", T},
+          {"field6", "field6", T},
+          {"field7", "field7", T}},
          {},
          {},
          nullptr},
@@ -544,6 +550,37 @@ CREATE INDEX IF NOT EXISTS user_role_order ON user_role(user_id, seq);
 CREATE INDEX IF NOT EXISTS user_database_order ON user_database(user_id, seq);
 )sql";
         case 4:
+            // An event rule's seven fields leave the attributes for columns of their
+            // own; a requirement's time parts are named by position (day, hour and
+            // minute of start and end) and its group reference is its field name.
+            return R"sql(
+ALTER TABLE event_rule ADD COLUMN field1 TEXT;
+ALTER TABLE event_rule ADD COLUMN field2 TEXT;
+ALTER TABLE event_rule ADD COLUMN field3 TEXT;
+ALTER TABLE event_rule ADD COLUMN field4 TEXT;
+ALTER TABLE event_rule ADD COLUMN field5 TEXT;
+ALTER TABLE event_rule ADD COLUMN field6 TEXT;
+ALTER TABLE event_rule ADD COLUMN field7 TEXT;
+UPDATE event_rule SET
+  field1 = CASE WHEN json_type(attrs, '$.fields[0]') = 'text' THEN json_extract(attrs, '$.fields[0]') ELSE '' END,
+  field2 = CASE WHEN json_type(attrs, '$.fields[1]') = 'text' THEN json_extract(attrs, '$.fields[1]') ELSE '' END,
+  field3 = CASE WHEN json_type(attrs, '$.fields[2]') = 'text' THEN json_extract(attrs, '$.fields[2]') ELSE '' END,
+  field4 = CASE WHEN json_type(attrs, '$.fields[3]') = 'text' THEN json_extract(attrs, '$.fields[3]') ELSE '' END,
+  field5 = CASE WHEN json_type(attrs, '$.fields[4]') = 'text' THEN json_extract(attrs, '$.fields[4]') ELSE '' END,
+  field6 = CASE WHEN json_type(attrs, '$.fields[5]') = 'text' THEN json_extract(attrs, '$.fields[5]') ELSE '' END,
+  field7 = CASE WHEN json_type(attrs, '$.fields[6]') = 'text' THEN json_extract(attrs, '$.fields[6]') ELSE '' END,
+  attrs = json_remove(attrs, '$.fields');
+ALTER TABLE requirement RENAME COLUMN from_day TO from_hour;
+ALTER TABLE requirement RENAME COLUMN from_date TO from_day;
+ALTER TABLE requirement RENAME COLUMN from_time TO from_minute;
+ALTER TABLE requirement RENAME COLUMN to_day TO to_minute;
+ALTER TABLE requirement RENAME COLUMN to_date TO to_day;
+ALTER TABLE requirement RENAME COLUMN to_time TO to_hour;
+UPDATE requirement SET field_name = group_ref
+  WHERE ifnull(field_name, '') = '' AND ifnull(group_ref, '') <> '';
+ALTER TABLE requirement DROP COLUMN group_ref;
+)sql";
+        case 5:
             // Experts, mail groups and the reporting settings get tables of their
             // own; the settings leave the server row's attrs (the password stays sealed).
             return R"sql(
@@ -612,7 +649,7 @@ INSERT INTO reporting_settings(id, server_id, seq, mail_host, mail_from, reply_t
 UPDATE server SET attrs = json_remove(attrs, '$.vexil') WHERE id IN (SELECT server_id FROM landed_vexil);
 DROP TABLE landed_vexil;
 )sql";
-        case 5:
+        case 6:
             // Alert rule IDs as rows (those in attrs that are texts without
             // control characters, each once), and the protocols Email, SNMP
             // and Custom with their defaults (Email's table: 99, 1).

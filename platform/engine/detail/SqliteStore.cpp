@@ -18,6 +18,7 @@
 #include "engine/Base.h"
 #include "engine/detail/SqliteSchema.h"
 #include "engine/detail/Store.h"
+#include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
 #include "rt/Printable.h"
 
@@ -651,6 +652,9 @@ void SqliteStore::Migrate() {
                                 : json::parse(text, nullptr, false);
                 if (data.is_discarded() || !data.is_object())
                     Refuse(path_, "holds object " + std::to_string(e.id) + " with damaged data");
+                // Event rules and requirements as the present model names their fields.
+                if (e.kind == "eventrule") SpreadRuleFields(data);
+                if (e.kind == "requirement") RenameRequirementFields(data);
                 e.data = Props::FromJson(data);
                 ids.insert(e.id);
                 all.push_back(std::move(e));

@@ -242,3 +242,47 @@ bool ReadFileBeneath(const std::string& root, const std::string& path, size_t ma
 }
 
 }  // namespace vrdeng50::detail
+
+namespace vrdeng50::detail {
+
+const char* RuleFieldKey(int32_t index) {
+    static const char* const keys[] = {"field1", "field2", "field3", "field4", "field5", "field6", "field7"};
+    return index >= 1 && index <= 7 ? keys[index - 1] : "";
+}
+
+void SpreadRuleFields(json& rule) {
+    if (!rule.is_object()) return;
+    auto it = rule.find("fields");
+    if (it == rule.end()) return;
+    const json list = *it;
+    rule.erase(it);
+    if (!list.is_array()) {
+        rule["fields"] = list;  // left for the type check to name
+        return;
+    }
+    for (int32_t i = 1; i <= 7; ++i) {
+        const char* key = RuleFieldKey(i);
+        if (rule.contains(key)) continue;
+        size_t at = static_cast<size_t>(i - 1);
+        rule[key] = at < list.size() ? list[at] : json("");
+    }
+}
+
+void RenameRequirementFields(json& requirement) {
+    if (!requirement.is_object()) return;
+    json renamed = requirement;
+    for (const char* key : {"fromDate", "fromDay", "fromTime", "toDate", "toTime", "toDay", "groupRef"})
+        renamed.erase(key);
+    const std::pair<const char*, const char*> byPosition[] = {
+        {"fromDate", "fromDay"}, {"fromDay", "fromHour"}, {"fromTime", "fromMinute"},
+        {"toDate", "toDay"},     {"toTime", "toHour"},    {"toDay", "toMinute"}};
+    for (auto& [from, to] : byPosition)
+        if (requirement.contains(from)) renamed[to] = requirement[from];
+    auto ref = requirement.find("groupRef");
+    if (ref != requirement.end() && ref->is_string() && !ref->get<std::string>().empty() &&
+        renamed.value("fieldName", json("")) == json(""))
+        renamed["fieldName"] = *ref;
+    requirement = std::move(renamed);
+}
+
+}  // namespace vrdeng50::detail

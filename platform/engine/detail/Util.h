@@ -46,4 +46,13 @@ bool HasBidiOrC1Controls(const std::string& s);
 bool ReadFileBeneath(const std::string& root, const std::string& path, size_t maxSize, std::string& text,
                      std::string& why);
 
+// The data key of an event rule's field 1 to 7 ("field1" .. "field7").
+const char* RuleFieldKey(int32_t index);
+// A rule given with its seven fields as one list ("fields", scenario files and
+// the earlier store layout) takes them as field1 .. field7; a missing field is empty.
+void SpreadRuleFields(json& rule);
+// A requirement of the earlier model: the group reference joins the field
+// name, the time parts take their names by position.
+void RenameRequirementFields(json& requirement);
+
 }  // namespace vrdeng50::detail

@@ -1,0 +1,262 @@
+// clsGroupDefSets.Import: a group definition set file ("vorlane.groupdefset/1",
+// JSON) read as data. Only a regular file of bounded size is read; every
+// name, category, type, day and time is checked against the model's rules
+// before anything is written, and the set with its groups is created in one
+// transaction. Nothing of the file is taken for a path or a command.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Policy.h"
+#include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
+#include "rt/JsonDepth.h"
+
+namespace vrdeng50 {
+
+namespace {
+
+using detail::EntityPtr;
+using detail::json;
+
+constexpr const char* kFormat = "vorlane.groupdefset/1";
+constexpr size_t kMaxFileSize = 1024 * 1024;
+// The set, its groups, conditions and requirements: seven levels.
+constexpr int kMaxDepth = 8;
+constexpr size_t kMaxObjects = 20000;
+
+// Set and group names: letters a to z, digits, "-", "_", "$", "#" and the blank.
+bool ValidName(const std::string& n) {
+    if (n.empty() || n.size() > 64) return false;
+    for (unsigned char c : n) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!(letter || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '$' || c == '#' || c == ' '))
+            return false;
+    }
+    return true;
+}
+
+bool ReservedGroupName(const std::string& n) {
+    for (const char* r :
+         {"OTHER SOURCES", "OTHER PLATFORMS", "OTHER OBJECTS", "OTHER PERIODS", "OTHER EVENTS"})
+        if (detail::IEquals(n, r)) return true;
+    return false;
+}
+
+void RequireWorkPolicy(detail::Session& s, const EntityPtr& owner) {
+    s.RequireRole("QOREDPOL");
+    if (!owner || !owner->exists)
+        RaiseEngine(code::ObjectRemoved, {owner ? owner->data.value("name", "") : ""});
+    EntityPtr p = owner;
+    while (p && p->kind != "policy") p = s.server().Get(p->parent);
+    if (!p) RaiseEngine(code::NotFound, {"policy"});
+    if (p->data.value("section", 3) != pstWork || p->data.value("readOnly", false))
+        RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
+}
+
+// The run-time's file errors: 53 no such file, 76 no such folder, 75 no regular
+// file or not readable. Their description is the run-time's own, without
+// parameters: the console puts it into a message of its own.
+[[noreturn]] void RaiseOpenFailure(const std::string& path, int error) {
+    namespace fs = std::filesystem;
+    if (error == ENOENT) {
+        fs::path parent = fs::path(path).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !fs::is_directory(parent, ec)) RaiseEngine(rt::errc::PathNotFound);
+        RaiseEngine(rt::errc::FileNotFound);
+    }
+    if (error == ENOTDIR) RaiseEngine(rt::errc::PathNotFound);
+    RaiseEngine(rt::errc::PathFileAccessError);
+}
+
+std::string ReadSetFile(const std::string& path) {
+    if (path.empty()) RaiseEngine(rt::errc::FileNotFound);
+    if (detail::HasControlChars(path)) RaiseEngine(rt::errc::BadFileNameOrNumber);
+    // Non-blocking, so that a FIFO does not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) RaiseOpenFailure(path, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) RaiseEngine(rt::errc::PathFileAccessError);
+    if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize)
+        RaiseEngine(code::FileUnusable, {path, "it is larger than 1 MB"});
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseEngine(rt::errc::PathFileAccessError);
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > kMaxFileSize) RaiseEngine(code::FileUnusable, {path, "it is larger than 1 MB"});
+    }
+    return text;
+}
+
+// The checked content of a file: what the store will hold, field by field.
+class SetReader {
+  public:
+    SetReader(const std::string& path) : path_(path) {}
+
+    json Read(const std::string& text) {
+        if (rt::JsonNesting(text, kMaxDepth) > kMaxDepth) Fail("it nests its values too deep");
+        json doc = text.find('\0') == std::string::npos ? json::parse(text, nullptr, false)
+                                                        : json(json::value_t::discarded);
+        if (doc.is_discarded()) Fail("it is not JSON");
+        if (!doc.is_object()) Fail("it is not a group definition set");
+        auto format = doc.find("format");
+        if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
+            Fail("it is not a group definition set file of the format " + std::string(kFormat));
+        json groups = json::array();
+        std::set<std::pair<int32_t, std::string>> names;
+        for (const json& g : List(doc, "groups", "the set")) groups.push_back(Group(g, names));
+        return groups;
+    }
+
+  private:
+    [[noreturn]] void Fail(const std::string& why) const { RaiseEngine(code::FileUnusable, {path_, why}); }
+
+    void Count() {
+        if (++objects_ > kMaxObjects) Fail("it holds more than " + std::to_string(kMaxObjects) + " items");
+    }
+
+    const json& List(const json& owner, const char* key, const std::string& what) {
+        static const json empty = json::array();
+        auto it = owner.find(key);
+        if (it == owner.end()) return empty;
+        if (!it->is_array()) Fail("the " + std::string(key) + " of " + what + " are not a list");
+        return *it;
+    }
+
+    int32_t Int(const json& owner, const char* key, int32_t low, int32_t high, int32_t def, bool required,
+                const std::string& what) {
+        auto it = owner.find(key);
+        if (it == owner.end()) {
+            if (required) Fail(what + " has no " + key);
+            return def;
+        }
+        if (!it->is_number_integer())
+            Fail("the " + std::string(key) + " of " + what + " is not a whole number");
+        int64_t v = it->get<int64_t>();
+        if (v < low || v > high)
+            Fail("the " + std::string(key) + " of " + what + " is not from " + std::to_string(low) + " to " +
+                 std::to_string(high));
+        return static_cast<int32_t>(v);
+    }
+
+    std::string Text(const json& owner, const char* key, const std::string& what) {
+        auto it = owner.find(key);
+        if (it == owner.end()) return {};
+        if (!it->is_string()) Fail("the " + std::string(key) + " of " + what + " is not a text");
+        std::string v = it->get<std::string>();
+        if (detail::HasControlChars(v))
+            Fail("the " + std::string(key) + " of " + what + " holds a control character");
+        return v;
+    }
+
+    json Group(const json& g, std::set<std::pair<int32_t, std::string>>& names) {
+        Count();
+        std::string what = "group " + std::to_string(++groups_);
+        if (!g.is_object()) Fail(what + " is not an object");
+        int32_t category = Int(g, "category", gcWho, gcOnWhat, gcWho, true, what);
+        std::string name = Text(g, "name", what);
+        if (!ValidName(name) || ReservedGroupName(name)) Fail("the name of " + what + " is not valid");
+        if (!names.insert({category, name}).second) Fail("the group " + name + " is there twice");
+        json out{{"name", name},
+                 {"category", category},
+                 {"significance", Int(g, "significance", 10, 99, 50, false, what)},
+                 {"conditions", json::array()}};
+        int condition = 0;
+        for (const json& c : List(g, "conditions", what)) {
+            Count();
+            std::string cwhat = "condition " + std::to_string(++condition) + " of " + what;
+            if (!c.is_object()) Fail(cwhat + " is not an object");
+            json cout{{"description", Text(c, "description", cwhat)}, {"requirements", json::array()}};
+            int requirement = 0;
+            for (const json& r : List(c, "requirements", cwhat)) {
+                Count();
+                std::string rwhat = "requirement " + std::to_string(++requirement) + " of " + cwhat;
+                cout["requirements"].push_back(Requirement(r, rwhat));
+            }
+            out["conditions"].push_back(std::move(cout));
+        }
+        return out;
+    }
+
+    json Requirement(const json& r, const std::string& what) {
+        if (!r.is_object()) Fail(what + " is not an object");
+        static const std::set<std::string> known{"type",     "field",   "value",    "fieldName",
+                                                 "groupRef", "fromDay", "fromHour", "fromMinute",
+                                                 "toDay",    "toHour",  "toMinute"};
+        for (auto it = r.begin(); it != r.end(); ++it)
+            if (!known.count(it.key())) Fail(what + " has a field " + it.key() + " the model does not know");
+        json out{{"type", Int(r, "type", 1, 11, 0, true, what)},
+                 {"field", Int(r, "field", 0, 12, 0, false, what)},
+                 {"value", Text(r, "value", what)}};
+        // The group a field requirement refers to is its field name.
+        std::string fieldName = Text(r, "fieldName", what);
+        if (fieldName.empty()) fieldName = Text(r, "groupRef", what);
+        if (!fieldName.empty()) out["fieldName"] = fieldName;
+        const struct {
+            const char* key;
+            int32_t low, high;
+        } parts[] = {{"fromDay", 1, 7}, {"fromHour", 0, 23}, {"fromMinute", 0, 59},
+                     {"toDay", 1, 7},   {"toHour", 0, 23},   {"toMinute", 0, 59}};
+        for (const auto& part : parts)
+            if (r.contains(part.key)) out[part.key] = Int(r, part.key, part.low, part.high, 0, false, what);
+        return out;
+    }
+
+    std::string path_;
+    size_t objects_ = 0;
+    int groups_ = 0;
+};
+
+}  // namespace
+
+Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::string& name) {
+    auto s = Online();
+    RequireWorkPolicy(*s, entity_);
+    if (!ValidName(name)) RaiseEngine(code::InvalidName, {name});
+    s->OnCall("clsGroupDefSets.Import", name);
+    json groups = SetReader(path).Read(ReadSetFile(path));
+
+    std::string stored = name;
+    auto taken = [&](const std::string& candidate) {
+        for (auto& x : s->server().Children(entity_->id, "groupdefset"))
+            if (detail::IEquals(x->data.value("name", ""), candidate)) return true;
+        return false;
+    };
+    for (int n = 2; taken(stored); ++n) stored = name + "-" + std::to_string(n);
+    if (!ValidName(stored)) RaiseEngine(code::InvalidName, {stored});
+
+    EntityPtr set;
+    s->server().Apply([&](detail::Change& c) {
+        set = c.Create("groupdefset", entity_->id, json{{"name", stored}});
+        for (const json& g : groups) {
+            auto group = c.Create(
+                "groupdef", set->id,
+                json{{"name", g["name"]}, {"category", g["category"]}, {"significance", g["significance"]}});
+            for (const json& cd : g["conditions"]) {
+                auto condition = c.Create("condition", group->id, json{{"description", cd["description"]}});
+                for (const json& r : cd["requirements"]) c.Create("requirement", condition->id, r);
+            }
+        }
+    });
+    return s->Obj<clsGroupDefSet>(set);
+}
+
+}  // namespace vrdeng50

@@ -1,0 +1,184 @@
+// clsGroupDefSets.Import: the set file read as data, its content checked
+// against the model, the set created under a free name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "support/ConsoleTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vrdeng50::Ptr;
+
+int32_t EngineCodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return vrdeng50::EngineCode(e.Number());
+    }
+    return 0;
+}
+
+class GroupDefSetImport : public support::ConsoleTest {
+  protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        StartScenario("scenario1");
+    }
+    Ptr<vrdeng50::clsPolicy> WorkPolicy() {
+        return app->PolicySection(vrdeng50::pstWork)->ItemByName("Work policy");
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        fs::path p = fs::path(dir_.path()) / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    static std::string WithGroups(const std::string& groups) {
+        return R"({"format": "vorlane.groupdefset/1", "name": "x", "groups": )" + groups + "}";
+    }
+};
+
+TEST_F(GroupDefSetImport, AValidFileBecomesASetWithItsGroupsUnderTheGivenName) {
+    auto sets = WorkPolicy()->GroupDefSets();
+    int32_t before = sets->Count();
+    auto set = sets->Import(ENGINE_TESTDATA_DIR "/2_G_AIX_group", "Servers");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->Name(), "Servers");
+    EXPECT_EQ(sets->Count(), before + 1);
+    EXPECT_EQ(sets->Item(before + 1)->Name(), "Servers");
+    ASSERT_EQ(set->Who()->Count(), 1);
+    auto admins = set->Who()->ItemByIndex(1);
+    EXPECT_EQ(admins->Name(), "AIX admins");
+    EXPECT_EQ(admins->Significance(), 70);
+    auto req = admins->Conditions()->Item(1)->Item(1);
+    EXPECT_EQ(req->RequirementType(), 1);
+    EXPECT_EQ(req->Field(), 4);
+    EXPECT_EQ(req->Value(), "root");
+    ASSERT_EQ(set->OnWhat()->Count(), 1);
+    EXPECT_EQ(set->OnWhat()->ItemByIndex(1)->Conditions()->Item(1)->Item(1)->Value(), "/etc");
+    EXPECT_EQ(set->What()->Count(), 0);
+
+    // A platform's sets take one too; a time range keeps its days and times.
+    auto platformSets = WorkPolicy()->Platforms()->Item(1)->GroupDefSets();
+    std::string when =
+        Write("when.grf", WithGroups(R"([{"category": 3, "name": "Office hours", "conditions": [
+        {"requirements": [{"type": 9, "fromDay": 2, "fromHour": 9, "fromMinute": 0, "toDay": 6, "toHour": 16, "toMinute": 59}]}]},
+        {"category": 1, "name": "Of admins", "conditions": [{"requirements": [{"type": 1, "field": 4, "groupRef": "AIX admins"}]}]}])"));
+    auto timed = platformSets->Import(when, "Hours");
+    auto range = timed->When()->ItemByIndex(1)->Conditions()->Item(1)->Item(1);
+    EXPECT_EQ(timed->When()->ItemByIndex(1)->Significance(), 50);
+    EXPECT_EQ(range->FromDay(), 2);
+    EXPECT_EQ(range->FromHour(), 9);
+    EXPECT_EQ(range->FromMinute(), 0);
+    EXPECT_EQ(range->ToDay(), 6);
+    EXPECT_EQ(range->ToHour(), 16);
+    EXPECT_EQ(range->ToMinute(), 59);
+    // An older file's group reference is the field name.
+    EXPECT_EQ(timed->Who()->ItemByIndex(1)->Conditions()->Item(1)->Item(1)->FieldName(), "AIX admins");
+}
+
+TEST_F(GroupDefSetImport, ContentTheModelRefusesCreatesNothing) {
+    const std::string requirement = R"([{"category": 1, "name": "G", "conditions": [{"requirements": [)";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"not JSON", "{format: 1"},
+        {"no object", "[1, 2]"},
+        {"another format", R"({"format": "vorlane.groupdefset/2", "groups": []})"},
+        {"no format", R"({"groups": []})"},
+        {"groups not a list", WithGroups(R"({"category": 1})")},
+        {"a category of 6", WithGroups(R"([{"category": 6, "name": "G"}])")},
+        {"no category", WithGroups(R"([{"name": "G"}])")},
+        {"an empty name", WithGroups(R"([{"category": 1, "name": ""}])")},
+        {"a name with a line break", WithGroups(R"([{"category": 1, "name": "a\nb"}])")},
+        {"a name twice", WithGroups(R"([{"category": 1, "name": "G"}, {"category": 1, "name": "G"}])")},
+        {"a significance of 9", WithGroups(R"([{"category": 1, "name": "G", "significance": 9}])")},
+        {"a significance as text", WithGroups(R"([{"category": 1, "name": "G", "significance": "50"}])")},
+        {"a type of 12", WithGroups(requirement + R"({"type": 12}]}]}])")},
+        {"no type", WithGroups(requirement + R"({"field": 1}]}]}])")},
+        {"a field of 13", WithGroups(requirement + R"({"type": 1, "field": 13}]}]}])")},
+        {"a day of 8", WithGroups(requirement + R"({"type": 9, "fromDay": 8}]}]}])")},
+        {"a day of 0", WithGroups(requirement + R"({"type": 9, "toDay": 0}]}]}])")},
+        {"an hour of 24", WithGroups(requirement + R"({"type": 9, "fromHour": 24}]}]}])")},
+        {"a minute of 60", WithGroups(requirement + R"({"type": 9, "toMinute": 60}]}]}])")},
+        {"a field the model does not know", WithGroups(requirement + R"({"type": 9, "fromTime": 900}]}]}])")},
+        {"a reserved group name", WithGroups(R"([{"category": 1, "name": "Other sources"}])")},
+        {"a group name with a slash", WithGroups(R"([{"category": 1, "name": "a/b"}])")},
+        {"a value with a tab", WithGroups(requirement + R"({"type": 1, "value": "a\tb"}]}]}])")},
+        {"a description with a control character",
+         WithGroups(R"([{"category": 1, "name": "G", "conditions": [{"description": "\u0007"}]}])")},
+        {"too deep", WithGroups(requirement + R"({"type": 1, "value": [[[[1]]]]}]}]}])")},
+        {"a NUL byte", std::string("{\"format\": \"vorlane.groupdefset/1\"}\0", 36)},
+    };
+    auto sets = WorkPolicy()->GroupDefSets();
+    int32_t before = sets->Count();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = Write("bad.grf", c.text);
+        EXPECT_EQ(EngineCodeOf([&] { sets->Import(path, "Imported"); }), vrdeng50::code::FileUnusable);
+        EXPECT_EQ(sets->Count(), before);
+    }
+    std::string big = WithGroups("[]") + std::string(1024 * 1024, ' ');
+    std::string path = Write("big.grf", big);
+    EXPECT_EQ(EngineCodeOf([&] { sets->Import(path, "Imported"); }), vrdeng50::code::FileUnusable);
+}
+
+TEST_F(GroupDefSetImport, ANameTakenAlreadyGetsASuffixAndABadNameIsRefused) {
+    auto sets = WorkPolicy()->GroupDefSets();  // holds "Default"
+    std::string path = Write("ok.grf", WithGroups("[]"));
+    EXPECT_EQ(sets->Import(path, "default")->Name(), "default-2");
+    EXPECT_EQ(sets->Import(path, "Default")->Name(), "Default-3");
+    EXPECT_EQ(sets->Import(path, "Fresh")->Name(), "Fresh");
+    for (const char* bad : {"", "a/b", "semi;colon", "dots.too"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(EngineCodeOf([&] { sets->Import(path, bad); }), vrdeng50::code::InvalidName);
+    }
+}
+
+TEST_F(GroupDefSetImport, OnlyAWorkPolicyTakesIt) {
+    std::string path = Write("ok.grf", WithGroups("[]"));
+    auto committed = app->PolicySection(vrdeng50::pstCommitted)->Item(1)->GroupDefSets();
+    int32_t before = committed->Count();
+    EXPECT_EQ(EngineCodeOf([&] { committed->Import(path, "X"); }), vrdeng50::code::ReadOnlyPolicy);
+    EXPECT_EQ(committed->Count(), before);
+}
+
+TEST_F(GroupDefSetImport, WithoutTheEditRoleNothingIsRead) {
+    auto probe = vrdeng50::clsApplication::Create();
+    probe->UnitTestMode(true);
+    StartScenario("noedpolrole", probe->TestSetting("test.user"), probe->TestSetting("test.password"));
+    std::string path = Write("ok.grf", WithGroups("[]"));
+    auto sets = WorkPolicy()->GroupDefSets();
+    EXPECT_EQ(EngineCodeOf([&] { sets->Import(path, "X"); }), vrdeng50::code::InsufficientRights);
+}
+
+TEST_F(GroupDefSetImport, FilesThatCannotBeReadGiveTheFileErrors) {
+    auto sets = WorkPolicy()->GroupDefSets();
+    std::string fifo = (fs::path(dir_.path()) / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        int32_t code;
+    } cases[] = {
+        {(fs::path(dir_.path()) / "missing.grf").string(), 53},
+        {"", 53},
+        {(fs::path(dir_.path()) / "no-folder" / "x.grf").string(), 76},
+        {dir_.path(), 75},
+        {fifo, 75},
+    };
+    int32_t before = sets->Count();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(EngineCodeOf([&] { sets->Import(c.path, "X"); }), c.code);
+    }
+    EXPECT_EQ(sets->Count(), before);
+}
+
+}  // namespace
