@@ -422,17 +422,26 @@ void clsApplication::ReloadAlertRules() {
     s->OnCall("clsApplication.ReloadAlertRules", "");
     // In the unit-test mode the rules come from an "Alert.ini" a test put into
     // the server transfer folder, read when it is new or changed.
-    if (!unitTestMode_ || s->serverTransferFolder.empty()) return;
-    std::ifstream f(fs::path(s->serverTransferFolder) / "Alert.ini");
-    if (!f) return;
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (text == s->alertIniRead) return;
-    json rules = ReadAlertIni(text);
-    s->server().Apply([&](detail::Change& c) {
-        for (auto& r : s->server().Children(0, "alertrule")) c.Remove(r);
-        for (auto& r : rules) c.Create("alertrule", 0, r);
-    });
-    s->alertIniRead = text;
+    if (unitTestMode_ && !s->serverTransferFolder.empty()) {
+        std::ifstream f(fs::path(s->serverTransferFolder) / "Alert.ini");
+        std::string text;
+        if (f) text.assign((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (f && text != s->alertIniRead) {
+            json rules = ReadAlertIni(text);
+            s->server().Apply([&](detail::Change& c) {
+                for (auto& r : s->server().Children(0, "alertrule")) c.Remove(r);
+                for (auto& r : rules) c.Create("alertrule", 0, r);
+            });
+            s->alertIniRead = text;
+        }
+    }
+    // The working copy of this logon, read from what the store holds now.
+    AlertRules()->ReadStored();
+}
+
+void clsApplication::EndAlertEdit() {
+    auto s = Online();
+    if (s->Has("clsAlertRules")) AlertRules()->DropCopy();
 }
 
 Ptr<clsVexilData> clsApplication::VexilData() {

@@ -140,7 +140,7 @@ class clsApplication : public rt::Object {
     Ptr<clsBatchDefine> BatchDefine();
     Ptr<clsAlertRules> AlertRules();
     void ReloadAlertRules();
-    void EndAlertEdit() {}
+    void EndAlertEdit();  // drops what the working copy holds unsaved
     Ptr<clsVexilData> VexilData();
     void ReleaseVexilData();
     // The reporting product's experts in catalogue order.

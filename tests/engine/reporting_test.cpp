@@ -179,8 +179,9 @@ TEST_F(MailGroups, ADeletedDatabaseTakesItsGroupsAlong) {
 
 namespace {
 
-// The version the step of the reporting tables starts from.
-constexpr int kBeforeReportingTables = detail::sqlite::kSchemaVersion - 1;
+// The version the step of the reporting tables starts from; later steps
+// follow it.
+constexpr int kBeforeReportingTables = 5;
 
 // A store as the schema before the reporting tables left it: the settings in
 // the server row's attrs, no expert, mail group or settings table.

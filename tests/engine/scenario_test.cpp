@@ -1254,6 +1254,25 @@ const std::map<std::string, Invariant>& Invariants() {
               ASSERT_NE(SourceOf(app, Setting(app, "lab.machine"), "Syslog"), nullptr);
               EXPECT_NE(EngineCodeOf([&] { app->UpdateSyslogConfiguration(); }), 0);
           }}},
+        {"rtalertsort",
+         {false,
+          [](const App& app) {
+              namespace fs = std::filesystem;
+              fs::copy_file(fs::path(app->TestDataFolder()) / "rtalertsort" / "Alert.ini",
+                            fs::path(app->ServerTransferFolder()) / "Alert.ini",
+                            fs::copy_options::overwrite_existing);
+              app->ReloadAlertRules();
+              auto rules = app->AlertRules();
+              ASSERT_GE(rules->Count(), 3);
+              auto first = rules->Item(1);
+              EXPECT_EQ(first->Protocol(), altSMTP);
+              EXPECT_EQ(first->Severity(), 30);
+              EXPECT_EQ(first->RuleIDsText(), "First");
+              for (auto& r : rules->Items()) {
+                  EXPECT_LE(r->Recipient(), first->Recipient());
+                  EXPECT_EQ(r->Severity(), 30);
+              }
+          }}},
         {"remoteevtsourceview",
          {false,
           [](const App& app) {

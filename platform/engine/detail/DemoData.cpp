@@ -109,7 +109,10 @@ const char* kDemo = R"json(
         "fields": ["*", "Failures", "*", "Finance machines", "*", "*", "*"]},
        {"ruleId": "A2", "description": "Administrators out of office hours", "severity": 60, "hidden": true,
         "fields": ["Administrators", "*", "*", "*", "*", "*", "*"]}]}],
-  "alertRules": [{"protocol": 0, "recipient": "security@localhost", "severity": 50, "ruleIds": ["R1"]}]
+  "alertRules": [{"protocol": 0, "recipient": "security@localhost", "severity": 50, "ruleIds": ["R1"]}],
+  "alertProtocols": [{"code": 0, "host": "localhost", "fromAddress": "vorlane@localhost",
+                      "replyToAddress": "vorlane@localhost",
+                      "delays": [{"upperSeverity": 99, "delayMinutes": 1}]}]
 }
 )json";
 }  // namespace

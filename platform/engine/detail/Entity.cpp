@@ -6,11 +6,11 @@ namespace vrdeng50::detail {
 
 namespace {
 // The engine's names of the kinds, by Kind::Id.
-const char* const kNames[Kind::Count] = {"",          "server",    "ostype",      "platformtype",
-                                         "group",     "agent",     "source",      "database",
-                                         "user",      "policy",    "gplatform",   "groupdefset",
-                                         "groupdef",  "condition", "requirement", "eventrule",
-                                         "alertrule", "mailgroup", "reporting"};
+const char* const kNames[Kind::Count] = {
+    "",          "server",        "ostype",      "platformtype", "group",     "agent",
+    "source",    "database",      "user",        "policy",       "gplatform", "groupdefset",
+    "groupdef",  "condition",     "requirement", "eventrule",    "alertrule", "mailgroup",
+    "reporting", "alertprotocol", "alertdelay"};
 }  // namespace
 
 Kind::Kind(std::string_view name) {

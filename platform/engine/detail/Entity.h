@@ -36,6 +36,8 @@ class Kind {
         AlertRule,
         MailGroup,
         Reporting,
+        AlertProtocol,
+        AlertDelay,
         Count
     };
 

@@ -374,6 +374,7 @@ void CheckScenarioShape(const json& doc) {
                  {"users", "a list of objects", IsObjects},
                  {"policies", "a list of objects", IsObjects},
                  {"alertRules", "a list of objects", IsObjects},
+                 {"alertProtocols", "a list of objects", IsObjects},
                  {"script", "an object", IsObject}});
     auto script = doc.find("script");
     if (script == doc.end()) return;
@@ -497,6 +498,31 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
     for (auto& p : List(doc, "policies", "the scenario")) l.Policy(p);
     for (auto& r : List(doc, "alertRules", "the scenario"))
         Make(c, "alertrule", 0, r, Owner("alert rule", r));
+    // The protocols Email, SNMP and Custom, each with its delay records
+    // ({"upperSeverity", "delayMinutes"}); one not given has the defaults.
+    std::map<int32_t, json> protocols;
+    for (auto& p : List(doc, "alertProtocols", "the scenario")) {
+        auto code = p.find("code");
+        if (code == p.end() || !code->is_number_integer() || (*code != 0 && *code != 1 && *code != 4) ||
+            protocols.count(code->get<int32_t>()))
+            l.Fail("an alert protocol needs a code of its own: 0, 1 or 4");
+        protocols[code->get<int32_t>()] = p;
+    }
+    for (int32_t code : {0, 1, 4}) {
+        json p =
+            protocols.count(code)
+                ? protocols[code]
+                : json{{"code", code},
+                       {"delays", code == 0 ? json::parse(R"([{"upperSeverity": 99, "delayMinutes": 1}])")
+                                            : json::array()}};
+        std::string owner = "the alert protocol " + std::to_string(code);
+        json data = Without(p, {"delays"});
+        for (const char* key :
+             {"host", "fromAddress", "replyToAddress", "snmpAddress", "snmpPort", "executeCommand"})
+            if (!data.contains(key)) data[key] = "";
+        auto protocol = Make(c, "alertprotocol", 0, data, owner);
+        for (auto& d : List(p, "delays", owner)) Make(c, "alertdelay", protocol->id, d, owner);
+    }
     c.SetMeta("initialized", "1");
 }
 

@@ -574,6 +574,8 @@ bool Server::TakeUp() {
             load.emplace(Kind::User, j.parent);
         } else if (j.kind == "mail_group_recipient" || j.kind == "mail_group_expert") {
             load.emplace(Kind::MailGroup, j.parent);
+        } else if (j.kind == "alert_rule_id") {
+            load.emplace(Kind::AlertRule, j.parent);
         } else if (j.op == JournalEntry::Removed) {
             removed.insert(j.object);
         } else {

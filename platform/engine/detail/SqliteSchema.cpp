@@ -238,6 +238,32 @@ CREATE TABLE reporting_settings(
   password_sealed TEXT,
   attrs TEXT NOT NULL DEFAULT '{}');
 
+-- The rule IDs of an alert rule, in the rule's order.
+CREATE TABLE alert_rule_id(
+  rule_id INTEGER NOT NULL REFERENCES alert_rule(id) ON DELETE CASCADE,
+  value TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(rule_id, value)) WITHOUT ROWID;
+CREATE INDEX alert_rule_id_order ON alert_rule_id(rule_id, seq);
+
+-- The settings of the alert protocols (Email 0, SNMP 1, Custom 4).
+CREATE TABLE alert_protocol(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  code INTEGER, host TEXT, from_address TEXT, reply_to_address TEXT,
+  snmp_address TEXT, snmp_port TEXT, execute_command TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX alert_protocol_code ON alert_protocol(code);
+
+-- A protocol's severity-delay table, its records in order.
+CREATE TABLE alert_delay(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  protocol_id INTEGER NOT NULL REFERENCES alert_protocol(id),
+  seq INTEGER NOT NULL,
+  upper_severity INTEGER, delay_minutes INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX alert_delay_protocol ON alert_delay(protocol_id, seq);
+
 CREATE TABLE setting(
   key TEXT PRIMARY KEY,
   value TEXT NOT NULL) WITHOUT ROWID;
@@ -419,6 +445,26 @@ std::vector<TableDef> MakeTables() {
          "alert_rule",
          nullptr,
          {{"protocol", "protocol", I}, {"recipient", "recipient", T}, {"severity", "severity", I}},
+         {{"ruleIds", "alert_rule_id", "rule_id", "value", false, "alert_rule_id", true}},
+         {},
+         nullptr},
+        {Kind::AlertProtocol,
+         "alert_protocol",
+         nullptr,
+         {{"code", "code", I},
+          {"host", "host", T},
+          {"fromAddress", "from_address", T},
+          {"replyToAddress", "reply_to_address", T},
+          {"snmpAddress", "snmp_address", T},
+          {"snmpPort", "snmp_port", T},
+          {"executeCommand", "execute_command", T}},
+         {},
+         {},
+         nullptr},
+        {Kind::AlertDelay,
+         "alert_delay",
+         "protocol_id",
+         {{"upperSeverity", "upper_severity", I}, {"delayMinutes", "delay_minutes", I}},
          {},
          {},
          nullptr},
@@ -602,6 +648,71 @@ INSERT INTO reporting_settings(id, server_id, seq, mail_host, mail_from, reply_t
   FROM landed_vexil;
 UPDATE server SET attrs = json_remove(attrs, '$.vexil') WHERE id IN (SELECT server_id FROM landed_vexil);
 DROP TABLE landed_vexil;
+)sql";
+        case 6:
+            // Alert rule IDs as rows (those in attrs that are texts without
+            // control characters, each once), and the protocols Email, SNMP
+            // and Custom with their defaults (Email's table: 99, 1).
+            return R"sql(
+-- The rule IDs of an alert rule, in the rule's order.
+CREATE TABLE IF NOT EXISTS alert_rule_id(
+  rule_id INTEGER NOT NULL REFERENCES alert_rule(id) ON DELETE CASCADE,
+  value TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY(rule_id, value)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS alert_rule_id_order ON alert_rule_id(rule_id, seq);
+
+-- The settings of the alert protocols (Email 0, SNMP 1, Custom 4).
+CREATE TABLE IF NOT EXISTS alert_protocol(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  seq INTEGER NOT NULL,
+  code INTEGER, host TEXT, from_address TEXT, reply_to_address TEXT,
+  snmp_address TEXT, snmp_port TEXT, execute_command TEXT,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE UNIQUE INDEX IF NOT EXISTS alert_protocol_code ON alert_protocol(code);
+
+-- A protocol's severity-delay table, its records in order.
+CREATE TABLE IF NOT EXISTS alert_delay(
+  id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
+  protocol_id INTEGER NOT NULL REFERENCES alert_protocol(id),
+  seq INTEGER NOT NULL,
+  upper_severity INTEGER, delay_minutes INTEGER,
+  attrs TEXT NOT NULL DEFAULT '{}');
+CREATE INDEX IF NOT EXISTS alert_delay_protocol ON alert_delay(protocol_id, seq);
+
+INSERT OR IGNORE INTO alert_rule_id(rule_id, value, seq)
+  SELECT r.id, j.value, j.key + 1 FROM alert_rule r, json_each(r.attrs, '$."ruleIds"') j
+  WHERE json_type(r.attrs, '$."ruleIds"') = 'array'
+    AND NOT EXISTS (SELECT 1 FROM json_each(r.attrs, '$."ruleIds"') k
+                    WHERE k.type <> 'text' OR k.value GLOB ('*[' || char(1) || '-' || char(31) || char(127) || ']*'))
+    AND (SELECT COUNT(DISTINCT k.value) FROM json_each(r.attrs, '$."ruleIds"') k) =
+        json_array_length(r.attrs, '$."ruleIds"');
+UPDATE alert_rule SET attrs = json_remove(attrs, '$."ruleIds"')
+  WHERE id IN (SELECT rule_id FROM alert_rule_id);
+CREATE TEMP TABLE made_protocol(code INTEGER);
+INSERT INTO temp.made_protocol SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM alert_protocol WHERE code = 0);
+INSERT INTO object(kind) SELECT 'alertprotocol' FROM temp.made_protocol WHERE code = 0;
+INSERT INTO alert_protocol(id, seq, code, host, from_address, reply_to_address, snmp_address, snmp_port,
+  execute_command)
+  SELECT last_insert_rowid(), (SELECT COALESCE(MAX(seq), 0) + 1 FROM alert_protocol), 0, '', '', '', '', '', ''
+  FROM temp.made_protocol WHERE code = 0;
+INSERT INTO object(kind) SELECT 'alertdelay' FROM temp.made_protocol WHERE code = 0;
+INSERT INTO alert_delay(id, protocol_id, seq, upper_severity, delay_minutes)
+  SELECT last_insert_rowid(), (SELECT id FROM alert_protocol WHERE code = 0), 1, 99, 1
+  FROM temp.made_protocol WHERE code = 0;
+INSERT INTO temp.made_protocol SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM alert_protocol WHERE code = 1);
+INSERT INTO object(kind) SELECT 'alertprotocol' FROM temp.made_protocol WHERE code = 1;
+INSERT INTO alert_protocol(id, seq, code, host, from_address, reply_to_address, snmp_address, snmp_port,
+  execute_command)
+  SELECT last_insert_rowid(), (SELECT COALESCE(MAX(seq), 0) + 1 FROM alert_protocol), 1, '', '', '', '', '', ''
+  FROM temp.made_protocol WHERE code = 1;
+INSERT INTO temp.made_protocol SELECT 4 WHERE NOT EXISTS (SELECT 1 FROM alert_protocol WHERE code = 4);
+INSERT INTO object(kind) SELECT 'alertprotocol' FROM temp.made_protocol WHERE code = 4;
+INSERT INTO alert_protocol(id, seq, code, host, from_address, reply_to_address, snmp_address, snmp_port,
+  execute_command)
+  SELECT last_insert_rowid(), (SELECT COALESCE(MAX(seq), 0) + 1 FROM alert_protocol), 4, '', '', '', '', '', ''
+  FROM temp.made_protocol WHERE code = 4;
+DROP TABLE temp.made_protocol;
 )sql";
         default:
             return nullptr;

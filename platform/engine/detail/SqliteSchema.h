@@ -13,7 +13,7 @@ namespace vrdeng50::detail::sqlite {
 // The schema version this engine writes (PRAGMA user_version) and the mark of a
 // server store (PRAGMA application_id, "VRDS"). Stores of earlier versions are
 // upgraded step by step when opened (UpgradeSql).
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 constexpr int32_t kApplicationId = 0x56524453;
 
 // A column holds one field while its value has the column's type; any other
