@@ -188,6 +188,9 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     bool PolicyCommit(bool checkOnly);
     bool PolicyDelete(bool checkOnly);
     bool ViewAutomaticPolicy(bool checkOnly);
+    // The automatic policy of a moment the user picks in the Select Automatic
+    // Policy dialog; none when he cancels or the dialog is not in the build.
+    static std::shared_ptr<vrdeng50::clsPolicy> ChooseAutomaticPolicy();
     bool PolicyExport(bool checkOnly);
 
     // ---- opening the child windows and the frame's own dialogs -------------

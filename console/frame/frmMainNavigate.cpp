@@ -601,20 +601,23 @@ bool frmMain::PolicyDelete(bool checkOnly) {
     return true;
 }
 
-bool frmMain::ViewAutomaticPolicy(bool checkOnly) {
-    if (checkOnly) return true;
+std::shared_ptr<vrdeng50::clsPolicy> frmMain::ChooseAutomaticPolicy() {
     auto window = frame::MakeWindow(frame::wnd::SelectAutoPolicy);
     auto* dialog = dynamic_cast<frame::ISelectAutoPolicyDialog*>(window.get());
     if (!dialog) {
         frame::TellNotAvailable(frame::wnd::SelectAutoPolicy);
-        return true;
+        return nullptr;
     }
     window->Show(ui::vbModal);
-    if (!dialog->Cancelled()) {
-        if (auto policy = dialog->AutoPolicy()) OpenPolicyEditor(policy);
-    }
+    auto policy = dialog->Cancelled() ? nullptr : dialog->AutoPolicy();
     // The dialog's instance no longer holds the policy.
     dialog->SetAutoPolicy(nullptr);
+    return policy;
+}
+
+bool frmMain::ViewAutomaticPolicy(bool checkOnly) {
+    if (checkOnly) return true;
+    if (auto policy = ChooseAutomaticPolicy()) OpenPolicyEditor(policy);
     return true;
 }
 

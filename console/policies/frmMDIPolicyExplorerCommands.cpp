@@ -379,20 +379,7 @@ bool frmMDIPolicyExplorer::CmdDeletePolicy(bool checkOnly) {
 
 bool frmMDIPolicyExplorer::CmdViewAutomaticPolicy(bool checkOnly) {
     if (checkOnly) return true;
-    auto window = frame::MakeWindow(frame::wnd::SelectAutoPolicy);
-    auto* dialog = dynamic_cast<frame::ISelectAutoPolicyDialog*>(window.get());
-    if (!dialog) {
-        frame::TellNotAvailable(frame::wnd::SelectAutoPolicy);
-        return true;
-    }
-    window->Show(ui::vbModal);
-    if (!dialog->Cancelled()) {
-        if (auto policy = dialog->AutoPolicy()) {
-            OpenPolicyWindow(policy, false);
-            // The dialog's instance no longer holds the policy.
-            dialog->SetAutoPolicy(nullptr);
-        }
-    }
+    if (auto policy = frmMain::ChooseAutomaticPolicy()) OpenPolicyWindow(policy, false);
     return true;
 }
 

@@ -25,20 +25,6 @@ std::string TextOfList(const json& list) {
     return out;
 }
 
-json ListOfText(const std::string& text) {
-    json out = json::array();
-    std::string piece;
-    for (char ch : text + ",") {
-        if (ch != ',') {
-            piece += ch;
-        } else if (!piece.empty()) {
-            out.push_back(piece);
-            piece.clear();
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- experts
@@ -151,11 +137,11 @@ void clsMailSettings::Save() {
     for (auto& g : groups_) {
         if (detail::HasControlChars(g->address_) || detail::HasControlChars(g->experts_))
             RaiseInvalid("A mail group's recipients and experts cannot hold a control character.");
-        json experts = ListOfText(g->experts_);
+        json experts = detail::CommaPieces(g->experts_);
         for (auto& x : experts)
             if (!known.count(x.get<std::string>()))
                 RaiseInvalid("The expert '" + x.get<std::string>() + "' is not known.");
-        rows.emplace_back(ListOfText(g->address_), std::move(experts));
+        rows.emplace_back(detail::CommaPieces(g->address_), std::move(experts));
     }
     s->server().Apply([&](detail::Change& c) {
         if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {name});

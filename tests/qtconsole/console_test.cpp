@@ -79,7 +79,8 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
         QTest::keyClick(user, Qt::Key_Tab);
         // The focus arrives once the window system has handled the key (late on a loaded machine).
         EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == password; }));
-        EXPECT_EQ(d.ActiveControl(), &d.Texts[frmLogon::TextPassword]);
+        // The model hears of it from the widget's focus event, which may come a turn later.
+        EXPECT_TRUE(PumpUntil([&] { return d.ActiveControl() == &d.Texts[frmLogon::TextPassword]; }));
         QTest::keyClicks(QApplication::focusWidget(), "not-the-password");
         EXPECT_EQ(d.Texts[frmLogon::TextPassword].Text(), "not-the-password");
         EXPECT_TRUE(d.Commands[frmLogon::CommandChangePassword].Enabled());

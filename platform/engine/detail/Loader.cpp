@@ -101,21 +101,6 @@ bool IsNamedArray(const json& a) {
     return true;
 }
 
-// A comma-separated text as a list of its non-empty pieces.
-json Pieces(const std::string& text) {
-    json out = json::array();
-    std::string piece;
-    for (char ch : text + ",") {
-        if (ch != ',') {
-            piece += ch;
-        } else if (!piece.empty()) {
-            out.push_back(piece);
-            piece.clear();
-        }
-    }
-    return out;
-}
-
 json Without(const json& item, std::initializer_list<const char*> keys) {
     json out = item;
     for (auto k : keys) out.erase(k);
@@ -460,8 +445,8 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
         l.databasesByName[Text(db, "name", owner)] = e;
         for (auto& g : List(db, "mailGroups", owner)) {
             std::string groupOwner = "a mail group of the " + owner;
-            json group = {{"recipients", Pieces(Text(g, "address", groupOwner))},
-                          {"experts", Pieces(Text(g, "experts", groupOwner))}};
+            json group = {{"recipients", CommaPieces(Text(g, "address", groupOwner))},
+                          {"experts", CommaPieces(Text(g, "experts", groupOwner))}};
             for (auto& x : group["experts"])
                 if (!expertKeys.count(x.get<std::string>()))
                     l.Fail("the expert '" + x.get<std::string>() + "' of " + groupOwner + " is not known");

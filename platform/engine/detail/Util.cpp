@@ -285,4 +285,18 @@ void RenameRequirementFields(json& requirement) {
     requirement = std::move(renamed);
 }
 
+json CommaPieces(const std::string& text) {
+    json out = json::array();
+    std::string piece;
+    for (char ch : text + ",") {
+        if (ch != ',') {
+            piece += ch;
+        } else if (!piece.empty()) {
+            out.push_back(piece);
+            piece.clear();
+        }
+    }
+    return out;
+}
+
 }  // namespace vrdeng50::detail

@@ -55,4 +55,7 @@ void SpreadRuleFields(json& rule);
 // name, the time parts take their names by position.
 void RenameRequirementFields(json& requirement);
 
+// A comma-separated text as a list of its non-empty pieces.
+json CommaPieces(const std::string& text);
+
 }  // namespace vrdeng50::detail
