@@ -463,14 +463,6 @@ void frmMDIGroupingPolicy::FocusRuleList() {
 
 // ---- menus and toolbar ---------------------------------------------------------------------
 
-void frmMDIGroupingPolicy::UpdateMenus() {
-    if (!activated_ || unloading_ || !IsLoaded()) return;
-    frmMain* frame = Frame();
-    if (!frame) return;
-    frame->DisableAllMenus();
-    DisableWindowTools();
-}
-
 void frmMDIGroupingPolicy::DisableWindowTools() {
     ui::ToolBarManager& bars = SSActiveToolBars;
     for (const auto& t : kTools)
@@ -514,8 +506,3 @@ void frmMDIGroupingPolicy::SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code
         if (frmMain* frame = Frame()) frame->UpdateMainToolbar(tool, code == 3 ? 1 : 0);
     });
 }
-
-// Bound at each activation; the commands come with the later work on the editor.
-void frmMDIGroupingPolicy::Main_MenuClick(int32_t&) {}
-
-void frmMDIGroupingPolicy::FindFirst(const std::string&, bool, bool) {}

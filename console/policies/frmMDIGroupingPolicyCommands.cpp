@@ -1,33 +1,20 @@
-// The policy editor's command procedures, its saves and the reference errors
-// of the loaded set. A command with checkOnly set changes nothing and answers
+// The policy editor's commands on sets and platforms, its saves, imports and
+// the reference errors of the loaded set. A command with checkOnly set changes nothing and answers
 // whether it applies; the commands not built yet answer false.
 #include "core/BusyStack.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "ui/Services.h"
 
-bool frmMDIGroupingPolicy::CmdCopy(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdMove(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdPaste(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdDelete(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdDeletePolicyItem(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdNewGroupDefSet(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdNewPlatform(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdImportGroupDefSet(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdOpenGroupDefSet(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdRename(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdFindNext(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdSave(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdNewGroup(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdNewCondition(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdNewRequirement(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdRenameGroup(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdEditSignificance(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdCloseGrouping(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdCheckReferences(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdImportPolicyRules(bool) { return false; }
-bool frmMDIGroupingPolicy::CmdNewRule(bool, bool) { return false; }
-bool frmMDIGroupingPolicy::CmdEditRule(bool, float, bool) { return false; }
-bool frmMDIGroupingPolicy::CmdToggleHidden(bool&, bool) { return false; }
 
 // ---- saving -------------------------------------------------------------------------
 

@@ -1,0 +1,12 @@
+// The policy editor's commands on groups, conditions, requirements and rules.
+#include "policies/frmMDIGroupingPolicy.h"
+
+bool frmMDIGroupingPolicy::CmdDelete(bool) { return false; }
+bool frmMDIGroupingPolicy::CmdNewGroup(bool) { return false; }
+bool frmMDIGroupingPolicy::CmdNewCondition(bool) { return false; }
+bool frmMDIGroupingPolicy::CmdNewRequirement(bool) { return false; }
+bool frmMDIGroupingPolicy::CmdRenameGroup(bool) { return false; }
+bool frmMDIGroupingPolicy::CmdEditSignificance(bool) { return false; }
+bool frmMDIGroupingPolicy::CmdNewRule(bool, bool) { return false; }
+bool frmMDIGroupingPolicy::CmdEditRule(bool, float, bool) { return false; }
+bool frmMDIGroupingPolicy::CmdToggleHidden(bool&, bool) { return false; }
