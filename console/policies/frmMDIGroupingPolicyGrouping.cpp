@@ -10,3 +10,11 @@ bool frmMDIGroupingPolicy::CmdEditSignificance(bool) { return false; }
 bool frmMDIGroupingPolicy::CmdNewRule(bool, bool) { return false; }
 bool frmMDIGroupingPolicy::CmdEditRule(bool, float, bool) { return false; }
 bool frmMDIGroupingPolicy::CmdToggleHidden(bool&, bool) { return false; }
+
+void frmMDIGroupingPolicy::ShowGroupDialog(const Ptr<vrdeng50::clsGroupDef>&, int32_t, bool*) {}
+void frmMDIGroupingPolicy::ChangeRequirementByField(const Ptr<clsRequirement>&, int32_t, int32_t,
+                                                    const std::string&) {}
+void frmMDIGroupingPolicy::ChangeRequirementByInOut(const Ptr<clsRequirement>&, int32_t, const std::string&) {
+}
+void frmMDIGroupingPolicy::ChangeRequirementByTime(const Ptr<clsRequirement>&, int32_t, int32_t, int16_t,
+                                                   int16_t, int32_t, int16_t, int16_t) {}
