@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -237,6 +238,10 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     // Not empty, and every character a to z (either case), 0 to 9, "-", "_", "$", "#" or blank.
     static bool IsValidPolicyItemName(const std::string& name);
     static bool IsValidNameChar(char c);
+    // 4 for a group, 5 for a condition, 6 for a requirement, 0 for anything else.
+    static int32_t GroupingItemKind(const rt::ObjectPtr& item);
+    // The category code (1 to 5) of a category collection or of the group above an item; 0 otherwise.
+    static int32_t GroupingItemCategory(const rt::ObjectPtr& item);
     // IRequirementEditorOwner: one grouping undo step each; a refused change comes off the
     // stack, the modified mark is as before and the failure passes on to the editor.
     void ChangeRequirementByField(const Ptr<clsRequirement>& requirement, int32_t type, int32_t field,
@@ -246,6 +251,8 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     void ChangeRequirementByTime(const Ptr<clsRequirement>& requirement, int32_t type, int32_t fromDay,
                                  int16_t fromHour, int16_t fromMinute, int32_t toDay, int16_t toHour,
                                  int16_t toMinute) override;
+    // frmEditGroup on the group in a mode (0 rename, 1 significance, 2 new group), modal over the frame.
+    void ShowGroupDialog(const Ptr<vrdeng50::clsGroupDef>& group, int32_t action, bool* canceled = nullptr);
     // Self-test steps for the Policy Explorer's tests (frmMDIGroupingPolicy_selftest.cpp).
     bool testOpenEditRequirement(const std::string& folder);
     bool testEditGroup();
@@ -267,7 +274,10 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     void OpenRequirementEditor(const Ptr<clsRequirement>& requirement, bool& Cancel);
     void EndRequirementEditing();
     // grouping: commands
-    void ShowGroupDialog(const Ptr<vrdeng50::clsGroupDef>& group, int32_t action, bool* canceled = nullptr);
+    // One builder call on a new action; a refused one comes off the stack, the mark is as before
+    // and the category node (grouping) or the list (rules) shows the engine's state again.
+    void RecordGroupingStep(const std::function<void(clsUndoGroupAction&)>& build, int32_t category = 0);
+    void RecordRulesStep(int32_t ruleSetType, const std::function<void(clsUndoPolicyAction&)>& build);
     void CloseRequirementEditor();
 
     Ptr<clsPolicy> policy_;
