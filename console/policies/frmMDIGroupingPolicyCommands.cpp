@@ -9,6 +9,7 @@
 #include "core/clsClipboard.h"
 #include "core/clsMyClipboardStr.h"
 #include "frame/frmMain.h"
+#include "policies/clsUndoPolicyAction.h"
 #include "policies/frmImportGroupDefSet.h"
 #include "policies/frmImportWizardPolicy.h"
 #include "policies/frmMDIGroupingPolicy.h"
@@ -238,7 +239,40 @@ bool frmMDIGroupingPolicy::CmdImportGroupDefSet(bool checkOnly) {
     return true;
 }
 
-bool frmMDIGroupingPolicy::CmdImportPolicyRules(bool) { return false; }
+bool frmMDIGroupingPolicy::CmdImportPolicyRules(bool checkOnly) {
+    if (policy_->PolicyType() != vrdeng50::pstWork) return false;
+    ui::Control* active = ActiveControl();
+    const bool policyRules = active == &ListViews[ListPolicyRules];
+    if (!policyRules && active != &ListViews[ListAttentionRules]) return false;
+    if (checkOnly) return true;
+    frmImportWizardPolicy& dialog = frmImportWizardPolicy::instance();
+    dialog.SetRulesType(!policyRules);
+    if (!PublicsVrdgui::IsUnitTestMode()) dialog.Show(ui::vbModal, Frame());
+    if (dialog.Cancelled() || !ImportEnabled) return true;
+    const std::string file = dialog.FileName();
+    ClearPolicyClipboard();
+    // The list that has the focus now takes the rules.
+    active = ActiveControl();
+    int32_t rulesType = 0;
+    if (active == &ListViews[ListPolicyRules])
+        rulesType = 1;
+    else if (active == &ListViews[ListAttentionRules])
+        rulesType = 2;
+    else
+        return true;
+    const bool wasModified = RulesModified;
+    auto action = rulesType == 1 ? NewPolicyRulesUndoAction(false) : NewAttentionRulesUndoAction(false);
+    try {
+        action->ReplacedEventRuleSet(policy_->EventRuleSet(), file, rulesType);
+    } catch (...) {
+        // A refused import leaves no step for a later Undo to replay.
+        clsUndo* stack = rulesType == 1 ? PolicyRulesUndo.get() : AttentionRulesUndo.get();
+        if (stack) stack->RemoveNewest(action.get());
+        RulesModified = wasModified;
+        throw;
+    }
+    return true;
+}
 
 void frmMDIGroupingPolicy::ClearPolicyClipboard() {
     clsMyClipboardStr record;
@@ -333,4 +367,9 @@ void frmMDIGroupingPolicy::CurrentGroupDefSet_ReferenceError(int32_t errorType,
         [] { core::CancelHourglass(); });
 }
 
-void frmMDIGroupingPolicy::SelectGroupingItem(const rt::ObjectPtr&) {}
+void frmMDIGroupingPolicy::SelectGroupingItem(const rt::ObjectPtr& item) {
+    ui::Node* node = GetGroupingNodeEnsureVisible(item);
+    if (!node) return;
+    ui::TreeView& tree = TreeViews[TreeGrouping];
+    tree.SelectedItem = ui::Ref<ui::Node>(tree.Nodes.Shared(*node));
+}

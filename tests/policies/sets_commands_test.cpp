@@ -8,6 +8,7 @@
 #include "core/clsClipboard.h"
 #include "core/clsMyClipboardStr.h"
 #include "policies/GroupingPublicVrdGui.h"
+#include "policies/frmImportWizardPolicy.h"
 #include "policies/frmNewPolicyPlatform.h"
 
 namespace policytest {
@@ -432,6 +433,78 @@ TEST_F(SetsCommands, ClearPolicyClipboardLeavesTheMarker) {
     record.Str(gClipboard->GetText(gClipboardFormat));
     EXPECT_EQ(record.GetLong(), 12);
     EXPECT_TRUE(record.OnEnd());
+}
+
+// Import Rules: the dialog's file replaces the focused list's rules, the
+// clipboard holds only the marker, and Undo brings the rules back; a file the
+// engine refuses leaves no step on the stack and the mark as it was.
+TEST_F(SetsCommands, ImportRulesLeavesTheMarkerAndUndoes) {
+    GroupingPublicVrdGui::RegisterPolicyClipboardFormat();
+    struct Case {
+        int list;
+        const char* file;
+        bool imported;
+        const char* secondWho;  // after the import
+    };
+    const std::string data = ENGINE_TESTDATA_DIR;
+    const Case cases[] = {
+        {frmMDIGroupingPolicy::ListAttentionRules, "/policy.pcy", true, "Other Sources Test2"},
+        {frmMDIGroupingPolicy::ListPolicyRules, "/policy.pcy", true, "Other Sources"},
+        {frmMDIGroupingPolicy::ListPolicyRules, "/no such file.pcy", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.list) + c.file);
+        auto w = Open("Editor policy");
+        auto ruleSet = w->Policy()->EventRuleSet();
+        auto rules = c.list == frmMDIGroupingPolicy::ListPolicyRules ? ruleSet->PolicyRules()
+                                                                     : ruleSet->AttentionRules();
+        const int32_t before = rules->Count();
+        w->TabStrips_Click(frmMDIGroupingPolicy::TabStripRules);
+        w->ListViews[c.list].Visible = true;
+        w->ListViews[c.list].SetFocus();
+        EXPECT_TRUE(w->CmdImportPolicyRules(true));
+        gClipboard->Clear();
+        gClipboard->SetText("earlier record", gClipboardFormat);
+        ui::headless().ScriptModal("frmImportWizardPolicy", [&](ui::Form& f) {
+            auto& d = static_cast<frmImportWizardPolicy&>(f);
+            d.Texts[frmImportWizardPolicy::TextFile].Text = data + c.file;
+            d.Commands_Click(frmImportWizardPolicy::CommandOK);
+        });
+        const size_t reported = Reported();
+        if (c.imported) {
+            EXPECT_TRUE(w->CmdImportPolicyRules(false));
+        } else {
+            EXPECT_ANY_THROW(w->CmdImportPolicyRules(false));
+        }
+        clsMyClipboardStr record;
+        record.Str(gClipboard->GetText(gClipboardFormat));
+        EXPECT_EQ(record.GetLong(), 12);
+        clsUndo* stack = c.list == frmMDIGroupingPolicy::ListPolicyRules ? w->PolicyRulesUndo.get()
+                                                                         : w->AttentionRulesUndo.get();
+        EXPECT_EQ(w->RulesModified, c.imported);
+        if (!c.imported) {
+            EXPECT_TRUE(!stack || !stack->CanUndo());
+            EXPECT_EQ(rules->Count(), before);
+        } else {
+            ASSERT_NE(stack, nullptr);
+            ASSERT_EQ(rules->Count(), 2);
+            EXPECT_EQ(rules->Item(2)->Field(1), c.secondWho);
+            stack->Undo();
+            EXPECT_EQ(rules->Count(), before);
+        }
+        EXPECT_EQ(Reported(), reported);
+        w->RulesModified = false;
+        w->Unload();
+    }
+    // Not for a committed policy, nor with the focus outside the rule lists.
+    auto committed = Open("Committed");
+    committed->ListViews[frmMDIGroupingPolicy::ListPolicyRules].TrySetFocus();
+    EXPECT_FALSE(committed->CmdImportPolicyRules(true));
+    committed->Unload();
+    auto w = Open("Editor policy");
+    w->TreeViews[frmMDIGroupingPolicy::TreePolicy].SetFocus();
+    EXPECT_FALSE(w->CmdImportPolicyRules(true));
+    w->Unload();
 }
 
 }  // namespace
