@@ -57,6 +57,7 @@ frmMDIGroupingPolicy::frmMDIGroupingPolicy() : FormClass("frmMDIGroupingPolicy")
     SetMDIChild();
     TreeViews.on.Expand = [this](int i, ui::Node& n) { TreeViews_Expand(i, n); };
     TreeViews.on.Collapse = [this](int i, ui::Node& n) { TreeViews_Collapse(i, n); };
+    BindTreeEvents();
     TabStrips.on.Click = [this](int i) { TabStrips_Click(i); };
     TabStrips.on.MouseUp = [this](int i, int b, int s, float x, float y) {
         TabStrips_MouseUp(i, b, s, x, y);

@@ -741,6 +741,42 @@ const std::map<std::string, Invariant>& Invariants() {
           }}},
         {"duplicatepolicy", {false, [](const App& app) { ExplorerStartsFromTheCommittedPolicyAlone(app); }}},
         {"policysecond", {false, [](const App& app) { ExplorerStartsFromTheCommittedPolicyAlone(app); }}},
+        {"editrequirement",
+         {false,
+          [](const App& app) {
+              // The requirement editor's explorer test: node 5 is the first work policy, its
+              // policy-tree node 3 the first platform's first set. Expanding grouping nodes
+              // 2, 10 and 65 reaches the second Who group's first requirement at node 66.
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              EXPECT_EQ(app->PolicySection(pstCommitted)->Count(), 1);
+              ASSERT_GE(policy->Platforms()->Count(), 1);
+              auto sets = policy->Platforms()->Item(1)->GroupDefSets();
+              ASSERT_GE(sets->Count(), 1);
+              auto set = sets->Item(1);
+              auto who = set->Who()->Items();
+              ASSERT_EQ(who.size(), 29u);
+              for (auto& g : who) EXPECT_EQ(g->Conditions()->Count(), 1) << g->Name();
+              auto first = who[1]->Conditions()->Item(1)->Item(1);
+              ASSERT_NE(first, nullptr);
+              EXPECT_EQ(first->RequirementType(), 1);
+              EXPECT_EQ(first->Field(), 4);
+              for (auto category : {gcWhat, gcWhen, gcWhere}) EXPECT_EQ(set->GroupDefs(category)->Count(), 0);
+              ASSERT_EQ(set->OnWhat()->Count(), 1);
+          }}},
+        {"editpolgroup",
+         {false,
+          [](const App& app) {
+              // The set rename test: node 5's policy-tree node 3 is the set "AIX_group".
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              EXPECT_EQ(app->PolicySection(pstCommitted)->Count(), 1);
+              ASSERT_GE(policy->Platforms()->Count(), 1);
+              auto sets = policy->Platforms()->Item(1)->GroupDefSets();
+              ASSERT_GE(sets->Count(), 1);
+              EXPECT_EQ(sets->Item(1)->Name(), "AIX_group");
+              EXPECT_FALSE(policy->ReadOnly());
+          }}},
         {"poltrailspace",
          {false,
           [](const App& app) {
@@ -1404,7 +1440,7 @@ TEST(ScenarioFiles, EveryScenarioHasADescriptionAndEveryTableEntryAFile) {
 
 TEST(ScenarioFiles, FixtureFilesAreWhereTheSelfTestsCopyThemFrom) {
     fs::path data = ENGINE_TESTDATA_DIR;
-    for (const char* f : {"2_G_AIX_group", "3_S_TestPolicy", "policy.pcy"}) {
+    for (const char* f : {"editrequirement/2_G_AIX_group", "editrequirement/3_S_TestPolicy", "policy.pcy"}) {
         SCOPED_TRACE(f);
         std::ifstream in(data / f);
         auto doc = nlohmann::json::parse(in, nullptr, false);
