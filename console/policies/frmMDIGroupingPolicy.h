@@ -159,6 +159,25 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     // The same for the policy and attention rules.
     void SaveRules(bool ask, bool& cancelled);
 
+    // ---- sets, platforms and imports (frmMDIGroupingPolicyCommands.cpp) ------------------------
+    // The name, else the name followed by "-2", "-3", ... : free among the sets'
+    // names, or the policy's platforms' names, case aside.
+    static std::string UniqueGroupDefSetName(const std::string& name, const vrdeng50::clsGroupDefSets& sets);
+    std::string UniquePlatformName(const std::string& name);
+    // The sets of the policy tree's selected policy or platform, else nullptr.
+    Ptr<vrdeng50::clsGroupDefSets> GetSelectedGroupDefSets();
+    // Not read-only, and the user holds QOREDPOL.
+    bool MayEditPolicy() const;
+    // Leaves only a record of kind 12 on the clipboard, which no paste accepts.
+    static void ClearPolicyClipboard();
+    // The item's grouping-tree node, its path expanded, becomes the selection.
+    void SelectGroupingItem(const rt::ObjectPtr& item);
+    // Self-tests of the sets and imports (frmMDIGroupingPolicySets_selftest.cpp).
+    bool unit_testfrmMDIGroupingPolicy(std::string& message);
+    bool unit_testImportPolicyWizardFile(std::string& message);
+    bool unit_importPolicyCheck(std::string& message);
+    void OpenScenarioSet(const std::string& scenario);
+
     // ---- rule lists and rows, positions from 1 --------------------------------------------
     // ListViews(0) for policy rules, ListViews(1) for attention rules, else nullptr.
     ui::ListView* GetEventRulesListView(const clsEventRules& rules);

@@ -171,6 +171,14 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->GetAgentByID(app->ConsoleAgentID()), nullptr);
               RoleSetRows(app);
           }}},
+        {"importpolicycheck",
+         {false,
+          [](const App& app) {
+              // The policy editor's import check: the Work section holds a policy with a rule set.
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              EXPECT_NE(policy->EventRuleSet(), nullptr);
+          }}},
         {"viewhiddenrules",
          {false,
           [](const App& app) {
@@ -322,6 +330,27 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_GT(earliest, 22282.0);  // 1961-01-01
               EXPECT_LE(earliest, 28126.0);  // 1978-01-01
               EXPECT_TRUE(fs::exists(fs::path(app->ServerTransferFolder()) / "policy.pcy"));
+              // The policy editor's tests 155 and 157: in the first Work policy's tree
+              // (the policy, each platform followed by its sets, then the policy's own
+              // sets) node 7 is a set, and both rule lists are empty.
+              {
+                  auto policy = app->PolicySection(pstWork)->Item(1);
+                  ASSERT_NE(policy, nullptr);
+                  std::vector<std::string> sets;  // "" for the policy and the platforms
+                  sets.push_back("");
+                  for (auto& p : policy->Platforms()->Items()) {
+                      sets.push_back("");
+                      for (auto& set : p->GroupDefSets()->Items()) sets.push_back(set->Name());
+                  }
+                  for (auto& set : policy->GroupDefSets()->Items()) sets.push_back(set->Name());
+                  ASSERT_GE(sets.size(), 7u);
+                  EXPECT_EQ(sets[6], "Default");
+                  auto rules = policy->EventRuleSet();
+                  ASSERT_NE(rules, nullptr);
+                  rules->Load();
+                  EXPECT_EQ(rules->PolicyRules()->Count(), 0);
+                  EXPECT_EQ(rules->AttentionRules()->Count(), 0);
+              }
               EXPECT_NE(app->AlertRules()->Item(1)->Severity(), 99);
               EXPECT_GE(app->Users()->Count(), 2);
               EXPECT_GE(app->Roles()->Count(), 8);
