@@ -13,6 +13,7 @@
 #include "frame/PaneContextMenu.h"
 #include "frame/ToolTable.h"
 #include "frame/frmMain.h"
+#include "policies/frmEditGroup.h"
 #include "policies/frmEditRequirement.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Error.h"
@@ -234,7 +235,7 @@ void frmMDIGroupingPolicy::TreeViews_BeforeLabelEdit(int Index, bool& Cancel) {
             Cancel = true;
             rt::ObjectPtr object = GroupingTree().SelectedObject();
             if (auto group = std::dynamic_pointer_cast<vrdeng50::clsGroupDef>(object)) {
-                ShowGroupDialog(group, 1);
+                ShowGroupDialog(group, frmEditGroup::ActionSignificance);
             } else if (auto requirement = std::dynamic_pointer_cast<clsRequirement>(object)) {
                 const int32_t type = requirement->RequirementType();
                 if (type != 7 && type != 8) OpenRequirementEditor(requirement, Cancel);
