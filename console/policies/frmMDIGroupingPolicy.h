@@ -272,8 +272,8 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     vrdeng50::clsFieldTexts& FieldTexts();
 
     // ---- grouping: the tree panes, their label edits and the in-place requirement editor
-    void TreeViews_GotFocus(int Index);
-    void TreeViews_NodeClick(int Index, ui::Node& node);
+    // The help topic of a tree's focus (node nullptr) or of a clicked node.
+    void SetTreeHelpContext(int Index, const ui::Node* node);
     // Enter does nothing in either tree.
     void TreeViews_KeyPress(int Index, int& KeyAscii);
     // Delete: Edit > Delete in the grouping tree, the policy item's delete in the policy
@@ -291,10 +291,6 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     // Not empty, and every character a to z (either case), 0 to 9, "-", "_", "$", "#" or blank.
     static bool IsValidPolicyItemName(const std::string& name);
     static bool IsValidNameChar(char c);
-    // 4 for a group, 5 for a condition, 6 for a requirement, 0 for anything else.
-    static int32_t GroupingItemKind(const rt::ObjectPtr& item);
-    // The category code (1 to 5) of a category collection or of the group above an item; 0 otherwise.
-    static int32_t GroupingItemCategory(const rt::ObjectPtr& item);
     // IRequirementEditorOwner: one grouping undo step each; a refused change comes off the
     // stack, the modified mark is as before and the failure passes on to the editor.
     void ChangeRequirementByField(const Ptr<clsRequirement>& requirement, int32_t type, int32_t field,

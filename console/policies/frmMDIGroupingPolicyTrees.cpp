@@ -37,8 +37,6 @@ std::string ClassOf(const rt::ObjectPtr& object) { return object ? object->Class
 }  // namespace
 
 void frmMDIGroupingPolicy::BindTreeEvents() {
-    TreeViews.on.GotFocus = [this](int i) { TreeViews_GotFocus(i); };
-    TreeViews.on.NodeClick = [this](int i, ui::Node& n) { TreeViews_NodeClick(i, n); };
     TreeViews.on.KeyPress = [this](int i, int& key) { TreeViews_KeyPress(i, key); };
     TreeViews.on.KeyDown = [this](int i, int& key, int shift) { TreeViews_KeyDown(i, key, shift); };
     TreeViews.on.DblClick = [this](int i) { TreeViews_DblClick(i); };
@@ -56,35 +54,29 @@ void frmMDIGroupingPolicy::BindTreeEvents() {
 
 // ---- focus, clicks, keys and the tool tip ----------------------------------------------
 
-void frmMDIGroupingPolicy::TreeViews_GotFocus(int Index) {
-    guard_("TreeViews_GotFocus", [&] {
+void frmMDIGroupingPolicy::SetTreeHelpContext(int Index, const ui::Node* node) {
+    if (!node) {
         HelpContextID = Index == TreeGrouping ? kHelpGroupingTree : kHelpPolicyTree;
-        UpdateMenus();
-    });
-}
-
-void frmMDIGroupingPolicy::TreeViews_NodeClick(int Index, ui::Node& node) {
-    guard_("TreeViews_NodeClick", [&] {
-        clsTreeEx& tree = Index == TreeGrouping ? GroupingTree() : PolicyTree();
-        const std::string cls = ClassOf(tree.GetObject(node));
-        if (Index == TreePolicy) {
-            if (cls == "clsPolicy") HelpContextID = kHelpPolicyTree;
-            if (cls == "clsGroupDefSet") HelpContextID = kHelpSet;
-            if (cls == "clsGPlatform") HelpContextID = kHelpPlatform;
-        } else if (cls == "clsGroupDefSet") {
-            HelpContextID = kHelpGroupingTree;
-        } else if (cls == "clsGroupDefs") {
-            for (auto [text, help] : kCategoryHelp)
-                if (node.Text() == text) HelpContextID = help;
-        } else if (cls == "clsGroupDef") {
-            HelpContextID = kHelpGroup;
-        } else if (cls == "clsCondition") {
-            HelpContextID = kHelpCondition;
-        } else if (cls == "clsRequirement") {
-            HelpContextID = kHelpRequirement;
-        }
-        UpdateMenus();
-    });
+        return;
+    }
+    clsTreeEx& tree = Index == TreeGrouping ? GroupingTree() : PolicyTree();
+    const std::string cls = ClassOf(tree.GetObject(*node));
+    if (Index == TreePolicy) {
+        if (cls == "clsPolicy") HelpContextID = kHelpPolicyTree;
+        if (cls == "clsGroupDefSet") HelpContextID = kHelpSet;
+        if (cls == "clsGPlatform") HelpContextID = kHelpPlatform;
+    } else if (cls == "clsGroupDefSet") {
+        HelpContextID = kHelpGroupingTree;
+    } else if (cls == "clsGroupDefs") {
+        for (auto [text, help] : kCategoryHelp)
+            if (node->Text() == text) HelpContextID = help;
+    } else if (cls == "clsGroupDef") {
+        HelpContextID = kHelpGroup;
+    } else if (cls == "clsCondition") {
+        HelpContextID = kHelpCondition;
+    } else if (cls == "clsRequirement") {
+        HelpContextID = kHelpRequirement;
+    }
 }
 
 void frmMDIGroupingPolicy::TreeViews_KeyPress(int, int& KeyAscii) {
@@ -345,24 +337,4 @@ bool frmMDIGroupingPolicy::IsValidPolicyItemName(const std::string& name) {
     for (char c : name)
         if (!IsValidNameChar(c)) return false;
     return true;
-}
-
-// ---- kinds and categories of grouping items ------------------------------------------------
-
-int32_t frmMDIGroupingPolicy::GroupingItemKind(const rt::ObjectPtr& item) {
-    const std::string cls = ClassOf(item);
-    if (cls == "clsGroupDef") return 4;
-    if (cls == "clsCondition") return 5;
-    if (cls == "clsRequirement") return 6;
-    return 0;
-}
-
-int32_t frmMDIGroupingPolicy::GroupingItemCategory(const rt::ObjectPtr& item) {
-    Ptr<vrdeng50::clsGroupDefs> groups = std::dynamic_pointer_cast<vrdeng50::clsGroupDefs>(item);
-    Ptr<vrdeng50::clsCondition> condition = std::dynamic_pointer_cast<vrdeng50::clsCondition>(item);
-    Ptr<vrdeng50::clsGroupDef> group = std::dynamic_pointer_cast<vrdeng50::clsGroupDef>(item);
-    if (auto requirement = std::dynamic_pointer_cast<clsRequirement>(item)) condition = requirement->Parent();
-    if (condition) group = condition->Parent();
-    if (group) groups = group->Parent();
-    return groups ? groups->Category() : 0;
 }
