@@ -341,10 +341,11 @@ TEST_F(EditGroup, CancelSaysSoAndTheCloseBoxDoesNot) {
     EXPECT_EQ(Reported(), 0u);
 }
 
-// New Group makes no range test: the engine refuses the significance 5. The
-// refused step comes off the stack again (the group's addition is the newest
-// step), the mark is as before, the category node shows the engine's groups,
-// the failure is reported and the dialog closes.
+// New Group makes no range test: the engine refuses the significance 5 after
+// the new name is written. The refused step comes off the stack again (the
+// group's addition is the newest step), the name is put back, the mark is as
+// before, the category node shows the engine's groups, the failure is reported
+// and the dialog closes.
 TEST_F(EditGroup, ARefusedRenameComesOffTheStackAgain) {
     for (bool modified : {false, true}) {
         SCOPED_TRACE(modified);
@@ -365,8 +366,14 @@ TEST_F(EditGroup, ARefusedRenameComesOffTheStackAgain) {
         EXPECT_EQ(window->GroupingModified, modified);
         EXPECT_EQ(group->Significance(), 10);
         EXPECT_TRUE(who.Expanded());
+        // What the rename wrote before the refusal is put back.
+        EXPECT_EQ(group->Name(), "New Group");
         EXPECT_EQ(Children(who), EngineGroups(vrdeng50::gcWho));
+        EXPECT_EQ(Children(who), "Admins (15)|Guests (20)|New Group (10)");
         EXPECT_EQ(window->GroupingUndo->ActionAt(steps - 1), newGroupStep);
+        // The step below, the group's addition, is undone as it was recorded.
+        window->GroupingUndo->Undo();
+        EXPECT_EQ(EngineGroups(vrdeng50::gcWho), "Admins (15)|Guests (20)");
     }
 }
 

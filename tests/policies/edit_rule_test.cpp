@@ -329,8 +329,8 @@ TEST_F(EditRule, TheCloseBoxRecordsNothingAndLeavesANewRule) {
     EXPECT_EQ(Reported(), 0u);
 }
 
-// A change the engine refuses leaves the history and the modified mark as they
-// were and the list showing the engine's rules; the dialog stays open.
+// A change the engine refuses leaves the history, the modified mark and the
+// rule as they were and the list showing the engine's rules; the dialog stays open.
 TEST_F(EditRule, ARefusedChangeComesOffTheStackAgain) {
     for (bool modified : {false, true}) {
         SCOPED_TRACE(modified);
@@ -340,6 +340,8 @@ TEST_F(EditRule, ARefusedChangeComesOffTheStackAgain) {
         const bool couldUndo = window->AttentionRulesUndo && window->AttentionRulesUndo->CanUndo();
         const size_t reported = Reported();
         auto& d = OpenOn(rule);
+        // The ID is written before the description is refused: it is put back.
+        d.Texts[frmEditRule::TextID].UserSetText("A9");
         d.Texts[frmEditRule::TextDescription].UserSetText(
             "line\x01"
             "break");
@@ -349,6 +351,8 @@ TEST_F(EditRule, ARefusedChangeComesOffTheStackAgain) {
         EXPECT_EQ(Steps(window->AttentionRulesUndo), steps);
         EXPECT_EQ(window->AttentionRulesUndo && window->AttentionRulesUndo->CanUndo(), couldUndo);
         EXPECT_EQ(window->RulesModified, modified);
+        EXPECT_EQ(rule->ID(), "A1");
+        EXPECT_EQ(rule->Description(), "Attention to administrators");
         auto& list = window->ListViews[frmMDIGroupingPolicy::ListAttentionRules];
         ASSERT_GE(list.ListItems.Count(), 1);
         EXPECT_EQ(list.ListItems(1).Text(), rule->Field(1));
