@@ -465,11 +465,14 @@ TEST_F(SetsCommands, ImportRulesLeavesTheMarkerAndUndoes) {
         EXPECT_TRUE(w->CmdImportPolicyRules(true));
         gClipboard->Clear();
         gClipboard->SetText("earlier record", gClipboardFormat);
+        // The unit-test mode shows no dialog: the command takes the file of its last OK.
         ui::headless().ScriptModal("frmImportWizardPolicy", [&](ui::Form& f) {
             auto& d = static_cast<frmImportWizardPolicy&>(f);
             d.Texts[frmImportWizardPolicy::TextFile].Text = data + c.file;
             d.Commands_Click(frmImportWizardPolicy::CommandOK);
         });
+        frmImportWizardPolicy::instance().Show(ui::vbModal);
+        w->ListViews[c.list].SetFocus();
         const size_t reported = Reported();
         if (c.imported) {
             EXPECT_TRUE(w->CmdImportPolicyRules(false));
