@@ -233,14 +233,6 @@ clsUndo* frmMDIGroupingPolicy::GetActiveUndo() {
 
 // ---- focus and clicks ---------------------------------------------------------------------
 
-void frmMDIGroupingPolicy::TreeViews_GotFocus(int) {
-    guard_("TreeViews_GotFocus", [&] { UpdateMenus(); });
-}
-
-void frmMDIGroupingPolicy::TreeViews_NodeClick(int, ui::Node&) {
-    guard_("TreeViews_NodeClick", [&] { UpdateMenus(); });
-}
-
 void frmMDIGroupingPolicy::ListViews_GotFocus(int) {
     guard_("ListViews_GotFocus", [&] { UpdateMenus(); });
 }

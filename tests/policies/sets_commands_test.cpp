@@ -466,8 +466,14 @@ class SetsRoles : public SetsCommands, public ::testing::WithParamInterface<cons
         auto roles =
             nlohmann::json::array({"QORMNCON", "QORADSYS", "QORADAUD", "QORDLLOG", "QORUSRMN", "QOREXRPT"});
         roles.push_back(GetParam());
-        doc["users"] = nlohmann::json::array({{{"name", "qorroot"}, {"roles", roles}}});
+        doc["users"] = nlohmann::json::array({{{"name", "${test.user}"}, {"roles", roles}}});
         return doc.dump();
+    }
+    // Played again as the test user, who holds the roles above.
+    void SetUp() override {
+        SetsCommands::SetUp();
+        const std::string user = app->TestSetting("test.user"), password = app->TestSetting("test.password");
+        StartScenario("policyeditor", user, password);
     }
 };
 
