@@ -233,13 +233,8 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
                             bool& movedInPlace, bool checkOnly, bool& success);
     // The category whose groups a rule column takes: 1 to 5, -1 for none.
     static int32_t EventRuleColumnToGroupCategory(int32_t column);
-    // 4 group, 5 condition, 6 requirement, 0 anything else.
-    static int32_t GroupingItemKind(const rt::ObjectPtr& item);
-    // The category of a category collection or of the group of a group,
-    // condition or requirement; 0 for anything else.
-    static int32_t GroupingItemCategory(const rt::ObjectPtr& item);
-    void TreeViews_GotFocus(int Index);
-    void TreeViews_NodeClick(int Index, ui::Node& node);
+    // GroupingItemKind, GroupingItemCategory and the trees' focus and click
+    // handlers are the tree panes' (below).
     void ListViews_GotFocus(int Index);
     void ListViews_ItemClick(int Index, ui::ListItem& item);
     bool unit_testPolicyViewRefresh(std::string& message);
@@ -272,6 +267,9 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     vrdeng50::clsFieldTexts& FieldTexts();
 
     // ---- grouping: the tree panes, their label edits and the in-place requirement editor
+    // Set the help topic, then the menu states.
+    void TreeViews_GotFocus(int Index);
+    void TreeViews_NodeClick(int Index, ui::Node& node);
     // The help topic of a tree's focus (node nullptr) or of a clicked node.
     void SetTreeHelpContext(int Index, const ui::Node* node);
     // Enter does nothing in either tree.

@@ -37,6 +37,8 @@ std::string ClassOf(const rt::ObjectPtr& object) { return object ? object->Class
 }  // namespace
 
 void frmMDIGroupingPolicy::BindTreeEvents() {
+    TreeViews.on.GotFocus = [this](int i) { TreeViews_GotFocus(i); };
+    TreeViews.on.NodeClick = [this](int i, ui::Node& n) { TreeViews_NodeClick(i, n); };
     TreeViews.on.KeyPress = [this](int i, int& key) { TreeViews_KeyPress(i, key); };
     TreeViews.on.KeyDown = [this](int i, int& key, int shift) { TreeViews_KeyDown(i, key, shift); };
     TreeViews.on.DblClick = [this](int i) { TreeViews_DblClick(i); };

@@ -435,6 +435,65 @@ TEST_F(SetsCommands, ClearPolicyClipboardLeavesTheMarker) {
     EXPECT_TRUE(record.OnEnd());
 }
 
+// Through the commands: Save on a set with a faulty reference stores nothing;
+// Close answered No drops the change and leaves the store as it was.
+TEST_F(SetsCommands, AFaultyReferenceBlocksTheSaveAndNoLeavesTheStore) {
+    auto w = Open("Editor policy");
+    OpenSet(*w, "Missing");
+    w->CurrentGroupDefSet()->GroupDefs(2)->Add("Unsaved", 0);
+    w->GroupingModified = true;
+    ui::headless().ScriptMsgBox(ui::vbOK, "Reference error in Group Definition Set 'Missing'");
+    const size_t before = Boxes();
+    EXPECT_TRUE(w->CmdSave(false));
+    EXPECT_EQ(Boxes(), before + 1);
+    EXPECT_TRUE(w->GroupingModified);
+    EXPECT_NE(w->CurrentGroupDefSet(), nullptr);
+    ui::headless().ScriptMsgBox(ui::vbNo, "Save changes to Group Definition Set 'Missing'?");
+    EXPECT_TRUE(w->CmdCloseGrouping(false));
+    EXPECT_EQ(w->CurrentGroupDefSet(), nullptr);
+    auto saved = SavedGroups(w->Policy(), "Missing");
+    EXPECT_EQ(saved, std::vector<std::string>{"Refers"});
+    w->GroupingModified = false;
+    w->Unload();
+    EXPECT_EQ(Reported(), 0u);
+}
+
+// The roles: QOREDPOL edits, QORDLPOL deletes, either opens.
+class SetsRoles : public SetsCommands, public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::string Scenario() const override {
+        auto doc = nlohmann::json::parse(SetsCommands::Scenario());
+        auto roles =
+            nlohmann::json::array({"QORMNCON", "QORADSYS", "QORADAUD", "QORDLLOG", "QORUSRMN", "QOREXRPT"});
+        roles.push_back(GetParam());
+        doc["users"] = nlohmann::json::array({{{"name", "${test.user}"}, {"roles", roles}}});
+        return doc.dump();
+    }
+    // Played again as the test user, who holds the roles above.
+    void SetUp() override {
+        SetsCommands::SetUp();
+        const std::string user = app->TestSetting("test.user"), password = app->TestSetting("test.password");
+        StartScenario("policyeditor", user, password);
+    }
+};
+
+TEST_P(SetsRoles, GateTheCommands) {
+    const bool edit = std::string(GetParam()) == "QOREDPOL";
+    auto w = Open("Editor policy");
+    SelectPolicyNode(*w, "NT servers");
+    EXPECT_TRUE(w->CmdOpenGroupDefSet(true));
+    EXPECT_EQ(w->CmdRename(true), edit);
+    EXPECT_EQ(w->CmdSave(true), edit);
+    EXPECT_EQ(w->CmdDeletePolicyItem(true), !edit);
+    EXPECT_EQ(w->CmdCloseGrouping(true), edit);
+    SelectPolicyNode(*w, "");
+    EXPECT_EQ(w->CmdNewGroupDefSet(true), edit);
+    EXPECT_EQ(w->CmdNewPlatform(true), edit);
+    w->Unload();
+}
+
+INSTANTIATE_TEST_SUITE_P(EditOrDelete, SetsRoles, ::testing::Values("QOREDPOL", "QORDLPOL"));
+
 // Import Rules: the dialog's file replaces the focused list's rules, the
 // clipboard holds only the marker, and Undo brings the rules back; a file the
 // engine refuses leaves no step on the stack and the mark as it was.
@@ -465,11 +524,14 @@ TEST_F(SetsCommands, ImportRulesLeavesTheMarkerAndUndoes) {
         EXPECT_TRUE(w->CmdImportPolicyRules(true));
         gClipboard->Clear();
         gClipboard->SetText("earlier record", gClipboardFormat);
+        // The unit-test mode shows no dialog: the command takes the file of its last OK.
         ui::headless().ScriptModal("frmImportWizardPolicy", [&](ui::Form& f) {
             auto& d = static_cast<frmImportWizardPolicy&>(f);
             d.Texts[frmImportWizardPolicy::TextFile].Text = data + c.file;
             d.Commands_Click(frmImportWizardPolicy::CommandOK);
         });
+        frmImportWizardPolicy::instance().Show(ui::vbModal);
+        w->ListViews[c.list].SetFocus();
         const size_t reported = Reported();
         if (c.imported) {
             EXPECT_TRUE(w->CmdImportPolicyRules(false));

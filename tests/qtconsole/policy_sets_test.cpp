@@ -67,7 +67,7 @@ TEST(PolicySetsDesktop, AReferenceErrorOverItsRequirement) {
     EXPECT_TRUE(w->CmdCheckReferences(false));
     EXPECT_TRUE(error.Done());
     EXPECT_EQ(shown,
-              "Reference error in Group Definition Set 'Default'\n"
+              "Reference error in Group Definition Set 'Default'\r\n"
               "Who group 'Night shift' refers to non-existing group 'Contractors'..");
     EXPECT_TRUE(w->ReferenceErrorReported);
     EXPECT_TRUE(w->ReferenceCheckCancelled);
