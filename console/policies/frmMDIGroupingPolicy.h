@@ -289,6 +289,10 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     // Not empty, and every character a to z (either case), 0 to 9, "-", "_", "$", "#" or blank.
     static bool IsValidPolicyItemName(const std::string& name);
     static bool IsValidNameChar(char c);
+    // 4 for a group, 5 for a condition, 6 for a requirement, 0 for anything else.
+    static int32_t GroupingItemKind(const rt::ObjectPtr& item);
+    // The category code (1 to 5) of a category collection or of the group above an item; 0 otherwise.
+    static int32_t GroupingItemCategory(const rt::ObjectPtr& item);
     // IRequirementEditorOwner: one grouping undo step each; a refused change comes off the
     // stack, the modified mark is as before and the failure passes on to the editor.
     void ChangeRequirementByField(const Ptr<clsRequirement>& requirement, int32_t type, int32_t field,

@@ -340,3 +340,23 @@ bool frmMDIGroupingPolicy::IsValidPolicyItemName(const std::string& name) {
         if (!IsValidNameChar(c)) return false;
     return true;
 }
+
+// ---- kinds and categories of grouping items ------------------------------------------------
+
+int32_t frmMDIGroupingPolicy::GroupingItemKind(const rt::ObjectPtr& item) {
+    const std::string cls = ClassOf(item);
+    if (cls == "clsGroupDef") return 4;
+    if (cls == "clsCondition") return 5;
+    if (cls == "clsRequirement") return 6;
+    return 0;
+}
+
+int32_t frmMDIGroupingPolicy::GroupingItemCategory(const rt::ObjectPtr& item) {
+    Ptr<vrdeng50::clsGroupDefs> groups = std::dynamic_pointer_cast<vrdeng50::clsGroupDefs>(item);
+    Ptr<vrdeng50::clsCondition> condition = std::dynamic_pointer_cast<vrdeng50::clsCondition>(item);
+    Ptr<vrdeng50::clsGroupDef> group = std::dynamic_pointer_cast<vrdeng50::clsGroupDef>(item);
+    if (auto requirement = std::dynamic_pointer_cast<clsRequirement>(item)) condition = requirement->Parent();
+    if (condition) group = condition->Parent();
+    if (group) groups = group->Parent();
+    return groups ? groups->Category() : 0;
+}
