@@ -124,6 +124,9 @@ TEST_F(PolicyGrouping, EditsASetsGroupsWithUndoAndRedoAndWorksRulesFromTheMenus)
     QTest::mouseClick(grouping->viewport(), Qt::LeftButton, {},
                       QPoint(row.left() - grouping->indentation() / 2, row.center().y()));
     EXPECT_TRUE(PumpUntil([&] { return !editor.IsLoaded(); }));
+    // The frame is the active window again before the person reaches for its menus.
+    EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == qtview::WindowOf(frame); }));
+    QTest::qWait(200);
     auto condition = set->Who()->Item("Night shift")->Conditions()->Item(1);
     EXPECT_EQ(condition->Count(), 1);
 
@@ -182,7 +185,9 @@ TEST_F(PolicyGrouping, EditsASetsGroupsWithUndoAndRedoAndWorksRulesFromTheMenus)
     ClickCloseButton(sub);
     EXPECT_TRUE(PumpUntil([&] { return ShownEditor() == nullptr; }));
     EXPECT_TRUE(saveSet.Done());
-    auto stored = Store()->PolicySection(vrdeng50::pstWork)->ItemByName("Draft")->GroupDefSets()->Item(1);
+    auto store = Store();
+    ASSERT_NE(store, nullptr);
+    auto stored = store->PolicySection(vrdeng50::pstWork)->ItemByName("Draft")->GroupDefSets()->Item(1);
     auto late = stored->Who()->Item("Late shift");
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->Significance(), 55);
