@@ -108,7 +108,10 @@ void frmAddRealTimeAlertSource::RollbackRealTimeSource(bool keepDatabase) {
         [&] {
             if (m_CommitStage != StageAdded || !m_Source) return;
             core::Hourglass("Removing Real-time Event Source...");
-            m_RelayMachine->LogPlatformInstances()->Remove(m_Source);
+            // From the machine the source was added to: the chosen machine may have changed since.
+            auto machine = m_Source->Agent();
+            if (!machine) rt::Raise(rt::errc::ObjectNotSet);
+            machine->LogPlatformInstances()->Remove(m_Source);
             m_CommitStage = StageNone;
             core::EndHourglass();
             if (auto* audit = AuditWindow()) audit->RefreshView();

@@ -718,12 +718,14 @@ void frmAddRealTimeAlertSource::AddSource() {
     if (m_SourceAdded) return;
     const std::string type = SelectedText(*ListViewType);
     const std::string name = plTypeName->Text();
+    if (!m_RelayMachine || !m_RelayOSType) rt::Raise(rt::errc::ObjectNotSet);
     m_PlatformType.reset();
     for (auto& t : m_RelayOSType->PlatformTypes()->Items())
         if (t->Name() == type) {
             m_PlatformType = t;
             break;
         }
+    if (!m_PlatformType) rt::Raise(rt::errc::ObjectNotSet);
     m_AddingSource = true;
     core::Hourglass("Adding Real-time Event Source...");
     m_Source =
@@ -734,6 +736,8 @@ void frmAddRealTimeAlertSource::AddSource() {
     m_AddedType = type;
     m_AddedName = name;
     m_SourceAdded = true;
+    // The source is the chosen machine's: only a later change of machine replaces it.
+    m_MachineChanged = false;
     m_PropNames = m_Source->PropertyNames();
     m_PropValues = m_Source->PropertyValues();
     m_PropCount = static_cast<int32_t>(m_PropNames.size());
@@ -745,12 +749,15 @@ void frmAddRealTimeAlertSource::AddSource() {
 }
 
 void frmAddRealTimeAlertSource::WriteProperties() {
+    if (!m_Source) rt::Raise(rt::errc::ObjectNotSet);
     m_Source->PropertyValues(std::vector<std::string>(m_PropValues));
 }
 
 void frmAddRealTimeAlertSource::CommitFinish() {
+    if (!m_Source || !m_CollectSchedule) rt::Raise(rt::errc::ObjectNotSet);
     // Resumed from the stage a failed Finish reached.
     if (m_CommitStage < StageAttached) {
+        if (!m_Source->CollectSchedule()) m_Source->LoadCollectSchedule();
         m_Source->CollectSchedule()->CopyFrom(*m_CollectSchedule);
         m_Source->SaveCollectSchedule();
         m_Source->Active(true);
