@@ -37,11 +37,12 @@ class IAddRealTimeAlertSource {
 };
 
 // The Real Time Alert Definition Wizard's run flag: Alert Maintenance's unload
-// reads it without loading the wizard.
+// reads it without loading the wizard, and clears it once it told the user.
 class IRTAWizardActive {
   public:
     virtual ~IRTAWizardActive() = default;
     virtual bool WizardActive() const = 0;
+    virtual void WizardActive(bool active) = 0;
 };
 
 // Alert Maintenance (one instance).
