@@ -602,3 +602,24 @@ TEST_F(RtaSourceWizardTest, TheContractPreselectsTheMachineUntilUnload) {
     EXPECT_TRUE(wizard->Canceled());
     EXPECT_EQ(wizard->RTADatabase(), nullptr);
 }
+
+// The wizard's own walk to a refused addition, on its scenario: it ends on
+// the failure page, and its Finish closes the wizard and undoes the mark.
+TEST_F(RtaSourceWizardTest, TheSelfTestAddAndFailRunsThroughOnItsScenario) {
+    StartScenario("addrtacolfail");
+    auto w = ui::New<W>();
+    w->Load();
+    std::string message, failure;
+    bool result = false;
+    try {
+        result = w->testAddAndFail(message);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        failure = rt::Err().Description;
+        rt::Err().Clear();
+    }
+    EXPECT_TRUE(result) << failure;
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(TypeOf("GEM3"), vrdeng50::dbtGem);
+    EXPECT_TRUE(core::HourglassStack().empty());
+}
