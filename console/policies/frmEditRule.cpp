@@ -31,6 +31,33 @@ constexpr int32_t kSeverityFrameHeight = 2 * kRowHeight;
 constexpr int32_t kDescriptionFrameHeight = kRowHeight + 375 + kMargin + 60;
 constexpr int32_t kButtonWidth = 1095, kButtonHeight = 375, kButtonGap = 105;
 
+// What a rule holds, to put back what a refused change wrote before the refusal.
+struct RuleValues {
+    bool hidden = false;
+    std::string id, description;
+    int32_t severity = 0;
+    std::string fields[7];
+};
+
+RuleValues ValuesOf(const vrdeng50::clsEventRule& rule) {
+    RuleValues v;
+    v.hidden = rule.Hidden();
+    v.id = rule.ID();
+    v.description = rule.Description();
+    v.severity = rule.Severity();
+    for (int32_t i = 0; i < 7; ++i) v.fields[i] = rule.Field(i + 1);
+    return v;
+}
+
+void PutBack(vrdeng50::clsEventRule& rule, const RuleValues& v) {
+    if (rule.Hidden() != v.hidden) rule.Hidden(v.hidden);
+    if (rule.ID() != v.id) rule.ID(v.id);
+    if (rule.Description() != v.description) rule.Description(v.description);
+    if (rule.Severity() != v.severity) rule.Severity(v.severity);
+    for (int32_t i = 0; i < 7; ++i)
+        if (rule.Field(i + 1) != v.fields[i]) rule.Field(i + 1, v.fields[i]);
+}
+
 }  // namespace
 
 frmEditRule::frmEditRule() : FormClass("frmEditRule") {
@@ -230,7 +257,8 @@ void frmEditRule::Commands_Click(int Index) {
     });
 }
 
-void frmEditRule::Record(bool attention, const std::function<void(clsUndoPolicyAction&)>& build) {
+void frmEditRule::Record(bool attention, const std::function<void(clsUndoPolicyAction&)>& build,
+                         const std::function<void()>& putBack) {
     frmMDIGroupingPolicy* window = GroupingPolicy;
     if (!window) rt::Raise(rt::errc::ObjectNotSet);
     const bool modified = window->RulesModified;
@@ -242,6 +270,7 @@ void frmEditRule::Record(bool attention, const std::function<void(clsUndoPolicyA
         auto& stack = attention ? window->AttentionRulesUndo : window->PolicyRulesUndo;
         if (stack) stack->RemoveNewest(action.get());
         window->RulesModified = modified;
+        if (putBack) guard_.Quietly("Record", putBack);
         guard_.Quietly("Record", [&] {
             if (attention)
                 window->RefreshAttentionRules();
@@ -272,12 +301,17 @@ void frmEditRule::ClickOK() {
     auto rule = Rule;
     const bool hidden = rule->Hidden();
     const std::string id = attention ? Texts[TextID].Text() : std::string();
-    Record(attention, [&](clsUndoPolicyAction& action) {
-        action.ChangeEventRule(rule, hidden, id, Texts[TextDescription].Text(), severity,
-                               Texts[TextWho].Text(), Texts[TextWhat].Text(), Texts[TextWhen].Text(),
-                               Texts[TextWhere].Text(), Texts[TextOnWhat].Text(), Texts[TextWhereFrom].Text(),
-                               Texts[TextWhereTo].Text());
-    });
+    // The rule's fields are written one by one: a refusal can come after some of them.
+    const RuleValues before = ValuesOf(*rule);
+    Record(
+        attention,
+        [&](clsUndoPolicyAction& action) {
+            action.ChangeEventRule(rule, hidden, id, Texts[TextDescription].Text(), severity,
+                                   Texts[TextWho].Text(), Texts[TextWhat].Text(), Texts[TextWhen].Text(),
+                                   Texts[TextWhere].Text(), Texts[TextOnWhat].Text(),
+                                   Texts[TextWhereFrom].Text(), Texts[TextWhereTo].Text());
+        },
+        [&] { PutBack(*rule, before); });
     Unload();
 }
 

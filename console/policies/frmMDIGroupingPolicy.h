@@ -267,8 +267,11 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     vrdeng50::clsFieldTexts& FieldTexts();
 
     // ---- grouping: the tree panes, their label edits and the in-place requirement editor
+    // Set the help topic, then the menu states.
     void TreeViews_GotFocus(int Index);
     void TreeViews_NodeClick(int Index, ui::Node& node);
+    // The help topic of a tree's focus (node nullptr) or of a clicked node.
+    void SetTreeHelpContext(int Index, const ui::Node* node);
     // Enter does nothing in either tree.
     void TreeViews_KeyPress(int Index, int& KeyAscii);
     // Delete: Edit > Delete in the grouping tree, the policy item's delete in the policy

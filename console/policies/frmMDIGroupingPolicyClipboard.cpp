@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/CommonControlFunc.h"
+#include "core/WindowRegistry.h"
 #include "policies/GroupingPublicVrdGui.h"
 #include "policies/PolicyPublic.h"
 #include "policies/clsUndoGroupAction.h"
@@ -208,8 +209,15 @@ void frmMDIGroupingPolicy::PasteGroupDefSet(clsMyClipboardStr& payload, ui::Node
         Ptr<clsGroupDefSet> result;
         if (isMove) {
             result = policy ? source->MoveToPolicy(policy) : source->MoveToPlatform(platform);
-            // The set's former node goes, under a policy as under a platform.
+            // The set's former node goes, under a policy as under a platform, and
+            // from the editor of its former policy when that is another window.
             if (ui::Node* former = tree.GetNode(result)) tree.RemoveNode(*former);
+            for (auto* window : frame::LoadedWindows<frame::IGroupingPolicyWindow>()) {
+                auto* other = dynamic_cast<frmMDIGroupingPolicy*>(window);
+                if (!other || other == this || !other->policyTree_) continue;
+                if (ui::Node* former = other->PolicyTree().GetNode(result))
+                    other->PolicyTree().RemoveNode(*former);
+            }
         } else {
             result = policy ? source->CopyToPolicy(policy) : source->CopyToPlatform(platform);
         }

@@ -4,6 +4,7 @@
 // off its stack again, the modified mark is as before and the views show the
 // engine's state.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/CommonControlFunc.h"
@@ -13,6 +14,8 @@
 #include "frame/frmMain.h"
 #include "policies/clsUndoGroupAction.h"
 #include "policies/clsUndoPolicyAction.h"
+#include "policies/frmEditGroup.h"
+#include "policies/frmEditRule.h"
 #include "policies/frmMDIGroupingPolicy.h"
 
 using PublicsVrdgui::Application;
@@ -134,7 +137,7 @@ bool frmMDIGroupingPolicy::CmdNewGroup(bool checkOnly) {
         [&] { group = std::dynamic_pointer_cast<clsGroupDef>(GroupingTree().SelectedObject()); });
     if (!group) return true;
     bool canceled = false;
-    ShowGroupDialog(group, 2, &canceled);
+    ShowGroupDialog(group, frmEditGroup::ActionNew, &canceled);
     if (canceled) {
         // The grouping tree has the focus: Undo takes the new group away.
         int32_t id = frame::act::EditUndo;
@@ -177,13 +180,22 @@ static bool GroupDialogCommand(frmMDIGroupingPolicy& w, bool checkOnly, int32_t 
     return true;
 }
 
-bool frmMDIGroupingPolicy::CmdRenameGroup(bool checkOnly) { return GroupDialogCommand(*this, checkOnly, 0); }
-
-bool frmMDIGroupingPolicy::CmdEditSignificance(bool checkOnly) {
-    return GroupDialogCommand(*this, checkOnly, 1);
+bool frmMDIGroupingPolicy::CmdRenameGroup(bool checkOnly) {
+    return GroupDialogCommand(*this, checkOnly, frmEditGroup::ActionRename);
 }
 
-void frmMDIGroupingPolicy::ShowGroupDialog(const Ptr<clsGroupDef>&, int32_t, bool*) {}
+bool frmMDIGroupingPolicy::CmdEditSignificance(bool checkOnly) {
+    return GroupDialogCommand(*this, checkOnly, frmEditGroup::ActionSignificance);
+}
+
+void frmMDIGroupingPolicy::ShowGroupDialog(const Ptr<clsGroupDef>& group, int32_t action, bool* canceled) {
+    frmEditGroup& dialog = frmEditGroup::instance();
+    dialog.GroupDef = group;
+    dialog.ParentWindow = this;
+    dialog.SetAction = action;
+    dialog.Show(ui::vbModal, Frame());
+    if (canceled) *canceled = dialog.Canceled();
+}
 
 // ---- the requirement editor's commit ---------------------------------------------------------
 // The editor stays open over its node when the engine refuses: the tree is left as it is.
@@ -246,10 +258,16 @@ bool frmMDIGroupingPolicy::CmdEditRule(bool checkOnly, float column, bool flag) 
         if (c >= 0 && c <= 6)
             startField = c;
         else if (type == 1 && c == 7)
-            startField = 9;
+            startField = frmEditRule::TextDescription;
         else if (type == 2 && c >= 7 && c <= 9)
             startField = c;
     }
+    frmEditRule& editor = frmEditRule::instance();
+    if (startField) editor.StartField = *startField;
+    editor.Rule = rule;
+    editor.IsNewRule = flag;
+    editor.GroupingPolicy = this;
+    editor.Show(ui::vbModal, Frame());
     return true;
 }
 

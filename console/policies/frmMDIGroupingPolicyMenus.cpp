@@ -233,6 +233,20 @@ clsUndo* frmMDIGroupingPolicy::GetActiveUndo() {
 
 // ---- focus and clicks ---------------------------------------------------------------------
 
+void frmMDIGroupingPolicy::TreeViews_GotFocus(int Index) {
+    guard_("TreeViews_GotFocus", [&] {
+        SetTreeHelpContext(Index, nullptr);
+        UpdateMenus();
+    });
+}
+
+void frmMDIGroupingPolicy::TreeViews_NodeClick(int Index, ui::Node& node) {
+    guard_("TreeViews_NodeClick", [&] {
+        SetTreeHelpContext(Index, &node);
+        UpdateMenus();
+    });
+}
+
 void frmMDIGroupingPolicy::ListViews_GotFocus(int) {
     guard_("ListViews_GotFocus", [&] { UpdateMenus(); });
 }

@@ -13,6 +13,7 @@
 #include "frame/PaneContextMenu.h"
 #include "frame/ToolTable.h"
 #include "frame/frmMain.h"
+#include "policies/frmEditGroup.h"
 #include "policies/frmEditRequirement.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Error.h"
@@ -55,35 +56,29 @@ void frmMDIGroupingPolicy::BindTreeEvents() {
 
 // ---- focus, clicks, keys and the tool tip ----------------------------------------------
 
-void frmMDIGroupingPolicy::TreeViews_GotFocus(int Index) {
-    guard_("TreeViews_GotFocus", [&] {
+void frmMDIGroupingPolicy::SetTreeHelpContext(int Index, const ui::Node* node) {
+    if (!node) {
         HelpContextID = Index == TreeGrouping ? kHelpGroupingTree : kHelpPolicyTree;
-        UpdateMenus();
-    });
-}
-
-void frmMDIGroupingPolicy::TreeViews_NodeClick(int Index, ui::Node& node) {
-    guard_("TreeViews_NodeClick", [&] {
-        clsTreeEx& tree = Index == TreeGrouping ? GroupingTree() : PolicyTree();
-        const std::string cls = ClassOf(tree.GetObject(node));
-        if (Index == TreePolicy) {
-            if (cls == "clsPolicy") HelpContextID = kHelpPolicyTree;
-            if (cls == "clsGroupDefSet") HelpContextID = kHelpSet;
-            if (cls == "clsGPlatform") HelpContextID = kHelpPlatform;
-        } else if (cls == "clsGroupDefSet") {
-            HelpContextID = kHelpGroupingTree;
-        } else if (cls == "clsGroupDefs") {
-            for (auto [text, help] : kCategoryHelp)
-                if (node.Text() == text) HelpContextID = help;
-        } else if (cls == "clsGroupDef") {
-            HelpContextID = kHelpGroup;
-        } else if (cls == "clsCondition") {
-            HelpContextID = kHelpCondition;
-        } else if (cls == "clsRequirement") {
-            HelpContextID = kHelpRequirement;
-        }
-        UpdateMenus();
-    });
+        return;
+    }
+    clsTreeEx& tree = Index == TreeGrouping ? GroupingTree() : PolicyTree();
+    const std::string cls = ClassOf(tree.GetObject(*node));
+    if (Index == TreePolicy) {
+        if (cls == "clsPolicy") HelpContextID = kHelpPolicyTree;
+        if (cls == "clsGroupDefSet") HelpContextID = kHelpSet;
+        if (cls == "clsGPlatform") HelpContextID = kHelpPlatform;
+    } else if (cls == "clsGroupDefSet") {
+        HelpContextID = kHelpGroupingTree;
+    } else if (cls == "clsGroupDefs") {
+        for (auto [text, help] : kCategoryHelp)
+            if (node->Text() == text) HelpContextID = help;
+    } else if (cls == "clsGroupDef") {
+        HelpContextID = kHelpGroup;
+    } else if (cls == "clsCondition") {
+        HelpContextID = kHelpCondition;
+    } else if (cls == "clsRequirement") {
+        HelpContextID = kHelpRequirement;
+    }
 }
 
 void frmMDIGroupingPolicy::TreeViews_KeyPress(int, int& KeyAscii) {
@@ -234,7 +229,7 @@ void frmMDIGroupingPolicy::TreeViews_BeforeLabelEdit(int Index, bool& Cancel) {
             Cancel = true;
             rt::ObjectPtr object = GroupingTree().SelectedObject();
             if (auto group = std::dynamic_pointer_cast<vrdeng50::clsGroupDef>(object)) {
-                ShowGroupDialog(group, 1);
+                ShowGroupDialog(group, frmEditGroup::ActionSignificance);
             } else if (auto requirement = std::dynamic_pointer_cast<clsRequirement>(object)) {
                 const int32_t type = requirement->RequirementType();
                 if (type != 7 && type != 8) OpenRequirementEditor(requirement, Cancel);

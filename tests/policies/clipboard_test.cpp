@@ -205,6 +205,8 @@ TEST_F(Clipboard, AMovedSetPastedIntoAnotherPolicyEmptiesTheClipboard) {
     EXPECT_EQ(node, root.LastChild());
     EXPECT_EQ(other->PolicyTree().GetObject(*node), set);
     EXPECT_EQ(NodeTexts(PolicyView(*other)), "Other work|hp|HP set|Other set|NT desktops");
+    // The editor it came from shows it no more.
+    EXPECT_EQ(NodeTexts(PolicyView(*w)), "Editor policy|nt|NT servers|aix|AIX_group|Own set");
     EXPECT_EQ(ClipboardText(), "");
     EXPECT_FALSE(other->CmdPaste(true));
     EXPECT_FALSE(other->CmdPaste(false));
@@ -571,6 +573,183 @@ TEST_F(Clipboard, ARequirementPastedOnTheThirdBecomesTheThird) {
     EXPECT_EQ(CommonControlFunc::GetNodePosition(*node), 3);
     EXPECT_EQ(w->GroupingTree().GetObject(*node), condition->Item(3));
     EXPECT_EQ(node->Parent()->Text(), w->FieldTexts().ConditionText(condition));
+}
+
+// ---- pastes undone ----------------------------------------------------------------------------------
+
+// A policy rule pasted into the attention rules: appended without a selected
+// row, before the selected row with one; Edit > Undo takes it out again.
+TEST_F(Clipboard, APolicyRulePastesIntoTheAttentionRulesAndUndoes) {
+    struct Case {
+        const char* label;
+        int32_t row;
+        const char* ids;
+        const char* rows;
+        int32_t selected;
+    };
+    const Case cases[] = {
+        {"no row selected", 0, "A1|A2|P3", "Operators|Hidden|Guests", 3},
+        {"the first row selected", 1, "P3|A1|A2", "Guests|Operators|Hidden", 1},
+        {"the second row selected", 2, "A1|P3|A2", "Operators|Guests|Hidden", 2},
+    };
+    auto w = Open("Editor policy");
+    ASSERT_TRUE(w->ViewHiddenRules());
+    auto attention = w->Policy()->EventRuleSet()->AttentionRules();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SelectRow(*w, 0, 3);
+        ASSERT_TRUE(w->CmdCopy(false));
+        ui::ListView& list = SelectRow(*w, 1, c.row);
+        ASSERT_TRUE(w->CmdPaste(true));
+        int32_t paste = 10;
+        w->Main_MenuClick(paste);
+        EXPECT_EQ(RuleIds(*attention), c.ids);
+        EXPECT_EQ(RowTexts(list), c.rows);
+        ASSERT_NE(list.SelectedItem().get(), nullptr);
+        EXPECT_EQ(list.SelectedItem()->Index(), c.selected);
+        EXPECT_EQ(list.SelectedItem()->SubItems(9), "third");
+        EXPECT_TRUE(w->RulesModified);
+        EXPECT_TRUE(Enabled(3));
+        // The policy rules are as they were.
+        EXPECT_EQ(RuleIds(*w->Policy()->EventRuleSet()->PolicyRules()), "P1|P2|P3");
+        int32_t undo = 3;
+        w->Main_MenuClick(undo);
+        EXPECT_EQ(RuleIds(*attention), "A1|A2");
+        EXPECT_EQ(RowTexts(list), "Operators|Hidden");
+    }
+    EXPECT_EQ(Reported(), 0u);
+}
+
+// A Where group dropped on a rule's Where, WhereFrom or WhereTo column sets that
+// field to the group's name; other columns and Edit > Paste take nothing; undo
+// restores the field.
+TEST_F(Clipboard, AGroupOnARuleColumnOfItsCategorySetsTheField) {
+    auto w = Open("Editor policy");
+    auto set = SetNamed(*w->Policy(), "Own set");
+    const std::string where = GroupPayload(set->Where()->Item("Servers"), "Servers (30)");
+    const std::string who = GroupPayload(set->Who()->Item("Guests"), "Guests (15)");
+    auto rule = w->Policy()->EventRuleSet()->PolicyRules()->Item(1);
+    struct Case {
+        const std::string* payload;
+        int32_t column;
+        int32_t field;  // 0: nothing applies
+    };
+    const Case cases[] = {
+        {&where, 3, 4},  {&where, 5, 6}, {&where, 6, 7}, {&where, 0, 0}, {&where, 4, 0},
+        {&where, -1, 0}, {&who, 0, 1},   {&who, 3, 0},   {&who, 5, 0},
+    };
+    ui::ListView& list = SelectRow(*w, 0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("column " + std::to_string(c.column) + " of " + c.payload->substr(0, 4));
+        std::array<std::string, 7> before;
+        for (int32_t f = 1; f <= 7; ++f) before[static_cast<size_t>(f - 1)] = rule->Field(f);
+        for (bool checkOnly : {true, false}) {
+            clsMyClipboardStr payload;
+            payload.Str(*c.payload);
+            int32_t effects = 0;
+            bool success = false;
+            w->PasteEventRules(payload, list, &list.ListItems(1), c.column, effects, checkOnly, success);
+            EXPECT_EQ(success, c.field != 0);
+            EXPECT_EQ(effects, c.field != 0 ? 1 : 0);
+        }
+        for (int32_t f = 1; f <= 7; ++f)
+            EXPECT_EQ(rule->Field(f), f == c.field ? (c.payload == &where ? "Servers" : "Guests")
+                                                   : before[static_cast<size_t>(f - 1)])
+                << "field " << f;
+        if (c.field == 0) continue;
+        EXPECT_EQ(list.ListItems(1).Text(), rule->Field(1));
+        w->PolicyRulesUndo->Undo();
+        for (int32_t f = 1; f <= 7; ++f) EXPECT_EQ(rule->Field(f), before[static_cast<size_t>(f - 1)]) << f;
+    }
+    // Without a row nothing applies.
+    clsMyClipboardStr payload;
+    payload.Str(where);
+    int32_t effects = 0;
+    bool success = true;
+    w->PasteEventRules(payload, list, nullptr, 3, effects, true, success);
+    EXPECT_FALSE(success);
+    // Edit > Paste of a group into a rule list.
+    PutPayload(where);
+    EXPECT_FALSE(w->CmdPaste(true));
+}
+
+// A group dropped with a move requested onto a group of its category moves the
+// group of that name there (in check-only mode too it reports the move in
+// place); undo moves it back.
+TEST_F(Clipboard, AGroupMovedOntoAGroupAndUndone) {
+    auto w = Open("Editor policy");
+    LoadSet(*w);
+    auto who = w->CurrentGroupDefSet()->Who();
+    ui::Node* target = &Select(GroupingView(*w), "Operators (40)");
+    for (bool checkOnly : {true, false}) {
+        SCOPED_TRACE(checkOnly);
+        clsMyClipboardStr payload;
+        payload.Str(GroupPayload(who->Item("Guests"), "Guests (15)"));
+        int32_t effects = 0;
+        bool moved = false, success = false;
+        w->PasteGroupingItems(payload, target, effects, true, moved, checkOnly, success);
+        EXPECT_TRUE(success);
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(effects, 2);
+    }
+    EXPECT_EQ(who->Item("Guests")->Index(), 1);
+    EXPECT_EQ(who->Count(), 2);
+    ui::Node& category = *NodeNamed(GroupingView(*w), "Who");
+    EXPECT_EQ(category.Child()->Text(), "Guests (15)");
+    w->GroupingUndo->Undo();
+    EXPECT_EQ(who->Item("Guests")->Index(), 2);
+    EXPECT_EQ(category.Child()->Text(), "Operators (40)");
+}
+
+// Each kind of paste, then Edit > Undo: exactly the pasted item and its node go.
+TEST_F(Clipboard, EachUndoRemovesExactlyThePastedItem) {
+    struct Case {
+        const char* label;
+        // What is copied and where it is pasted, as objects of the loaded set.
+        std::function<rt::ObjectPtr(clsGroupDefSet&)> source, target;
+    };
+    auto operators = [](clsGroupDefSet& s) { return s.Who()->Item("Operators"); };
+    auto firstCondition = [=](clsGroupDefSet& s) { return operators(s)->Conditions()->Item(1); };
+    const Case cases[] = {
+        {"a group onto its category", operators, [](clsGroupDefSet& s) { return s.Who(); }},
+        {"a group onto a group", operators, [](clsGroupDefSet& s) { return s.Who()->Item("Guests"); }},
+        {"a condition onto a group", firstCondition,
+         [](clsGroupDefSet& s) { return s.Who()->Item("Guests"); }},
+        {"a condition onto a condition", firstCondition,
+         [=](clsGroupDefSet& s) { return operators(s)->Conditions()->Item(2); }},
+        {"a group onto a condition", [](clsGroupDefSet& s) { return s.Who()->Item("Guests"); },
+         firstCondition},
+        {"a requirement onto a condition", [=](clsGroupDefSet& s) { return firstCondition(s)->Item(1); },
+         [=](clsGroupDefSet& s) { return operators(s)->Conditions()->Item(2); }},
+        {"a requirement onto a requirement", [=](clsGroupDefSet& s) { return firstCondition(s)->Item(1); },
+         [=](clsGroupDefSet& s) { return firstCondition(s)->Item(3); }},
+    };
+    auto w = Open("Editor policy");
+    LoadSet(*w);
+    clsGroupDefSet& set = *w->CurrentGroupDefSet();
+    ui::TreeView& tree = GroupingView(*w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ExpandAll(tree);
+        const std::string content = Dump(set), texts = ShownTexts(tree);
+        for (auto& [object, copy] : {std::pair{c.source(set), true}, std::pair{c.target(set), false}}) {
+            ui::Node* node = w->GroupingTree().GetNode(object);
+            ASSERT_NE(node, nullptr);
+            tree.SelectedItem = ui::Ref<ui::Node>(tree.Nodes.Shared(*node));
+            tree.SetFocus();
+            int32_t command = copy ? 8 : 10;
+            w->Main_MenuClick(command);
+        }
+        EXPECT_NE(Dump(set), content);
+        EXPECT_EQ(w->GroupingUndo->Top(), w->GroupingUndo->Position());
+        EXPECT_TRUE(w->GroupingModified);
+        int32_t undo = 3;
+        w->Main_MenuClick(undo);
+        EXPECT_EQ(Dump(set), content);
+        ExpandAll(tree);
+        EXPECT_EQ(ShownTexts(tree), texts);
+    }
+    EXPECT_EQ(Reported(), 0u);
 }
 
 // ---- a failure after the paste made its object -----------------------------------------------------
