@@ -57,13 +57,12 @@ frmMDIGroupingPolicy::frmMDIGroupingPolicy() : FormClass("frmMDIGroupingPolicy")
     SetMDIChild();
     TreeViews.on.Expand = [this](int i, ui::Node& n) { TreeViews_Expand(i, n); };
     TreeViews.on.Collapse = [this](int i, ui::Node& n) { TreeViews_Collapse(i, n); };
+    BindTreeEvents();
     TabStrips.on.Click = [this](int i) { TabStrips_Click(i); };
     TabStrips.on.MouseUp = [this](int i, int b, int s, float x, float y) {
         TabStrips_MouseUp(i, b, s, x, y);
     };
     TabStrips.on.GotFocus = [this](int i) { TabStrips_GotFocus(i); };
-    TreeViews.on.GotFocus = [this](int i) { TreeViews_GotFocus(i); };
-    TreeViews.on.NodeClick = [this](int i, ui::Node& n) { TreeViews_NodeClick(i, n); };
     ListViews.on.GotFocus = [this](int i) { ListViews_GotFocus(i); };
     ListViews.on.ItemClick = [this](int i, ui::ListItem& item) { ListViews_ItemClick(i, item); };
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };

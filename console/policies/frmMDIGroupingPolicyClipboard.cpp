@@ -63,26 +63,6 @@ void RemovingOnFailure(Body&& body, Undo&& remove) {
 
 // ---- grouping items --------------------------------------------------------------------------
 
-int32_t frmMDIGroupingPolicy::GroupingItemKind(const rt::ObjectPtr& item) {
-    if (!item) return 0;
-    const std::string name = item->ClassName();
-    return name == "clsGroupDef"      ? kGroup
-           : name == "clsCondition"   ? kCondition
-           : name == "clsRequirement" ? kRequirement
-                                      : 0;
-}
-
-int32_t frmMDIGroupingPolicy::GroupingItemCategory(const rt::ObjectPtr& item) {
-    Ptr<vrdeng50::clsGroupDefs> groups = std::dynamic_pointer_cast<vrdeng50::clsGroupDefs>(item);
-    if (auto group = std::dynamic_pointer_cast<vrdeng50::clsGroupDef>(item)) groups = group->Parent();
-    if (auto condition = std::dynamic_pointer_cast<vrdeng50::clsCondition>(item))
-        if (auto group = condition->Parent()) groups = group->Parent();
-    if (auto requirement = std::dynamic_pointer_cast<vrdeng50::clsRequirement>(item))
-        if (auto condition = requirement->Parent())
-            if (auto group = condition->Parent()) groups = group->Parent();
-    return groups ? groups->Category() : 0;
-}
-
 int32_t frmMDIGroupingPolicy::EventRuleColumnToGroupCategory(int32_t column) {
     static constexpr std::array<int32_t, 7> kCategories{
         vrdeng50::gcWho,    vrdeng50::gcWhat,  vrdeng50::gcWhen, vrdeng50::gcWhere,

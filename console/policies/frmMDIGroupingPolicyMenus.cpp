@@ -233,12 +233,18 @@ clsUndo* frmMDIGroupingPolicy::GetActiveUndo() {
 
 // ---- focus and clicks ---------------------------------------------------------------------
 
-void frmMDIGroupingPolicy::TreeViews_GotFocus(int) {
-    guard_("TreeViews_GotFocus", [&] { UpdateMenus(); });
+void frmMDIGroupingPolicy::TreeViews_GotFocus(int Index) {
+    guard_("TreeViews_GotFocus", [&] {
+        SetTreeHelpContext(Index, nullptr);
+        UpdateMenus();
+    });
 }
 
-void frmMDIGroupingPolicy::TreeViews_NodeClick(int, ui::Node&) {
-    guard_("TreeViews_NodeClick", [&] { UpdateMenus(); });
+void frmMDIGroupingPolicy::TreeViews_NodeClick(int Index, ui::Node& node) {
+    guard_("TreeViews_NodeClick", [&] {
+        SetTreeHelpContext(Index, &node);
+        UpdateMenus();
+    });
 }
 
 void frmMDIGroupingPolicy::ListViews_GotFocus(int) {
