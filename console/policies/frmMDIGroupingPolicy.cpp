@@ -66,6 +66,7 @@ frmMDIGroupingPolicy::frmMDIGroupingPolicy() : FormClass("frmMDIGroupingPolicy")
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) {
         SSActiveToolBars_BarNotify(bar, code);
     };
+    BindMouseHandlers();
 }
 
 frmMDIGroupingPolicy::~frmMDIGroupingPolicy() = default;
@@ -92,6 +93,8 @@ void frmMDIGroupingPolicy::Design() {
     ui::TabStrip& tabs = TabStrips[TabStripRules];
     tabs.Tabs.Add(-1, "", "Policy");
     tabs.Tabs.Add(-1, "", "Attention");
+    // A drag over the other tab shows its list.
+    tabs.OLEDropMode = 1;
     Frames[FramePaneSplitter].Height = 75;
     Frames[FrameTreeSplitter].Width = 75;
     Frames[FramePaneSplitter].MousePointer = ui::vbSizeNS;
