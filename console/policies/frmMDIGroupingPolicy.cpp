@@ -62,6 +62,10 @@ frmMDIGroupingPolicy::frmMDIGroupingPolicy() : FormClass("frmMDIGroupingPolicy")
         TabStrips_MouseUp(i, b, s, x, y);
     };
     TabStrips.on.GotFocus = [this](int i) { TabStrips_GotFocus(i); };
+    TreeViews.on.GotFocus = [this](int i) { TreeViews_GotFocus(i); };
+    TreeViews.on.NodeClick = [this](int i, ui::Node& n) { TreeViews_NodeClick(i, n); };
+    ListViews.on.GotFocus = [this](int i) { ListViews_GotFocus(i); };
+    ListViews.on.ItemClick = [this](int i, ui::ListItem& item) { ListViews_ItemClick(i, item); };
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) {
         SSActiveToolBars_BarNotify(bar, code);

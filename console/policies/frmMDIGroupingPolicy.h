@@ -12,6 +12,7 @@
 
 #include "contracts/Policies.h"
 #include "core/EventGuard.h"
+#include "core/clsMyClipboardStr.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "policies/clsUndo.h"
@@ -71,8 +72,8 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     void SetPolicy(Ptr<clsPolicy> policy) override { policy_ = std::move(policy); }
     void GroupingPolicyToolBarModified(const std::string& toolbarName, bool visible) override;
     ui::ToolBarManager& ToolBars() override { return *SSActiveToolBars; }
-    // Steps 1 and 2 so far: every frame command and every tool of the window
-    // disabled. Writes nothing before the first activation or during the unload.
+    // The frame's items and the window's tools by what applies to the focused
+    // pane. Writes nothing before the first activation or during the unload.
     void UpdateMenus() override;
     void FindFirst(const std::string& text, bool matchCase, bool wholeWord) override;
 
@@ -186,6 +187,39 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     void FocusGroupingTree();
     void FocusRuleList();
     void DisableWindowTools();
+
+    // ---- clipboard and menus (frmMDIGroupingPolicyClipboard.cpp, ...Menus.cpp) --------------------
+    // The undo stack of the focused pane (made on first use); nullptr for any other focus.
+    clsUndo* GetActiveUndo();
+    // The payload writers: with checkOnly set they only add the effects (1 copy,
+    // 2 move) and answer success; the paste procedures take what they write.
+    void WriteGroupDefSetPayload(clsMyClipboardStr& payload, ui::Node* node, bool move, int32_t& effects,
+                                 bool checkOnly, bool& success);
+    void WriteGroupingItemPayload(clsMyClipboardStr& payload, ui::Node* node, int32_t& effects,
+                                  bool checkOnly, bool& success);
+    // list: 0 policy rules, 1 attention rules.
+    void WriteEventRulePayload(clsMyClipboardStr& payload, int32_t list, ui::ListItem* row, int32_t& effects,
+                               bool checkOnly, bool& success);
+    // The target node is replaced by the node of the pasted set, which is selected.
+    void PasteGroupDefSet(clsMyClipboardStr& payload, ui::Node*& target, int32_t& effects, bool move,
+                          bool checkOnly, bool& success);
+    // column: 0 to 6, -1 for none.
+    void PasteEventRules(clsMyClipboardStr& payload, ui::ListView& list, ui::ListItem* row, int32_t column,
+                         int32_t& effects, bool checkOnly, bool& success);
+    void PasteGroupingItems(clsMyClipboardStr& payload, ui::Node*& target, int32_t& effects, bool move,
+                            bool& movedInPlace, bool checkOnly, bool& success);
+    // The category whose groups a rule column takes: 1 to 5, -1 for none.
+    static int32_t EventRuleColumnToGroupCategory(int32_t column);
+    // 4 group, 5 condition, 6 requirement, 0 anything else.
+    static int32_t GroupingItemKind(const rt::ObjectPtr& item);
+    // The category of a category collection or of the group of a group,
+    // condition or requirement; 0 for anything else.
+    static int32_t GroupingItemCategory(const rt::ObjectPtr& item);
+    void TreeViews_GotFocus(int Index);
+    void TreeViews_NodeClick(int Index, ui::Node& node);
+    void ListViews_GotFocus(int Index);
+    void ListViews_ItemClick(int Index, ui::ListItem& item);
+    bool unit_testPolicyViewRefresh(std::string& message);
 
     // ---- self-tests (frmMDIGroupingPolicy_selftest.cpp) ----------------------------------------
     bool unit_testPolicyViewHiddenRules(std::string& message);
