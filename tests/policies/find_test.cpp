@@ -89,10 +89,11 @@ TEST_F(Find, GroupingItemsComeInTreeOrderAndWrapRound) {
 }
 
 class FindInEditor : public PolicyEditorTest {
-  protected:
+  public:
     void SetUp() override {
         PolicyEditorTest::SetUp();
         w = Open("Editor policy");
+        w->SetViewHiddenRules(false);
         w->SetCurrentGroupDefSet(w->Policy()->GroupDefSets()->Item(1));
         w->RefreshGroupingTree();
     }
@@ -227,18 +228,20 @@ TEST_F(FindInEditor, FindNextInTheGroupingMatchesNamesAndTexts) {
              t.w->FindFirst("60", false, false);
          },
          "Own set", "String '60' not found."},
-        {"a requirement by its text, its path loaded",
+        {"a condition by its text: before its requirements",
          [](FindInEditor& t) {
              t.SelectGroupingRoot();
              t.w->FindFirst("Deputy", true, true);
          },
-         "", ""},
+         "Logon name is 'Operator' and Logon name is 'Deputy'", ""},
+        {"then the requirement, its path loaded", [](FindInEditor& t) { t.w->CmdFindNext(false); },
+         "Logon name is 'Deputy'", ""},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.label);
         const size_t mark = Mark();
         s.act(*this);
-        if (!s.selected.empty()) EXPECT_EQ(SelectedGroupingText(), s.selected);
+        EXPECT_EQ(SelectedGroupingText(), s.selected);
         if (s.message.empty()) {
             EXPECT_EQ(Mark(), mark);
         } else {
