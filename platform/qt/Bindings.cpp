@@ -50,7 +50,11 @@ class DragLoop final : public QObject {
         qApp->installEventFilter(this);
         QGuiApplication::setOverrideCursor(Qt::ForbiddenCursor);
     }
-    ~DragLoop() override {
+    ~DragLoop() override { Release(); }
+    // Lets go of the mouse and the pointer's shape (the object goes once Qt is back in its loop).
+    void Release() {
+        if (released_) return;
+        released_ = true;
         qApp->removeEventFilter(this);
         QGuiApplication::restoreOverrideCursor();
     }
@@ -83,6 +87,7 @@ class DragLoop final : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (released_) return false;
         switch (e->type()) {
             case QEvent::MouseMove: {
                 auto* m = static_cast<QMouseEvent*>(e);
@@ -134,6 +139,7 @@ class DragLoop final : public QObject {
     void End(bool drop, Qt::KeyboardModifiers mods);
 
     std::unique_ptr<ui::DragRun> run_;
+    bool released_ = false;
 };
 
 QPointer<DragLoop> gDragLoop;
@@ -144,6 +150,7 @@ void DragLoop::End(bool drop, Qt::KeyboardModifiers mods) {
     else
         Cancel();
     if (gDragLoop == this) gDragLoop = nullptr;
+    Release();
     deleteLater();
 }
 
@@ -335,7 +342,10 @@ Qt::DropAction ControlBinding::DeliverDrop(ControlBinding& source, QPoint pos, Q
         int32_t effect = ui::vbDropEffectNone;
         if (loop) effect = loop->Drop(mods);
         if (gDragLoop == loop) gDragLoop = nullptr;
-        if (loop) loop->deleteLater();
+        if (loop) {
+            loop->Release();
+            loop->deleteLater();
+        }
         return effect & ui::vbDropEffectMove   ? Qt::MoveAction
                : effect & ui::vbDropEffectCopy ? Qt::CopyAction
                                                : Qt::IgnoreAction;
