@@ -71,6 +71,7 @@ frmMDIGroupingPolicy::frmMDIGroupingPolicy() : FormClass("frmMDIGroupingPolicy")
         SSActiveToolBars_BarNotify(bar, code);
     };
     BindMouseHandlers();
+    BindDragHandlers();
 }
 
 frmMDIGroupingPolicy::~frmMDIGroupingPolicy() = default;
@@ -87,12 +88,16 @@ void frmMDIGroupingPolicy::Design() {
         TreeViews[i].LabelEdit = ui::tvwManual;
         TreeViews[i].HideSelection = false;
         TreeViews[i].LineStyle = 1;
+        TreeViews[i].OLEDragMode = 1;
+        TreeViews[i].OLEDropMode = 1;
     }
     for (int i : {ListPolicyRules, ListAttentionRules}) {
         ListViews[i].View = ui::lvwReport;
         ListViews[i].LabelEdit = ui::lvwManual;
         ListViews[i].FullRowSelect = true;
         ListViews[i].HideSelection = false;
+        ListViews[i].OLEDragMode = 1;
+        ListViews[i].OLEDropMode = 1;
     }
     ui::TabStrip& tabs = TabStrips[TabStripRules];
     tabs.Tabs.Add(-1, "", "Policy");

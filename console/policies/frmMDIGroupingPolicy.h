@@ -286,6 +286,23 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     float ListMouseX = 0;
     // The pointer on the splitter when the left button went down.
     float SplitterStartX = 0, SplitterStartY = 0;
+    // Drag and drop of rules, sets and grouping items (also between editor windows).
+    void ListViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
+    void ListViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y, int State);
+    void ListViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y);
+    void ListViews_OLECompleteDrag(int Index, int32_t& Effect);
+    void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y);
+    void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
+    // The pane that took the last drop in this window (compared only); cleared when a drag starts here.
+    const ui::Control* DropTarget = nullptr;
+    // A drag started in this window and has not completed.
+    bool DragInWindow = false;
 
   protected:
     void Design() override;
@@ -300,6 +317,7 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     void LoadGroupingChildren(ui::Node& node);
     void CloseRequirementEditor();
     void BindMouseHandlers();
+    void BindDragHandlers();
 
     Ptr<clsPolicy> policy_;
     Ptr<clsGroupDefSet> currentGroupDefSet_;

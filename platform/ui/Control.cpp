@@ -319,7 +319,9 @@ void DragRun::Cancel() {
 
 void DragRun::Complete() {
     active_ = false;
-    if (Control* source = Source()) source->Fire(&CommonHandlers::OLECompleteDrag, effect_);
+    // The drag's result is the drop's: what the source does with its copy of it stays there.
+    int32_t effect = effect_;
+    if (Control* source = Source()) source->Fire(&CommonHandlers::OLECompleteDrag, effect);
 }
 
 bool Control::RaiseValidate() {
