@@ -88,7 +88,7 @@ TEST_F(Drag, RulesMoveAndCopyWithinAndBetweenListsAndEditors) {
         {"Ctrl copies",
          [](Drag& t) { return t.DragRow(*t.w, 0, 1, *t.w, 0, 3, 0, ui::vbCtrlMask); },
          ui::vbDropEffectCopy,
-         "P2|P1|P3|P1",
+         "P1|P2|P1|P3",
          "A1|A2",
          {0},
          "P1|P2|P3",
@@ -172,52 +172,66 @@ TEST_F(Drag, AWhereGroupSetsTheFieldOfTheRuleUnderIt) {
     }
 }
 
-TEST_F(Drag, GroupingItemsMoveInPlaceWithinTheSetAndCopyToAnotherEditor) {
+TEST_F(Drag, GroupingItemsMoveWithinTheSetAndIntoAnotherEditor) {
     LoadSet(*w);
     ui::TreeView& tree = GroupingView(*w);
+    const std::string before = ShownTexts(tree);
     struct Case {
         const char* label;
         const char* item;
         const char* onto;
         int32_t effect;
-        bool linked;
+        const char* parent;  // of the item's node afterwards
     };
-    // A requirement dropped on the other condition of its group: the paste adds it there and this
-    // window's completion removes the original, both undone by one Undo.
-    ui::Node& guard = Select(tree, "Logon name is 'Guard'");
-    ui::Node* first = guard.Parent()->Previous();
-    ASSERT_NE(first, nullptr);
-    const std::string before = ShownTexts(tree);
-    Select(tree, "Logon name is 'Clerk'");
-    const int32_t effect = ui::Control::UserDragDrop(tree, tree, 300, NodeY(tree, *guard.Parent()));
-    const std::string after = ShownTexts(tree);
-    EXPECT_NE(after, before);
-    EXPECT_EQ(NodeNamed(tree, "Logon name is 'Clerk'") != nullptr, true);
-    if (effect == ui::vbDropEffectMove || effect == ui::vbDropEffectNone) {
-        ASSERT_NE(w->GroupingUndo, nullptr);
+    const Case cases[] = {
+        // The paste moved the group itself: the source removes nothing.
+        {"a group onto a group: in place", "Guests (15)", "Operators (40)", ui::vbDropEffectNone, "Who"},
+        // The paste adds it there, the completion removes the original, linked.
+        {"a requirement onto the other condition", "Logon name is 'Clerk'", "second", ui::vbDropEffectMove,
+         "second"},
+        {"a condition onto another group", "second", "Guests (15)", ui::vbDropEffectMove, "Guests (15)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui::Node* onto = NodeNamed(tree, c.onto);
+        ASSERT_NE(onto, nullptr);
+        const float y = NodeY(tree, *onto);
+        Select(tree, c.item);
+        EXPECT_EQ(ui::Control::UserDragDrop(tree, tree, 300, y), c.effect);
+        ExpandAll(tree);
+        ui::Node* moved = NodeNamed(tree, c.item);
+        ASSERT_NE(moved, nullptr);
+        ASSERT_NE(moved->Parent(), nullptr);
+        EXPECT_EQ(moved->Parent()->Text(), c.parent);
+        EXPECT_FALSE(w->DragInWindow);
+        EXPECT_TRUE(w->DragStartCaption.empty());
+        EXPECT_TRUE(w->DragOverCaption.empty());
+        // One Undo takes back the whole move.
         w->GroupingUndo->Undo();
         ExpandAll(tree);
         EXPECT_EQ(ShownTexts(tree), before);
     }
-    EXPECT_FALSE(w->DragInWindow);
-    EXPECT_TRUE(w->DragStartCaption.empty());
-    EXPECT_TRUE(w->DragOverCaption.empty());
 
-    // Into another editor: copied there, removed here, unlinked.
+    // Into another editor: pasted there, removed here, the removal not linked to anything here.
     other = Open("Other work");
     LoadSet(*other, "Other set");
+    other->CurrentGroupDefSet()->Who()->Add("Visitors", 20);
+    other->RefreshGroupingTree();
+    ExpandAll(GroupingView(*other));
     ui::TreeView& theirs = GroupingView(*other);
-    ui::Node* who = NodeNamed(theirs, "Who");
-    ASSERT_NE(who, nullptr);
+    ui::Node* visitors = NodeNamed(theirs, "Visitors (20)");
+    ASSERT_NE(visitors, nullptr);
+    const float y = NodeY(theirs, *visitors);
     Select(tree, "Guests (15)");
-    EXPECT_EQ(ui::Control::UserDragDrop(tree, theirs, 300, NodeY(theirs, *who)), ui::vbDropEffectMove);
+    EXPECT_EQ(ui::Control::UserDragDrop(tree, theirs, 300, y), ui::vbDropEffectMove);
+    ExpandAll(theirs);
     EXPECT_NE(NodeNamed(theirs, "Guests (15)"), nullptr);
     EXPECT_EQ(NodeNamed(tree, "Guests (15)"), nullptr);
-    ASSERT_NE(w->GroupingUndo, nullptr);
     EXPECT_FALSE(w->GroupingUndo->LinkedAt(w->GroupingUndo->Position() - 1));
     w->GroupingUndo->Undo();
     ExpandAll(tree);
-    EXPECT_NE(NodeNamed(tree, "Guests (15)"), nullptr);
+    EXPECT_EQ(ShownTexts(tree), before);
+    EXPECT_NE(NodeNamed(theirs, "Guests (15)"), nullptr);
 }
 
 // A rule drag marks the window; its completion clears the mark, so a group
@@ -255,10 +269,12 @@ TEST_F(Drag, SetsMoveOntoAPlatformThePolicyOrAnotherEditor) {
         std::string after;
     };
     Select(tree, "NT desktops");
+    // Moved by the paste, which took its node away already: the completion finds nothing to remove.
     EXPECT_EQ(ui::Control::UserDragDrop(tree, tree, 300, NodeY(tree, *NodeNamed(tree, "aix"))),
-              ui::vbDropEffectNone);  // moved by the paste; nothing left to remove
+              ui::vbDropEffectMove);
     ExpandAll(tree);
     EXPECT_EQ(NodeNamed(tree, "NT desktops")->Parent()->Text(), "aix");
+    EXPECT_EQ(ShownTexts(tree), "Editor policy|nt|NT servers|aix|AIX_group|NT desktops|Own set");
     Select(tree, "NT desktops");
     ui::Control::UserDragDrop(tree, tree, 300, NodeY(tree, tree.Nodes(1)));
     ExpandAll(tree);
