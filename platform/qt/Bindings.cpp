@@ -1,5 +1,6 @@
 #include "qt/Bindings.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,14 +121,16 @@ class DragLoop final : public QObject {
 
   private:
     // What the pointer is over: the widget an event was sent to when it is
-    // not the source's (a test's event), else the widget under the point (the
-    // source holds the mouse while the button is down).
+    // not the source's (a test's event) or the point lies on it, else the
+    // widget under the point (the source holds the mouse while the button is down).
     QWidget* Under(QObject* watched, QMouseEvent* m) const {
         auto* w = qobject_cast<QWidget*>(watched);
         ControlBinding* b = w ? ControlBinding::BindingOf(w) : nullptr;
         ui::Control* source = run_->Source();
         if (w && (!b || &b->Control() != source)) return w;
-        QWidget* under = QApplication::widgetAt(m->globalPosition().toPoint());
+        const QPoint global = m->globalPosition().toPoint();
+        if (w && w->rect().contains(w->mapFromGlobal(global))) return w;
+        QWidget* under = QApplication::widgetAt(global);
         return under ? under : w;
     }
     void ShowEffect() {
@@ -329,6 +332,16 @@ void ControlBinding::StartDrag() {
     Guarded("OLEStartDrag", [&] { run = std::make_unique<ui::DragRun>(*c_, ui::vbLeftButton, shift); });
     if (!run || !run->Active()) return;
     gDragLoop = new DragLoop(std::move(run));
+}
+
+bool ControlBinding::DragStartsAt(QObject* watched, QPoint local) const {
+    if (Mode("OLEDragMode") != 1 || !widget_) return false;
+    // An item view drags its items: the press must be on one.
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget_.data())) {
+        if (watched != view->viewport()) return false;
+        return view->indexAt(local).isValid();
+    }
+    return false;
 }
 
 Qt::DropAction ControlBinding::DeliverDrop(ControlBinding& source, QPoint pos, Qt::KeyboardModifiers mods) {
@@ -533,6 +546,8 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
     bool alive = true;
     switch (e->type()) {
         case QEvent::MouseButtonPress:
+            dragArmed_ = m->button() == Qt::LeftButton && DragStartsAt(watched, local);
+            dragFrom_ = m->globalPosition().toPoint();
             alive = Input("MouseDown", [&] { c_->UserMouseDown(ButtonOf(m->button()), shift, x, y); });
             break;
         case QEvent::MouseButtonDblClick:
@@ -541,6 +556,7 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
                 alive = Input("DblClick", [&] { c_->UserDblClick(); });
             break;
         case QEvent::MouseButtonRelease:
+            dragArmed_ = false;
             alive = Input("MouseUp", [&] { c_->UserMouseUp(ButtonOf(m->button()), shift, x, y); });
             if (alive && !NativeClick() && m->button() == Qt::LeftButton && w && w->rect().contains(local) &&
                 !ClickAt(pos, false))
@@ -548,6 +564,14 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
             break;
         case QEvent::MouseMove:
             if (m->buttons() == Qt::NoButton) return false;
+            // Far enough from the press on an item: the drag begins (whatever the widget makes of the press).
+            if (dragArmed_ && (m->buttons() & Qt::LeftButton) &&
+                (m->globalPosition().toPoint() - dragFrom_).manhattanLength() >=
+                    QApplication::startDragDistance()) {
+                dragArmed_ = false;
+                StartDrag();
+                if (gDragLoop) return true;
+            }
             alive = Input("MouseMove", [&] { c_->UserMouseMove(ButtonsOf(m->buttons()), shift, x, y); });
             break;
         default:

@@ -108,6 +108,10 @@ class ControlBinding : public QObject {
     bool Mouse(QObject* watched, QEvent* e);
     bool Drop(QObject* watched, QEvent* e);
     void Unregister();
+    // A left press there may begin a drag (a control with OLEDragMode 1, on an item of its view).
+    bool DragStartsAt(QObject* watched, QPoint local) const;
+    bool dragArmed_ = false;
+    QPoint dragFrom_;
     int32_t Mode(const char* property) const;
 };
 
