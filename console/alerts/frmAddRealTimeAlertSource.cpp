@@ -68,6 +68,31 @@ frmAddRealTimeAlertSource::frmAddRealTimeAlertSource()
     DTPickersB.on.Change = [this](int i) { DTPickersB_Change(i); };
     DTPickersC.on.Change = [this](int i) { DTPickersC_Change(i); };
     Texts.on.Change = [this](int i) { Texts_Change(i); };
+    Commands.on.Click = [this](int i) { Commands_Click(i); };
+    ListViewType.on.ItemClick = [this](int, ui::ListItem& item) { ListViewType_ItemClick(item); };
+    plTypeName.on.Change = [this](int) { plTypeName_Change(); };
+    ListViewProps.on.DblClick = [this](int) { ListViewProps_DblClick(); };
+    ListViewProps.on.KeyDown = [this](int, int& key, int shift) { ListViewProps_KeyDown(key, shift); };
+    ListViewProps.on.MouseUp = [this](int, int button, int shift, float x, float y) {
+        ListViewProps_MouseUp(button, shift, x, y);
+    };
+    ListViewProps.on.BeforeLabelEdit = [this](int, bool& cancel) { ListViewProps_BeforeLabelEdit(cancel); };
+    ListViewProps.on.AfterLabelEdit = [this](int, bool& cancel, std::string& text) {
+        ListViewProps_AfterLabelEdit(cancel, text);
+    };
+    ListViewsDB.on.Click = [this](int i) { ListViewsDB_Click(i); };
+    ListViewsDB.on.ItemClick = [this](int i, ui::ListItem& item) { ListViewsDB_ItemClick(i, item); };
+    ListViewsDB.on.MouseUp = [this](int i, int button, int shift, float x, float y) {
+        ListViewsDB_MouseUp(i, button, shift, x, y);
+    };
+    pages_.SetCurrent([this] { return m_CurrentPage; });
+    pages_.SetLeave([this](int32_t page) { return LeavePage(page); });
+    pages_.SetBack([this](int32_t page) {
+        return page < 0 || page > PageFailure || m_PrevPage[page] == kNoPage ? core::WizardPages::kStay
+                                                                             : int32_t{m_PrevPage[page]};
+    });
+    pages_.SetShow([this](int32_t from, int32_t to, core::WizardPages::Direction d) { Moved(from, to, d); });
+    pages_.SetFailurePage(guard_, m_FailureText, [this](const std::string& text) { ShowFailurePage(text); });
 }
 
 // ---------------------------------------------------------------- the sets
@@ -145,6 +170,7 @@ void frmAddRealTimeAlertSource::Design() {
         "<relay-system>.";
     Label15->WordWrap = true;
     Label15->MoveInto(Frames[PageLoad], kPatternLeft, kPatternTop + kPatternHeight + 120, kPatternWidth, 450);
+    DesignPages();
 }
 
 void frmAddRealTimeAlertSource::DesignSet(ScheduleSet& s, int initialKind) {
@@ -272,25 +298,6 @@ void frmAddRealTimeAlertSource::DesignPane(ScheduleSet& s, int option) {
             time(pane, 3540, 120);
             break;
     }
-}
-
-void frmAddRealTimeAlertSource::Form_Load() {
-    guard_("Form_Load", [&] {
-        m_FlushPageReady = m_CollectPageReady = m_LoadPageReady = false;
-        m_LastHoursText.clear();
-        m_CollectSchedule.reset();
-        m_LoadSchedule.reset();
-        // One pane of each set is seen at a time: all in the place of pane 0.
-        for (ScheduleSet* s : {&setA_, &setB_, &setC_})
-            for (size_t i = 1; i < s->kinds.size(); ++i) {
-                auto& first = s->panes[0];
-                auto& pane = s->panes[static_cast<int>(i)];
-                pane.Container = first.Container();
-                pane.Move(first.Left(), first.Top(), first.Width(), first.Height());
-            }
-        m_FlushSchedule = std::make_shared<vrdeng50::clsSchedule>();
-        RaiseCoverageTestError();
-    });
 }
 
 void frmAddRealTimeAlertSource::RaiseCoverageTestError() {

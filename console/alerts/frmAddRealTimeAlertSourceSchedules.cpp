@@ -159,6 +159,7 @@ void frmAddRealTimeAlertSource::CopyFieldsToScheduleB() { CopyFieldsToSchedule(s
 
 void frmAddRealTimeAlertSource::CopyFieldsToScheduleC() {
     if (m_LoadSchedule->Sliding()) m_LoadSchedule->Sliding(false);
+    m_LoadSlidingDays.clear();
     CopyFieldsToSchedule(setC_, *m_LoadSchedule);
 }
 
@@ -178,11 +179,13 @@ void frmAddRealTimeAlertSource::CopyFieldsToSchedule(ScheduleSet& s, vrdeng50::c
                 schedule.SetDaily(1, time());
             else if (s.daily[DailyWorkingDay].Value())
                 schedule.SetDaily(2, time());
+            // The days go to the database with the load schedule at Finish.
             if (s.daily[DailyNewData].Value()) {
                 schedule.Sliding(false);
+                m_LoadSlidingDays.clear();
             } else if (s.daily[DailyLast].Value()) {
                 schedule.Sliding(true);
-                if (auto db = schedule.OwnerDatabase()) db->SlidingDays(Combos[ComboDays].Text());
+                m_LoadSlidingDays = Combos[ComboDays].Text();
             }
             break;
         case Kind::Weekly: {

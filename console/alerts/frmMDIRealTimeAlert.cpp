@@ -464,8 +464,10 @@ void frmMDIRealTimeAlert::Form_Unload(bool&) {
     guard_("Form_Unload", [&] {
         // The wizard's flag, read without loading the wizard (nothing to read until it is built).
         auto wizard = frame::MakeWindowAs<frame::IRTAWizardActive>(frame::wnd::RTAWizard);
-        if (wizard && wizard->WizardActive())
+        if (wizard && wizard->WizardActive()) {
             ErrorFeedback::ShowFeedback(kMessageWizardActuator, {}, ui::vbInformation, "Notification");
+            wizard->WizardActive(false);
+        }
     });
     guard_("Form_Unload", [&] {
         Main(nullptr);

@@ -31,7 +31,7 @@ class frmRTAWizard : public ui::FormClass<frmRTAWizard>, public frame::IRTAWizar
 
     // frame::IRTAWizardActive; Alert Maintenance clears it once it told the user.
     bool WizardActive() const override { return m_WizardActive; }
-    void WizardActive(bool v) { m_WizardActive = v; }
+    void WizardActive(bool v) override { m_WizardActive = v; }
     bool Canceled() const { return m_Canceled; }
     std::shared_ptr<vrdeng50::clsDatabase> Database() const { return m_Database; }
     void Database(std::shared_ptr<vrdeng50::clsDatabase> db) { m_Database = std::move(db); }

@@ -207,7 +207,7 @@ void frmPlatformProperties::Form_Activate() {
             } else {
                 TabStrips[TabStripPages].Visible = false;
             }
-            FillProperties(kindText);
+            if (!FillProperties(kindText)) return;
             auto agent = m_Platform->Agent();
             if (agent && agent->HasSysAgent() && active) {
                 if (HasRole("QORADSYS")) FillAuditProfile(kindText);
@@ -259,25 +259,31 @@ void frmPlatformProperties::TabStrips_Click(int) {
     });
 }
 
-void frmPlatformProperties::FillProperties(const std::string& kindText) {
+bool frmPlatformProperties::FillProperties(const std::string& kindText) {
     m_PropertiesChanged = false;
-    std::string name = m_Platform->ActivePlatformName();
+    // The busy text lets events run: a dialog closed meanwhile has let go of its source.
+    auto platform = m_Platform;
+    std::string name = platform->ActivePlatformName();
     Texts[TextName].Text = name;
     Texts[TextName].SelStart = 0;
     Texts[TextName].SelLength = static_cast<int32_t>(name.size());
     core::Hourglass("Loading properties of " + kindText + "'" + name + "'...");
-    m_PropertyNames = m_Platform->PropertyNames();
-    m_PropertyValues = m_Platform->PropertyValues();
+    auto names = platform->PropertyNames();
+    auto values = platform->PropertyValues();
     core::EndHourglass();
+    if (!IsLoaded() || m_Platform != platform) return false;
+    m_PropertyNames = std::move(names);
+    m_PropertyValues = std::move(values);
     m_PropertyValues.resize(m_PropertyNames.size());
-    auto agent = m_Platform->Agent();
+    auto agent = platform->Agent();
     std::string pop = agent && agent->HasSysAgent() ? agent->Name() : "None";
-    auto type = m_Platform->PlatformType();
+    auto type = platform->PlatformType();
     general_.Fill(m_PropertyNames, m_PropertyValues,
                   {{"Point-of-presence", pop}, {"Event source type", type ? type->Name() : std::string()}});
     if (ListViews[ListGeneral].ListItems.Count() > 0)
         ListViews[ListGeneral].SelectedItem = ListViews[ListGeneral].ListItems(1);
-    m_CredentialState = m_Platform->AdministratorPassword().empty() ? 0 : 1;
+    m_CredentialState = platform->AdministratorPassword().empty() ? 0 : 1;
+    return true;
 }
 
 void frmPlatformProperties::FillAuditProfile(const std::string& kindText) {

@@ -119,7 +119,8 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>,
   private:
     void InitRequiredProperties();
     void SetupTabs();
-    void FillProperties(const std::string& kindText);
+    // False when the dialog was closed while the values were read.
+    bool FillProperties(const std::string& kindText);
     void FillAuditProfileProperties();
     void ShowCollectSchedule();
     void FillAuditProfileNames();

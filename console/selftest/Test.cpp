@@ -142,11 +142,10 @@ bool testAllLabelCaptions(std::string&) {
 
 }  // namespace Test
 
-// Test.testAllLabelCaptions joins the catalogue once the seven wizards and
-// dialogs it walks are in the build.
 SELFTEST_PROCEDURE("Test.testErrorReport", Test::testErrorReport);
 SELFTEST_PROCEDURE("Test.testOptions", Test::testOptions);
 SELFTEST_PROCEDURE("Test.testScenariobig", Test::testScenariobig);
 SELFTEST_PROCEDURE("Test.testRefreshStatus", Test::testRefreshStatus);
 SELFTEST_PROCEDURE("Test.testLogPlatformInstancesRemove", Test::testLogPlatformInstancesRemove);
 SELFTEST_PROCEDURE("Test.testTest", Test::testTest);
+SELFTEST_PROCEDURE("Test.testAllLabelCaptions", Test::testAllLabelCaptions);

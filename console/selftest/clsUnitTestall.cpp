@@ -16,27 +16,8 @@ std::string TrimBlanks(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// Tests whose own module or window is built but which drive windows that are not.
-struct WaitingTest {
-    int number;
-    const char* windows;
-    bool several;
-};
-constexpr WaitingTest kWaitingTests[] = {
-    {32,
-     "frmAddMachineWizard, frmAddEventSourceWizard, frmAddRealTimeAlertSource, "
-     "frmAddUserInformationSourceWizard, frmDelEventSourceWizard, frmLoadDBWizard and frmPlatformProperties",
-     true},
-};
-
 // The stand-in for a procedure whose module or window is not in this build.
 bool NotBuilt(const selftest::CatalogueEntry& entry, std::string& message) {
-    for (const auto& w : kWaitingTests)
-        if (w.number == entry.number) {
-            message = std::string("the test needs ") + w.windows +
-                      (w.several ? ", which are" : ", which is") + " not built yet";
-            return false;
-        }
     std::string procedure(entry.procedure);
     std::string unit = procedure.substr(0, procedure.find('.'));
     bool window = procedure.find(".unit_") != std::string::npos;

@@ -1,6 +1,7 @@
 // Alert Maintenance: the sort, the dialog's start field, Delete, the save
 // decision of OK, the failures and the layout.
 #include "MaintenanceTest.h"
+#include "alerts/frmRTAWizard.h"
 
 using namespace maintenancetest;
 using vrdeng50::altCustom;
@@ -252,4 +253,20 @@ TEST_F(AlertMaintenanceTest, TheFramesMenuIdsReachTheWindowFromLoadToUnload) {
     EXPECT_EQ(Column(w, 1), (V{"Email"}));
     w.Commands_Click(Window::CommandCancel);
     EXPECT_EQ(frame.MenuEventEnableCount(), before);
+}
+
+TEST_F(AlertMaintenanceTest, TheRealTimeWizardsRunIsToldAtTheNextUnloadOnly) {
+    const std::string actuator =
+        "The Real Time Alert system also requires a Real-time Event Source Actuator platform.";
+    frmRTAWizard::instance().WizardActive(true);
+    for (bool told : {true, false}) {
+        SCOPED_TRACE(told ? "after a run" : "the unload after");
+        ui::headless().Clear();
+        Open().UserClose();
+        EXPECT_EQ(Prompts(), told ? V{actuator} : V{});
+        EXPECT_FALSE(frmRTAWizard::instance().WizardActive());
+        Window::releaseInstance();
+    }
+    EXPECT_FALSE(frmRTAWizard::instance().IsLoaded());
+    frmRTAWizard::releaseInstance();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,56 @@ void ExplorerStartsFromTheCommittedPolicyAlone(const App& app) {
     ASSERT_FALSE(committed.empty());
     EXPECT_EQ(committed.front()->Name(), "20000101000000");
     EXPECT_EQ(app->PolicySection(pstWork)->Count(), 0);
+}
+
+// The Add Real-time Event Source wizard's ground: Real-time Databases, the GEM
+// databases it may dedicate, the relay machines in its order and the real-time types.
+int32_t RealTimeDatabases(const App& app) {
+    int32_t n = 0;
+    for (auto& d : app->Databases()->Items()) n += d->DatabaseType() == 2 ? 1 : 0;
+    return n;
+}
+int32_t EmptyGemDatabases(const App& app) {
+    int32_t n = 0;
+    for (auto& d : app->Databases()->Items())
+        n += d->DatabaseType() == 1 && d->LogPlatformInstances()->Count() == 0 && d->Status() == 1 ? 1 : 0;
+    return n;
+}
+// Root machines with an Actuator on Microsoft Windows, then every machine of the first-level groups.
+std::vector<std::string> RelayMachines(const App& app) {
+    std::vector<std::string> out;
+    for (auto& m : app->AgentsRoot()->Agents()->Items()) {
+        std::string os = m->OSType() ? m->OSType()->Name() : "";
+        for (auto& c : os) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (m->HasSysAgent() && os == "microsoft windows") out.push_back(m->Name());
+    }
+    for (auto& g : app->AgentsRoot()->AgentGroups()->Items())
+        for (auto& m : g->Agents()->Items()) out.push_back(m->Name());
+    return out;
+}
+std::vector<std::string> RealTimeTypes(const Ptr<clsAgent>& machine) {
+    std::vector<std::string> out;
+    for (auto& t : machine->OSType()->PlatformTypes()->Items())
+        if (t->Kind() == 1) out.push_back(t->Name());
+    return out;
+}
+// The property names a new source of the type gets (the source is removed again).
+std::vector<std::string> NewSourceProperties(const Ptr<clsAgent>& machine, const std::string& type) {
+    auto t = machine->OSType()->PlatformTypes()->ItemByName(type);
+    auto s = machine->LogPlatformInstances()->Add(t, "Probe", machine->Name(), false, "");
+    auto names = s->PropertyNames();
+    machine->LogPlatformInstances()->Remove(s);
+    return names;
+}
+void RealTimeWalkGround(const App& app, int32_t emptyGems) {
+    EXPECT_EQ(RealTimeDatabases(app), 0);
+    EXPECT_GE(EmptyGemDatabases(app), emptyGems);
+    auto relays = RelayMachines(app);
+    ASSERT_GE(relays.size(), 2u);
+    EXPECT_EQ(relays[0], Setting(app, "lab.machine"));
+    auto second = app->GetAgentByName(relays[1]);
+    ASSERT_FALSE(RealTimeTypes(second).empty());
+    EXPECT_EQ(RealTimeTypes(second).front(), "RealTime AIX");
 }
 
 struct Invariant {
@@ -1323,6 +1374,61 @@ const std::map<std::string, Invariant>& Invariants() {
               auto load = app->Databases()->Item("GEM1")->LoadSchedule();
               load->SetNever();
               EXPECT_NE(EngineCodeOf([&] { load->Save(); }), 0);
+          }}},
+        {"addrtacolwithrollback",
+         {false,
+          [](const App& app) {
+              RealTimeWalkGround(app, 5);
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              auto aix = app->GetAgentByName(RelayMachines(app)[1]);
+              const std::vector<std::string> props = {"Listen Port", "Relay Password"};
+              EXPECT_EQ(NewSourceProperties(lab, "RealTime Windows"), props);
+              EXPECT_EQ(NewSourceProperties(aix, "RealTime AIX"), props);
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+          }}},
+        {"addrtacolfail",
+         {false,
+          [](const App& app) {
+              RealTimeWalkGround(app, 3);
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              EXPECT_EQ(RealTimeTypes(lab).back(), "RealTime Windows");
+              auto type = lab->OSType()->PlatformTypes()->ItemByName("RealTime Windows");
+              EXPECT_NE(
+                  EngineCodeOf([&] { lab->LogPlatformInstances()->Add(type, "X", lab->Name(), false, ""); }),
+                  0);
+              EXPECT_EQ(lab->LogPlatformInstances()->Count(), 0);
+          }}},
+        {"addrtacolwkschdle",
+         {false,
+          [](const App& app) {
+              RealTimeWalkGround(app, 5);
+              auto lab = app->GetAgentByName(Setting(app, "lab.machine"));
+              auto types = RealTimeTypes(lab);
+              ASSERT_GE(types.size(), 11u);
+              EXPECT_EQ(types[10], "RealTime Windows");
+              EXPECT_NE(SourceOf(app, lab->Name(), "RealTime Windows"), nullptr);
+              EXPECT_EQ(NewSourceProperties(lab, "RealTime Windows"),
+                        (std::vector<std::string>{"Listen Port", "Relay Password"}));
+          }}},
+        {"addrtacolwithpropfail",
+         {false,
+          [](const App& app) {
+              EXPECT_GE(RealTimeDatabases(app), 1);
+              auto relays = RelayMachines(app);
+              ASSERT_GE(relays.size(), 2u);
+              EXPECT_EQ(relays[0], Setting(app, "lab.machine"));
+              auto lab = app->GetAgentByName(relays[0]);
+              EXPECT_EQ(RealTimeTypes(lab).back(), "RealTime Windows");
+              EXPECT_TRUE(NewSourceProperties(lab, "RealTime Windows").empty());
+          }}},
+        {"addrtacolwithmachfail",
+         {false,
+          [](const App& app) {
+              EXPECT_GE(RealTimeDatabases(app), 1);
+              auto root = app->AgentsRoot()->Agents()->Items();
+              EXPECT_EQ(RelayMachines(app).size(), root.size());
+              EXPECT_FALSE(root.empty());
+              for (auto& g : app->AgentsRoot()->AgentGroups()->Items()) EXPECT_EQ(g->Agents()->Count(), 0);
           }}},
     };
     return table;

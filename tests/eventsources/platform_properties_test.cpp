@@ -1,7 +1,9 @@
 // The event source properties dialog: what it loads, the stops of OK against
 // the engine writes made, in order, the tabs and the read-only mode, the
 // credentials, and the mended faults.
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "EventSourcesTest.h"
 #include "eventsources/frmPlatformProperties.h"
@@ -389,4 +391,39 @@ TEST_F(NormalStore, RenamingInTheTreeLayoutTellsTheWindowAndTakesTheSourceBack) 
     ASSERT_FALSE(audit.said.empty());
     EXPECT_EQ(audit.said.front(), "RenameCell Oracle -> Oracle audit");
     EXPECT_NE(Source("VORLANE01", "Oracle audit"), nullptr);
+}
+
+namespace {
+
+// The dialog's buttons clicked while its property values are read.
+std::function<void()> gWhileLoadingProperties;
+void ClickWhileLoadingProperties(const std::string& text) {
+    if (text.rfind("Loading properties of ", 0) == 0 && gWhileLoadingProperties)
+        ui::Post(std::exchange(gWhileLoadingProperties, nullptr));
+}
+
+}  // namespace
+
+TEST_F(Upesproprt, ClosedWhileItsValuesAreReadItStopsWithoutTouchingTheSource) {
+    struct Case {
+        const char* what;
+        int command;
+    };
+    const Case cases[] = {{"OK", frmPlatformProperties::CmdOK}, {"Cancel", frmPlatformProperties::CmdCancel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& d = frmPlatformProperties::instance();
+        if (d.IsLoaded()) d.Unload();
+        d.Platform(Source(Lab(), "Vexil"));
+        gWhileLoadingProperties = [&d, command = c.command] { d.Commands_Click(command); };
+        core::SetBusyTextWriter(&ClickWhileLoadingProperties);
+        d.Show();
+        ui::DoEvents();
+        core::SetBusyTextWriter(nullptr);
+        EXPECT_EQ(gWhileLoadingProperties, nullptr) << "the click never came";
+        EXPECT_FALSE(Loaded());
+        EXPECT_EQ(Reported(), 0u);
+        EXPECT_TRUE(core::HourglassStack().empty());
+        EXPECT_EQ(Source(Lab(), "Vexil")->PropertyValues()[2], "audit.log");
+    }
 }

@@ -54,7 +54,7 @@ TEST_F(RuleUndo, AHiddenRuleDeletedOutOfSightComesBackWhole) {
     EXPECT_EQ(Rows(PolicyList()), "Administrators|[Hidden Who]|*");
 }
 
-TEST_F(RuleUndo, DeletingTheLastOrTheOnlyRowMovesTheSelection) {
+TEST_F(RuleUndo, DeletingARowSelectsTheRowInItsPlaceOrTheNewLastOne) {
     struct Case {
         const char* label;
         bool viewHidden;
@@ -63,6 +63,7 @@ TEST_F(RuleUndo, DeletingTheLastOrTheOnlyRowMovesTheSelection) {
         const char* rows;
     };
     const Case cases[] = {
+        {"a row followed by others: the row in its place", true, false, 1, "[Hidden Who]|*"},
         {"the last row: the new last row", true, false, 3, "Administrators|[Hidden Who]"},
         {"the only row: no selection", false, true, 1, ""},
     };

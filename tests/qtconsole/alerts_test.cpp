@@ -13,8 +13,10 @@
 #include "alerts/frmPasswordProperty.h"
 #include "alerts/frmRTAWizard.h"
 #include "core/BusyStack.h"
+#include "core/PropertyList.h"
 #include "engine/Engine.h"
 #include "eventsources/frmPlatformProperties.h"
+#include "rt/DateTime.h"
 #include "schedules/frmSchedule.h"
 
 namespace qtconsole {
@@ -161,6 +163,102 @@ TEST_F(AlertDialogs, TheThreeSchedulePagesOfTheRealTimeSourceWizard) {
         EXPECT_TRUE(SaveScreenshot(w, name));
     }
     w.Unload();
+}
+
+// The Add Real-time Event Source wizard walked on the demo store, each page
+// seen: the machines, the types, the properties, the collect page, the load
+// databases, the load page refused with M3 and then accepted at another time,
+// the completion page; then a failure page, page 1 once the Real-time
+// Database is undone, and pages 2 and 3 once a GEM database is added.
+TEST_F(AlertDialogs, TheRealTimeSourceWizardsPages) {
+    using W = frmAddRealTimeAlertSource;
+    frmMain& frame = console_.StartAndLogOn();
+    auto app = PublicsVrdgui::Application;
+    auto next = [](W& w) { Click(Button(w.Commands[W::CommandNext])); };
+    auto shot = [](W& w, int page, const std::string& name) {
+        Pump();
+        EXPECT_TRUE(w.Frames[page].Visible()) << name;
+        EXPECT_TRUE(SaveScreenshot(w, name));
+    };
+    {
+        auto& w = W::instance();
+        w.MachineName("VORLANE01");
+        w.Show(ui::vbModeless, &frame);
+        shot(w, W::PageWelcome, "rta_source_page0_welcome");
+        next(w);
+        shot(w, W::PageMachine, "rta_source_page4_machines");
+        next(w);
+        shot(w, W::PageType, "rta_source_page5_types");
+        next(w);
+        if (w.Frames[W::PageFailure].Visible()) {
+            ADD_FAILURE() << w.m_FailureText;
+            w.Unload();
+            return;
+        }
+        shot(w, W::PageProperties, "rta_source_page6_properties");
+        for (int32_t r = 1; r <= w.ListViewProps->ListItems.Count(); ++r)
+            if (core::IsPasswordProperty(w.m_PropNames[static_cast<size_t>(r - 1)]))
+                EXPECT_EQ(w.ListViewProps->ListItems(r).Text().find_first_not_of('*'), std::string::npos);
+        next(w);
+        shot(w, W::PageCollect, "rta_source_page7_collect");
+        next(w);
+        shot(w, W::PageLoadDatabase, "rta_source_page8_load_databases");
+        ClickRow(w.ListViewsDB[W::ListLoad], 1);
+        next(w);
+        shot(w, W::PageLoad, "rta_source_page9_load");
+        // Daily at 00:00 against the default collect (Daily 00:00): M3.
+        w.OptionsC[2].Value = true;
+        w.DTPickersC[1].Value = w.DTPickersB[1].Value();
+        bool m3 = false;
+        When box([] { return MessageBoxUp() != nullptr; },
+                 [&] {
+                     Pump();
+                     m3 = MessageBoxUp()->text().contains("exactly the same time");
+                     EXPECT_TRUE(SaveScreenshot(MessageBoxUp(), "rta_source_page9_m3"));
+                     QTest::keyClick(MessageBoxUp(), Qt::Key_Return);
+                 });
+        next(w);
+        EXPECT_TRUE(box.Done());
+        EXPECT_TRUE(m3);
+        EXPECT_TRUE(w.Frames[W::PageLoad].Visible());
+        w.DTPickersC[1].Value = rt::TimeSerial(3, 0, 0);
+        next(w);
+        shot(w, W::PageCompletion, "rta_source_page10_completion");
+        Click(Button(w.Commands[W::CommandCancel]));
+        Pump();
+    }
+    {
+        // A failure: no relay machine left.
+        auto& w = W::instance();
+        w.Show(ui::vbModeless, &frame);
+        auto root = app->AgentsRoot();
+        for (auto& m : root->Agents()->Items()) root->Agents()->RemoveItem(m);
+        for (auto& g : root->AgentGroups()->Items())
+            for (auto& m : g->Agents()->Items()) g->Agents()->RemoveItem(m);
+        next(w);
+        shot(w, W::PageFailure, "rta_source_page11_failure");
+        next(w);
+        Pump();
+    }
+    app->Databases()->Item("RealTime")->SetRealTimeDatabase(1);
+    {
+        auto& w = W::instance();
+        w.Show(ui::vbModeless, &frame);
+        shot(w, W::PageNoDatabase, "rta_source_page1_no_database");
+        next(w);
+        Pump();
+    }
+    app->Databases()->Add("GEMRT", "50", "");
+    {
+        auto& w = W::instance();
+        w.Show(ui::vbModeless, &frame);
+        next(w);
+        shot(w, W::PageRealTimeDatabase, "rta_source_page2_database");
+        next(w);
+        shot(w, W::PageFlush, "rta_source_page3_flush");
+        Click(Button(w.Commands[W::CommandCancel]));
+        Pump();
+    }
 }
 
 }  // namespace

@@ -78,11 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "0  Test(53) testOptions  NOK: the module Test is not built yet\r\n"},
         RunnerCase{"window_not_built", 34, nullptr,
                    "0  frmAddGEMDB(348) testAddGemDb  NOK: the window frmAddGemDb is not built yet\r\n"},
-        RunnerCase{"driven_windows_not_built", 32, nullptr,
-                   "0  Test(204) testAllLabelCaptions  NOK: the test needs frmAddMachineWizard, "
-                   "frmAddEventSourceWizard, frmAddRealTimeAlertSource, frmAddUserInformationSourceWizard, "
-                   "frmDelEventSourceWizard, frmLoadDBWizard and frmPlatformProperties, which are not built "
-                   "yet\r\n"}),
+        RunnerCase{"label_captions_not_registered", 32, nullptr,
+                   "0  Test(204) testAllLabelCaptions  NOK: the module Test is not built yet\r\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Runner, RegisteredTwiceFails) {

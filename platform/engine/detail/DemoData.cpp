@@ -26,7 +26,8 @@ const char* kDemo = R"json(
          {"name": "Audit Logon Events", "description": "Logons and logoffs", "value": "Success, Failure"},
          {"name": "Audit Object Access", "description": "Files and registry keys", "value": "Failure"},
          {"name": "Security Log Size", "description": "Maximum size in KB", "value": "20480"}]},
-      {"name": "RealTime Windows", "kind": 1, "realTimeAlertCapable": true, "realTimeAlertMode": 1},
+      {"name": "RealTime Windows", "kind": 1, "realTimeAlertCapable": true, "realTimeAlertMode": 1,
+       "properties": [{"name": "Listen Port", "value": "5410"}, {"name": "Relay Password", "value": "", "password": true}]},
       {"name": "Grouping Windows", "kind": 2,
        "properties": [{"name": "Collect Users", "value": "All"}, {"name": " Domain or Server name", "value": ""}]},
       {"name": "Oracle", "kind": 0, "remote": true},
@@ -35,7 +36,8 @@ const char* kDemo = R"json(
     {"id": "29.1.5", "name": "HP-UX", "audited": true, "popChoices": 7, "actuatorTypes": ["Microsoft Windows"],
      "defaultSources": ["HP-UX"], "platformTypes": [{"name": "HP-UX", "kind": 0, "remote": true}]},
     {"id": "29.1.12", "name": "IBM AIX", "platformTypes": [
-      {"name": "AIX", "kind": 0}, {"name": "RealTime AIX", "kind": 1, "realTimeAlertCapable": true}]}
+      {"name": "AIX", "kind": 0}, {"name": "RealTime AIX", "kind": 1, "realTimeAlertCapable": true,
+       "properties": [{"name": "Listen Port", "value": "5411"}, {"name": "Relay Password", "value": "", "password": true}]}]}
   ],
   "machines": {"name": "Machines", "agents": [
       {"id": "12.1.1", "name": "VORLANE01", "address": "127.0.0.1", "port": 5400, "agentType": 0,
