@@ -69,6 +69,8 @@ frmMDIGroupingPolicy::frmMDIGroupingPolicy() : FormClass("frmMDIGroupingPolicy")
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) {
         SSActiveToolBars_BarNotify(bar, code);
     };
+    BindMouseHandlers();
+    BindDragHandlers();
 }
 
 frmMDIGroupingPolicy::~frmMDIGroupingPolicy() = default;
@@ -85,16 +87,22 @@ void frmMDIGroupingPolicy::Design() {
         TreeViews[i].LabelEdit = ui::tvwManual;
         TreeViews[i].HideSelection = false;
         TreeViews[i].LineStyle = 1;
+        TreeViews[i].OLEDragMode = 1;
+        TreeViews[i].OLEDropMode = 1;
     }
     for (int i : {ListPolicyRules, ListAttentionRules}) {
         ListViews[i].View = ui::lvwReport;
         ListViews[i].LabelEdit = ui::lvwManual;
         ListViews[i].FullRowSelect = true;
         ListViews[i].HideSelection = false;
+        ListViews[i].OLEDragMode = 1;
+        ListViews[i].OLEDropMode = 1;
     }
     ui::TabStrip& tabs = TabStrips[TabStripRules];
     tabs.Tabs.Add(-1, "", "Policy");
     tabs.Tabs.Add(-1, "", "Attention");
+    // A drag over the other tab shows its list.
+    tabs.OLEDropMode = 1;
     Frames[FramePaneSplitter].Height = 75;
     Frames[FrameTreeSplitter].Width = 75;
     Frames[FramePaneSplitter].MousePointer = ui::vbSizeNS;

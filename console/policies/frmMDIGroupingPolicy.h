@@ -308,6 +308,62 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     bool testOpenEditRequirement(const std::string& folder);
     bool testEditGroup();
 
+    // ---- find, mouse, drag and drop (frmMDIGroupingPolicyFind.cpp, ...Mouse.cpp, ...Drag.cpp) ----
+    // The last search FindFirst was given.
+    std::string FindText;
+    bool FindMatchCase = false, FindWholeWord = false;
+    // Where each pane's search cycle began; empty between cycles.
+    rt::ObjectPtr GroupingFindStart;
+    Ptr<clsEventRule> PolicyRulesFindStart, AttentionRulesFindStart;
+    // Whole words: the characters beside the text are not letters a to z (either case).
+    static bool MatchText(const std::string& text, const std::string& search, bool matchCase, bool wholeWord);
+    // A group by its name, a condition or requirement by its text; anything else never matches.
+    bool MatchGroupingItem(const rt::ObjectPtr& item, const std::string& search, bool matchCase,
+                           bool wholeWord);
+    // Fields 1 to 7, then the ID, then the description.
+    static bool MatchEventRule(const clsEventRule& rule, const std::string& search, bool matchCase,
+                               bool wholeWord);
+    static bool IsGroupingItem(const rt::ObjectPtr& object);
+    // The item after item in tree order (each group, its conditions each followed by its requirements,
+    // categories 1 to 5, wrapping round); container and position carry the walk from call to call
+    // (an empty container: start from item). No item only for a set without groups.
+    void NextGroupingItem(rt::ObjectPtr& container, int32_t& position, rt::ObjectPtr& item);
+    bool FindInGrouping(bool checkOnly);
+    bool FindInRules(ui::ListView& list, const Ptr<clsEventRules>& rules, Ptr<clsEventRule>& start,
+                     bool checkOnly);
+    // The rule lists by mouse and keys, the tabs under a drag, the splitters.
+    void ListViews_DblClick(int Index);
+    void ListViews_KeyDown(int Index, int& KeyCode, int Shift);
+    void ListViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void TabStrips_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y, int State);
+    // A point of the strip (x, y) on a tab whose rectangle is in the container's coordinates; edges included.
+    static bool TabHitTest(float stripTop, const ui::Tab& tab, float x, float y);
+    void Frames_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void Frames_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void Frames_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    // The x of the last press in either rule list (the double click's field).
+    float ListMouseX = 0;
+    // The pointer on the splitter when the left button went down.
+    float SplitterStartX = 0, SplitterStartY = 0;
+    // Drag and drop of rules, sets and grouping items (also between editor windows).
+    void ListViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
+    void ListViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y, int State);
+    void ListViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y);
+    void ListViews_OLECompleteDrag(int Index, int32_t& Effect);
+    void TreeViews_OLEStartDrag(int Index, ui::DataObject& Data, int32_t& AllowedEffects);
+    void TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y, int State);
+    void TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
+                               float X, float Y);
+    void TreeViews_OLECompleteDrag(int Index, int32_t& Effect);
+    // The pane that took the last drop in this window (compared only); cleared when a drag starts here.
+    const ui::Control* DropTarget = nullptr;
+    // A drag started in this window and has not completed.
+    bool DragInWindow = false;
+
   protected:
     void Design() override;
 
@@ -330,6 +386,8 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     void RecordGroupingStep(const std::function<void(clsUndoGroupAction&)>& build, int32_t category = 0);
     void RecordRulesStep(int32_t ruleSetType, const std::function<void(clsUndoPolicyAction&)>& build);
     void CloseRequirementEditor();
+    void BindMouseHandlers();
+    void BindDragHandlers();
 
     Ptr<clsPolicy> policy_;
     Ptr<clsGroupDefSet> currentGroupDefSet_;

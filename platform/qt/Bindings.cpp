@@ -1,11 +1,13 @@
 #include "qt/Bindings.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDrag>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +35,128 @@ namespace {
 const QString kDragMime = QStringLiteral("application/x-vorlane-drag");
 QPointer<ControlBinding> gDragSource;
 
+// The binding of each widget a binding adopted (the control's and its parts).
+QHash<QObject*, QPointer<ControlBinding>>& BindingOfWidget() {
+    static QHash<QObject*, QPointer<ControlBinding>> map;
+    return map;
+}
+
+// A person's drag under way: the model's run, moved by the mouse until the
+// button is let go (or Esc). It runs in the program itself, whatever the
+// desktop offers (the offscreen platform has no drag loop of its own), and
+// sees the mouse before any widget does.
+class DragLoop final : public QObject {
+  public:
+    explicit DragLoop(std::unique_ptr<ui::DragRun> run) : run_(std::move(run)) {
+        qApp->installEventFilter(this);
+        QGuiApplication::setOverrideCursor(Qt::ForbiddenCursor);
+    }
+    ~DragLoop() override { Release(); }
+    // Lets go of the mouse and the pointer's shape (the object goes once Qt is back in its loop).
+    void Release() {
+        if (released_) return;
+        released_ = true;
+        qApp->removeEventFilter(this);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    ui::DragRun& Run() { return *run_; }
+    bool Active() const { return run_ && run_->Active(); }
+
+    // The pointer over w at the global point; the effect it shows.
+    void Over(QWidget* w, QPoint global, Qt::KeyboardModifiers mods) {
+        ControlBinding* target = ControlBinding::DropTargetAt(w);
+        const int shift = ShiftOf(mods);
+        Guarded("OLEDragOver", [&] {
+            if (!target) {
+                run_->Over(nullptr, 0, 0, shift);
+            } else {
+                const QPoint p = target->ModelPointOfGlobal(global);
+                run_->Over(&target->Control(), static_cast<float>(Twips(p.x())),
+                           static_cast<float>(Twips(p.y())), shift);
+            }
+        });
+        ShowEffect();
+    }
+    int32_t Drop(Qt::KeyboardModifiers mods) {
+        int32_t effect = ui::vbDropEffectNone;
+        Guarded("OLEDragDrop", [&] { effect = run_->Drop(ShiftOf(mods)); });
+        return effect;
+    }
+    void Cancel() {
+        Guarded("OLECompleteDrag", [&] { run_->Cancel(); });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (released_) return false;
+        switch (e->type()) {
+            case QEvent::MouseMove: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                if (m->buttons() == Qt::NoButton) {
+                    End(false, m->modifiers());
+                    return true;
+                }
+                Over(Under(watched, m), m->globalPosition().toPoint(), m->modifiers());
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                Over(Under(watched, m), m->globalPosition().toPoint(), m->modifiers());
+                End(true, m->modifiers());
+                return true;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return true;
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+                    End(false, {});
+                    return true;
+                }
+                return false;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    // What the pointer is over: the widget an event was sent to when it is
+    // not the source's (a test's event) or the point lies on it, else the
+    // widget under the point (the source holds the mouse while the button is down).
+    QWidget* Under(QObject* watched, QMouseEvent* m) const {
+        auto* w = qobject_cast<QWidget*>(watched);
+        ControlBinding* b = w ? ControlBinding::BindingOf(w) : nullptr;
+        ui::Control* source = run_->Source();
+        if (w && (!b || &b->Control() != source)) return w;
+        const QPoint global = m->globalPosition().toPoint();
+        if (w && w->rect().contains(w->mapFromGlobal(global))) return w;
+        QWidget* under = QApplication::widgetAt(global);
+        return under ? under : w;
+    }
+    void ShowEffect() {
+        const int32_t effect = run_->Active() ? run_->Effect() : ui::vbDropEffectNone;
+        QGuiApplication::changeOverrideCursor(effect & ui::vbDropEffectMove   ? Qt::DragMoveCursor
+                                              : effect & ui::vbDropEffectCopy ? Qt::DragCopyCursor
+                                                                              : Qt::ForbiddenCursor);
+    }
+    void End(bool drop, Qt::KeyboardModifiers mods);
+
+    std::unique_ptr<ui::DragRun> run_;
+    bool released_ = false;
+};
+
+QPointer<DragLoop> gDragLoop;
+
+void DragLoop::End(bool drop, Qt::KeyboardModifiers mods) {
+    if (drop)
+        Drop(mods);
+    else
+        Cancel();
+    if (gDragLoop == this) gDragLoop = nullptr;
+    Release();
+    deleteLater();
+}
+
 bool Is(std::string_view a, const char* b) { return a == b; }
 bool IsGeometry(std::string_view n) { return n == "Left" || n == "Top" || n == "Width" || n == "Height"; }
 bool IsFont(std::string_view n) { return n.substr(0, 4) == "Font"; }
@@ -51,11 +175,51 @@ Qt::Alignment HAlign(int32_t alignment) {
 
 // ================================================================ base
 
-ControlBinding::~ControlBinding() { Retire(widget_); }
+ControlBinding::~ControlBinding() {
+    Unregister();
+    Retire(widget_);
+}
+
+void ControlBinding::Unregister() {
+    auto& map = BindingOfWidget();
+    for (auto it = map.begin(); it != map.end();) {
+        if (it.value() == this || it.value().isNull())
+            it = map.erase(it);
+        else
+            ++it;
+    }
+}
+
+ControlBinding* ControlBinding::BindingOf(QWidget* w) {
+    auto& map = BindingOfWidget();
+    for (QWidget* at = w; at; at = at->parentWidget()) {
+        auto it = map.find(at);
+        if (it != map.end() && it.value() && !it.value()->dead_) return it.value();
+        if (at->isWindow()) break;
+    }
+    return nullptr;
+}
+
+ControlBinding* ControlBinding::DropTargetAt(QWidget* w) {
+    for (QWidget* at = w; at; at = at->parentWidget()) {
+        ControlBinding* b = BindingOf(at);
+        if (!b) return nullptr;
+        if (b->c_->IsAlive() && b->c_->EffectiveVisible() && ui::DragRun::TakesDrops(*b->c_)) return b;
+        at = b->widget_;
+        if (!at || at->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+QPoint ControlBinding::ModelPointOfGlobal(QPoint global) const {
+    if (!widget_) return global;
+    return ModelPoint(widget_, widget_->mapFromGlobal(global));
+}
 
 void ControlBinding::Kill() {
     if (dead_) return;
     dead_ = true;
+    Unregister();
     for (auto& o : filtered_)
         if (o) o->removeEventFilter(this);
     if (widget_) {
@@ -94,10 +258,12 @@ void ControlBinding::Adopt(QWidget* w, std::initializer_list<QObject*> extra) {
     w->setObjectName(Q(c_->FullName()));
     w->installEventFilter(this);
     filtered_.push_back(w);
+    BindingOfWidget()[w] = this;
     for (QObject* o : extra) {
         if (!o) continue;
         o->installEventFilter(this);
         filtered_.push_back(o);
+        BindingOfWidget()[o] = this;
     }
     ApplyFocusPolicy();
 }
@@ -160,22 +326,43 @@ void ControlBinding::ApplyDropMode() {
 }
 
 void ControlBinding::StartDrag() {
-    if (dead_ || !c_->IsAlive() || !widget_) return;
-    auto* data = new QMimeData();
-    data->setData(kDragMime, QByteArray(c_->FullName().c_str()));
-    auto* drag = new QDrag(widget_);
-    drag->setMimeData(data);
-    drag->setPixmap(IconPixmap("drag", 0, 16));
-    gDragSource = this;
-    // What the drop does is the model's (OLEStartDrag to OLECompleteDrag run at the drop).
-    HandlerScope dragging;
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    gDragSource = nullptr;
+    if (dead_ || !c_->IsAlive() || !widget_ || gDragLoop) return;
+    std::unique_ptr<ui::DragRun> run;
+    const int shift = ShiftOf(QGuiApplication::queryKeyboardModifiers());
+    Guarded("OLEStartDrag", [&] { run = std::make_unique<ui::DragRun>(*c_, ui::vbLeftButton, shift); });
+    if (!run || !run->Active()) return;
+    gDragLoop = new DragLoop(std::move(run));
+}
+
+bool ControlBinding::DragStartsAt(QObject* watched, QPoint local) const {
+    if (Mode("OLEDragMode") != 1 || !widget_) return false;
+    // An item view drags its items: the press must be on one.
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget_.data())) {
+        if (watched != view->viewport()) return false;
+        return view->indexAt(local).isValid();
+    }
+    return false;
 }
 
 Qt::DropAction ControlBinding::DeliverDrop(ControlBinding& source, QPoint pos, Qt::KeyboardModifiers mods) {
     QWidget* target = widget_;
     if (!target) return Qt::IgnoreAction;
+    // A drag the mouse started from that source is carried to this point and dropped.
+    if (gDragLoop && gDragLoop->Active() && gDragLoop->Run().Source() == source.c_) {
+        QPointer<DragLoop> loop = gDragLoop.data();
+        const QPoint global = widget_->mapToGlobal(pos);
+        loop->Over(widget_, global, mods);
+        int32_t effect = ui::vbDropEffectNone;
+        if (loop) effect = loop->Drop(mods);
+        if (gDragLoop == loop) gDragLoop = nullptr;
+        if (loop) {
+            loop->Release();
+            loop->deleteLater();
+        }
+        return effect & ui::vbDropEffectMove   ? Qt::MoveAction
+               : effect & ui::vbDropEffectCopy ? Qt::CopyAction
+                                               : Qt::IgnoreAction;
+    }
     // Item views take drops on their viewport.
     for (auto& o : filtered_)
         if (auto* w = qobject_cast<QWidget*>(o.data()); w && w != widget_ && w->parentWidget() == widget_)
@@ -359,6 +546,8 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
     bool alive = true;
     switch (e->type()) {
         case QEvent::MouseButtonPress:
+            dragArmed_ = m->button() == Qt::LeftButton && DragStartsAt(watched, local);
+            dragFrom_ = m->globalPosition().toPoint();
             alive = Input("MouseDown", [&] { c_->UserMouseDown(ButtonOf(m->button()), shift, x, y); });
             break;
         case QEvent::MouseButtonDblClick:
@@ -367,6 +556,7 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
                 alive = Input("DblClick", [&] { c_->UserDblClick(); });
             break;
         case QEvent::MouseButtonRelease:
+            dragArmed_ = false;
             alive = Input("MouseUp", [&] { c_->UserMouseUp(ButtonOf(m->button()), shift, x, y); });
             if (alive && !NativeClick() && m->button() == Qt::LeftButton && w && w->rect().contains(local) &&
                 !ClickAt(pos, false))
@@ -374,6 +564,14 @@ bool ControlBinding::Mouse(QObject* watched, QEvent* e) {
             break;
         case QEvent::MouseMove:
             if (m->buttons() == Qt::NoButton) return false;
+            // Far enough from the press on an item: the drag begins (whatever the widget makes of the press).
+            if (dragArmed_ && (m->buttons() & Qt::LeftButton) &&
+                (m->globalPosition().toPoint() - dragFrom_).manhattanLength() >=
+                    QApplication::startDragDistance()) {
+                dragArmed_ = false;
+                StartDrag();
+                if (gDragLoop) return true;
+            }
             alive = Input("MouseMove", [&] { c_->UserMouseMove(ButtonsOf(m->buttons()), shift, x, y); });
             break;
         default:

@@ -49,6 +49,12 @@ class ControlBinding : public QObject {
     // Delivers a drag from source over and onto this control at pos (its
     // widget's pixels), as Qt's drag loop does; the drop action Qt would get.
     Qt::DropAction DeliverDrop(ControlBinding& source, QPoint pos, Qt::KeyboardModifiers mods);
+    // The binding of a widget or of the nearest widget above it that has one (nullptr: none).
+    static ControlBinding* BindingOf(QWidget* w);
+    // The binding of the control at w, or of a container of it, that takes drops (OLEDropMode 1).
+    static ControlBinding* DropTargetAt(QWidget* w);
+    // A point of the screen in the model's pixels of this control.
+    QPoint ModelPointOfGlobal(QPoint global) const;
 
   protected:
     // Takes the widget: name, focus policy, input filters (also on the extra objects).
@@ -101,6 +107,11 @@ class ControlBinding : public QObject {
     bool KeyPress(QObject* watched, QKeyEvent* k);
     bool Mouse(QObject* watched, QEvent* e);
     bool Drop(QObject* watched, QEvent* e);
+    void Unregister();
+    // A left press there may begin a drag (a control with OLEDragMode 1, on an item of its view).
+    bool DragStartsAt(QObject* watched, QPoint local) const;
+    bool dragArmed_ = false;
+    QPoint dragFrom_;
     int32_t Mode(const char* property) const;
 };
 

@@ -466,7 +466,8 @@ class TreeBinding final : public ItemViewBinding {
     void Update(QTreeWidgetItem* it, ui::Node& n) {
         const QString text = Q(n.Text.Raw());
         if (it->text(0) != text) it->setText(0, text);
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+        Qt::ItemFlags flags =
+            Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
         if (T().CheckBoxes.Raw()) flags |= Qt::ItemIsUserCheckable;
         if (it->flags() != flags) it->setFlags(flags);
         if (T().CheckBoxes.Raw()) {
@@ -670,7 +671,8 @@ class ListViewBinding final : public ItemViewBinding {
     }
 
     void Update(QTreeWidgetItem* it, ui::ListItem& li, int columns, const ui::ImageList* icons) {
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+        Qt::ItemFlags flags =
+            Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
         if (L().Checkboxes.Raw()) flags |= Qt::ItemIsUserCheckable;
         if (it->flags() != flags) it->setFlags(flags);
         const QString text = Q(li.Text.Raw());

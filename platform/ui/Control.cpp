@@ -197,21 +197,131 @@ void Control::UserMouseMove(int button, int shift, float x, float y) {
     Fire(&CommonHandlers::MouseMove, button, shift, x, y);
 }
 
-int32_t Control::UserDragDrop(Control& source, Control& target, float x, float y, int button, int shift) {
-    if (!source.Interactive() || !target.IsAlive()) return vbDropEffectNone;
-    DataObject data;
-    int32_t allowed = vbDropEffectNone;
-    source.Fire(&CommonHandlers::OLEStartDrag, data, allowed);
-    if (allowed == vbDropEffectNone) return vbDropEffectNone;
-    int32_t effect = allowed;
-    if (target.IsAlive())
-        target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbEnter);
-    if (effect != vbDropEffectNone && target.IsAlive())
-        target.Fire(&CommonHandlers::OLEDragOver, data, effect, button, shift, x, y, vbOver);
-    if (effect != vbDropEffectNone && target.IsAlive())
-        target.Fire(&CommonHandlers::OLEDragDrop, data, effect, button, shift, x, y);
-    if (source.IsAlive()) source.Fire(&CommonHandlers::OLECompleteDrag, effect);
-    return effect;
+int32_t Control::UserDragDrop(Control& source, Control& target, float x, float y, int button, int shift,
+                              const std::vector<DragWaypoint>& waypoints) {
+    if (!target.IsAlive()) return vbDropEffectNone;
+    DragRun run(source, button, shift);
+    if (!run.Active()) return vbDropEffectNone;
+    for (const DragWaypoint& w : waypoints) {
+        if (!run.Active()) return vbDropEffectNone;
+        run.Over(w.control && w.control->IsAlive() && DragRun::TakesDrops(*w.control) ? w.control : nullptr,
+                 w.x, w.y, shift);
+    }
+    if (!run.Active()) return vbDropEffectNone;
+    if (!target.IsAlive()) {
+        run.Cancel();
+        return vbDropEffectNone;
+    }
+    run.OverAny(target, x, y, shift);
+    return run.Drop(shift);
+}
+
+// ---- DragRun ------------------------------------------------------------------------------
+
+namespace {
+Control* Live(const std::weak_ptr<rt::Object>& w) {
+    auto p = w.lock();
+    auto* c = static_cast<Control*>(p.get());
+    return c && c->IsAlive() ? c : nullptr;
+}
+}  // namespace
+
+DragRun::DragRun(Control& source, int button, int shift) : button_(button) {
+    (void)shift;
+    if (!source.Interactive()) return;
+    source_ = source.shared_from_this();
+    source.Fire(&CommonHandlers::OLEStartDrag, data_, allowed_);
+    active_ = allowed_ != vbDropEffectNone && source.IsAlive();
+}
+
+DragRun::~DragRun() {
+    if (active_) Cancel();
+}
+
+Control* DragRun::Source() const { return Live(source_); }
+Control* DragRun::Target() const { return Live(target_); }
+
+bool DragRun::TakesDrops(const Control& control) {
+    PropBase* p = control.FindProperty("OLEDropMode");
+    return p && p->GetVariant().ToLong() == 1;
+}
+
+int32_t DragRun::Over(Control* control, float x, float y, int shift) {
+    if (!active_) return vbDropEffectNone;
+    if (control && (!control->IsAlive() || !control->EffectiveVisible() || !TakesDrops(*control)))
+        control = nullptr;
+    if (!control) {
+        Leave();
+        effect_ = vbDropEffectNone;
+        return effect_;
+    }
+    return OverAny(*control, x, y, shift);
+}
+
+int32_t DragRun::OverAny(Control& control, float x, float y, int shift) {
+    if (!active_) return vbDropEffectNone;
+    if (Target() != &control) {
+        Leave();
+        Enter(&control, x, y, shift);
+        // The enter may have moved things (a tab switched): the point is over it all the same.
+        if (!active_ || Target() != &control) return effect_;
+    }
+    x_ = x;
+    y_ = y;
+    effect_ = allowed_;
+    control.Fire(&CommonHandlers::OLEDragOver, data_, effect_, button_, shift, x, y, vbOver);
+    if (!control.IsAlive()) {
+        target_.reset();
+        effect_ = vbDropEffectNone;
+    }
+    return effect_;
+}
+
+void DragRun::Enter(Control* control, float x, float y, int shift) {
+    target_ = control->shared_from_this();
+    x_ = x;
+    y_ = y;
+    effect_ = allowed_;
+    control->Fire(&CommonHandlers::OLEDragOver, data_, effect_, button_, shift, x, y, vbEnter);
+    if (!control->IsAlive()) {
+        target_.reset();
+        effect_ = vbDropEffectNone;
+    }
+}
+
+void DragRun::Leave() {
+    Control* target = Target();
+    target_.reset();
+    if (!target) return;
+    int32_t effect = vbDropEffectNone;
+    target->Fire(&CommonHandlers::OLEDragOver, data_, effect, button_, 0, x_, y_, vbLeave);
+}
+
+int32_t DragRun::Drop(int shift) {
+    if (!active_) return vbDropEffectNone;
+    Control* target = Target();
+    if (target && effect_ != vbDropEffectNone)
+        target->Fire(&CommonHandlers::OLEDragDrop, data_, effect_, button_, shift, x_, y_);
+    else
+        Leave();
+    if (!target) effect_ = vbDropEffectNone;
+    target_.reset();
+    Complete();
+    return effect_;
+}
+
+void DragRun::Cancel() {
+    if (!active_) return;
+    Leave();
+    effect_ = vbDropEffectNone;
+    Complete();
+}
+
+void DragRun::Complete() {
+    active_ = false;
+    // The drag's result is the drop's: what the source does with its copy of it stays there.
+    int32_t effect = effect_;
+    if (Control* source = Source()) source->Fire(&CommonHandlers::OLECompleteDrag, effect);
 }
 
 bool Control::RaiseValidate() {

@@ -93,6 +93,12 @@ struct ControlInit {
     const CommonHandlers* handlers = nullptr;
 };
 
+// A point a drag passes on its way to its drop (twips of that control).
+struct DragWaypoint {
+    Control* control = nullptr;
+    float x = 0, y = 0;
+};
+
 class Control : public rt::Object, public PropertyOwner {
   public:
     using Handlers = CommonHandlers;
@@ -184,12 +190,14 @@ class Control : public rt::Object, public PropertyOwner {
     void UserMouseDown(int button, int shift, float x, float y);
     void UserMouseUp(int button, int shift, float x, float y);
     void UserMouseMove(int button, int shift, float x, float y);
-    // A drag from source to a point of target (which may be on another form):
-    // OLEStartDrag at the source (no allowed effect: no drag), OLEDragOver
-    // (enter, then over) and, unless the effect became none, OLEDragDrop at
-    // the target, OLECompleteDrag at the source. Answers the final effect.
+    // A drag from source to a point of target (which may be on another form),
+    // run as a DragRun: OLEStartDrag at the source (no allowed effect: no
+    // drag), the pointer over each waypoint in turn (controls with
+    // OLEDropMode 1 get OLEDragOver enter, over and leave), then over the
+    // target (enter, over) and, unless the effect became none, OLEDragDrop
+    // there; OLECompleteDrag at the source. Answers the final effect.
     static int32_t UserDragDrop(Control& source, Control& target, float x, float y, int button = vbLeftButton,
-                                int shift = 0);
+                                int shift = 0, const std::vector<DragWaypoint>& waypoints = {});
 
     void TouchProperty() override;
     void PropertyChanged(std::string_view name) override;
@@ -247,6 +255,58 @@ class Control : public rt::Object, public PropertyOwner {
     bool inMove_ = false;
     int keyAsciiLeft_ = -1;
     friend class Form;
+    friend class DragRun;
+};
+
+// A person's drag, in the stages the view sees it: the start at the source
+// (OLEStartDrag), the pointer over controls (a control with OLEDropMode 1
+// newly entered gets OLEDragOver with vbEnter, the one left vbLeave, and each
+// point vbOver, with the effect starting from what the source allowed), then
+// the drop at the control last under the pointer (OLEDragDrop unless its
+// effect is none) or a cancel (vbLeave), and OLECompleteDrag at the source
+// with the final effect. A control or form that goes away on the way gets no
+// further event; a run destroyed unfinished is cancelled.
+class DragRun {
+  public:
+    explicit DragRun(Control& source, int button = vbLeftButton, int shift = 0);
+    ~DragRun();
+    DragRun(const DragRun&) = delete;
+    DragRun& operator=(const DragRun&) = delete;
+
+    // Started (the source allowed an effect) and not yet dropped or cancelled.
+    bool Active() const { return active_; }
+    int32_t AllowedEffects() const { return allowed_; }
+    // The effect the control under the pointer answered (none over nothing).
+    int32_t Effect() const { return effect_; }
+    Control* Source() const;
+    // The control under the pointer that takes drops, or nullptr.
+    Control* Target() const;
+    DataObject& Data() { return data_; }
+
+    // The pointer at (x, y) of control (nullptr: over nothing that takes
+    // drops). Answers the effect.
+    int32_t Over(Control* control, float x, float y, int shift);
+    // As Over, for a control whether or not it takes drops (the end of UserDragDrop).
+    int32_t OverAny(Control& control, float x, float y, int shift);
+    // The button let go at the last point: the drop, then the completion. Answers the final effect.
+    int32_t Drop(int shift);
+    // Esc, or the drag went nowhere: leave, then the completion with none.
+    void Cancel();
+
+    // Whether a control takes drops (OLEDropMode 1).
+    static bool TakesDrops(const Control& control);
+
+  private:
+    void Enter(Control* control, float x, float y, int shift);
+    void Leave();
+    void Complete();
+
+    std::weak_ptr<rt::Object> source_, target_;
+    DataObject data_;
+    int button_;
+    int32_t allowed_ = vbDropEffectNone, effect_ = vbDropEffectNone;
+    float x_ = 0, y_ = 0;
+    bool active_ = false;
 };
 
 // What a form holds its controls through.

@@ -89,6 +89,8 @@ class TabStrip : public Control {
     ui::Tabs Tabs{this};
     // 380 for nothing or a tab of no strip or of another one.
     Prop<Ref<Tab>> SelectedItem{this, "SelectedItem", nullptr, &TabStrip::SetSelectedItem};
+    // 1: the strip takes part in drags (OLEDragOver, OLEDragDrop).
+    Prop<int32_t> OLEDropMode{this, "OLEDropMode", 0};
 
     // The client area (twips, the container's coordinates; never negative in size).
     int32_t ClientLeft() const;

@@ -499,5 +499,48 @@ TEST_F(CommonTest, DropOfAnItemOntoATreeRunsTheModelsDragEvents) {
     frmDrag::releaseInstance();
 }
 
+// A person's drag with the mouse: pressed on the row, moved across, let go.
+// The model's drag runs in stages as the pointer goes; the view runs it
+// itself, so it works where the desktop has no drag loop.
+TEST_F(CommonTest, AMouseDragRunsTheModelsDragInStages) {
+    auto& f = frmDrag::instance();
+    f.Show();
+    Pump();
+    auto* list = WidgetAs<QTreeWidget>(*f.lvwFrom);
+    auto* tree = WidgetAs<QTreeWidget>(*f.tvwTo);
+    auto* closed = WidgetAs<QTreeWidget>(*f.tvwClosed);
+    ASSERT_TRUE(list && tree && closed);
+    const QPoint from = list->visualItemRect(list->topLevelItem(0)).center();
+    const QPoint second = tree->visualItemRect(tree->topLevelItem(1)).center();
+    struct Case {
+        const char* name;
+        QWidget* over;
+        QPoint at;
+        bool escape;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"onto the tree's second row",
+         tree->viewport(),
+         second,
+         false,
+         {"Drop ;m7; on Group two", "Complete 2"}},
+        {"onto a tree that takes no drops", closed->viewport(), QPoint(10, 10), false, {"Complete 0"}},
+        {"Esc cancels", tree->viewport(), second, true, {"Complete 0"}},
+    };
+    for (const Case& c : cases) {
+        Events().clear();
+        QWidget* vp = list->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 3; ++i) QTest::mouseMove(vp, from + QPoint(0, 8 * i));
+        QTest::mouseMove(c.over, c.at);
+        if (c.escape) QTest::keyClick(c.over, Qt::Key_Escape);
+        QTest::mouseRelease(c.over, Qt::LeftButton, {}, c.at);
+        Pump();
+        EXPECT_EQ(Events(), c.events) << c.name;
+    }
+    frmDrag::releaseInstance();
+}
+
 }  // namespace
 }  // namespace qttest

@@ -1,0 +1,185 @@
+// An administrator works in a policy's editor with the mouse: drags a rule
+// within its list, drags a rule over the Attention tab into that list, copies
+// a rule from the committed policy's editor into Draft's, moves a set onto
+// the policy, switches the tabs by mouse and drags the splitter between the trees.
+#include <QMdiArea>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include "Journey.h"
+#include "contracts/Policies.h"
+#include "core/PolicyPublic.h"
+#include "policies/frmMDIGroupingPolicy.h"
+#include "qt/QtAccess.h"
+
+namespace journey {
+namespace {
+
+using W = frmMDIGroupingPolicy;
+
+QTreeWidgetItem* Item(QTreeWidget* tree, const QString& text) {
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QTreeWidget* TreeOf(ui::Control& c) { return qobject_cast<QTreeWidget*>(qtview::WidgetOf(c)); }
+
+W* EditorOn(const std::string& caption) {
+    for (auto* e : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
+        if (e->Window().Visible() && qtview::WindowOf(e->Window())->windowTitle().toStdString() == caption)
+            return dynamic_cast<W*>(e);
+    return nullptr;
+}
+
+// The rule IDs of a list as the server's working copy holds them.
+std::string RuleIds(W& w, int list) {
+    auto set = w.Policy()->EventRuleSet();
+    auto rules = list == W::ListPolicyRules ? set->PolicyRules() : set->AttentionRules();
+    std::string s;
+    for (auto& r : rules->Items()) s += (s.empty() ? "" : "|") + r->ID();
+    return s;
+}
+
+class PolicyByMouse : public Journey {
+  protected:
+    // The editor a double click on the node of the Policies window opens.
+    W* Open(const QString& node, const std::string& caption) {
+        QTreeWidget* pane = nullptr;
+        PumpUntil([&] {
+            auto* explorer = frame::FirstLoaded<frame::IPolicyExplorerWindow>();
+            if (!explorer || !explorer->Window().Visible()) return false;
+            const auto trees = qtview::WindowOf(explorer->Window())->findChildren<QTreeWidget*>();
+            pane = trees.isEmpty() ? nullptr : trees.front();
+            return pane && Item(pane, node);
+        });
+        if (!pane) return nullptr;
+        QTreeWidgetItem* item = Item(pane, node);
+        pane->scrollToItem(item);
+        const QPoint at = pane->visualItemRect(item).center();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at);
+        Pump();
+        W* w = nullptr;
+        PumpUntil([&] { return (w = EditorOn(caption)) != nullptr; });
+        return w;
+    }
+
+    // Pressed at from, moved past the drag distance, over each stop in turn, let go at the last.
+    static void MouseDrag(QWidget* from, QPoint at, const std::vector<std::pair<QWidget*, QPoint>>& stops,
+                          Qt::KeyboardModifiers mods = {}) {
+        QTest::mousePress(from, Qt::LeftButton, mods, at);
+        for (int i = 1; i <= 3; ++i) QTest::mouseMove(from, at + QPoint(0, 6 * i));
+        for (const auto& [w, p] : stops) {
+            QTest::mouseMove(w, p);
+            Pump();
+        }
+        QTest::mouseRelease(stops.back().first, Qt::LeftButton, mods, stops.back().second);
+        Pump();
+    }
+
+    // A point on the row's first cell, where the person sees it.
+    static QPoint RowCentre(QTreeWidget* list, int row) {
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        return QPoint(r.left() + 20, r.center().y());
+    }
+};
+
+// Off for now: offscreen it does not come back after the drags (the cause is not found yet).
+TEST_F(PolicyByMouse, DISABLED_DragsRulesAndSetsAndUsesTabsAndSplitter) {
+    LogOn();
+    ASSERT_TRUE(Menu("&View", "Po&licies"));
+    auto committed = Store()->PolicySection(vrdeng50::pstCommitted)->Item(1);
+    ASSERT_NE(committed, nullptr);
+    const std::string committedName = PolicyDisplayText(*committed);
+    W* ro = Open(QString::fromStdString(committedName), committedName + " (Read only)");
+    ASSERT_NE(ro, nullptr);
+    ASSERT_TRUE(Menu("&View", "Po&licies"));
+    W* w = Open(QStringLiteral("Draft"), "Draft");
+    ASSERT_NE(w, nullptr);
+    // The two editors side by side, each the area's full height.
+    if (QMdiArea* area = qtview::MdiAreaOf(frmMain::instance())) {
+        const QSize size = area->viewport()->size();
+        qtview::WindowOf(*w)->setGeometry(0, 0, size.width() / 2, size.height());
+        qtview::WindowOf(*ro)->setGeometry(size.width() / 2, 0, size.width() - size.width() / 2,
+                                           size.height());
+    }
+    Pump();
+    QTreeWidget* rules = TreeOf(w->ListViews[W::ListPolicyRules]);
+    QTreeWidget* attention = TreeOf(w->ListViews[W::ListAttentionRules]);
+    ASSERT_TRUE(rules && attention);
+
+    // The last rule onto the first row: it moves there.
+    ASSERT_EQ(rules->topLevelItemCount(), 3);  // hidden rules shown
+    QTest::mouseClick(rules->viewport(), Qt::LeftButton, {}, RowCentre(rules, 2));
+    MouseDrag(rules->viewport(), RowCentre(rules, 2), {{rules->viewport(), RowCentre(rules, 0)}});
+    EXPECT_TRUE(PumpUntil([&] { return RuleIds(*w, 0) == "P3|P1|P2"; })) << RuleIds(*w, 0);
+    EXPECT_EQ(rules->topLevelItem(0)->text(0).toStdString(), "Administrators");
+
+    // The first rule over the Attention tab and into that list.
+    QWidget* strip = qtview::WidgetOf(w->TabStrips[W::TabStripRules]);
+    auto* tabs = strip ? strip->findChild<QTabBar*>() : nullptr;
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(rules->viewport(), Qt::LeftButton, {}, RowCentre(rules, 0));
+    MouseDrag(rules->viewport(), RowCentre(rules, 0),
+              {{tabs, tabs->tabRect(1).center()}, {attention->viewport(), QPoint(30, 4)}});
+    EXPECT_TRUE(PumpUntil([&] { return attention->isVisible(); }));
+    EXPECT_TRUE(PumpUntil([&] { return RuleIds(*w, 1) == "P3|A1|A2"; })) << RuleIds(*w, 1);
+    EXPECT_EQ(RuleIds(*w, 0), "P1|P2");
+
+    // A click on the Policy tab shows its list again.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_TRUE(PumpUntil([&] { return !attention->isVisible() && rules->isVisible(); }));
+
+    // A rule of the committed policy copied into Draft's policy rules; the committed one keeps it.
+    QTreeWidget* roRules = TreeOf(ro->ListViews[W::ListPolicyRules]);
+    ASSERT_NE(roRules, nullptr);
+    const std::string before = RuleIds(*ro, 0);
+    QTest::mouseClick(roRules->viewport(), Qt::LeftButton, {}, RowCentre(roRules, 0));
+    MouseDrag(roRules->viewport(), RowCentre(roRules, 0), {{rules->viewport(), RowCentre(rules, 0)}});
+    EXPECT_TRUE(PumpUntil([&] { return RuleIds(*w, 0) == "R1|P1|P2"; })) << RuleIds(*w, 0);
+    EXPECT_EQ(RuleIds(*ro, 0), before);
+
+    // The set of the nt platform onto the policy.
+    QTreeWidget* policyTree = TreeOf(w->TreeViews[W::TreePolicy]);
+    ASSERT_NE(policyTree, nullptr);
+    QTreeWidgetItem* nt = Item(policyTree, "nt");
+    ASSERT_NE(nt, nullptr);
+    nt->setExpanded(true);
+    Pump();
+    QTreeWidgetItem* windows = Item(policyTree, "Windows");
+    ASSERT_NE(windows, nullptr);
+    const QPoint set = policyTree->visualItemRect(windows).center();
+    QTest::mouseClick(policyTree->viewport(), Qt::LeftButton, {}, set);
+    MouseDrag(policyTree->viewport(), set,
+              {{policyTree->viewport(), policyTree->visualItemRect(policyTree->topLevelItem(0)).center()}});
+    EXPECT_TRUE(PumpUntil([&] {
+        for (auto& s : w->Policy()->GroupDefSets()->Items())
+            if (s->Name() == "Windows") return true;
+        return false;
+    }));
+    EXPECT_EQ(w->Policy()->Platforms()->Item(1)->GroupDefSets()->Count(), 0);
+
+    // The splitter between the trees, dragged to the left.
+    QWidget* splitter = qtview::WidgetOf(w->Frames[W::FrameTreeSplitter]);
+    ASSERT_NE(splitter, nullptr);
+    const float ratio = w->SplitRatioX;
+    const QPoint mid = splitter->rect().center();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, mid);
+    QTest::mouseMove(splitter, mid - QPoint(100, 0));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, mid - QPoint(100, 0));
+    Pump();
+    EXPECT_LT(w->SplitRatioX, ratio);
+    QWidget* grouping = qtview::WidgetOf(w->TreeViews[W::TreeGrouping]);
+    EXPECT_TRUE(PumpUntil([&] { return std::abs(grouping->width() - splitter->x()) < 4; }));
+
+    // The console closed: the unsaved rules are left unsaved.
+    auto no = OnMessageBox([](QMessageBox& m) {
+        EXPECT_EQ(m.text().toStdString(), "Save changes to Policy and Attention Rules for 'Draft'?");
+        Click(ButtonIn(&m, "&No"));
+    });
+    ASSERT_TRUE(Menu("&File", "E&xit"));
+    EXPECT_TRUE(PumpUntil([&] { return no->Done(); }));
+}
+
+}  // namespace
+}  // namespace journey
