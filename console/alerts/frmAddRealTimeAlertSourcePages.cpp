@@ -106,10 +106,10 @@ void frmAddRealTimeAlertSource::DesignPages() {
         240, 1920, kOuter, 1455);
     AddPageLabel(Frames[PageNoDatabase], "To finish this wizard, click Finish.", 240, 4560, kOuter, 255);
     title(PageCompletion, "Completing the Add Real-time Event Source Wizard");
-    AddPageLabel(Frames[PageCompletion], "You have successfully defined a Real-time Event Source.", 240, 1080,
+    AddPageLabel(Frames[PageCompletion], "You have successfully defined a Real-time Event Source.", 240, 1200,
                  kOuter, 255);
     LabelFinish->WordWrap = true;
-    LabelFinish->MoveInto(Frames[PageCompletion], 240, 1440, kOuter, 3000);
+    LabelFinish->MoveInto(Frames[PageCompletion], 240, 1560, kOuter, 2880);
     AddPageLabel(Frames[PageCompletion], "To close this wizard, click Finish.", 240, 4560, kOuter, 255);
     title(PageFailure, "Unsuccessful Ending of the Add Real-time Event Source Wizard");
     Pictures[PictureFailure].MoveInto(Frames[PageFailure], 240, 1080, 480, 480);

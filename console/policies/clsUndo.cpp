@@ -44,3 +44,13 @@ void clsUndo::Clear() {
     position_ = 0;
     top_ = 0;
 }
+
+bool clsUndo::RemoveNewest(const clsUndoAction* action) {
+    if (top_ < 1 || !action) return false;
+    Entry& newest = entries_[static_cast<size_t>(top_ - 1)];
+    if (newest.action.get() != action) return false;
+    newest = Entry{};
+    --top_;
+    if (position_ > top_) position_ = top_;
+    return true;
+}

@@ -35,6 +35,10 @@ class clsUndo {
     void Redo();
     // Forgets every entry; MaxSteps stays.
     void Clear();
+    // Takes off the newest entry when it holds this very action (a builder
+    // that failed after the push) and answers whether it did; a stack whose
+    // newest entry holds another action is left as it is.
+    bool RemoveNewest(const clsUndoAction* action);
 
     int32_t Position() const { return position_; }
     int32_t Top() const { return top_; }

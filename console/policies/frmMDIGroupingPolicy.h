@@ -15,6 +15,8 @@
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "policies/clsUndo.h"
+#include "policies/clsUndoGroupAction.h"
+#include "policies/clsUndoPolicyAction.h"
 #include "rt/Variant.h"
 #include "ui/UI.h"
 
@@ -162,6 +164,20 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     int32_t ListIndexToEventRuleIndex(const clsEventRules& rules, int32_t row) const;
     // The rule of the selected row of the focused rule list, or nullptr.
     Ptr<clsEventRule> GetSelectedEventRule();
+
+    // ---- undo recording (frmMDIGroupingPolicyUndo.cpp) ---------------------------------------
+    // Each creates its stack on first use, pushes a new action of this window
+    // with the linked flag, sets GroupingModified or RulesModified and answers
+    // the action for the caller's one builder call.
+    Ptr<clsUndoGroupAction> NewGroupingUndoAction(bool linked);
+    Ptr<clsUndoPolicyAction> NewPolicyRulesUndoAction(bool linked);
+    Ptr<clsUndoPolicyAction> NewAttentionRulesUndoAction(bool linked);
+    // The action of ListViews(0) or ListViews(1); nullptr for any other control.
+    Ptr<clsUndoPolicyAction> NewListViewUndoAction(const ui::ListView& list, bool linked);
+    // The grouping-tree node of a category, group, condition or requirement of
+    // the loaded set, every node above it expanded (loading the levels on the
+    // way); the node itself is left as it is. nullptr for any other object.
+    ui::Node* GetGroupingNodeEnsureVisible(const rt::ObjectPtr& item);
 
     // ---- layout ----------------------------------------------------------------------------
     void ArrangePanes();

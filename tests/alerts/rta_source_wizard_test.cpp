@@ -385,6 +385,34 @@ TEST_F(RtaSourceWizardTest, AChangedTypeNameOrMachineReplacesTheSource) {
     }
 }
 
+// A flush schedule the server refuses: the database is marked already, so a
+// Cancel undoes the mark; the next Next of page 5 saves the schedule again.
+TEST_F(RtaSourceWizardTest, AFailedFlushSaveKeepsTheMarkForTheRollBackAndIsTriedAgain) {
+    for (bool retry : {true, false}) {
+        SCOPED_TRACE(retry);
+        StartWith("scenario1", Store(false, Failing("clsSchedule.Save", "Empty1", 1)));
+        auto& w = Wizard();
+        ToTypePage(w);
+        const size_t reported = Reported();
+        Next(w);
+        EXPECT_EQ(Page(w), W::PageType);
+        EXPECT_EQ(Reported(), reported + 1);
+        EXPECT_EQ(TypeOf("Empty1"), vrdeng50::dbtRealTime);
+        EXPECT_TRUE(w.m_RTDBMarked);
+        if (retry) {
+            app->ClearUnitTestCalls();
+            Next(w);
+            EXPECT_EQ(Page(w), W::PageProperties);
+            EXPECT_EQ(Calls("clsSchedule.Save"), 1);
+            EXPECT_EQ(Calls("clsDatabase.SetRealTimeDatabase"), 0);
+        }
+        Cancel(w);
+        EXPECT_EQ(TypeOf("Empty1"), vrdeng50::dbtGem);
+        TearDown();
+        SetUp();
+    }
+}
+
 // The failure page's texts: no free database any more, no relay machine, no
 // properties, a failed addition; Back disabled, Finish closes.
 TEST_F(RtaSourceWizardTest, EachFailureEndsOnTheFailurePageWithItsText) {
@@ -601,4 +629,25 @@ TEST_F(RtaSourceWizardTest, TheContractPreselectsTheMachineUntilUnload) {
     EXPECT_TRUE(w.m_MachineName.empty());
     EXPECT_TRUE(wizard->Canceled());
     EXPECT_EQ(wizard->RTADatabase(), nullptr);
+}
+
+// The wizard's own walk to a refused addition, on its scenario: it ends on
+// the failure page, and its Finish closes the wizard and undoes the mark.
+TEST_F(RtaSourceWizardTest, TheSelfTestAddAndFailRunsThroughOnItsScenario) {
+    StartScenario("addrtacolfail");
+    auto w = ui::New<W>();
+    w->Load();
+    std::string message, failure;
+    bool result = false;
+    try {
+        result = w->testAddAndFail(message);
+    } catch (...) {
+        rt::CaptureCurrentException();
+        failure = rt::Err().Description;
+        rt::Err().Clear();
+    }
+    EXPECT_TRUE(result) << failure;
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(TypeOf("GEM3"), vrdeng50::dbtGem);
+    EXPECT_TRUE(core::HourglassStack().empty());
 }

@@ -1,0 +1,120 @@
+// A builder that fails after its action was pushed: the caller takes the
+// action off the stack again and restores the modified mark, so that Undo
+// never reverts what never happened.
+#include <functional>
+
+#include "UndoTest.h"
+#include "rt/Error.h"
+
+namespace undotest {
+namespace {
+
+TEST(UndoTakeOff, OnlyTheNewestEntryHoldingTheActionGoes) {
+    auto first = std::make_shared<clsUndoAction>();
+    auto second = std::make_shared<clsUndoAction>();
+    struct Case {
+        const char* label;
+        std::function<void(clsUndo&)> before;
+        const clsUndoAction* given;
+        bool removed;
+        int32_t position, top;
+    };
+    const Case cases[] = {
+        {"the newest", [](clsUndo&) {}, second.get(), true, 1, 1},
+        {"an older one", [](clsUndo&) {}, first.get(), false, 2, 2},
+        {"none", [](clsUndo&) {}, nullptr, false, 2, 2},
+        {"the newest, undone", [](clsUndo& s) { s.Undo(); }, second.get(), true, 1, 1},
+        {"the newest, both undone",
+         [](clsUndo& s) {
+             s.Undo();
+             s.Undo();
+         },
+         second.get(), true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clsUndo stack;
+        stack.AddUndoAction(first, false);
+        stack.AddUndoAction(second, false);
+        c.before(stack);
+        EXPECT_EQ(stack.RemoveNewest(c.given), c.removed);
+        EXPECT_EQ(stack.Position(), c.position);
+        EXPECT_EQ(stack.Top(), c.top);
+        EXPECT_EQ(stack.ActionAt(0), first.get());
+    }
+    clsUndo empty;
+    EXPECT_FALSE(empty.RemoveNewest(first.get()));
+    EXPECT_FALSE(empty.CanUndo());
+}
+
+using Mend = UndoTest;
+
+// What the dialogs and the commands do around a builder.
+template <class Action>
+void Record(std::unique_ptr<clsUndo>& stack, bool& mark, const std::function<std::shared_ptr<Action>()>& make,
+            const std::function<void(Action&)>& build) {
+    const bool wasModified = mark;
+    auto action = make();
+    try {
+        build(*action);
+    } catch (const rt::Error&) {
+        stack->RemoveNewest(action.get());
+        mark = wasModified;
+        throw;
+    }
+}
+
+TEST_F(Mend, ARefusedBuilderLeavesTheHistoryAndTheMarkAsTheyWere) {
+    struct Case {
+        const char* label;
+        bool earlierStep;
+    };
+    for (const Case& c : {Case{"a fresh history", false}, Case{"after one step", true}}) {
+        SCOPED_TRACE(c.label);
+        w->GroupingModified = false;
+        w->RulesModified = false;
+        if (w->GroupingUndo) w->GroupingUndo->Clear();
+        if (w->PolicyRulesUndo) w->PolicyRulesUndo->Clear();
+        auto admins = Group(4, "Admins");
+        auto rule = policyRules->Item(1);
+        if (c.earlierStep) {
+            w->NewGroupingUndoAction(false)->RenameGroupDef(admins, "Admins (16)");
+            w->NewPolicyRulesUndoAction(false)->ChangeEventRule(
+                rule, false, "P1", "earlier", 51, "Administrators", "*", "*", "*", "*", "*", "*");
+            w->GroupingModified = false;
+            w->RulesModified = false;
+        }
+        const std::string group = GroupDefDisplayText(*admins);
+        // The engine refuses a name another group has, and a severity above 99.
+        EXPECT_THROW(
+            Record<clsUndoGroupAction>(
+                w->GroupingUndo, w->GroupingModified, [&] { return w->NewGroupingUndoAction(false); },
+                [&](clsUndoGroupAction& a) { a.RenameGroupDef(admins, "Hosts (30)"); }),
+            rt::Error);
+        EXPECT_THROW(
+            Record<clsUndoPolicyAction>(
+                w->PolicyRulesUndo, w->RulesModified, [&] { return w->NewPolicyRulesUndoAction(false); },
+                [&](clsUndoPolicyAction& a) {
+                    a.ChangeEventRule(rule, false, "P1", "refused", 100, "Administrators", "*", "*", "*", "*",
+                                      "*", "*");
+                }),
+            rt::Error);
+        EXPECT_FALSE(w->GroupingModified);
+        EXPECT_FALSE(w->RulesModified);
+        EXPECT_EQ(w->GroupingUndo->CanUndo(), c.earlierStep);
+        EXPECT_EQ(w->PolicyRulesUndo->CanUndo(), c.earlierStep);
+        EXPECT_FALSE(w->GroupingUndo->CanRedo());
+        EXPECT_EQ(GroupDefDisplayText(*admins), group);
+        if (!c.earlierStep) continue;
+        // Undo reverts the earlier step, and only that.
+        w->GroupingUndo->Undo();
+        w->PolicyRulesUndo->Undo();
+        EXPECT_EQ(GroupDefDisplayText(*admins), "Admins (15)");
+        EXPECT_EQ(rule->Severity(), 50);
+        EXPECT_FALSE(w->GroupingUndo->CanUndo());
+        EXPECT_FALSE(w->PolicyRulesUndo->CanUndo());
+    }
+}
+
+}  // namespace
+}  // namespace undotest
