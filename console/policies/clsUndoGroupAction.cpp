@@ -399,8 +399,15 @@ void clsUndoGroupAction::Execute(const std::string& command) {
         case kRenameGroup: {
             auto group = Require(reader.GetGroupDefLocation(set));
             const std::string text = reader.GetString();
+            // A refused significance leaves the former name too.
+            const std::string formerName = group->Name();
             group->Name(NameOf(text));
-            group->Significance(GroupingPublicVrdGui::SignificanceFromDisplayText(text));
+            try {
+                group->Significance(GroupingPublicVrdGui::SignificanceFromDisplayText(text));
+            } catch (...) {
+                group->Name(formerName);
+                throw;
+            }
             ui::Node& node = nodeOf(group);
             tree.RenameNode(node, GroupDefDisplayText(*group));
             selected = &node;

@@ -222,11 +222,26 @@ void clsUndoPolicyAction::Execute(const std::string& command) {
                 selectedRow && window.ListIndexToEventRuleIndex(*rules, selectedPosition) == rule->Index();
             const bool hidden = reader.GetLong() != 0;
             const bool hiddenChanged = hidden != rule->Hidden();
-            if (hiddenChanged) rule->Hidden(hidden);
-            rule->ID(reader.GetString());
-            rule->Description(reader.GetString());
-            rule->Severity(reader.GetLong());
-            for (int32_t i = 1; i <= 7; ++i) rule->Field(i, reader.GetString());
+            // A value the engine refuses leaves the rule as it was, not half written.
+            const bool formerHidden = rule->Hidden();
+            const std::string formerID = rule->ID(), formerDescription = rule->Description();
+            const int32_t formerSeverity = rule->Severity();
+            std::string formerFields[7];
+            for (int32_t i = 1; i <= 7; ++i) formerFields[i - 1] = rule->Field(i);
+            try {
+                if (hiddenChanged) rule->Hidden(hidden);
+                rule->ID(reader.GetString());
+                rule->Description(reader.GetString());
+                rule->Severity(reader.GetLong());
+                for (int32_t i = 1; i <= 7; ++i) rule->Field(i, reader.GetString());
+            } catch (...) {
+                rule->Hidden(formerHidden);
+                rule->ID(formerID);
+                rule->Description(formerDescription);
+                rule->Severity(formerSeverity);
+                for (int32_t i = 1; i <= 7; ++i) rule->Field(i, formerFields[i - 1]);
+                throw;
+            }
 
             const bool shown = window.ViewHiddenRules();
             if (rule->Hidden() && !shown && isSelected) {

@@ -57,11 +57,14 @@ frmMDIGroupingPolicy::frmMDIGroupingPolicy() : FormClass("frmMDIGroupingPolicy")
     SetMDIChild();
     TreeViews.on.Expand = [this](int i, ui::Node& n) { TreeViews_Expand(i, n); };
     TreeViews.on.Collapse = [this](int i, ui::Node& n) { TreeViews_Collapse(i, n); };
+    BindTreeEvents();
     TabStrips.on.Click = [this](int i) { TabStrips_Click(i); };
     TabStrips.on.MouseUp = [this](int i, int b, int s, float x, float y) {
         TabStrips_MouseUp(i, b, s, x, y);
     };
     TabStrips.on.GotFocus = [this](int i) { TabStrips_GotFocus(i); };
+    ListViews.on.GotFocus = [this](int i) { ListViews_GotFocus(i); };
+    ListViews.on.ItemClick = [this](int i, ui::ListItem& item) { ListViews_ItemClick(i, item); };
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) {
         SSActiveToolBars_BarNotify(bar, code);

@@ -7,22 +7,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "contracts/Policies.h"
 #include "core/EventGuard.h"
+#include "core/clsMyClipboardStr.h"
 #include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "policies/clsUndo.h"
 #include "policies/clsUndoGroupAction.h"
 #include "policies/clsUndoPolicyAction.h"
+#include "policies/frmEditRequirement.h"
 #include "rt/Variant.h"
 #include "ui/UI.h"
 
 class frmMain;
 
-class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public frame::IGroupingPolicyWindow {
+class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
+                             public frame::IGroupingPolicyWindow,
+                             public IRequirementEditorOwner {
   public:
     template <class T>
     using Ptr = std::shared_ptr<T>;
@@ -71,8 +76,8 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     void SetPolicy(Ptr<clsPolicy> policy) override { policy_ = std::move(policy); }
     void GroupingPolicyToolBarModified(const std::string& toolbarName, bool visible) override;
     ui::ToolBarManager& ToolBars() override { return *SSActiveToolBars; }
-    // Steps 1 and 2 so far: every frame command and every tool of the window
-    // disabled. Writes nothing before the first activation or during the unload.
+    // The frame's items and the window's tools by what applies to the focused
+    // pane. Writes nothing before the first activation or during the unload.
     void UpdateMenus() override;
     void FindFirst(const std::string& text, bool matchCase, bool wholeWord) override;
 
@@ -155,6 +160,25 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     // The same for the policy and attention rules.
     void SaveRules(bool ask, bool& cancelled);
 
+    // ---- sets, platforms and imports (frmMDIGroupingPolicyCommands.cpp) ------------------------
+    // The name, else the name followed by "-2", "-3", ... : free among the sets'
+    // names, or the policy's platforms' names, case aside.
+    static std::string UniqueGroupDefSetName(const std::string& name, const vrdeng50::clsGroupDefSets& sets);
+    std::string UniquePlatformName(const std::string& name);
+    // The sets of the policy tree's selected policy or platform, else nullptr.
+    Ptr<vrdeng50::clsGroupDefSets> GetSelectedGroupDefSets();
+    // Not read-only, and the user holds QOREDPOL.
+    bool MayEditPolicy() const;
+    // Leaves only a record of kind 12 on the clipboard, which no paste accepts.
+    static void ClearPolicyClipboard();
+    // The item's grouping-tree node, its path expanded, becomes the selection.
+    void SelectGroupingItem(const rt::ObjectPtr& item);
+    // Self-tests of the sets and imports (frmMDIGroupingPolicySets_selftest.cpp).
+    bool unit_testfrmMDIGroupingPolicy(std::string& message);
+    bool unit_testImportPolicyWizardFile(std::string& message);
+    bool unit_importPolicyCheck(std::string& message);
+    void OpenScenarioSet(const std::string& scenario);
+
     // ---- rule lists and rows, positions from 1 --------------------------------------------
     // ListViews(0) for policy rules, ListViews(1) for attention rules, else nullptr.
     ui::ListView* GetEventRulesListView(const clsEventRules& rules);
@@ -187,6 +211,34 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     void FocusRuleList();
     void DisableWindowTools();
 
+    // ---- clipboard and menus (frmMDIGroupingPolicyClipboard.cpp, ...Menus.cpp) --------------------
+    // The undo stack of the focused pane (made on first use); nullptr for any other focus.
+    clsUndo* GetActiveUndo();
+    // The payload writers: with checkOnly set they only add the effects (1 copy,
+    // 2 move) and answer success; the paste procedures take what they write.
+    void WriteGroupDefSetPayload(clsMyClipboardStr& payload, ui::Node* node, bool move, int32_t& effects,
+                                 bool checkOnly, bool& success);
+    void WriteGroupingItemPayload(clsMyClipboardStr& payload, ui::Node* node, int32_t& effects,
+                                  bool checkOnly, bool& success);
+    // list: 0 policy rules, 1 attention rules.
+    void WriteEventRulePayload(clsMyClipboardStr& payload, int32_t list, ui::ListItem* row, int32_t& effects,
+                               bool checkOnly, bool& success);
+    // The target node is replaced by the node of the pasted set, which is selected.
+    void PasteGroupDefSet(clsMyClipboardStr& payload, ui::Node*& target, int32_t& effects, bool move,
+                          bool checkOnly, bool& success);
+    // column: 0 to 6, -1 for none.
+    void PasteEventRules(clsMyClipboardStr& payload, ui::ListView& list, ui::ListItem* row, int32_t column,
+                         int32_t& effects, bool checkOnly, bool& success);
+    void PasteGroupingItems(clsMyClipboardStr& payload, ui::Node*& target, int32_t& effects, bool move,
+                            bool& movedInPlace, bool checkOnly, bool& success);
+    // The category whose groups a rule column takes: 1 to 5, -1 for none.
+    static int32_t EventRuleColumnToGroupCategory(int32_t column);
+    // GroupingItemKind, GroupingItemCategory and the trees' focus and click
+    // handlers are the tree panes' (below).
+    void ListViews_GotFocus(int Index);
+    void ListViews_ItemClick(int Index, ui::ListItem& item);
+    bool unit_testPolicyViewRefresh(std::string& message);
+
     // ---- self-tests (frmMDIGroupingPolicy_selftest.cpp) ----------------------------------------
     bool unit_testPolicyViewHiddenRules(std::string& message);
     rt::Variant testFirstPolicyViewLoad(const Ptr<clsPolicy>& policy);
@@ -214,6 +266,48 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     // The vocabulary, made on first use.
     vrdeng50::clsFieldTexts& FieldTexts();
 
+    // ---- grouping: the tree panes, their label edits and the in-place requirement editor
+    // Set the help topic, then the menu states.
+    void TreeViews_GotFocus(int Index);
+    void TreeViews_NodeClick(int Index, ui::Node& node);
+    // The help topic of a tree's focus (node nullptr) or of a clicked node.
+    void SetTreeHelpContext(int Index, const ui::Node* node);
+    // Enter does nothing in either tree.
+    void TreeViews_KeyPress(int Index, int& KeyAscii);
+    // Delete: Edit > Delete in the grouping tree, the policy item's delete in the policy
+    // tree; F2 starts a label edit.
+    void TreeViews_KeyDown(int Index, int& KeyCode, int Shift);
+    void TreeViews_DblClick(int Index);
+    void TreeViews_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    // Left button: the pressed node becomes DragItem; right button: the node's context menu.
+    void TreeViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    // Every grouping-tree label edit is cancelled here: a group opens its significance
+    // dialog, a requirement the in-place editor.
+    void TreeViews_BeforeLabelEdit(int Index, bool& Cancel);
+    // Renames a platform or a set of the policy tree; an empty text (Esc) keeps the old name.
+    void TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString);
+    // Not empty, and every character a to z (either case), 0 to 9, "-", "_", "$", "#" or blank.
+    static bool IsValidPolicyItemName(const std::string& name);
+    static bool IsValidNameChar(char c);
+    // 4 for a group, 5 for a condition, 6 for a requirement, 0 for anything else.
+    static int32_t GroupingItemKind(const rt::ObjectPtr& item);
+    // The category code (1 to 5) of a category collection or of the group above an item; 0 otherwise.
+    static int32_t GroupingItemCategory(const rt::ObjectPtr& item);
+    // IRequirementEditorOwner: one grouping undo step each; a refused change comes off the
+    // stack, the modified mark is as before and the failure passes on to the editor.
+    void ChangeRequirementByField(const Ptr<clsRequirement>& requirement, int32_t type, int32_t field,
+                                  const std::string& value) override;
+    void ChangeRequirementByInOut(const Ptr<clsRequirement>& requirement, int32_t type,
+                                  const std::string& value) override;
+    void ChangeRequirementByTime(const Ptr<clsRequirement>& requirement, int32_t type, int32_t fromDay,
+                                 int16_t fromHour, int16_t fromMinute, int32_t toDay, int16_t toHour,
+                                 int16_t toMinute) override;
+    // frmEditGroup on the group in a mode (0 rename, 1 significance, 2 new group), modal over the frame.
+    void ShowGroupDialog(const Ptr<vrdeng50::clsGroupDef>& group, int32_t action, bool* canceled = nullptr);
+    // Self-test steps for the Policy Explorer's tests (frmMDIGroupingPolicy_selftest.cpp).
+    bool testOpenEditRequirement(const std::string& folder);
+    bool testEditGroup();
+
   protected:
     void Design() override;
 
@@ -225,6 +319,16 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>, public 
     void ShowRuleList(int tab);
     void FillRuleList(ui::ListView& list, const Ptr<clsEventRules>& rules);
     void LoadGroupingChildren(ui::Node& node);
+    // grouping: tree panes
+    void BindTreeEvents();
+    void ShowTreeContextMenu(int Index, ui::Node& node);
+    void OpenRequirementEditor(const Ptr<clsRequirement>& requirement, bool& Cancel);
+    void EndRequirementEditing();
+    // grouping: commands
+    // One builder call on a new action; a refused one comes off the stack, the mark is as before
+    // and the category node (grouping) or the list (rules) shows the engine's state again.
+    void RecordGroupingStep(const std::function<void(clsUndoGroupAction&)>& build, int32_t category = 0);
+    void RecordRulesStep(int32_t ruleSetType, const std::function<void(clsUndoPolicyAction&)>& build);
     void CloseRequirementEditor();
 
     Ptr<clsPolicy> policy_;

@@ -150,6 +150,9 @@ void frmMDIGroupingPolicy::TreeViews_Collapse(int Index, ui::Node& node) {
     guard_(
         "TreeViews_Collapse",
         [&] {
+            // A pending requirement edit is recorded first; recording it may expand the node again.
+            EndRequirementEditing();
+            node.Expanded = false;
             core::Hourglass("Removing subnodes...");
             if (Index == TreeGrouping) {
                 if (ImageOf(node) == kImageCategoryExpanded) node.Image = rt::Variant(kImageCategory);

@@ -1,8 +1,10 @@
 // The policy editor's self-tests: a new editor window takes the hidden-rules
-// view from the frame's menu at its first activation.
+// view from the frame's menu at its first activation; a set moved to another
+// platform by Move and Paste.
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
+#include "policies/GroupingPublicVrdGui.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Error.h"
 #include "selftest/Registry.h"
@@ -97,4 +99,75 @@ bool frmMDIGroupingPolicy::unit_testPolicyViewHiddenRules(std::string& message) 
 
 SELFTEST_PROCEDURE("frmMDIGroupingPolicy.unit_testPolicyViewHiddenRules", [](std::string& message) {
     return frmMDIGroupingPolicy::instance().unit_testPolicyViewHiddenRules(message);
+});
+
+namespace {
+
+// The single node of the tree with the text, found walking the nodes in order;
+// a second one fails with duplicate.
+ui::Node* SingleNode(ui::TreeView& tree, const std::string& text, const std::string& duplicate) {
+    ui::Node* found = nullptr;
+    for (int32_t i = 1; i <= tree.Nodes.Count(); ++i) {
+        ui::Node& node = tree.Nodes(i);
+        if (node.Text() != text) continue;
+        AssertTrue(found == nullptr, duplicate);
+        found = &node;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool frmMDIGroupingPolicy::unit_testPolicyViewRefresh(std::string&) {
+    StartUnitTestMode("refreshpolicyview", "", "");
+    try {
+        frmMain::instance().Show();
+        GroupingPublicVrdGui::RegisterPolicyClipboardFormat();
+        auto section = core::App().PolicySection(vrdeng50::pstWork);
+        AssertTrue(section != nullptr, "unit_testPolicyViewRefresh: Work policy section wasn't found");
+        auto policy = section->Count() >= 1 ? section->Item(1) : nullptr;
+        AssertTrue(policy != nullptr, "unit_testPolicyViewRefresh: Test policy wasn't found");
+        SetPolicy(policy);
+        Show();
+        rt::IgnoringFailure([&] { RefreshPolicyTree(); });
+        rt::IgnoringFailure([&] { RefreshGroupingTree(); });
+
+        ui::TreeView& tree = TreeViews[TreePolicy];
+        ui::Node* subject =
+            SingleNode(tree, "New-2", "unit_testPolicyViewRefresh: Subject node duplicate was found");
+        ui::Node* target =
+            SingleNode(tree, "aix", "unit_testPolicyViewRefresh: Target node duplicate was found");
+        AssertTrue(subject != nullptr && subject->Parent() != nullptr,
+                   "unit_testPolicyViewRefresh: No parent node was found");
+        AssertTrue(subject->Parent()->Text() == "nt", "unit_testPolicyViewRefresh: Invalid parent node");
+        AssertTrue(target != nullptr, "unit_testPolicyViewRefresh: Invalid resulting parent node");
+
+        tree.SelectedItem = ui::Ref<ui::Node>(tree.Nodes.Shared(*subject));
+        rt::IgnoringFailure([&] { tree.SetFocus(); });
+        CmdMove(false);
+        tree.SelectedItem = ui::Ref<ui::Node>(tree.Nodes.Shared(*target));
+        rt::IgnoringFailure([&] { tree.SetFocus(); });
+        CmdPaste(false);
+
+        ui::Node* moved =
+            SingleNode(tree, "New-2", "unit_testPolicyViewRefresh: Subject node duplicate was found");
+        AssertTrue(moved != nullptr && moved->Parent() == target,
+                   "unit_testPolicyViewRefresh: Invalid resulting parent node");
+        Unload();
+        UnloadFrame();
+        EndUnitTestMode();
+        return true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        guard_.ShowOnly();
+        rt::Err().Clear();
+        UnloadQuietly(*this);
+        UnloadFrame();
+        rt::IgnoringFailure([] { EndUnitTestMode(); });
+        return false;
+    }
+}
+
+SELFTEST_PROCEDURE("frmMDIGroupingPolicy.unit_testPolicyViewRefresh", [](std::string& message) {
+    return frmMDIGroupingPolicy::instance().unit_testPolicyViewRefresh(message);
 });

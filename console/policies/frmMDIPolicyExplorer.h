@@ -16,6 +16,7 @@
 
 class frmMain;
 class frmMDIPolicyExplorer;
+class frmMDIGroupingPolicy;
 
 namespace vrdeng50 {
 class clsPolicy;
@@ -139,6 +140,9 @@ class frmMDIPolicyExplorer : public ui::FormClass<frmMDIPolicyExplorer>, public 
     bool unit_testDuplicatePolicy(std::string& message);
     bool unit_testDuplicatePolicySecond(std::string& message);
     bool unit_testPolTrailSpace(std::string& message);
+    // Tests 166 and 168: the requirement editor and a set rename, in a new editor window of node 5's policy.
+    bool unit_testEditRequirement(std::string& message);
+    bool unit_testEditPolicyGroup(std::string& message);
     // The policy is set and the count is the expected one.
     bool testVerifyUnTstPolicy(const Ptr<clsPolicy>& policy, int32_t& count, int32_t& expected);
 
@@ -158,6 +162,9 @@ class frmMDIPolicyExplorer : public ui::FormClass<frmMDIPolicyExplorer>, public 
     // Tests 164 and 165: the steps around their own.
     bool DuplicateTest(const char* scenario, std::string& message,
                        void (frmMDIPolicyExplorer::*steps)(bool&));
+    // Tests 166 and 168: the steps around the editor window's own.
+    bool EditorWindowTest(const char* scenario, const char* failure,
+                          bool (*steps)(frmMDIGroupingPolicy& window));
     void DuplicateSteps(bool& result);
     void DuplicateSecondSteps(bool& result);
     void VerifyStep(const std::string& name, int32_t expected, const char* failure, bool& result);

@@ -5,6 +5,7 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
+#include "policies/frmMDIGroupingPolicy.h"
 #include "policies/frmMDIPolicyExplorer.h"
 #include "rt/Error.h"
 #include "selftest/Registry.h"
@@ -182,6 +183,50 @@ bool frmMDIPolicyExplorer::unit_testPolTrailSpace(std::string&) {
     return true;
 }
 
+bool frmMDIPolicyExplorer::EditorWindowTest(const char* scenario, const char* failure,
+                                            bool (*steps)(frmMDIGroupingPolicy& window)) {
+    SetUnitTestMode(true);
+    frmMain::instance().Load();
+    StartUnitTestMode(scenario, "", "");
+    Main = &frmMain::instance();
+    try {
+        Show();
+        RedrawPolicyTree();
+        AssertTrue(Application->PolicySection(vrdeng50::pstWork) != nullptr, "Can't get policy collection");
+        SelectNode(5);
+        auto policy = std::dynamic_pointer_cast<clsPolicy>(PolicyTree().SelectedObject());
+        AssertTrue(policy && policy->ClassName() == "clsPolicy", "Select not policy object");
+        if (!GetGroupingPolicy(policy, true)) {
+            // The window stays open until the unit-test mode ends.
+            auto window = ui::New<frmMDIGroupingPolicy>();
+            window->SetPolicy(policy);
+            window->Show();
+            frmMain::instance().TrySetFocus(*window);
+            AssertTrue(steps(*window), failure);
+        }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        rt::IgnoringFailure([&] { Unload(); });
+        EndUnitTestMode();
+        return false;
+    }
+    Main = nullptr;
+    Unload();
+    EndUnitTestMode();
+    return true;
+}
+
+bool frmMDIPolicyExplorer::unit_testEditRequirement(std::string&) {
+    return EditorWindowTest(
+        "editrequirement", "Incorrect Value Returned testOpenEditRequirement function",
+        [](frmMDIGroupingPolicy& w) { return w.testOpenEditRequirement("editrequirement"); });
+}
+
+bool frmMDIPolicyExplorer::unit_testEditPolicyGroup(std::string&) {
+    return EditorWindowTest("editpolgroup", "Incorrect Value Returned testEditGroup function",
+                            [](frmMDIGroupingPolicy& w) { return w.testEditGroup(); });
+}
+
 SELFTEST_PROCEDURE("frmMDIPolicyExplorer.unit_testfrmMIDIPolicyExplorer", [](std::string& message) {
     return frmMDIPolicyExplorer::instance().unit_testfrmMIDIPolicyExplorer(message);
 });
@@ -196,4 +241,10 @@ SELFTEST_PROCEDURE("frmMDIPolicyExplorer.unit_testDuplicatePolicySecond", [](std
 });
 SELFTEST_PROCEDURE("frmMDIPolicyExplorer.unit_testPolTrailSpace", [](std::string& message) {
     return frmMDIPolicyExplorer::instance().unit_testPolTrailSpace(message);
+});
+SELFTEST_PROCEDURE("frmMDIPolicyExplorer.unit_testEditRequirement", [](std::string& message) {
+    return frmMDIPolicyExplorer::instance().unit_testEditRequirement(message);
+});
+SELFTEST_PROCEDURE("frmMDIPolicyExplorer.unit_testEditPolicyGroup", [](std::string& message) {
+    return frmMDIPolicyExplorer::instance().unit_testEditPolicyGroup(message);
 });

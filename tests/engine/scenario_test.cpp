@@ -222,6 +222,14 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_NE(app->GetAgentByID(app->ConsoleAgentID()), nullptr);
               RoleSetRows(app);
           }}},
+        {"importpolicycheck",
+         {false,
+          [](const App& app) {
+              // The policy editor's import check: the Work section holds a policy with a rule set.
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              EXPECT_NE(policy->EventRuleSet(), nullptr);
+          }}},
         {"viewhiddenrules",
          {false,
           [](const App& app) {
@@ -373,6 +381,27 @@ const std::map<std::string, Invariant>& Invariants() {
               EXPECT_GT(earliest, 22282.0);  // 1961-01-01
               EXPECT_LE(earliest, 28126.0);  // 1978-01-01
               EXPECT_TRUE(fs::exists(fs::path(app->ServerTransferFolder()) / "policy.pcy"));
+              // The policy editor's tests 155 and 157: in the first Work policy's tree
+              // (the policy, each platform followed by its sets, then the policy's own
+              // sets) node 7 is a set, and both rule lists are empty.
+              {
+                  auto policy = app->PolicySection(pstWork)->Item(1);
+                  ASSERT_NE(policy, nullptr);
+                  std::vector<std::string> sets;  // "" for the policy and the platforms
+                  sets.push_back("");
+                  for (auto& p : policy->Platforms()->Items()) {
+                      sets.push_back("");
+                      for (auto& set : p->GroupDefSets()->Items()) sets.push_back(set->Name());
+                  }
+                  for (auto& set : policy->GroupDefSets()->Items()) sets.push_back(set->Name());
+                  ASSERT_GE(sets.size(), 7u);
+                  EXPECT_EQ(sets[6], "Default");
+                  auto rules = policy->EventRuleSet();
+                  ASSERT_NE(rules, nullptr);
+                  rules->Load();
+                  EXPECT_EQ(rules->PolicyRules()->Count(), 0);
+                  EXPECT_EQ(rules->AttentionRules()->Count(), 0);
+              }
               EXPECT_NE(app->AlertRules()->Item(1)->Severity(), 99);
               EXPECT_GE(app->Users()->Count(), 2);
               EXPECT_GE(app->Roles()->Count(), 8);
@@ -763,6 +792,42 @@ const std::map<std::string, Invariant>& Invariants() {
           }}},
         {"duplicatepolicy", {false, [](const App& app) { ExplorerStartsFromTheCommittedPolicyAlone(app); }}},
         {"policysecond", {false, [](const App& app) { ExplorerStartsFromTheCommittedPolicyAlone(app); }}},
+        {"editrequirement",
+         {false,
+          [](const App& app) {
+              // The requirement editor's explorer test: node 5 is the first work policy, its
+              // policy-tree node 3 the first platform's first set. Expanding grouping nodes
+              // 2, 10 and 65 reaches the second Who group's first requirement at node 66.
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              EXPECT_EQ(app->PolicySection(pstCommitted)->Count(), 1);
+              ASSERT_GE(policy->Platforms()->Count(), 1);
+              auto sets = policy->Platforms()->Item(1)->GroupDefSets();
+              ASSERT_GE(sets->Count(), 1);
+              auto set = sets->Item(1);
+              auto who = set->Who()->Items();
+              ASSERT_EQ(who.size(), 29u);
+              for (auto& g : who) EXPECT_EQ(g->Conditions()->Count(), 1) << g->Name();
+              auto first = who[1]->Conditions()->Item(1)->Item(1);
+              ASSERT_NE(first, nullptr);
+              EXPECT_EQ(first->RequirementType(), 1);
+              EXPECT_EQ(first->Field(), 4);
+              for (auto category : {gcWhat, gcWhen, gcWhere}) EXPECT_EQ(set->GroupDefs(category)->Count(), 0);
+              ASSERT_EQ(set->OnWhat()->Count(), 1);
+          }}},
+        {"editpolgroup",
+         {false,
+          [](const App& app) {
+              // The set rename test: node 5's policy-tree node 3 is the set "AIX_group".
+              auto policy = app->PolicySection(pstWork)->Item(1);
+              ASSERT_NE(policy, nullptr);
+              EXPECT_EQ(app->PolicySection(pstCommitted)->Count(), 1);
+              ASSERT_GE(policy->Platforms()->Count(), 1);
+              auto sets = policy->Platforms()->Item(1)->GroupDefSets();
+              ASSERT_GE(sets->Count(), 1);
+              EXPECT_EQ(sets->Item(1)->Name(), "AIX_group");
+              EXPECT_FALSE(policy->ReadOnly());
+          }}},
         {"poltrailspace",
          {false,
           [](const App& app) {
@@ -1481,7 +1546,7 @@ TEST(ScenarioFiles, EveryScenarioHasADescriptionAndEveryTableEntryAFile) {
 
 TEST(ScenarioFiles, FixtureFilesAreWhereTheSelfTestsCopyThemFrom) {
     fs::path data = ENGINE_TESTDATA_DIR;
-    for (const char* f : {"2_G_AIX_group", "3_S_TestPolicy", "policy.pcy"}) {
+    for (const char* f : {"editrequirement/2_G_AIX_group", "editrequirement/3_S_TestPolicy", "policy.pcy"}) {
         SCOPED_TRACE(f);
         std::ifstream in(data / f);
         auto doc = nlohmann::json::parse(in, nullptr, false);

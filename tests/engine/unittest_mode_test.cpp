@@ -161,8 +161,8 @@ TEST(UnitTestMode, SandboxFoldersLiveWithTheirRun) {
     EXPECT_TRUE(fs::is_directory(transfer));
     EXPECT_TRUE(fs::exists(fs::path(server) / "policy.pcy"));
     fs::path data = app->TestDataFolder();
-    EXPECT_TRUE(fs::exists(data / "2_G_AIX_group"));
-    EXPECT_TRUE(fs::exists(data / "3_S_TestPolicy"));
+    EXPECT_TRUE(fs::exists(data / "editrequirement" / "2_G_AIX_group"));
+    EXPECT_TRUE(fs::exists(data / "editrequirement" / "3_S_TestPolicy"));
     EXPECT_TRUE(fs::exists(data / "rtalertsort" / "Alert.ini"));
     // The next start gets fresh folders; releasing the root removes them.
     app->StartUnitTestScenario("", "scenario1", "", "");

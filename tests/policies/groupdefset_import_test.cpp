@@ -47,7 +47,7 @@ class GroupDefSetImport : public support::ConsoleTest {
 TEST_F(GroupDefSetImport, AValidFileBecomesASetWithItsGroupsUnderTheGivenName) {
     auto sets = WorkPolicy()->GroupDefSets();
     int32_t before = sets->Count();
-    auto set = sets->Import(ENGINE_TESTDATA_DIR "/2_G_AIX_group", "Servers");
+    auto set = sets->Import(ENGINE_TESTDATA_DIR "/editrequirement/2_G_AIX_group", "Servers");
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->Name(), "Servers");
     EXPECT_EQ(sets->Count(), before + 1);

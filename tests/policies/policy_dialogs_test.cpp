@@ -275,7 +275,7 @@ TEST_F(PolicyDialogs, ImportAddsTheNewSetAsTheLastChildOfTheSelectedNode) {
     d.GroupDefSets = work->GroupDefSets();
     d.PolicyTree = &host.tree;
     d.Show(ui::vbModeless);
-    d.Texts[0].UserSetText(ENGINE_TESTDATA_DIR "/2_G_AIX_group");
+    d.Texts[0].UserSetText(ENGINE_TESTDATA_DIR "/editrequirement/2_G_AIX_group");
     EXPECT_EQ(d.Texts[1].Text(), "2_G_AIX_group");
     d.Texts[1].UserSetText("default");  // taken: the engine stores it as "default-2"
     d.Commands_Click(frmImportGroupDefSet::CommandOK);

@@ -116,5 +116,21 @@ TEST_F(Mend, ARefusedBuilderLeavesTheHistoryAndTheMarkAsTheyWere) {
     }
 }
 
+// A value refused part-way through leaves what was written before it undone.
+TEST_F(Mend, ARefusedValueLeavesTheEarlierValuesAsTheyWere) {
+    auto admins = Group(4, "Admins");
+    const std::string group = GroupDefDisplayText(*admins);
+    EXPECT_THROW(w->NewGroupingUndoAction(false)->RenameGroupDef(admins, "Auditors (5)"), rt::Error);
+    EXPECT_EQ(GroupDefDisplayText(*admins), group);
+
+    auto rule = policyRules->Item(1);
+    const std::string id = rule->ID(), description = rule->Description();
+    EXPECT_THROW(w->NewPolicyRulesUndoAction(false)->ChangeEventRule(
+                     rule, false, "P9", "refused", 100, "Administrators", "*", "*", "*", "*", "*", "*"),
+                 rt::Error);
+    EXPECT_EQ(rule->ID(), id);
+    EXPECT_EQ(rule->Description(), description);
+}
+
 }  // namespace
 }  // namespace undotest

@@ -1,11 +1,13 @@
 // The policy dialogs on the desktop, on the demo store: New Policy with its
 // list of policies to copy, New Platform, Import Group Definition Set named
-// from a browsed file, and Import policy rules; each saved as a screenshot.
+// from a browsed file, and Import policy rules; Edit Rule and Edit Group over
+// "Draft"'s editor; each saved as a screenshot.
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -14,8 +16,11 @@
 #include "ConsoleSession.h"
 #include "core/PolicyPublic.h"
 #include "core/clsTreeEx.h"
+#include "policies/frmEditGroup.h"
+#include "policies/frmEditRule.h"
 #include "policies/frmImportGroupDefSet.h"
 #include "policies/frmImportWizardPolicy.h"
+#include "policies/frmMDIGroupingPolicy.h"
 #include "policies/frmNewPolicy.h"
 #include "policies/frmNewPolicyPlatform.h"
 
@@ -34,6 +39,14 @@ class PolicyDialogsDesktop : public ::testing::Test {
     void SetUp() override {
         frame_ = &console_.StartAndLogOn();
         app_ = PublicsVrdgui::Application;
+    }
+    // An editor with changes asks to save them as it closes: not here.
+    void TearDown() override {
+        if (!editor_ || !editor_->IsLoaded()) return;
+        When dontSave([] { return MessageBoxUp() != nullptr; },
+                      [] { Click(MessageBoxUp()->button(QMessageBox::No)); });
+        editor_->Unload();
+        EXPECT_FALSE(editor_->IsLoaded());
     }
     template <class F>
     void Open(F& dialog, const std::function<void(F&)>& inside) {
@@ -60,10 +73,26 @@ class PolicyDialogsDesktop : public ::testing::Test {
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write(text) > 0;
     }
+    // "Draft"'s editor window, shown in the frame.
+    frmMDIGroupingPolicy& OpenDraftEditor() {
+        editor_ = ui::New<frmMDIGroupingPolicy>();
+        editor_->SetPolicy(Draft());
+        editor_->Show();
+        Pump();
+        return *editor_;
+    }
+    // The text boxes a person sees in the form's window.
+    static int VisibleBoxes(ui::Form& f) {
+        int n = 0;
+        for (QLineEdit* box : qtview::WindowOf(f)->findChildren<QLineEdit*>())
+            if (box->isVisible()) ++n;
+        return n;
+    }
 
     Console console_;
     frmMain* frame_ = nullptr;
     std::shared_ptr<vrdeng50::clsApplication> app_;
+    std::shared_ptr<frmMDIGroupingPolicy> editor_;
 };
 
 TEST_F(PolicyDialogsDesktop, NewPolicyDuplicatedFromTheDraft) {
@@ -166,6 +195,149 @@ TEST_F(PolicyDialogsDesktop, ImportPolicyRulesFromABrowsedFile) {
     });
     EXPECT_TRUE(d.Cancelled());
     EXPECT_EQ(d.FileName(), path.toStdString());
+}
+
+TEST_F(PolicyDialogsDesktop, EditRuleOnAnAttentionRule) {
+    frmMDIGroupingPolicy& editor = OpenDraftEditor();
+    auto rule = Draft()->EventRuleSet()->AttentionRules()->Item(1);
+    const std::string who = rule->Field(1);
+    auto& d = frmEditRule::instance();
+    d.Rule = rule;
+    d.IsNewRule = false;
+    d.GroupingPolicy = &editor;
+    d.StartField = 0;
+    Open<frmEditRule>(d, [&](frmEditRule& f) {
+        EXPECT_EQ(qtview::WindowOf(f)->windowTitle(), "Edit Rule");
+        EXPECT_EQ(VisibleBoxes(f), 10);
+        for (int i = 0; i <= frmEditRule::TextDescription; ++i) {
+            QWidget* icon = WidgetAs<QWidget>(f.Pictures[i]);
+            ASSERT_NE(icon, nullptr);
+            EXPECT_TRUE(icon->isVisible()) << i;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), Box(f.Texts[frmEditRule::TextWho]));
+        EXPECT_EQ(Box(f.Texts[frmEditRule::TextWho])->text().toStdString(), who);
+        EXPECT_EQ(Box(f.Texts[frmEditRule::TextSeverity])->text(), "70");
+        TypeInto(Box(f.Texts[frmEditRule::TextWhereTo]), "a*");
+        EXPECT_EQ(Box(f.Texts[frmEditRule::TextWhereTo])->text(), "a");
+        EXPECT_TRUE(SaveScreenshot(f, "edit_rule_attention"));
+
+        // Severity 0: the message, and the severity box selected again.
+        TypeInto(Box(f.Texts[frmEditRule::TextSeverity]), "0");
+        QString message;
+        When box([] { return MessageBoxUp() != nullptr; },
+                 [&] {
+                     message = MessageBoxUp()->text();
+                     EXPECT_TRUE(SaveScreenshot(MessageBoxUp(), "edit_rule_invalid_severity"));
+                     Click(MessageBoxUp()->button(QMessageBox::Ok));
+                 });
+        Click(Button(f.Commands[frmEditRule::CommandOK]));
+        EXPECT_TRUE(PumpUntil([&] { return box.Done() && ModalUp<frmEditRule>(); }));
+        EXPECT_TRUE(message.contains("Invalid field value."));
+        QLineEdit* severity = Box(f.Texts[frmEditRule::TextSeverity]);
+        EXPECT_EQ(f.ActiveControl(), &f.Texts[frmEditRule::TextSeverity]);
+        EXPECT_EQ(severity->selectedText(), "0");
+        TypeInto(severity, "65");
+        EXPECT_EQ(severity->text(), "65");
+        Click(Button(f.Commands[frmEditRule::CommandOK]));
+    });
+    EXPECT_EQ(rule->Severity(), 65);
+    EXPECT_EQ(rule->Field(7), "a");
+    EXPECT_EQ(rule->Field(1), who);
+    ASSERT_TRUE(editor.AttentionRulesUndo);
+    EXPECT_TRUE(editor.AttentionRulesUndo->CanUndo());
+}
+
+TEST_F(PolicyDialogsDesktop, EditRuleOnAPolicyRule) {
+    frmMDIGroupingPolicy& editor = OpenDraftEditor();
+    auto rule = Draft()->EventRuleSet()->PolicyRules()->Item(1);
+    const std::string description = rule->Description();
+    auto& d = frmEditRule::instance();
+    d.Rule = rule;
+    d.IsNewRule = false;
+    d.GroupingPolicy = &editor;
+    d.StartField = frmEditRule::TextDescription;
+    Open<frmEditRule>(d, [&](frmEditRule& f) {
+        EXPECT_EQ(VisibleBoxes(f), 8);
+        EXPECT_FALSE(Box(f.Texts[frmEditRule::TextSeverity])->isVisible());
+        EXPECT_FALSE(Box(f.Texts[frmEditRule::TextID])->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), Box(f.Texts[frmEditRule::TextDescription]));
+        EXPECT_EQ(Box(f.Texts[frmEditRule::TextDescription])->text().toStdString(), description);
+        EXPECT_TRUE(SaveScreenshot(f, "edit_rule_policy"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(editor.PolicyRulesUndo && editor.PolicyRulesUndo->CanUndo());
+}
+
+TEST_F(PolicyDialogsDesktop, EditGroupInItsThreeModes) {
+    frmMDIGroupingPolicy& editor = OpenDraftEditor();
+    editor.SetCurrentGroupDefSet(Draft()->GroupDefSets()->Item(1));
+    editor.RefreshGroupingTree();
+    Pump();
+    auto groups = editor.CurrentGroupDefSet()->Who();
+    auto group = groups->ItemByIndex(1);
+    ASSERT_EQ(group->Name(), "Administrators");
+    ui::Node* who = editor.GetGroupingNodeEnsureVisible(groups);
+    ASSERT_NE(who, nullptr);
+    who->Expanded = true;
+    Pump();
+    struct Mode {
+        int32_t action;
+        const char* title;
+        bool nameEnabled, significanceEnabled;
+        int focus;
+        const char* screenshot;
+    };
+    const Mode modes[] = {
+        {frmEditGroup::ActionSignificance, "Edit Group Significance", false, true,
+         frmEditGroup::TextSignificance, "edit_group_significance"},
+        {frmEditGroup::ActionNew, "New Group", true, true, frmEditGroup::TextName, "edit_group_new"},
+        {frmEditGroup::ActionRename, "Rename Group", true, false, frmEditGroup::TextName,
+         "edit_group_rename"},
+    };
+    auto& d = frmEditGroup::instance();
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.title);
+        d.GroupDef = group;
+        d.ParentWindow = &editor;
+        d.SetAction = m.action;
+        Open<frmEditGroup>(d, [&](frmEditGroup& f) {
+            EXPECT_EQ(qtview::WindowOf(f)->windowTitle(), m.title);
+            QLineEdit* name = Box(f.Texts[frmEditGroup::TextName]);
+            QLineEdit* significance = Box(f.Texts[frmEditGroup::TextSignificance]);
+            EXPECT_EQ(name->isEnabled(), m.nameEnabled);
+            EXPECT_EQ(significance->isEnabled(), m.significanceEnabled);
+            QLineEdit* focused = Box(f.Texts[m.focus]);
+            EXPECT_EQ(f.ActiveControl(), &f.Texts[m.focus]);
+            EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == focused; }))
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                : "none")
+                << " "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                : "");
+            EXPECT_EQ(focused->selectedText(), focused->text());
+            EXPECT_EQ(name->text(), "Administrators");
+            EXPECT_EQ(significance->text(), "80");
+            EXPECT_TRUE(SaveScreenshot(f, m.screenshot));
+            if (m.action == frmEditGroup::ActionSignificance) {
+                // A third digit: the box keeps the first two.
+                TypeInto(significance, "150");
+                EXPECT_EQ(significance->text(), "15");
+            }
+            if (m.action == frmEditGroup::ActionRename) {
+                TypeInto(name, "Admins!");
+                EXPECT_EQ(name->text(), "Admins");
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                QTest::keyClick(focused, Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(d.Canceled(), m.action != frmEditGroup::ActionRename);
+    }
+    EXPECT_EQ(group->Name(), "Admins");
+    EXPECT_EQ(group->Significance(), 80);
+    EXPECT_EQ(who->Child()->Text(), "Admins (80)");
+    ASSERT_TRUE(editor.GroupingUndo);
+    EXPECT_EQ(editor.GroupingUndo->Top(), 1);
 }
 
 }  // namespace
