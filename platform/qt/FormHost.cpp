@@ -571,7 +571,16 @@ void FormHost::FormProperty(std::string_view name) {
             Moved();
         }
     } else if (Is(name, "Enabled")) {
-        window_->setEnabled(form_->Enabled.Raw());
+        const bool enabled = form_->Enabled.Raw();
+        // Disabling a window takes the focus from its widget for good: it comes back with the window.
+        if (!enabled && window_->isEnabled()) focusWhenDisabled_ = window_->focusWidget();
+        window_->setEnabled(enabled);
+        if (enabled) {
+            QPointer<QWidget> focus = focusWhenDisabled_;
+            focusWhenDisabled_.clear();
+            if (focus && !window_->focusWidget() && focus->isEnabled() && focus->isVisible())
+                focus->setFocus(Qt::OtherFocusReason);
+        }
     } else if (Is(name, "BorderStyle") || Is(name, "ControlBox") || Is(name, "MinButton") ||
                Is(name, "MaxButton")) {
         ApplyWindowFlags();

@@ -148,6 +148,8 @@ class FormHost : public QObject {
     ui::Form* form_;
     bool dead_ = false;
     QPointer<QWidget> window_;
+    // The widget that had the window's focus when the window was disabled (busy).
+    QPointer<QWidget> focusWhenDisabled_;
     QPointer<QMainWindow> main_;
     QPointer<QMdiSubWindow> sub_;
     QPointer<QWidget> content_;  // sub-windows and top-level forms: menu bar + client

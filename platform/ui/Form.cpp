@@ -332,6 +332,12 @@ void Form::Teardown() {
 
 void Form::RaiseActivate() {
     activated_ = true;
+    struct Activating {
+        bool& flag;
+        bool was;
+        ~Activating() { flag = was; }
+    } activating{activating_, activating_};
+    activating_ = true;
     detail::Notify([&](Observer& o) { o.FormActivated(*this); });
     Form_Activate();
     if (IsLoaded() && !activeControl_) GiveInitialFocus();

@@ -199,6 +199,8 @@ class Form : public rt::Object, public PropertyOwner {
     // Moves the focus; byUser runs Validate of the control losing it first.
     bool MoveFocus(Control* to, bool byUser);
     bool IsActivated() const { return activated_; }
+    // Inside the activation (Form_Activate and the initial focus after it).
+    bool IsActivating() const { return activating_; }
     void RaiseActivate();
     void RaiseDeactivate();
     static void RunInitialize(Form& f);
@@ -235,6 +237,7 @@ class Form : public rt::Object, public PropertyOwner {
     bool modal_ = false;
     bool mdiChild_ = false;
     bool activated_ = false;
+    bool activating_ = false;
     bool shownSinceLoad_ = false;
     bool initialized_ = false;
     Ref<Form> owner_;

@@ -275,6 +275,21 @@ TEST_F(DialogTest, ModelFocusMovesQtFocus) {
     EXPECT_EQ(f.ActiveControl(), &f.cboServer.get());
 }
 
+// A window disabled while it is busy and enabled again: the keys go where they went before.
+TEST_F(DialogTest, ABusySpellKeepsTheFocusWhereItWas) {
+    auto& f = ShowDialog();
+    f.txtPassword->SetFocus();
+    Pump();
+    ASSERT_TRUE(WidgetAs<QLineEdit>(*f.txtPassword)->hasFocus());
+    f.Enabled = false;
+    Pump();
+    f.Enabled = true;
+    Pump();
+    EXPECT_TRUE(WidgetAs<QLineEdit>(*f.txtPassword)->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "pw");
+    EXPECT_EQ(f.txtPassword->Text(), "pw");
+}
+
 TEST_F(DialogTest, UserResizeReachesTheModel) {
     class frmSizable : public ui::FormClass<frmSizable> {
       public:

@@ -131,7 +131,8 @@ class When {
 // The form's window is shown, is the modal window on top, and the form has
 // had its activation (what a person sees before typing into it).
 inline bool IsModalUp(ui::Form& f) {
-    if (!f.IsLoaded() || !f.IsActivated()) return false;
+    // An activation that yields (a busy text) is not over: the window is not the person's yet.
+    if (!f.IsLoaded() || !f.IsActivated() || f.IsActivating()) return false;
     QWidget* w = qtview::WindowOf(f);
     return w && w->isVisible() && QApplication::activeModalWidget() == w;
 }

@@ -110,7 +110,11 @@ TEST_F(AuditGrid, ContextMenusOpenTheEventSourcePropertiesAndClearADatabase) {
     ASSERT_NE(sourceRow, -1);
     When dialog(
         [] {
-            if (QApplication::activeModalWidget() && !ModalUp<frmPlatformProperties>()) return true;
+            // Another window on top instead of the dialog (the dialog's own, still activating, is not).
+            QWidget* top = QApplication::activeModalWidget();
+            const bool ours = frmPlatformProperties::hasInstance() &&
+                              top == qtview::WindowOf(frmPlatformProperties::instance());
+            if (top && !ours) return true;
             if (!frmPlatformProperties::hasInstance()) return false;
             auto& d = frmPlatformProperties::instance();
             return ModalUp<frmPlatformProperties>() && !d.m_FirstActivation && d.m_Platform &&
