@@ -29,7 +29,9 @@ int32_t CopyReplacing(const std::filesystem::path& from, const std::filesystem::
 }  // namespace
 
 bool frmMDIGroupingPolicy::testOpenEditRequirement(const std::string& folder) {
-    try {
+    // A failing step answers false.
+    bool passed = false;
+    rt::IgnoringFailure([&] {
         RefreshPolicyTree();
         SelectNode(TreeViews[TreePolicy], 3);
         const std::filesystem::path data = std::filesystem::path(Application->TestDataFolder()) / folder;
@@ -49,16 +51,15 @@ bool frmMDIGroupingPolicy::testOpenEditRequirement(const std::string& folder) {
         std::string name = folder;
         AssertTrue(frmEditRequirement::instance().testFillCombo(name),
                    "Invalid value return test function from frmEditRequirement");
-        return true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-        return false;
-    }
+        passed = true;
+    });
+    return passed;
 }
 
 bool frmMDIGroupingPolicy::testEditGroup() {
-    try {
+    // A failing step answers false.
+    bool passed = false;
+    rt::IgnoringFailure([&] {
         RefreshPolicyTree();
         ui::TreeView& tree = TreeViews[TreePolicy];
         SelectNode(tree, 3);
@@ -74,10 +75,7 @@ bool frmMDIGroupingPolicy::testEditGroup() {
         text = "AIX_groupTest";
         TreeViews_AfterLabelEdit(TreePolicy, cancel, text);
         AssertTrue(!cancel, "testEditGroup: Not accept new group name");
-        return true;
-    } catch (...) {
-        rt::CaptureCurrentException();
-        rt::Err().Clear();
-        return false;
-    }
+        passed = true;
+    });
+    return passed;
 }
