@@ -9,7 +9,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "Journey.h"
+#include "PolicyJourney.h"
 #include "contracts/Policies.h"
 #include "core/PolicyPublic.h"
 #include "policies/frmMDIGroupingPolicy.h"
@@ -17,58 +17,6 @@
 
 namespace journey {
 namespace {
-
-frmMDIGroupingPolicy* ShownEditor() {
-    for (auto* w : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
-        if (w->Window().Visible()) return dynamic_cast<frmMDIGroupingPolicy*>(w);
-    return nullptr;
-}
-
-QTreeWidgetItem* Item(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-// Clicks an item, opening the nodes above it from the keyboard first.
-void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
-    std::vector<QTreeWidgetItem*> above;
-    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) above.insert(above.begin(), p);
-    for (QTreeWidgetItem* p : above) {
-        if (p->isExpanded()) continue;
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(p).center());
-        QTest::keyClick(tree, Qt::Key_Right);
-        Pump();
-    }
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    Pump();
-}
-
-void DoubleClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
-    ClickItem(tree, item);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    Pump();
-}
-
-// A click on the close button of a child window's title bar.
-void ClickCloseButton(QMdiSubWindow* sub) {
-    QStyleOptionTitleBar opt;
-    opt.initFrom(sub);
-    opt.subControls = QStyle::SC_All;
-    opt.titleBarFlags = sub->windowFlags();
-    opt.titleBarState = sub->windowState();
-    if (sub->isActiveWindow()) opt.state |= QStyle::State_Active;
-    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-    opt.rect = QRect(0, 0, sub->width(), title);
-    const QPoint at =
-        sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
-    QTest::mouseMove(sub, at);
-    QMouseEvent hover(QEvent::MouseMove, QPointF(at), QPointF(sub->mapToGlobal(at)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(sub, &hover);
-    Pump();
-    QTest::mouseClick(sub, Qt::LeftButton, {}, at);
-    Pump();
-}
 
 class PolicyEditor : public Journey {
   protected:

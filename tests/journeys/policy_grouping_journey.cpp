@@ -9,57 +9,13 @@
 #include <QStyleOptionTitleBar>
 #include <QTreeWidget>
 
-#include "Journey.h"
+#include "PolicyJourney.h"
 #include "contracts/Policies.h"
 #include "policies/frmEditRequirement.h"
 #include "policies/frmMDIGroupingPolicy.h"
 
 namespace journey {
 namespace {
-
-frmMDIGroupingPolicy* ShownEditor() {
-    for (auto* w : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
-        if (w->Window().Visible()) return dynamic_cast<frmMDIGroupingPolicy*>(w);
-    return nullptr;
-}
-
-QTreeWidgetItem* Item(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-void ClickAt(QTreeWidget* tree, QTreeWidgetItem* item) {
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    Pump();
-}
-
-void DoubleClickAt(QTreeWidget* tree, QTreeWidgetItem* item) {
-    ClickAt(tree, item);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    Pump();
-}
-
-// A click on the close button of a child window's title bar.
-void ClickCloseButton(QMdiSubWindow* sub) {
-    QStyleOptionTitleBar opt;
-    opt.initFrom(sub);
-    opt.subControls = QStyle::SC_All;
-    opt.titleBarFlags = sub->windowFlags();
-    opt.titleBarState = sub->windowState();
-    if (sub->isActiveWindow()) opt.state |= QStyle::State_Active;
-    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-    opt.rect = QRect(0, 0, sub->width(), title);
-    const QPoint at =
-        sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
-    QTest::mouseMove(sub, at);
-    QMouseEvent hover(QEvent::MouseMove, QPointF(at), QPointF(sub->mapToGlobal(at)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(sub, &hover);
-    Pump();
-    QTest::mouseClick(sub, Qt::LeftButton, {}, at);
-    Pump();
-}
 
 class PolicyGrouping : public Journey {
   protected:
@@ -93,7 +49,7 @@ TEST_F(PolicyGrouping, DISABLED_EditsASetsGroupsWithUndoAndRedoAndWorksRulesFrom
     ASSERT_NE(nav, nullptr);
     QTreeWidgetItem* draftItem = WaitFor(nav, QStringLiteral("Draft"));
     ASSERT_NE(draftItem, nullptr);
-    DoubleClickAt(nav, draftItem);
+    DoubleClickItem(nav, draftItem);
     frmMDIGroupingPolicy* w = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (w = ShownEditor()) != nullptr; }));
 
@@ -101,11 +57,11 @@ TEST_F(PolicyGrouping, DISABLED_EditsASetsGroupsWithUndoAndRedoAndWorksRulesFrom
     auto* policyTree = WidgetAs<QTreeWidget>(w->TreeViews[frmMDIGroupingPolicy::TreePolicy]);
     auto* grouping = WidgetAs<QTreeWidget>(w->TreeViews[frmMDIGroupingPolicy::TreeGrouping]);
     ASSERT_TRUE(policyTree && grouping);
-    DoubleClickAt(policyTree, WaitFor(policyTree, QStringLiteral("Default")));
+    DoubleClickItem(policyTree, WaitFor(policyTree, QStringLiteral("Default")));
     ASSERT_TRUE(PumpUntil([&] { return w->CurrentGroupDefSet() != nullptr; }));
 
     // New Group on Who, named in the dialog.
-    ClickAt(grouping, WaitFor(grouping, QStringLiteral("Who")));
+    ClickItem(grouping, WaitFor(grouping, QStringLiteral("Who")));
     auto named = Answer("frmEditGroup", QStringLiteral("Night shift"));
     ASSERT_TRUE(Menu({"&Grouping", "New &Group"}));
     EXPECT_TRUE(named->Done());
@@ -113,11 +69,11 @@ TEST_F(PolicyGrouping, DISABLED_EditsASetsGroupsWithUndoAndRedoAndWorksRulesFrom
     ASSERT_NE(group, nullptr);
 
     // A condition, then a requirement edited in place.
-    ClickAt(grouping, group);
+    ClickItem(grouping, group);
     ASSERT_TRUE(Menu({"&Grouping", "New &Condition"}));
     auto set = w->CurrentGroupDefSet();
     ASSERT_EQ(set->Who()->Item("Night shift")->Conditions()->Count(), 1);
-    ClickAt(grouping, grouping->currentItem());
+    ClickItem(grouping, grouping->currentItem());
     ASSERT_TRUE(Menu({"&Grouping", "New &Requirement"}));
     auto& editor = frmEditRequirement::instance();
     ASSERT_TRUE(PumpUntil([&] { return editor.IsLoaded() && editor.IsEditing(); }));
@@ -135,10 +91,10 @@ TEST_F(PolicyGrouping, DISABLED_EditsASetsGroupsWithUndoAndRedoAndWorksRulesFrom
     EXPECT_EQ(condition->Count(), 1);
 
     // Undo takes the requirement's steps back, the condition's last; Redo brings the condition again.
-    ClickAt(grouping, WaitFor(grouping, QStringLiteral("Who")));
-    ClickAt(grouping, WaitFor(grouping, QStringLiteral("Night shift (10)")));
+    ClickItem(grouping, WaitFor(grouping, QStringLiteral("Who")));
+    ClickItem(grouping, WaitFor(grouping, QStringLiteral("Night shift (10)")));
     while (set->Who()->Item("Night shift")->Conditions()->Count() > 0) {
-        ClickAt(grouping, grouping->currentItem());
+        ClickItem(grouping, grouping->currentItem());
         ASSERT_TRUE(Menu({"&Edit", " &Undo"}));
     }
     EXPECT_NE(set->Who()->Item("Night shift"), nullptr);
@@ -146,11 +102,11 @@ TEST_F(PolicyGrouping, DISABLED_EditsASetsGroupsWithUndoAndRedoAndWorksRulesFrom
     EXPECT_EQ(set->Who()->Item("Night shift")->Conditions()->Count(), 1);
 
     // Rename Group and Edit Significance.
-    ClickAt(grouping, WaitFor(grouping, QStringLiteral("Night shift (10)")));
+    ClickItem(grouping, WaitFor(grouping, QStringLiteral("Night shift (10)")));
     auto renamed = Answer("frmEditGroup", QStringLiteral("Late shift"));
     ASSERT_TRUE(Menu({"&Grouping", "Re&name Group..."}));
     EXPECT_TRUE(renamed->Done());
-    ClickAt(grouping, WaitFor(grouping, QStringLiteral("Late shift (10)")));
+    ClickItem(grouping, WaitFor(grouping, QStringLiteral("Late shift (10)")));
     auto weighted = Answer("frmEditGroup", QStringLiteral("55"));
     ASSERT_TRUE(Menu({"&Grouping", "Edit &Significance..."}));
     EXPECT_TRUE(weighted->Done());

@@ -6,7 +6,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "Journey.h"
+#include "PolicyJourney.h"
 #include "contracts/Policies.h"
 #include "core/PolicyPublic.h"
 #include "policies/frmMDIGroupingPolicy.h"
@@ -16,11 +16,6 @@ namespace journey {
 namespace {
 
 using W = frmMDIGroupingPolicy;
-
-QTreeWidgetItem* Item(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
 
 QTreeWidget* TreeOf(ui::Control& c) { return qobject_cast<QTreeWidget*>(qtview::WidgetOf(c)); }
 
