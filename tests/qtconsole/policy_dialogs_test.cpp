@@ -260,7 +260,9 @@ TEST_F(PolicyDialogsDesktop, EditRuleOnAPolicyRule) {
         EXPECT_EQ(VisibleBoxes(f), 8);
         EXPECT_FALSE(Box(f.Texts[frmEditRule::TextSeverity])->isVisible());
         EXPECT_FALSE(Box(f.Texts[frmEditRule::TextID])->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), Box(f.Texts[frmEditRule::TextDescription]));
+        // The window's focus reaches Qt once the dialog is the active window.
+        EXPECT_TRUE(PumpUntil(
+            [&] { return QApplication::focusWidget() == Box(f.Texts[frmEditRule::TextDescription]); }));
         EXPECT_EQ(Box(f.Texts[frmEditRule::TextDescription])->text().toStdString(), description);
         EXPECT_TRUE(SaveScreenshot(f, "edit_rule_policy"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
