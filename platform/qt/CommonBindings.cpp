@@ -17,12 +17,14 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWidgetAction>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -45,8 +47,32 @@ namespace {
 
 constexpr int kRowPx = 16;     // the model's row height
 constexpr int kHeaderPx = 20;  // the model's list header height
+// The property naming the tool of a menu entry.
+constexpr const char* kToolId = "vorlaneToolId";
 
 bool Is(std::string_view a, const char* b) { return a == b; }
+
+// A menu title's access key opens its menu at once, as a menu bar's does (a
+// plain button's key plays a click, and a second key within its tenth of a
+// second is lost).
+class MenuTitleKey final : public QObject {
+  public:
+    explicit MenuTitleKey(QToolButton* button) : QObject(button), button_(button) {
+        button->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != button_ || e->type() != QEvent::Shortcut) return false;
+        if (static_cast<QShortcutEvent*>(e)->isAmbiguous() || !button_->isEnabled() || !button_->menu())
+            return false;
+        button_->showMenu();
+        return true;
+    }
+
+  private:
+    QToolButton* button_;
+};
 
 // Empties a tool bar; its old actions (and their widgets and menus) go too,
 // once the input that may still run on one of their buttons has returned.
@@ -1028,8 +1054,18 @@ class ManagerBinding final : public ControlBinding {
                 connect(tb->toggleViewAction(), &QAction::triggered, this,
                         [this, name](bool on) { BarToggled(name, on); });
                 changed = true;
+                shapes_.erase(bar.Name());
             }
-            const bool allMenus = Fill(tb, bar);
+            // A change of states only (tools enabled, shown, checked) leaves the
+            // bar's widgets in place: a menu open on one of them stays in step.
+            std::string shape = Shape(bar);
+            bool allMenus = false;
+            if (auto it = shapes_.find(bar.Name()); it != shapes_.end() && it->second == shape) {
+                allMenus = UpdateStates(tb, bar);
+            } else {
+                allMenus = Fill(tb, bar);
+                shapes_[bar.Name()] = std::move(shape);
+            }
             // The bars show while the control itself is visible.
             const bool visible = bar.Visible.Raw() && M().Visible.Raw();
             menuBarShown |= visible && allMenus;
@@ -1041,6 +1077,7 @@ class ManagerBinding final : public ControlBinding {
             keep[bar.Name()] = tb;
         }
         for (auto& [name, tb] : bars_) {
+            shapes_.erase(name);
             if (!tb) continue;
             host_.RemoveBar(tb);
             Retire(tb);
@@ -1055,6 +1092,63 @@ class ManagerBinding final : public ControlBinding {
     }
 
   private:
+    // What the bar's widgets are built from, all but the tools' states.
+    std::string Shape(ui::Bar& bar) const {
+        std::string s = bar.Caption.Raw();
+        for (const std::string& id : bar.Tools.Ids()) AddShape(s, id, 0);
+        return s;
+    }
+    void AddShape(std::string& s, const std::string& id, int depth) const {
+        s += '\x1e';
+        s += id;
+        ui::Tool* t = depth > 8 ? nullptr : M().Tools.Find(id);
+        if (!t) return;
+        for (const std::string* text : {&t->Caption.Raw(), &t->ToolTipText.Raw(), &t->Description.Raw()}) {
+            s += '\x1f';
+            s += *text;
+        }
+        s += '\x1f' + std::to_string(t->ControlType.Raw()) + ',' + std::to_string(t->Behavior.Raw()) + ',' +
+             std::to_string(t->PictureIndex.Raw());
+        if (t->ControlType.Raw() != ui::ssTypeMenu) return;
+        s += '(';
+        for (const std::string& sub : t->SubTools.Ids()) AddShape(s, sub, depth + 1);
+        s += ')';
+    }
+
+    // The tools' states on the bar built for them; true when they are all menus.
+    bool UpdateStates(QToolBar* tb, ui::Bar& bar) {
+        for (QAction* a : tb->actions()) {
+            const QVariant id = a->property(kToolId);
+            ui::Tool* t = id.isValid() ? M().Tools.Find(id.toString().toStdString()) : nullptr;
+            if (!t) continue;
+            if (a->isSeparator()) {
+                a->setVisible(t->Visible.Raw());
+            } else if (auto* wa = qobject_cast<QWidgetAction*>(a)) {
+                a->setVisible(t->Visible.Raw());
+                auto* button = qobject_cast<QToolButton*>(wa->defaultWidget());
+                if (button && button->menu()) {
+                    button->setEnabled(t->Enabled.Raw());
+                    SyncMenuTree(button->menu());
+                }
+            } else {
+                ApplyState(a, *t);
+            }
+        }
+        bool allMenus = bar.Tools.Count() > 0;
+        for (const std::string& id : bar.Tools.Ids())
+            if (ui::Tool* t = M().Tools.Find(id);
+                t && t->ControlType.Raw() != ui::ssTypeMenu && t->ControlType.Raw() != ui::ssTypeSeparator)
+                allMenus = false;
+        return allMenus;
+    }
+
+    void SyncMenuTree(QMenu* menu, int depth = 0) {
+        if (depth > 8) return;
+        SyncMenu(menu);
+        for (QAction* a : menu->actions())
+            if (QMenu* sub = a->menu()) SyncMenuTree(sub, depth + 1);
+    }
+
     // Fills the bar with its tools; true when they are all menus (a menu bar).
     bool Fill(QToolBar* tb, ui::Bar& bar) {
         ClearBar(tb);
@@ -1086,14 +1180,40 @@ class ManagerBinding final : public ControlBinding {
         // A tip is plain text: a caption's access key mark is not shown.
         a->setToolTip(StripMnemonic(Q(tip.empty() ? t.Caption.Raw() : tip)));
         a->setStatusTip(Q(t.Description.Raw()));
-        const bool toggle = t.Behavior.Raw() == ui::ssBehaviorToggle;
-        a->setCheckable(toggle || t.State.Raw() == 1);
-        a->setChecked(t.State.Raw() == 1);
-        a->setEnabled(t.Enabled.Raw());
-        a->setVisible(t.Visible.Raw());
+        ApplyState(a, t);
         const std::string id = t.ID();
         connect(a, &QAction::triggered, this, [this, id] { Clicked(id); });
         return a;
+    }
+
+    // The tool's state on its entry; the entry remembers its tool.
+    static void ApplyState(QAction* a, ui::Tool& t) {
+        a->setProperty(kToolId, Q(t.ID()));
+        if (t.ControlType.Raw() != ui::ssTypeMenu) {
+            const bool toggle = t.Behavior.Raw() == ui::ssBehaviorToggle;
+            a->setCheckable(toggle || t.State.Raw() == 1);
+            a->setChecked(t.State.Raw() == 1);
+        }
+        a->setEnabled(t.Enabled.Raw());
+        a->setVisible(t.Visible.Raw());
+    }
+
+    // A menu about to open shows its tools as the model holds them now: the
+    // refresh of a change just made may still be waiting (a key can open the
+    // menu first), and it rebuilds the bars, not a menu already open.
+    void SyncMenu(QMenu* menu) {
+        if (dead_ || !c_->IsAlive()) return;
+        SyncGuard guard;
+        for (QAction* a : menu->actions()) {
+            const QVariant id = a->property(kToolId);
+            if (!id.isValid()) continue;
+            if (ui::Tool* t = M().Tools.Find(id.toString().toStdString())) ApplyState(a, *t);
+        }
+    }
+
+    // Its menu kept in step with the model as it opens.
+    void Watch(QMenu* menu) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { SyncMenu(menu); });
     }
 
     void AddTool(QToolBar* tb, ui::Tool& t) {
@@ -1110,8 +1230,10 @@ class ManagerBinding final : public ControlBinding {
                 button->setAutoRaise(true);
                 auto* menu = new QMenu(button);
                 menu->setObjectName(Q(t.ID()));
+                Watch(menu);
                 FillMenu(menu, t.SubTools, 0);
                 button->setMenu(menu);
+                new MenuTitleKey(button);
                 a = tb->addWidget(button);
                 a->setObjectName(Q(t.ID()));
                 button->setEnabled(t.Enabled.Raw());
@@ -1140,7 +1262,9 @@ class ManagerBinding final : public ControlBinding {
                 tb->addAction(a);
                 break;
         }
-        if (a) a->setVisible(t.Visible.Raw());
+        if (!a) return;
+        a->setVisible(t.Visible.Raw());
+        a->setProperty(kToolId, Q(t.ID()));
     }
 
     void FillMenu(QMenu* menu, const ui::ToolList& list, int depth) {
@@ -1153,8 +1277,8 @@ class ManagerBinding final : public ControlBinding {
             } else if (t->ControlType.Raw() == ui::ssTypeMenu) {
                 QMenu* sub = menu->addMenu(Q(t->Caption.Raw()));
                 sub->setObjectName(Q(t->ID()));
-                sub->menuAction()->setEnabled(t->Enabled.Raw());
-                sub->menuAction()->setVisible(t->Visible.Raw());
+                ApplyState(sub->menuAction(), *t);
+                Watch(sub);
                 FillMenu(sub, t->SubTools, depth + 1);
             } else {
                 menu->addAction(ToolAction(menu, *t));
@@ -1184,6 +1308,7 @@ class ManagerBinding final : public ControlBinding {
     }
 
     std::map<std::string, QPointer<QToolBar>> bars_;
+    std::map<std::string, std::string> shapes_;  // by bar: what its widgets were built from
     bool menuBarShown_ = false;
 };
 

@@ -380,6 +380,51 @@ TEST_F(CommonTest, ToolIdBarsDockOnTheFrame) {
     frmToolFrame::releaseInstance();
 }
 
+// A change of the tools' states leaves the bars' widgets in place; a menu
+// opened before the view's next turn shows the model's states already; and
+// every press of a menu title's access key opens it, however close they come.
+TEST_F(CommonTest, ToolIdMenusOpenByTheirKeyWithTheModelsStates) {
+    auto& f = frmToolFrame::instance();
+    f.Show();
+    Pump();
+    auto* main = qobject_cast<QMainWindow*>(qtview::WindowOf(f));
+    ASSERT_NE(main, nullptr);
+    main->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != main; ++i) Pump();
+    QToolBar* menuBar = main->findChild<QToolBar*>("Menu Bar");
+    ASSERT_NE(menuBar, nullptr);
+    QMenu* file = menuBar->findChild<QMenu*>("ID_mnuFILE");
+    ASSERT_NE(file, nullptr);
+    int opened = 0;
+    QObject::connect(file, &QMenu::aboutToShow, file, [&] { ++opened; });
+    f.Bars->Tools("ID_FILE_EXIT").Enabled = false;
+    bool exitEnabled[] = {true, true};
+    for (int press = 0; press < 2; ++press) {
+        // Offscreen, the closed menu may keep the activation a desktop gives back.
+        main->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != main; ++i) QApplication::processEvents();
+        qttest::Driver close([&exitEnabled, file, press] {
+            exitEnabled[press] = file->actions()[1]->isEnabled();
+            file->close();
+        });
+        QTest::keyClick(main, Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(opened, press + 1);
+        EXPECT_FALSE(exitEnabled[press]) << press;
+    }
+    Pump();
+    EXPECT_EQ(menuBar->findChild<QMenu*>("ID_mnuFILE"), file);
+    f.Bars->Tools("ID_FILE_EXIT").Enabled = true;
+    Pump();
+    EXPECT_TRUE(file->actions()[1]->isEnabled());
+    // A new caption is a new shape: the bar is built again.
+    f.Bars->Tools("ID_FILE_EXIT").Caption = "&Quit";
+    Pump();
+    QMenu* rebuilt = menuBar->findChild<QMenu*>("ID_mnuFILE");
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->actions()[1]->text(), "&Quit");
+    frmToolFrame::releaseInstance();
+}
+
 // A frame with both a plain menu bar and a tool-ID manager's menu bar.
 class frmTwoMenus : public ui::MDIFormClass<frmTwoMenus> {
   public:
