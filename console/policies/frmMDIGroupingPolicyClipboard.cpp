@@ -109,7 +109,7 @@ void frmMDIGroupingPolicy::WriteGroupingItemPayload(clsMyClipboardStr& payload, 
             payload.AddRequirement(std::dynamic_pointer_cast<clsRequirement>(item));
         }
     }
-    effects |= kCopyMove;
+    effects |= policy_ && policy_->ReadOnly() ? kCopy : kCopyMove;
     success = true;
 }
 
@@ -124,7 +124,8 @@ void frmMDIGroupingPolicy::WriteEventRulePayload(clsMyClipboardStr& payload, int
         payload.AddLong(kRule);
         payload.AddEventRule(rules->Item(ListIndexToEventRuleIndex(*rules, row->Index())));
     }
-    effects |= kCopyMove;
+    // Nothing is taken from a read-only policy: its rules are only copied.
+    effects |= policy_ && policy_->ReadOnly() ? kCopy : kCopyMove;
     success = true;
 }
 

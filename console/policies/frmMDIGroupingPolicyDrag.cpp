@@ -108,6 +108,8 @@ void frmMDIGroupingPolicy::ListViews_OLEDragDrop(int Index, ui::DataObject& Data
         [&] {
             ui::ListView& list = ListViews[Index];
             DropTarget = &list;
+            // What the drag offers here (a read-only source offers no move).
+            const int32_t offered = Effect;
             Effect = kNone;
             clsMyClipboardStr record;
             DragRecord(Data, record);
@@ -118,6 +120,7 @@ void frmMDIGroupingPolicy::ListViews_OLEDragDrop(int Index, ui::DataObject& Data
             CommonControlFunc::ListViewSubItemHitTest(list, x, y, item, column);
             bool pasted = false;
             PasteEventRules(record, list, row.get(), column, Effect, false, pasted);
+            Effect &= offered;
             Resolve(Effect, Shift);
             list.DropHighlight = ui::Ref<ui::ListItem>();
         },
@@ -213,6 +216,7 @@ void frmMDIGroupingPolicy::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data
         [&] {
             ui::TreeView& tree = TreeViews[Index];
             DropTarget = &tree;
+            const int32_t offered = Effect;
             Effect = kNone;
             auto highlighted = tree.DropHighlight();
             if (highlighted) tree.SelectedItem = highlighted;
@@ -227,6 +231,7 @@ void frmMDIGroupingPolicy::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data
                 // Moved within the loaded set only when the drag started in this window.
                 bool movedInPlace = false;
                 PasteGroupingItems(record, node, Effect, DragInWindow && !ctrl, movedInPlace, false, pasted);
+                Effect &= offered;
                 if (movedInPlace)
                     Effect = kNone;
                 else

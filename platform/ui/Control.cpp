@@ -300,9 +300,11 @@ void DragRun::Leave() {
 int32_t DragRun::Drop(int shift) {
     if (!active_) return vbDropEffectNone;
     Control* target = Target();
-    if (target && effect_ != vbDropEffectNone)
+    if (target && effect_ != vbDropEffectNone) {
         target->Fire(&CommonHandlers::OLEDragDrop, data_, effect_, button_, shift, x_, y_);
-    else
+        // The source hears only of an effect it allowed.
+        effect_ &= allowed_;
+    } else
         Leave();
     if (!target) effect_ = vbDropEffectNone;
     target_.reset();

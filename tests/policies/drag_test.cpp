@@ -148,6 +148,17 @@ TEST_F(Drag, ARuleGoesIntoAnotherEditorAndAReadOnlyOneRefusesIt) {
     committed->Unload();
 }
 
+// Nothing is taken from a read-only policy: its rule dragged out without Ctrl
+// is copied, and its list is not asked to give the rule up.
+TEST_F(Drag, ARuleDraggedOutOfAReadOnlyPolicyIsCopied) {
+    auto committed = Open("Committed");
+    EXPECT_EQ(DragRow(*committed, 0, 1, *w, 0, 1), ui::vbDropEffectCopy);
+    EXPECT_EQ(RuleIds(Rules(*w, 0)), "C1|P1|P2|P3");
+    EXPECT_EQ(RuleIds(Rules(*committed, 0)), "C1");
+    EXPECT_EQ(committed->ListViews[W::ListPolicyRules].ListItems.Count(), 1);
+    committed->Unload();
+}
+
 TEST_F(Drag, AWhereGroupSetsTheFieldOfTheRuleUnderIt) {
     LoadSet(*w);
     struct Case {

@@ -31,10 +31,10 @@ const char* StateName(int state) {
 class frmDragStages : public ui::FormClass<frmDragStages> {
   public:
     frmDragStages() : FormClass("frmDragStages") {
-        Lists.on.OLEStartDrag = [](int i, ui::DataObject& data, int32_t& allowed) {
+        Lists.on.OLEStartDrag = [this](int i, ui::DataObject& data, int32_t& allowed) {
             Log().push_back("start " + std::to_string(i));
             data.SetText("row");
-            allowed = ui::vbDropEffectCopy | ui::vbDropEffectMove;
+            allowed = allows;
         };
         Lists.on.OLEDragOver = [this](int i, ui::DataObject&, int32_t& effect, int, int shift, float x, float,
                                       int state) {
@@ -46,9 +46,10 @@ class frmDragStages : public ui::FormClass<frmDragStages> {
             else if (effect == (ui::vbDropEffectCopy | ui::vbDropEffectMove))
                 effect = (shift & ui::vbCtrlMask) ? ui::vbDropEffectCopy : ui::vbDropEffectMove;
         };
-        Lists.on.OLEDragDrop = [](int i, ui::DataObject& data, int32_t& effect, int, int, float, float) {
+        Lists.on.OLEDragDrop = [this](int i, ui::DataObject& data, int32_t& effect, int, int, float, float) {
             Log().push_back("drop " + data.GetText() + " on list " + std::to_string(i) + " effect " +
                             std::to_string(effect));
+            if (dropSets != ui::vbDropEffectNone) effect = dropSets;
         };
         Lists.on.OLECompleteDrag = [](int i, int32_t& effect) {
             Log().push_back("complete " + std::to_string(i) + " effect " + std::to_string(effect));
@@ -70,6 +71,9 @@ class frmDragStages : public ui::FormClass<frmDragStages> {
     ui::Ctl<ui::TabStrip> Tabs{this, "Tabs"};
     ui::Ctl<ui::PictureBox> Box{this, "Box"};
     bool refuse = false;
+    int32_t allows = ui::vbDropEffectCopy | ui::vbDropEffectMove;
+    // What the drop answers whatever it was offered (none: the offered effect).
+    int32_t dropSets = ui::vbDropEffectNone;
 
   protected:
     void Design() override {
@@ -156,6 +160,19 @@ TEST_F(DragTest, OverATabTheOtherListIsShownAndTakesTheDrop) {
                                                "leave list 0 at 10", "enter tabs", "over tabs", "leave tabs",
                                                "enter list 1 at 30", "over list 1 at 30",
                                                "drop row on list 1 effect 2", "complete 0 effect 2"}));
+}
+
+// A target that answers more than it was offered: the source completes with
+// what it allowed, so a copy-only source is never told to remove its item.
+TEST_F(DragTest, TheSourceHearsOnlyOfAnEffectItAllowed) {
+    auto& f = frmDragStages::instance();
+    f.Show();
+    f.allows = ui::vbDropEffectCopy;
+    f.dropSets = ui::vbDropEffectCopy | ui::vbDropEffectMove;
+    EXPECT_EQ(ui::Control::UserDragDrop(f.Lists[0], f.Lists[0], 20, 0, ui::vbLeftButton, 0),
+              ui::vbDropEffectCopy);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"start 0", "enter list 0 at 20", "over list 0 at 20",
+                                               "drop row on list 0 effect 1", "complete 0 effect 1"}));
 }
 
 TEST_F(DragTest, ACancelledOrAbandonedDragCompletesWithNoEffect) {
