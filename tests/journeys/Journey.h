@@ -108,18 +108,30 @@ class Journey : public ::testing::Test {
     // the window on top (the modal one, when one is up), else that window.
     static QWidget* KeyTarget() {
         if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+        QWidget* active = ActiveWindow();
         QWidget* focus = QApplication::focusWidget();
         if (QWidget* modal = QApplication::activeModalWidget()) {
             if (focus && (focus == modal || modal->isAncestorOf(focus))) return focus;
             return modal->focusWidget() ? modal->focusWidget() : modal;
         }
-        if (focus) return focus;
-        if (QWidget* active = QApplication::activeWindow()) return active;
-        return ActiveFormWindow();
+        return focus ? focus : active;
     }
 
-    // The window of the form the console holds active (offscreen, Qt may hold
-    // none active after a menu or a box closed, where a desktop keeps the frame).
+    // The active window, as a desktop keeps it. Offscreen, Qt may hold none
+    // active after a menu or a box closed, or hold the closed menu itself:
+    // its activation, queued when it opened, can come after it closed. A
+    // desktop's window manager gives the activation back to the window
+    // beneath, and so does this: to the window of the form the console holds
+    // active, before any key is sent (a menu's accelerator needs it active).
+    static QWidget* ActiveWindow() {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active->isVisible()) return active;
+        QWidget* w = ActiveFormWindow();
+        if (w) PumpUntil([w] { return QApplication::activeWindow() == w; });
+        return w ? w : active;
+    }
+
+    // The window of the form the console holds active, asked to be the active window.
     static QWidget* ActiveFormWindow() {
         ui::Form* form = ui::Screen().ActiveForm();
         if (form && form->IsMDIChild() && frmMain::hasInstance()) form = &frmMain::instance();
@@ -250,8 +262,7 @@ class Journey : public ::testing::Test {
 
     // A menu of that title shows, enabled, on the active window's menu bar.
     static bool MenuTitleShown(const QString& title) {
-        QWidget* window = QApplication::activeWindow();
-        if (!window) window = ActiveFormWindow();
+        QWidget* window = ActiveWindow();
         if (!window) return false;
         for (QToolButton* b : window->findChildren<QToolButton*>())
             if (b->menu() && b->isVisible() && b->isEnabled() && Shown(b->text()) == Shown(title))

@@ -72,9 +72,7 @@ class EditTools : public Journey {
     }
 };
 
-// Disabled: offscreen, the second menu opened from the keyboard does not come up
-// after the first closed; the same agreement is held by the view test of the edit tools.
-TEST_F(EditTools, DISABLED_TheToolbarsOfferWhatTheEditMenuOffers) {
+TEST_F(EditTools, TheToolbarsOfferWhatTheEditMenuOffers) {
     LogOn();
     ASSERT_TRUE(Menu("&View", "&Machine View"));
     ASSERT_TRUE(PumpUntil([] {

@@ -236,8 +236,7 @@ TEST_F(Journey, LogOffAndOnBringsTheChildWindowBack) {
     EXPECT_TRUE(PumpUntil([] { return AuditWindow() == nullptr; }));
     EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
     // The person clicks the frame: the window manager makes it the active window.
-    if (!QApplication::activeWindow()) qtview::WindowOf(frame)->activateWindow();
-    Pump();
+    EXPECT_EQ(ActiveWindow(), qtview::WindowOf(frame));
 
     auto logon = OnModal("frmLogon", [this](ui::Form&) {
         Type(QStringLiteral("qorroot"));

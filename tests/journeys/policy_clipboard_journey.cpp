@@ -35,18 +35,6 @@ QString WindowEntry(ui::Form& form) {
 // The classic Edit menu's entries stand after a blank (" &Copy").
 class PolicyClipboard : public Journey {
   protected:
-    // A menu entry picked as Journey::Menu does. Offscreen, a menu closed a
-    // moment before can stay the application's active window, hidden; the
-    // frame's window takes the activation back first, as a desktop gives it.
-    bool Pick(const QString& title, const QString& entry) {
-        QWidget* frameWindow = qtview::WindowOf(frmMain::instance());
-        if (QWidget* active = QApplication::activeWindow();
-            frameWindow && (!active || !active->isVisible())) {
-            frameWindow->activateWindow();
-            PumpUntil([&] { return QApplication::activeWindow() == frameWindow; });
-        }
-        return Menu(title, entry);
-    }
     // The person clicks the navigation pane's "Policies" node and makes a work policy with Policy > New
     // Policy.
     void NewWorkPolicy(frmMain& frame, const QString& name) {
@@ -130,9 +118,9 @@ TEST_F(PolicyClipboard, CopiesMovesAndPastesSetsAndRulesAndTogglesTheViews) {
 
     // Edit > Copy of "Windows" under "nt", Edit > Paste on "Draft": a copy under the policy.
     ClickNode(*draft, QStringLiteral("Windows"));
-    ASSERT_TRUE(Pick("&Edit", " &Copy"));
+    ASSERT_TRUE(Menu("&Edit", " &Copy"));
     ClickNode(*draft, QStringLiteral("Draft"));
-    ASSERT_TRUE(Pick("&Edit", " &Paste"));
+    ASSERT_TRUE(Menu("&Edit", " &Paste"));
     {
         auto store = Store();
         auto stored = store->PolicySection(vrdeng50::pstWork)->ItemByName("Draft");
@@ -150,11 +138,11 @@ TEST_F(PolicyClipboard, CopiesMovesAndPastesSetsAndRulesAndTogglesTheViews) {
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->childCount(), 3);  // nt, Default, Windows
     ClickItem(draftTree, root->child(2));
-    ASSERT_TRUE(Pick("&Edit", " &Move"));
+    ASSERT_TRUE(Menu("&Edit", " &Move"));
     ASSERT_TRUE(Menu({"&Window", WindowEntry(*lab)}));
     ASSERT_TRUE(PumpUntil([&] { return ui::Screen().ActiveForm() == lab; }));
     ClickNode(*lab, QStringLiteral("Lab policy"));
-    ASSERT_TRUE(Pick("&Edit", " &Paste"));
+    ASSERT_TRUE(Menu("&Edit", " &Paste"));
     auto* labTree = WidgetAs<QTreeWidget>(lab->TreeViews[frmMDIGroupingPolicy::TreePolicy]);
     EXPECT_TRUE(PumpUntil([&] { return Item(labTree, QStringLiteral("Windows")) != nullptr; }));
     {
@@ -174,24 +162,24 @@ TEST_F(PolicyClipboard, CopiesMovesAndPastesSetsAndRulesAndTogglesTheViews) {
     ui::ListView& policyRules = draft->ListViews[frmMDIGroupingPolicy::ListPolicyRules];
     const int32_t rows = policyRules.ListItems.Count();
     ClickRow(*draft, frmMDIGroupingPolicy::TabAttention, 1);
-    ASSERT_TRUE(Pick("&Edit", " &Copy"));
+    ASSERT_TRUE(Menu("&Edit", " &Copy"));
     ClickRow(*draft, frmMDIGroupingPolicy::TabPolicy, 1);
-    ASSERT_TRUE(Pick("&Edit", " &Paste"));
+    ASSERT_TRUE(Menu("&Edit", " &Paste"));
     EXPECT_EQ(rules->Item(1)->ID(), "A1");
     EXPECT_EQ(policyRules.ListItems.Count(), rows + 1);
-    ASSERT_TRUE(Pick("&Edit", " &Undo"));
+    ASSERT_TRUE(Menu("&Edit", " &Undo"));
     EXPECT_EQ(rules->Item(1)->ID(), "P1");
     EXPECT_EQ(policyRules.ListItems.Count(), rows);
-    ASSERT_TRUE(Pick("&Edit", " &Redo"));
+    ASSERT_TRUE(Menu("&Edit", " &Redo"));
     EXPECT_EQ(rules->Item(1)->ID(), "A1");
     EXPECT_EQ(policyRules.ListItems.Count(), rows + 1);
 
     // View > Hidden Rules, Grouping and Policy, each off and on again.
     const bool listed = draft->ViewHiddenRules();
-    ASSERT_TRUE(Pick("&View", "&Hidden Rules"));
+    ASSERT_TRUE(Menu("&View", "&Hidden Rules"));
     EXPECT_EQ(draft->ViewHiddenRules(), !listed);
     EXPECT_EQ(policyRules.ListItems.Count(), listed ? rows : rows + 2);
-    ASSERT_TRUE(Pick("&View", "&Hidden Rules"));
+    ASSERT_TRUE(Menu("&View", "&Hidden Rules"));
     EXPECT_EQ(policyRules.ListItems.Count(), rows + 1);
     QWidget* groupingTree = qtview::WidgetOf(draft->TreeViews[frmMDIGroupingPolicy::TreeGrouping]);
     QWidget* ruleList = qtview::WidgetOf(draft->ListViews[frmMDIGroupingPolicy::ListPolicyRules]);
@@ -199,9 +187,9 @@ TEST_F(PolicyClipboard, CopiesMovesAndPastesSetsAndRulesAndTogglesTheViews) {
         SCOPED_TRACE(entry);
         QWidget* pane = std::string(entry) == "&Grouping" ? groupingTree : ruleList;
         ASSERT_TRUE(PumpUntil([&] { return pane->isVisible(); }));
-        ASSERT_TRUE(Pick("&View", entry));
+        ASSERT_TRUE(Menu("&View", entry));
         EXPECT_TRUE(PumpUntil([&] { return !pane->isVisible(); }));
-        ASSERT_TRUE(Pick("&View", entry));
+        ASSERT_TRUE(Menu("&View", entry));
         EXPECT_TRUE(PumpUntil([&] { return pane->isVisible(); }));
     }
     EXPECT_TRUE(draft->ViewGrouping());

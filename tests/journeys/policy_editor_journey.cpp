@@ -92,8 +92,7 @@ TEST_F(PolicyEditor, OpensDraftAndTheCommittedPolicyFromTheNavigationPane) {
 
 // In the tool layout "Draft" comes from the Policies window; its bands are
 // shown and hidden under View > Toolbars and the Window menu lists it.
-// Off for now: with the editor active in the tool layout, View > Toolbars is disabled.
-TEST_F(PolicyEditor, DISABLED_TogglesItsBandsAndFindsItInTheWindowMenu) {
+TEST_F(PolicyEditor, TogglesItsBandsAndFindsItInTheWindowMenu) {
     frmMain& frame = LogOn();
     if (!frame::IsWindowAvailable(frame::wnd::PolicyExplorer))
         GTEST_SKIP() << "no Policies window in this build";

@@ -39,10 +39,7 @@ class PolicyGrouping : public Journey {
 };
 
 // The navigation pane is the classic layout's.
-// Off for now: after a step recorded through the grouping undo stack the frame's Edit or
-// Grouping title is at times still disabled when the person reaches for it, so the run is not
-// yet reliable.
-TEST_F(PolicyGrouping, DISABLED_EditsASetsGroupsWithUndoAndRedoAndWorksRulesFromTheMenus) {
+TEST_F(PolicyGrouping, EditsASetsGroupsWithUndoAndRedoAndWorksRulesFromTheMenus) {
     UseClassicLayout();
     frmMain& frame = LogOn();
     auto* nav = WidgetAs<QTreeWidget>(frame.TreeViews[0]);
@@ -85,8 +82,7 @@ TEST_F(PolicyGrouping, DISABLED_EditsASetsGroupsWithUndoAndRedoAndWorksRulesFrom
                       QPoint(row.left() - grouping->indentation() / 2, row.center().y()));
     EXPECT_TRUE(PumpUntil([&] { return !editor.IsLoaded(); }));
     // The frame is the active window again before the person reaches for its menus.
-    EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == qtview::WindowOf(frame); }));
-    QTest::qWait(200);
+    EXPECT_EQ(ActiveWindow(), qtview::WindowOf(frame));
     auto condition = set->Who()->Item("Night shift")->Conditions()->Item(1);
     EXPECT_EQ(condition->Count(), 1);
 

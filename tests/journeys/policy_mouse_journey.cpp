@@ -79,8 +79,7 @@ class PolicyByMouse : public Journey {
     }
 };
 
-// Off for now: offscreen it does not come back after the drags (the cause is not found yet).
-TEST_F(PolicyByMouse, DISABLED_DragsRulesAndSetsAndUsesTabsAndSplitter) {
+TEST_F(PolicyByMouse, DragsRulesAndSetsAndUsesTabsAndSplitter) {
     LogOn();
     ASSERT_TRUE(Menu("&View", "Po&licies"));
     auto committed = Store()->PolicySection(vrdeng50::pstCommitted)->Item(1);

@@ -49,14 +49,9 @@ class PolicySets : public Journey {
             Press(key, modifiers);
         });
     }
-    // A desktop gives the frame back its activation once a menu or a box closed; offscreen Qt may keep none.
-    static void FrameActiveAgain(frmMain& frame) {
-        if (!QApplication::activeWindow()) qtview::WindowOf(frame)->activateWindow();
-        PumpUntil([] { return QApplication::activeWindow() != nullptr; });
-    }
     // The group's node in the grouping tree, its category opened, selected and deleted with Edit > Delete.
     void DeleteGroup(QTreeWidget* grouping, const QString& text) {
-        FrameActiveAgain(frmMain::instance());
+        ActiveWindow();
         QTreeWidgetItem* group = nullptr;
         for (int i = 0; i < 40 && !group; ++i) {
             group = Item(grouping, text);
@@ -76,7 +71,7 @@ class PolicySets : public Journey {
         // when the first click went to the row as it was.
         bool selected = false;
         for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
-            FrameActiveAgain(frmMain::instance());
+            ActiveWindow();
             Pump();
             QTreeWidgetItem* now = Item(grouping, text);
             if (now) ClickItem(grouping, now);
@@ -92,9 +87,7 @@ class PolicySets : public Journey {
     std::shared_ptr<vrdeng50::clsApplication> store_;
 };
 
-// Off for now: offscreen, Qt at times gives no widget the focus after a menu or a
-// box closed (the label's editor, the grouping tree), and the keys then go nowhere.
-TEST_F(PolicySets, DISABLED_ManagesSetsAndPlatformsChecksReferencesSavesAndIsAskedAtTheClose) {
+TEST_F(PolicySets, ManagesSetsAndPlatformsChecksReferencesSavesAndIsAskedAtTheClose) {
     UseClassicLayout();
     frmMain& frame = LogOn();
     auto* nav = WidgetAs<QTreeWidget>(frame.TreeViews[0]);
@@ -113,7 +106,7 @@ TEST_F(PolicySets, DISABLED_ManagesSetsAndPlatformsChecksReferencesSavesAndIsAsk
     // A new set, named as it appears.
     ClickItem(policyTree, Item(policyTree, "Draft"));
     ASSERT_TRUE(Menu("&Policy", "New &Group Definition Set"));
-    FrameActiveAgain(frame);
+    ActiveWindow();
     ASSERT_TRUE(PumpUntil([&] { return w->TreeViews[frmMDIGroupingPolicy::TreePolicy].EditingNode(); }));
     // The label's editor opens in the tree; a click puts the cursor in it.
     QLineEdit* box = nullptr;
@@ -134,7 +127,7 @@ TEST_F(PolicySets, DISABLED_ManagesSetsAndPlatformsChecksReferencesSavesAndIsAsk
     auto dialog = OnModal("frmNewPolicyPlatform", [](ui::Form&) { Press(Qt::Key_Return); });
     ASSERT_TRUE(Menu("&Policy", "New &Platform"));
     EXPECT_TRUE(PumpUntil([&] { return dialog->Done(); }));
-    FrameActiveAgain(frame);
+    ActiveWindow();
     EXPECT_TRUE(PumpUntil([&] { return StoredDraft()->Platforms()->Count() == 2; }));
 
     // The new set deleted again, after the question.
@@ -143,7 +136,7 @@ TEST_F(PolicySets, DISABLED_ManagesSetsAndPlatformsChecksReferencesSavesAndIsAsk
     auto yes = Answer(asked, Qt::Key_Y);
     ASSERT_TRUE(Menu("&Policy", "&Delete"));
     EXPECT_TRUE(PumpUntil([&] { return yes->Done(); }));
-    FrameActiveAgain(frame);
+    ActiveWindow();
     EXPECT_EQ(asked, "Grouping data will be irretrievably lost. Continue?");
     EXPECT_TRUE(PumpUntil([&] { return Item(policyTree, "Nightly") == nullptr; }));
     EXPECT_FALSE(Holds(StoredSetNames(), "Nightly"));
@@ -157,7 +150,7 @@ TEST_F(PolicySets, DISABLED_ManagesSetsAndPlatformsChecksReferencesSavesAndIsAsk
     auto ok = Answer(checked, Qt::Key_Return);
     ASSERT_TRUE(Menu("&Grouping", "Chec&k References"));
     EXPECT_TRUE(PumpUntil([&] { return ok->Done(); }));
-    FrameActiveAgain(frame);
+    ActiveWindow();
     EXPECT_EQ(checked, "Reference Check finished, no errors found.");
 
     // A group another one names is deleted: the save is refused and the store keeps it.
@@ -166,7 +159,7 @@ TEST_F(PolicySets, DISABLED_ManagesSetsAndPlatformsChecksReferencesSavesAndIsAsk
     auto error = Answer(refused, Qt::Key_Return);
     ASSERT_TRUE(Menu("&Policy", "&Save"));
     EXPECT_TRUE(PumpUntil([&] { return error->Done(); }));
-    FrameActiveAgain(frame);
+    ActiveWindow();
     EXPECT_NE(refused.find("Where group 'Finance servers' refers to non-existing group 'Finance machines"),
               std::string::npos)
         << refused;
@@ -190,7 +183,7 @@ TEST_F(PolicySets, DISABLED_ManagesSetsAndPlatformsChecksReferencesSavesAndIsAsk
     ASSERT_NE(sub, nullptr);
     ClickCloseButton(sub);
     EXPECT_TRUE(PumpUntil([&] { return no->Done(); }));
-    FrameActiveAgain(frame);
+    ActiveWindow();
     EXPECT_EQ(atClose, "Save changes to Group Definition Set 'Default'?");
     EXPECT_TRUE(PumpUntil([&] { return ShownEditor() == nullptr; }));
     EXPECT_TRUE(Holds(StoredGroups(), "Failures"));
