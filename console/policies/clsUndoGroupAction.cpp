@@ -7,6 +7,7 @@
 
 #include "core/clsMyClipboardStr.h"
 #include "policies/GroupingPublicVrdGui.h"
+#include "policies/UndoRequire.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Error.h"
 
@@ -17,15 +18,8 @@ namespace {
 constexpr const char* kSource = "clsUndoGroupAction";
 
 template <class T>
-T& Require(T* object) {
-    if (!object) rt::Raise(rt::errc::ObjectNotSet, kSource);
-    return *object;
-}
-
-template <class T>
-const Ptr<T>& Require(const Ptr<T>& object) {
-    if (!object) rt::Raise(rt::errc::ObjectNotSet, kSource);
-    return object;
+decltype(auto) Require(const T& object) {
+    return undo::Require(object, kSource);
 }
 
 // An hour or a minute of a time requirement; outside 16 bits raises overflow.

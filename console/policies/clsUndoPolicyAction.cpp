@@ -5,6 +5,7 @@
 
 #include "core/clsMyClipboardStr.h"
 #include "policies/PolicyPublic.h"
+#include "policies/UndoRequire.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Error.h"
 
@@ -15,15 +16,8 @@ namespace {
 constexpr const char* kSource = "clsUndoPolicyAction";
 
 template <class T>
-T& Require(T* object) {
-    if (!object) rt::Raise(rt::errc::ObjectNotSet, kSource);
-    return *object;
-}
-
-template <class T>
-const Ptr<T>& Require(const Ptr<T>& object) {
-    if (!object) rt::Raise(rt::errc::ObjectNotSet, kSource);
-    return object;
+decltype(auto) Require(const T& object) {
+    return undo::Require(object, kSource);
 }
 
 // The row's icon, text and cells from the rule.

@@ -12,33 +12,18 @@
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Error.h"
 #include "selftest/Registry.h"
+#include "selftest/TestSupport.h"
 #include "selftest/UnitTest.h"
 #include "selftest/UnitTestMode.h"
 
 namespace fs = std::filesystem;
 
+using selftest::FailureText;
+using selftest::UnloadFrame;
+
 namespace {
 
 constexpr int kPolicyTreeSetNode = 7;
-
-void UnloadFrame() {
-    rt::IgnoringFailure([] {
-        if (frmMain::hasInstance() && frmMain::instance().IsLoaded()) frmMain::instance().Unload();
-    });
-}
-
-// The description of the error being handled.
-std::string FailureText() {
-    try {
-        throw;
-    } catch (const rt::Error& e) {
-        return e.Description();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return {};
-    }
-}
 
 // The empty session file the engine reads from the transfer folder, replacing one there.
 void CreateEmptyTransferFile() {

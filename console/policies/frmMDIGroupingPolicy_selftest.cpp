@@ -8,8 +8,12 @@
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Error.h"
 #include "selftest/Registry.h"
+#include "selftest/TestSupport.h"
 #include "selftest/UnitTest.h"
 #include "selftest/UnitTestMode.h"
+
+using selftest::FailureText;
+using selftest::UnloadFrame;
 
 namespace {
 
@@ -19,25 +23,6 @@ void UnloadQuietly(ui::Form& form) {
     rt::IgnoringFailure([&] {
         if (form.IsLoaded()) form.Unload();
     });
-}
-
-void UnloadFrame() {
-    rt::IgnoringFailure([] {
-        if (frmMain::hasInstance() && frmMain::instance().IsLoaded()) frmMain::instance().Unload();
-    });
-}
-
-// The description of the error being handled.
-std::string FailureText() {
-    try {
-        throw;
-    } catch (const rt::Error& e) {
-        return e.Description();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return {};
-    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,22 @@ rt::Variant ArrayOf(const std::vector<T>& values) {
 }  // namespace selftest
 
 namespace selftest {
+
+// The description of the error being handled: called inside a catch block.
+inline std::string FailureText() {
+    try {
+        throw;
+    } catch (const rt::Error& e) {
+        return e.Description();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return {};
+    }
+}
+
+// The frame unloaded when it is loaded; a failure of the unload is passed over.
+void UnloadFrame();
 
 // The object, or the error 91 when there is none (an engine lookup that found nothing).
 template <class P>
