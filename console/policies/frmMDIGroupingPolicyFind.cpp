@@ -168,6 +168,8 @@ void frmMDIGroupingPolicy::FindFirst(const std::string& text, bool matchCase, bo
     PolicyRulesFindStart.reset();
     AttentionRulesFindStart.reset();
     CmdFindNext(false);
+    // Find Next applies from now on: the frame's menu and tools say so at once.
+    UpdateMenus();
 }
 
 bool frmMDIGroupingPolicy::CmdFindNext(bool checkOnly) {

@@ -1,7 +1,10 @@
 // An administrator works in a policy's editor with the mouse: drags a rule
 // within its list, drags a rule over the Attention tab into that list, copies
 // a rule from the committed policy's editor into Draft's, moves a set onto
-// the policy, switches the tabs by mouse and drags the splitter between the trees.
+// the policy, switches the tabs by mouse and drags the splitter between the
+// trees; opens the rule editor by a double click, copies a group from the
+// committed policy's set into Draft's and undoes it, and finds groups with
+// Edit > Find and Find Next.
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -9,6 +12,8 @@
 #include "PolicyJourney.h"
 #include "contracts/Policies.h"
 #include "core/PolicyPublic.h"
+#include "core/frmFind.h"
+#include "policies/frmEditRule.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "qt/QtAccess.h"
 
@@ -72,6 +77,26 @@ class PolicyByMouse : public Journey {
         Pump();
     }
 
+    // The two editors side by side, each the area's full height.
+    static void SideBySide(W& left, W& right) {
+        if (QMdiArea* area = qtview::MdiAreaOf(frmMain::instance())) {
+            const QSize size = area->viewport()->size();
+            qtview::WindowOf(left)->setGeometry(0, 0, size.width() / 2, size.height());
+            qtview::WindowOf(right)->setGeometry(size.width() / 2, 0, size.width() - size.width() / 2,
+                                                 size.height());
+        }
+        Pump();
+    }
+
+    // The set of that name opened by a double click in the editor's policy tree.
+    static bool OpenSet(W& w, const QString& name) {
+        QTreeWidget* tree = TreeOf(w.TreeViews[W::TreePolicy]);
+        QTreeWidgetItem* item = tree ? Item(tree, name) : nullptr;
+        if (!item) return false;
+        DoubleClickItem(tree, item);
+        return PumpUntil([&] { return w.CurrentGroupDefSet() != nullptr; });
+    }
+
     // A point on the row's first cell, where the person sees it.
     static QPoint RowCentre(QTreeWidget* list, int row) {
         const QRect r = list->visualItemRect(list->topLevelItem(row));
@@ -90,14 +115,7 @@ TEST_F(PolicyByMouse, DragsRulesAndSetsAndUsesTabsAndSplitter) {
     ASSERT_TRUE(Menu("&View", "Po&licies"));
     W* w = Open(QStringLiteral("Draft"), "Draft");
     ASSERT_NE(w, nullptr);
-    // The two editors side by side, each the area's full height.
-    if (QMdiArea* area = qtview::MdiAreaOf(frmMain::instance())) {
-        const QSize size = area->viewport()->size();
-        qtview::WindowOf(*w)->setGeometry(0, 0, size.width() / 2, size.height());
-        qtview::WindowOf(*ro)->setGeometry(size.width() / 2, 0, size.width() - size.width() / 2,
-                                           size.height());
-    }
-    Pump();
+    SideBySide(*w, *ro);
     QTreeWidget* rules = TreeOf(w->ListViews[W::ListPolicyRules]);
     QTreeWidget* attention = TreeOf(w->ListViews[W::ListAttentionRules]);
     ASSERT_TRUE(rules && attention);
@@ -173,6 +191,104 @@ TEST_F(PolicyByMouse, DragsRulesAndSetsAndUsesTabsAndSplitter) {
     });
     ASSERT_TRUE(Menu("&File", "E&xit"));
     EXPECT_TRUE(PumpUntil([&] { return no->Done(); }));
+}
+
+TEST_F(PolicyByMouse, EditsARuleByDoubleClickCopiesAGroupBetweenEditorsUndoesItAndFinds) {
+    LogOn();
+    ASSERT_TRUE(Menu("&View", "Po&licies"));
+    auto committed = Store()->PolicySection(vrdeng50::pstCommitted)->Item(1);
+    ASSERT_NE(committed, nullptr);
+    const std::string committedName = PolicyDisplayText(*committed);
+    W* ro = Open(QString::fromStdString(committedName), committedName + " (Read only)");
+    ASSERT_NE(ro, nullptr);
+    ASSERT_TRUE(Menu("&View", "Po&licies"));
+    W* w = Open(QStringLiteral("Draft"), "Draft");
+    ASSERT_NE(w, nullptr);
+    SideBySide(*w, *ro);
+
+    // A double click on a rule's When cell opens the rule editor on that field; Esc leaves it.
+    QTreeWidget* rules = TreeOf(w->ListViews[W::ListPolicyRules]);
+    ASSERT_NE(rules, nullptr);
+    const QRect when = rules->visualRect(rules->model()->index(0, 2));
+    ASSERT_TRUE(when.isValid());
+    int32_t startField = -1;
+    auto editor = OnModal("frmEditRule", [&](ui::Form& f) {
+        startField = static_cast<frmEditRule&>(f).StartField;
+        Press(Qt::Key_Escape);
+    });
+    QTest::mouseClick(rules->viewport(), Qt::LeftButton, {}, when.center());
+    QTest::mouseDClick(rules->viewport(), Qt::LeftButton, {}, when.center());
+    EXPECT_TRUE(PumpUntil([&] { return editor->Done() && ModalForm("frmEditRule") == nullptr; }));
+    EXPECT_EQ(startField, 2);  // the fields count from Who, 0
+
+    // The committed policy's Administrators group dropped on Draft's Who: a copy of
+    // its own name there, the committed set keeping it; Edit > Undo takes it back.
+    ASSERT_TRUE(OpenSet(*ro, QStringLiteral("Default")));
+    ASSERT_TRUE(OpenSet(*w, QStringLiteral("Default")));
+    QTreeWidget* theirs = TreeOf(ro->TreeViews[W::TreeGrouping]);
+    QTreeWidget* mine = TreeOf(w->TreeViews[W::TreeGrouping]);
+    ASSERT_TRUE(theirs && mine);
+    QTreeWidgetItem* group = nullptr;
+    ClickItem(theirs, Item(theirs, QStringLiteral("Who")));
+    Press(Qt::Key_Right);
+    ASSERT_TRUE(
+        PumpUntil([&] { return (group = Item(theirs, QStringLiteral("Administrators (80)"))) != nullptr; }));
+    QTreeWidgetItem* who = Item(mine, QStringLiteral("Who"));
+    ASSERT_NE(who, nullptr);
+    auto draftWho = w->CurrentGroupDefSet()->Who();
+    const int32_t groups = draftWho->Count();
+    ClickItem(theirs, group);
+    const QPoint from = theirs->visualItemRect(group).topLeft() + QPoint(20, 8);
+    MouseDrag(theirs->viewport(), from, {{mine->viewport(), mine->visualItemRect(who).center()}});
+    EXPECT_TRUE(PumpUntil([&] { return draftWho->Count() == groups + 1; }));
+    EXPECT_EQ(ro->CurrentGroupDefSet()->Who()->Count(), 1);
+    ClickItem(mine, Item(mine, QStringLiteral("Who")));
+    ASSERT_TRUE(Menu("&Edit", "&Undo"));
+    EXPECT_TRUE(PumpUntil([&] { return draftWho->Count() == groups; }));
+
+    // Edit > Find from the set's node finds its first Finance group; Find Next the second.
+    ClickItem(mine, Item(mine, QStringLiteral("Default")));
+    ASSERT_TRUE(Menu("&Edit", "&Find"));
+    auto& find = frmFind::instance();
+    ASSERT_TRUE(PumpUntil([&] { return find.IsLoaded() && find.Visible() && FocusIn(find); }));
+    Type(QStringLiteral("Finance"));
+    Press(Qt::Key_Return);
+    auto selected = [&] {
+        ui::Node* node = w->TreeViews[W::TreeGrouping].SelectedItem().get();
+        return node ? node->Text() : std::string();
+    };
+    EXPECT_TRUE(PumpUntil([&] { return selected() == "Finance machines (60)"; })) << selected();
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(PumpUntil([&] { return !find.Visible() || !find.IsLoaded(); }));
+    ASSERT_TRUE(Menu("&Edit", "Find &Next"));
+    EXPECT_TRUE(PumpUntil([&] { return selected() == "Finance servers (70)"; })) << selected();
+    std::string said;
+    auto searched = OnMessageBox([&](QMessageBox& box) {
+        said = box.text().toStdString();
+        Press(Qt::Key_Return);
+    });
+    // On through the other matches (the requirement naming Finance machines) until the set is searched.
+    for (int i = 0; i < 4 && !searched->Ran(); ++i) ASSERT_TRUE(Menu("&Edit", "Find &Next"));
+    EXPECT_TRUE(PumpUntil([&] { return searched->Done(); }));
+    EXPECT_EQ(said, "Complete Set searched.");
+
+    // The console closed: what the close asks (the set, back as it was, may not ask) is answered No.
+    QTimer answerNo;
+    answerNo.setInterval(20);
+    QObject::connect(&answerNo, &QTimer::timeout, [] {
+        if (QMessageBox* m = qtconsole::MessageBoxUp()) Click(ButtonIn(m, "&No"));
+    });
+    answerNo.start();
+    ASSERT_TRUE(Menu("&File", "E&xit"));
+    EXPECT_TRUE(PumpUntil([] { return !frmMain::hasInstance() || !frmMain::instance().IsLoaded(); }));
+    EXPECT_EQ(Store()
+                  ->PolicySection(vrdeng50::pstWork)
+                  ->ItemByName("Draft")
+                  ->GroupDefSets()
+                  ->Item(1)
+                  ->Who()
+                  ->Count(),
+              groups);
 }
 
 }  // namespace

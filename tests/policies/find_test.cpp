@@ -190,6 +190,21 @@ TEST_F(FindInEditor, FindNextInTheRulesFindsSaysWhenSearchedAndSkipsHiddenRules)
     }
 }
 
+// The frame's Find Next follows a find started from the find window.
+TEST_F(FindInEditor, AFindEnablesTheFramesFindNextAtOnce) {
+    constexpr frame::ActionId kFindNext = 6;
+    auto enabled = [] {
+        ui::Tool* tool = frmMain::instance().ToolOfAction(kFindNext);
+        return tool && tool->Enabled();
+    };
+    SelectGroupingRoot();
+    w->UpdateMenus();
+    EXPECT_FALSE(enabled());
+    w->FindFirst("guests", false, false);
+    EXPECT_EQ(SelectedGroupingText(), "Guests (15)");
+    EXPECT_TRUE(enabled());
+}
+
 TEST_F(FindInEditor, ACycleWhoseStartWasDeletedEndsAfterOnePass) {
     w->SetViewHiddenRules(true);
     SelectRow(W::ListPolicyRules, 2);
