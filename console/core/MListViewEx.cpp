@@ -46,6 +46,17 @@ int32_t GetWindowRectTwips(ui::Form* window, float& left, float& top, float& wid
     return 0;
 }
 
+int32_t GetWindowRectTwips(const ui::Control& window, float& left, float& top, float& width, float& height) {
+    const auto rect = ui::ScreenRectOf(window);
+    if (!rect) return 1;
+    const int32_t tx = ui::Screen().TwipsPerPixelX(), ty = ui::Screen().TwipsPerPixelY();
+    left = static_cast<float>(rect->left * tx);
+    top = static_cast<float>(rect->top * ty);
+    width = static_cast<float>((rect->width + 1) * tx);
+    height = static_cast<float>((rect->height + 1) * ty);
+    return 0;
+}
+
 void MoveListViewColumn(ui::ListView& listView) {
     auto order = MListViewEx::GetListViewColumnOrder(listView);
     if (!order || order->size() != 2) return;

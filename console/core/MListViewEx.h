@@ -27,6 +27,8 @@ namespace PublicsVrdgui {
 // than the window's. 0 when filled; 1, with the outs untouched, when the window
 // is missing or not loaded.
 int32_t GetWindowRectTwips(ui::Form* window, float& left, float& top, float& width, float& height);
+// The same for a control's window (a tree's, a list's): where it shows on the screen.
+int32_t GetWindowRectTwips(const ui::Control& window, float& left, float& top, float& width, float& height);
 // Swaps the display order of a list view's two columns; nothing with another number of columns.
 void MoveListViewColumn(ui::ListView& listView);
 // True when one of the items has exactly this text.

@@ -246,20 +246,8 @@ void frmMDIGroupingPolicy::OpenRequirementEditor(const Ptr<clsRequirement>& requ
     float labelLeft = 0, labelTop = 0, labelWidth = 0, labelHeight = 0;
     if (CommonControlFunc::TreeViewHitTest(tree, labelLeft, labelTop, labelWidth, labelHeight) != 0) return;
     float left = 0, top = 0, width = 0, height = 0;
-    if (PublicsVrdgui::GetWindowRectTwips(this, left, top, width, height) != 0) return;
-    // The tree window's place: the window's client area, then the tree within it.
-    const float border = static_cast<float>(Width() - ScaleWidth()) / 2;
-    left += border + static_cast<float>(tree.Left());
-    top += static_cast<float>(Height() - ScaleHeight()) - border + static_cast<float>(tree.Top());
+    if (PublicsVrdgui::GetWindowRectTwips(tree, left, top, width, height) != 0) return;
     frmMain* frame = Frame();
-    if (IsMDIChild() && frame) {
-        float frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
-        if (PublicsVrdgui::GetWindowRectTwips(frame, frameLeft, frameTop, frameWidth, frameHeight) != 0)
-            return;
-        const float frameBorder = static_cast<float>(frame->Width() - frame->ScaleWidth()) / 2;
-        left += frameLeft + frameBorder;
-        top += frameTop + static_cast<float>(frame->Height() - frame->ScaleHeight()) - frameBorder;
-    }
     frmEditRequirement& editor = frmEditRequirement::instance();
     editor.Left = static_cast<int32_t>(left + labelLeft);
     editor.Top = static_cast<int32_t>(top + labelTop);

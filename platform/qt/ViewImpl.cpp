@@ -232,6 +232,16 @@ int32_t QtViewImpl::ScrollArrowPixels() const {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
+// The control's widget where the person sees it.
+std::optional<ui::PixelRect> QtViewImpl::ScreenRectOf(const ui::Control& control) const {
+    FormHost* host = Host(control.Parent());
+    ControlBinding* binding = host ? host->Binding(&control) : nullptr;
+    QWidget* w = binding ? binding->Widget() : nullptr;
+    if (!w || !w->isVisible()) return std::nullopt;
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return ui::PixelRect{at.x(), at.y(), w->width(), w->height()};
+}
+
 void QtViewImpl::ProcessInput() {
     if (inputDepth_ > 4) return;
     ++inputDepth_;

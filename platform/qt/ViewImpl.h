@@ -54,6 +54,7 @@ class QtViewImpl final : public QObject, public ui::View {
     bool RunModal(ui::Form& form) override;
     void ProcessInput() override;
     int32_t ScrollArrowPixels() const override;
+    std::optional<ui::PixelRect> ScreenRectOf(const ui::Control& control) const override;
     bool ProcessWaiting() override;
     void WaitEnded() override;
 

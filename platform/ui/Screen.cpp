@@ -39,6 +39,35 @@ void ScreenObject::SetColorDepth(int32_t bits) {
 
 int32_t ScreenObject::ScrollArrowWidth() const { return CurrentView().ScrollArrowPixels(); }
 
+namespace {
+
+// The top left of the form's client area on the screen, in twips: its place
+// plus its border, and its caption above (an MDI child's from its frame's).
+void ClientOrigin(Form& form, int64_t& x, int64_t& y) {
+    const int64_t border = (form.Width() - form.ScaleWidth()) / 2;
+    x += form.Left() + border;
+    y += form.Top() + (form.Height() - form.ScaleHeight()) - border;
+    if (form.IsMDIChild())
+        if (MDIForm* frame = form.MDIParent()) ClientOrigin(*frame, x, y);
+}
+
+}  // namespace
+
+std::optional<PixelRect> ScreenRectOf(const Control& control) {
+    Form* form = control.Parent();
+    if (!form || !form->IsLoaded()) return std::nullopt;
+    if (auto shown = CurrentView().ScreenRectOf(control)) return shown;
+    int64_t x = control.Left(), y = control.Top();
+    for (const Control* c = control.Container.Raw().get(); c; c = c->Container.Raw().get()) {
+        x += c->Left();
+        y += c->Top();
+    }
+    ClientOrigin(*form, x, y);
+    const int64_t tx = Screen().TwipsPerPixelX(), ty = Screen().TwipsPerPixelY();
+    return PixelRect{static_cast<int32_t>(x / tx), static_cast<int32_t>(y / ty),
+                     static_cast<int32_t>(control.Width() / tx), static_cast<int32_t>(control.Height() / ty)};
+}
+
 void ScreenObject::ResetDefaults() {
     widthPx_ = 1280;
     heightPx_ = 1024;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,19 @@ class ScreenObject : public PropertyOwner {
 };
 
 ScreenObject& Screen();
+
+class Control;
+
+// A window's place on the screen, in pixels.
+struct PixelRect {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+// The control's window on the screen: where the view shows it, else as the
+// model reckons it (the form's place, its border and caption, the places of
+// the control and its containers; an MDI child's inside its frame's client
+// area). Nothing for a control whose form is not loaded.
+std::optional<PixelRect> ScreenRectOf(const Control& control);
 
 // What the program knows of itself (title for message boxes, paths, command line).
 struct AppObject {

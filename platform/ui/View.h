@@ -22,10 +22,12 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/Screen.h"
 #include "ui/Services.h"
 
 namespace ui {
@@ -72,6 +74,9 @@ class View : public Observer {
     // (headless a fixed width).
     virtual int32_t ScrollArrowPixels() const { return kHeadlessScrollArrowPixels; }
     static constexpr int32_t kHeadlessScrollArrowPixels = 16;
+    // Where the view shows the control's window on the screen; nothing when it
+    // shows none (headless, or not made yet): the model reckons it then.
+    virtual std::optional<PixelRect> ScreenRectOf(const Control&) const { return std::nullopt; }
 };
 
 // Attaches a view (nullptr: back to headless). The view also gets every notification.

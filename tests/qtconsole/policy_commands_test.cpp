@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "ConsoleSession.h"
 #include "contracts/Policies.h"
@@ -136,13 +137,20 @@ TEST(PolicyCommandsDesktop, GroupingTreeMenuNewGroupAndTheRequirementEditor) {
     EXPECT_EQ(field->currentText(), "Logon name");
     Pump();
     EXPECT_TRUE(SaveScreenshot(editor, "policy_commands_requirement_editor"));
-    // It stands over the grouping tree, at the requirement's row.
+    // It stands over the grouping tree, on the requirement's row (a border's pixels off at most).
     QWidget* editorWindow = qtview::WindowOf(editor);
     ASSERT_NE(editorWindow, nullptr);
-    const QRect tree(treeView->mapToGlobal(QPoint(0, 0)), treeView->size());
-    EXPECT_TRUE(tree.contains(editorWindow->geometry().topLeft()))
-        << tree.x() << "," << tree.y() << " " << tree.width() << "x" << tree.height() << " editor at "
-        << editorWindow->geometry().x() << "," << editorWindow->geometry().y();
+    auto* items = qobject_cast<QTreeWidget*>(treeView);
+    ASSERT_NE(items, nullptr);
+    const auto same =
+        items->findItems(QString::fromStdString(requirement->Text()), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(same.isEmpty());
+    const QRect row = items->visualItemRect(same.back());  // the condition shows the same text, above
+    const QPoint rowTop = items->viewport()->mapToGlobal(row.topLeft());
+    const QPoint at = editorWindow->geometry().topLeft();
+    EXPECT_LE(std::abs(at.y() - rowTop.y()), 3) << "editor at " << at.y() << ", row at " << rowTop.y();
+    EXPECT_GE(at.x(), items->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_LT(at.x(), rowTop.x() + row.width());
     std::string folder = "editrequirement";
     EXPECT_TRUE(editor.testFillCombo(folder));
     editor.Unload();

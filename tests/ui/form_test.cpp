@@ -624,6 +624,46 @@ TEST_F(FormTest, AlignedControlsTakeUpTheRoomOfOneShownHiddenOrResized) {
     ui::UseMDIFrame<frmFrame>();
 }
 
+// A child window of the frame with a box, to find on the screen.
+class frmPlaced : public ui::FormClass<frmPlaced> {
+  public:
+    frmPlaced() : FormClass("frmPlaced") { SetMDIChild(); }
+    ui::Ctl<ui::TextBox> txtName{this, "txtName"};
+
+  protected:
+    void Design() override {
+        Move(600, 300, 6000, 4500);
+        txtName->Move(750, 450, 1500, 300);
+    }
+};
+
+// Headless, a control's window on the screen is reckoned from the model: its
+// container's place, its form's, and an MDI child's frame's.
+TEST_F(FormTest, AControlsScreenRectFollowsItsContainerItsFormAndTheFrame) {
+    ui::UseMDIFrame<frmPanes>();
+    auto& frame = frmPanes::instance();
+    frame.Show();
+    const auto bar = ui::ScreenRectOf(frame.Pictures[1]);
+    const auto status = ui::ScreenRectOf(*frame.Status);
+    ASSERT_TRUE(bar && status);
+    EXPECT_EQ(status->left - bar->left, frame.Status->Left() / 15);
+    EXPECT_EQ(status->top - bar->top, frame.Status->Top() / 15);
+    EXPECT_EQ(status->width, 1200 / 15);
+    EXPECT_EQ(status->height, 300 / 15);
+
+    frmPlaced::instance().Show();
+    const auto before = ui::ScreenRectOf(frmPlaced::instance().txtName);
+    ASSERT_TRUE(before.has_value());
+    frame.Move(1500, 750, frame.Width(), frame.Height());
+    frmPlaced::instance().Move(900, 300, 6000, 4500);
+    const auto after = ui::ScreenRectOf(frmPlaced::instance().txtName);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->left - before->left, (1500 + 300) / 15);
+    EXPECT_EQ(after->top - before->top, 750 / 15);
+    ui::ResetAll();
+    ui::UseMDIFrame<frmFrame>();
+}
+
 }  // namespace
 
 namespace {
