@@ -97,25 +97,35 @@ class PolicyByMouse : public Journey {
         return PumpUntil([&] { return w.CurrentGroupDefSet() != nullptr; });
     }
 
+    // The committed policy's editor (read-only) and Draft's from the Policies
+    // window, side by side; ro and w stay null when one does not open.
+    void OpenBoth() {
+        ASSERT_TRUE(Menu("&View", "Po&licies"));
+        auto committed = Store()->PolicySection(vrdeng50::pstCommitted)->Item(1);
+        ASSERT_NE(committed, nullptr);
+        const std::string committedName = PolicyDisplayText(*committed);
+        ro = Open(QString::fromStdString(committedName), committedName + " (Read only)");
+        ASSERT_NE(ro, nullptr);
+        ASSERT_TRUE(Menu("&View", "Po&licies"));
+        w = Open(QStringLiteral("Draft"), "Draft");
+        ASSERT_NE(w, nullptr);
+        SideBySide(*w, *ro);
+    }
+
     // A point on the row's first cell, where the person sees it.
     static QPoint RowCentre(QTreeWidget* list, int row) {
         const QRect r = list->visualItemRect(list->topLevelItem(row));
         return QPoint(r.left() + 20, r.center().y());
     }
+
+    W* ro = nullptr;
+    W* w = nullptr;
 };
 
 TEST_F(PolicyByMouse, DragsRulesAndSetsAndUsesTabsAndSplitter) {
     LogOn();
-    ASSERT_TRUE(Menu("&View", "Po&licies"));
-    auto committed = Store()->PolicySection(vrdeng50::pstCommitted)->Item(1);
-    ASSERT_NE(committed, nullptr);
-    const std::string committedName = PolicyDisplayText(*committed);
-    W* ro = Open(QString::fromStdString(committedName), committedName + " (Read only)");
-    ASSERT_NE(ro, nullptr);
-    ASSERT_TRUE(Menu("&View", "Po&licies"));
-    W* w = Open(QStringLiteral("Draft"), "Draft");
-    ASSERT_NE(w, nullptr);
-    SideBySide(*w, *ro);
+    OpenBoth();
+    ASSERT_TRUE(ro && w);
     QTreeWidget* rules = TreeOf(w->ListViews[W::ListPolicyRules]);
     QTreeWidget* attention = TreeOf(w->ListViews[W::ListAttentionRules]);
     ASSERT_TRUE(rules && attention);
@@ -195,16 +205,8 @@ TEST_F(PolicyByMouse, DragsRulesAndSetsAndUsesTabsAndSplitter) {
 
 TEST_F(PolicyByMouse, EditsARuleByDoubleClickCopiesAGroupBetweenEditorsUndoesItAndFinds) {
     LogOn();
-    ASSERT_TRUE(Menu("&View", "Po&licies"));
-    auto committed = Store()->PolicySection(vrdeng50::pstCommitted)->Item(1);
-    ASSERT_NE(committed, nullptr);
-    const std::string committedName = PolicyDisplayText(*committed);
-    W* ro = Open(QString::fromStdString(committedName), committedName + " (Read only)");
-    ASSERT_NE(ro, nullptr);
-    ASSERT_TRUE(Menu("&View", "Po&licies"));
-    W* w = Open(QStringLiteral("Draft"), "Draft");
-    ASSERT_NE(w, nullptr);
-    SideBySide(*w, *ro);
+    OpenBoth();
+    ASSERT_TRUE(ro && w);
 
     // A double click on a rule's When cell opens the rule editor on that field; Esc leaves it.
     QTreeWidget* rules = TreeOf(w->ListViews[W::ListPolicyRules]);
