@@ -25,11 +25,13 @@ using vrdeng50::detail::Server;
 constexpr int kMachinesPerChange = 1000;
 
 // The demo data's catalogue (OS types, their platform types with their default
-// properties), the server record, qorroot; the root group without machines.
+// properties), the server record, the users; the root group without machines.
 void Base(Change& c) {
     json doc = vrdeng50::detail::DemoData();
     doc["machines"] = json{{"name", "Machines"}};
     for (const char* key : {"databases", "policies", "alertRules"}) doc.erase(key);
+    // The demo users' databases went with the databases.
+    for (auto& user : doc["users"]) user.erase("databases");
     vrdeng50::detail::Populate(
         c, doc, [](const std::string&, const std::string&) { return std::string(); }, true);
     c.SetCredential("qorroot", vrdeng50::detail::HashPassword(kRootPassword, true));
