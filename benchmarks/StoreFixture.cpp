@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "Bench.h"
 #include "engine/detail/Loader.h"
@@ -52,6 +53,9 @@ void AddMachines(Server& s, int machines, int sources) {
 std::string StoreOf(int machines, int sources) {
     static TempFolder folder;
     static std::map<std::pair<int, int>, std::string> made;
+    if (Quick() && machines > kQuickLargest)
+        throw std::logic_error("a store of " + std::to_string(machines) +
+                               " machines in the quick run: give its size through bench::Size");
     auto key = std::make_pair(machines, sources);
     auto it = made.find(key);
     if (it != made.end()) return it->second;
