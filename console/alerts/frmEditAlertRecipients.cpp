@@ -5,7 +5,7 @@
 #include "contracts/Alerts.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Alerts.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"

@@ -17,7 +17,12 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 #include "rt/Error.h"
 

@@ -6,7 +6,8 @@
 #include "audit/frmMDIAuditSystemParts.h"
 #include "contracts/Machines.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 
 namespace {

@@ -4,7 +4,9 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
 #include "frame/frmResources.h"
 
 void frmMDIAuditSystem::UpdateAnimationNodeList(int32_t action, int32_t value, ui::Node* node) {

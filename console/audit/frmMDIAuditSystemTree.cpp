@@ -7,7 +7,9 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 #include "frame/frmPopup.h"
 #include "ui/EventLoop.h"
 

@@ -7,7 +7,9 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/ErrorInfo.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 #include "ui/EventLoop.h"
 

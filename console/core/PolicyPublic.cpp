@@ -1,6 +1,7 @@
 #include "core/PolicyPublic.h"
 
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
+#include "engine/Policy.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Databases.h"
+#include "engine/Schedule.h"
 #include "rt/Format.h"
 
 namespace PublicsVrdgui {

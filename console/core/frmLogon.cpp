@@ -5,7 +5,8 @@
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
 #include "core/frmPasswordChange.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Users.h"
 
 namespace {
 

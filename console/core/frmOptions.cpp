@@ -5,7 +5,8 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Settings.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
-#include "engine/Engine.h"
+#include "engine/Users.h"
 #include "rt/Strings.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
+#include "engine/Application.h"
 #include "frame/frmResources.h"
 
 namespace {

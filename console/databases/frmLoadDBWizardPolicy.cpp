@@ -5,7 +5,9 @@
 #include "core/PublicsVrdgui.h"
 #include "databases/SimulatedError.h"
 #include "databases/frmLoadDBWizard.h"
-#include "engine/Engine.h"
+#include "engine/Databases.h"
+#include "engine/Helpers.h"
+#include "engine/Policy.h"
 #include "rt/DateTime.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/PublicsVrdgui.h"
 #include "databases/MomentOrder.h"
 #include "databases/SimulatedError.h"
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
 

@@ -11,7 +11,7 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/frmFind.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "frame/FrameServices.h"
 #include "frame/ToolTableLayout.h"
 #include "frame/frmMain.h"

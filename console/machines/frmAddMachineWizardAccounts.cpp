@@ -4,7 +4,7 @@
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "machines/frmAddMachineWizard.h"
 #include "machines/frmAddMachineWizardParts.h"
 

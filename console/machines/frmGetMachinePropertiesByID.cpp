@@ -3,7 +3,8 @@
 #include "contracts/Machines.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "machines/frmMachineProperties.h"
 
 static const frame::WindowRegistration registration{

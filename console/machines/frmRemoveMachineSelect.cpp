@@ -6,7 +6,9 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
 #include "frame/frmResources.h"
 #include "machines/MachineDialogsCommon.h"
 

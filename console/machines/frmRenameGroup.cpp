@@ -5,7 +5,8 @@
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "machines/MachineDialogsCommon.h"
 
 static const frame::WindowRegistration registration{

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/ErrorFeedback.h"
-#include "engine/Engine.h"
 #include "frame/frmResources.h"
 #include "policies/GroupingPublicVrdGui.h"
 #include "policies/clsUndoGroupAction.h"

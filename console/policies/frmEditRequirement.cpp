@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
+#include "engine/Policy.h"
 #include "rt/Strings.h"
 
 namespace RequirementVocabulary {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ErrorFeedback.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "frame/frmResources.h"
 #include "policies/clsUndoPolicyAction.h"
 #include "policies/frmMDIGroupingPolicy.h"

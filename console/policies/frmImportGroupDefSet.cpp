@@ -3,7 +3,7 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 
 frmImportGroupDefSet::frmImportGroupDefSet() : FormClass("frmImportGroupDefSet") {
     Texts.on.Change = [this](int i) { Texts_Change(i); };

@@ -8,7 +8,8 @@
 #include "core/BusyStack.h"
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Policy.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 

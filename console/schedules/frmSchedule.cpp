@@ -5,7 +5,9 @@
 
 #include "contracts/Schedules.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 
 using schedules::Place;
 using vrdeng50::sptCollect;
