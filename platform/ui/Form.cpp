@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "rt/ScopedFlag.h"
 #include "ui/Controls.h"
 #include "ui/EventLoop.h"
 #include "ui/Internal.h"
@@ -535,18 +536,14 @@ void Form::SetTabOrder(std::initializer_list<Control*> controls) {
 void Form::Move(int32_t left, std::optional<int32_t> top, std::optional<int32_t> width,
                 std::optional<int32_t> height) {
     EnsureLoaded();
-    inMove_ = true;
     bool sized = false;
-    try {
+    {
+        rt::ScopedFlag moving(inMove_);
         Left.Store(left);
         if (top) Top.Store(*top);
         if (width) sized |= Width.Store(*width);
         if (height) sized |= Height.Store(*height);
-    } catch (...) {
-        inMove_ = false;
-        throw;
     }
-    inMove_ = false;
     if (sized) SizeChanged();
 }
 
@@ -627,11 +624,7 @@ int32_t Form::ScaleHeight() {
 void Form::LayoutAligned() {
     if (!IsLoaded() || aligning_) return;
     // Moving the aligned controls changes their sizes: that must not lay out again.
-    aligning_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{aligning_};
+    rt::ScopedFlag aligning(aligning_);
     int32_t l = 0, t = 0, w = InnerWidth(), h = InnerHeight();
     for (Control* c : Controls()) {
         // A control inside a container is placed by its window, not aligned to the form.
