@@ -5,6 +5,7 @@
 #include "contracts/Alerts.h"
 #include "contracts/Audit.h"
 #include "contracts/Policies.h"
+#include "contracts/Reporting.h"
 #include "contracts/Users.h"
 #include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"

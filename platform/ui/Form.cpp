@@ -333,12 +333,7 @@ void Form::Teardown() {
 
 void Form::RaiseActivate() {
     activated_ = true;
-    struct Activating {
-        bool& flag;
-        bool was;
-        ~Activating() { flag = was; }
-    } activating{activating_, activating_};
-    activating_ = true;
+    rt::ScopedFlag activating(activating_);
     detail::Notify([&](Observer& o) { o.FormActivated(*this); });
     Form_Activate();
     if (IsLoaded() && !activeControl_) GiveInitialFocus();
