@@ -11,6 +11,7 @@
 #include "engine/Databases.h"
 #include "engine/Platforms.h"
 #include "frame/frmPopup.h"
+#include "rt/ScopedFlag.h"
 #include "ui/EventLoop.h"
 
 namespace {
@@ -133,11 +134,7 @@ void frmMDIAuditSystem::TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::s
 void frmMDIAuditSystem::ExpandRoot(int Index) {
     ui::TreeView& tree = TreeViews[Index];
     if (tree.Nodes.Count() == 0) return;
-    expandingRoot_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{expandingRoot_};
+    rt::ScopedFlag expanding(expandingRoot_);
     tree.Nodes(1).Expanded = true;
 }
 
