@@ -13,56 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "SourceText.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// The text with comments and string literals blanked (line breaks kept), so that
-// neither hides nor fakes a form.
-std::string CodeOnly(const std::string& text) {
-    std::string out = text;
-    enum { Code, Line, Block, String, Char } state = Code;
-    for (size_t i = 0; i < out.size(); ++i) {
-        char c = out[i], next = i + 1 < out.size() ? out[i + 1] : '\0';
-        switch (state) {
-            case Code:
-                if (c == '/' && next == '/')
-                    state = Line;
-                else if (c == '/' && next == '*')
-                    state = Block;
-                else if (c == '"')
-                    state = String;
-                else if (c == '\'')
-                    state = Char;
-                else
-                    continue;
-                if (state == Line || state == Block) out[i] = out[i + 1] = ' ', ++i;
-                continue;
-            case Line:
-                if (c == '\n')
-                    state = Code;
-                else
-                    out[i] = ' ';
-                continue;
-            case Block:
-                if (c == '*' && next == '/')
-                    out[i] = out[i + 1] = ' ', ++i, state = Code;
-                else if (c != '\n')
-                    out[i] = ' ';
-                continue;
-            case String:
-            case Char:
-                if (c == '\\')
-                    out[i] = out[i + 1] = ' ', ++i;
-                else if (c == (state == String ? '"' : '\''))
-                    state = Code;
-                else if (c != '\n')
-                    out[i] = ' ';
-                continue;
-        }
-    }
-    return out;
-}
 
 bool MayCallTheErrorPath(const std::string& relative) {
     return relative.starts_with("core/ErrorFeedback") || relative.starts_with("core/EventGuard");
@@ -98,7 +53,7 @@ std::vector<std::string> Violations(const fs::path& root) {
         std::ifstream f(e.path());
         std::stringstream text;
         text << f.rdbuf();
-        const Compact code = WithoutSpace(CodeOnly(text.str()));
+        const Compact code = WithoutSpace(sourcetext::CodeOnly(text.str()));
         const std::string& s = code.text;
         auto add = [&](size_t at, const std::string& form) {
             out.push_back(relative + ":" + std::to_string(code.lines[at]) + ": " + form);
