@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "SourceText.h"
+#include "SourceScan.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool IsIdentifierChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
+using sourcescan::IsIdentifierChar;
 
 // The call's arguments from the "(" at open to its matching ")".
 std::string Arguments(const std::string& s, size_t open) {
@@ -56,8 +56,8 @@ std::vector<std::string> Violations(const fs::path& root) {
         std::ifstream f(e.path());
         std::stringstream text;
         text << f.rdbuf();
-        const std::string code = sourcetext::CodeOnly(text.str());
-        const std::string withStrings = sourcetext::CodeOnly(text.str(), true);
+        const std::string code = sourcescan::CodeOnly(text.str());
+        const std::string withStrings = sourcescan::CodeOnly(text.str(), true);
         auto add = [&](size_t at, const std::string& form) {
             out.push_back(relative + ":" + std::to_string(LineAt(code, at)) + ": " + form);
         };
