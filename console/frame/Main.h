@@ -35,14 +35,11 @@ using EngineFactory = std::function<std::shared_ptr<vrdeng50::clsApplication>()>
 void SetEngineFactory(EngineFactory factory);
 std::shared_ptr<vrdeng50::clsApplication> CreateEngine();
 
-// What the program is started with.
+// What the program is started with (the program's command line, CommandLine.h, fills it).
 struct StartOptions {
     std::string storePath;    // "--store PATH" (empty: $VORLANE_STORE or the engine's default)
     std::string commandLine;  // the other arguments, blank-separated: where the switches are looked for
-    std::string error;        // not empty when the arguments cannot be used
 };
-// Reads the arguments after the program name ("--store PATH" or "--store=PATH" anywhere).
-StartOptions ParseStartOptions(int argc, const char* const* argv);
 // Sets up the program object (command line, program folder) and the engine's store.
 void PrepareProgram(const StartOptions& options, const std::string& programFolder);
 

@@ -14,6 +14,7 @@
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
+#include "core/Version.h"
 #include "core/frmError.h"
 #include "core/frmOptions.h"
 #include "engine/Engine.h"
@@ -44,6 +45,9 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
     const int tpp = ui::Screen().TwipsPerPixelX();
     EXPECT_EQ(qtview::ClientOf(splash)->size(), QSize(splash.ScaleWidth() / tpp, splash.ScaleHeight() / tpp));
     EXPECT_LE(splash.Frames[0].Top() + splash.Frames[0].Height(), splash.ScaleHeight());
+    EXPECT_TRUE(PumpUntil([&] {
+        return Text(splash.Labels[frmSplash::LabelVersion]) == QString("version ") + kConsoleVersion;
+    }));
     EXPECT_TRUE(SaveScreenshot(splash, "splash"));
     ASSERT_FALSE(console_.RootPassword().empty()) << "the store writes the initial password beside it";
 
@@ -139,6 +143,42 @@ TEST(ConsoleLogonTest, CancelOrEscapeAtLogonEndsTheProgram) {
         EXPECT_EQ(frame::ExitCode(), 0);
         EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
     }
+}
+
+// The help switch: its box stays alone past the splash's hand-over, and the
+// program ends with no frame, engine or store made.
+TEST(ConsoleStartTest, TheHelpSwitchShowsItsBoxAloneAndEnds) {
+    Console console;
+    bool frameCame = false;
+    std::string boxText;
+    When box([] { return MessageBoxUp() != nullptr; },
+             [&] {
+                 for (int ms = 0; ms < frmSplash::kInterval + 1000; ms += 250) {
+                     qttest::PassTime(250);
+                     Pump();
+                     frameCame = frameCame || frmMain::hasInstance() || MessageBoxUp() == nullptr;
+                 }
+                 QMessageBox* up = MessageBoxUp();
+                 ASSERT_NE(up, nullptr);
+                 boxText = up->text().toStdString();
+                 QTest::keyClick(up, Qt::Key_Return);
+             },
+             Scaled(10000));
+    // Should the frame come over the box, its logon is closed here: nothing waits.
+    When logon(
+        ModalUp<frmLogon>,
+        [&] {
+            frameCame = true;
+            CloseEverything();
+        },
+        Scaled(20000));
+    console.Start({"/h"});
+    EXPECT_TRUE(PumpUntil([&] { return box.Done() && ui::Forms().empty(); }));
+    EXPECT_FALSE(frameCame);
+    EXPECT_NE(boxText.find("/TraceOn"), std::string::npos) << boxText;
+    EXPECT_TRUE(frame::ProgramEnded());
+    EXPECT_FALSE(PublicsVrdgui::Application);
+    EXPECT_FALSE(std::filesystem::exists(console.StorePath()));
 }
 
 // ---- the empty frame --------------------------------------------------------------------
@@ -331,6 +371,8 @@ TEST_F(ConsoleTest, TheAboutBox) {
         // Filled by the first activation: the model's values show.
         EXPECT_FALSE(a.Labels[5].Caption().empty());
         EXPECT_EQ(Text(a.Labels[5]).toStdString(), a.Labels[5].Caption());
+        // The project's version, as --version prints it.
+        EXPECT_EQ(a.Labels[frmAbout::LabelVersion].Caption(), kConsoleVersion);
         EXPECT_EQ(Text(a.Labels[6]).toStdString(), frmAbout::BuildIdentityText());
         EXPECT_EQ(Text(a.Labels[7]).toStdString(), a.Labels[7].Caption());
         EXPECT_EQ(Text(a.Labels[8]), frmAbout::kContactAddress);
