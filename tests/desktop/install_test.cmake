@@ -21,7 +21,8 @@ endif()
 
 file(READ ${entry} text)
 set(text "\n${text}")
-foreach(key Type=Application Exec=vrdgui50 Icon=vorlane-console)
+# StartupWMClass: the X11 window class of the console's windows (Qt's application name).
+foreach(key Type=Application Exec=vrdgui50 Icon=vorlane-console StartupWMClass=vrdgui50)
   string(FIND "${text}" "\n${key}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the desktop entry lacks the line ${key}")
