@@ -16,7 +16,6 @@ using PublicsVrdgui::StrToProtocol;
 using vrdeng50::altCustom;
 
 namespace {
-constexpr int kKeyF2 = 113;
 
 std::string Upper(std::string s) {
     for (char& c : s)
@@ -209,7 +208,7 @@ void frmEditAlertRecipients::ListViews_GotFocus(int) {
 
 void frmEditAlertRecipients::ListViews_KeyDown(int, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
-        if (KeyCode == kKeyF2) EditRuleID();
+        if (KeyCode == ui::vbKeyF2) EditRuleID();
     });
 }
 
@@ -228,9 +227,9 @@ void frmEditAlertRecipients::ListViews_MouseDown(int, int Button, int, float X, 
 
 void frmEditAlertRecipients::Main_MenuClick(int32_t& id) {
     guard_("Main_MenuClick", [&] {
-        if (id == kMenuNew) NewRuleID();
-        if (id == kMenuEdit) EditRuleID();
-        if (id == kMenuDelete) DeleteRuleID();
+        if (id == frame::act::RecipientNew) NewRuleID();
+        if (id == frame::act::RecipientEdit) EditRuleID();
+        if (id == frame::act::RecipientDelete) DeleteRuleID();
     });
 }
 

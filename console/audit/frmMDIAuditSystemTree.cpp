@@ -18,12 +18,10 @@ using vrdeng50::clsAgentGroup;
 using vrdeng50::clsDatabase;
 using vrdeng50::clsLogPlatformInstance;
 
-constexpr int kKeyDelete = 46, kKeyF2 = 113, kKeyF5 = 116;
 constexpr const char* kLinkTip = "<Shift> Vexil Hotlink";
 constexpr int32_t kMachineGoneMessage = 56;
 
 using audit::As;
-using audit::HasRole;
 
 int32_t ImageOf(const ui::Node& node) {
     const rt::Variant& image = node.Image.Raw();
@@ -175,13 +173,13 @@ void frmMDIAuditSystem::TreeViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("TreeViews_KeyDown", [&] {
         if (Index != TreeSystem && Index != TreeAudit) return;
         switch (KeyCode) {
-            case kKeyF5:
+            case ui::vbKeyF5:
                 ViewRefresh(Index == TreeSystem ? 1 : 2);
                 break;
-            case kKeyDelete:
+            case ui::vbKeyDelete:
                 Delete(false);
                 break;
-            case kKeyF2:
+            case ui::vbKeyF2:
                 if (TreeViews[Index].SelectedItem().get()) TreeViews[Index].StartLabelEdit();
                 break;
             default:
@@ -282,7 +280,7 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
                 return;
             }
             menu = &*popup.mnuSystemAgent;
-            if (HasRole("QORADSYS")) {
+            if (core::CurrentUserHasRole("QORADSYS")) {
                 popup.mnuSystemAgentAddMachineAgent->Enabled =
                     check(&frmMDIAuditSystem::SystemAddMachineAgent);
                 popup.mnuSystemAgentAdd->Enabled = check(&frmMDIAuditSystem::SystemAddEventSource) ||
@@ -300,7 +298,7 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
             popup.mnuSystemAgentDelete->Enabled = Delete(true);
         } else if (As<clsLogPlatformInstance>(object)) {
             menu = &*popup.mnuSystemPlatform;
-            popup.mnuSystemPlatformDelete->Enabled = HasRole("QORADSYS") && Delete(true);
+            popup.mnuSystemPlatformDelete->Enabled = core::CurrentUserHasRole("QORADSYS") && Delete(true);
         }
     } else {
         rt::ObjectPtr object = AuditTree().SelectedObject();
@@ -311,7 +309,7 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
         if (auto database = As<clsDatabase>(object)) {
             if (database->DatabaseType() != 1) return;
             menu = &*popup.mnuDatabase;
-            if (HasRole("QORADAUD")) {
+            if (core::CurrentUserHasRole("QORADAUD")) {
                 popup.mnuDatabaseSetSchedules->Enabled = check(&frmMDIAuditSystem::AuditSetSchedules);
                 popup.mnuDatabaseAddRemoveEventSources->Enabled =
                     check(&frmMDIAuditSystem::AuditAddRemovePlatforms);

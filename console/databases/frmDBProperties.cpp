@@ -358,15 +358,15 @@ void frmDBProperties::ClickCommand(int Index) {
 }
 
 void frmDBProperties::OpenChild(frame::WindowName name) {
-    auto window = frame::MakeWindow(name);
-    if (!window) {
-        frame::TellNotAvailable(name);
-        return;
-    }
-    if (auto* dlg = dynamic_cast<frame::ISetSchedulesDialog*>(window.get())) dlg->SetDatabase(m_Database);
-    if (auto* wizard = dynamic_cast<frame::ILoadDatabaseWizard*>(window.get())) wizard->Database(m_Database);
-    window->Top = Top() + kChildOffsetTop;
-    window->Left = Left() + kChildOffsetLeft;
-    window->Show(ui::vbModal, this);
+    auto window = frame::OpenModal<ui::Form>(
+        name,
+        [&](ui::Form& w) {
+            if (auto* dlg = dynamic_cast<frame::ISetSchedulesDialog*>(&w)) dlg->SetDatabase(m_Database);
+            if (auto* wizard = dynamic_cast<frame::ILoadDatabaseWizard*>(&w)) wizard->Database(m_Database);
+            w.Top = Top() + kChildOffsetTop;
+            w.Left = Left() + kChildOffsetLeft;
+        },
+        this);
+    if (!window) return;
     if (IsLoaded()) UpdateFields();
 }

@@ -388,7 +388,7 @@ bool frmMain::Logon(bool checkOnly) {
     if (LoggedOn()) return false;
     if (checkOnly) return true;
     // The dialog keeps no session for a user without the console-use role.
-    frmLogon::instance().Show(ui::vbModal, this);
+    frame::OpenModal(frmLogon::instance(), this);
     if (!LoggedOn()) return true;
     if (ClassicMode()) {
         Menu("mnuFileLogon").Enabled = false;
@@ -437,6 +437,6 @@ bool frmMain::Logoff(bool checkOnly) {
 bool frmMain::Options(bool checkOnly) {
     if (!LoggedOn()) return false;
     if (checkOnly) return true;
-    frmOptions::instance().Show(ui::vbModal, this);
+    frame::OpenModal(frmOptions::instance(), this);
     return true;
 }

@@ -469,11 +469,7 @@ void frmMain::TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& New
 
 // ---- the policy commands --------------------------------------------------------------------
 
-bool frmMain::UserHasRole(std::string_view role) {
-    if (!LoggedOn()) return false;
-    auto user = Application->CurrentUser();
-    return user && user->HasRole(std::string(role));
-}
+bool frmMain::UserHasRole(std::string_view role) { return core::CurrentUserHasRole(role); }
 
 bool frmMain::IsAllowedNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -507,14 +503,8 @@ std::string frmMain::UniqueWorkPolicyName(const std::string& base) {
 bool frmMain::PolicyNew(bool checkOnly) {
     if (!UserHasRole("QOREDPOL")) return false;
     if (checkOnly) return true;
-    auto window = frame::MakeWindow(frame::wnd::NewPolicy);
-    auto* dialog = dynamic_cast<frame::INewPolicyDialog*>(window.get());
-    if (!dialog) {
-        frame::TellNotAvailable(frame::wnd::NewPolicy);
-        return true;
-    }
-    window->Show(ui::vbModal, this);
-    if (dialog->Cancelled()) return true;
+    auto dialog = frame::OpenModal<frame::INewPolicyDialog>(frame::wnd::NewPolicy, {}, this);
+    if (!dialog || dialog->Cancelled()) return true;
     clsTreeEx& tree = NavigateTreeEx();
     auto work = Application->PolicySection(vrdeng50::pstWork);
     ui::Node* workNode = tree.GetNode(work);
@@ -602,13 +592,8 @@ bool frmMain::PolicyDelete(bool checkOnly) {
 }
 
 std::shared_ptr<vrdeng50::clsPolicy> frmMain::ChooseAutomaticPolicy() {
-    auto window = frame::MakeWindow(frame::wnd::SelectAutoPolicy);
-    auto* dialog = dynamic_cast<frame::ISelectAutoPolicyDialog*>(window.get());
-    if (!dialog) {
-        frame::TellNotAvailable(frame::wnd::SelectAutoPolicy);
-        return nullptr;
-    }
-    window->Show(ui::vbModal);
+    auto dialog = frame::OpenModal<frame::ISelectAutoPolicyDialog>(frame::wnd::SelectAutoPolicy);
+    if (!dialog) return nullptr;
     auto policy = dialog->Cancelled() ? nullptr : dialog->AutoPolicy();
     // The dialog's instance no longer holds the policy.
     dialog->SetAutoPolicy(nullptr);

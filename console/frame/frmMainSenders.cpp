@@ -127,7 +127,7 @@ void frmMain::RunFrameStep(int step, ui::Menu& item) {
     }
 }
 
-void frmMain::ShowAbout() { frmAbout::instance().Show(ui::vbModal, this); }
+void frmMain::ShowAbout() { frame::OpenModal(frmAbout::instance(), this); }
 
 // ---- the plain toolbar -----------------------------------------------------------------
 

@@ -24,13 +24,6 @@ constexpr int32_t kImagePlatform = 3;
 // The record kind no paste accepts.
 constexpr int32_t kClipboardEmptyMarker = 12;
 
-bool HasRole(const char* role) {
-    auto& app = PublicsVrdgui::Application;
-    if (!app || !app->LoggedOn()) return false;
-    auto user = app->CurrentUser();
-    return user && user->HasRole(role);
-}
-
 template <class T>
 std::shared_ptr<T> As(const rt::ObjectPtr& object) {
     return std::dynamic_pointer_cast<T>(object);
@@ -81,7 +74,9 @@ frmMDIGroupingPolicy::Ptr<vrdeng50::clsGroupDefSets> frmMDIGroupingPolicy::GetSe
     return nullptr;
 }
 
-bool frmMDIGroupingPolicy::MayEditPolicy() const { return !ReadOnly() && HasRole("QOREDPOL"); }
+bool frmMDIGroupingPolicy::MayEditPolicy() const {
+    return !ReadOnly() && core::CurrentUserHasRole("QOREDPOL");
+}
 
 // ---- commands on sets and platforms ---------------------------------------------------------
 
@@ -108,7 +103,7 @@ bool frmMDIGroupingPolicy::CmdNewPlatform(bool checkOnly) {
     if (checkOnly) return true;
     frmNewPolicyPlatform& dialog = frmNewPolicyPlatform::instance();
     dialog.Policy = policy;
-    dialog.Show(ui::vbModal);
+    frame::OpenModal(dialog);
     if (dialog.Canceled()) return true;
     auto platform = policy->Platforms()->Add(UniquePlatformName(dialog.NewPlatform()));
     ui::Node* policyNode = PolicyTree().GetNode(policy);
@@ -121,7 +116,7 @@ bool frmMDIGroupingPolicy::CmdNewPlatform(bool checkOnly) {
 }
 
 bool frmMDIGroupingPolicy::CmdOpenGroupDefSet(bool checkOnly) {
-    if (!HasRole("QOREDPOL") && !HasRole("QORDLPOL")) return false;
+    if (!core::CurrentUserHasRole("QOREDPOL") && !core::CurrentUserHasRole("QORDLPOL")) return false;
     auto set = As<clsGroupDefSet>(PolicyTree().SelectedObject());
     if (!set || set == currentGroupDefSet_) return false;
     if (checkOnly) return true;
@@ -152,7 +147,7 @@ bool frmMDIGroupingPolicy::CmdSave(bool checkOnly) {
 }
 
 bool frmMDIGroupingPolicy::CmdCloseGrouping(bool checkOnly) {
-    if (!HasRole("QOREDPOL")) return false;
+    if (!core::CurrentUserHasRole("QOREDPOL")) return false;
     const bool groupingFocused = ActiveControl() == &TreeViews[TreeGrouping];
     if (groupingFocused && !currentGroupDefSet_) return false;
     if (checkOnly || !groupingFocused) return true;
@@ -174,7 +169,7 @@ bool frmMDIGroupingPolicy::CmdRename(bool checkOnly) {
 }
 
 bool frmMDIGroupingPolicy::CmdDeletePolicyItem(bool checkOnly) {
-    if (ReadOnly() || !HasRole("QORDLPOL")) return false;
+    if (ReadOnly() || !core::CurrentUserHasRole("QORDLPOL")) return false;
     rt::ObjectPtr object = PolicyTree().SelectedObject();
     auto platform = As<vrdeng50::clsGPlatform>(object);
     auto set = As<clsGroupDefSet>(object);
@@ -235,7 +230,7 @@ bool frmMDIGroupingPolicy::CmdImportGroupDefSet(bool checkOnly) {
     frmImportGroupDefSet& dialog = frmImportGroupDefSet::instance();
     dialog.GroupDefSets = sets;
     dialog.PolicyTree = &PolicyTree();
-    dialog.Show(ui::vbModal);
+    frame::OpenModal(dialog);
     return true;
 }
 
@@ -247,7 +242,7 @@ bool frmMDIGroupingPolicy::CmdImportPolicyRules(bool checkOnly) {
     if (checkOnly) return true;
     frmImportWizardPolicy& dialog = frmImportWizardPolicy::instance();
     dialog.SetRulesType(!policyRules);
-    if (!PublicsVrdgui::IsUnitTestMode()) dialog.Show(ui::vbModal, Frame());
+    if (!PublicsVrdgui::IsUnitTestMode()) frame::OpenModal(dialog, Frame());
     if (dialog.Cancelled() || !ImportEnabled) return true;
     const std::string file = dialog.FileName();
     ClearPolicyClipboard();

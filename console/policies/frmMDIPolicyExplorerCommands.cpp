@@ -27,12 +27,6 @@ constexpr const char* kNewPolicyHint =
 
 bool LoggedOn() { return Application && Application->LoggedOn(); }
 
-bool HasRole(const char* role) {
-    if (!LoggedOn()) return false;
-    auto user = Application->CurrentUser();
-    return user && user->HasRole(role);
-}
-
 void SelectAndShow(ui::Node& node) {
     node.Tree()->SelectedItem = ui::Ref<ui::Node>(node.Tree()->Nodes.Shared(node));
     node.EnsureVisible();
@@ -131,7 +125,7 @@ void frmMDIPolicyExplorer::UpdateMenus() {
     set(act::PolicyMenu, true);
     set(act::PolicyNewPolicy, CmdNewPolicy(true));
     if (loggedOn) {
-        if (HasRole("QOREDPOL")) {
+        if (core::CurrentUserHasRole("QOREDPOL")) {
             set(act::PolicyNewPolicy, CmdNewPolicy(true));
             set(act::PolicyDuplicate, CmdDuplicatePolicy(true));
             set(act::PolicyRename, CmdRenamePolicy(true));
@@ -141,7 +135,7 @@ void frmMDIPolicyExplorer::UpdateMenus() {
                  {act::PolicyNewPolicy, act::PolicyDuplicate, act::PolicyRename, act::PolicyExport})
                 set(id, false);
         }
-        if (HasRole("QORDLPOL")) {
+        if (core::CurrentUserHasRole("QORDLPOL")) {
             set(act::PolicyDelete, CmdDeletePolicy(true));
             set(act::PolicyCommit, CmdCommitPolicy(true));
         } else {
@@ -226,7 +220,8 @@ void frmMDIPolicyExplorer::ShowContextMenu(ui::Node& node) {
                 menu = "mnuPolicies";
             }
         } else if (cls == "clsPolicy") {
-            const bool edit = HasRole("QOREDPOL"), remove = HasRole("QORDLPOL");
+            const bool edit = core::CurrentUserHasRole("QOREDPOL"),
+                       remove = core::CurrentUserHasRole("QORDLPOL");
             states.push_back({"mnuPolicyDuplicate", edit && CmdDuplicatePolicy(true)});
             states.push_back({"mnuPolicyRename", edit && CmdRenamePolicy(true)});
             states.push_back({"mnuPolicyDelete", remove && CmdDeletePolicy(true)});
@@ -284,17 +279,11 @@ bool frmMDIPolicyExplorer::CmdOpenPolicy(bool checkOnly) {
 
 bool frmMDIPolicyExplorer::CmdNewPolicy(bool checkOnly) {
     if (checkOnly) return true;
-    frame::INewPolicyDialog* dialog = nullptr;
+    std::shared_ptr<frame::INewPolicyDialog> dialog;
     bool created = false;
     try {
-        auto window = frame::MakeWindow(frame::wnd::NewPolicy);
-        dialog = dynamic_cast<frame::INewPolicyDialog*>(window.get());
-        if (!dialog) {
-            frame::TellNotAvailable(frame::wnd::NewPolicy);
-            return true;
-        }
-        window->Show(ui::vbModal, frmMain::Loaded());
-        if (dialog->Cancelled()) return true;
+        dialog = frame::OpenModal<frame::INewPolicyDialog>(frame::wnd::NewPolicy, {}, frmMain::Loaded());
+        if (!dialog || dialog->Cancelled()) return true;
         auto work = Application->PolicySection(vrdeng50::pstWork);
         ui::Node* workNode = PolicyTree().GetNode(work);
         auto policy = work->Add(dialog->NewPolicyName(), dialog->DuplicatePolicy());
