@@ -105,7 +105,8 @@ std::string HelpText(bool withQtOptions) {
     // by a placeholder before there is one: the usage line names it as installed.
     const QString usage = QStringLiteral("Usage: ");
     const qsizetype end = text.indexOf(QLatin1String(" [options]"));
-    if (text.startsWith(usage) && end > 0) text.replace(usage.size(), end - usage.size(), QLatin1String(kProgram));
+    if (text.startsWith(usage) && end > 0)
+        text.replace(usage.size(), end - usage.size(), QLatin1String(kProgram));
     return text.toStdString();
 }
 

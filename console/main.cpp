@@ -19,6 +19,7 @@
 
 #ifdef VORLANE_HAS_QT
 #include "CommandLine.h"
+#include "SessionEnd.h"
 #include "qt/QtView.h"
 #endif
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     // Dates and times as the user's regional settings write them.
     qtview::UseUserLocale();
     frame::PrepareProgram(line.start, ProgramFolder(argv[0]));
+    program::CloseAtSessionEnd();
     int rc = 0;
     try {
         frame::Main();

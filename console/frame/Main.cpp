@@ -20,6 +20,11 @@ int& Exit() {
     return code;
 }
 
+bool& Ending() {
+    static bool ending = false;
+    return ending;
+}
+
 EngineFactory& Factory() {
     static auto* f = new EngineFactory();
     return *f;
@@ -56,7 +61,17 @@ int ExitCode() { return Exit(); }
 void ResetProgram() {
     Ended() = false;
     Exit() = 0;
+    Ending() = false;
 }
+
+void EndSession() {
+    Ending() = true;
+    if (frmMain::hasInstance() && frmMain::instance().IsLoaded())
+        rt::IgnoringFailure([] { frmMain::instance().Unload(); });
+    if (!ui::Forms().empty()) EndProgram();
+}
+
+bool SessionEnding() { return Ending(); }
 
 void PrepareProgram(const StartOptions& options, const std::string& programFolder) {
     ui::App().Command = options.commandLine;

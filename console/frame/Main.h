@@ -29,6 +29,13 @@ int ExitCode();
 // Running again (a test's reset).
 void ResetProgram();
 
+// The desktop session ends or the program is asked to stop: the frame closes
+// as File > Exit closes it, and asks no question of its own on the way (the
+// error reporting one waits for another run). Whatever stays loaded after it
+// is unloaded as EndProgram does.
+void EndSession();
+bool SessionEnding();
+
 // Makes the engine's root object; nullptr or a failure when the library is not there.
 using EngineFactory = std::function<std::shared_ptr<vrdeng50::clsApplication>()>;
 // The factory the frame's load uses (default: the engine of normal mode on its usual store).

@@ -419,6 +419,8 @@ QString Wrappable(const QString& text) {
 }  // namespace
 
 int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
+    // The session ends: nobody is there to answer.
+    if (SessionEnding()) return ui::MsgBoxDefault(request.buttons);
     QWidget* parent = DialogParent(request.owner);
     if (!parent) parent = QApplication::activeWindow();
     QMessageBox box(parent);
@@ -500,10 +502,15 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     for (int round = 0; round < 1000; ++round) {
         box.exec();
         clicked = box.clickedButton();
-        if (!help || clicked != help) break;
+        if (!help || clicked != help || SessionEnding()) break;
     }
     for (auto& c : choices)
         if (c.button == clicked) return c.result;
+    // Closed as the session ends: the answer that decides nothing.
+    if (SessionEnding()) {
+        for (int32_t undecided : {ui::vbCancel, ui::vbNo})
+            if (std::find(results.begin(), results.end(), undecided) != results.end()) return undecided;
+    }
     return escape != 0 ? escape : def;
 }
 

@@ -42,6 +42,7 @@
 
 #include "CommandLine.h"
 #include "QtTestSupport.h"
+#include "SessionEnd.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmLogon.h"
 #include "engine/Engine.h"
@@ -331,6 +332,7 @@ class Console {
         program::CommandLine line = program::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
         ASSERT_EQ(line.action, program::CommandLine::Action::Start) << line.text;
         frame::PrepareProgram(line.start, folder_);
+        program::CloseAtSessionEnd();
         frame::Main();
         Pump();
     }

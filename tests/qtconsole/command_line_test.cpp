@@ -68,7 +68,8 @@ TEST(CommandLine, OptionsAndSwitches) {
 
 TEST(CommandLine, TheHelpNamesEveryOptionAndSwitch) {
     const std::string help = Read({"--help"}).text;
-    EXPECT_EQ(help.rfind("Usage: vrdgui50 [options] [/H] [/TRACEON] [/TRACEOFF] [/DEMO] [/DETECTOS]\n", 0), 0u)
+    EXPECT_EQ(help.rfind("Usage: vrdgui50 [options] [/H] [/TRACEON] [/TRACEOFF] [/DEMO] [/DETECTOS]\n", 0),
+              0u)
         << help;
     for (const char* word : {"--store <PATH>", "$VORLANE_STORE", "server.db", "--version", "/H", "?",
                              "/TRACEON", "/TRACEOFF", "/DEMO", "/DETECTOS"})
@@ -85,7 +86,7 @@ struct Outcome {
 };
 
 Outcome RunConsole(const std::vector<std::string>& args, const std::vector<std::string>& env,
-               const std::string& stdoutPath) {
+                   const std::string& stdoutPath) {
     std::vector<std::string> argStore{VRDGUI50_EXE};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -111,8 +112,10 @@ Outcome RunConsole(const std::vector<std::string>& args, const std::vector<std::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
@@ -316,6 +317,48 @@ TEST_F(ConsoleTest, ARestartRestoresTheFramesPlaceThePersonLeft) {
     EXPECT_EQ(again.Height(), height);
     EXPECT_EQ(qtview::WindowOf(again)->geometry(), place);
     EXPECT_TRUE(SaveScreenshot(again, "frame_restarted"));
+}
+
+// A stop (SIGTERM) or the end of the desktop session (SIGHUP) closes the
+// console as File > Exit does, also with a dialog open: the next start finds
+// the frame where the person left it.
+TEST(ConsoleSessionEndTest, ASignalClosesTheConsoleAsExitDoes) {
+    const struct {
+        int signal;
+        bool aboutOpen;  // the About box open, modal, when the signal comes
+    } cases[] = {{SIGTERM, false}, {SIGHUP, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal == SIGTERM ? "SIGTERM" : "SIGHUP with the About box open");
+        Console console;
+        console.UseClassicLayout();
+        frmMain& frame = console.StartAndLogOn();
+        QWidget* main = qtview::WindowOf(frame);
+        ASSERT_NE(main, nullptr);
+        main->move(main->x() + 29, main->y() + 17);
+        main->resize(main->width() - 53, main->height() - 31);
+        Pump();
+        const int32_t left = frame.Left(), top = frame.Top(), width = frame.Width(), height = frame.Height();
+
+        When about(ModalUp<frmAbout>, [&] { ::raise(c.signal); });
+        if (c.aboutOpen)
+            QTimer::singleShot(0, [&] { frmAbout::instance().Show(ui::vbModal, &frame); });
+        else
+            ::raise(c.signal);
+        ASSERT_TRUE(PumpUntil([] { return ui::Forms().empty(); })) << "the console did not close";
+        EXPECT_EQ(about.Done(), c.aboutOpen);
+        EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
+        EXPECT_EQ(frame::ProgramEnded() ? frame::ExitCode() : 0, 0);
+
+        console.Restart();
+        console.ClickSplashAndLogOn(
+            [&](frmLogon& d) { Console::TypeAndClickOK(d, "qorroot", console.RootPassword()); });
+        frmMain& again = frmMain::instance();
+        ASSERT_TRUE(PumpUntil([&] { return again.IsLoaded() && ui::Screen().ActiveForm() == &again; }));
+        EXPECT_EQ(again.Left(), left);
+        EXPECT_EQ(again.Top(), top);
+        EXPECT_EQ(again.Width(), width);
+        EXPECT_EQ(again.Height(), height);
+    }
 }
 
 TEST_F(ConsoleTest, TheEmptyFrameInTheClassicLayout) {
