@@ -9,6 +9,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
+#include "rt/AsciiCase.h"
 #include "rt/Convert.h"
 
 using PublicsVrdgui::ProtocolToStr;
@@ -16,12 +17,6 @@ using PublicsVrdgui::StrToProtocol;
 using vrdeng50::altCustom;
 
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // The severity typed, when it is a number that rounds (halves to even) to 1 to 100.
 bool SeverityOf(const std::string& text, int32_t& out) {
@@ -238,7 +233,7 @@ std::string frmEditAlertRecipients::MakeUniqueRuleID(const std::string& text) co
     auto has = [&](const std::string& candidate, bool ignoreCase) {
         for (int32_t i = 1; i <= list.ListItems.Count(); ++i) {
             const std::string t = list.ListItems(i).Text;
-            if (ignoreCase ? Upper(t) == Upper(candidate) : t == candidate) return true;
+            if (ignoreCase ? rt::AsciiUpper(t) == rt::AsciiUpper(candidate) : t == candidate) return true;
         }
         return false;
     };

@@ -12,6 +12,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
+#include "rt/AsciiCase.h"
 #include "rt/Convert.h"
 
 using PublicsVrdgui::ProtocolToStr;
@@ -22,12 +23,6 @@ namespace {
 constexpr int32_t kMessageWizardActuator = 8;
 constexpr int32_t kImageRule = 37;
 constexpr float kHitTop = 300;  // twips below the list's top: the first row
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // The rule-ID cell: the IDs joined by ", ".
 std::string RuleIDCell(const vrdeng50::clsAlertRule& rule) {
@@ -225,9 +220,9 @@ void frmMDIRealTimeAlert::ListViews_ColumnClick(int Index, ui::ColumnHeader* Hea
         } else {
             std::vector<std::string> keys;
             for (auto& r : all)
-                keys.push_back(Upper(col == ColumnProtocol    ? ProtocolToStr(r->Protocol())
-                                     : col == ColumnRecipient ? r->Recipient()
-                                                              : RuleIDCell(*r)));
+                keys.push_back(rt::AsciiUpper(col == ColumnProtocol    ? ProtocolToStr(r->Protocol())
+                                              : col == ColumnRecipient ? r->Recipient()
+                                                                       : RuleIDCell(*r)));
             order = m_SortAscending ? PublicsVrdgui::SortString(keys) : PublicsVrdgui::SortStringRev(keys);
         }
         FillAlertRules(order);

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "audit/frmMDIAuditSystem.h"
-#include "contracts/Users.h"
+#include "contracts/Reporting.h"
 #include "core/ErrorFeedback.h"
 #include "core/Shell.h"
 #include "core/clsRegistryKeyVrdgui.h"

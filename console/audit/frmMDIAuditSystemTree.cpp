@@ -9,6 +9,7 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmPopup.h"
+#include "rt/ScopedFlag.h"
 #include "ui/EventLoop.h"
 
 namespace {
@@ -131,11 +132,7 @@ void frmMDIAuditSystem::TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::s
 void frmMDIAuditSystem::ExpandRoot(int Index) {
     ui::TreeView& tree = TreeViews[Index];
     if (tree.Nodes.Count() == 0) return;
-    expandingRoot_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{expandingRoot_};
+    rt::ScopedFlag expanding(expandingRoot_);
     tree.Nodes(1).Expanded = true;
 }
 

@@ -1,18 +1,16 @@
 #include "core/PropertyList.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/PublicsVrdgui.h"
 #include "engine/Platforms.h"
+#include "rt/AsciiCase.h"
 #include "ui/UI.h"
 
 namespace core {
 
 bool IsPasswordProperty(const std::string& name) {
-    std::string upper = name;
-    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper.find("PASSWORD") != std::string::npos;
+    return rt::AsciiUpper(name).find("PASSWORD") != std::string::npos;
 }
 
 std::string PasswordCharStr(const std::string& value) { return std::string(value.size(), '*'); }

@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Databases.h"
 #include "engine/Schedule.h"
+#include "rt/ScopedFlag.h"
 
 namespace {
 
@@ -231,11 +232,7 @@ void frmDBProperties::UpdateFields() {
         m_UpdateAgain = true;
         return;
     }
-    m_Updating = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_Updating};
+    rt::ScopedFlag updating(m_Updating);
     do {
         m_UpdateAgain = false;
         auto db = m_Database;

@@ -1,7 +1,6 @@
 #include "eventsources/frmPlatformProperties.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "contracts/Audit.h"
 #include "contracts/Machines.h"
@@ -13,6 +12,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
+#include "rt/AsciiCase.h"
 
 using vrdeng50::clsLogPlatformInstance;
 
@@ -21,11 +21,6 @@ namespace {
 const frame::WindowRegistration registration{
     frame::wnd::PlatformProperties,
     [] { return std::shared_ptr<ui::Form>(frmPlatformProperties::instancePtr()); }};
-
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Par(std::initializer_list<std::string> values) {
     std::string out = "(";
@@ -719,10 +714,10 @@ bool frmPlatformProperties::StoreEnteredCredentials(int32_t lastError) {
 
 void frmPlatformProperties::UpdateSyslog(const std::vector<std::string>& oldValues) {
     bool syslog = std::any_of(m_PropertyNames.begin(), m_PropertyNames.end(),
-                              [](const std::string& n) { return Lower(n) == "syslog host"; });
+                              [](const std::string& n) { return rt::AsciiLower(n) == "syslog host"; });
     if (!syslog) return;
     for (size_t i = 0; i < m_PropertyNames.size(); ++i) {
-        std::string n = Lower(m_PropertyNames[i]);
+        std::string n = rt::AsciiLower(m_PropertyNames[i]);
         if (n != "syslog host" && n != "ssh port" && n != "ssh user" && n != "ssh keyfile") continue;
         std::string before = i < oldValues.size() ? oldValues[i] : std::string();
         if (i < m_PropertyValues.size() && m_PropertyValues[i] != before) {

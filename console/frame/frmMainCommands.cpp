@@ -7,6 +7,7 @@
 #include "contracts/Audit.h"
 #include "contracts/Machines.h"
 #include "contracts/Policies.h"
+#include "contracts/Reporting.h"
 #include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
@@ -16,6 +17,7 @@
 #include "frame/ToolTableLayout.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
+#include "rt/ScopedFlag.h"
 
 using PublicsVrdgui::Application;
 
@@ -31,19 +33,6 @@ struct frmMain::ActionTables {
 namespace {
 
 constexpr const char* kName = "frmMain";
-
-// A flag set for a scope and given back its value when the scope ends.
-class FlagSet {
-  public:
-    explicit FlagSet(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagSet() { flag_ = old_; }
-    FlagSet(const FlagSet&) = delete;
-    FlagSet& operator=(const FlagSet&) = delete;
-
-  private:
-    bool& flag_;
-    bool old_;
-};
 
 template <class T>
 bool Alive(const T* item) {
@@ -413,7 +402,7 @@ void frmMain::UpdateMainToolbar(const std::string& toolId, int32_t state) {
     // The windows that unload after the frame find no tools to set.
     if (!IsLoaded()) return;
     // A click that the state change raises is not taken for the user's.
-    FlagSet updating(updatingToolbar_);
+    rt::ScopedFlag updating(updatingToolbar_);
     SSActiveToolBars->Tools(toolId).State = state;
     if (toolId == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING")
         GroupingPolicyToolBarModified("Grouping", state == 1);

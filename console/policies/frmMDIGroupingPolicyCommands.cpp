@@ -8,6 +8,7 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/clsMyClipboardStr.h"
+#include "core/clsTreeEx.h"
 #include "frame/frmMain.h"
 #include "policies/clsUndoPolicyAction.h"
 #include "policies/frmImportGroupDefSet.h"
@@ -27,11 +28,6 @@ constexpr int32_t kClipboardEmptyMarker = 12;
 template <class T>
 std::shared_ptr<T> As(const rt::ObjectPtr& object) {
     return std::dynamic_pointer_cast<T>(object);
-}
-
-void SelectAndShow(ui::Node& node) {
-    node.Tree()->SelectedItem = ui::Ref<ui::Node>(node.Tree()->Nodes.Shared(node));
-    node.EnsureVisible();
 }
 
 bool SameName(const std::string& a, const std::string& b) { return rt::UCase(a) == rt::UCase(b); }
@@ -90,7 +86,7 @@ bool frmMDIGroupingPolicy::CmdNewGroupDefSet(bool checkOnly) {
     if (!parent) return true;
     auto set = sets->Add(UniqueGroupDefSetName("New", *sets));
     ui::Node& node = PolicyTree().AddNode(*parent, ui::tvwChild, set, set->Name(), rt::Variant(kImageSet));
-    SelectAndShow(node);
+    core::SelectAndShow(node);
     UpdateMenus();
     tree.StartLabelEdit();
     return true;
@@ -110,7 +106,7 @@ bool frmMDIGroupingPolicy::CmdNewPlatform(bool checkOnly) {
     if (!policyNode) return true;
     ui::Node& node = PolicyTree().AddNode(*policyNode, ui::tvwChild, platform, platform->Name(),
                                           rt::Variant(kImagePlatform));
-    SelectAndShow(node);
+    core::SelectAndShow(node);
     UpdateMenus();
     return true;
 }
@@ -193,12 +189,7 @@ bool frmMDIGroupingPolicy::CmdDeletePolicyItem(bool checkOnly) {
         auto sets = owner ? owner->GroupDefSets() : set->Policy()->GroupDefSets();
         sets->Remove(rt::CLng(rt::Variant(set->Index())));
     }
-    if (ui::Node* node = tree.SelectedItem.Raw().get()) {
-        ui::Node* next = PolicyTree().SelectedAfterDelete(*node);
-        std::shared_ptr<ui::Node> keep = next ? tree.Nodes.Shared(*next) : nullptr;
-        PolicyTree().RemoveNode(*node);
-        if (keep && keep->IsAlive()) SelectAndShow(*keep);
-    }
+    PolicyTree().RemoveSelectedNode();
     UpdateMenus();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "core/BusyStack.h"
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "frame/PaneContextMenu.h"
 #include "frame/ToolTable.h"
@@ -26,11 +27,6 @@ constexpr const char* kNewPolicyHint =
     "\r\nOnly a-z, A-Z, 0-9, '-', '_', '$', '#' and spaces are allowed.";
 
 bool LoggedOn() { return Application && Application->LoggedOn(); }
-
-void SelectAndShow(ui::Node& node) {
-    node.Tree()->SelectedItem = ui::Ref<ui::Node>(node.Tree()->Nodes.Shared(node));
-    node.EnsureVisible();
-}
 
 // "... currently has <n> characters, but can only contain up to 45 characters." and the advice.
 std::string TooLongText(const std::string& start, size_t length, const std::string& advice) {
@@ -85,7 +81,7 @@ ui::Node& frmMDIPolicyExplorer::AddSelectedPolicyNode(ui::Node* parent, const Pt
     clsTreeEx& tree = PolicyTree();
     ui::Node& node = parent ? tree.AddNode(*parent, ui::tvwChild, policy, text, rt::Variant(kImagePolicy))
                             : tree.AddNode({}, {}, policy, text, rt::Variant(kImagePolicy));
-    SelectAndShow(node);
+    core::SelectAndShow(node);
     return node;
 }
 
@@ -356,12 +352,7 @@ bool frmMDIPolicyExplorer::CmdDeletePolicy(bool checkOnly) {
     ui::TreeView& tree = TreeViews[TreePolicies];
     tree.TrySetFocus();
     policy->Section()->Remove(policy->ID());
-    if (ui::Node* node = tree.SelectedItem.Raw().get()) {
-        ui::Node* next = PolicyTree().SelectedAfterDelete(*node);
-        std::shared_ptr<ui::Node> keep = next ? tree.Nodes.Shared(*next) : nullptr;
-        PolicyTree().RemoveNode(*node);
-        if (keep && keep->IsAlive()) SelectAndShow(*keep);
-    }
+    PolicyTree().RemoveSelectedNode();
     UpdateMenus();
     return true;
 }

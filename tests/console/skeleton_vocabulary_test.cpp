@@ -1,7 +1,10 @@
 // One way per concern in the console, where the skeleton has the helper: a
 // modal window opens through frame::OpenModal, a frame action and a key code go
 // by their shared names (frame::act::, ui::vbKey...), the current user's role is
-// asked through core::CurrentUserHasRole. The old hand-written forms are found.
+// asked through core::CurrentUserHasRole, a flag is held for a scope by
+// rt::ScopedFlag (here and in the platform layers), ASCII case goes through
+// rt::AsciiUpper and AsciiLower, the tree-node helpers are core/clsTreeEx's.
+// The old hand-written forms are found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,8 +47,24 @@ std::vector<size_t> Find(const std::string& s, std::string_view text,
     return out;
 }
 
+// The text stands in s at the position.
+bool At(const std::string& s, size_t at, std::string_view text) {
+    return s.compare(at, text.size(), text) == 0;
+}
+
+// A name at the position: letters, digits and underscores, at least one.
+size_t NameEnd(const std::string& s, size_t at) {
+    size_t end = at;
+    while (end < s.size() && IsIdentifierChar(s[end])) ++end;
+    return end;
+}
+
+// The console has the whole vocabulary; the platform layers (below the
+// console's core) share only rt::ScopedFlag.
+enum class Layer { Console, Platform };
+
 // Every old form under root, as "file:line: form".
-std::vector<std::string> Violations(const fs::path& root) {
+std::vector<std::string> Violations(const fs::path& root, Layer layer = Layer::Console) {
     std::vector<std::string> out;
     sourcescan::ForEachSource(root, [&](const std::string& relative, const sourcescan::Compact& code) {
         const std::string& s = code.text;
@@ -56,6 +75,55 @@ std::vector<std::string> Violations(const fs::path& root) {
             for (size_t at : found)
                 out.push_back(relative + ":" + std::to_string(code.lines[at]) + ": " + form);
         };
+
+        // A flag set for a scope by hand: reset in a catch that rethrows, by a
+        // local struct's destructor, or by a class of its own around a bool&.
+        add(Find(s, "catch(...){",
+                 [&](size_t after) {
+                     size_t at = after, resets = 0;
+                     for (; !At(s, at, "throw;}"); ++resets) {
+                         size_t end = NameEnd(s, at);
+                         if (end > at && At(s, end, "=false;"))
+                             at = end + 7;
+                         else if (end > at && At(s, end, "=true;"))
+                             at = end + 6;
+                         else
+                             return false;
+                     }
+                     return resets > 0;
+                 }),
+            "flag reset by hand beside rt::ScopedFlag");
+        add(Find(s, "struct",
+                 [&](size_t after) {
+                     size_t end = NameEnd(s, after);
+                     return end > after && At(s, end, "{bool&");
+                 }),
+            "flag reset by hand beside rt::ScopedFlag");
+        add(Find(s, "(bool&",
+                 [&](size_t after) {
+                     size_t end = NameEnd(s, after);
+                     return end > after && At(s, end, "):");
+                 }),
+            "flag reset by hand beside rt::ScopedFlag");
+        if (layer == Layer::Platform) return;
+
+        // ASCII case by hand: a loop or transform over a text's characters.
+        for (const char* loop : {"for(auto&", "for(char&", "std::transform("})
+            add(Find(s, loop,
+                     [&](size_t after) {
+                         size_t end = s.find(';', after);
+                         const std::string head = s.substr(after, end - after);
+                         return head.find("std::toupper(") != std::string::npos ||
+                                head.find("std::tolower(") != std::string::npos ||
+                                head.find("-''+''") != std::string::npos;
+                     }),
+                "ASCII case by hand beside rt::AsciiUpper");
+
+        // The tree-node helpers written again.
+        if (!relative.starts_with("core/clsTreeEx"))
+            for (const char* helper : {"std::stringTagOf(constui::Node&", "boolShowsImage(constui::Node&",
+                                       "voidSelectAndShow(ui::Node&"})
+                add(Find(s, helper), "tree-node helper beside core/clsTreeEx");
 
         // A modal Show anywhere but in the registry.
         if (!relative.starts_with("core/WindowRegistry"))
@@ -102,6 +170,12 @@ TEST(SkeletonVocabulary, TheConsoleSpeaksIt) {
     for (const std::string& v : Violations(root)) ADD_FAILURE() << v;
 }
 
+TEST(SkeletonVocabulary, ThePlatformLayersSpeakTheirPart) {
+    fs::path root(PLATFORM_SOURCE_DIR);
+    ASSERT_TRUE(fs::is_directory(root / "ui"));
+    for (const std::string& v : Violations(root, Layer::Platform)) ADD_FAILURE() << v;
+}
+
 TEST(SkeletonVocabulary, EveryOldFormIsFound) {
     EXPECT_EQ(Violations(SKELETON_VOCABULARY_FIXTURE_DIR),
               (std::vector<std::string>{
@@ -116,6 +190,14 @@ TEST(SkeletonVocabulary, EveryOldFormIsFound) {
                   "machines/frmThing.cpp:31: key code beside ui::vbKey",
                   "machines/frmThing.cpp:35: role asked beside core::CurrentUserHasRole",
                   "machines/frmThing.cpp:38: role asked beside core::CurrentUserHasRole",
+                  "machines/frmThing.cpp:54: flag reset by hand beside rt::ScopedFlag",
+                  "machines/frmThing.cpp:59: flag reset by hand beside rt::ScopedFlag",
+                  "machines/frmThing.cpp:66: flag reset by hand beside rt::ScopedFlag",
+                  "machines/frmThing.cpp:70: ASCII case by hand beside rt::AsciiUpper",
+                  "machines/frmThing.cpp:72: ASCII case by hand beside rt::AsciiUpper",
+                  "machines/frmThing.cpp:73: ASCII case by hand beside rt::AsciiUpper",
+                  "machines/frmThing.cpp:77: tree-node helper beside core/clsTreeEx",
+                  "machines/frmThing.cpp:78: tree-node helper beside core/clsTreeEx",
               }));
 }
 

@@ -46,3 +46,46 @@ void Allowed(int& KeyCode) {
     if (KeyCode == ui::vbKeyF2) Edit();
     if (core::CurrentUserHasRole("QORADAUD")) SetStatusText(core::App().CurrentUser()->Name());
 }
+
+void Filling() {
+    filling_ = true;
+    try {
+        Fill();
+    } catch (...) {
+        filling_ = false;
+        throw;
+    }
+    filling_ = false;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{expanding_};
+}
+class FlagSet {
+  public:
+    explicit FlagSet(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+};
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+std::string TagOf(const ui::Node& node) { return node.Tag.Raw().ToString(); }
+void SelectAndShow(ui::Node& node) { node.EnsureVisible(); }
+
+void AllowedToo() {
+    rt::ScopedFlag filling(filling_);
+    try {
+        Fill();
+    } catch (...) {
+        grid.Redraw = true;
+        throw;
+    }
+    for (auto& c : s) if (std::isdigit(c)) ++digits;
+    const std::string upper = rt::AsciiUpper(s);
+    const std::string tag = core::TagOf(node);
+}
