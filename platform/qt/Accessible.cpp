@@ -63,7 +63,8 @@ class MenuTitle : public RoleWidget {
 };
 
 RoleWidget* Make(QWidget* w) {
-    if (auto* b = qobject_cast<QToolButton*>(w); b && RoleOf(w) == QAccessible::MenuItem) return new MenuTitle(b);
+    if (auto* b = qobject_cast<QToolButton*>(w); b && RoleOf(w) == QAccessible::MenuItem)
+        return new MenuTitle(b);
     return new RoleWidget(w);
 }
 

@@ -12,7 +12,9 @@
 namespace qtconsole {
 namespace {
 
-QAccessibleInterface* Accessible(QObject* o) { return o ? QAccessible::queryAccessibleInterface(o) : nullptr; }
+QAccessibleInterface* Accessible(QObject* o) {
+    return o ? QAccessible::queryAccessibleInterface(o) : nullptr;
+}
 
 TEST(Accessibility, ADialogIsADialogNamedByItsCaption) {
     Console console;

@@ -291,61 +291,44 @@ TEST_F(ConsoleTest, TheEditToolsOnTheToolbarsAgreeWithTheEditMenu) {
 }
 
 // The classic layout keeps the frame where the person left it; the next run
-// opens it there again.
-TEST_F(ConsoleTest, ARestartRestoresTheFramesPlaceThePersonLeft) {
-    console_.UseClassicLayout();
-    frmMain& frame = console_.StartAndLogOn();
-    QWidget* main = qtview::WindowOf(frame);
-    ASSERT_NE(main, nullptr);
-    main->move(main->x() + 37, main->y() + 23);
-    main->resize(main->width() - 61, main->height() - 45);
-    Pump();
-    const int32_t left = frame.Left(), top = frame.Top(), width = frame.Width(), height = frame.Height();
-    const QRect place = main->geometry();
-
-    main->close();
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoaded(); })) << "the frame did not close";
-
-    console_.Restart();
-    console_.ClickSplashAndLogOn(
-        [this](frmLogon& d) { Console::TypeAndClickOK(d, "qorroot", console_.RootPassword()); });
-    frmMain& again = frmMain::instance();
-    ASSERT_TRUE(PumpUntil([&] { return again.IsLoaded() && ui::Screen().ActiveForm() == &again; }));
-    EXPECT_EQ(again.Left(), left);
-    EXPECT_EQ(again.Top(), top);
-    EXPECT_EQ(again.Width(), width);
-    EXPECT_EQ(again.Height(), height);
-    EXPECT_EQ(qtview::WindowOf(again)->geometry(), place);
-    EXPECT_TRUE(SaveScreenshot(again, "frame_restarted"));
-}
-
-// A stop (SIGTERM) or the end of the desktop session (SIGHUP) closes the
-// console as File > Exit does, also with a dialog open: the next start finds
-// the frame where the person left it.
-TEST(ConsoleSessionEndTest, ASignalClosesTheConsoleAsExitDoes) {
+// opens it there again. So it does when the console is stopped (SIGTERM) or
+// the desktop session ends (SIGHUP), also with a dialog open: the console
+// then closes as File > Exit does.
+TEST(ConsoleRestartTest, ARestartRestoresTheFramesPlaceThePersonLeft) {
+    enum class Close { CloseBox, Stop, SessionEndOverADialog };
     const struct {
-        int signal;
-        bool aboutOpen;  // the About box open, modal, when the signal comes
-    } cases[] = {{SIGTERM, false}, {SIGHUP, true}};
+        const char* what;
+        Close close;
+    } cases[] = {{"close box", Close::CloseBox},
+                 {"SIGTERM", Close::Stop},
+                 {"SIGHUP with the About box open", Close::SessionEndOverADialog}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.signal == SIGTERM ? "SIGTERM" : "SIGHUP with the About box open");
+        SCOPED_TRACE(c.what);
         Console console;
         console.UseClassicLayout();
         frmMain& frame = console.StartAndLogOn();
         QWidget* main = qtview::WindowOf(frame);
         ASSERT_NE(main, nullptr);
-        main->move(main->x() + 29, main->y() + 17);
-        main->resize(main->width() - 53, main->height() - 31);
+        main->move(main->x() + 37, main->y() + 23);
+        main->resize(main->width() - 61, main->height() - 45);
         Pump();
         const int32_t left = frame.Left(), top = frame.Top(), width = frame.Width(), height = frame.Height();
+        const QRect place = main->geometry();
 
-        When about(ModalUp<frmAbout>, [&] { ::raise(c.signal); });
-        if (c.aboutOpen)
-            QTimer::singleShot(0, [&] { frmAbout::instance().Show(ui::vbModal, &frame); });
-        else
-            ::raise(c.signal);
+        When about(ModalUp<frmAbout>, [] { ::raise(SIGHUP); });
+        switch (c.close) {
+            case Close::CloseBox:
+                main->close();
+                break;
+            case Close::Stop:
+                ::raise(SIGTERM);
+                break;
+            case Close::SessionEndOverADialog:
+                QTimer::singleShot(0, [&] { frmAbout::instance().Show(ui::vbModal, &frame); });
+                break;
+        }
         ASSERT_TRUE(PumpUntil([] { return ui::Forms().empty(); })) << "the console did not close";
-        EXPECT_EQ(about.Done(), c.aboutOpen);
+        EXPECT_EQ(about.Done(), c.close == Close::SessionEndOverADialog);
         EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
         EXPECT_EQ(frame::ProgramEnded() ? frame::ExitCode() : 0, 0);
 
@@ -358,6 +341,8 @@ TEST(ConsoleSessionEndTest, ASignalClosesTheConsoleAsExitDoes) {
         EXPECT_EQ(again.Top(), top);
         EXPECT_EQ(again.Width(), width);
         EXPECT_EQ(again.Height(), height);
+        EXPECT_EQ(qtview::WindowOf(again)->geometry(), place);
+        if (c.close == Close::CloseBox) EXPECT_TRUE(SaveScreenshot(again, "frame_restarted"));
     }
 }
 
