@@ -450,10 +450,10 @@ void clsApplication::ReloadAlertRules() {
     // In the unit-test mode the rules come from an "Alert.ini" a test put into
     // the server transfer folder, read when it is new or changed.
     if (unitTestMode_ && !s->serverTransferFolder.empty()) {
-        std::ifstream f(fs::path(s->serverTransferFolder) / "Alert.ini");
-        std::string text;
-        if (f) text.assign((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        if (f && text != s->alertIniRead) {
+        const rt::OutsideFile f =
+            rt::ReadOutsideFile((fs::path(s->serverTransferFolder) / "Alert.ini").string(), 1u << 20);
+        const std::string& text = f.text;
+        if (f.Read() && text != s->alertIniRead) {
             json rules = ReadAlertIni(text);
             s->server().Apply([&](detail::Change& c) {
                 for (auto& r : s->server().Children(0, "alertrule")) c.Remove(r);
