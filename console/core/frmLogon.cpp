@@ -6,6 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "core/frmPasswordChange.h"
 #include "engine/Application.h"
+#include "engine/Settings.h"
 #include "engine/Users.h"
 
 namespace {
