@@ -12,6 +12,8 @@
 //   // Texts_Change(1), DTPickers_Change(0): page_.ValidateScheduleFields(1);
 //   // leaving the page: page_.CopyFieldsToSchedule(*schedule, SchedulePage::Collect);
 //
+// The fields go to and from the schedule through core::ScheduleFields.
+//
 // Kinds are numbered as their sub-frames: Frame6(k) for kind k, 1 Frequently
 // to 8 Never; the option of kind k is Options(firstOption + k - 1). Frame6(0)
 // is the "Recurrence pattern" frame, Frame6(11) the daily choice and
