@@ -26,8 +26,9 @@ class clsSchedule;
 
 namespace core {
 
-struct ScheduleFields {
-    // Numbered as the editors number their kind options and frames.
+// The kinds of schedule, numbered as the editors number their kind options and
+// frames (ScheduleFields::KindDaily, SchedulePage::KindDaily).
+struct ScheduleKinds {
     enum Kind : int32_t {
         KindNone = 0,
         KindFrequently,
@@ -39,6 +40,11 @@ struct ScheduleFields {
         KindOnce,
         KindNever
     };
+};
+
+struct ScheduleFields {
+    using Kind = ScheduleKinds::Kind;
+    using enum ScheduleKinds::Kind;
     static constexpr int32_t DailyEveryDay = 1, DailyWorkingDays = 2;
 
     Kind kind = KindNone;

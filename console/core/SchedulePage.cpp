@@ -305,42 +305,42 @@ void SchedulePage::CopyFieldsToSchedule(vrdeng50::clsSchedule& s, int32_t purpos
     Next().TrySetFocus();
     if (s.Sliding()) s.Sliding(false);
     auto& p = c_.pickers;
-    ScheduleFields f{static_cast<ScheduleFields::Kind>(SelectedKind())};
+    ScheduleFields f{static_cast<Kind>(SelectedKind())};
     switch (f.kind) {
-        case ScheduleFields::KindFrequently:
+        case KindFrequently:
             f.every = rt::CLng(rt::Variant(rt::RoundHalfEven(rt::Val(c_.minutes->Text()))));
             break;
-        case ScheduleFields::KindHourly:
+        case KindHourly:
             f.every = rt::CLng(rt::Variant(Hours().Text()));
             f.when = p[PickHourlyStart].Value();
             break;
-        case ScheduleFields::KindDaily:
+        case KindDaily:
             if (c_.daily[DailyEveryDay].Value())
                 f.dailyType = ScheduleFields::DailyEveryDay;
             else if (c_.daily[DailyWorkingDays].Value() || f_.dailyDefault)
                 f.dailyType = ScheduleFields::DailyWorkingDays;
             f.when = p[PickDailyTime].Value();
             break;
-        case ScheduleFields::KindWeekly:
+        case KindWeekly:
             for (int32_t d = 6; d >= 0; --d)
                 if (c_.weekDays[d].Value()) f.weekDay = d;
             f.when = p[PickWeeklyTime].Value();
             break;
-        case ScheduleFields::KindMonthly:
+        case KindMonthly:
             f.monthDay = c_.monthDays->ListIndex() + 1;
             f.when = p[PickMonthlyTime].Value();
             break;
-        case ScheduleFields::KindAnnually:
+        case KindAnnually:
             f.when = PickedDateAndTime(p[PickAnnualDate], p[PickAnnualTime]);
             break;
-        case ScheduleFields::KindOnce:
+        case KindOnce:
             f.when = PickedDateAndTime(p[PickOnceDate], p[PickOnceTime]);
             break;
         default:
             break;
     }
     f.Into(s);
-    if (f.kind != ScheduleFields::KindDaily || !f_.loadPart || purpose != Load) return;
+    if (f.kind != KindDaily || !f_.loadPart || purpose != Load) return;
     if (c_.daily[DailyNewData].Value()) {
         s.Sliding(false);
     } else if (c_.daily[DailyLast].Value()) {
@@ -358,16 +358,16 @@ bool SchedulePage::CopyScheduleToFields(vrdeng50::clsSchedule& s, int32_t purpos
     auto& p = c_.pickers;
     const ScheduleFields f = ScheduleFields::From(s);
     switch (f.kind) {
-        case ScheduleFields::KindFrequently:
+        case KindFrequently:
             Select(KindFrequently);
             ShowIfListed(*c_.minutes, std::to_string(f.every));
             break;
-        case ScheduleFields::KindHourly:
+        case KindHourly:
             Select(KindHourly);
             Hours().Text = std::to_string(f.every);
             p[PickHourlyStart].Value = f.when;
             break;
-        case ScheduleFields::KindDaily:
+        case KindDaily:
             Select(KindDaily);
             if (f.dailyType == ScheduleFields::DailyEveryDay) c_.daily[DailyEveryDay].Value = true;
             if (f.dailyType == ScheduleFields::DailyWorkingDays) c_.daily[DailyWorkingDays].Value = true;
@@ -387,28 +387,28 @@ bool SchedulePage::CopyScheduleToFields(vrdeng50::clsSchedule& s, int32_t purpos
                 }
             }
             break;
-        case ScheduleFields::KindWeekly:
+        case KindWeekly:
             Select(KindWeekly);
             p[PickWeeklyTime].Value = f.when;
             c_.weekDays[f.WeekDayShown()].Value = true;
             break;
-        case ScheduleFields::KindMonthly:
+        case KindMonthly:
             Select(KindMonthly);
             c_.monthDays->Text = PublicsVrdgui::NumToNumth(f.monthDay);
             p[PickMonthlyTime].Value = f.when;
             break;
-        case ScheduleFields::KindAnnually:
+        case KindAnnually:
             Select(KindAnnually);
             p[PickAnnualDate].Value = f.when;
             p[PickAnnualDate].Year = rt::Year(rt::Now());
             p[PickAnnualTime].Value = f.when;
             break;
-        case ScheduleFields::KindOnce:
+        case KindOnce:
             Select(KindOnce);
             p[PickOnceDate].Value = f.when;
             p[PickOnceTime].Value = f.when;
             break;
-        case ScheduleFields::KindNever:
+        case KindNever:
             if (!f_.never) return false;
             Option(KindNever).Value = true;
             break;
@@ -444,7 +444,7 @@ void SchedulePage::CopyScheduleKind(const vrdeng50::clsSchedule& source,
 void SchedulePage::CopyScheduleKind(const vrdeng50::clsSchedule& source, vrdeng50::clsSchedule& t) {
     t.Sliding(source.Sliding());
     const ScheduleFields f = ScheduleFields::From(source);
-    if (f.kind != ScheduleFields::KindNever) f.Into(t);
+    if (f.kind != KindNever) f.Into(t);
 }
 
 void SchedulePage::NewDefaultLoadSchedule(std::shared_ptr<vrdeng50::clsSchedule>& target) {

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScheduleFields.h"
 #include "engine/Schedule.h"
 #include "ui/UI.h"
 
@@ -35,17 +36,8 @@ namespace core {
 
 class SchedulePage {
   public:
-    enum Kind : int32_t {
-        KindNone = 0,
-        KindFrequently = 1,
-        KindHourly,
-        KindDaily,
-        KindWeekly,
-        KindMonthly,
-        KindAnnually,
-        KindOnce,
-        KindNever
-    };
+    using Kind = ScheduleKinds::Kind;
+    using enum ScheduleKinds::Kind;
     // What a schedule is for: the purpose argument of the copy procedures.
     enum Purpose : int32_t { Collect = 0, Load = 1 };
     static constexpr int32_t FramePattern = 0, FrameDailyChoice = 11, FrameSliding = 12;

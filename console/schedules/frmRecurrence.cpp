@@ -478,26 +478,14 @@ void frmRecurrence::OptionData_Click(int Index) {
 
 void frmRecurrence::Commands_Click(int Index) {
     untraced_("Commands_Click", [&] {
-        switch (Index) {
-            case CmdOK:
-                Commands[CmdOK].TrySetFocus();
-                if (Commands[CmdOK].Enabled()) {
-                    CopyFieldsToSchedule();
-                    CommitWorking();
-                    Unload();
-                } else {
-                    DTPickers[PickHourlyStart].TrySetFocus();
-                }
-                break;
-            case CmdCancel:
-                cancelled_ = true;
-                Unload();
-                break;
-            case CmdHelp:
-                UserHelp();
-                break;
-            default:
-                break;
+        if (Index != CmdOK) return CancelOrHelp(Index);
+        Commands[CmdOK].TrySetFocus();
+        if (Commands[CmdOK].Enabled()) {
+            CopyFieldsToSchedule();
+            CommitWorking();
+            Unload();
+        } else {
+            DTPickers[PickHourlyStart].TrySetFocus();
         }
     });
 }

@@ -355,22 +355,10 @@ void frmSchedule::Checks_Click(int Index) {
 
 void frmSchedule::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        switch (Index) {
-            case CmdOK:
-                CopyFieldsToSchedule();
-                CommitWorking();
-                Unload();
-                break;
-            case CmdCancel:
-                cancelled_ = true;
-                Unload();
-                break;
-            case CmdHelp:
-                UserHelp();
-                break;
-            default:
-                break;
-        }
+        if (Index != CmdOK) return CancelOrHelp(Index);
+        CopyFieldsToSchedule();
+        CommitWorking();
+        Unload();
     });
 }
 
