@@ -5,8 +5,11 @@
 // from its collection stays a valid object but belongs to nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/Control.h"
@@ -46,6 +49,11 @@ namespace detail {
 [[noreturn]] void RaiseKeyNotUnique();
 // 35603 for a key the collections refuse (a number).
 void CheckKey(const std::string& key);
+// Hashes keys and the views of keys alike, so that a lookup makes no string.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view k) const { return std::hash<std::string_view>()(k); }
+};
 }  // namespace detail
 
 template <class T>
@@ -83,9 +91,8 @@ class Collection {
     }
     T* Find(std::string_view key) const {
         if (key.empty()) return nullptr;
-        for (auto& i : items_)
-            if (i->Key() == key) return i.get();
-        return nullptr;
+        auto it = byKey_.find(key);
+        return it == byKey_.end() ? nullptr : it->second;
     }
     std::shared_ptr<T> Shared(int32_t index) const {
         Item(index);
@@ -98,6 +105,7 @@ class Collection {
     void Clear() {
         for (auto& i : items_) i->Orphan();
         items_.clear();
+        byKey_.clear();
         Changed();
     }
 
@@ -134,19 +142,22 @@ class Collection {
         item->SetKeyRaw(key);
         size_t pos = index == -1 ? items_.size() : static_cast<size_t>(index - 1);
         items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), item);
-        Renumber();
+        if (!key.empty()) byKey_.emplace(key, item.get());
+        Renumber(pos);
         Changed();
         return *item;
     }
     void RemoveAt(int32_t index) {
         auto item = items_[index - 1];
         items_.erase(items_.begin() + (index - 1));
+        if (!item->Key().empty()) byKey_.erase(item->Key());
         item->Orphan();
-        Renumber();
+        Renumber(static_cast<size_t>(index - 1));
         Changed();
     }
-    void Renumber() {
-        for (size_t i = 0; i < items_.size(); ++i) items_[i]->SetIndexRaw(static_cast<int32_t>(i + 1));
+    // The items from position `from` (0-based) on; those before it kept their places.
+    void Renumber(size_t from = 0) {
+        for (size_t i = from; i < items_.size(); ++i) items_[i]->SetIndexRaw(static_cast<int32_t>(i + 1));
     }
     void Changed() {
         if (owner_) owner_->ItemsChanged();
@@ -154,6 +165,7 @@ class Collection {
 
     Control* owner_;
     std::vector<std::shared_ptr<T>> items_;
+    std::unordered_map<std::string, T*, detail::KeyHash, std::equal_to<>> byKey_;  // the items with a key
 };
 
 }  // namespace ui
