@@ -30,7 +30,6 @@ class ItemBase : public rt::Object, public PropertyOwner {
     }
 
     // Internal.
-    void SetKeyRaw(std::string k) { key_ = std::move(k); }
     void SetIndexRaw(int32_t i) { index_ = i; }
     void Orphan() {
         owner_ = nullptr;
@@ -41,6 +40,11 @@ class ItemBase : public rt::Object, public PropertyOwner {
     Control* owner_;
     std::string key_;
     int32_t index_ = 0;
+
+  private:
+    template <class T>
+    friend class Collection;
+    void SetKeyRaw(std::string k) { key_ = std::move(k); }
 };
 
 namespace detail {
@@ -97,6 +101,15 @@ class Collection {
     std::shared_ptr<T> Shared(int32_t index) const {
         Item(index);
         return items_[index - 1];
+    }
+    // Internal: another key (empty: none) for an item of this collection; 35602
+    // for a key another item has.
+    void SetKey(T& item, std::string key) {
+        if (key == item.Key()) return;
+        if (!key.empty() && Find(key)) detail::RaiseKeyNotUnique();
+        if (auto it = byKey_.find(item.Key()); it != byKey_.end() && it->second == &item) byKey_.erase(it);
+        if (!key.empty()) byKey_.emplace(key, &item);
+        item.SetKeyRaw(std::move(key));
     }
 
     void Remove(int32_t index) { RemoveAt(Item(index).Index()); }
