@@ -1291,7 +1291,34 @@ void VSFlexGrid::SetSort(const int32_t& v) {
     bool some = false;
 
     const auto* handlers = static_cast<const VSFlexGridHandlers*>(BoundHandlers());
-    if (v == flexSortCustom && handlers && handlers->SortKey) {
+    if (v == flexSortCustom && handlers && handlers->SortNumberKey) {
+        s.ForgetSort();
+        if (detail::FormIsDesigning(Parent())) return;
+        // Each row's numbers beside it, then a stable sort of these records.
+        struct Rec {
+            NumberKey key;
+            int32_t row;
+        };
+        std::vector<Rec> recs(static_cast<size_t>(n));
+        const auto numbers = handlers->SortNumberKey;  // one copy for every row
+        const int index = Index();
+        for (int32_t i = 0; i < n; ++i) {
+            Rec& r = recs[static_cast<size_t>(i)];
+            r.row = first + i;
+            numbers(index, r.row, r.key);
+            if (!IsAlive() || Rows.Raw() != rows || FixedRows.Raw() != first) return;
+        }
+        std::stable_sort(recs.begin(), recs.end(), [](const Rec& a, const Rec& b) {
+            const int m = std::min(a.key.count, b.key.count);
+            for (int j = 0; j < m; ++j) {
+                if (a.key.value[j] < b.key.value[j]) return true;
+                if (b.key.value[j] < a.key.value[j]) return false;
+            }
+            return a.key.count < b.key.count;
+        });
+        order.resize(static_cast<size_t>(n));
+        for (size_t i = 0; i < recs.size(); ++i) order[i] = recs[i].row;
+    } else if (v == flexSortCustom && handlers && handlers->SortKey) {
         s.ForgetSort();
         identity();
         // One key per row from the handler, then a stable sort by them. Keys of
