@@ -21,8 +21,8 @@ std::string frmMakingStore::StepText(const vrdeng50::StoreMaking& making) {
     std::string step = making.step;
     if (!step.empty() && step[0] >= 'a' && step[0] <= 'z') step[0] = static_cast<char>(step[0] - 'a' + 'A');
     if (making.done > 0)
-        step += ": " + rt::FormatNumber(making.done, "#,##0") + " of " + rt::FormatNumber(making.total, "#,##0") +
-                " sample machines";
+        step += ": " + rt::FormatNumber(making.done, "#,##0") + " of " +
+                rt::FormatNumber(making.total, "#,##0") + " sample machines";
     return step + "...";
 }
 
