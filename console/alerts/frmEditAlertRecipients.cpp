@@ -4,6 +4,7 @@
 
 #include "contracts/Alerts.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Alerts.h"
 #include "frame/frmMain.h"
@@ -147,9 +148,9 @@ void frmEditAlertRecipients::FirstActivation() {
 void frmEditAlertRecipients::Combos_Click(int) {
     guard_("Combos_Click", [&] {
         const std::string text = Combos[ComboProtocol].Text;
-        if (text == "Email") HelpContextID = 35055;
-        if (text == "SNMP") HelpContextID = 35070;
-        if (text == "Custom") HelpContextID = 35080;
+        if (text == "Email") HelpContextID = helptopic::EmailRecipient;
+        if (text == "SNMP") HelpContextID = helptopic::SnmpRecipient;
+        if (text == "Custom") HelpContextID = helptopic::CustomRecipient;
         UpdateSeverityDelayCheck();
         UpdateRecipientField();
     });

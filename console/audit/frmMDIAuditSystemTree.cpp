@@ -6,6 +6,7 @@
 #include "audit/frmMDIAuditSystemParts.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Agents.h"
 #include "engine/Databases.h"
@@ -162,9 +163,9 @@ void frmMDIAuditSystem::TreeViews_Expand(int Index, ui::Node& node) {
 void frmMDIAuditSystem::TreeViews_GotFocus(int Index) {
     guard_("TreeViews_GotFocus", [&] {
         if (Index == TreeSystem)
-            HelpContextID = 32000;
+            HelpContextID = helptopic::Machines;
         else if (Index == TreeAudit)
-            HelpContextID = 33000;
+            HelpContextID = helptopic::Databases;
     });
 }
 

@@ -5,7 +5,9 @@
 #include "core/ErrorFeedback.h"
 #include "core/EventGuard.h"
 #include "core/Shell.h"
+#include "os/Help.h"
 #include "rt/Error.h"
+#include "ui/Screen.h"
 
 frmError::frmError() : FormClass("frmError") {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
@@ -58,6 +60,13 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
         });
     }
     if (helpContext != 0) HelpContextID = helpContext;
+    // Its Help shows the page of the window the error came from when the message has none.
+    origin_ = 0;
+    if (ui::Form* origin = ui::Screen().ActiveForm(); origin && origin != this) {
+        const ui::Control* focus = origin->ActiveControl();
+        origin_ = focus && focus->HelpContextID.Raw() != 0 ? focus->HelpContextID.Raw()
+                                                           : origin->HelpContextID.Raw();
+    }
     rt::Err().Clear();
     LayOut();
 }
@@ -134,7 +143,7 @@ void frmError::Commands_Click(int index) {
     try {
         switch (index) {
             case CommandHelp:
-                UserHelp();
+                ui::ShowHelp(HelpRequestFor(os::Help().BoxContext(HelpContextID.Raw(), origin_)));
                 break;
             case CommandOK:
                 Hide();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
 #include "engine/Application.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kHelpContext = 30000;
+constexpr int32_t kHelpContext = helptopic::General;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "contracts/Databases.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -22,7 +23,7 @@ class frmAddGemDb : public ui::FormClass<frmAddGemDb>, public frame::IAddGemDbDi
   public:
     static constexpr int TextName = 0, TextSize = 1, TextPath = 2;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
-    static constexpr int32_t kHelpContext = 33010;
+    static constexpr int32_t kHelpContext = helptopic::AddGemDatabase;
 
     frmAddGemDb();
 

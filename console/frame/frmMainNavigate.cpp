@@ -4,6 +4,7 @@
 
 #include "contracts/Audit.h"
 #include "contracts/Policies.h"
+#include "core/HelpTopics.h"
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
@@ -29,8 +30,9 @@ constexpr int32_t ClosedFolder = 12, OpenFolder = 13, Machines = 15, Policy = 16
 
 // Help topics of the frame by the node clicked.
 namespace help {
-constexpr int32_t General = 30000, Machines = 32000, UserManagement = 34000, AlertMaintenance = 35000,
-                  Policies = 36000;
+constexpr int32_t General = helptopic::General, Machines = helptopic::Machines,
+                  UserManagement = helptopic::UserManagement, AlertMaintenance = helptopic::AlertMaintenance,
+                  Policies = helptopic::Policies;
 }
 
 constexpr int32_t kMinPaneWidth = 500;

@@ -2,6 +2,7 @@
 
 #include "contracts/Machines.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Agents.h"
 #include "engine/Application.h"
@@ -21,7 +22,7 @@ frmGetMachinePropertiesByID::frmGetMachinePropertiesByID() : FormClass("frmGetMa
 
 void frmGetMachinePropertiesByID::Design() {
     Caption = "Get Machine Properties by ID";
-    HelpContextID = 32250;
+    HelpContextID = helptopic::MachinePropertiesByID;
     SetFixedDialog();
     SetClientSize(4695, 1695);
     Labels[0].Caption = "Agent ID:";

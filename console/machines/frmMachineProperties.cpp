@@ -3,6 +3,7 @@
 #include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Agents.h"
@@ -32,7 +33,7 @@ frmMachineProperties::frmMachineProperties() : FormClass("frmMachineProperties")
 
 void frmMachineProperties::Design() {
     Caption = "Machine Properties";
-    HelpContextID = 32260;
+    HelpContextID = helptopic::MachineProperties;
     SetFixedDialog();
     SetClientSize(5535, 3780);
 

@@ -4,6 +4,7 @@
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "engine/Agents.h"
@@ -30,7 +31,7 @@ frmRemoveMachineSelect::frmRemoveMachineSelect() : FormClass("frmRemoveMachineSe
 
 void frmRemoveMachineSelect::Design() {
     Caption = "Remove Machine";
-    HelpContextID = 32070;
+    HelpContextID = helptopic::RemoveMachine;
     SetFixedDialog();
     SetClientSize(6135, 3135);
     Labels[0].Caption = " Machine:";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -28,7 +29,8 @@ class frmEditGroup : public ui::FormClass<frmEditGroup> {
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
     // The modes (SetAction).
     static constexpr int32_t ActionRename = 0, ActionSignificance = 1, ActionNew = 2;
-    static constexpr int32_t kHelpRename = 36380, kHelpSignificance = 36205, kHelpNew = 36200;
+    static constexpr int32_t kHelpRename = helptopic::RenameGroupDefinition,
+                             kHelpSignificance = helptopic::GroupSignificance, kHelpNew = helptopic::NewGroup;
     // Catalogue message "Not a valid field value.".
     static constexpr int32_t kInvalidValue = 67;
     static constexpr int32_t kMinSignificance = 10, kMaxSignificance = 99;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -63,7 +64,7 @@ class frmEditRequirement : public ui::FormClass<frmEditRequirement> {
     static constexpr int TextValue = 0;
     static constexpr int FrameStart = 0, FrameEnd = 1;
     static constexpr int PickerStart = 0, PickerEnd = 1;
-    static constexpr int32_t kHelpContext = 36250;
+    static constexpr int32_t kHelpContext = helptopic::Condition;
     static constexpr int32_t kMinComboWidth = 400;
 
     frmEditRequirement();

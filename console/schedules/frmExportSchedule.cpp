@@ -2,6 +2,7 @@
 
 #include "contracts/Schedules.h"
 #include "core/BusyStack.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Application.h"
 #include "engine/Schedule.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kHelpContext = 31100;
+constexpr int32_t kHelpContext = helptopic::ExportSchedule;
 
 }  // namespace
 

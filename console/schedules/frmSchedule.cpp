@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "contracts/Schedules.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/ScheduleFields.h"
 #include "engine/Application.h"
@@ -330,8 +331,10 @@ void frmSchedule::ShowFrequencyFrame() {
 }
 
 void frmSchedule::SetKindHelp() {
-    if (purpose_ == sptLoad) HelpContextID = Combos[ListKind].Text() == "Daily" ? 33080 : 33070;
-    if (purpose_ == sptCollect) HelpContextID = 33060;
+    if (purpose_ == sptLoad)
+        HelpContextID =
+            Combos[ListKind].Text() == "Daily" ? helptopic::LoadScheduleDaily : helptopic::LoadSchedule;
+    if (purpose_ == sptCollect) HelpContextID = helptopic::CollectSchedule;
 }
 
 void frmSchedule::Combos_Click(int Index) {

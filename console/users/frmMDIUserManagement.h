@@ -11,6 +11,7 @@
 
 #include "contracts/Users.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/clsListBoxEx.h"
 #include "ui/UI.h"
 
@@ -30,7 +31,7 @@ class frmMDIUserManagement : public ui::FormClass<frmMDIUserManagement>, public 
     static constexpr int FrameMain = 0;
     // The change marks of the check lists' entries.
     static constexpr int32_t kMarkFilled = -1, kMarkShown = 0, kMarkChanged = 1;
-    static constexpr int32_t kHelpContext = 34000;
+    static constexpr int32_t kHelpContext = helptopic::UserManagement;
     static constexpr int32_t kWindowStateIndex = 4;
     static constexpr int32_t kRoleCannotBeRevokedMessage = 72;
 

@@ -490,7 +490,13 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
         help = box.addButton(QMessageBox::Help);
         // Enter answers the box, never opens the help.
         if (auto* p = qobject_cast<QPushButton*>(help)) p->setAutoDefault(false);
-        const ui::HelpRequest hr{request.helpFile, 1, request.context, request.title, request.prompt};
+        // Its message's page, else the page of the window it came from.
+        const ui::Control* focus = request.owner ? request.owner->ActiveControl() : nullptr;
+        const int32_t origin = focus && focus->HelpContextID.Raw() != 0 ? focus->HelpContextID.Raw()
+                               : request.owner                          ? request.owner->HelpContextID.Raw()
+                                                                        : 0;
+        const ui::HelpRequest hr{request.helpFile, 1, os::Help().BoxContext(request.context, origin),
+                                 request.title, request.prompt};
         connect(help, &QAbstractButton::clicked, this, [hr] { Guarded("help", [&] { ui::ShowHelp(hr); }); });
     }
     for (auto& c : choices) {
@@ -643,6 +649,14 @@ void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
         helpText_->setOpenLinks(false);
         helpText_->setMinimumSize(420, 260);
         connect(helpText_.data(), &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            // A page file's link: another page by name, or a part of this one.
+            if (url.scheme().isEmpty()) {
+                if (url.path().isEmpty())
+                    helpText_->scrollToAnchor(url.fragment());
+                else
+                    ShowHelpPage(os::Help().PageOfLink(url.toString().toStdString()));
+                return;
+            }
             if (url.scheme() != QLatin1String("topic")) return;
             const QString which = url.path();
             if (which == QLatin1String("contents")) {
@@ -685,6 +699,7 @@ void QtViewImpl::ShowHelpPage(const os::HelpPage& page) {
     helpWindow_->setWindowTitle(Q("Help - " + page.title));
     helpTitle_->setText(Q(page.title));
     helpText_->setHtml(Q(page.html));
+    if (!page.anchor.empty()) helpText_->scrollToAnchor(Q(page.anchor));
 }
 
 // ---------------------------------------------------------------- modal forms

@@ -480,7 +480,8 @@ TEST_F(ConsoleTest, TheOptionsDialog) {
         EXPECT_TRUE(help->isVisible());
         auto* topic = help->findChild<QLabel*>("HelpTitle");
         ASSERT_NE(topic, nullptr);
-        EXPECT_EQ(topic->text().toStdString(), o.Caption());
+        // The page of its topic, the console's general one.
+        EXPECT_EQ(topic->text().toStdString(), "The Management Console");
         auto* close = help->findChild<QDialogButtonBox*>();
         ASSERT_NE(close, nullptr);
         // Through the window system, as a person's click comes (a window blocked by
