@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int32_t kMachineIcon = 22, kRootMachineIcon = 34, kTypeIcon = 44;
-constexpr int kKeyF2 = 113;
 // Twips a column gives up for a horizontal scroll bar, with and without a vertical one.
 constexpr int32_t kNarrowerWithVScroll = 300, kNarrower = 60;
 
@@ -163,7 +162,7 @@ void frmAddRealTimeAlertSource::ListViewProps_MouseUp(int, int, float, float) {
 
 void frmAddRealTimeAlertSource::ListViewProps_KeyDown(int KeyCode, int) {
     guard_("ListViewProps_KeyDown", [&] {
-        if (KeyCode == kKeyF2) StartEditOfSelected(ListViewProps.get());
+        if (KeyCode == ui::vbKeyF2) StartEditOfSelected(ListViewProps.get());
         RaiseCoverageTestError();
     });
 }

@@ -10,6 +10,7 @@
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Convert.h"
 #include "rt/Error.h"
+#include "rt/ScopedFlag.h"
 #include "rt/Strings.h"
 #include "rt/Utf8.h"
 
@@ -170,8 +171,8 @@ void frmEditRule::SelectAll(ui::TextBox& box) {
 
 void frmEditRule::FillFromRule() {
     const bool attention = IsAttentionRule();
-    filling_ = true;
-    try {
+    {
+        rt::ScopedFlag filling(filling_);
         for (int i = TextWho; i <= TextWhereTo; ++i) Texts[i].Text = Rule->Field(i + 1);
         Texts[TextDescription].Text = Rule->Description();
         SelectAll(Texts[TextDescription]);
@@ -181,11 +182,7 @@ void frmEditRule::FillFromRule() {
             Texts[TextID].Text = Rule->ID();
             SelectAll(Texts[TextID]);
         }
-    } catch (...) {
-        filling_ = false;
-        throw;
     }
-    filling_ = false;
     if (attention) {
         HelpContextID = kHelpAttentionRule;
     } else {

@@ -31,11 +31,7 @@ constexpr const char* kCategoryTexts[] = {"", "Who", "What", "When", "Where", "O
 // The height of the hit row: the first row below the list's header.
 constexpr float kRuleRowTwips = 300;
 
-bool MayEdit(frmMDIGroupingPolicy& w) {
-    if (w.ReadOnly() || !Application || !Application->LoggedOn()) return false;
-    auto user = Application->CurrentUser();
-    return user && user->HasRole("QOREDPOL");
-}
+bool MayEdit(frmMDIGroupingPolicy& w) { return !w.ReadOnly() && core::CurrentUserHasRole("QOREDPOL"); }
 
 // Collapses and expands the category's node, when it shows its groups, so that
 // the tree shows the engine's groups again.
@@ -193,7 +189,7 @@ void frmMDIGroupingPolicy::ShowGroupDialog(const Ptr<clsGroupDef>& group, int32_
     dialog.GroupDef = group;
     dialog.ParentWindow = this;
     dialog.SetAction = action;
-    dialog.Show(ui::vbModal, Frame());
+    frame::OpenModal(dialog, Frame());
     if (canceled) *canceled = dialog.Canceled();
 }
 
@@ -267,7 +263,7 @@ bool frmMDIGroupingPolicy::CmdEditRule(bool checkOnly, float column, bool flag) 
     editor.Rule = rule;
     editor.IsNewRule = flag;
     editor.GroupingPolicy = this;
-    editor.Show(ui::vbModal, Frame());
+    frame::OpenModal(editor, Frame());
     return true;
 }
 
