@@ -21,6 +21,7 @@ namespace detail {
 struct Entity;
 template <class T>
 class Field;
+class Setting;
 class ListedIndex;
 class Session;
 }  // namespace detail

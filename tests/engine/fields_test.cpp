@@ -1,6 +1,8 @@
 // The field table is the store: every table's columns are the fields declared
 // as columns, every key a store holds in attrs is a declared attrs field, and
 // every field marked sealed reaches the store sealed and comes back.
+#include "engine/detail/Fields.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 
 #include "TestStore.h"
 #include "engine/Engine.h"
-#include "engine/detail/Fields.h"
 #include "engine/detail/Loader.h"
 #include "engine/detail/Server.h"
 #include "engine/detail/Session.h"
@@ -86,8 +87,8 @@ std::map<std::string, std::vector<std::string>> DeclaredTables() {
     out["logon_failure"] = {"user TEXT", "failures INTEGER"};
     out["setting"] = {"key TEXT", "value TEXT"};
     out["meta"] = {"key TEXT", "value TEXT"};
-    out["journal"] = {"seq INTEGER",       "txn INTEGER", "op INTEGER", "kind TEXT",
-                      "object_id INTEGER", "parent_id INTEGER", "name TEXT", "fields TEXT"};
+    out["journal"] = {"seq INTEGER",       "txn INTEGER",       "op INTEGER", "kind TEXT",
+                      "object_id INTEGER", "parent_id INTEGER", "name TEXT",  "fields TEXT"};
     return out;
 }
 
@@ -103,8 +104,8 @@ std::set<std::string> UndeclaredAttrs(const std::string& path) {
         for (auto& f : detail::FieldsOf(def.kind.id()))
             (f.kept.where == detail::Kept::Attr ? declared : empty).insert(f.name);
         const std::string table = def.table;
-        for (auto& row : Lines(enginetest::Query(
-                 path, "SELECT DISTINCT key || ' ' || value FROM " + table + ", json_each(" + table + ".attrs)"))) {
+        for (auto& row : Lines(enginetest::Query(path, "SELECT DISTINCT key || ' ' || value FROM " + table +
+                                                           ", json_each(" + table + ".attrs)"))) {
             const std::string key = row.substr(0, row.find(' ')), value = row.substr(row.find(' ') + 1);
             if (!declared.count(key) && !(empty.count(key) && (value == "[]" || value == "{}")))
                 out.insert(table + "." + key);
@@ -175,7 +176,8 @@ TEST(FieldTable, EveryKeyInAttrsIsADeclaredAttrsField) {
 
     const std::string landed = dir.path() + "/landed.db";
     std::ifstream sql(fs::path(ENGINE_FIXTURES_DIR) / "landed-store.sql");
-    enginetest::Exec(landed, std::string(std::istreambuf_iterator<char>(sql), std::istreambuf_iterator<char>()));
+    enginetest::Exec(landed,
+                     std::string(std::istreambuf_iterator<char>(sql), std::istreambuf_iterator<char>()));
     { detail::Server converted(landed); }
     EXPECT_EQ(UndeclaredAttrs(landed), std::set<std::string>{});
 }
@@ -231,7 +233,8 @@ TEST(FieldTable, EverySealedFieldRoundTripsSealed) {
              return s->entity();
          },
          [&](const std::string& secret) {
-             return sourceOf("FINSRV01", "Microsoft Windows")->PropertyPasswordMatches("Agent Password", secret, true);
+             return sourceOf("FINSRV01", "Microsoft Windows")
+                 ->PropertyPasswordMatches("Agent Password", secret, true);
          }},
         {detail::Kind::Source, "adminPasswordSealed",
          [&](const std::string& secret) {

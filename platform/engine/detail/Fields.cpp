@@ -81,7 +81,8 @@ bool MembersSealed(const Cell& c) {
     for (auto& p : list) {
         if (!p.is_object()) continue;
         auto sealed = p.find("valueSealed");
-        if (sealed != p.end() && !(sealed->is_string() && IsSealedText(sealed->get_ref<const std::string&>())))
+        if (sealed != p.end() &&
+            !(sealed->is_string() && IsSealedText(sealed->get_ref<const std::string&>())))
             return false;
     }
     return true;
@@ -90,6 +91,12 @@ bool MembersSealed(const Cell& c) {
 }  // namespace
 
 FieldId DeclaredFieldId(Kind::Id kind, size_t index) { return Table().ids[kind][index]; }
+
+bool IsSetting(std::string_view key) {
+    for (auto& s : kSettings)
+        if (key == s.key) return true;
+    return false;
+}
 
 Kind ListOwnerOf(std::string_view journalKind) {
     for (size_t k = 1; k < Kind::Count; ++k)

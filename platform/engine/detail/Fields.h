@@ -280,6 +280,25 @@ inline constexpr FieldInfo kScheduleFields[] = {
 };
 // clang-format on
 
+// The settings every console of the store goes by, texts by key in "setting",
+// each with the text it has until one is stored.
+struct SettingInfo {
+    const char* key;
+    const char* fallback;
+};
+inline constexpr SettingInfo kSettings[] = {
+    {"ClassicMode", "False"},
+    {"DetectOS", "False"},
+    {"Trace", "False"},
+    {"AutomaticUpdateInterval", "5"},
+    {"ThresholdLoadScheduleFrequency", "True"},
+    {"KeepSessionFiles", "5"},
+    {"LogonTimeout", "60"},
+    {"ErrorReporting", "False"},
+    {"ErrorReportingAsked", "False"},
+    {"LastUserName", ""},
+};
+
 // The fields of a kind; a schedule's fields stand under Kind::None.
 constexpr std::span<const FieldInfo> FieldsOf(Kind::Id kind) {
     switch (kind) {
@@ -371,6 +390,9 @@ class Sealed {
     std::string text_;
 };
 
+// Whether a key is one of kSettings.
+bool IsSetting(std::string_view key);
+
 // ---------------------------------------------------------------- typed handles
 
 namespace fieldtype {
@@ -427,6 +449,23 @@ class Field {
 
     Kind::Id kind_;
     uint16_t index_;
+};
+
+// A declared setting.
+class Setting {
+  public:
+    consteval Setting(std::string_view key) : index_(IndexOf(key)) {}
+    constexpr const char* key() const { return kSettings[index_].key; }
+    constexpr const char* fallback() const { return kSettings[index_].fallback; }
+
+  private:
+    static consteval size_t IndexOf(std::string_view key) {
+        for (size_t i = 0; i < std::size(kSettings); ++i)
+            if (key == kSettings[i].key) return i;
+        fieldtype::NoSuchField();
+        return 0;
+    }
+    size_t index_;
 };
 
 // A membership: object ids in order.
@@ -495,7 +534,8 @@ inline constexpr detail::Field<bool> Audited{detail::Kind::OsType, "audited"};
 inline constexpr detail::Field<bool> AutoInstall{detail::Kind::OsType, "autoInstall"};
 inline constexpr detail::Field<int32_t> PopChoices{detail::Kind::OsType, "popChoices"};
 inline constexpr detail::Field<std::vector<std::string>> ActuatorTypes{detail::Kind::OsType, "actuatorTypes"};
-inline constexpr detail::Field<std::vector<std::string>> DefaultSources{detail::Kind::OsType, "defaultSources"};
+inline constexpr detail::Field<std::vector<std::string>> DefaultSources{detail::Kind::OsType,
+                                                                        "defaultSources"};
 }  // namespace ostype
 
 namespace platformtype {
@@ -508,8 +548,10 @@ inline constexpr detail::Field<int32_t> RealTimeAlertMode{detail::Kind::Platform
 inline constexpr detail::Field<bool> Remote{detail::Kind::PlatformType, "remote"};
 inline constexpr detail::Field<bool> RemoteCollect{detail::Kind::PlatformType, "remoteCollect"};
 inline constexpr detail::Field<detail::json> Properties{detail::Kind::PlatformType, "properties"};
-inline constexpr detail::Field<std::vector<std::string>> AuditProfileNames{detail::Kind::PlatformType, "auditProfileNames"};
-inline constexpr detail::Field<detail::json> AuditProfileProperties{detail::Kind::PlatformType, "auditProfileProperties"};
+inline constexpr detail::Field<std::vector<std::string>> AuditProfileNames{detail::Kind::PlatformType,
+                                                                           "auditProfileNames"};
+inline constexpr detail::Field<detail::json> AuditProfileProperties{detail::Kind::PlatformType,
+                                                                    "auditProfileProperties"};
 }  // namespace platformtype
 
 namespace group {
@@ -553,7 +595,8 @@ inline constexpr detail::Field<detail::json> Collect{detail::Kind::Source, "coll
 inline constexpr detail::Field<detail::json> Properties{detail::Kind::Source, "properties"};
 inline constexpr detail::Field<detail::json> AuditProperties{detail::Kind::Source, "auditProperties"};
 inline constexpr detail::Field<std::string> AdminAccount{detail::Kind::Source, "adminAccount"};
-inline constexpr detail::Field<detail::Sealed> AdminPasswordSealed{detail::Kind::Source, "adminPasswordSealed"};
+inline constexpr detail::Field<detail::Sealed> AdminPasswordSealed{detail::Kind::Source,
+                                                                   "adminPasswordSealed"};
 inline constexpr detail::Field<bool> UserInformation{detail::Kind::Source, "userInformation"};
 inline constexpr detail::Field<bool> RemoteCollect{detail::Kind::Source, "remoteCollect"};
 inline constexpr detail::Field<detail::json> Loaded{detail::Kind::Source, "loaded"};
@@ -674,6 +717,19 @@ inline constexpr detail::Field<std::string> UserName{detail::Kind::Reporting, "u
 inline constexpr detail::Field<std::string> ServerBase{detail::Kind::Reporting, "serverBase"};
 inline constexpr detail::Field<detail::Sealed> PasswordSealed{detail::Kind::Reporting, "passwordSealed"};
 }  // namespace reporting
+
+namespace setting {
+inline constexpr detail::Setting ClassicMode{"ClassicMode"};
+inline constexpr detail::Setting DetectOS{"DetectOS"};
+inline constexpr detail::Setting Trace{"Trace"};
+inline constexpr detail::Setting AutomaticUpdateInterval{"AutomaticUpdateInterval"};
+inline constexpr detail::Setting ThresholdLoadScheduleFrequency{"ThresholdLoadScheduleFrequency"};
+inline constexpr detail::Setting KeepSessionFiles{"KeepSessionFiles"};
+inline constexpr detail::Setting LogonTimeout{"LogonTimeout"};
+inline constexpr detail::Setting ErrorReporting{"ErrorReporting"};
+inline constexpr detail::Setting ErrorReportingAsked{"ErrorReportingAsked"};
+inline constexpr detail::Setting LastUserName{"LastUserName"};
+}  // namespace setting
 
 namespace schedule {
 inline constexpr detail::Field<std::string> KindName{detail::Kind::None, "kind"};

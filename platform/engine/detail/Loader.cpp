@@ -438,6 +438,7 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
 
     json settings = doc.value("settings", json::object());
     for (auto& [k, v] : settings.items()) {
+        if (!IsSetting(k)) throw DataTypeError(k, "the settings", v);
         if (v.is_boolean())
             c.SetSetting(k, v.get<bool>() ? "True" : "False");
         else if (v.is_number_integer())

@@ -300,6 +300,7 @@ void Remember(std::map<std::string, std::optional<std::string>>& before,
 }  // namespace
 
 void Change::SetSetting(const std::string& key, const std::string& value) {
+    if (!IsSetting(key)) throw FieldError("the setting '" + key + "' is not declared");
     Remember(settingsBefore_, s_.settings_, key);
     s_.settings_[key] = value;
     settings_[key] = value;
@@ -825,6 +826,7 @@ void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
             try {
                 store_->Discard(e->id);
             } catch (...) {
+                // An id not given back stays taken and unused; no object holds it, none will.
             }
         }
         throw;

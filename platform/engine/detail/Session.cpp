@@ -238,9 +238,9 @@ void Session::Logon(const std::string& name, const std::string& password, bool r
     if (!HasRole(user, "QORMNCON")) RaiseEngine(code::NoConsolePermission, {user->data.Get(user::Name)});
     // The store keeps the name of the last logon (as typed) for the consoles.
     auto& settings = server_->settings();
-    auto last = settings.find("LastUserName");
+    auto last = settings.find(setting::LastUserName.key());
     if (!reconnect && (last == settings.end() || last->second != name))
-        server_->Apply([&](Change& c) { c.SetSetting("LastUserName", name); });
+        server_->Apply([&](Change& c) { c.SetSetting(setting::LastUserName.key(), name); });
     user_ = user;
     loggedOn_ = true;
     token_ = RandomToken();
