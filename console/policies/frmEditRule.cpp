@@ -258,25 +258,7 @@ void frmEditRule::Record(bool attention, const std::function<void(clsUndoPolicyA
                          const std::function<void()>& putBack) {
     frmMDIGroupingPolicy* window = GroupingPolicy;
     if (!window) rt::Raise(rt::errc::ObjectNotSet);
-    const bool modified = window->RulesModified;
-    auto action =
-        attention ? window->NewAttentionRulesUndoAction(false) : window->NewPolicyRulesUndoAction(false);
-    try {
-        build(*action);
-    } catch (...) {
-        auto& stack = attention ? window->AttentionRulesUndo : window->PolicyRulesUndo;
-        if (stack) stack->RemoveNewest(action.get());
-        window->RulesModified = modified;
-        if (putBack) guard_.Quietly("Record", putBack);
-        guard_.Quietly("Record", [&] {
-            if (attention)
-                window->RefreshAttentionRules();
-            else
-                window->RefreshPolicyRules();
-            window->UpdateMenus();
-        });
-        throw;
-    }
+    window->RecordRulesStep(attention ? 2 : 1, build, putBack);
 }
 
 void frmEditRule::ClickOK() {

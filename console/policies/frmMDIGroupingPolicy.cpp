@@ -334,9 +334,9 @@ void frmMDIGroupingPolicy::Form_Unload(bool&) {
             DropEventRule.reset();
             groupingTree_.reset();
             policyTree_.reset();
-            GroupingUndo.reset();
-            PolicyRulesUndo.reset();
-            AttentionRulesUndo.reset();
+            groupingUndo_.reset();
+            policyRulesUndo_.reset();
+            attentionRulesUndo_.reset();
             SetCurrentGroupDefSet(nullptr);
             const bool classic = Classic();
             if (!classic) {

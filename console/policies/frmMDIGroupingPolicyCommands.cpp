@@ -122,7 +122,7 @@ bool frmMDIGroupingPolicy::CmdOpenGroupDefSet(bool checkOnly) {
     core::Hourglass("Opening Group Definition Set '" + set->Name() + "'...");
     SetCurrentGroupDefSet(set);
     set->Open();
-    GroupingModified = false;
+    groupingModified_ = false;
     RefreshGroupingTree();
     UpdateMenus();
     core::EndHourglass();
@@ -246,17 +246,9 @@ bool frmMDIGroupingPolicy::CmdImportPolicyRules(bool checkOnly) {
         rulesType = 2;
     else
         return true;
-    const bool wasModified = RulesModified;
-    auto action = rulesType == 1 ? NewPolicyRulesUndoAction(false) : NewAttentionRulesUndoAction(false);
-    try {
-        action->ReplacedEventRuleSet(policy_->EventRuleSet(), file, rulesType);
-    } catch (...) {
-        // A refused import leaves no step for a later Undo to replay.
-        clsUndo* stack = rulesType == 1 ? PolicyRulesUndo.get() : AttentionRulesUndo.get();
-        if (stack) stack->RemoveNewest(action.get());
-        RulesModified = wasModified;
-        throw;
-    }
+    RecordRulesStep(rulesType, [&](clsUndoPolicyAction& action) {
+        action.ReplacedEventRuleSet(policy_->EventRuleSet(), file, rulesType);
+    });
     return true;
 }
 
@@ -271,7 +263,7 @@ void frmMDIGroupingPolicy::ClearPolicyClipboard() {
 
 void frmMDIGroupingPolicy::SaveGrouping(bool ask, bool& cancelled) {
     cancelled = false;
-    if (!currentGroupDefSet_ || ReadOnly() || !GroupingModified) return;
+    if (!currentGroupDefSet_ || ReadOnly() || !groupingModified_) return;
     const std::string name = currentGroupDefSet_->Name();
     if (ask) {
         const int32_t answer = ui::MsgBox("Save changes to Group Definition Set '" + name + "'?",
@@ -294,12 +286,12 @@ void frmMDIGroupingPolicy::SaveGrouping(bool ask, bool& cancelled) {
     core::Hourglass("Saving Group Definition Set " + name + "...");
     currentGroupDefSet_->Save();
     core::EndHourglass();
-    GroupingModified = false;
+    groupingModified_ = false;
 }
 
 void frmMDIGroupingPolicy::SaveRules(bool ask, bool& cancelled) {
     cancelled = false;
-    if (!RulesModified || ReadOnly()) return;
+    if (!rulesModified_ || ReadOnly()) return;
     if (ask) {
         const int32_t answer =
             ui::MsgBox("Save changes to Policy and Attention Rules for '" + policy_->Name() + "'?",
@@ -313,7 +305,7 @@ void frmMDIGroupingPolicy::SaveRules(bool ask, bool& cancelled) {
     core::Hourglass("Saving Rules...");
     auto ruleSet = policy_->EventRuleSet();
     if (ruleSet) ruleSet->Save();
-    RulesModified = false;
+    rulesModified_ = false;
     core::EndHourglass();
 }
 

@@ -7,19 +7,15 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "policies/frmMDIGroupingPolicy.h"
+#include "policies/frmMDIGroupingPolicyParts.h"
 #include "rt/AsciiCase.h"
 
 namespace {
 
-using vrdeng50::clsCondition;
-using vrdeng50::clsGroupDef;
-using vrdeng50::clsGroupDefs;
-using vrdeng50::clsGroupDefSet;
-using vrdeng50::clsRequirement;
+using namespace groupingpolicy;
 
 constexpr int32_t kNotFound = 53, kSetSearched = 54, kRulesSearched = 55;
 constexpr int32_t kInformation = 64;
-constexpr int32_t kFirstCategory = vrdeng50::gcWho, kLastCategory = vrdeng50::gcOnWhat;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

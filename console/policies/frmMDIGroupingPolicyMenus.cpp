@@ -211,13 +211,10 @@ void frmMDIGroupingPolicy::Main_MenuClick(int32_t& actionId) {
 
 clsUndo* frmMDIGroupingPolicy::GetActiveUndo() {
     ui::Control* active = ActiveControl();
-    std::unique_ptr<clsUndo>* stack = active == &TreeViews[TreeGrouping]         ? &GroupingUndo
-                                      : active == &ListViews[ListPolicyRules]    ? &PolicyRulesUndo
-                                      : active == &ListViews[ListAttentionRules] ? &AttentionRulesUndo
-                                                                                 : nullptr;
-    if (!stack) return nullptr;
-    if (!*stack) *stack = std::make_unique<clsUndo>();
-    return stack->get();
+    if (active == &TreeViews[TreeGrouping]) return &GroupingUndo();
+    if (active == &ListViews[ListPolicyRules]) return &PolicyRulesUndo();
+    if (active == &ListViews[ListAttentionRules]) return &AttentionRulesUndo();
+    return nullptr;
 }
 
 // ---- focus and clicks ---------------------------------------------------------------------

@@ -12,13 +12,14 @@
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
+#include "policies/frmMDIPolicyExplorerParts.h"
 
 using PublicsVrdgui::Application;
 using vrdeng50::clsPolicy;
 
 namespace {
 
-bool LoggedOn() { return Application && Application->LoggedOn(); }
+using policyexplorer::LoggedOn;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "frame/ToolTable.h"
 #include "frame/frmMain.h"
 #include "policies/frmMDIPolicyExplorer.h"
+#include "policies/frmMDIPolicyExplorerParts.h"
 #include "rt/Strings.h"
 
 using PublicsVrdgui::Application;
@@ -26,7 +27,7 @@ constexpr const char* kNewPolicyHint =
     "characters. "
     "\r\nOnly a-z, A-Z, 0-9, '-', '_', '$', '#' and spaces are allowed.";
 
-bool LoggedOn() { return Application && Application->LoggedOn(); }
+using policyexplorer::LoggedOn;
 
 // "... currently has <n> characters, but can only contain up to 45 characters." and the advice.
 std::string TooLongText(const std::string& start, size_t length, const std::string& advice) {
