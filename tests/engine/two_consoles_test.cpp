@@ -183,7 +183,8 @@ const KindCase kKinds[] = {
      },
      [](clsApplication& app) { return std::make_unique<MailGroupsCopy>(app); },
      "SELECT group_concat(r.address), ifnull((SELECT group_concat(e.expert) FROM mail_group_expert e "
-     "WHERE e.mail_group_id = g.id), '') FROM mail_group g JOIN mail_group_recipient r ON r.mail_group_id = g.id "
+     "WHERE e.mail_group_id = g.id), '') FROM mail_group g JOIN mail_group_recipient r ON r.mail_group_id = "
+     "g.id "
      "GROUP BY g.id ORDER BY g.seq",
      [](size_t row, int n) { return std::string(kMailGroups[row]) + "|" + (n == 1 ? "logons" : "system"); },
      [](int n) { return "new" + std::to_string(n) + "@localhost|"; },
@@ -237,7 +238,9 @@ class TwoConsoles : public ::testing::TestWithParam<KindCase> {
     }
     // The rows as a third connection reads them.
     std::string Stored() const { return enginetest::Query(path, GetParam().query); }
-    bool Holds(const std::string& line) const { return ("\n" + Stored()).find("\n" + line + "\n") != std::string::npos; }
+    bool Holds(const std::string& line) const {
+        return ("\n" + Stored()).find("\n" + line + "\n") != std::string::npos;
+    }
     // B's save, refused: the code, and the message names the row.
     void ExpectRefused(int32_t code, size_t row) {
         const std::string before = Stored();
@@ -327,7 +330,8 @@ TEST(TwoConsolesKilled, ASaveKilledMidwayLeavesAllOfItOrNothing) {
     const std::string path = QuickStore(dir);
     const std::string query =
         "SELECT count(DISTINCT g.significance), max(g.significance) FROM group_def g JOIN group_def_set s "
-        "ON s.id = g.set_id JOIN policy p ON p.id = s.parent_id WHERE p.name = 'Draft' AND s.name = 'Default'";
+        "ON s.id = g.set_id JOIN policy p ON p.id = s.parent_id WHERE p.name = 'Draft' AND s.name = "
+        "'Default'";
     int32_t acknowledged = 0;
     for (int round = 0; round < 12; ++round) {
         int acks[2];
