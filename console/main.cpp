@@ -2,6 +2,8 @@
 //
 //   vrdgui50 [--store PATH] [/H] [/TRACEON] [/TRACEOFF] [/DEMO] [/DETECTOS]
 //   vrdgui50 /AUTOMATION      serves the self-tests on standard input and output
+//   vrdgui50 [--store PATH] --server-settings | --server-setting NAME=VALUE...
+//                             lists or sets the store-wide settings, without a window
 //
 // The console runs on the engine's embedded server: the store file named by
 // --store, else $VORLANE_STORE, else the engine's default one.
@@ -12,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "frame/ServerSettings.h"
 #include "rt/Printable.h"
 #include "selftest/AutomationServer.h"
 #include "ui/UI.h"
@@ -33,6 +36,9 @@ std::string ProgramFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
     if (selftest::IsAutomationCommandLine(argc, argv)) return selftest::RunAutomationServer();
+    // The store-wide settings are set from a terminal: no display needed.
+    const frame::ServerSettingRequest settings = frame::ParseServerSettingRequest(argc, argv);
+    if (settings.requested) return frame::RunServerSettingRequest(settings, frame::ProcessTerminal());
 
 #ifdef VORLANE_HAS_QT
     if (!qtview::HasDisplay()) {

@@ -99,7 +99,8 @@ class Journey : public ::testing::Test {
         return frame;
     }
 
-    // The tree layout instead of the grids (a store setting no dialog offers); before LogOn.
+    // The tree layout instead of the grids (the store's setting, set as --server-setting sets it); before
+    // LogOn.
     void UseClassicLayout(bool classic = true) { console_.UseClassicLayout(classic); }
 
     // ---- a person's input, at whatever has the focus

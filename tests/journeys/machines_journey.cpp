@@ -3,6 +3,7 @@
 // renamed, a machine moved to another group and one deleted.
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -21,7 +22,9 @@ class Machines : public Journey, public ::testing::WithParamInterface<bool> {
     // Logged on, the System Audit window open and active.
     frmMDIAuditSystem& LogOnToAuditWindow() {
         UseClassicLayout(Classic());
-        frmMain& frame = LogOn();
+        return OpenAuditWindow(LogOn());
+    }
+    frmMDIAuditSystem& OpenAuditWindow(frmMain& frame) {
         if (!PumpUntil(AuditWindowUp)) {
             // Not reopened: the person opens it from the navigation tree.
             auto* nav = qobject_cast<QTreeWidget*>(qtview::WidgetOf(frame.TreeViews[0]));
@@ -268,6 +271,36 @@ TEST_P(Machines, MoveAMachineToAnotherGroup) {
     ASSERT_NE(machine, nullptr);
     EXPECT_EQ(machine->Group()->Name(), "Finance");
 }
+
+// The README's way to the tree layout: the program run from a terminal with
+// --server-setting, the password typed after its prompt; the next start shows
+// the trees, where F2 renames a machine.
+class SwitchedLayout : public Machines {};
+
+TEST_P(SwitchedLayout, TheServerSettingCommandLeadsToTheTreeWhereAMachineIsRenamed) {
+    LogOn();  // the first start makes the store, in the grid layout
+    QProcess command;
+    command.start(QStringLiteral(VORLANE_CONSOLE_PATH),
+                  {QStringLiteral("--server-setting"), QStringLiteral("ClassicMode=True")});
+    ASSERT_TRUE(command.waitForStarted());
+    command.write(QByteArray::fromStdString("qorroot\n" + password_ + "\n"));
+    command.closeWriteChannel();
+    ASSERT_TRUE(command.waitForFinished(support::Scaled(30000)));
+    const QString said = QString::fromUtf8(command.readAllStandardOutput());
+    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ClassicMode=True"))) << said.toStdString();
+
+    frmMDIAuditSystem& w = OpenAuditWindow(RestartAndLogOn());
+    ASSERT_NE(SystemTree(w), nullptr) << "the tree layout did not come";
+    EXPECT_TRUE(SystemTree(w)->isVisible());
+    ASSERT_TRUE(ClickOn(w, "Audited Machine", "ADMINPC"));
+    ASSERT_TRUE(EditLabel(w, "ADMINPC2"));
+    EXPECT_TRUE(PumpUntil([&] { return Shows(w, "Audited Machine", "ADMINPC2"); }));
+    EXPECT_NE(Store()->GetAgentByName("ADMINPC2"), nullptr);
+    EXPECT_EQ(Store()->GetAgentByName("ADMINPC"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeLayout, SwitchedLayout, ::testing::Values(true));
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Machines, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tree" : "Grid"; });
