@@ -269,6 +269,8 @@ void frmMain::MDIForm_Activate() {
     step([&] {
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
     });
+    // Before the first session nothing but Help looks as if it could run, as after a logoff.
+    step([&] { DisableAllMenus(); });
     step([&] { Logon(false); });
     if (frame::ProgramEnded()) return;
 

@@ -16,6 +16,7 @@
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/UserDirs.h"
 
 namespace vrdeng50 {
 
@@ -254,8 +255,7 @@ std::string clsSysAgent::SaveConfigurationFile(const std::string& path) {
         // A plain name: the server's transfer folder.
         if (s->transferFolder.empty())
             RaiseInvalid("The server has no transfer folder for the configuration file '" + name + "'.");
-        std::error_code ec;
-        fs::create_directories(s->transferFolder, ec);
+        rt::MakePrivateFolder(s->transferFolder);  // the owner's alone, as the store's folder
         target = fs::path(s->transferFolder) / target;
     }
     if (!target.has_filename() || !fs::is_directory(target.parent_path()))

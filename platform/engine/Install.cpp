@@ -20,6 +20,7 @@
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/Printable.h"
+#include "rt/UserDirs.h"
 
 namespace vrdeng50 {
 
@@ -63,8 +64,7 @@ std::string InstallTimestamp() {
 
 // Writes the whole text under another name, 0600, then renames it into place.
 void WriteInstallLogFile(const fs::path& target, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
+    rt::MakePrivateFolder(target.parent_path().string());  // the owner's alone, as the store's folder
     std::string tmp = target.string() + ".new." + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
@@ -165,7 +165,7 @@ int32_t clsApplication::GetInstallLog(const std::string& machine, const std::str
     if (s->transferFolder.empty()) RaiseEngine(code::NotFound, {"TransferFolder"});
     const fs::path target = fs::path(s->transferFolder) / (machine + kInstallLogSuffix);
     std::error_code ec;
-    fs::create_directories(s->transferFolder, ec);
+    rt::MakePrivateFolder(s->transferFolder);  // the owner's alone, as the store's folder
     if (fileName != target.filename().string() ||
         !fs::equivalent(fs::path(folder), fs::path(s->transferFolder), ec))
         RaiseInvalid("The install log '" + Printable(folder) + "/" + Printable(fileName) +

@@ -13,6 +13,7 @@
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/DateTime.h"
+#include "rt/UserDirs.h"
 
 namespace vrdeng50 {
 
@@ -382,8 +383,8 @@ std::string clsPolicy::Export(const std::string& path) {
     std::string target = detail::ResolveInside(path.empty() ? Name() + ".pol" : path, roots);
     if (target.empty())
         RaiseInvalid("The export file '" + path + "' is not valid: it must lie inside the transfer folder.");
-    std::error_code ec;
-    fs::create_directories(fs::path(target).parent_path(), ec);
+    rt::MakePrivateFolder(
+        fs::path(target).parent_path().string());  // the owner's alone, as the store's folder
     std::ofstream f(target, std::ios::trunc);
     f << TreeToJson(*s, entity_).dump(2) << "\n";
     if (!f) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
