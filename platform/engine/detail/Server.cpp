@@ -526,16 +526,8 @@ bool Server::ReloadLocked() {
 }
 
 bool Server::Reading(const std::function<bool()>& f) {
-    store_->BeginRead();
-    bool result;
-    try {
-        result = f();
-    } catch (...) {
-        store_->EndRead();
-        throw;
-    }
-    store_->EndRead();
-    return result;
+    ReadTxn read(*store_);
+    return f();
 }
 
 bool Server::Reload() {
@@ -779,6 +771,13 @@ struct Bump {
     explicit Bump(uint64_t& n) : g(++n) {}
     ~Bump() { ++g; }
 };
+
+// A change another connection's commit made impossible, in the engine's words.
+[[noreturn]] void RaiseConflict(const Conflict& x) {
+    if (x.type == Conflict::Taken)
+        RaiseEngine(x.kind == Kind::User ? code::UserExists : code::NameExists, {x.value});
+    RaiseEngine(code::ObjectRemoved, {x.value});
+}
 }  // namespace
 
 void Server::CrashInNextTransaction(bool on) { gCrashInNextTransaction = on; }
@@ -791,26 +790,19 @@ void Server::Write(const std::function<void(Change&)>& f, bool journal) {
     inChange_ = true;
     Bump bump(generation_);
     Change c(*this);
-    bool begun = false;
     try {
-        store_->BeginWrite(journal);
-        begun = true;
+        WriteTxn txn(*store_, journal);
         // Whatever another connection committed before this transaction is seen first.
         TakeUp();
         f(c);
         Flush(c);
         if (gCrashInNextTransaction) _exit(86);
-        journalPos_ = store_->Commit();
-        begun = false;
+        journalPos_ = txn.Commit();
     } catch (const Conflict& x) {
-        if (begun) store_->Rollback();
         Restore(c);
         inChange_ = false;
-        if (x.type == Conflict::Taken)
-            RaiseEngine(x.kind == Kind::User ? code::UserExists : code::NameExists, {x.value});
-        RaiseEngine(code::ObjectRemoved, {x.value});
+        RaiseConflict(x);
     } catch (...) {
-        if (begun) store_->Rollback();
         Restore(c);
         inChange_ = false;
         throw;
@@ -860,23 +852,16 @@ void Server::SaveHeld(int64_t root) {
     inChange_ = true;
     Bump bump(generation_);
     Change& held = *it->second;
-    bool begun = false;
     try {
-        store_->BeginWrite(true);
-        begun = true;
+        WriteTxn txn(*store_);
         TakeUp();
         Flush(held);
-        journalPos_ = store_->Commit();
-        begun = false;
+        journalPos_ = txn.Commit();
     } catch (const Conflict& x) {
         // The working copy stays as it was: nothing was written.
-        if (begun) store_->Rollback();
         inChange_ = false;
-        if (x.type == Conflict::Taken)
-            RaiseEngine(x.kind == Kind::User ? code::UserExists : code::NameExists, {x.value});
-        RaiseEngine(code::ObjectRemoved, {x.value});
+        RaiseConflict(x);
     } catch (...) {
-        if (begun) store_->Rollback();
         inChange_ = false;
         throw;
     }
