@@ -157,12 +157,16 @@ void frmAddMachineWizard::Design() {
     // Machines.
     auto& machine = Frames[FrameMachine];
     machine.Caption = "Machine";
-    machine.MoveInto(Frames[PageMachines], 240, 1080, 3735, 795);
+    machine.MoveInto(Frames[PageMachines], 240, 1080, 3735, 1515);
     Labels[11].Caption = "N&ame:";
     Labels[11].MoveInto(machine, 120, 360, 615, 255);
     Texts[TextMachineName].MoveInto(machine, 780, 300, 2835, 315);
+    // Says why a typed name cannot be added, while it cannot.
+    Labels[LabelMachineNameRule].Caption = "";
+    Labels[LabelMachineNameRule].WordWrap = true;
+    Labels[LabelMachineNameRule].MoveInto(machine, 120, 720, 3495, 675);
     Checks[CheckNetworkBrowse].Caption = "Network b&rowse";
-    Checks[CheckNetworkBrowse].MoveInto(Frames[PageMachines], 240, 2040, 2535, 255);
+    Checks[CheckNetworkBrowse].MoveInto(Frames[PageMachines], 240, 2760, 2535, 255);
     auto& moves = Frames[FrameMoveButtons];
     moves.BorderStyle = 0;
     moves.MoveInto(Frames[PageMachines], 4080, 1560, 1335, 1035);

@@ -25,16 +25,19 @@ using detail::json;
 
 namespace {
 
-void CheckName(const std::string& name, int32_t maxLen) {
+void CheckGroupName(const std::string& name, int32_t maxLen) {
     if (name.empty() || detail::HasControlChars(name) || static_cast<int32_t>(name.size()) > maxLen)
-        RaiseEngine(code::InvalidName, {name});
+        RaiseEngine(code::InvalidName, {name, "a group name has 1 to " + std::to_string(maxLen) +
+                                                  " characters, none of them a control character"});
 }
 
 // A machine's name also names its files (configuration, install log): no path in it.
 void CheckMachineName(const std::string& name, int32_t maxLen) {
-    CheckName(name, maxLen);
-    if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
-        RaiseEngine(code::InvalidName, {name});
+    if (name.empty() || detail::HasControlChars(name) || static_cast<int32_t>(name.size()) > maxLen ||
+        name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        RaiseEngine(code::InvalidName, {name, "a machine name has 1 to " + std::to_string(maxLen) +
+                                                  " characters, none of them '/', '\\' or a control "
+                                                  "character, and no '..'"});
 }
 
 bool IsProtectedAgent(detail::Session& s, const std::string& id) {
@@ -134,7 +137,7 @@ void clsAgentGroup::Name(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
-    CheckName(name, 64);
+    CheckGroupName(name, 64);
     auto same = s->server().Find("group", "name", name);
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsAgentGroup.Rename", Name());
@@ -189,7 +192,7 @@ Ptr<clsAgentGroup> clsAgentGroups::Add(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (entity_->parent != 0) return nullptr;  // groups live only directly below the root group
-    CheckName(name, 64);
+    CheckGroupName(name, 64);
     if (s->server().Find("group", "name", name)) return nullptr;
     s->OnCall("clsAgentGroups.Add", name);
     detail::EntityPtr e;

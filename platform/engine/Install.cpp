@@ -38,8 +38,8 @@ bool IsInstallableName(const std::string& name) {
 
 using rt::Printable;
 
-std::string EngineText(int32_t code, const std::string& p1 = {}) {
-    return clsErrorInfo().GetMessage(code, p1).Text;
+std::string EngineText(int32_t code, const std::string& p1 = {}, const std::string& p2 = {}) {
+    return clsErrorInfo().GetMessage(code, p1, p2).Text;
 }
 
 // The port of its decimal text; 0 when it is not one.
@@ -101,12 +101,14 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
         return code;
     };
     const int32_t maxName = s->Limit("MaxMachineNameLength", 31);
+    const std::string rule = "a machine name has 1 to " + std::to_string(maxName) +
+                             " characters, none of them '/', '\\' or a control character, and no '..'";
     if (!IsInstallableName(machine) || static_cast<int32_t>(machine.size()) > maxName)
-        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(machine)));
+        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(machine), rule));
     // The name the server knows the machine by, which also names its install log.
     const std::string name = registration.name.empty() ? machine : registration.name;
     if (!IsInstallableName(name) || static_cast<int32_t>(name.size()) > maxName)
-        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(name)));
+        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(name), rule));
     if (registration.group) detail::RequireOwn(s, registration.group, "machine group");
     if (registration.osType) detail::RequireOwn(s, registration.osType, "OS type");
     if (detail::HasControlChars(folder) || folder.find_first_not_of(' ') == std::string::npos)

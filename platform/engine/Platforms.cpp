@@ -20,6 +20,11 @@ using detail::json;
 namespace {
 const detail::FieldId kCollectField = detail::FieldOf("collect");
 
+std::string EventSourceNameRule(int32_t most) {
+    return "an event source name has 1 to " + std::to_string(most) +
+           " characters, none of them a control character";
+}
+
 // The event source of a machine with that name, case aside, that audits the same
 // machine: the machine's own sources, or its remote sources of one remote machine.
 detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::string& name, bool remote,
@@ -167,9 +172,9 @@ void clsLogPlatformInstance::Rename(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
-    if (name.empty() || detail::HasControlChars(name) ||
-        static_cast<int32_t>(name.size()) > s->Limit("MaxEventSourceNameLength", 64))
-        RaiseEngine(code::InvalidName, {name});
+    const int32_t most = s->Limit("MaxEventSourceNameLength", 64);
+    if (name.empty() || detail::HasControlChars(name) || static_cast<int32_t>(name.size()) > most)
+        RaiseEngine(code::InvalidName, {name, EventSourceNameRule(most)});
     auto same = SourceNamed(*s, entity_->parent, name, IsRemote(), RemoteMachineName());
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsLogPlatformInstance.Rename", Name());
@@ -541,9 +546,9 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     if (type->Kind() == pkUserInformation) s->RequireRole("QOREDPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
     std::string platform = name.empty() ? type->Name() : name;
-    if (detail::HasControlChars(platform) ||
-        static_cast<int32_t>(platform.size()) > s->Limit("MaxEventSourceNameLength", 64))
-        RaiseEngine(code::InvalidName, {platform});
+    const int32_t most = s->Limit("MaxEventSourceNameLength", 64);
+    if (detail::HasControlChars(platform) || static_cast<int32_t>(platform.size()) > most)
+        RaiseEngine(code::InvalidName, {platform, EventSourceNameRule(most)});
     if (SourceNamed(*s, entity_->id, platform, remote, machineOrAddress))
         RaiseEngine(code::NameExists, {platform});
     if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});

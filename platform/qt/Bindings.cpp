@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "qt/FormHost.h"
+#include "qt/ViewImpl.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -495,10 +496,16 @@ bool ControlBinding::KeyPress(QObject* watched, QKeyEvent* k) {
     if (Syncing()) return false;
     // A container sees the keys its children left; only its own count.
     if (c_->IsContainer() && widget_ && !widget_->hasFocus()) return false;
-    const int code = KeyCodeOf(k);
-    const int shift = ShiftOf(k->modifiers());
+    int code = KeyCodeOf(k);
+    int shift = ShiftOf(k->modifiers());
     if (code == ui::vbKeyTab) return false;  // Qt moves the focus; FocusIn tells the model
-    if (code != 0 && !Input("KeyDown", [&] { c_->UserKeyDown(code, shift); })) return true;
+    // Shift+F10 is the Menu key, as on every desktop.
+    constexpr int kKeyF10 = 121;
+    if (code == kKeyF10 && shift == ui::vbShiftMask) code = ui::vbKeyApps, shift = 0;
+    if (code == ui::vbKeyApps && TheView()) TheView()->KeyboardMenuFrom(widget_);
+    const bool alive = code == 0 || Input("KeyDown", [&] { c_->UserKeyDown(code, shift); });
+    if (code == ui::vbKeyApps && TheView()) TheView()->KeyboardMenuFrom(nullptr);
+    if (!alive) return true;
     const bool plain = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     if (code == ui::vbKeyReturn && plain && !WantsReturn()) {
         host_.UserPressEnter();

@@ -147,3 +147,57 @@ TEST(ErrorInfo, InvalidArgumentsSayInWordsWhatWasWrong) {
     }
     EXPECT_EQ(info.GetMessage(code::InvalidArgument).Text, "A value given to the server is not valid.");
 }
+
+// A refused name is told with the rule it broke, and a long name shortened.
+TEST(ErrorInfo, RefusedNamesSayTheirRuleAndLongNamesAreShortened) {
+    enginetest::TempDir dir;
+    auto app = enginetest::LogOnRoot(dir.path() + "/server.db");
+    auto root = app->AgentsRoot();
+    auto work = app->PolicySection(3)->Add("Work", nullptr);
+    const std::string long300(300, 'A');
+    struct Case {
+        const char* call;
+        std::function<void()> f;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"a machine with a slash",
+         [&] { root->Agents()->Add("PC/1", "127.0.0.9", 5992, agtActuator, nullptr, ""); },
+         "The name 'PC/1' is not valid: a machine name has 1 to 31 characters, none of them '/', '\\' or a "
+         "control character, and no '..'."},
+        {"a machine of 300 characters",
+         [&] { root->Agents()->Add(long300, "127.0.0.9", 5992, agtActuator, nullptr, ""); },
+         "The name '" + std::string(39, 'A') + "\u2026' is not valid: a machine name has 1 to 31 characters"},
+        {"a group of 300 characters", [&] { root->AgentGroups()->Add(long300); },
+         "is not valid: a group name has 1 to 64 characters, none of them a control character."},
+        {"a database with a blank", [&] { app->Databases()->Add("GEM 9", "200", ""); },
+         "The name 'GEM 9' is not valid: a database name has 1 to 30 characters, each a letter, a digit, '_' "
+         "or "
+         "'-'."},
+        {"a policy with a dot", [&] { work->Name("Work.1"); },
+         "The name 'Work.1' is not valid: a name has 1 to 45 characters, each a letter A to Z or a to z"},
+    };
+    clsErrorInfo info;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        try {
+            c.f();
+            ADD_FAILURE() << "no error";
+        } catch (const rt::Error& e) {
+            ASSERT_EQ(e.Number(), rt::vbObjectError + code::InvalidName);
+            EXPECT_NE(e.Description().find(c.says), std::string::npos) << e.Description();
+            // Shown again from its parameters, as the console's error path asks for it.
+            const auto open = e.Description().find("((par)");
+            ASSERT_NE(open, std::string::npos);
+            const std::string pars = e.Description().substr(open + 6, e.Description().size() - open - 7);
+            const auto second = pars.find("(par)");
+            ASSERT_NE(second, std::string::npos);
+            const std::string shown =
+                info.GetMessage(code::InvalidName, pars.substr(0, second), pars.substr(second + 5)).Text;
+            EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+            EXPECT_LT(shown.size(), 300u) << shown;
+        }
+    }
+    // A refusal that names no rule keeps the catalogue's sentence.
+    EXPECT_EQ(info.GetMessage(code::InvalidName, "x").Text, "The name 'x' is not valid.");
+}

@@ -180,6 +180,49 @@ TEST_P(Machines, DeleteAMachineAfterTheQuestion) {
     }
 }
 
+// An empty group goes after the same question a machine asks: No keeps it, Yes removes it.
+TEST_P(Machines, DeleteAnEmptyGroupAfterTheQuestion) {
+    frmMDIAuditSystem& w = LogOnToAuditWindow();
+    ASSERT_TRUE(ClickOn(w, "Machine Group", "Machines"));
+    auto create = OnModal("frmCreateGroup", [&](ui::Form&) {
+        Type("Lab");
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(Menu("&System", CreateGroupEntry(Classic())));
+    ASSERT_TRUE(create->Done());
+    ASSERT_TRUE(PumpUntil([&] { return Shows(w, "Machine Group", "Lab"); }));
+    for (int answer : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(answer == Qt::Key_Return ? "Yes" : "No");
+        // Another row first: a click on the selected node of the tree edits its name.
+        ASSERT_TRUE(ClickOn(w, "Machine Group", "Machines"));
+        ASSERT_TRUE(ClickOn(w, "Machine Group", "Lab"));
+        QString question;
+        auto box = OnMessageBox([&](QMessageBox& b) {
+            question = b.text();
+            Press(answer);
+        });
+        Press(Qt::Key_Delete);
+        ASSERT_TRUE(PumpUntil([&] { return box->Done(); })) << "Delete asked nothing";
+        EXPECT_EQ(question, "Are you sure you want to delete machine group 'Lab'?");
+        const bool kept = answer == Qt::Key_Escape;
+        EXPECT_TRUE(PumpUntil([&] { return Shows(w, "Machine Group", "Lab") == kept; }));
+        EXPECT_EQ(Store()->GetAgentGroupByName("Lab") != nullptr, kept);
+    }
+}
+
+// Delete on the machine the console runs on deletes nothing and says why in the status bar.
+TEST_P(Machines, DeleteOnTheConsolesOwnMachineSaysWhyNot) {
+    frmMDIAuditSystem& w = LogOnToAuditWindow();
+    ASSERT_TRUE(ClickOn(w, "Audited Machine", "ADMINPC"));
+    Press(Qt::Key_Delete);
+    EXPECT_TRUE(PumpUntil([] {
+        return frmMain::StatusText(frame::panel::Busy) ==
+               "Machine 'ADMINPC' cannot be deleted: this console runs on it.";
+    })) << frmMain::StatusText(frame::panel::Busy);
+    EXPECT_EQ(qtconsole::MessageBoxUp(), nullptr);
+    EXPECT_NE(Store()->GetAgentByName("ADMINPC"), nullptr);
+}
+
 // A group's new name from the window's own way in each layout: the label
 // edited in place in the tree (F2), the Rename dialog over the grid.
 TEST_P(Machines, RenameAGroup) {

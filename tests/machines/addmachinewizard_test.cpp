@@ -261,6 +261,17 @@ TEST_F(AddMachineWizardTest, AddAndRemoveMachines) {
     EXPECT_EQ(w->Texts[0].Text(), "NewHost01");
     w->Texts[0].Text = "bad_name";
     EXPECT_FALSE(w->Commands[4].Enabled());
+    // The grey Add >> is explained beside the box while the name cannot be added, and no longer after.
+    auto& rule = w->Labels[frmAddMachineWizard::LabelMachineNameRule];
+    EXPECT_NE(rule.Caption().find("'_' is not allowed"), std::string::npos) << rule.Caption();
+    EXPECT_TRUE(rule.EffectiveVisible());
+    w->Texts[0].Text = std::string(300, 'x');
+    EXPECT_NE(rule.Caption().find("a part of 300 characters is too long"), std::string::npos)
+        << rule.Caption();
+    w->Texts[0].Text = "goodname";
+    EXPECT_EQ(rule.Caption(), "");
+    w->Texts[0].Text = "";
+    EXPECT_EQ(rule.Caption(), "");
     AddMachine("A");
     AddMachine("B");
     // << Remove takes every selected entry; with none selected nothing.
