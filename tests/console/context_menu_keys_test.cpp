@@ -46,7 +46,8 @@ std::vector<std::string> WindowsWithoutTheMenuKey(const fs::path& root) {
         const std::set<std::string> classes = WindowsDefinedIn(text);
         const bool pops = text.find("PopupMenu(") != std::string::npos ||
                           text.find("PopupContextMenu(") != std::string::npos;
-        if (pops && text.find("vbRightButton") != std::string::npos) rightClick.insert(classes.begin(), classes.end());
+        if (pops && text.find("vbRightButton") != std::string::npos)
+            rightClick.insert(classes.begin(), classes.end());
         if (text.find("vbKeyApps") != std::string::npos) menuKey.insert(classes.begin(), classes.end());
     }
     std::vector<std::string> out;

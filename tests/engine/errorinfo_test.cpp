@@ -1,11 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "TestStore.h"
 #include "engine/Engine.h"
 
 using namespace vrdeng50;
+
+namespace {
+// The parameters a raised engine error carries after its text, "((par)a(par)b)", as the console reads them.
+std::vector<std::string> Parameters(const std::string& description) {
+    std::vector<std::string> out;
+    const auto open = description.find("((par)");
+    if (open == std::string::npos) return out;
+    const std::string pars = description.substr(open + 6, description.size() - open - 7);
+    for (size_t at = 0;;) {
+        const size_t next = pars.find("(par)", at);
+        out.push_back(pars.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        if (next == std::string::npos) break;
+        at = next + 5;
+    }
+    return out;
+}
+}  // namespace
 
 TEST(ErrorInfo, EveryCatalogueCodeHasAKindAndAText) {
     clsErrorInfo info;
@@ -136,10 +155,9 @@ TEST(ErrorInfo, InvalidArgumentsSayInWordsWhatWasWrong) {
         } catch (const rt::Error& e) {
             ASSERT_EQ(e.Number(), rt::vbObjectError + code::InvalidArgument);
             // What the console shows: the catalogue's text with the parameter put in.
-            const auto open = e.Description().find("((par)");
-            ASSERT_NE(open, std::string::npos);
-            const std::string par = e.Description().substr(open + 6, e.Description().size() - open - 7);
-            const std::string shown = info.GetMessage(code::InvalidArgument, par).Text;
+            const auto pars = Parameters(e.Description());
+            ASSERT_EQ(pars.size(), 1u) << e.Description();
+            const std::string shown = info.GetMessage(code::InvalidArgument, pars[0]).Text;
             EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
             EXPECT_EQ(shown.find("Invalid argument"), std::string::npos) << shown;
             EXPECT_EQ(shown.back(), '.') << shown;
@@ -187,13 +205,9 @@ TEST(ErrorInfo, RefusedNamesSayTheirRuleAndLongNamesAreShortened) {
             ASSERT_EQ(e.Number(), rt::vbObjectError + code::InvalidName);
             EXPECT_NE(e.Description().find(c.says), std::string::npos) << e.Description();
             // Shown again from its parameters, as the console's error path asks for it.
-            const auto open = e.Description().find("((par)");
-            ASSERT_NE(open, std::string::npos);
-            const std::string pars = e.Description().substr(open + 6, e.Description().size() - open - 7);
-            const auto second = pars.find("(par)");
-            ASSERT_NE(second, std::string::npos);
-            const std::string shown =
-                info.GetMessage(code::InvalidName, pars.substr(0, second), pars.substr(second + 5)).Text;
+            const auto pars = Parameters(e.Description());
+            ASSERT_EQ(pars.size(), 2u) << e.Description();
+            const std::string shown = info.GetMessage(code::InvalidName, pars[0], pars[1]).Text;
             EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
             EXPECT_LT(shown.size(), 300u) << shown;
         }

@@ -96,6 +96,28 @@ class Machines : public Journey, public ::testing::WithParamInterface<bool> {
         Press(Qt::Key_Return);
         return PumpUntil([&] { return !EditorIn(tree); });
     }
+    // Delete on the row or node that shows the name, answered No (kept) then Yes (gone).
+    void DeleteAfterTheQuestion(frmMDIAuditSystem& w, const QString& header, const QString& name,
+                                const QString& expected, const std::function<bool()>& stored) {
+        for (int answer : {Qt::Key_Escape, Qt::Key_Return}) {
+            SCOPED_TRACE(answer == Qt::Key_Return ? "Yes" : "No");
+            // Another row first: a click on the selected node of the tree edits its name.
+            ASSERT_TRUE(ClickOn(w, "Machine Group", "Machines"));
+            ASSERT_TRUE(ClickOn(w, header, name));
+            QString question;
+            auto box = OnMessageBox([&](QMessageBox& b) {
+                question = b.text();
+                Press(answer);
+            });
+            Press(Qt::Key_Delete);
+            ASSERT_TRUE(PumpUntil([&] { return box->Done(); })) << "Delete asked nothing";
+            EXPECT_EQ(question, expected);
+            const bool kept = answer == Qt::Key_Escape;
+            EXPECT_TRUE(PumpUntil([&] { return Shows(w, header, name) == kept; }));
+            EXPECT_EQ(stored(), kept);
+        }
+    }
+
     // An editor of the view's has the keys.
     static bool EditorIn(QAbstractItemView* view) {
         QWidget* focus = QApplication::focusWidget();
@@ -163,21 +185,9 @@ TEST_P(Machines, DeleteAMachineAfterTheQuestion) {
         finance->setExpanded(true);
         Pump();
     }
-    for (int answer : {Qt::Key_Escape, Qt::Key_Return}) {
-        SCOPED_TRACE(answer == Qt::Key_Return ? "Yes" : "No");
-        ASSERT_TRUE(ClickOn(w, "Audited Machine", "FINWS07"));
-        QString question;
-        auto box = OnMessageBox([&](QMessageBox& b) {
-            question = b.text();
-            Press(answer);
-        });
-        Press(Qt::Key_Delete);
-        ASSERT_TRUE(PumpUntil([&] { return box->Done(); })) << "Delete asked nothing";
-        EXPECT_EQ(question, "Are you sure you want to delete machine 'FINWS07'?");
-        const bool kept = answer == Qt::Key_Escape;
-        EXPECT_TRUE(PumpUntil([&] { return Shows(w, "Audited Machine", "FINWS07") == kept; }));
-        EXPECT_EQ(Store()->GetAgentByName("FINWS07") != nullptr, kept);
-    }
+    DeleteAfterTheQuestion(w, "Audited Machine", "FINWS07",
+                           "Are you sure you want to delete machine 'FINWS07'?",
+                           [this] { return Store()->GetAgentByName("FINWS07") != nullptr; });
 }
 
 // An empty group goes after the same question a machine asks: No keeps it, Yes removes it.
@@ -191,23 +201,8 @@ TEST_P(Machines, DeleteAnEmptyGroupAfterTheQuestion) {
     ASSERT_TRUE(Menu("&System", CreateGroupEntry(Classic())));
     ASSERT_TRUE(create->Done());
     ASSERT_TRUE(PumpUntil([&] { return Shows(w, "Machine Group", "Lab"); }));
-    for (int answer : {Qt::Key_Escape, Qt::Key_Return}) {
-        SCOPED_TRACE(answer == Qt::Key_Return ? "Yes" : "No");
-        // Another row first: a click on the selected node of the tree edits its name.
-        ASSERT_TRUE(ClickOn(w, "Machine Group", "Machines"));
-        ASSERT_TRUE(ClickOn(w, "Machine Group", "Lab"));
-        QString question;
-        auto box = OnMessageBox([&](QMessageBox& b) {
-            question = b.text();
-            Press(answer);
-        });
-        Press(Qt::Key_Delete);
-        ASSERT_TRUE(PumpUntil([&] { return box->Done(); })) << "Delete asked nothing";
-        EXPECT_EQ(question, "Are you sure you want to delete machine group 'Lab'?");
-        const bool kept = answer == Qt::Key_Escape;
-        EXPECT_TRUE(PumpUntil([&] { return Shows(w, "Machine Group", "Lab") == kept; }));
-        EXPECT_EQ(Store()->GetAgentGroupByName("Lab") != nullptr, kept);
-    }
+    DeleteAfterTheQuestion(w, "Machine Group", "Lab", "Are you sure you want to delete machine group 'Lab'?",
+                           [this] { return Store()->GetAgentGroupByName("Lab") != nullptr; });
 }
 
 // Delete on the machine the console runs on deletes nothing and says why in the status bar.
