@@ -84,7 +84,8 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     static constexpr int LabelFinish = 13, LabelManualInstall = 14, LabelNetBiosIntro = 32,
                          LabelConflictIntro = 34, LabelCreationTitle = 40, LabelCreationText = 42,
                          LabelLogHint = 60, LabelInstallHint = 75, LabelCreateAccount = 89,
-                         LabelAssignGroup = 90, LabelLogMachine = 91, LabelMachineNameRule = 112;
+                         LabelAssignGroup = 90, LabelLogMachine = 91, LabelMachineNameRule = 112,
+                         LabelNotValidTitle = 44, LabelNotValidText = 49, LabelNotValidMeaning = 54;
 
     frmAddMachineWizard();
 
@@ -265,6 +266,7 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     int32_t LeaveInstallationPath();
     int32_t LeaveActuatorAccount();
     int32_t LeaveInstallAccount();
+    void TellInstallAccountCheck(bool notChecked);
     // Off once the account checks ran: a later failure of Next goes to the button's error path.
     bool nextReports_ = true;
     void PortButton(int Index);

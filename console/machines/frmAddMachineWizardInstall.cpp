@@ -151,9 +151,10 @@ void frmAddMachineWizard::ActuatorViewLog() {
             const std::string file = machine + "-Install.log";
             app.GetInstallLog(machine, folder, file);
             core::EndHourglass();
-            // The editor's program with the log's path as its one argument: no shell in between.
-            const int32_t code = os::ShellRun(PublicsVrdgui::GetDefaultTextEditor(), {folder + "/" + file});
-            const std::string problem = PublicsVrdgui::ShellExecuteErrMsg(code);
+            // The desktop's program for text, else the console's own window: something shows it.
+            std::string why;
+            const int32_t code = PublicsVrdgui::OpenInDefaultTextEditor(folder + "/" + file, this, &why);
+            const std::string problem = why.empty() ? PublicsVrdgui::ShellExecuteErrMsg(code) : why;
             if (!problem.empty())
                 ui::MsgBox(
                     "The following error occured while trying to open the actuator install logfile for " +

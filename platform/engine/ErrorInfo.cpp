@@ -71,14 +71,11 @@ const Entry* Find(int32_t c) {
     return nullptr;
 }
 
-// A parameter in quotes is a value (a name, a path): a long one is shortened.
 std::string Expand(const char* text, const std::string& p1, const std::string& p2, const std::string& p3) {
     std::string out;
     for (const char* p = text; *p; ++p) {
         if (p[0] == '{' && p[1] >= '1' && p[1] <= '3' && p[2] == '}') {
-            const std::string& value = p[1] == '1' ? p1 : p[1] == '2' ? p2 : p3;
-            const bool quoted = p > text && p[-1] == '\'' && p[3] == '\'';
-            out += quoted ? rt::Shortened(value) : value;
+            out += p[1] == '1' ? p1 : p[1] == '2' ? p2 : p3;
             p += 2;
         } else {
             out += *p;
@@ -115,9 +112,10 @@ MessageRecord clsErrorInfo::GetMessage(int32_t c, const std::string& p1, const s
         // The parameter of an invalid argument is the sentence that says what was wrong.
         if (c == code::InvalidArgument && r.Text.find_first_not_of(" \t") == std::string::npos)
             r.Text = "A value given to the server is not valid.";
-        // A refused name is told with the rule it broke, when the refusal names one.
-        if (c == code::InvalidName && !p2.empty())
-            r.Text = Expand("The name '{1}' is not valid: {2}.", p1, p2, p3);
+        // A refused name is told shortened, with the rule it broke when the refusal names one.
+        if (c == code::InvalidName)
+            r.Text =
+                Expand(p2.empty() ? e->text : "The name '{1}' is not valid: {2}.", rt::Shortened(p1), p2, p3);
         return r;
     }
     // Codes of no catalogue entry keep an empty text, so the error's own

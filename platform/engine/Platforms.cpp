@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <set>
 
 #include "engine/Agents.h"
+#include "engine/Helpers.h"
 #include "engine/Schedule.h"
 #include "engine/detail/Collection.h"
 #include "engine/detail/NewObjects.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/Format.h"
 
 namespace vrdeng50 {
 
@@ -249,7 +252,17 @@ int32_t clsLogPlatformInstance::DatabaseCount() const {
 }
 
 bool clsLogPlatformInstance::SysPlatformInstance() const { return Bool("sysPlatform"); }
-std::string clsLogPlatformInstance::LastCollect() const { return Str("lastCollect"); }
+std::string clsLogPlatformInstance::LastCollect() const {
+    const std::string value = Str("lastCollectValue");
+    int64_t seconds = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, seconds);
+    if (value.empty() || error != std::errc() || seconds <= 0 || (stop != end && *stop != '.'))
+        return Str("lastCollect");
+    constexpr double kUnixEpoch = 25569;  // 1 January 1970 as a date serial
+    const rt::Date server{kUnixEpoch + static_cast<double>(seconds) / 86400.0};
+    return rt::ShownDate(clsDateFormat().ToLocalTime(server));
+}
 std::string clsLogPlatformInstance::LastCollectValue() const { return Str("lastCollectValue"); }
 
 Ptr<clsSchedule> clsLogPlatformInstance::CollectSchedule() {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "qt/Common.h"
 #include "qt/QtView.h"
 #include "rt/Format.h"
 
@@ -110,12 +111,22 @@ rt::Locale FromQt(const QLocale& q) {
     l.shortDate = Picture(q.dateFormat(QLocale::ShortFormat));
     l.longDate = Picture(q.dateFormat(QLocale::LongFormat));
     l.longTime = Picture(q.timeFormat(QLocale::LongFormat));
+    l.shortTime = Picture(q.timeFormat(QLocale::ShortFormat));
     if (!q.amText().isEmpty()) l.am = q.amText().toStdString();
     if (!q.pmText().isEmpty()) l.pm = q.pmText().toStdString();
     return l;
 }
 
+QLocale& Shown() {
+    static QLocale shown(QLocale::English, QLocale::UnitedStates);
+    return shown;
+}
+
 }  // namespace
+
+namespace detail {
+QLocale ShownLocale() { return Shown(); }
+}  // namespace detail
 
 rt::Locale LocaleNamed(const std::string& name) { return FromQt(QLocale(QString::fromStdString(name))); }
 
@@ -123,6 +134,7 @@ bool UseUserLocale() {
     const QLocale system = QLocale::system();
     if (system.language() == QLocale::C) return false;
     rt::SetCurrentLocale(FromQt(system));
+    Shown() = system;
     return true;
 }
 
