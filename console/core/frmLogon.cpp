@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* kConsoleRole = "QORMNCON";
 
-bool HoldsConsoleRole(vrdeng50::clsApplication& app) {
-    auto user = app.CurrentUser();
-    return user && user->HasRole(kConsoleRole);
-}
-
 }  // namespace
 
 // The frame opens this dialog by its class name.
@@ -103,7 +98,7 @@ void frmLogon::LogOn() {
         core::App().Logon(user, Texts[TextPassword].Text, false);
         core::EndHourglass();
         if (!core::App().LoggedOn()) return;
-        if (!HoldsConsoleRole(core::App())) {
+        if (!core::CurrentUserHasRole(kConsoleRole)) {
             RefuseUserWithoutRole();
             return;
         }
@@ -205,11 +200,11 @@ bool frmLogon::ChangePassword(bool checkOnly) {
 
             auto& dialog = frmPasswordChange::instance();
             dialog.User(found);
-            dialog.Show(ui::vbModal, this);
+            frame::OpenModal(dialog, this);
             // Cancelled: the session stays open (Cancel of this dialog ends it).
             if (dialog.Canseled()) return false;
 
-            if (HoldsConsoleRole(core::App())) {
+            if (core::CurrentUserHasRole(kConsoleRole)) {
                 Texts[TextPassword].Text = "";
                 Unload();
                 return true;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/Base.h"
+#include "rt/ScopedFlag.h"
 
 namespace vrdeng50::detail {
 
@@ -787,7 +788,7 @@ void Server::Seed(const std::function<void(Change&)>& f) { Write(f, false); }
 
 void Server::Write(const std::function<void(Change&)>& f, bool journal) {
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
-    inChange_ = true;
+    rt::ScopedFlag inChange(inChange_);
     Bump bump(generation_);
     Change c(*this);
     try {
@@ -800,19 +801,16 @@ void Server::Write(const std::function<void(Change&)>& f, bool journal) {
         journalPos_ = txn.Commit();
     } catch (const Conflict& x) {
         Restore(c);
-        inChange_ = false;
         RaiseConflict(x);
     } catch (...) {
         Restore(c);
-        inChange_ = false;
         throw;
     }
-    inChange_ = false;
 }
 
 void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
-    inChange_ = true;
+    rt::ScopedFlag inChange(inChange_);
     Bump bump(generation_);
     Change c(*this);
     try {
@@ -825,7 +823,6 @@ void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
             } catch (...) {
             }
         }
-        inChange_ = false;
         throw;
     }
     auto& held = held_[root];
@@ -842,14 +839,13 @@ void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
     c.created_.clear();
     c.createdData_.clear();
     c.removed_.clear();
-    inChange_ = false;
 }
 
 void Server::SaveHeld(int64_t root) {
     auto it = held_.find(root);
     if (it == held_.end()) return;
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
-    inChange_ = true;
+    rt::ScopedFlag inChange(inChange_);
     Bump bump(generation_);
     Change& held = *it->second;
     try {
@@ -859,15 +855,10 @@ void Server::SaveHeld(int64_t root) {
         journalPos_ = txn.Commit();
     } catch (const Conflict& x) {
         // The working copy stays as it was: nothing was written.
-        inChange_ = false;
         RaiseConflict(x);
-    } catch (...) {
-        inChange_ = false;
-        throw;
     }
     // Unsaved objects removed before the save gave their ids back in the flush.
     held_.erase(it);
-    inChange_ = false;
 }
 
 void Server::DropHeld(int64_t root) {
