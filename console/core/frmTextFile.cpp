@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/WindowRegistry.h"
 #include "rt/Printable.h"
 #include "rt/Utf8.h"
 
@@ -52,7 +53,7 @@ bool frmTextFile::ShowFile(const std::string& path, ui::Form* owner, std::string
     title_ = std::filesystem::path(path).filename().string() + " (read-only)";
     text_ = std::move(text);
     if (IsLoaded()) Unload();
-    Show(ui::vbModal, owner);
+    frame::OpenModal(*this, owner);
     return true;
 }
 

@@ -272,7 +272,10 @@ void frmMain::MDIForm_Activate() {
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
     });
     // Before the first session nothing but Help looks as if it could run, as after a logoff.
-    step([&] { DisableAllMenus(); });
+    step([&] {
+        DisableAllMenus();
+        if (!ClassicMode()) UpdateMainToolBarAccess();
+    });
     step([&] { Logon(false); });
     if (frame::ProgramEnded()) return;
 

@@ -92,7 +92,8 @@ void frmMain::PaneTreesLoseFocus() {
 
 void frmMain::DesignPanes() {
     for (int i = 0; i < 2; ++i) {
-        Pictures[i].Width = 2055;
+        // Wide enough for the navigation pane's own nodes ("System/Audit", "Alert Maintenance") whole.
+        Pictures[i].Width = 3015;
         Pictures[i].Height = 7530;
         Labels[i].FontName = "Arial";
         Labels[i].FontSize = 8.25;

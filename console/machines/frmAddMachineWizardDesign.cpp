@@ -258,7 +258,8 @@ void frmAddMachineWizard::Design() {
     Texts[TextPort].MoveInto(one, 1680, 840, 1215, 315);
     Commands[CommandTestPort].Caption = "&Test Port";
     Commands[CommandFindPort].Caption = "&Find free Port";
-    Commands[CommandStopSearch].Caption = "&Cancel";
+    // Not a second "Cancel" beside the wizard's own: it stops the search only.
+    Commands[CommandStopSearch].Caption = "&Stop Search";
     Commands[CommandTestPort].MoveInto(one, 5640, 360, 1455, 375);
     Commands[CommandFindPort].MoveInto(one, 5640, 840, 1455, 375);
     Commands[CommandStopSearch].MoveInto(one, 5640, 1320, 1455, 375);
@@ -276,7 +277,7 @@ void frmAddMachineWizard::Design() {
     Commands[CommandEditPort].Caption = "&Edit";
     Commands[CommandTestListPort].Caption = "&Test Port";
     Commands[CommandFindListPort].Caption = "&Find free Port";
-    Commands[CommandStopListSearch].Caption = "&Cancel";
+    Commands[CommandStopListSearch].Caption = "&Stop Search";
     for (int i = CommandEditPort; i <= CommandStopListSearch; ++i)
         Commands[i].MoveInto(several, 7560, 300 + 480 * (i - CommandEditPort), 1335, 375);
     pageLabel(20, PageNewPointOfPresence, "Define the point-of-presence, and then click Next.", 240, 4680,
@@ -452,7 +453,7 @@ void frmAddMachineWizard::Design() {
     ListViews[ListFailedInstalls].Visible = false;
     ListViews[ListFailedInstalls].MoveInto(done, 840, 1620, 5900, 900);
     Labels[LabelLogHint].Caption =
-        "To view the installation log associated with the installation \n of a point-of-presence, select the "
+        "To view the installation log associated with the installation of a point-of-presence, select the "
         "machine and click View Log.";
     Labels[LabelLogHint].Visible = false;
     Labels[LabelLogHint].MoveInto(done, 240, 3840, 6500, 435);

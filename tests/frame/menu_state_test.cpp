@@ -72,6 +72,11 @@ TEST_P(MenuState, WhileTheFirstLogonIsAskedOnlyHelpIsEnabled) {
         enabled = EnabledIds(f);
         for (ActionId id = 1; id <= frame::kActionCount; ++id)
             if (ui::Button* b = f.ButtonOfAction(id); b && b->Enabled()) buttons.push_back(id);
+        // The windows of the main toolbar wait for a session too.
+        if (GetParam() == Layout::ToolId)
+            for (const char* tool :
+                 {"ID_MAINSYSTEM", "ID_MAINAUDIT", "ID_MAINGEMDBS", "ID_MAINPOLICIES", "ID_MAINUSERS"})
+                EXPECT_FALSE(f.SSActiveToolBars->Tools(tool).Enabled()) << tool;
         PublicsVrdgui::Application->Logon("qorroot", RootPassword());
         logon.Unload();
     });

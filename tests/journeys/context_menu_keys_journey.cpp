@@ -20,7 +20,8 @@ class ContextMenuKeys : public Journey, public ::testing::WithParamInterface<Men
   protected:
     // The window the first logon opens, in the view the View menu chose.
     ui::VSFlexGrid& ShowView(int32_t view, const QString& entry) {
-        EXPECT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().Visible(); }));
+        EXPECT_TRUE(PumpUntil(
+            [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().Visible(); }));
         EXPECT_TRUE(Menu("&View", entry));
         auto& w = frmMDIAuditSystem::instance();
         EXPECT_TRUE(PumpUntil([&] { return w.View() == view; })) << entry.toStdString();
@@ -58,21 +59,22 @@ class ContextMenuKeys : public Journey, public ::testing::WithParamInterface<Men
     };
     Opened PressMenuKey(const QString& entry = {}) {
         Opened seen;
-        When open([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
-                  [&] {
-                      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                      seen.open = true;
-                      seen.at = menu->geometry().topLeft();
-                      QAction* want = nullptr;
-                      for (QAction* a : menu->actions()) {
-                          if (!a->isVisible() || a->isSeparator()) continue;
-                          if (a->isEnabled()) seen.enabled << Shown(a->text());
-                          if (Shown(a->text()) == entry) want = a;
-                      }
-                      for (int n = 0; want && menu->activeAction() != want && n <= menu->actions().size(); ++n)
-                          QTest::keyClick(menu, Qt::Key_Down);
-                      QTest::keyClick(menu, want && menu->activeAction() == want ? Qt::Key_Return : Qt::Key_Escape);
-                  });
+        When open(
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                seen.open = true;
+                seen.at = menu->geometry().topLeft();
+                QAction* want = nullptr;
+                for (QAction* a : menu->actions()) {
+                    if (!a->isVisible() || a->isSeparator()) continue;
+                    if (a->isEnabled()) seen.enabled << Shown(a->text());
+                    if (Shown(a->text()) == entry) want = a;
+                }
+                for (int n = 0; want && menu->activeAction() != want && n <= menu->actions().size(); ++n)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, want && menu->activeAction() == want ? Qt::Key_Return : Qt::Key_Escape);
+            });
         Press(GetParam().key, GetParam().modifiers);
         PumpUntil([&] { return open.Done() && !QApplication::activePopupWidget(); });
         Pump();
@@ -116,8 +118,10 @@ TEST_P(ContextMenuKeys, EachGridOpensTheMenuOfTheSelectedCellBesideIt) {
     menu = PressMenuKey("Delete");
     ExpectBeside(menu, cell);
     EXPECT_TRUE(PumpUntil([&] { return question->Done(); })) << "Delete asked nothing";
-    EXPECT_TRUE(PumpUntil([&] { return Column(Table(machines), "Audited Machine") >= 0 &&
-                                       machines.FindRow("FINWS07", -1, Column(Table(machines), "Audited Machine")) == -1; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return Column(Table(machines), "Audited Machine") >= 0 &&
+               machines.FindRow("FINWS07", -1, Column(Table(machines), "Audited Machine")) == -1;
+    }));
     EXPECT_EQ(Store()->GetAgentByName("FINWS07"), nullptr);
 }
 

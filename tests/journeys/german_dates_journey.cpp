@@ -31,7 +31,8 @@ TEST_F(GermanLocale, AGridCellAndAPickerShowGermanDates) {
         return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().Visible() &&
                frmMDIAuditSystem::instance().View() == frmMDIAuditSystem::kMachineView;
     }));
-    auto* table = WidgetAs<QTableView>(frmMDIAuditSystem::instance().GridViews[frmMDIAuditSystem::kMachineView]);
+    auto* table =
+        WidgetAs<QTableView>(frmMDIAuditSystem::instance().GridViews[frmMDIAuditSystem::kMachineView]);
     ASSERT_NE(table, nullptr);
     int lastCollect = -1, machine = -1;
     for (int c = 0; c < table->model()->columnCount(); ++c) {
@@ -74,7 +75,8 @@ TEST_F(GermanLocale, AGridCellAndAPickerShowGermanDates) {
     EXPECT_FALSE(picker.isEmpty()) << "the period page showed no picker";
     EXPECT_EQ(picker, wanted);
     // A German name, not an English one.
-    const QStringList days = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+    const QStringList days = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                              "Freitag", "Samstag",  "Sonntag"};
     EXPECT_TRUE(std::any_of(days.begin(), days.end(), [&](const QString& d) { return picker.startsWith(d); }))
         << picker.toStdString();
 }

@@ -1,5 +1,6 @@
 // The Add Machine Wizard up to its Event Source Types page, headless, on "scenariobig".
 #include <algorithm>
+#include <set>
 
 #include "MachinesTest.h"
 #include "contracts/Machines.h"
@@ -462,6 +463,14 @@ TEST_F(AddMachineWizardTest, CancelStopsAFreePortSearch) {
     Next();
     w->Texts[3].Text = "BUSYHOST";
     w->Texts[2].Text = "5400";
+    // The page's buttons each say what they do: the search's stop is not a second Cancel.
+    std::set<std::string> captions;
+    for (auto& button : w->Commands) {
+        if (!button.EffectiveVisible()) continue;
+        std::string caption = button.Caption();
+        caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+        EXPECT_TRUE(captions.insert(caption).second) << caption << " twice";
+    }
     bool cancelEnabled = false, nextEnabled = true;
     ui::Post([&] {
         ui::Post([&] {

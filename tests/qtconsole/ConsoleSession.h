@@ -253,8 +253,11 @@ inline bool PickMenuEntry(frmMain& frame, const QString& menuToolId, const QStri
 
 // A PNG of the form's window under the build tree's screenshots folder. The
 // window settles first (Qt takes up size changes of windows at its next turns).
+// Every window seen so is read whole: a text cut at its place fails the test.
 inline bool SaveScreenshot(ui::Form& form, const std::string& name) {
     for (int i = 0; i < 3; ++i) Pump();
+    for (const QString& text : qttest::CutTexts(qtview::WindowOf(form)))
+        ADD_FAILURE() << name << ": a text does not fit its place: " << text.toStdString();
     return qtview::SaveScreenshot(form, qttest::ScreenshotPath(name));
 }
 
