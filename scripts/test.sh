@@ -6,7 +6,7 @@
 # (the test runner's summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh desktop-file-utils
+bash scripts/deps.sh test
 bash scripts/format.sh --check
 jobs=$(nproc)
 cmake --preset asan >/dev/null

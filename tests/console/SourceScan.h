@@ -12,9 +12,9 @@
 
 namespace sourcescan {
 
-// The text with comments and string literals blanked (line breaks kept), so that
-// neither hides nor fakes a form.
-inline std::string CodeOnly(const std::string& text) {
+// The text with comments and (unless kept) string literals blanked, line breaks
+// kept, so that neither hides nor fakes a form.
+inline std::string CodeOnly(const std::string& text, bool keepStrings = false) {
     std::string out = text;
     enum { Code, Line, Block, String, Char } state = Code;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -47,6 +47,13 @@ inline std::string CodeOnly(const std::string& text) {
                 continue;
             case String:
             case Char:
+                if (keepStrings) {
+                    if (c == '\\')
+                        ++i;
+                    else if (c == (state == String ? '"' : '\''))
+                        state = Code;
+                    continue;
+                }
                 if (c == '\\')
                     out[i] = out[i + 1] = ' ', ++i;
                 else if (c == (state == String ? '"' : '\''))
