@@ -1,14 +1,9 @@
 #include "core/frmTextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "core/WindowRegistry.h"
+#include "rt/OutsideFile.h"
 #include "rt/Printable.h"
 #include "rt/Utf8.h"
 
@@ -58,38 +53,12 @@ bool frmTextFile::ShowFile(const std::string& path, ui::Form* owner, std::string
 }
 
 bool frmTextFile::ReadShown(const std::string& path, std::string& text, std::string& problem) {
-    // Without waiting on a pipe or a device, and a regular file only.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        problem = "'" + rt::Printable(path) + "' cannot be opened: " + std::strerror(errno) + ".";
+    const rt::OutsideFile file = rt::ReadOutsideFile(path, kMostShown);
+    if (!file.Read()) {
+        problem = file.Refusal(path) + ".";
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        problem = "'" + rt::Printable(path) + "' is not a regular file.";
-        return false;
-    }
-    std::string bytes;
-    char buf[65536];
-    bool more = false;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem = "'" + rt::Printable(path) + "' cannot be read: " + std::strerror(errno) + ".";
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<size_t>(n));
-        if (bytes.size() > kMostShown) {
-            bytes.resize(kMostShown);
-            more = true;
-            break;
-        }
-    }
-    ::close(fd);
+    const std::string& bytes = file.text;
     // Lines end in CR LF in the model's text boxes; what is not text is shown as such.
     text.clear();
     text.reserve(bytes.size() + bytes.size() / 32);
@@ -108,6 +77,5 @@ bool frmTextFile::ReadShown(const std::string& path, std::string& text, std::str
             text += rt::Printable(bytes.substr(start, at - start));
         }
     }
-    if (more) text += "\r\n\u2026 (the file goes on; only its first megabyte is shown)";
     return true;
 }

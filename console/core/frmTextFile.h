@@ -16,8 +16,8 @@ class frmTextFile : public ui::FormClass<frmTextFile> {
   public:
     static constexpr int TextContent = 0;
     static constexpr int CommandClose = 0;
-    // The most of a file shown; the rest is said to be left out.
-    static constexpr size_t kMostShown = 1 << 20;
+    // The largest file shown; a larger one is refused by name.
+    static constexpr size_t kMostShown = 16 << 20;
 
     frmTextFile();
 
