@@ -92,8 +92,8 @@ void frmMain::PaneTreesLoseFocus() {
 
 void frmMain::DesignPanes() {
     for (int i = 0; i < 2; ++i) {
-        // Wide enough for the navigation pane's own nodes ("System/Audit", "Alert Maintenance") whole.
-        Pictures[i].Width = 3015;
+        // Wide enough for the navigation pane's own nodes ("System/Audit Maintenance") whole.
+        Pictures[i].Width = 3480;
         Pictures[i].Height = 7530;
         Labels[i].FontName = "Arial";
         Labels[i].FontSize = 8.25;

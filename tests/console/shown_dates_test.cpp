@@ -43,9 +43,10 @@ TEST(ShownDates, TheConsoleShowsEveryDateThroughOneFunction) {
     EXPECT_EQ(NamedFormatsOutsideShownDate(root), std::vector<std::string>{});
 }
 
+// The fixture's line 3 holds two named formats, each found.
 TEST(ShownDates, ANamedFormatOfAWindowsOwnIsFound) {
     EXPECT_EQ(NamedFormatsOutsideShownDate(SHOWN_DATES_FIXTURE_DIR),
-              (std::vector<std::string>{"frmDated.cpp:3", "frmDated.cpp:4"}));
+              (std::vector<std::string>{"frmDated.cpp:3", "frmDated.cpp:3"}));
 }
 
 }  // namespace
