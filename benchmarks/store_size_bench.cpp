@@ -28,13 +28,6 @@ const int kMachines = bench::Size(100000);
 constexpr int kSources = 3;
 const int kMemberCounts[] = {bench::Size(1000), bench::Size(10000), bench::Size(100000)};
 
-// CPU seconds of this thread: what a change computes, not its wait for the disk.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // A copy of the 100,000-machine store with the databases GEM1000, GEM10000 and
 // GEM100000 (made through the API) holding that many event sources (their rows
 // written with SQLite alone, in the order of the sources).
@@ -76,10 +69,10 @@ void BM_MembershipChange(benchmark::State& state) {
         for (int k = 0; k < 3; ++k) {
             auto members = databases->Item("GEM" + std::to_string(kMemberCounts[k]))->LogPlatformInstances();
             bench::Stopwatch w;
-            double c0 = ThreadSeconds();
+            double c0 = bench::ThreadSeconds();
             members->Add(source);
             members->Remove(source);
-            double c = ThreadSeconds() - c0;
+            double c = bench::ThreadSeconds() - c0;
             cpu[k] += c / 2;
             wall[k] += w.Seconds() / 2;
             if (k == 2) iteration = c / 2;

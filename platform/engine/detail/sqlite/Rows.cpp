@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/Base.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/sqlite/SqliteStore.h"
 
 namespace vrdeng50::detail::sqlite {
@@ -125,19 +126,41 @@ const SqliteStore::TableSql& SqliteStore::SqlOf(Kind kind) {
 }
 
 int64_t SqliteStore::NewId(Kind kind) {
-    Stmt st(*this, "INSERT INTO object(kind) VALUES(?)");
-    st.Bind(1, kind.c_str()).Run("new object");
-    return sqlite3_last_insert_rowid(db_);
+    if (write_) {
+        Stmt st(*this, "INSERT INTO object(kind) VALUES(?)");
+        st.Bind(1, kind.c_str()).Run("new object");
+        return sqlite3_last_insert_rowid(db_);
+    }
+    // Outside a write (an edit held until its Save) the id comes from a block set
+    // aside in one write, so a new object costs no commit of its own; its row
+    // comes with the Save's Insert. Every connection's ids stay above the block.
+    if (nextSetAside_ == endSetAside_) {
+        auto setAside = Begin(Txn::Lock::Immediate);
+        int64_t top = std::max(Number("SELECT seq FROM sqlite_sequence WHERE name = 'object'"),
+                               Number("SELECT COALESCE(MAX(id), 0) FROM object"));
+        Stmt mark(*this, "UPDATE sqlite_sequence SET seq = ? WHERE name = 'object'");
+        mark.Bind(1, top + kSetAside).Run("set ids aside");
+        if (sqlite3_changes(db_) == 0) {
+            Stmt first(*this, "INSERT INTO sqlite_sequence(name, seq) VALUES('object', ?)");
+            first.Bind(1, top + kSetAside).Run("set ids aside");
+        }
+        setAside.Commit();
+        nextSetAside_ = top + 1;
+        endSetAside_ = top + 1 + kSetAside;
+    }
+    unstored_.insert(nextSetAside_);
+    return nextSetAside_++;
 }
 
 void SqliteStore::Discard(int64_t id) {
+    if (unstored_.erase(id)) return;  // set aside, never written
     Stmt st(*this, "DELETE FROM object WHERE id = ?");
     st.Bind(1, id).Run("discard object");
 }
 
 namespace {
 std::string NameOf(const TableDef& def, const Props& data) {
-    const Cell* c = data.find(def.unique ? def.unique : "name");
+    const Cell* c = def.unique ? data.find(def.unique) : data.find(NameField());
     return c && c->type() == Cell::Text ? std::string(c->text()) : std::string();
 }
 }  // namespace
@@ -161,6 +184,11 @@ void SqliteStore::Insert(const Entity& e) {
     const TableSql& t = SqlOf(e.kind);
     if (!def.parent && e.parent)
         RaiseInvalid("A " + e.kind.str() + " cannot be stored below another object.");
+    if (unstored_.count(e.id)) {
+        Stmt object(*this, "INSERT INTO object(id, kind) VALUES(?, ?)");
+        object.Bind(1, e.id).Bind(2, e.kind.c_str()).Run("new object");
+        storing_.push_back(e.id);
+    }
     json attrs = json::object();
     std::vector<std::pair<const ListDef*, json>> lists;
     std::vector<std::pair<FieldId, json>> schedules;
@@ -388,7 +416,7 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
         Raise(def, now, err);
     } catch (const Conflict& c) {
         if (c.type == Conflict::Missing)
-            throw Conflict(Conflict::Missing, now.kind, def.unique ? def.unique : "name",
+            throw Conflict(Conflict::Missing, now.kind, def.unique ? def.unique : FieldName(NameField()),
                            NameOf(def, now.data));
         throw;
     }
@@ -406,7 +434,7 @@ void SqliteStore::Delete(const Entity& e) {
     } catch (const SqlError& err) {
         Fail("delete object", err);
     }
-    if (!st.Changes()) throw Conflict(Conflict::Missing, e.kind, "name", NameOf(def, e.data));
+    if (!st.Changes()) throw Conflict(Conflict::Missing, e.kind, FieldName(NameField()), NameOf(def, e.data));
     Journal(JournalEntry::Removed, e.kind.c_str(), e.id, e.parent, NameOf(def, e.data), {});
 }
 
