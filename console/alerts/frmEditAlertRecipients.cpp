@@ -205,6 +205,9 @@ void frmEditAlertRecipients::ListViews_GotFocus(int) {
 void frmEditAlertRecipients::ListViews_KeyDown(int, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
         if (KeyCode == ui::vbKeyF2) EditRuleID();
+        // The selected entry's menu, as a right-click on it opens it.
+        if (KeyCode == ui::vbKeyApps)
+            PopupMenu(*frmPopup::instance().mnuEditRecipient, ui::vbPopupMenuRightButton);
     });
 }
 

@@ -255,6 +255,9 @@ void frmMDIRealTimeAlert::ListViews_DblClick(int Index) {
 void frmMDIRealTimeAlert::ListViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
         if (Index == ListRules && KeyCode == ui::vbKeyF2) EditAlertRule(-1);
+        // The selected rule's menu, as a right-click on it opens it.
+        if (Index == ListRules && KeyCode == ui::vbKeyApps)
+            PopupMenu(*frmPopup::instance().mnuRTAMaintenance, ui::vbPopupMenuRightButton);
     });
 }
 

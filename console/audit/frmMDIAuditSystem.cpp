@@ -116,6 +116,8 @@ void frmMDIAuditSystem::Design() {
     Labels[LabelAudit].Caption = " Audit Maintenance";
     Labels[LabelSystem].Height = 255;
     Labels[LabelAudit].Height = 255;
+    // Opaque: the grids kept behind the panes of the tree layout do not show through.
+    for (int i : {LabelSystem, LabelAudit}) Labels[i].BackColor = static_cast<int32_t>(0x8000000F);
     Timers[TimerBlink].Interval = 3000;
     Timers[TimerBlink].Enabled = false;
     Timers[TimerUpdate].Interval = 1000;

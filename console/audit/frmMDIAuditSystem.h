@@ -334,6 +334,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>,
     void InitStatusObjects(bool system, bool audit);
     void m_AgentsRoot_ChangeAgentStatus(const Ptr<clsAgent>& machine);
     void m_Databases_ChangeStatus(const Ptr<clsDatabase>& database);
+    // A database's new status in the Audit tree: its picture, blinking while it loads or clears.
+    void ShowDatabaseStatusInTree(const Ptr<clsDatabase>& database);
     clsStatusSystem* StatusSystem() const { return m_StatusSystem.get(); }
     clsStatusAudit* StatusAudit() const { return m_StatusAudit.get(); }
 

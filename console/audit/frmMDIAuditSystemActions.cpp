@@ -25,6 +25,7 @@
 #include "engine/Settings.h"
 #include "frame/frmMain.h"
 #include "rt/Error.h"
+#include "rt/Printable.h"
 
 using PublicsVrdgui::IsUnitTestMode;
 
@@ -738,13 +739,24 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 return;
             const bool tree = focus == Focus::SystemTree;
             const std::string cls = ClassOf(object);
+            // What a Delete that cannot delete says, in the status bar.
+            const auto refuse = [&](const std::string& why) {
+                if (!checkOnly) frmMain::SetStatusText(frame::panel::Busy, why);
+            };
             if (cls == "clsAgentGroup") {
                 auto group = As<clsAgentGroup>(object);
                 if (!core::CurrentUserHasRole("QORADSYS")) return;
-                if (!group->Parent() || group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0)
-                    return;
+                if (!group->Parent()) return;
+                const std::string name = rt::Shortened(group->Name());
+                if (group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0)
+                    return refuse("Machine group '" + name + "' cannot be deleted while it holds machines.");
                 result = true;
                 if (checkOnly) return;
+                // An empty group goes only on the administrator's word, as a machine does.
+                if (!IsUnitTestMode() &&
+                    ui::MsgBox("Are you sure you want to delete machine group '" + name + "'?", ui::vbYesNo,
+                               "Delete Machine Group") != ui::vbYes)
+                    return;
                 core::Hourglass((tree ? "Removing machine group '" : "Removing group '") + group->Name() +
                                 "'...");
                 group->Parent()->AgentGroups()->Remove(group);
@@ -763,7 +775,12 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
             } else if (cls == "clsAgent") {
                 auto machine = As<clsAgent>(object);
                 if (!core::CurrentUserHasRole("QORADSYS") || !core::CurrentUserHasRole("QORDLLOG")) return;
-                if (machine->ID() == "12.1.1" || machine->ID() == core::App().ConsoleAgentID()) return;
+                if (machine->ID() == "12.1.1")
+                    return refuse("Machine '" + rt::Shortened(machine->Name()) +
+                                  "' cannot be deleted: the server runs on it.");
+                if (machine->ID() == core::App().ConsoleAgentID())
+                    return refuse("Machine '" + rt::Shortened(machine->Name()) +
+                                  "' cannot be deleted: this console runs on it.");
                 result = true;
                 if (checkOnly) return;
                 auto remove = frame::MakeWindowAs<frame::IRemoveMachine>(frame::wnd::RemoveMachineSelect);

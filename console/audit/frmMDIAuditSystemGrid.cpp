@@ -686,7 +686,7 @@ std::string frmMDIAuditSystem::LastLoadText(const Ptr<clsDatabase>& database) {
     if (loaded.serial == 0) return {};
     vrdeng50::clsDateFormat format;
     rt::Date local = format.ToLocalTime(loaded);
-    return rt::FormatDate(local, "Short Date") + " " + rt::FormatDate(local, "Long Time");
+    return rt::ShownDate(local);
 }
 
 std::string frmMDIAuditSystem::DatabaseProcessDataToStr(const Ptr<clsDatabase>& database) {

@@ -182,6 +182,11 @@ void frmMDIAuditSystem::TreeViews_KeyDown(int Index, int& KeyCode, int) {
             case ui::vbKeyF2:
                 if (TreeViews[Index].SelectedItem().get()) TreeViews[Index].StartLabelEdit();
                 break;
+            case ui::vbKeyApps:
+                // The selected node's menu, as a right-click on it opens it.
+                FocusWindow();
+                ShowTreeMenu(Index);
+                break;
             default:
                 break;
         }

@@ -123,7 +123,7 @@ class NoFrame final : public ErrorPathFrame {
 ErrorPathFrame* gConsoleFrame = nullptr;
 ErrorPathFrame* gInstalledFrame = nullptr;
 
-std::string ShortTime(rt::Date time) { return rt::FormatDate(time, "Short Time"); }
+std::string ShortTime(rt::Date time) { return rt::ShownDate(time, rt::Shown::ShortTime); }
 
 }  // namespace
 

@@ -239,7 +239,7 @@ std::string frmErrorReport::GetBuildDateText() {
     rt::Date day = rt::CDate(rt::Variant(rt::Left(stamp, 10)));
     rt::Date time = rt::CDate(rt::Variant(rt::Right(stamp, 5)));
     rt::Date at{day.serial + time.serial};
-    return rt::FormatDate(at, "Short Date") + " @ " + rt::FormatDate(at, "Long Time");
+    return rt::ShownDate(at, rt::Shown::ShortDate) + " @ " + rt::ShownDate(at, rt::Shown::LongTime);
 }
 
 void frmErrorReport::ShowReportFallback() {

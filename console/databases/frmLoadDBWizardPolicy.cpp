@@ -209,7 +209,7 @@ std::string frmLoadDBWizard::PolicySummary() {
     if (!fixed && !PolicyOptions[PolicyMatching].Value()) return "Newest.";
     auto policy = SelectedPolicy();
     if (!policy) return "none matching; the database's current load policy applies.";
-    return std::string(fixed ? "Fixed(" : "Matching(") + PolicyDisplayText(*policy) + ").";
+    return std::string(fixed ? "Fixed (" : "Matching (") + PolicyDisplayText(*policy) + ").";
 }
 
 void frmLoadDBWizard::WriteLoadPolicy() {

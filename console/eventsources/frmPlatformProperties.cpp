@@ -373,6 +373,9 @@ void frmPlatformProperties::ListViews_KeyUp(int Index, int&, int) {
 void frmPlatformProperties::ListViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
         if (KeyCode == ui::vbKeyF2) StartEdit(Index);
+        // The properties' menu, as a right-click on the selected one opens it.
+        if (KeyCode == ui::vbKeyApps && Index == ListGeneral)
+            PopupMenu(*frmPopup::instance().mnuPlatformProperties, ui::vbPopupMenuRightButton);
     });
 }
 

@@ -44,6 +44,8 @@ void frmAbout::Design() {
     Commands[CommandOK].Default = true;
     Commands[CommandOK].Cancel = true;
     Commands[CommandOK].Move(5160, 3840, 1215, 375);
+    // OK has the focus at the opening, so Enter closes the box (the contact text would keep the key).
+    SetTabOrder({&Commands[CommandOK], &Texts[TextContact]});
 }
 
 std::string frmAbout::BuildIdentityText() {
@@ -64,7 +66,7 @@ std::string frmAbout::BuildDateText() {
     rt::Date day = rt::CDate(rt::Variant(rt::Left(stamp, 10)));
     rt::Date time = rt::CDate(rt::Variant(rt::Right(stamp, 5)));
     rt::Date at{day.serial + time.serial};
-    return rt::FormatDate(at, "Short Date") + " @ " + rt::FormatDate(at, "Long Time");
+    return rt::ShownDate(at, rt::Shown::ShortDate) + " @ " + rt::ShownDate(at, rt::Shown::LongTime);
 }
 
 void frmAbout::Form_Load() {

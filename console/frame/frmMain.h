@@ -242,6 +242,8 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void TreeViews_KeyDown(int Index, int& KeyCode, int Shift);
     void TreeViews_KeyPress(int Index, int& KeyAscii);
     void TreeViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    // The context menu of a pane tree's node (a right-click on it, or the Menu key on the selected one).
+    void PopupNodeMenu(int Index, ui::Node& node);
     void TreeViews_BeforeLabelEdit(int Index, bool& Cancel);
     void TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString);
     void Labels_Click(int Index);

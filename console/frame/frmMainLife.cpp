@@ -292,6 +292,11 @@ void frmMain::MDIForm_Activate() {
     step([&] {
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
     });
+    // Before the first session nothing but Help looks as if it could run, as after a logoff.
+    step([&] {
+        DisableAllMenus();
+        if (!ClassicMode()) UpdateMainToolBarAccess();
+    });
     step([&] { Logon(false); });
     if (frame::ProgramEnded()) return;
 

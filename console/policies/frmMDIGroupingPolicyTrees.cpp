@@ -103,6 +103,8 @@ void frmMDIGroupingPolicy::TreeViews_KeyDown(int Index, int& KeyCode, int) {
                 frame->MenuClick(Index == TreeGrouping ? act::EditDelete : act::PolicyDelete);
         } else if (KeyCode == ui::vbKeyF2) {
             TreeViews[Index].StartLabelEdit();
+        } else if (KeyCode == ui::vbKeyApps) {
+            if (ui::Node* node = TreeViews[Index].SelectedItem().get()) ShowTreeContextMenu(Index, *node);
         }
     });
 }

@@ -300,6 +300,9 @@ void frmMDIPolicyExplorer::TreeViews_KeyDown(int, int& KeyCode, int) {
                 case ui::vbKeyReturn:
                     CmdOpenPolicy(false);
                     break;
+                case ui::vbKeyApps:
+                    if (ui::Node* node = TreeViews[TreePolicies].SelectedItem().get()) ShowContextMenu(*node);
+                    break;
                 default:
                     break;
             }

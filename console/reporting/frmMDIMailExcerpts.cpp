@@ -474,6 +474,9 @@ void frmMDIMailExcerpts::ListViews_KeyDown(int Index, int& KeyCode, int) {
         if (Index != ListGroups) return;
         if (KeyCode == ui::vbKeyInsert) MailGroupCommand(CodeAdd);
         if (KeyCode == ui::vbKeyDelete) MailGroupCommand(CodeDelete);
+        // The mail groups' menu, as a right-click opens it.
+        if (KeyCode == ui::vbKeyApps)
+            PopupMenu(*frmPopup::instance().mnuMailExcerpts, ui::vbPopupMenuRightButton);
     });
 }
 

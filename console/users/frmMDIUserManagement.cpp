@@ -40,6 +40,7 @@ frmMDIUserManagement::frmMDIUserManagement() : FormClass("frmMDIUserManagement")
     SetMDIChild();
     ListBoxes.on.Click = [this](int i) { ListBoxes_Click(i); };
     ListBoxes.on.ItemCheck = [this](int i, int item) { ListBoxes_ItemCheck(i, item); };
+    ListBoxes.on.KeyDown = [this](int i, int& k, int s) { ListBoxes_KeyDown(i, k, s); };
     ListBoxes.on.MouseDown = [this](int i, int b, int s, float x, float y) {
         ListBoxes_MouseDown(i, b, s, x, y);
     };
@@ -387,6 +388,11 @@ void frmMDIUserManagement::ListBoxes_MouseDown(int Index, int Button, int, float
         auto& popup = frmPopup::instance();
         PopupMenu(m_User ? *popup.mnuUserManagement : *popup.mnuUsersManagement, ui::vbPopupMenuRightButton);
     });
+}
+
+// The Menu key opens the users' menu, as a right-click does.
+void frmMDIUserManagement::ListBoxes_KeyDown(int Index, int& KeyCode, int Shift) {
+    if (KeyCode == ui::vbKeyApps) ListBoxes_MouseDown(Index, ui::vbRightButton, Shift, 0, 0);
 }
 
 // ---- commands -------------------------------------------------------------------------

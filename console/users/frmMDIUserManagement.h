@@ -70,6 +70,7 @@ class frmMDIUserManagement : public ui::FormClass<frmMDIUserManagement>, public 
     void ListBoxes_Click(int Index);
     void ListBoxes_ItemCheck(int Index, int Item);
     void ListBoxes_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void ListBoxes_KeyDown(int Index, int& KeyCode, int Shift);
     void Commands_Click(int Index);
 
     // ---- what tests read ------------------------------------------------------------

@@ -61,8 +61,10 @@ Ptr<clsDatabase> clsDatabases::Add(const std::string& name, const std::string& s
                                    const std::string& path) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    if (!ValidDatabaseName(name, s->Limit("MaxDatabaseNameLength", 30)))
-        RaiseEngine(code::InvalidName, {name});
+    const int32_t most = s->Limit("MaxDatabaseNameLength", 30);
+    if (!ValidDatabaseName(name, most))
+        RaiseEngine(code::InvalidName, {name, "a database name has 1 to " + std::to_string(most) +
+                                                  " characters, each a letter, a digit, '_' or '-'"});
     if (Item(name)) RaiseEngine(code::NameExists, {name});
     int32_t max = s->Limit("MaxDatabases", 32);
     if (GemDbCount() >= max) RaiseEngine(code::DatabaseLimit, {std::to_string(max)});

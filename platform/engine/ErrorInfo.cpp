@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rt/Printable.h"
+
 namespace vrdeng50 {
 
 namespace {
@@ -110,6 +112,10 @@ MessageRecord clsErrorInfo::GetMessage(int32_t c, const std::string& p1, const s
         // The parameter of an invalid argument is the sentence that says what was wrong.
         if (c == code::InvalidArgument && r.Text.find_first_not_of(" \t") == std::string::npos)
             r.Text = "A value given to the server is not valid.";
+        // A refused name is told shortened, with the rule it broke when the refusal names one.
+        if (c == code::InvalidName)
+            r.Text =
+                Expand(p2.empty() ? e->text : "The name '{1}' is not valid: {2}.", rt::Shortened(p1), p2, p3);
         return r;
     }
     // Codes of no catalogue entry keep an empty text, so the error's own

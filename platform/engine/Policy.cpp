@@ -14,6 +14,7 @@
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/DateTime.h"
+#include "rt/UserDirs.h"
 
 namespace vrdeng50 {
 
@@ -46,6 +47,11 @@ bool ValidName(const std::string& n, size_t most) {
 }
 bool ValidPolicyName(const std::string& n) { return ValidName(n, kMaxPolicyName); }
 bool ValidItemName(const std::string& n) { return ValidName(n, kMaxItemName); }
+// The rule ValidName holds a name to, as a refusal tells it.
+std::string NameRule(size_t most) {
+    return "a name has 1 to " + std::to_string(most) +
+           " characters, each a letter A to Z or a to z, a digit, '-', '_', '$', '#' or a blank";
+}
 
 // The names a new or renamed group cannot take.
 bool ReservedGroupName(const std::string& n) {
@@ -262,7 +268,7 @@ Ptr<clsPolicy> clsPolicySection::Add(const std::string& name, const Ptr<clsPolic
     auto s = Online();
     s->RequireRole("QOREDPOL");
     if (type_ != pstWork) RaiseEngine(code::NotSupported, {"Add"});
-    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxPolicyName)});
     if (ItemByName(name)) RaiseEngine(code::NameExists, {name});
     if (source) detail::RequireOwn(s, source, "source policy");
     s->OnCall("clsPolicySection.Add", name);
@@ -308,7 +314,7 @@ std::string clsPolicy::Name() const { return Get(policy::Name); }
 void clsPolicy::Name(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxPolicyName)});
     for (auto& p : Kids(*s, 0, "policy",
                         [](const detail::Entity& e) { return e.data.Get(policy::Section, 3) == pstWork; }))
         if (p != entity_ && detail::IEquals(p->data.Get(policy::Name), name))
@@ -366,7 +372,7 @@ void clsPolicy::Commit() {
     s->RequireRole("QORDLPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     if (Get(policy::Section, pstWork) != pstWork) RaiseEngine(code::ReadOnlyPolicy, {Name()});
-    if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name()});
+    if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name(), NameRule(kMaxPolicyName)});
     s->OnCall("clsPolicy.Commit", Name());
     DropWorkingCopies(*s, entity_);
     s->server().Apply([&](detail::Change& c) {
@@ -388,8 +394,8 @@ std::string clsPolicy::Export(const std::string& path) {
     std::string target = detail::ResolveInside(path.empty() ? Name() + ".pol" : path, roots);
     if (target.empty())
         RaiseInvalid("The export file '" + path + "' is not valid: it must lie inside the transfer folder.");
-    std::error_code ec;
-    fs::create_directories(fs::path(target).parent_path(), ec);
+    rt::MakePrivateFolder(
+        fs::path(target).parent_path().string());  // the owner's alone, as the store's folder
     std::ofstream f(target, std::ios::trunc);
     f << TreeToJson(*s, entity_).dump(2) << "\n";
     if (!f) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
@@ -400,7 +406,7 @@ std::string clsPolicy::Export(const std::string& path) {
 
 std::string clsGPlatform::Name() const { return Get(gplatform::Name); }
 void clsGPlatform::Name(const std::string& name) {
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxItemName)});
     SetField(Online(), entity_, gplatform::Name, name, "clsGPlatform.Rename");
 }
 Ptr<clsPolicy> clsGPlatform::Parent() const {
@@ -426,7 +432,7 @@ Ptr<clsGPlatform> clsGPlatforms::Item(int32_t index) const {
 Ptr<clsGPlatform> clsGPlatforms::Add(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxItemName)});
     for (auto& p : Kids(*s, entity_->id, "gplatform"))
         if (detail::IEquals(p->data.Get(gplatform::Name), name)) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsGPlatforms.Add", name);
@@ -451,7 +457,7 @@ void clsGPlatforms::Remove(int32_t index) {
 std::string clsGroupDefSet::Name() const { return Get(groupdefset::Name); }
 void clsGroupDefSet::Name(const std::string& name) {
     auto s = Online();
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxItemName)});
     for (auto& x : Kids(*s, entity_->parent, "groupdefset"))
         if (x != entity_ && detail::IEquals(x->data.Get(groupdefset::Name), name))
             RaiseEngine(code::NameExists, {name});
@@ -591,7 +597,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Item(int32_t index) const {
 Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxItemName)});
     for (auto& x : Kids(*s, entity_->id, "groupdefset"))
         if (detail::IEquals(x->data.Get(groupdefset::Name), name)) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsGroupDefSets.Add", name);
@@ -638,7 +644,10 @@ Ptr<clsGroupDefSet> clsGroupDefs::Parent() const { return Live()->Obj<clsGroupDe
 Ptr<clsGroupDef> clsGroupDefs::Add(const std::string& name, int32_t second) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name) || ReservedGroupName(name))
+        RaiseEngine(code::InvalidName,
+                    {name, NameRule(kMaxItemName) + ", and not one of the names 'Other ...' "
+                                                    "that the policy keeps for itself"});
     for (auto& g : Items())
         if (g->Name() == name) RaiseEngine(code::NameExists, {name});
     // A group kind (0, 2 to 6) gives the default significance; else it is the significance.
@@ -670,7 +679,10 @@ void clsGroupDefs::Remove(const std::string& name) {
 std::string clsGroupDef::Name() const { return Get(groupdef::Name); }
 void clsGroupDef::Name(const std::string& name) {
     auto s = Online();
-    if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name) || ReservedGroupName(name))
+        RaiseEngine(code::InvalidName,
+                    {name, NameRule(kMaxItemName) + ", and not one of the names 'Other ...' "
+                                                    "that the policy keeps for itself"});
     int cat = Get(groupdef::Category, 1);
     for (auto& g : Kids(*s, entity_->parent, "groupdef"))
         if (g != entity_ && g->data.Get(groupdef::Category, 1) == cat && g->data.Get(groupdef::Name) == name)

@@ -35,6 +35,8 @@
 #include "qt/Bindings.h"
 #include "qt/FormHost.h"
 #include "qt/Icons.h"
+#include "rt/DateTime.h"
+#include "rt/Format.h"
 #include "ui/CommonControls.h"
 #include "ui/DTPicker.h"
 #include "ui/Grid.h"
@@ -815,9 +817,9 @@ class StatusBinding final : public ControlBinding {
             case ui::sbrScrl:
                 return QStringLiteral("SCRL");
             case ui::sbrTime:
-                return QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+                return Q(rt::ShownDate(rt::Now(), rt::Shown::ShortTime));
             case ui::sbrDate:
-                return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+                return Q(rt::ShownDate(rt::Now(), rt::Shown::ShortDate));
             default:
                 return Q(p.Text.Raw());
         }
@@ -1364,7 +1366,7 @@ class DTPickerBinding final : public ControlBinding {
 
     void Create(QWidget* parent) override {
         edit_ = new QDateTimeEdit(parent);
-        edit_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        edit_->setLocale(ShownLocale());
         edit_->setTimeSpec(Qt::UTC);
         edit_->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC));
         edit_->setMaximumDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));

@@ -1,6 +1,7 @@
 #include "qt/ViewImpl.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -550,6 +551,19 @@ void AddPopupEntries(QMenu& menu, const std::vector<ui::PopupEntry>& entries,
 }
 }  // namespace
 
+namespace {
+// Where a menu opened from the keyboard shows: below the start of the current
+// item of a list, tree or grid while it is in sight, else in the widget's middle.
+QPoint KeyboardMenuPoint(QWidget& w) {
+    if (auto* items = qobject_cast<QAbstractItemView*>(&w)) {
+        const QRect cell = items->visualRect(items->currentIndex());
+        if (cell.isValid() && items->viewport()->rect().intersects(cell))
+            return items->viewport()->mapToGlobal(cell.bottomLeft());
+    }
+    return w.mapToGlobal(w.rect().center());
+}
+}  // namespace
+
 ui::Menu* QtViewImpl::ShowPopup(const ui::PopupRequest& request) {
     clickHoldUntil_ = 0;  // the press opened a menu: its release is the menu's
     QMenu menu(DialogParent(request.form));
@@ -562,6 +576,8 @@ ui::Menu* QtViewImpl::ShowPopup(const ui::PopupRequest& request) {
         if (FormHost* h = Host(request.form); h && h->Client())
             at = h->Client()->mapToGlobal(
                 QPoint(Px(static_cast<int32_t>(request.x)), Px(static_cast<int32_t>(request.y))));
+    } else if (QWidget* w = keyboardMenuFrom_) {
+        at = KeyboardMenuPoint(*w);
     }
     QAction* chosen = menu.exec(at);
     auto it = map.find(chosen);

@@ -78,6 +78,9 @@ class QtViewImpl final : public QObject, public ui::View {
         helpResolver_ = std::move(r);
     }
     QWidget* HelpWindow() const { return helpWindow_; }
+    // While the Menu key (or Shift+F10) is handled: a context menu opened then
+    // shows at this widget's current item, not at the mouse pointer.
+    void KeyboardMenuFrom(QWidget* w) { keyboardMenuFrom_ = w; }
     // A modal form, an input turn or a clock tick of the view is running.
     bool Nested() const { return !modalLoops_.empty() || inputDepth_ > 0 || tickDepth_ > 0; }
     void CloseAll();
@@ -112,6 +115,7 @@ class QtViewImpl final : public QObject, public ui::View {
     void ShowHelpPage(const os::HelpPage& page);
     int overrideCursors_ = 0;
     InputDeferral* deferral_ = nullptr;  // while the model waits on something outside
+    QPointer<QWidget> keyboardMenuFrom_;
 };
 
 QtViewImpl* TheView();

@@ -73,7 +73,7 @@ const CatalogueCase kCatalogueCases[] = {
     {35, 38058, "User has no permission to use the first.\r\nLogin as a different user?"},
     {36, 38060,
      "The Root password was successfully changed.\r\n\r\nNOTE: When other Vorlane Servers or a Vorlane "
-     "Consolidation Server\r\nshare this database instance and Root user, the password\r\nshould be changed "
+     "Consolidation Server share this database instance and Root user, the password should be changed "
      "on those servers as well."},
     {37, 38062, "Automatic define default Event Source failed. Define manually."},
     {38, 38064, "Unable to read key in registry."},

@@ -64,6 +64,34 @@ TEST_P(MenuState, TheTablesOfTheLayoutInUseHoldTheDesignedControls) {
     EXPECT_EQ(f.Toolbar->Visible(), GetParam() == Layout::Classic);
 }
 
+TEST_P(MenuState, WhileTheFirstLogonIsAskedOnlyHelpIsEnabled) {
+    SetLayout(GetParam());
+    std::vector<ActionId> enabled, buttons;
+    ui::headless().ScriptModal("frmLogon", [&](ui::Form& logon) {
+        frmMain& f = frmMain::instance();
+        enabled = EnabledIds(f);
+        for (ActionId id = 1; id <= frame::kActionCount; ++id)
+            if (ui::Button* b = f.ButtonOfAction(id); b && b->Enabled()) buttons.push_back(id);
+        // The windows of the main toolbar wait for a session too.
+        if (GetParam() == Layout::ToolId)
+            for (const char* tool :
+                 {"ID_MAINSYSTEM", "ID_MAINAUDIT", "ID_MAINGEMDBS", "ID_MAINPOLICIES", "ID_MAINUSERS"})
+                EXPECT_FALSE(f.SSActiveToolBars->Tools(tool).Enabled()) << tool;
+        PublicsVrdgui::Application->Logon("qorroot", RootPassword());
+        logon.Unload();
+    });
+    frame::Main();
+    ui::DoEvents();
+    frmSplash_Click();
+    ui::DoEvents();
+    ASSERT_TRUE(PublicsVrdgui::Application->LoggedOn());
+    std::vector<ActionId> help;
+    for (ActionId id : {71, 72})
+        if (Holds(frmMain::instance(), id)) help.push_back(id);
+    EXPECT_EQ(enabled, help);
+    EXPECT_EQ(buttons, GetParam() == Layout::Classic ? std::vector<ActionId>{71} : std::vector<ActionId>{});
+}
+
 TEST_P(MenuState, DisableAllMenusKeepsTheCheckMarksAndLeavesHelp) {
     frmMain& f = Start(GetParam());
     for (ActionId id = 1; id <= frame::kActionCount; ++id) f.SetMenuState(id, true, id == 59 || id == 33);

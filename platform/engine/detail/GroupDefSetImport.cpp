@@ -39,6 +39,9 @@ bool ValidName(const std::string& n) {
     return true;
 }
 
+const char* const kNameRule =
+    "a name has 1 to 64 characters, each a letter A to Z or a to z, a digit, '-', '_', '$', '#' or a blank";
+
 bool ReservedGroupName(const std::string& n) {
     for (const char* r :
          {"OTHER SOURCES", "OTHER PLATFORMS", "OTHER OBJECTS", "OTHER PERIODS", "OTHER EVENTS"})
@@ -201,7 +204,7 @@ class SetReader {
 Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::string& name) {
     auto s = Online();
     RequireWorkPolicy(*s, entity_);
-    if (!ValidName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidName(name)) RaiseEngine(code::InvalidName, {name, kNameRule});
     s->OnCall("clsGroupDefSets.Import", name);
     std::vector<SetGroup> groups = SetReader(path).Read(ReadSetFile(path));
 
@@ -212,7 +215,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::
         return false;
     };
     for (int n = 2; taken(stored); ++n) stored = name + "-" + std::to_string(n);
-    if (!ValidName(stored)) RaiseEngine(code::InvalidName, {stored});
+    if (!ValidName(stored)) RaiseEngine(code::InvalidName, {stored, kNameRule});
 
     EntityPtr set;
     s->server().Apply([&](detail::Change& c) {
