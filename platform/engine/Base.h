@@ -36,6 +36,7 @@ constexpr int32_t ReadOnlyPolicy = 1008;        // ((par)policy)
 constexpr int32_t NotSupported = 1009;          // ((par)member)
 constexpr int32_t ObjectChanged = 1010;         // ((par)name) changed on the server meanwhile
 constexpr int32_t FileUnusable = 1011;          // ((par)file(par)reason)
+constexpr int32_t SetReferenceError = 1012;     // ((par)set(par)error) a set the reference check refuses
 constexpr int32_t DatabaseLimit = 2001;         // ((par)maximum) GEM databases reached
 constexpr int32_t DiskSpace = 2002;             // ((par)database) not enough disk space
 constexpr int32_t DatabasePermission = 2003;    // ((par)path) no permission

@@ -28,6 +28,7 @@ const Entry kCatalogue[] = {
     {code::NotSupported, 2, 39109, false, "'{1}' is not supported by this server."},
     {code::ObjectChanged, 1, 39110, true, "'{1}' was changed on the server meanwhile."},
     {code::FileUnusable, 1, 39111, true, "The file '{1}' cannot be used: {2}."},
+    {code::SetReferenceError, 1, 38101, true, "Reference error in Group Definition Set '{1}'\r\n{2}"},
     {code::DatabaseLimit, 1, 39201, true,
      "Cannot create database: The maximum number of {1} GEM databases is reached."},
     {code::DiskSpace, 1, 39202, true, "Not enough disk space to create database '{1}'."},

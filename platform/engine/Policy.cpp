@@ -10,6 +10,7 @@
 #include "engine/Helpers.h"
 #include "engine/detail/Collection.h"
 #include "engine/detail/PolicyWizard.h"
+#include "engine/detail/References.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/DateTime.h"
@@ -228,6 +229,25 @@ std::vector<std::pair<int32_t, EntityPtr>> ReferenceErrors(Session& s, const Ent
 
 }  // namespace
 
+namespace detail {
+
+std::vector<std::pair<int32_t, EntityPtr>> SetReferenceErrors(Session& s, const EntityPtr& set) {
+    return ReferenceErrors(s, set);
+}
+
+std::string ReferenceErrorText(Session& s, int32_t type, const EntityPtr& requirement) {
+    auto condition = s.server().Get(requirement->parent);
+    auto group = condition ? s.server().Get(condition->parent) : nullptr;
+    const std::string category = clsFieldTexts().RuleFieldText(group ? group->data.value("category", 1) : 1);
+    const std::string name = group ? group->data.value("name", "") : std::string();
+    const std::string value = requirement->data.value("value", "");
+    if (type == 1)
+        return "Circular references between " + category + " groups '" + name + "' and '" + value + "'.";
+    return category + " group '" + name + "' refers to non-existing group '" + value + "'.";
+}
+
+}  // namespace detail
+
 // ---------------------------------------------------------------- sections
 
 clsPolicySection::clsPolicySection(std::weak_ptr<detail::Session> s, int32_t type)
@@ -363,6 +383,15 @@ void clsPolicy::Commit() {
     if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name()});
     s->OnCall("clsPolicy.Commit", Name());
     DropWorkingCopies(*s, entity_);
+    // A set the reference check refuses to save is not committed either.
+    std::vector<EntityPtr> owners{entity_};
+    for (auto& p : Kids(*s, entity_->id, "gplatform")) owners.push_back(p);
+    for (auto& owner : owners)
+        for (auto& set : Kids(*s, owner->id, "groupdefset"))
+            if (auto errors = ReferenceErrors(*s, set); !errors.empty())
+                RaiseEngine(code::SetReferenceError,
+                            {set->data.value("name", ""),
+                             detail::ReferenceErrorText(*s, errors.front().first, errors.front().second)});
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d["section"] = pstCommitted;
