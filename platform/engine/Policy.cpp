@@ -1058,6 +1058,9 @@ std::string clsEventRule::Field(int32_t index) const {
 void clsEventRule::Field(int32_t index, const std::string& text) {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
     if (detail::HasControlChars(text)) RaiseInvalid("An event rule's field cannot hold a control character.");
+    // As a group name: no mark that reorders the text shown around it.
+    if (detail::HasBidiOrC1Controls(text))
+        RaiseInvalid("An event rule's field cannot hold a direction mark or a C1 control character.");
     SetField(Online(), entity_, detail::RuleFieldKey(index), text, "clsEventRule.Field");
 }
 bool clsEventRule::Hidden() const { return Bool("hidden"); }
