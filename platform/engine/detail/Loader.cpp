@@ -1,6 +1,7 @@
 #include "engine/detail/Loader.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -40,7 +41,9 @@ void CheckTypes(Kind kind, const json& data, const std::string& owner) {
                 if (!v.is_string()) throw DataTypeError(col.field, owner, "a text", v);
                 break;
             case sqlite::ColType::Int:
-                if (!v.is_number()) throw DataTypeError(col.field, owner, "a number", v);
+                if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX ||
+                    (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX))
+                    throw DataTypeError(col.field, owner, "a whole number of 32 bits", v);
                 break;
             case sqlite::ColType::Real:
                 if (!v.is_number()) throw DataTypeError(col.field, owner, "a number", v);
@@ -112,6 +115,7 @@ struct Loader {
     const PasswordSource& passwords;
     bool fast;
     std::map<std::string, EntityPtr> agentsByName;
+    std::set<std::string> agentIds;
     std::map<std::string, EntityPtr> databasesByName;
 
     [[noreturn]] void Fail(const std::string& what) {
@@ -134,6 +138,9 @@ struct Loader {
         for (auto& a : list) {
             if (!a.contains("name") || !a.contains("id")) Fail("a machine has no name or no id");
             std::string owner = Owner("machine", a);
+            // Told here with its file and key, not by the store's index.
+            if (a["id"].is_string() && !agentIds.insert(a["id"].get<std::string>()).second)
+                throw DataTypeError("id", owner, "an id no other machine of the scenario has", a["id"]);
             auto e = Make(c, "agent", group->id, Without(a, {"sources"}), owner);
             agentsByName[Text(a, "name", owner)] = e;
             if (a.contains("sources")) Sources(e, List(a, "sources", owner));
@@ -382,7 +389,7 @@ void CheckScenarioShape(const json& doc) {
 }
 
 void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool fast) {
-    Loader l{c, passwords, fast, {}, {}};
+    Loader l{c, passwords, fast, {}, {}, {}};
     json server = doc.value("server", json::object());
     if (doc.contains("limits")) server["limits"] = doc["limits"];
     if (doc.contains("exportSchedule"))
