@@ -63,6 +63,7 @@ constexpr int32_t UserProtected = 13009;        // ((par)name) is protected agai
 constexpr int32_t InsufficientRights = 13010;   // ((par)role)
 constexpr int32_t RoleCannotBeRevoked = 13011;  // ((par)role)
 constexpr int32_t InvalidPassword = 13012;      // password empty or not acceptable
+constexpr int32_t SettingNeedsRole = 13013;     // ((par)setting(par)role) a store-wide setting
 constexpr int32_t OwnRights = 13014;            // ((par)user) nobody changes his own rights
 constexpr int32_t PasswordTooShort = 13015;     // ((par)least length)
 constexpr int32_t UnknownScenario = 13020;      // ((par)scenario)

@@ -57,6 +57,8 @@ const Entry kCatalogue[] = {
     {code::InsufficientRights, 1, 39410, true, "Insufficient rights ({1})."},
     {code::RoleCannotBeRevoked, 1, 39411, true, "Role {1} cannot be revoked from this user."},
     {code::InvalidPassword, 1, 39412, true, "The password is not acceptable."},
+    {code::SettingNeedsRole, 1, 39413, true,
+     "The setting '{1}' applies to every console of the store: changing it needs a logon with the role {2}."},
     {code::OwnRights, 1, 39414, true,
      "User '{1}' cannot change his own roles or database access: another user administrator does."},
     {code::PasswordTooShort, 1, 39415, true, "A new password must have at least {1} characters."},

@@ -42,27 +42,34 @@ std::string clsSettings::Get(const char* key) const {
     return d == Defaults().end() ? std::string() : d->second;
 }
 
-// The settings every console of the store goes by are changed by an administrator only.
-void clsSettings::Guarded() const { Live()->RequireRole("QORADAUD"); }
+// Every setting here is kept in the store, and every console of it goes by it:
+// it is changed by a logged-on administrator only.
+void clsSettings::Guarded(const char* key) const {
+    auto s = Live();
+    if (!s->loggedOn() || !s->HasRole(s->user(), "QORADAUD"))
+        RaiseEngine(code::SettingNeedsRole, {key, "QORADAUD"});
+}
 
 void clsSettings::Put(const char* key, const std::string& value) {
     auto s = Live();
+    Guarded(key);
     if (Get(key) == value) return;
     s->server().Apply([&](detail::Change& c) { c.SetSetting(key, value); });
 }
 
 bool clsSettings::ClassicMode() const { return ToBool(Get("ClassicMode")); }
 void clsSettings::ClassicMode(bool v) { Put("ClassicMode", FromBool(v)); }
-bool clsSettings::DetectOS() const { return ToBool(Get("DetectOS")); }
+bool clsSettings::DetectOS() const {
+    if (auto o = Live()->detectOSOverride) return *o;
+    return ToBool(Get("DetectOS"));
+}
+void clsSettings::OverrideDetectOS(bool v) { Live()->detectOSOverride = v; }
 void clsSettings::DetectOS(bool v) { Put("DetectOS", FromBool(v)); }
 bool clsSettings::Trace() const {
     if (auto o = Live()->traceOverride) return *o;
     return ToBool(Get("Trace"));
 }
-void clsSettings::Trace(bool v) {
-    Guarded();
-    Put("Trace", FromBool(v));
-}
+void clsSettings::Trace(bool v) { Put("Trace", FromBool(v)); }
 void clsSettings::OverrideTrace(bool v) { Live()->traceOverride = v; }
 
 int32_t clsSettings::AutomaticUpdateInterval() const {
@@ -76,7 +83,6 @@ void clsSettings::OverrideAutomaticUpdateInterval(int32_t minutes) {
     Live()->updateIntervalOverride = minutes;
 }
 void clsSettings::AutomaticUpdateInterval(int32_t minutes) {
-    Guarded();
     if (minutes < 0 || minutes > 1440)
         RaiseInvalid("The update interval of " + std::to_string(minutes) +
                      " minutes is not valid: it must be from 0 to 1440 minutes.");
@@ -99,7 +105,6 @@ void clsSettings::KeepSessionFiles(int32_t n) {
 
 int32_t clsSettings::LogonTimeout() const { return ToInt(Get("LogonTimeout"), 60); }
 void clsSettings::LogonTimeout(int32_t seconds) {
-    Guarded();
     if (seconds < 1 || seconds > 999)
         RaiseInvalid("The logon timeout of " + std::to_string(seconds) +
                      " seconds is not valid: it must be from 1 to 999 seconds.");
@@ -112,7 +117,6 @@ bool clsSettings::ErrorReportingAsked() const { return ToBool(Get("ErrorReportin
 void clsSettings::ErrorReportingAsked(bool v) { Put("ErrorReportingAsked", FromBool(v)); }
 std::string clsSettings::LastUserName() const { return Get("LastUserName"); }
 void clsSettings::LastUserName(const std::string& name) {
-    Guarded();
     if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {"LastUserName"});
     Put("LastUserName", name);
 }

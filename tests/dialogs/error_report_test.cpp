@@ -18,6 +18,8 @@ class ErrorReport : public DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         std::ofstream(programDir + "/console.log") << "log\n";
+        // The check box turns a setting of the store off: an administrator's session.
+        app->Logon("qorroot", rootPassword);
         app->Settings()->ErrorReporting(true);
     }
     frmErrorReport& Open() {

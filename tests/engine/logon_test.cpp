@@ -501,12 +501,24 @@ TEST_F(Logon, TheSettingsEveryConsoleGoesByNeedQORADAUD) {
          [](clsSettings& s) { return s.Trace() ? "on" : "off"; }, "on"},
         {"LastUserName", [](clsSettings& s) { s.LastUserName("someone"); },
          [](clsSettings& s) { return s.LastUserName(); }, "someone"},
+        {"ClassicMode", [](clsSettings& s) { s.ClassicMode(true); },
+         [](clsSettings& s) { return s.ClassicMode() ? "on" : "off"; }, "on"},
+        {"KeepSessionFiles", [](clsSettings& s) { s.KeepSessionFiles(17); },
+         [](clsSettings& s) { return std::to_string(s.KeepSessionFiles()); }, "17"},
+        {"DetectOS", [](clsSettings& s) { s.DetectOS(true); },
+         [](clsSettings& s) { return s.DetectOS() ? "on" : "off"; }, "on"},
+        {"ErrorReporting", [](clsSettings& s) { s.ErrorReporting(true); },
+         [](clsSettings& s) { return s.ErrorReporting() ? "on" : "off"; }, "on"},
+        {"ErrorReportingAsked", [](clsSettings& s) { s.ErrorReportingAsked(true); },
+         [](clsSettings& s) { return s.ErrorReportingAsked() ? "on" : "off"; }, "on"},
+        {"ThresholdLoadScheduleFrequency", [](clsSettings& s) { s.ThresholdLoadScheduleFrequency(false); },
+         [](clsSettings& s) { return s.ThresholdLoadScheduleFrequency() ? "on" : "off"; }, "off"},
     };
     struct Writer {
         const char* user;  // nullptr: no logon
         int32_t expected;
     };
-    const Writer writers[] = {{nullptr, code::NotLoggedOn}, {"hal", code::InsufficientRights}, {"ida", 0}};
+    const Writer writers[] = {{nullptr, code::SettingNeedsRole}, {"hal", code::SettingNeedsRole}, {"ida", 0}};
     for (auto& setting : settings) {
         SCOPED_TRACE(setting.name);
         auto stored = [&] { return setting.read(*enginetest::OpenStore(path)->Settings()); };
@@ -515,15 +527,30 @@ TEST_F(Logon, TheSettingsEveryConsoleGoesByNeedQORADAUD) {
             auto app = w.user ? LogOnAs(w.user) : enginetest::OpenStore(path);
             const std::string before = stored();
             ASSERT_NE(before, setting.written);
-            EXPECT_EQ(EngineCodeOf([&] { setting.write(*app->Settings()); }), w.expected);
+            try {
+                setting.write(*app->Settings());
+                EXPECT_EQ(w.expected, 0);
+            } catch (const rt::Error& e) {
+                EXPECT_EQ(EngineCode(e.Number()), w.expected);
+                // The refusal names the setting and the role it needs.
+                EXPECT_EQ(e.Description().rfind(std::string("The setting '") + setting.name +
+                                                    "' applies to every console of the store: changing it "
+                                                    "needs a logon with the role QORADAUD.",
+                                                0),
+                          0u)
+                    << e.Description();
+            }
             EXPECT_EQ(stored(), w.expected ? before : setting.written);
         }
     }
-    // The console's own switch traces its session only, with no logon.
+    // The console's own switches hold for its session only, with no logon.
     auto app = enginetest::OpenStore(path);
     app->Settings()->OverrideTrace(false);
+    app->Settings()->OverrideDetectOS(false);
     EXPECT_FALSE(app->Settings()->Trace());
+    EXPECT_FALSE(app->Settings()->DetectOS());
     EXPECT_TRUE(enginetest::OpenStore(path)->Settings()->Trace());
+    EXPECT_TRUE(enginetest::OpenStore(path)->Settings()->DetectOS());
 }
 
 TEST_F(Logon, ASuccessfulLogonStoresItsNameAsLastUserNameWhichTakesNoControlCharacters) {
@@ -531,7 +558,7 @@ TEST_F(Logon, ASuccessfulLogonStoresItsNameAsLastUserNameWhichTakesNoControlChar
     auto app = enginetest::OpenStore(path);
     EXPECT_EQ(EngineCodeOf([&] { app->Logon("jan", "wrong"); }), code::LogonRefused);
     EXPECT_EQ(app->Settings()->LastUserName(), "qorroot");
-    app->Logon("JAN", "pw-jan");
+    app->Logon("JAN", Password("jan"));
     EXPECT_EQ(enginetest::OpenStore(path)->Settings()->LastUserName(), "JAN");
 
     auto settings = root->Settings();

@@ -142,8 +142,9 @@ TEST(UnitTestMode, TheNormalStoreIsNeverTouched) {
     ::setenv("VORLANE_STORE", path.c_str(), 1);
     {
         auto app = TestRoot();
-        app->Settings()->ClassicMode(true);  // the mode's own settings, before any scenario
+        (void)app->Settings()->ClassicMode();  // the mode's own settings, before any scenario
         app->StartUnitTestScenario("", "scenario1", "", "");
+        app->Settings()->ClassicMode(true);
         app->Settings()->LogonTimeout(99);
         app->TransferFolder("/opt/vorlane/transfer");  // the tests keep to their sandbox
         EXPECT_NE(app->TransferFolder(), "/opt/vorlane/transfer");

@@ -3,6 +3,7 @@
 #include "core/frmErrorReport.h"
 #include "core/frmLogon.h"
 #include "os/Mail.h"
+#include "support/StoreTemplate.h"
 
 namespace {
 
@@ -150,13 +151,42 @@ TEST_F(FrameSession, TheExitQuestionIsAskedOnceAndTheReportFallsBackToItsTexts) 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].request.prompt, fallback);
 
-    vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->ErrorReporting(false);
+    support::WriteStoreSettings(storePath_, [](auto& s) { s.ErrorReporting(false); });
     frametest::ResetConsole();
     StartAndLogOn();
     ErrorFeedback::gInternalErrors = true;
     frmMain::instance().UserClose();
     EXPECT_EQ(reports, 2);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The question is about a setting of the store: a user who may not change it is not asked.
+TEST_F(FrameSession, AUserWithoutTheSettingsRoleIsNotAskedAtTheExit) {
+    {
+        auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
+        root->Settings();
+        root->Logon("qorroot", RootPassword());
+        root->Users()
+            ->Add("viewer", "secret-12", "secret-12")
+            ->AddRole(root->Roles()->ItemByName("QORMNCON"));
+    }
+    ui::headless().ScriptModal("frmLogon", [](ui::Form& f) {
+        auto& d = static_cast<frmLogon&>(f);
+        d.Texts[frmLogon::TextUserName].UserSetText("viewer");
+        d.Texts[frmLogon::TextPassword].UserSetText("secret-12");
+        d.Commands[frmLogon::CommandOK].UserClick();
+    });
+    frame::Main();
+    frmSplash_Click();
+    ui::DoEvents();
+    ASSERT_TRUE(PublicsVrdgui::Application->LoggedOn());
+    ErrorFeedback::gInternalErrors = true;
+    frmMain::instance().UserClose();
+    EXPECT_TRUE(Boxes().empty());
+    auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
+    auto settings = root->Settings();
+    EXPECT_FALSE(settings->ErrorReportingAsked());
+    EXPECT_FALSE(settings->ErrorReporting());
 }
 
 TEST_F(FrameSession, NoToTheExitQuestionOnlyMarksItAsked) {

@@ -7,6 +7,7 @@
 #include "core/ErrorFeedback.h"
 #include "core/frmLogon.h"
 #include "frame/frmSplash.h"
+#include "support/StoreTemplate.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ TEST_F(StartUp, TheFrameIsPlacedOnTheLowerRightTwoThirdsInTheToolIdLayout) {
 }
 
 TEST_F(StartUp, TheClassicLayoutKeepsTheSavedPlace) {
-    vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->ClassicMode(true);
+    support::WriteStoreSettings(storePath_, [](auto& s) { s.ClassicMode(true); });
     frame::Main();
     frmMain& f = frmMain::instance();
     EXPECT_EQ(f.Left(), 5715);

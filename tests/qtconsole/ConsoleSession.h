@@ -53,6 +53,7 @@
 #include "qt/QtView.h"
 #include "support/ConsoleReset.h"
 #include "support/Environment.h"
+#include "support/StoreTemplate.h"
 #include "support/TempDir.h"
 #include "support/TimeScale.h"
 #include "ui/UI.h"
@@ -314,9 +315,7 @@ class Console {
     // The frame's layout the store keeps (the classic one: plain menu bar and
     // toolbar); before Start. Makes the store, as the program's first run does.
     void UseClassicLayout(bool classic = true) {
-        vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})
-            ->Settings()
-            ->ClassicMode(classic);
+        support::WriteStoreSettings(storePath_, [&](auto& s) { s.ClassicMode(classic); });
     }
 
     // What main() does with `vrdgui50 --store <folder>/server.db <args...>`

@@ -16,6 +16,15 @@ std::string InitialPassword(const std::string& storePath) {
     return password;
 }
 
+void WriteStoreSettings(const std::string& storePath,
+                        const std::function<void(vrdeng50::clsSettings& settings)>& write) {
+    auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath});
+    root->Settings();  // makes the store, as a first start does
+    root->Logon("qorroot", InitialPassword(storePath));
+    write(*root->Settings());
+    root->Logoff();
+}
+
 StoreTemplate::StoreTemplate(const Fill& fill) {
     const std::string path = dir_.path() + "/server.db";
     auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{path});
