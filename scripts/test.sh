@@ -3,7 +3,8 @@
 # builds everything (tests, benchmarks, fuzz targets) once, with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer and warnings as errors (the
 # "asan" preset), runs the fuzz targets for a bounded time, then every test
-# (the test runner's summary closes the output).
+# (the test runner's summary closes the output), and fails when a test program
+# leaves a store folder behind or a test skips itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh desktop-file-utils
@@ -26,4 +27,13 @@ if [ "${VORLANE_SKIP_FUZZ:-0}" != 1 ]; then
   done
 fi
 export QT_QPA_PLATFORM=offscreen
-ctest --preset asan -j "$jobs"
+# The tests' temporary folders go into a folder of the run's own: each test
+# program removes the store folders it made, also when a test fails, and no test
+# skips itself here.
+run_tmp=$(mktemp -d)
+TMPDIR="$run_tmp" ctest --preset asan -j "$jobs" 2>&1 | tee "$run_tmp/ctest.log"
+left=$(find "$run_tmp" -maxdepth 1 -name 'vorlane-store-*')
+skipped=$(grep '(Skipped)' "$run_tmp/ctest.log" || true)
+rm -rf "$run_tmp"
+[ -z "$left" ] || { echo "test programs left store folders behind:"; echo "$left"; exit 1; }
+[ -z "$skipped" ] || { echo "tests skipped themselves:"; echo "$skipped"; exit 1; }
