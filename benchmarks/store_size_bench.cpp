@@ -199,10 +199,9 @@ double StartUp(const std::vector<std::string>& args) {
         if (shown < 0) shown = w.Seconds();
         f.Unload();
     });
-    std::vector<std::string> argv = {"vrdgui50", "--store", args.at(0)};
-    std::vector<const char*> raw;
-    for (auto& a : argv) raw.push_back(a.c_str());
-    frame::PrepareProgram(frame::ParseStartOptions(static_cast<int>(raw.size()), raw.data()), home.path());
+    frame::StartOptions options;
+    options.storePath = args.at(0);
+    frame::PrepareProgram(options, home.path());
     frame::Main();
     for (int turn = 0; turn < 100 && shown < 0; ++turn) frame::RunHeadless(100, 10);
     if (shown < 0) throw std::runtime_error("the logon window was not shown");

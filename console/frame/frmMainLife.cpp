@@ -323,7 +323,7 @@ void frmMain::MDIForm_Unload(bool&) {
     // A failed step is traced and the next one runs.
     const auto step = [this](auto&& body) { guard_.Quietly("MDIForm_Unload", body); };
     step([&] {
-        if (frame::UnitTestMode() || !frame::InternalErrorsOccurred()) return;
+        if (frame::UnitTestMode() || frame::SessionEnding() || !frame::InternalErrorsOccurred()) return;
         auto settings = Application->Settings();
         // The choice is the store's: only a user who may write it is asked.
         if (!settings->ErrorReportingAsked() && core::CurrentUserHasRole("QORADAUD")) {

@@ -16,10 +16,6 @@
 #include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
 
-#ifndef VRDENG50_TESTDATA_DIR
-#define VRDENG50_TESTDATA_DIR "testdata"
-#endif
-
 namespace vrdeng50 {
 
 namespace fs = std::filesystem;
@@ -32,9 +28,14 @@ namespace {
 // A scenario file, the test configuration.
 constexpr uint64_t kMaxScenarioFile = 16u << 20;
 
+// $VORLANE_ENGINE_TESTDATA, else share/vorlane/testdata of the program's
+// prefix (bin/../share; a build tree lays the same out beside its programs).
 std::string TestDataDir() {
     const char* env = std::getenv("VORLANE_ENGINE_TESTDATA");
-    return env && *env ? std::string(env) : std::string(VRDENG50_TESTDATA_DIR);
+    if (env && *env) return env;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return (program.parent_path().parent_path() / "share" / "vorlane" / "testdata").string();
 }
 
 // "key = value" lines; "#" starts a comment line.
