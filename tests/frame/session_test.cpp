@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "FrameFixture.h"
 #include "core/ErrorFeedback.h"
 #include "core/frmErrorReport.h"
@@ -17,25 +20,31 @@ class FrameSession : public FrameTest {
         FrameTest::TearDown();
     }
     const std::vector<ui::Headless::MsgBoxRecord>& Boxes() { return ui::headless().MsgBoxes(); }
+    // Adds the user with the roles, then starts the program, the user typed into its logon box.
+    void StartAs(const std::string& name, const std::string& password,
+                 const std::vector<std::string>& roles) {
+        {
+            auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
+            root->Settings();
+            root->Logon("qorroot", RootPassword());
+            auto user = root->Users()->Add(name, password, password);
+            for (const auto& role : roles) user->AddRole(root->Roles()->ItemByName(role));
+        }
+        ui::headless().ScriptModal("frmLogon", [=](ui::Form& f) {
+            auto& d = static_cast<frmLogon&>(f);
+            d.Texts[frmLogon::TextUserName].UserSetText(name);
+            d.Texts[frmLogon::TextPassword].UserSetText(password);
+            d.Commands[frmLogon::CommandOK].UserClick();
+        });
+        frame::Main();
+        frmSplash_Click();
+        ui::DoEvents();
+    }
 };
 
 TEST_F(FrameSession, AUserWithoutTheConsoleRoleIsLoggedOffAndToldSo) {
-    {
-        auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
-        root->Settings();
-        root->Logon("qorroot", RootPassword());
-        root->Users()->Add("norole", "secret-1", "secret-1");
-    }
     ui::headless().ScriptMsgBox(ui::vbNo, "no permission");
-    ui::headless().ScriptModal("frmLogon", [](ui::Form& f) {
-        auto& d = static_cast<frmLogon&>(f);
-        d.Texts[frmLogon::TextUserName].UserSetText("norole");
-        d.Texts[frmLogon::TextPassword].UserSetText("secret-1");
-        d.Commands[frmLogon::CommandOK].UserClick();
-    });
-    frame::Main();
-    frmSplash_Click();
-    ui::DoEvents();
+    StartAs("norole", "secret-1", {});
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].request.prompt,
@@ -162,23 +171,7 @@ TEST_F(FrameSession, TheExitQuestionIsAskedOnceAndTheReportFallsBackToItsTexts) 
 
 // The question is about a setting of the store: a user who may not change it is not asked.
 TEST_F(FrameSession, AUserWithoutTheSettingsRoleIsNotAskedAtTheExit) {
-    {
-        auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
-        root->Settings();
-        root->Logon("qorroot", RootPassword());
-        root->Users()
-            ->Add("viewer", "secret-12", "secret-12")
-            ->AddRole(root->Roles()->ItemByName("QORMNCON"));
-    }
-    ui::headless().ScriptModal("frmLogon", [](ui::Form& f) {
-        auto& d = static_cast<frmLogon&>(f);
-        d.Texts[frmLogon::TextUserName].UserSetText("viewer");
-        d.Texts[frmLogon::TextPassword].UserSetText("secret-12");
-        d.Commands[frmLogon::CommandOK].UserClick();
-    });
-    frame::Main();
-    frmSplash_Click();
-    ui::DoEvents();
+    StartAs("viewer", "secret-12", {"QORMNCON"});
     ASSERT_TRUE(PublicsVrdgui::Application->LoggedOn());
     ErrorFeedback::gInternalErrors = true;
     frmMain::instance().UserClose();
