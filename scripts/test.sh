@@ -38,12 +38,15 @@ if [ "${VORLANE_SKIP_FUZZ:-0}" != 1 ]; then
 fi
 export QT_QPA_PLATFORM=offscreen
 # The tests' temporary folders go into a folder of the run's own: each test
-# program removes the store folders it made, also when a test fails, and no test
-# skips itself here.
+# program removes the store folders it made, also when a test fails. Each
+# suite's output goes into the JUnit file, where a test that skipped itself
+# shows: none may here.
 run_tmp=$(mktemp -d)
-TMPDIR="$run_tmp" ctest --preset asan -j "$jobs" 2>&1 | tee "$run_tmp/ctest.log"
+trap 'rm -rf "$run_tmp"' EXIT
+TMPDIR="$run_tmp" ctest --preset asan -j "$jobs" --output-junit "$run_tmp/tests.xml" \
+  --test-output-size-passed 100000000 --test-output-size-failed 100000000
 left=$(find "$run_tmp" -maxdepth 1 -name 'vorlane-store-*')
-skipped=$(grep '(Skipped)' "$run_tmp/ctest.log" || true)
-rm -rf "$run_tmp"
+skipped=$(grep -oE '\[  SKIPPED \] [A-Za-z_][A-Za-z0-9_/]*\.[A-Za-z0-9_/]+|<testcase name="[^"]*"[^>]*status="(notrun|disabled)"' \
+  "$run_tmp/tests.xml" | sort -u || true)
 [ -z "$left" ] || { echo "test programs left store folders behind:"; echo "$left"; exit 1; }
 [ -z "$skipped" ] || { echo "tests skipped themselves:"; echo "$skipped"; exit 1; }
