@@ -135,6 +135,16 @@ TEST_F(ErrorReport, TheCheckBoxTurnsErrorReportingOffAsTheDialogCloses) {
     EXPECT_TRUE(mail->sent.empty());
 }
 
+// Turning it off changes the store's setting: the box is for a user who may change it.
+TEST_F(ErrorReport, TheCheckBoxIsForAUserWhoMayChangeTheSetting) {
+    EXPECT_TRUE(Open().Checks[frmErrorReport::CheckTurnOff].Enabled());
+    Open().Commands_Click(frmErrorReport::CommandDontSend);
+    app->Users()->Add("viewer", "viewer-pw", "viewer-pw")->AddRole(app->Roles()->ItemByName("QORMNCON"));
+    app->Logoff();
+    app->Logon("viewer", "viewer-pw");
+    EXPECT_FALSE(Open().Checks[frmErrorReport::CheckTurnOff].Enabled());
+}
+
 TEST_F(ErrorReport, TheMailSessionSignsOnOnce) {
     auto& d = Open();
     EXPECT_TRUE(d.MAPILogOn());
