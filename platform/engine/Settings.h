@@ -49,9 +49,9 @@ class clsSettings : public EngineObject {
     static const std::map<std::string, std::string>& Defaults();
 
   private:
-    void Guarded(const char* key) const;
-    std::string Get(const char* key) const;
-    void Put(const char* key, const std::string& value);
+    void Guarded(const detail::Setting& setting) const;
+    std::string Get(const detail::Setting& setting) const;
+    void Put(const detail::Setting& setting, const std::string& value);
 };
 
 }  // namespace vrdeng50
