@@ -202,7 +202,7 @@ void frmMDIAuditSystem::Form_Load() {
                 }
             }
             if (rt::UCase(ui::App().Command).find("/DETECTOS") != std::string::npos)
-                core::App().Settings()->DetectOS(true);
+                core::App().Settings()->OverrideDetectOS(true);  // for this console's session
             core::Hourglass("Loading configuration from Vorlane Server...");
             BindDatabases();
             core::EndHourglass();

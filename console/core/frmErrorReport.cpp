@@ -102,6 +102,8 @@ void frmErrorReport::Design() {
 void frmErrorReport::Form_Load() {
     sent_ = false;
     complete_ = true;
+    // Error reporting is the store's setting: only a user who may change it turns it off.
+    Checks[CheckTurnOff].Enabled = core::CurrentUserHasRole("QORADAUD");
 }
 
 void frmErrorReport::Form_Resize() {

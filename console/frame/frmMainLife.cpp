@@ -351,7 +351,8 @@ void frmMain::MDIForm_Unload(bool&) {
     step([&] {
         if (frame::UnitTestMode() || frame::SessionEnding() || !frame::InternalErrorsOccurred()) return;
         auto settings = Application->Settings();
-        if (!settings->ErrorReportingAsked()) {
+        // The choice is the store's: only a user who may write it is asked.
+        if (!settings->ErrorReportingAsked() && core::CurrentUserHasRole("QORADAUD")) {
             settings->ErrorReportingAsked(true);
             int answer = ui::MsgBox(
                 "The Vorlane Management Console has encountered internal errors.\r\nWould you like to turn "

@@ -277,9 +277,12 @@ bool frmMDIUserManagement::ChangesPending() {
     return false;
 }
 
-// The built-in account's roles and databases are not edited here.
+// The built-in account's roles and databases are not edited here, and nobody
+// edits his own: another user administrator does.
 void frmMDIUserManagement::UpdateEnable(const std::string& name) {
-    const bool editable = rt::UCase(name) != rt::UCase(kRootAccount);
+    auto& app = core::App();
+    const bool self = app.LoggedOn() && SameName(name, app.CurrentUser()->Name());
+    const bool editable = rt::UCase(name) != rt::UCase(kRootAccount) && !self;
     ListBoxes[ListRoles].Enabled = editable;
     ListBoxes[ListDatabases].Enabled = editable;
 }

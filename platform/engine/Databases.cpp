@@ -295,8 +295,10 @@ void clsDatabase::GrantAllUsers() {
     auto s = Online();
     s->RequireRole("QORUSRMN");
     s->OnCall("clsDatabase.GrantAllUsers", Name());
+    // Every user but the one who grants: nobody changes his own database access.
     s->server().Apply([&](detail::Change& c) {
-        for (auto& u : s->server().All("user")) c.AddToList(u, user::Databases.id(), entity_->id);
+        for (auto& u : s->server().All("user"))
+            if (u != s->user()) c.AddToList(u, user::Databases.id(), entity_->id);
     });
 }
 
@@ -306,7 +308,8 @@ void clsDatabase::RevokeAllUsers() {
     s->OnCall("clsDatabase.RevokeAllUsers", Name());
     s->server().Apply([&](detail::Change& c) {
         for (auto& u : s->server().All("user"))
-            detail::DropListed(c, u, user::Databases, [&](int64_t id) { return id == entity_->id; });
+            if (u != s->user())
+                detail::DropListed(c, u, user::Databases, [&](int64_t id) { return id == entity_->id; });
     });
 }
 

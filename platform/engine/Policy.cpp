@@ -11,6 +11,7 @@
 #include "engine/detail/Collection.h"
 #include "engine/detail/Fields.h"
 #include "engine/detail/PolicyWizard.h"
+#include "engine/detail/References.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/DateTime.h"
@@ -239,6 +240,26 @@ std::vector<std::pair<int32_t, EntityPtr>> ReferenceErrors(Session& s, const Ent
 
 }  // namespace
 
+namespace detail {
+
+std::vector<std::pair<int32_t, EntityPtr>> SetReferenceErrors(Session& s, const EntityPtr& set) {
+    return ReferenceErrors(s, set);
+}
+
+std::string ReferenceErrorText(Session& s, int32_t type, const EntityPtr& requirement) {
+    auto condition = s.server().Get(requirement->parent);
+    auto group = condition ? s.server().Get(condition->parent) : nullptr;
+    const std::string category =
+        clsFieldTexts().RuleFieldText(group ? group->data.Get(groupdef::Category, 1) : 1);
+    const std::string name = group ? group->data.Get(groupdef::Name) : std::string();
+    const std::string value = requirement->data.Get(requirement::Value);
+    if (type == 1)
+        return "Circular references between " + category + " groups '" + name + "' and '" + value + "'.";
+    return category + " group '" + name + "' refers to non-existing group '" + value + "'.";
+}
+
+}  // namespace detail
+
 // ---------------------------------------------------------------- sections
 
 clsPolicySection::clsPolicySection(std::weak_ptr<detail::Session> s, int32_t type)
@@ -375,6 +396,15 @@ void clsPolicy::Commit() {
     if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name(), NameRule(kMaxPolicyName)});
     s->OnCall("clsPolicy.Commit", Name());
     DropWorkingCopies(*s, entity_);
+    // A set the reference check refuses to save is not committed either.
+    std::vector<EntityPtr> owners{entity_};
+    for (auto& p : Kids(*s, entity_->id, "gplatform")) owners.push_back(p);
+    for (auto& owner : owners)
+        for (auto& set : Kids(*s, owner->id, "groupdefset"))
+            if (auto errors = ReferenceErrors(*s, set); !errors.empty())
+                RaiseEngine(code::SetReferenceError,
+                            {set->data.Get(groupdefset::Name),
+                             detail::ReferenceErrorText(*s, errors.front().first, errors.front().second)});
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d.Set(policy::Section, pstCommitted);
@@ -1049,6 +1079,9 @@ std::string clsEventRule::Field(int32_t index) const {
 void clsEventRule::Field(int32_t index, const std::string& text) {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
     if (detail::HasControlChars(text)) RaiseInvalid("An event rule's field cannot hold a control character.");
+    // As a group name: no mark that reorders the text shown around it.
+    if (detail::HasBidiOrC1Controls(text))
+        RaiseInvalid("An event rule's field cannot hold a direction mark or a C1 control character.");
     SetField(Online(), entity_, eventrule::Fields[index - 1], text, "clsEventRule.Field");
 }
 bool clsEventRule::Hidden() const { return Get(eventrule::Hidden); }

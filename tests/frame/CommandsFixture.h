@@ -11,6 +11,7 @@
 #include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
+#include "support/StoreTemplate.h"
 
 namespace frametest {
 
@@ -104,9 +105,7 @@ class CommandsTest : public FrameTest {
     static std::string Password(const std::string& user) { return "Pw-" + user + "-1"; }
 
     void SetLayout(Layout layout) {
-        vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})
-            ->Settings()
-            ->ClassicMode(layout == Layout::Classic);
+        support::WriteStoreSettings(storePath_, [&](auto& s) { s.ClassicMode(layout == Layout::Classic); });
     }
 
     // Starts the program in the layout and logs the user on through the first

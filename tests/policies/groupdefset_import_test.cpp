@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Engine.h"
 #include "support/ConsoleTest.h"
+#include "support/ScenarioFolder.h"
 
 namespace {
 
@@ -129,6 +131,84 @@ TEST_F(GroupDefSetImport, ContentTheModelRefusesCreatesNothing) {
     std::string big = WithGroups("[]") + std::string(1024 * 1024, ' ');
     std::string path = Write("big.grf", big);
     EXPECT_EQ(EngineCodeOf([&] { sets->Import(path, "Imported"); }), vrdeng50::code::FileUnusable);
+}
+
+// The reference check runs on the file's set before anything of it is stored.
+TEST_F(GroupDefSetImport, ASetTheReferenceCheckWouldRefuseIsNotImported) {
+    auto group = [](const char* name, int category, const char* refersTo) {
+        return std::string(R"({"category": )") + std::to_string(category) + R"(, "name": ")" + name +
+               R"(", "conditions": [{"requirements": [{"type": 1, "field": 4, "value": "root"}, {"type": 5, "value": ")" +
+               refersTo + R"("}]}]})";
+    };
+    struct Case {
+        const char* what;
+        std::string groups;
+        std::string told;  // "" when it is imported
+    } cases[] = {
+        {"a group no set has", "[" + group("A", 1, "Missing") + "]",
+         "its requirement 2 of condition 1 of group 'A' is in error: Who group 'A' refers to non-existing "
+         "group 'Missing'."},
+        {"a group of another category", "[" + group("A", 1, "B") + ", " + group("B", 2, "A") + "]",
+         "its requirement 2 of condition 1 of group 'A' is in error: Who group 'A' refers to non-existing "
+         "group 'B'."},
+        {"two groups naming each other", "[" + group("A", 1, "B") + ", " + group("B", 1, "A") + "]",
+         "its requirement 2 of condition 1 of group 'A' is in error: Circular references between Who groups "
+         "'A' and 'B'."},
+        {"a group the set has", "[" + group("A", 1, "B (50)") + R"(, {"category": 1, "name": "B"}])", ""},
+    };
+    auto sets = WorkPolicy()->GroupDefSets();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t before = sets->Count();
+        const std::string path = Write("refs.grf", WithGroups(c.groups));
+        try {
+            sets->Import(path, "Imported");
+            EXPECT_EQ(c.told, "");
+            EXPECT_EQ(sets->Count(), before + 1);
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(vrdeng50::EngineCode(e.Number()), vrdeng50::code::FileUnusable);
+            EXPECT_NE(e.Description().find("The file '" + path + "' cannot be used: " + c.told),
+                      std::string::npos)
+                << e.Description();
+            EXPECT_EQ(sets->Count(), before);
+        }
+    }
+}
+
+// A policy one of whose sets the reference check refuses stays a work policy.
+TEST_F(GroupDefSetImport, APolicyWithABrokenSetIsNotCommitted) {
+    nlohmann::json broken =
+        nlohmann::json::parse(R"({"name": "Broken", "groups": [{"category": 2, "name": "Files",
+        "conditions": [{"requirements": [{"type": 6, "value": "Gone"}]}]}]})");
+    nlohmann::json doc = {
+        {"base", "scenario1"},
+        {"policies",
+         {{{"name", "On the policy"}, {"section", 3}, {"sets", {broken}}},
+          {{"name", "On a platform"}, {"section", 3}, {"platforms", {{{"name", "nt"}, {"sets", {broken}}}}}},
+          {{"name", "Sound"}, {"section", 3}, {"sets", {{{"name", "Fine"}}}}}}}};
+    support::ScenarioFolder data;
+    data.Write("brokenset", doc.dump());
+    StartScenario("brokenset");
+    for (const char* name : {"On the policy", "On a platform"}) {
+        SCOPED_TRACE(name);
+        auto policy = app->PolicySection(vrdeng50::pstWork)->ItemByName(name);
+        ASSERT_NE(policy, nullptr);
+        try {
+            policy->Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(vrdeng50::EngineCode(e.Number()), vrdeng50::code::SetReferenceError);
+            EXPECT_EQ(e.Description().rfind("Reference error in Group Definition Set 'Broken'\r\nWhat group "
+                                            "'Files' refers to non-existing group 'Gone'.",
+                                            0),
+                      0u)
+                << e.Description();
+        }
+        EXPECT_EQ(policy->PolicyType(), vrdeng50::pstWork);
+    }
+    auto sound = app->PolicySection(vrdeng50::pstWork)->ItemByName("Sound");
+    sound->Commit();
+    EXPECT_EQ(sound->PolicyType(), vrdeng50::pstCommitted);
 }
 
 TEST_F(GroupDefSetImport, ANameTakenAlreadyGetsASuffixAndABadNameIsRefused) {

@@ -591,8 +591,8 @@ TEST_F(PolicyExplorer, OpenShowsTheEditorOfTheSameObjectOnce) {
 }
 
 TEST_F(PolicyExplorer, NewPolicyAddsTheNodeOrReportsTheRefusal) {
-    if (frame::IsWindowAvailable(frame::wnd::NewPolicy)) GTEST_SKIP() << "the build's own dialog is in use";
-    frame::RegisterWindow(frame::wnd::NewPolicy, [] { return FakeNewPolicy::instancePtr(); });
+    // The stand-in answers as the build's own dialog would, for this test only.
+    auto own = frame::ReplaceWindow(frame::wnd::NewPolicy, [] { return FakeNewPolicy::instancePtr(); });
     struct Case {
         const char* label;
         bool cancelled;
@@ -624,9 +624,11 @@ TEST_F(PolicyExplorer, NewPolicyAddsTheNodeOrReportsTheRefusal) {
         }
         TearDown();
         SetUp();
-        frame::RegisterWindow(frame::wnd::NewPolicy, [] { return FakeNewPolicy::instancePtr(); });
     }
-    frame::UnregisterWindow(frame::wnd::NewPolicy);
+    if (own)
+        frame::RegisterWindow(frame::wnd::NewPolicy, std::move(own));
+    else
+        frame::UnregisterWindow(frame::wnd::NewPolicy);
 }
 
 // ---- the stored node index ---------------------------------------------------------------------

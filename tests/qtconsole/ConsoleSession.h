@@ -58,6 +58,7 @@
 #include "qt/QtView.h"
 #include "support/ConsoleReset.h"
 #include "support/Environment.h"
+#include "support/StoreTemplate.h"
 #include "support/TempDir.h"
 #include "support/TimeScale.h"
 #include "ui/UI.h"

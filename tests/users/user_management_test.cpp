@@ -64,31 +64,40 @@ TEST_F(UserManagement, TheBuiltInAccountIsLockedInEverySpelling) {
     }
 }
 
-TEST_F(UserManagement, NobodyUnticksHisOwnConsoleOrUserRoleButAnotherUsersIsAccepted) {
-    Start({}, Setting("test.user"));
+// Nobody edits his own roles or databases: both lists are locked for the logged-on
+// user, and the engine refuses his own changes; another user's are his to make.
+TEST_F(UserManagement, TheLoggedOnUserIsLockedAndAnotherUserIsEditable) {
+    const std::string self = Setting("test.user");
+    Start({}, self);
     Open();
-    Choose(Setting("test.user"));
+    Choose(self);
     ASSERT_EQ(Ticks(Roles()), "11111111");
-    for (Role role : {QORMNCON, QORUSRMN}) {
-        SCOPED_TRACE(role);
-        ui::headless().Clear();
-        Roles().UserCheck(role, false);
-        EXPECT_EQ(Ticks(Roles()), "11111111");
-        EXPECT_EQ(Marks(Roles()), "0,0,0,0,0,0,0,0");
-        ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
-        EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt, "Role cannot be revoked.");
-        EXPECT_EQ(ui::headless().MsgBoxes()[0].request.title, "Vorlane User Management");
-        EXPECT_FALSE(Button(Window::CommandApply).Enabled());
-    }
-    // A role of his own that is not guarded is his to give up.
+    EXPECT_FALSE(Roles().Enabled());
+    EXPECT_FALSE(Databases().Enabled());
+    // The users list and the buttons stay usable: his password is his to change.
+    EXPECT_TRUE(Users().Enabled());
+    EXPECT_TRUE(Button(Window::CommandChangePassword).Enabled());
     Roles().UserCheck(QORADSYS, false);
-    EXPECT_EQ(Marks(Roles()), "0,1,0,0,0,0,0,0");
-    // The same untick on another user.
+    Databases().UserCheck(1, !Databases().Selected(1));
+    EXPECT_EQ(Ticks(Roles()), "11111111");
+    EXPECT_FALSE(Button(Window::CommandApply).Enabled());
+    // The engine holds the rule whatever the window shows.
+    EXPECT_THROW(app->CurrentUser()->RemoveRole(app->Roles()->ItemByName("QORADSYS")), rt::Error);
+    EXPECT_EQ(StoredRoles(self).size(), 8u);
+    // A guarded role unticked by the window's own procedure is ticked again with message 72.
     ui::headless().Clear();
-    ui::headless().ScriptMsgBox(ui::vbNo, "Save changes for User '" + Setting("test.user") + "'?");
+    Roles().SetSelected(QORMNCON, false);
+    W().ListBoxes_ItemCheck(Window::ListRoles, QORMNCON);
+    EXPECT_EQ(Ticks(Roles()), "11111111");
+    ASSERT_EQ(Prompts(), Strings{"Role cannot be revoked."});
+    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.title, "Vorlane User Management");
+    // Another user: the lists open and his guarded roles can be unticked.
+    ui::headless().Clear();
     Choose("qorjane");
+    EXPECT_TRUE(Roles().Enabled());
+    EXPECT_TRUE(Databases().Enabled());
     Roles().UserCheck(QORMNCON, false);
-    EXPECT_EQ(Prompts().size(), 1u);
+    EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(Ticks(Roles()), "01000000");
     EXPECT_EQ(Marks(Roles()), "1,0,0,0,0,0,0,0");
     EXPECT_TRUE(Button(Window::CommandApply).Enabled());
@@ -167,17 +176,14 @@ TEST_F(UserManagement, AFailedThirdCallKeepsTheEarlierOnesAndLeavesTheEditsAsThe
     EXPECT_FALSE(Button(Window::CommandApply).Enabled());
 }
 
-TEST_F(UserManagement, ApplyRefreshesTheLoggedOnUserOnlyWhenHeIsTheEditedOne) {
+TEST_F(UserManagement, ApplyOnAnotherUserLeavesTheLoggedOnUserAlone) {
     Start({}, Setting("test.user"));
     Open();
-    Choose(Setting("test.user"));
-    Roles().UserCheck(QORADSYS, false);
-    W().Commands_Click(Window::CommandApply);
-    EXPECT_EQ(TakeCalls(), (Strings{"clsUser.RemoveRole", "clsUser.Refresh"}));
     Choose("qorjane");
     Roles().UserCheck(QORADAUD, true);
     W().Commands_Click(Window::CommandApply);
     EXPECT_EQ(TakeCalls(), Strings{"clsUser.AddRole"});
+    EXPECT_EQ(Reported(), 0u);
 }
 
 TEST_F(UserManagement, ChoosingAnotherUserWithChangesPendingAsksWhetherToSave) {

@@ -3,6 +3,7 @@
 // name, category, type, day and time is checked against the model's rules
 // before anything is written, and the set with its groups is created in one
 // transaction. Nothing of the file is taken for a path or a command.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/Policy.h"
 #include "engine/detail/Fields.h"
+#include "engine/detail/References.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
@@ -199,6 +201,19 @@ class SetReader {
     int groups_ = 0;
 };
 
+// "requirement 2 of condition 1 of group 'G'": where a requirement of the new set stands.
+std::string RequirementPlace(detail::Session& s, const EntityPtr& requirement) {
+    auto condition = s.server().Get(requirement->parent);
+    auto group = condition ? s.server().Get(condition->parent) : nullptr;
+    auto position = [&](const EntityPtr& e) {
+        const auto siblings = s.server().Children(e->parent, e->kind);
+        return std::to_string(std::find(siblings.begin(), siblings.end(), e) - siblings.begin() + 1);
+    };
+    if (!condition || !group) return "requirement";
+    return "requirement " + position(requirement) + " of condition " + position(condition) + " of group '" +
+           group->data.Get(groupdef::Name) + "'";
+}
+
 }  // namespace
 
 Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::string& name) {
@@ -229,6 +244,12 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::
                 for (const auto& r : requirements) c.Create(detail::Kind::Requirement, made->id, r);
             }
         }
+        // A set the reference check would refuse to save is not imported: nothing of it stays.
+        if (auto errors = detail::SetReferenceErrors(*s, set); !errors.empty())
+            RaiseEngine(
+                code::FileUnusable,
+                {path, "its " + RequirementPlace(*s, errors.front().second) + " is in error: " +
+                           detail::ReferenceErrorText(*s, errors.front().first, errors.front().second)});
     });
     return s->Obj<clsGroupDefSet>(set);
 }

@@ -65,6 +65,8 @@ bool RuleOf(const json& item, json& rule, std::string& why) {
     for (int32_t i = 1; i <= 7; ++i) {
         const json& f = (*fields)[static_cast<size_t>(i - 1)];
         if (!PlainText(f)) return why = "a rule's field is not a plain text", false;
+        if (HasBidiOrC1Controls(f.get_ref<const std::string&>()))
+            return why = "a rule's field holds a direction mark or a C1 control character", false;
         rule[RuleFieldKey(i)] = f;
     }
     return true;
