@@ -91,6 +91,14 @@ ErrorRecord GetErrInfo();
 int32_t ShowFeedback(int32_t number, std::string_view parameters = {}, int32_t style = 0,
                      std::string_view title = {});
 
+// A refused field value, told by what is wrong ("Severity must be a whole number
+// from 1 to 100."): the box of ShowFeedback with catalogue message number's help
+// context, and the text in the place of the message's own ("Invalid field value.").
+int32_t ShowFieldRefusal(int32_t number, std::string_view text, int32_t style = 0,
+                         std::string_view title = {});
+// "<field> must be a whole number from <low> to <high>."
+std::string WholeNumberRange(std::string_view field, int32_t low, int32_t high);
+
 // ---- The error path --------------------------------------------------------
 
 // Set by the translation of any internal error (kind 2); never cleared. The frame
