@@ -199,7 +199,7 @@ inline constexpr std::array<ActionRow, kActionCount> kActionRows{{
     {38, "ID_POLICY_NEWGROUPDEFINITIONSET", "New &Group Definition Set", "mnuPolicyNewGroupDefSet", "New &Group Definition Set", "", 0, "", 0, kByGroupingPolicy, "", ""},
     {39, "ID_POLICY_NEWPLATFORM", "New &Platform...", "mnuPolicyNewPlatform", "New &Platform", "", 0, "", 0, kByGroupingPolicy, "", ""},
     {40, "ID_POLICY_IMPORTGROUPDEFINITIONSET", "&Import Group Definition Set...", "mnuPolicyImportGroupDefinitionSet", "&Import Group Definition Set...", "", 0, "", 0, kByGroupingPolicy, "", ""},
-    {41, "ID_POLICY_OPEN", "&Open", "mnuPolicyOpen", "&Open", "", 0, "", 0, kByGroupingPolicy, "", ""},
+    {41, "ID_POLICY_OPEN", "&Open", "mnuPolicyOpen", "&Open", "", 0, "", 0, kByGroupingPolicy | kByPolicyExplorer, "", ""},
     {42, "ID_POLICY_SAVE", "&Save", "mnuPolicySave", "&Save", "Ctrl+S", 0, "", 0, kByGroupingPolicy, "", ""},
     {43, "ID_GROUPING_CLOSE", "C&lose", "mnuPolicyClose", "&Close", "", 0, "", 0, kByGroupingPolicy, "", ""},
     {44, "ID_POLICY_DUPLICATE", "D&uplicate", "mnuPolicyDuplicate", "D&uplicate", "", 0, "", 0, kByFrame | kByPolicyExplorer, "", ""},

@@ -32,7 +32,7 @@ class frmEditRule : public ui::FormClass<frmEditRule> {
     static constexpr int FrameDescription = 0, FrameSeverity = 1;
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
     static constexpr int32_t kHelpPolicyRule = 36420, kHelpAttentionRule = 36520, kHelpSeverity = 36540;
-    // Catalogue message "Invalid field value.".
+    // Catalogue message "Invalid field value." (its help topic; the box says what is wrong).
     static constexpr int32_t kInvalidFieldValue = 0;
     static constexpr int32_t kMinSeverity = 1, kMaxSeverity = 99;
 

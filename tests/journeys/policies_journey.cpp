@@ -1,6 +1,7 @@
 // An administrator's work on the policies in the Policy Explorer: opened from
-// the View menu, a work policy duplicated and named in its label, committed,
-// another deleted and exported, and the same node selected after a restart.
+// the View menu, a work policy duplicated and named in its label, committed
+// after its question, another deleted and exported, and the same node selected
+// after a restart.
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
@@ -115,15 +116,35 @@ TEST_F(Policies, DuplicateNameCommitDeleteExportAndTheNodeAfterARestart) {
     EXPECT_NE(Held(vrdeng50::pstWork, "Review copy"), nullptr);
     EXPECT_EQ(Held(vrdeng50::pstWork, "Duplicate of Draft"), nullptr);
 
-    // Committed: it leaves the work section. (The frame sets its menus
-    // after each command; a click on the node sets the explorer's again.)
+    // Committed after its question: it leaves the work section, and its node
+    // keeps the name beside the commit date. (The frame sets its menus after
+    // each command; a click on the node sets the explorer's again.)
     ASSERT_TRUE(ClickOn("Review copy"));
+    QString asked;
+    auto commit = OnMessageBox([&](QMessageBox& box) {
+        asked = box.text();
+        Click(box.button(QMessageBox::Yes));
+    });
     ASSERT_TRUE(Menu("&Policy", "&Commit"));
+    EXPECT_TRUE(PumpUntil([&] { return commit->Done(); }));
+    EXPECT_TRUE(asked.contains("cannot be undone")) << asked.toStdString();
     EXPECT_EQ(Held(vrdeng50::pstWork, "Review copy"), nullptr);
-    EXPECT_NE(Held(vrdeng50::pstCommitted, "Review copy"), nullptr);
+    auto committed = Held(vrdeng50::pstCommitted, "Review copy");
+    ASSERT_NE(committed, nullptr);
+    QTreeWidgetItem* shown = Tree()->currentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text(0).endsWith(" (Review copy)")) << shown->text(0).toStdString();
+    EXPECT_EQ(shown->parent()->text(0), QStringLiteral("Committed"));
 
-    // Draft exported, then deleted with the Delete key and Yes.
+    // Draft exported (the console says where the file went), then deleted with the Delete key and Yes.
+    QString told;
+    auto exported = OnMessageBox([&](QMessageBox& box) {
+        told = box.text();
+        Click(box.button(QMessageBox::Ok));
+    });
     ASSERT_TRUE(ContextMenu("Draft", "Export..."));
+    EXPECT_TRUE(PumpUntil([&] { return exported->Done(); }));
+    EXPECT_TRUE(told.contains("Draft.pol")) << told.toStdString();
     ActiveFormWindow();
     Pump();
     ASSERT_TRUE(ClickOn("Draft"));
