@@ -106,6 +106,7 @@ void frmMDIRealTimeAlert::Form_Load() {
         m_List.List(&ListViews[ListRules]);
         m_FirstActivation = true;
         m_Changed = false;
+        m_EditEnded = false;
     });
 }
 
@@ -376,10 +377,12 @@ void frmMDIRealTimeAlert::Commands_Click(int Index) {
                         m_Changed = false;
                     }
                     core::App().EndAlertEdit();
+                    m_EditEnded = true;
                     Unload();
                     break;
                 case CommandCancel:
                     core::App().EndAlertEdit();
+                    m_EditEnded = true;
                     Unload();
                     break;
                 case CommandHelp:
@@ -445,6 +448,35 @@ void frmMDIRealTimeAlert::Form_Resize() {
         [&] {
             Width = startWidth;
             Height = startHeight;
+        });
+}
+
+// Closed any other way than OK or Cancel (its close box, Ctrl+F4, a logoff, the
+// frame's exit): unsaved changes are not dropped without a question.
+void frmMDIRealTimeAlert::Form_QueryUnload(bool& Cancel, int) {
+    guard_(
+        "Form_QueryUnload",
+        [&] {
+            if (m_EditEnded || !m_Changed) return;
+            const int32_t answer = ui::MsgBox("Save the changes to the alert rules?",
+                                              ui::vbYesNoCancel + ui::vbQuestion, "Save Changes");
+            if (answer == ui::vbCancel) {
+                Cancel = true;
+                return;
+            }
+            if (answer == ui::vbYes) {
+                core::Hourglass("Saving Alert settings...");
+                Rules()->Save();
+                core::EndHourglass();
+                m_Changed = false;
+            }
+            core::App().EndAlertEdit();
+            m_EditEnded = true;
+        },
+        [&] {
+            // A save that failed keeps the window and its changes.
+            Cancel = true;
+            frmMain::CancelHourglass();
         });
 }
 

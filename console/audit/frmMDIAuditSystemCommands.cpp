@@ -206,11 +206,15 @@ void frmMDIAuditSystem::UpdateMenus() {
     set(63, true);
     set(65, true);
     set(66, true);
+    const std::string undoRealTime = UndoRealTimeDatabaseRefusal();
+    if (frame) frame->SetMenuState(67, undoRealTime.empty(), false, undoRealTime);
 
     ui::Control* active = ActiveControl();
     const bool systemTree = active == &TreeViews[TreeSystem];
     const bool auditTree = !systemTree && active == &TreeViews[TreeAudit];
     const bool grid = !systemTree && !auditTree && view_ >= 0 && view_ <= 2 && active == &GridViews[view_];
+    const std::string addRealTime = AddRealTimeSourceRefusal();
+    if (frame) frame->SetMenuState(20, addRealTime.empty(), false, addRealTime);
     if (!systemTree && !auditTree && !grid) return;
 
     const bool system = systemTree || grid, audit = auditTree || grid;
@@ -232,6 +236,7 @@ void frmMDIAuditSystem::UpdateMenus() {
         tool("ID_SYSTEM_ADDMACHINE", addMachine);
         tool("ID_SYSTEM_ADD_EVENTSOURCE", addSource);
         tool("ID_SYSTEM_ADD_POLICYSOURCE", addUserInfo);
+        tool("ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", addRealTime.empty());
     }
     if (audit) {
         bool schedules = ask(&frmMDIAuditSystem::AuditSetSchedules);

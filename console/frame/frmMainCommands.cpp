@@ -211,8 +211,9 @@ frame::ActionId frmMain::ToolId2ActionId(const std::string& toolId) {
 
 // ---- menu and tool state --------------------------------------------------------------
 
-void frmMain::SetMenuState(frame::ActionId id, bool enabled, bool checked) {
+void frmMain::SetMenuState(frame::ActionId id, bool enabled, bool checked, const std::string& whyDisabled) {
     if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
+    whyDisabled_[static_cast<size_t>(id)] = enabled ? std::string() : whyDisabled;
     if (!ClassicMode()) {
         SetToolState(id, enabled, checked);
         return;
@@ -236,6 +237,11 @@ void frmMain::SetToolState(frame::ActionId id, bool enabled, bool checked) {
     if (id == frame::kFindId) frmFind::instance().Applicable(enabled);
 }
 
+const std::string& frmMain::WhyDisabled(frame::ActionId id) const {
+    static const std::string none;
+    return frame::IsActionId(id) ? whyDisabled_[static_cast<size_t>(id)] : none;
+}
+
 bool frmMain::MenuIsChecked(frame::ActionId id) {
     if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
     if (!ClassicMode()) return ToolOfAction(id) != nullptr && (*actionTables_->tools)[id].Checked == 1;
@@ -243,11 +249,21 @@ bool frmMain::MenuIsChecked(frame::ActionId id) {
     return item != nullptr && item->Checked.Raw();
 }
 
+// Every command a window sets is disabled; Help and About stay, and so do the
+// frame's own Tools commands, which follow the session whichever window is active.
 void frmMain::DisableAllMenus() {
     for (frame::ActionId id = 1; id <= frame::kActionCount; ++id) {
         if (id == 71 || id == 72) continue;
         SetMenuState(id, false, MenuIsChecked(id));
     }
+    if (LoggedOn()) SetToolsMenus();
+}
+
+void frmMain::SetToolsMenus() {
+    SetMenuState(frame::act::ToolsMenu, true, false);
+    SetMenuState(frame::act::ToolsBrowserUrl, true, false);
+    SetMenuState(frame::act::ToolsImportLogData, ImportLogData(true), false);
+    SetMenuState(frame::act::ToolsSetExportSchedule, SetExportSchedule(true), false);
 }
 
 void frmMain::UpdateMenus() {
@@ -256,21 +272,11 @@ void frmMain::UpdateMenus() {
     ScopedRepaintSuspension suspended(*this);
     DisableAllMenus();
     const bool loggedOn = LoggedOn();
-    if (loggedOn) {
-        SetMenuState(frame::act::ToolsMenu, true, false);
-        SetMenuState(frame::act::SystemMenu, HasRole("QORADSYS"), false);
-        SetMenuState(frame::act::ToolsBrowserUrl, true, false);
-        SetMenuState(frame::act::ToolsImportLogData, ImportLogData(true), false);
-        SetMenuState(frame::act::ToolsSetExportSchedule, SetExportSchedule(true), false);
-    }
+    if (loggedOn) SetMenuState(frame::act::SystemMenu, HasRole("QORADSYS"), false);
     if (!navigateActive_ && !PolicyTreeActive) {
         // The active child window sets its own commands.
         ui::Form* active = ActiveForm();
         if (active == nullptr || !active->IsLoaded()) return;
-        const std::string& name = active->Name();
-        if (name != frame::wnd::AuditSystem && name != frame::wnd::GroupingPolicy &&
-            name != frame::wnd::UserManagement)
-            return;
         if (auto* child = dynamic_cast<frame::IChildWindow*>(active)) child->UpdateMenus();
         return;
     }

@@ -213,6 +213,11 @@ void frmMain::LoadToolbarLayout() {
                     t->State.StoreQuiet(0);
                     t->Enabled = false;
                 }
+            for (std::string_view id : frame::CustomizeTools())
+                if (ui::Tool* t = bars.Tools.Find(id)) {
+                    t->Behavior = ui::ssBehaviorNormal;
+                    t->Enabled = true;
+                }
         }
     } inert{SSActiveToolBars};
     try {
@@ -296,6 +301,10 @@ void frmMain::MDIForm_Activate() {
 
 void frmMain::MarkOpenWindows() {
     ClearWindowFlags();
+    // The marks are this user's: another user gets none of his windows back.
+    windowsUser_.clear();
+    if (Application && Application->LoggedOn())
+        if (auto user = Application->CurrentUser()) windowsUser_ = user->Name();
     ui::Form* active = ActiveForm();
     if (!active) return;
     std::string activeName = rt::LCase(active->Name());

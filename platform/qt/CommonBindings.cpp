@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -1211,9 +1212,31 @@ class ManagerBinding final : public ControlBinding {
         }
     }
 
-    // Its menu kept in step with the model as it opens.
+    // Its menu kept in step with the model as it opens; the pointer on its entries told.
     void Watch(QMenu* menu) {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { SyncMenu(menu); });
+        menu->installEventFilter(this);
+    }
+
+    // The pointer over a menu's entries, disabled ones included (Qt highlights only enabled ones).
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            if (e->type() == QEvent::MouseMove) {
+                QAction* a = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+                Pointed(a && !a->menu() ? a->property(kToolId) : QVariant());
+            } else if (e->type() == QEvent::Leave || e->type() == QEvent::Hide) {
+                Pointed(QVariant());
+            }
+            return false;
+        }
+        return ControlBinding::eventFilter(watched, e);
+    }
+
+    void Pointed(const QVariant& id) {
+        if (Syncing() || dead_) return;
+        ui::Tool* t = id.isValid() ? M().Tools.Find(id.toString().toStdString()) : nullptr;
+        if (t == M().PointedTool()) return;
+        Input("ToolPointed", [&] { M().UserPointAtTool(t); });
     }
 
     void AddTool(QToolBar* tb, ui::Tool& t) {

@@ -160,6 +160,8 @@ class Bars {
 struct ToolBarManagerHandlers : CommonHandlers {
     std::function<void(int, Tool&)> ToolClick;
     std::function<void(int, Bar&, int32_t code)> BarNotify;
+    // The pointer came to rest on a tool of a menu, enabled or not; nullptr: on none any more.
+    std::function<void(int, Tool*)> ToolPointed;
 };
 
 class ToolBarManager : public Control {
@@ -178,6 +180,14 @@ class ToolBarManager : public Control {
     // The layout as text, and back (LoadLayout reads a file through these).
     std::string LayoutText() const;
     void ApplyLayoutText(std::string_view text);
+    // The layout the program designed: kept by KeepAsDesigned, else as it stood
+    // before the first layout was applied; ResetToDesigned brings its bars back
+    // (shown or hidden, docked, their tools), the tools keeping their states.
+    void KeepAsDesigned() { designed_ = LayoutText(); }
+    bool KeepsDesigned() const { return !designed_.empty(); }
+    void ResetToDesigned();
+    // The tools of a bar as designed (the bar's present ones when nothing was kept).
+    std::vector<std::string> DesignedBarTools(const std::string& barName) const;
 
     // --- Input from a view --------------------------------------------------
     // A click on a tool: a toggle flips State (which raises ToolClick), any
@@ -185,9 +195,17 @@ class ToolBarManager : public Control {
     void UserClickTool(Tool& tool);
     void UserCloseBar(Bar& bar);
     void UserShowBar(Bar& bar);
+    // The pointer on a tool (nullptr: off the menus); raises ToolPointed when it moved to another.
+    void UserPointAtTool(Tool* tool);
+    // The tool the pointer rests on, or nullptr.
+    Tool* PointedTool() const { return Tools.Find(pointed_); }
 
     // Internal.
     void RaiseToolClick(Tool& t);
+
+  private:
+    std::string pointed_;
+    std::string designed_;
 };
 
 }  // namespace ui
