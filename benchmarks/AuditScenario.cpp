@@ -164,24 +164,22 @@ void RegisterUpdateBenchmarks(const Layout& layout, const std::string& prefix) {
                                      state.counters["us_per_change"] = f.steady / 10 * 1e6;
                                      state.counters["refresh_s"] = f.refresh;
                                  })
-        ->Arg(1000)
-        ->Arg(10000)
-        ->Arg(100000)
-        ->Iterations(1)
+        ->Apply(bench::Sizes<1000, 10000, 100000>)
+        ->Apply(bench::Iterations<1>)
         ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark(("BM_" + prefix + "UpdatePerChangeFlat").c_str(),
                                  [layout](benchmark::State& state) {
                                      LayoutFigures small, large;
                                      for (auto _ : state) {
-                                         small = LayoutAt(layout, 1000);
-                                         large = LayoutAt(layout, 100000);
+                                         small = LayoutAt(layout, Size(1000));
+                                         large = LayoutAt(layout, Size(100000));
                                      }
                                      state.counters["ratio"] = large.steady / small.steady;
                                      state.counters["goal"] = 2;
                                      state.counters["us_per_change_1k"] = small.steady / 10 * 1e6;
                                      state.counters["us_per_change_100k"] = large.steady / 10 * 1e6;
                                  })
-        ->Iterations(1)
+        ->Apply(bench::Iterations<1>)
         ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark(("BM_" + prefix + "FirstUpdate").c_str(),
                                  [layout](benchmark::State& state) {
@@ -193,8 +191,8 @@ void RegisterUpdateBenchmarks(const Layout& layout, const std::string& prefix) {
                                      state.counters["first_ms"] = f.first * 1e3;
                                      state.counters["steady_ms"] = f.steady * 1e3;
                                  })
-        ->Arg(10000)
-        ->Iterations(1)
+        ->Apply(bench::Sizes<10000>)
+        ->Apply(bench::Iterations<1>)
         ->Unit(benchmark::kSecond);
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -13,6 +14,80 @@
 extern char** environ;
 
 namespace bench {
+
+bool Quick() {
+    static const bool quick = [] {
+        const char* v = std::getenv("VORLANE_BENCH_QUICK");
+        return v && *v && std::string(v) != "0";
+    }();
+    return quick;
+}
+
+int Size(int full) {
+    if (!Quick() || full <= kQuickLargest) return full;
+    return 10 * static_cast<int>(std::to_string(full).size());
+}
+
+std::string RunFault(const benchmark::BenchmarkReporter::Run& run, bool quick) {
+    const std::string name = run.benchmark_name();
+    if (run.error_occurred) return name + ": " + run.error_message;
+    if (!quick || run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration) return {};
+    if (run.iterations != 1 || run.repetitions > 1)
+        return name +
+               " ran more than once in the quick run: give its count through bench::Iterations or "
+               "bench::Seconds";
+    // The arguments, as "1000/4" or "size:1000/4".
+    std::string args = run.run_name.args;
+    for (size_t start = 0; start < args.size();) {
+        size_t end = std::min(args.find('/', start), args.size());
+        std::string piece = args.substr(start, end - start);
+        piece = piece.substr(piece.find(':') + 1);
+        if (!piece.empty() && piece.find_first_not_of("0123456789") == std::string::npos &&
+            (piece.size() > 9 || std::stoll(piece) > kQuickLargest))
+            return name + " ran at the size " + piece +
+                   " in the quick run: give its sizes through bench::Size or bench::Sizes";
+        start = end + 1;
+    }
+    return {};
+}
+
+namespace {
+
+// Shows the runs as the command line asks, and keeps the faults they show.
+class CheckingReporter : public benchmark::BenchmarkReporter {
+  public:
+    explicit CheckingReporter(benchmark::BenchmarkReporter& shown) : shown_(shown) {}
+    bool ReportContext(const Context& context) override { return shown_.ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (auto& run : runs)
+            if (auto fault = RunFault(run, Quick()); !fault.empty()) faults_.push_back(fault);
+        shown_.ReportRuns(runs);
+    }
+    void Finalize() override { shown_.Finalize(); }
+    const std::vector<std::string>& faults() const { return faults_; }
+
+  private:
+    benchmark::BenchmarkReporter& shown_;
+    std::vector<std::string> faults_;
+};
+
+}  // namespace
+
+int RunBenchmarks(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    // A benchmark with no count of its own runs once (a flag given after it still holds).
+    std::string once = "--benchmark_min_time=0";
+    if (Quick()) args.insert(args.begin() + 1, once.data());
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    CheckingReporter reporter(*benchmark::CreateDefaultDisplayReporter());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (auto& fault : reporter.faults()) std::fprintf(stderr, "%s\n", fault.c_str());
+    return reporter.faults().empty() ? 0 : 1;
+}
 
 TempFolder::TempFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vorlane-bench-XXXXXX").string();

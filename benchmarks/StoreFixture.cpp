@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 #include "Bench.h"
 #include "engine/detail/Loader.h"
@@ -25,11 +26,13 @@ using vrdeng50::detail::Server;
 constexpr int kMachinesPerChange = 1000;
 
 // The demo data's catalogue (OS types, their platform types with their default
-// properties), the server record, qorroot; the root group without machines.
+// properties), the server record, the users; the root group without machines.
 void Base(Change& c) {
     json doc = vrdeng50::detail::DemoData();
     doc["machines"] = json{{"name", "Machines"}};
     for (const char* key : {"databases", "policies", "alertRules"}) doc.erase(key);
+    // The demo users' databases went with the databases.
+    for (auto& user : doc["users"]) user.erase("databases");
     vrdeng50::detail::Populate(
         c, doc, [](const std::string&, const std::string&) { return std::string(); }, true);
     c.SetCredential("qorroot", vrdeng50::detail::HashPassword(kRootPassword, true));
@@ -50,6 +53,9 @@ void AddMachines(Server& s, int machines, int sources) {
 std::string StoreOf(int machines, int sources) {
     static TempFolder folder;
     static std::map<std::pair<int, int>, std::string> made;
+    if (Quick() && machines > kQuickLargest)
+        throw std::logic_error("a store of " + std::to_string(machines) +
+                               " machines in the quick run: give its size through bench::Size");
     auto key = std::make_pair(machines, sources);
     auto it = made.find(key);
     if (it != made.end()) return it->second;

@@ -35,7 +35,8 @@ using vrdeng50::clsSchedule;
 using vrdeng50::detail::Change;
 using vrdeng50::detail::json;
 
-constexpr int kMachines = 10000, kSources = 3, kDatabases = 5;
+const int kMachines = bench::Size(10000);
+constexpr int kSources = 3, kDatabases = 5;
 
 json ScheduleJson(int i) {
     clsSchedule s;
@@ -225,7 +226,7 @@ void BM_MachineViewBareLoop(benchmark::State& state) {
     gBareSeconds = watch.Seconds() / static_cast<double>(n);
     state.counters["cells"] = static_cast<double>(cells);
 }
-BENCHMARK(BM_MachineViewBareLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MachineViewBareLoop)->Unit(benchmark::kMillisecond)->Apply(bench::Seconds<2>);
 
 void BM_MachineViewBuild(benchmark::State& state) {
     auto& w = Window();
@@ -242,7 +243,7 @@ void BM_MachineViewBuild(benchmark::State& state) {
     if (gBareSeconds > 0) state.counters["ratio"] = gBuildSeconds / gBareSeconds;
     state.counters["goal"] = 3;
 }
-BENCHMARK(BM_MachineViewBuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MachineViewBuild)->Unit(benchmark::kMillisecond)->Apply(bench::Seconds<2>);
 
 // The build against BM_GridFill's baseline: as many texts written into a
 // vector of rows (of the view's width) as the build writes cells.
@@ -272,7 +273,7 @@ void BM_MachineViewBuildOverVectorFill(benchmark::State& state) {
     state.counters["goal"] = 10;
     state.counters["cells"] = static_cast<double>(gBuildCells);
 }
-BENCHMARK(BM_MachineViewBuildOverVectorFill)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MachineViewBuildOverVectorFill)->Unit(benchmark::kMillisecond)->Apply(bench::Seconds<1>);
 
 // ---- sorting ------------------------------------------------------------------------------
 
@@ -304,7 +305,7 @@ void BM_SortTextBaseline(benchmark::State& state) {
     }
     gSortTextBaseline = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SortTextBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SortTextBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<50>);
 
 void BM_SortByTextColumn(benchmark::State& state) {
     auto& w = Window();
@@ -323,7 +324,7 @@ void BM_SortByTextColumn(benchmark::State& state) {
         state.counters["ratio"] = total / static_cast<double>(state.iterations()) / gSortTextBaseline;
     state.counters["goal"] = 3;
 }
-BENCHMARK(BM_SortByTextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortByTextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<5>);
 
 // A schedule's key as the window's comparison orders schedules: its rating,
 // then the number and the time compared within that rating (larger first).
@@ -393,7 +394,10 @@ void BM_SortScheduleBaseline(benchmark::State& state) {
     }
     gSortScheduleBaseline = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SortScheduleBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SortScheduleBaseline)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Iterations<50>);
 
 void BM_SortByScheduleColumn(benchmark::State& state) {
     auto& w = Window();
@@ -412,6 +416,9 @@ void BM_SortByScheduleColumn(benchmark::State& state) {
         state.counters["ratio"] = total / static_cast<double>(state.iterations()) / gSortScheduleBaseline;
     state.counters["goal"] = 3;
 }
-BENCHMARK(BM_SortByScheduleColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortByScheduleColumn)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Iterations<5>);
 
 }  // namespace

@@ -130,13 +130,15 @@ void RunUpdate(benchmark::State& state, const char* layout) {
 }
 
 void BM_AutomaticUpdateOfTenChanges(benchmark::State& state) { RunUpdate(state, "grids"); }
-BENCHMARK(BM_AutomaticUpdateOfTenChanges)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AutomaticUpdateOfTenChanges)
+    ->Apply(bench::Sizes<1000, 10000>)
+    ->Apply(bench::Iterations<1>)
+    ->Unit(benchmark::kSecond);
 
 void BM_AutomaticUpdateOfTenChangesInTheTrees(benchmark::State& state) { RunUpdate(state, "trees"); }
 BENCHMARK(BM_AutomaticUpdateOfTenChangesInTheTrees)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(1)
+    ->Apply(bench::Sizes<1000, 10000>)
+    ->Apply(bench::Iterations<1>)
     ->Unit(benchmark::kSecond);
 
 }  // namespace

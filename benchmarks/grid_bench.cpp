@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kRows = 30000;
+const int kRows = bench::Size(30000);
 constexpr int kCols = 10;
 
 class frmBenchGrid : public ui::FormClass<frmBenchGrid> {
@@ -82,7 +82,7 @@ void BM_GridFill(benchmark::State& state) {
     state.counters["ratio"] = grid / plain;
     ui::ResetAll();
 }
-BENCHMARK(BM_GridFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<5>);
 
 // The generic sort of 30,000 rows by a text column, against std::stable_sort
 // of the same texts (already folded, so the baseline does less).
@@ -108,7 +108,7 @@ void BM_GridSortText(benchmark::State& state) {
     state.counters["ratio"] = grid / plain;
     ui::ResetAll();
 }
-BENCHMARK(BM_GridSortText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridSortText)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<5>);
 
 // The custom order: Compare raised for each pair the sort compares, the
 // handler reading keys its window took per row before, against
@@ -138,6 +138,6 @@ void BM_GridSortCustom(benchmark::State& state) {
     state.counters["ratio"] = grid / plain;
     ui::ResetAll();
 }
-BENCHMARK(BM_GridSortCustom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GridSortCustom)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<5>);
 
 }  // namespace

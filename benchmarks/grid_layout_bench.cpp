@@ -28,6 +28,8 @@
 
 namespace {
 
+const int kSmall = bench::Size(1000), kLarge = bench::Size(100000);
+
 const bench::Layout kGrid{"gridlayout", false,
                           [](frmMDIAuditSystem& w) {
                               w.SetSortOrder(0);
@@ -44,26 +46,26 @@ const bool registered = [] {
 void BM_GridLayoutAt100k(benchmark::State& state) {
     bench::LayoutFigures small, large;
     for (auto _ : state) {
-        small = bench::LayoutAt(kGrid, 1000);
-        large = bench::LayoutAt(kGrid, 100000);
+        small = bench::LayoutAt(kGrid, kSmall);
+        large = bench::LayoutAt(kGrid, kLarge);
     }
-    state.counters["ratio"] = (large.refresh / 100000) / (small.refresh / 1000);
+    state.counters["ratio"] = (large.refresh / kLarge) / (small.refresh / kSmall);
     state.counters["goal"] = 2;
-    state.counters["build_ratio"] = (large.build / 100000) / (small.build / 1000);
+    state.counters["build_ratio"] = (large.build / kLarge) / (small.build / kSmall);
     state.counters["build_s"] = large.build;
     state.counters["refresh_s"] = large.refresh;
     state.counters["update_ms"] = large.steady * 1e3;
 }
-BENCHMARK(BM_GridLayoutAt100k)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GridLayoutAt100k)->Apply(bench::Iterations<1>)->Unit(benchmark::kSecond);
 
 void BM_GridLayoutPeakMemoryAt100k(benchmark::State& state) {
     bench::LayoutFigures f;
-    for (auto _ : state) f = bench::MeasureLayout(kGrid, 100000, "memory");
+    for (auto _ : state) f = bench::MeasureLayout(kGrid, kLarge, "memory");
     state.counters["ratio"] = f.peakMb / 600;
     state.counters["goal"] = 1;
     state.counters["peak_mb"] = f.peakMb;
     state.counters["refresh_s"] = f.refresh;
 }
-BENCHMARK(BM_GridLayoutPeakMemoryAt100k)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GridLayoutPeakMemoryAt100k)->Apply(bench::Iterations<1>)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -5,9 +5,5 @@
 int main(int argc, char** argv) {
     int code = 0;
     if (bench::RunChildIfAsked(argc, argv, code)) return code;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

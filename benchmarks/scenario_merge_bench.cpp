@@ -46,6 +46,10 @@ void BM_ScenarioMergeByName(benchmark::State& state) {
     state.counters["ratio"] = merge / append;
     state.counters["goal"] = 3;
 }
-BENCHMARK(BM_ScenarioMergeByName)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScenarioMergeByName)
+    ->Apply(bench::Sizes<20000>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Iterations<5>);
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kKeys = 40000;
+const int kKeys = bench::Size(40000);
 
 std::vector<int32_t> Keys(int distinct, unsigned seed) {
     std::mt19937 rng(seed);
@@ -42,6 +42,11 @@ void BM_SortLong(benchmark::State& state) {
     }
     state.counters["ratio"] = console / plain;
 }
-BENCHMARK(BM_SortLong)->Arg(kKeys)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortLong)
+    ->Arg(kKeys)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Iterations<5>);
 
 }  // namespace

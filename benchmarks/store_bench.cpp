@@ -11,8 +11,9 @@ using namespace vrdeng50;
 
 namespace {
 
-constexpr int kSmall = 1000;
-constexpr int kLarge = 100000;
+const int kSmall = bench::Size(1000);
+const int kMedium = bench::Size(10000);
+const int kLarge = bench::Size(100000);
 constexpr int kSources = 3;
 
 double AddOne(clsApplication& app, const std::string& name) {
@@ -40,7 +41,7 @@ void BM_AddMachine(benchmark::State& state) {
     state.counters["ms_at_100000"] = atLarge / n * 1e3;
     state.counters["ratio"] = atLarge / atSmall;  // goal: 1.5 or less
 }
-BENCHMARK(BM_AddMachine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_AddMachine)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<100>);
 
 // Every machine and event source read straight from the tables: the baseline of an open.
 double ReadRows(const std::string& path) {
@@ -95,7 +96,7 @@ void BM_OpenAndEnumerate(benchmark::State& state) {
     state.counters["s_read_rows"] = rows / n;
     state.counters["ratio"] = engine / rows;
 }
-BENCHMARK(BM_OpenAndEnumerate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndEnumerate)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<3>);
 
 // Item(i) for every i of 100,000 machines, against the enumeration of Items().
 void BM_ItemOverAll(benchmark::State& state) {
@@ -120,7 +121,7 @@ void BM_ItemOverAll(benchmark::State& state) {
     state.counters["us_per_item"] = byItem / n / kLarge * 1e6;
     state.counters["ratio"] = byItem / byItems;
 }
-BENCHMARK(BM_ItemOverAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ItemOverAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<5>);
 
 // Another connection commits 10 changes (additions and renames); the time the
 // first one takes to take them up at its next call.
@@ -161,7 +162,7 @@ void BM_CatchUp(benchmark::State& state) {
     state.counters["ms_at_1000"] = atSmall / n * 1e3;
     state.counters["ratio"] = atLarge / atSmall;
 }
-BENCHMARK(BM_CatchUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CatchUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<20>);
 
 // Peak memory of a process that opens a store (args: path, "open" or
 // "enumerate", "absolute" or "growth": what the process held before left out).
@@ -178,7 +179,7 @@ const bool kPeakTask = [] {
 // The open of 100,000 machines (and, for the record, its enumeration); per
 // machine, what the open takes at 100,000 against 10,000.
 void BM_PeakMemory(benchmark::State& state) {
-    std::string large = bench::StoreOf(kLarge, kSources), medium = bench::StoreOf(kLarge / 10, kSources);
+    std::string large = bench::StoreOf(kLarge, kSources), medium = bench::StoreOf(kMedium, kSources);
     double open = 0, enumerated = 0, growthLarge = 0, growthMedium = 0;
     for (auto _ : state) {
         open = bench::RunInChild("peak", {large, "open", "absolute"});
@@ -188,8 +189,8 @@ void BM_PeakMemory(benchmark::State& state) {
     }
     state.counters["MB_open_100000"] = open;  // goal: 150 MB or less
     state.counters["MB_enumerated_100000"] = enumerated;
-    state.counters["ratio"] = (growthLarge / kLarge) / (growthMedium / (kLarge / 10));
+    state.counters["ratio"] = (growthLarge / kLarge) / (growthMedium / kMedium);
 }
-BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<1>);
 
 }  // namespace

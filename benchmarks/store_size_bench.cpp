@@ -22,9 +22,9 @@ using namespace vrdeng50;
 
 namespace {
 
-constexpr int kMachines = 100000;
+const int kMachines = bench::Size(100000);
 constexpr int kSources = 3;
-constexpr int kMemberCounts[] = {1000, 10000, 100000};
+const int kMemberCounts[] = {bench::Size(1000), bench::Size(10000), bench::Size(100000)};
 
 // CPU seconds of this thread: what a change computes, not its wait for the disk.
 double ThreadSeconds() {
@@ -92,7 +92,7 @@ void BM_MembershipChange(benchmark::State& state) {
     state.counters["ratio"] = cpu[2] / cpu[0];
     state.counters["goal"] = 1.5;
 }
-BENCHMARK(BM_MembershipChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_MembershipChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Apply(bench::Iterations<20>);
 
 // Every machine and event source with its event sources, by name.
 size_t Enumerate(clsApplication& app) {
@@ -165,7 +165,10 @@ void BM_OpenAndEnumerateInAChild(benchmark::State& state) {
     state.counters["ratio"] = engine / rows;
     state.counters["goal"] = 1;  // seconds
 }
-BENCHMARK(BM_OpenAndEnumerateInAChild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndEnumerateInAChild)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Iterations<3>);
 
 // The peak memory of that process, against a process that reads the same rows
 // with SQLite alone (goal: 150 MB).
@@ -181,7 +184,7 @@ void BM_OpenAndEnumeratePeakMemory(benchmark::State& state) {
     state.counters["ratio"] = engine / rows;
     state.counters["goal"] = 150;  // MB
 }
-BENCHMARK(BM_OpenAndEnumeratePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenAndEnumeratePeakMemory)->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<1>);
 
 // In a process of its own (args: path): the console started on the store as it
 // ships, up to its first window a person acts on (the logon window); seconds.
@@ -196,10 +199,9 @@ double StartUp(const std::vector<std::string>& args) {
         if (shown < 0) shown = w.Seconds();
         f.Unload();
     });
-    std::vector<std::string> argv = {"vrdgui50", "--store", args.at(0)};
-    std::vector<const char*> raw;
-    for (auto& a : argv) raw.push_back(a.c_str());
-    frame::PrepareProgram(frame::ParseStartOptions(static_cast<int>(raw.size()), raw.data()), home.path());
+    frame::StartOptions options;
+    options.storePath = args.at(0);
+    frame::PrepareProgram(options, home.path());
     frame::Main();
     for (int turn = 0; turn < 100 && shown < 0; ++turn) frame::RunHeadless(100, 10);
     if (shown < 0) throw std::runtime_error("the logon window was not shown");
@@ -214,7 +216,8 @@ const bool kStartUpTask = [] {
 // Start-up to the logon window on the store of 100,000 machines, against the
 // same on one of 1,000 (goal: 1 s at 100,000).
 void BM_StartUpToTheFirstWindow(benchmark::State& state) {
-    std::string large = bench::StoreOf(kMachines, kSources), small = bench::StoreOf(1000, kSources);
+    std::string large = bench::StoreOf(kMachines, kSources),
+                small = bench::StoreOf(bench::Size(1000), kSources);
     double atLarge = 0, atSmall = 0;
     int n = 0;
     for (auto _ : state) {
@@ -229,6 +232,9 @@ void BM_StartUpToTheFirstWindow(benchmark::State& state) {
     state.counters["ratio"] = atLarge / atSmall;
     state.counters["goal"] = 1;  // seconds at 100,000
 }
-BENCHMARK(BM_StartUpToTheFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartUpToTheFirstWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Iterations<3>);
 
 }  // namespace

@@ -26,6 +26,8 @@
 
 namespace {
 
+const int kSmall = bench::Size(1000), kLarge = bench::Size(100000);
+
 const bench::Layout kTree{"treelayout", true, [](frmMDIAuditSystem& w) { w.Show(); }, nullptr};
 
 const bool registered = [] {
@@ -37,15 +39,15 @@ const bool registered = [] {
 void BM_TreeLayoutRefreshAt100k(benchmark::State& state) {
     bench::LayoutFigures small, large;
     for (auto _ : state) {
-        small = bench::MeasureLayout(kTree, 1000, "memory");
-        large = bench::MeasureLayout(kTree, 100000, "memory");
+        small = bench::MeasureLayout(kTree, kSmall, "memory");
+        large = bench::MeasureLayout(kTree, kLarge, "memory");
     }
-    state.counters["ratio"] = (large.refresh / 100000) / (small.refresh / 1000);
+    state.counters["ratio"] = (large.refresh / kLarge) / (small.refresh / kSmall);
     state.counters["seconds"] = large.refresh;
     state.counters["goal"] = 10;
     state.counters["peak_mb"] = large.peakMb;
     state.counters["goal_mb"] = 600;
 }
-BENCHMARK(BM_TreeLayoutRefreshAt100k)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TreeLayoutRefreshAt100k)->Apply(bench::Iterations<1>)->Unit(benchmark::kSecond);
 
 }  // namespace

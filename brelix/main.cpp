@@ -10,7 +10,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const brelix::LinuxAccountLookup lookup;
-    const int code = brelix::Run(args, lookup, stdout);
-    std::fflush(stdout);
-    return code;
+    return brelix::Run(args, lookup, stdout);
 }

@@ -1,6 +1,7 @@
 // The console program vrdgui50.
 //
 //   vrdgui50 [--store PATH] [/H] [/TRACEON] [/TRACEOFF] [/DEMO] [/DETECTOS]
+//   vrdgui50 --help | --version
 //   vrdgui50 /AUTOMATION      serves the self-tests on standard input and output
 //
 // The console runs on the engine's embedded server: the store file named by
@@ -17,6 +18,8 @@
 #include "ui/UI.h"
 
 #ifdef VORLANE_HAS_QT
+#include "CommandLine.h"
+#include "SessionEnd.h"
 #include "qt/QtView.h"
 #endif
 
@@ -35,6 +38,24 @@ int main(int argc, char** argv) {
     if (selftest::IsAutomationCommandLine(argc, argv)) return selftest::RunAutomationServer();
 
 #ifdef VORLANE_HAS_QT
+    // The command line first: --help and --version need no display and touch no file.
+    const program::CommandLine line = program::ReadCommandLine(argc, argv);
+    switch (line.action) {
+        case program::CommandLine::Action::Help:
+        case program::CommandLine::Action::Version:
+            std::fputs(line.text.c_str(), stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::perror("vrdgui50: cannot write to standard output");
+                return 1;
+            }
+            return 0;
+        case program::CommandLine::Action::Error:
+            std::fprintf(stderr, "vrdgui50: %s\nTry 'vrdgui50 --help' for the options.\n",
+                         rt::Printable(line.text).c_str());
+            return 2;
+        case program::CommandLine::Action::Start:
+            break;
+    }
     if (!qtview::HasDisplay()) {
         std::fputs(
             "vrdgui50: there is no display to show the console's windows on (neither DISPLAY nor "
@@ -49,13 +70,8 @@ int main(int argc, char** argv) {
     }
     // Dates and times as the user's regional settings write them.
     qtview::UseUserLocale();
-    frame::StartOptions options = frame::ParseStartOptions(argc, argv);
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "vrdgui50: %s\n", options.error.c_str());
-        qtview::Stop();
-        return 2;
-    }
-    frame::PrepareProgram(options, ProgramFolder(argv[0]));
+    frame::PrepareProgram(line.start, ProgramFolder(argv[0]));
+    program::CloseAtSessionEnd();
     int rc = 0;
     try {
         frame::Main();

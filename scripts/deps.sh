@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages a command needs, only those that are missing:
+#   deps.sh run [more...]    building and running the console and Brelix
+#   deps.sh test [more...]   also the tests, benchmarks, fuzz targets and checks
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libsqlite3-dev libsodium-dev
-      nlohmann-json3-dev libbenchmark-dev clang-16 clang-format-16 libclang-rt-16-dev lld-16 qt6-base-dev libqt6svg6 breeze-icon-theme xdg-utils
-      "$@")
+run=(cmake ninja-build g++ pkg-config libsqlite3-dev libsodium-dev nlohmann-json3-dev
+     qt6-base-dev libqt6svg6 breeze-icon-theme xdg-utils)
+test=(libgtest-dev libgmock-dev libbenchmark-dev clang-16 clang-format-16 libclang-rt-16-dev lld-16
+      desktop-file-utils appstream)
+case "${1:-}" in
+  run) pkgs=("${run[@]}") ;;
+  test) pkgs=("${run[@]}" "${test[@]}") ;;
+  *) echo "usage: deps.sh run|test [package...]" >&2; exit 2 ;;
+esac
+shift
+pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,6 +22,8 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/vorlane-apt.log 2>&1 || { tail -30 /tmp/vorlane-apt.log; exit 1; }
+  log=$(mktemp "${TMPDIR:-/tmp}/vorlane-apt.XXXXXX")
+  trap 'rm -f "$log"' EXIT
+  { $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+    >"$log" 2>&1 || { tail -30 "$log"; exit 1; }
 fi

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=clang-format-16
-command -v "$tool" >/dev/null || bash scripts/deps.sh
+command -v "$tool" >/dev/null || bash scripts/deps.sh test
 mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
 if [ "${1:-}" != --check ]; then
   printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 20 "$tool" -i

@@ -6,7 +6,7 @@
 # (the test runner's summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh desktop-file-utils
+bash scripts/deps.sh test
 bash scripts/format.sh --check
 jobs=$(nproc)
 cmake --preset asan >/dev/null
@@ -15,15 +15,25 @@ cmake --build --preset asan -j "$jobs"
 
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 if [ "${VORLANE_SKIP_FUZZ:-0}" != 1 ]; then
+  # The fuzz targets run side by side, as many at once as there are cores.
+  declare -A fuzzing=()
+  finish_fuzzing() {
+    for name in "${!fuzzing[@]}"; do
+      wait "${fuzzing[$name]}" || { tail -50 "build/asan/$name.log"; exit 1; }
+      tail -1 "build/asan/$name.log"
+    done
+    fuzzing=()
+  }
   for f in build/asan/fuzz/*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
     name=$(basename "$f")
     corpus="build/asan/fuzz-corpus/$name"; mkdir -p "$corpus"
     echo "fuzz: $name for ${VORLANE_FUZZ_SECONDS:-30} s"
-    "$f" -max_total_time="${VORLANE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 "$corpus" >"build/asan/$name.log" 2>&1 \
-      || { tail -50 "build/asan/$name.log"; exit 1; }
-    tail -1 "build/asan/$name.log"
+    "$f" -max_total_time="${VORLANE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 "$corpus" >"build/asan/$name.log" 2>&1 &
+    fuzzing[$name]=$!
+    if ((${#fuzzing[@]} >= jobs)); then finish_fuzzing; fi
   done
+  finish_fuzzing
 fi
 export QT_QPA_PLATFORM=offscreen
 ctest --preset asan -j "$jobs"

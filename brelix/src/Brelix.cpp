@@ -1,5 +1,7 @@
 #include "brelix/Brelix.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -18,6 +20,9 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// What went wrong with the last write (errno), for the message on standard error.
+std::string Reason(int error) { return error ? std::strerror(error) : "write error"; }
 
 // The output file's line end; the file is meant for Windows tools and command interpreters.
 constexpr std::string_view kFileLineEnd = "\r\n";
@@ -67,7 +72,10 @@ std::string EscapeForBatchLine(std::string_view name) {
     return out;
 }
 
-int Run(const std::vector<std::string>& args, const AccountLookup& lookup, std::FILE* console) {
+namespace {
+
+int RunWith(const std::vector<std::string>& args, const AccountLookup& lookup, std::FILE* console,
+            std::FILE* errors) {
     const std::optional<Arguments> arguments = ReadArguments(args);
     if (!arguments) {
         Write(console, kUsage);
@@ -105,11 +113,30 @@ int Run(const std::vector<std::string>& args, const AccountLookup& lookup, std::
             Write(file.get(), *name);
         }
         Write(file.get(), kFileLineEnd);
+        errno = 0;
+        const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+        const int error = errno;
+        if (std::fclose(file.release()) != 0 || !written) {
+            std::fprintf(errors, "brelix: cannot write to %s: %s\n", arguments->outputFile->c_str(),
+                         Reason(written ? errno : error).c_str());
+            return kExitWriteFailed;
+        }
     } else {
         Write(console, *name);
         Write(console, "\n");
     }
     return kExitOk;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, const AccountLookup& lookup, std::FILE* console,
+        std::FILE* errors) {
+    const int code = RunWith(args, lookup, console, errors);
+    errno = 0;
+    if (std::fflush(console) == 0 && !std::ferror(console)) return code;
+    std::fprintf(errors, "brelix: cannot write to standard output: %s\n", Reason(errno).c_str());
+    return code == kExitOk ? kExitWriteFailed : code;
 }
 
 }  // namespace brelix

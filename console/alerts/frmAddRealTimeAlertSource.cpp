@@ -1,12 +1,16 @@
 #include "alerts/frmAddRealTimeAlertSource.h"
 
+#include "alerts/frmAddRealTimeAlertSourceParts.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Schedule.h"
 #include "rt/DateTime.h"
 #include "rt/Error.h"
 
 namespace {
-using Kind = frmAddRealTimeAlertSource::Kind;
+using rtasource::Kind;
+using rtasource::kPageHeight;
+using rtasource::kPageTop;
+using rtasource::kPageWidth;
 
 const char* const kWeekDays[] = {"&Sunday",   "M&onday", "T&uesday", "W&ednesday",
                                  "T&hursday", "Fr&iday", "S&aturday"};
@@ -31,8 +35,7 @@ const char* CaptionOf(Kind kind, int set) {
     return "";
 }
 
-// Twips of the page, the recurrence frame and the panes in it.
-constexpr int32_t kPageTop = 1095, kPageWidth = 7900, kPageHeight = 4230;
+// Twips of the recurrence frame and the panes in it.
 constexpr int32_t kPatternLeft = 240, kPatternTop = 240, kPatternWidth = 7420, kPatternHeight = 2640;
 constexpr int32_t kPaneLeft = 1560, kPaneTop = 240, kPaneWidth = 5740, kPaneHeight = 2280;
 constexpr int32_t kRow = 330, kFieldHeight = 315;

@@ -2,6 +2,7 @@
 // real-time types with the proposed name, the property rows and their editing,
 // the database lists' clicks, and the roll-back of what the run added.
 #include "alerts/frmAddRealTimeAlertSource.h"
+#include "alerts/frmAddRealTimeAlertSourceParts.h"
 #include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
+using rtasource::AuditWindow;
+
 constexpr int32_t kMachineIcon = 22, kRootMachineIcon = 34, kTypeIcon = 44;
-constexpr int kKeyF2 = 113;
 // Twips a column gives up for a horizontal scroll bar, with and without a vertical one.
 constexpr int32_t kNarrowerWithVScroll = 300, kNarrower = 60;
 
@@ -30,11 +32,6 @@ void SelectFirstRow(ui::ListView& list) {
 
 void StartEditOfSelected(ui::ListView& list) {
     if (list.SelectedItem.Raw()) list.StartLabelEdit();
-}
-
-frame::IAuditChanges* AuditWindow() {
-    auto* audit = frame::LoadedAuditWindow();
-    return audit && audit->IsWindowLoaded() ? audit : nullptr;
 }
 
 }  // namespace
@@ -163,7 +160,7 @@ void frmAddRealTimeAlertSource::ListViewProps_MouseUp(int, int, float, float) {
 
 void frmAddRealTimeAlertSource::ListViewProps_KeyDown(int KeyCode, int) {
     guard_("ListViewProps_KeyDown", [&] {
-        if (KeyCode == kKeyF2) StartEditOfSelected(ListViewProps.get());
+        if (KeyCode == ui::vbKeyF2) StartEditOfSelected(ListViewProps.get());
         RaiseCoverageTestError();
     });
 }

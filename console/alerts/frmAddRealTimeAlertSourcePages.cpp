@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "alerts/frmAddRealTimeAlertSource.h"
+#include "alerts/frmAddRealTimeAlertSourceParts.h"
 #include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
@@ -14,6 +15,8 @@
 #include "rt/Strings.h"
 
 namespace {
+
+using rtasource::AuditWindow;
 
 const frame::WindowRegistration registration{
     frame::wnd::AddRealTimeAlertSource,
@@ -26,16 +29,11 @@ constexpr const char* kFinish = "&Finish";
 constexpr int32_t kRealTimeDbIcon = 27, kLoadDbIcon = 23;
 
 // Twips of the window: the side picture, the header, the pages, the button bar.
-constexpr int32_t kWidth = 7900, kSide = 2520, kHeader = 1095, kPageHeight = 4230, kBarTop = 5325;
+constexpr int32_t kWidth = 7900, kSide = 2520, kHeader = 1095, kBarTop = 5325;
 
 // Every occurrence of what, case-sensitively.
 std::string Fill(std::string text, const std::string& what, const std::string& with) {
     return rt::Replace(text, what, with);
-}
-
-frame::IAuditChanges* AuditWindow() {
-    auto* audit = frame::LoadedAuditWindow();
-    return audit && audit->IsWindowLoaded() ? audit : nullptr;
 }
 
 }  // namespace
@@ -143,7 +141,7 @@ void frmAddRealTimeAlertSource::DesignPages() {
     };
     for (int page = PageRealTimeDatabase; page <= PageLoad; ++page) {
         Frames[page].BorderStyle = 0;
-        Frames[page].Move(0, kHeader, kWidth, kPageHeight);
+        Frames[page].Move(0, rtasource::kPageTop, rtasource::kPageWidth, rtasource::kPageHeight);
         Frames[page].Visible = false;
         Labels0[page].Caption = headers[page - PageRealTimeDatabase].first;
         Labels1[page].Caption = headers[page - PageRealTimeDatabase].second;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "alerts/frmAddRealTimeAlertSource.h"
+#include "alerts/frmAddRealTimeAlertSourceParts.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Databases.h"
 #include "engine/Schedule.h"
@@ -14,7 +15,7 @@
 #include "rt/Strings.h"
 
 namespace {
-using Kind = frmAddRealTimeAlertSource::Kind;
+using rtasource::Kind;
 
 // A plain positive whole number that fits 32 bits: digits only, no leading zero, not 0.
 bool IsHoursNumber(const std::string& t) {

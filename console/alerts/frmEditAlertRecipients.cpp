@@ -9,6 +9,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
+#include "rt/AsciiCase.h"
 #include "rt/Convert.h"
 
 using PublicsVrdgui::ProtocolToStr;
@@ -16,13 +17,6 @@ using PublicsVrdgui::StrToProtocol;
 using vrdeng50::altCustom;
 
 namespace {
-constexpr int kKeyF2 = 113;
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // The severity typed, when it is a number that rounds (halves to even) to 1 to 100.
 bool SeverityOf(const std::string& text, int32_t& out) {
@@ -209,7 +203,7 @@ void frmEditAlertRecipients::ListViews_GotFocus(int) {
 
 void frmEditAlertRecipients::ListViews_KeyDown(int, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
-        if (KeyCode == kKeyF2) EditRuleID();
+        if (KeyCode == ui::vbKeyF2) EditRuleID();
     });
 }
 
@@ -228,9 +222,9 @@ void frmEditAlertRecipients::ListViews_MouseDown(int, int Button, int, float X, 
 
 void frmEditAlertRecipients::Main_MenuClick(int32_t& id) {
     guard_("Main_MenuClick", [&] {
-        if (id == kMenuNew) NewRuleID();
-        if (id == kMenuEdit) EditRuleID();
-        if (id == kMenuDelete) DeleteRuleID();
+        if (id == frame::act::RecipientNew) NewRuleID();
+        if (id == frame::act::RecipientEdit) EditRuleID();
+        if (id == frame::act::RecipientDelete) DeleteRuleID();
     });
 }
 
@@ -239,7 +233,7 @@ std::string frmEditAlertRecipients::MakeUniqueRuleID(const std::string& text) co
     auto has = [&](const std::string& candidate, bool ignoreCase) {
         for (int32_t i = 1; i <= list.ListItems.Count(); ++i) {
             const std::string t = list.ListItems(i).Text;
-            if (ignoreCase ? Upper(t) == Upper(candidate) : t == candidate) return true;
+            if (ignoreCase ? rt::AsciiUpper(t) == rt::AsciiUpper(candidate) : t == candidate) return true;
         }
         return false;
     };

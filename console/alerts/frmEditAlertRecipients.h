@@ -26,7 +26,6 @@ class frmEditAlertRecipients : public ui::FormClass<frmEditAlertRecipients> {
                          CommandDelete = 5;
     static constexpr int FieldSeverity = 0, FieldRecipient = 1, FieldProtocol = 2, FieldRuleIDs = 3;
     static constexpr int32_t kHelpContext = 35050;
-    static constexpr int32_t kMenuNew = 76, kMenuEdit = 77, kMenuDelete = 78;
 
     frmEditAlertRecipients();
 

@@ -12,6 +12,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
+#include "rt/AsciiCase.h"
 #include "rt/Convert.h"
 
 using PublicsVrdgui::ProtocolToStr;
@@ -19,16 +20,9 @@ using PublicsVrdgui::StrToProtocol;
 using Rule = std::shared_ptr<vrdeng50::clsAlertRule>;
 
 namespace {
-constexpr int kKeyF2 = 113;
 constexpr int32_t kMessageWizardActuator = 8;
 constexpr int32_t kImageRule = 37;
 constexpr float kHitTop = 300;  // twips below the list's top: the first row
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // The rule-ID cell: the IDs joined by ", ".
 std::string RuleIDCell(const vrdeng50::clsAlertRule& rule) {
@@ -227,9 +221,9 @@ void frmMDIRealTimeAlert::ListViews_ColumnClick(int Index, ui::ColumnHeader* Hea
         } else {
             std::vector<std::string> keys;
             for (auto& r : all)
-                keys.push_back(Upper(col == ColumnProtocol    ? ProtocolToStr(r->Protocol())
-                                     : col == ColumnRecipient ? r->Recipient()
-                                                              : RuleIDCell(*r)));
+                keys.push_back(rt::AsciiUpper(col == ColumnProtocol    ? ProtocolToStr(r->Protocol())
+                                              : col == ColumnRecipient ? r->Recipient()
+                                                                       : RuleIDCell(*r)));
             order = m_SortAscending ? PublicsVrdgui::SortString(keys) : PublicsVrdgui::SortStringRev(keys);
         }
         FillAlertRules(order);
@@ -260,15 +254,15 @@ void frmMDIRealTimeAlert::ListViews_DblClick(int Index) {
 
 void frmMDIRealTimeAlert::ListViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
-        if (Index == ListRules && KeyCode == kKeyF2) EditAlertRule(-1);
+        if (Index == ListRules && KeyCode == ui::vbKeyF2) EditAlertRule(-1);
     });
 }
 
 void frmMDIRealTimeAlert::Main_MenuClick(int32_t& id) {
     guard_("Main_MenuClick", [&] {
-        if (id == kMenuNew) NewAlertRule();
-        if (id == kMenuEdit) EditAlertRule(-1);
-        if (id == kMenuDelete) DeleteAlertRule();
+        if (id == frame::act::AlertRuleNew) NewAlertRule();
+        if (id == frame::act::AlertRuleEdit) EditAlertRule(-1);
+        if (id == frame::act::AlertRuleDelete) DeleteAlertRule();
     });
 }
 
@@ -332,7 +326,7 @@ void frmMDIRealTimeAlert::EditAlertRule(float x) {
     auto& dialog = frmEditAlertRecipients::instance();
     if (field >= 0) dialog.StartUpField = field;
     dialog.Rule(rule);
-    dialog.Show(ui::vbModal, &frmMain::instance());
+    frame::OpenModal(dialog, &frmMain::instance());
     if (!dialog.Cancelled()) {
         if (ui::ListItem* item = ListViews[ListRules].SelectedItem().get()) ShowRow(*item, *rule);
         m_Changed = true;
@@ -362,7 +356,7 @@ void frmMDIRealTimeAlert::EditProtocolSettings() {
     if (!item) return;
     auto& dialog = frmAlertSettings::instance();
     dialog.AlertType = StrToProtocol(item->Text());
-    dialog.Show(ui::vbModal, &frmMain::instance());
+    frame::OpenModal(dialog, &frmMain::instance());
     if (dialog.Confirmed()) m_Changed = true;
 }
 

@@ -27,7 +27,6 @@ class frmMDIRealTimeAlert : public ui::FormClass<frmMDIRealTimeAlert>, public fr
                          CommandDelete = 6, CommandSettings = 7;
     static constexpr int FrameRules = 0, ListRules = 0, TabAlert = 1;
     static constexpr int ColumnProtocol = 1, ColumnRecipient = 2, ColumnSeverity = 3, ColumnRuleID = 4;
-    static constexpr int32_t kMenuNew = 73, kMenuEdit = 74, kMenuDelete = 75;
     static constexpr int32_t kHelpContext = 35020, kStateIndex = 5;
     static constexpr const char* kNewProtocolText = "Type";
     static constexpr const char* kNewRecipient = "Edit@Me";

@@ -122,15 +122,14 @@ void frmRTAWizard::Commands_Click(int Index) {
 void frmRTAWizard::SetFlushSchedule() {
     const auto editorName =
         core::App().Settings()->ClassicMode() ? frame::wnd::Schedule : frame::wnd::Recurrence;
-    auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(editorName);
-    if (!editor) {
-        frame::TellNotAvailable(editorName);
-        return;
-    }
-    editor->SetSchedule(m_WorkingFlushSchedule);
-    editor->SetOption(vrdeng50::sptFlush);
-    editor->Window().Show(ui::vbModal, this);
-    if (!editor->Cancelled()) m_FlushScheduleSet = true;
+    auto editor = frame::OpenModal<frame::IScheduleEditor>(
+        editorName,
+        [&](frame::IScheduleEditor& e) {
+            e.SetSchedule(m_WorkingFlushSchedule);
+            e.SetOption(vrdeng50::sptFlush);
+        },
+        this);
+    if (editor && !editor->Cancelled()) m_FlushScheduleSet = true;
 }
 
 void frmRTAWizard::Finish() {

@@ -33,58 +33,53 @@ using vrdeng50::clsSchedule;
 
 using audit::As;
 using audit::ClassOf;
-using audit::HasRole;
 using audit::KindOf;
 
-// The owner of a modal dialog: the frame window, or none.
-ui::Form* Owner(bool frameOwner) { return frameOwner ? ui::MDIFrame() : nullptr; }
-
-// Makes the dialog, lets setup give it what it needs through its interface I,
-// and shows it modally; tells the user when it is not in this build.
-template <class I>
-std::shared_ptr<ui::Form> Open(frame::WindowName window, const std::function<void(I&)>& setup,
-                               bool frameOwner = true) {
-    return frame::OpenModal<I>(window, setup, Owner(frameOwner));
-}
-
-// A dialog without members.
-void OpenPlain(frame::WindowName window, bool frameOwner = true) { Open<ui::Form>(window, {}, frameOwner); }
+// A dialog without members, over the frame.
+void OpenPlain(frame::WindowName window) { frame::OpenModal<ui::Form>(window, {}, ui::MDIFrame()); }
 
 void OpenDatabaseProperties(const std::shared_ptr<clsDatabase>& database) {
-    Open<frame::IDBPropertiesDialog>(frame::wnd::DBProperties,
-                                     [&](frame::IDBPropertiesDialog& d) { d.SetDatabase(database); });
+    frame::OpenModal<frame::IDBPropertiesDialog>(
+        frame::wnd::DBProperties, [&](frame::IDBPropertiesDialog& d) { d.SetDatabase(database); },
+        ui::MDIFrame());
 }
 
+// Over the frame, or (frameOwner false) over none.
 void OpenMachineDialog(frame::WindowName window, const std::shared_ptr<clsAgent>& machine,
                        bool frameOwner = true) {
-    Open<frame::IMachineDialog>(
-        window, [&](frame::IMachineDialog& d) { d.SetMachine(machine); }, frameOwner);
+    frame::OpenModal<frame::IMachineDialog>(
+        window, [&](frame::IMachineDialog& d) { d.SetMachine(machine); },
+        frameOwner ? ui::MDIFrame() : nullptr);
 }
 
 void OpenEventSourceWizard(const std::string& machineName) {
-    Open<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard,
-                                       [&](frame::IAddEventSourceWizard& w) { w.MachineName(machineName); });
+    frame::OpenModal<frame::IAddEventSourceWizard>(
+        frame::wnd::AddEventSourceWizard,
+        [&](frame::IAddEventSourceWizard& w) { w.MachineName(machineName); }, ui::MDIFrame());
 }
 
 void OpenUserInformationSourceWizard(const std::string& machineName) {
-    Open<frame::IAddUserInformationSourceWizard>(
+    frame::OpenModal<frame::IAddUserInformationSourceWizard>(
         frame::wnd::AddUserInformationSourceWizard,
-        [&](frame::IAddUserInformationSourceWizard& w) { w.MachineName(machineName); });
+        [&](frame::IAddUserInformationSourceWizard& w) { w.MachineName(machineName); }, ui::MDIFrame());
 }
 
 // The event source properties dialog on the tab; nullptr when it is not in this build.
 std::shared_ptr<frame::IPlatformPropertiesDialog> OpenPlatformProperties(
     const std::shared_ptr<clsLogPlatformInstance>& source, int32_t tab) {
-    return std::dynamic_pointer_cast<frame::IPlatformPropertiesDialog>(Open<frame::IPlatformPropertiesDialog>(
-        frame::wnd::PlatformProperties, [&](frame::IPlatformPropertiesDialog& d) {
+    return frame::OpenModal<frame::IPlatformPropertiesDialog>(
+        frame::wnd::PlatformProperties,
+        [&](frame::IPlatformPropertiesDialog& d) {
             d.StartUpTab(tab);
             d.Platform(source);
-        }));
+        },
+        ui::MDIFrame());
 }
 
 void OpenDeleteEventSourceWizard(const std::shared_ptr<clsLogPlatformInstance>& source) {
-    Open<frame::IDelEventSourceWizard>(frame::wnd::DelEventSourceWizard,
-                                       [&](frame::IDelEventSourceWizard& w) { w.LogPlatform(source); });
+    frame::OpenModal<frame::IDelEventSourceWizard>(
+        frame::wnd::DelEventSourceWizard, [&](frame::IDelEventSourceWizard& w) { w.LogPlatform(source); },
+        ui::MDIFrame());
 }
 
 // Reads a grid cell's object; a failing read gives none.
@@ -157,7 +152,7 @@ bool frmMDIAuditSystem::CanEditAuditProfile() {
 
 void frmMDIAuditSystem::SystemAddMachine(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADSYS")) return;
+    if (!core::CurrentUserHasRole("QORADSYS")) return;
     answer = true;
     if (checkOnly) return;
     Focus focus = FocusOf(*this);
@@ -165,18 +160,21 @@ void frmMDIAuditSystem::SystemAddMachine(bool& checkOnly, bool& answer) {
         if (ClassOf(SystemTree().SelectedObject()) == "clsAgentGroup") OpenPlain(frame::wnd::AddMachine);
     } else if (focus == Focus::Grid) {
         rt::ObjectPtr object = GetActiveCellObject(view_);
-        Open<frame::IAddMachineWizard>(frame::wnd::AddMachineWizard, [&](frame::IAddMachineWizard& wizard) {
-            if (auto group = As<clsAgentGroup>(object))
-                wizard.SelectedGroupName(group->Name());
-            else if (auto machine = As<clsAgent>(object))
-                wizard.SelectedGroupName(machine->Group() ? machine->Group()->Name() : std::string());
-        });
+        frame::OpenModal<frame::IAddMachineWizard>(
+            frame::wnd::AddMachineWizard,
+            [&](frame::IAddMachineWizard& wizard) {
+                if (auto group = As<clsAgentGroup>(object))
+                    wizard.SelectedGroupName(group->Name());
+                else if (auto machine = As<clsAgent>(object))
+                    wizard.SelectedGroupName(machine->Group() ? machine->Group()->Name() : std::string());
+            },
+            ui::MDIFrame());
     }
 }
 
 void frmMDIAuditSystem::SystemAddMachineAgent(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADSYS")) return;
+    if (!core::CurrentUserHasRole("QORADSYS")) return;
     rt::ObjectPtr object;
     if (ActiveControl() == &TreeViews[TreeSystem])
         object = SystemTree().SelectedObject();
@@ -192,7 +190,7 @@ void frmMDIAuditSystem::SystemAddMachineAgent(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::SystemAddEventSource(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADSYS")) return;
+    if (!core::CurrentUserHasRole("QORADSYS")) return;
     Focus focus = FocusOf(*this);
     rt::ObjectPtr object;
     if (focus == Focus::SystemTree) {
@@ -208,10 +206,13 @@ void frmMDIAuditSystem::SystemAddEventSource(bool& checkOnly, bool& answer) {
         answer = true;
         if (checkOnly) return;
         if (core::App().Settings()->ClassicMode()) {
-            Open<frame::IAddPlatformDialog>(frame::wnd::AddPlatform, [&](frame::IAddPlatformDialog& d) {
-                d.Machine(machine);
-                d.Kind(0);
-            });
+            frame::OpenModal<frame::IAddPlatformDialog>(
+                frame::wnd::AddPlatform,
+                [&](frame::IAddPlatformDialog& d) {
+                    d.Machine(machine);
+                    d.Kind(0);
+                },
+                ui::MDIFrame());
         } else {
             OpenEventSourceWizard(machine->Name());
         }
@@ -222,7 +223,7 @@ void frmMDIAuditSystem::SystemAddEventSource(bool& checkOnly, bool& answer) {
     if (auto source = As<clsLogPlatformInstance>(object))
         OpenEventSourceWizard(source->RemoteMachineName());
     else
-        Open<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard, {});
+        frame::OpenModal<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard, {}, ui::MDIFrame());
 }
 
 // The machine of the selection: the system tree's node, the grid's cell or its row.
@@ -238,7 +239,7 @@ vrdeng50::Ptr<clsAgent> frmMDIAuditSystem::SelectedMachine() {
 // wizard needs a relay machine that can carry the source, and a Real-time Database
 // or an unused GEM database to make one of.
 std::string frmMDIAuditSystem::AddRealTimeSourceRefusal() {
-    if (!HasRole("QORADAUD") || !HasRole("QORADSYS"))
+    if (!core::CurrentUserHasRole("QORADAUD") || !core::CurrentUserHasRole("QORADSYS"))
         return "Adding a Real-time Event Source needs the roles QORADSYS and QORADAUD.";
     auto machine = SelectedMachine();
     if (!machine) return "Select the machine that is to carry the Real-time Event Source.";
@@ -266,14 +267,14 @@ void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answ
     answer = AddRealTimeSourceRefusal().empty();
     if (!answer || checkOnly) return;
     auto machine = SelectedMachine();
-    Open<frame::IAddRealTimeAlertSource>(
+    frame::OpenModal<frame::IAddRealTimeAlertSource>(
         frame::wnd::AddRealTimeAlertSource,
-        [&](frame::IAddRealTimeAlertSource& d) { d.MachineName(machine->Name()); });
+        [&](frame::IAddRealTimeAlertSource& d) { d.MachineName(machine->Name()); }, ui::MDIFrame());
 }
 
 void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QOREDPOL") || !HasRole("QORADSYS")) return;
+    if (!core::CurrentUserHasRole("QOREDPOL") || !core::CurrentUserHasRole("QORADSYS")) return;
     rt::ObjectPtr object;
     if (ActiveControl() == &TreeViews[TreeSystem])
         object = SystemTree().SelectedObject();
@@ -284,13 +285,13 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
         answer = true;
         if (checkOnly) return;
         if (core::App().Settings()->ClassicMode()) {
-            Open<frame::IAddPlatformDialog>(
+            frame::OpenModal<frame::IAddPlatformDialog>(
                 frame::wnd::AddPlatform,
                 [&](frame::IAddPlatformDialog& d) {
                     d.Machine(machine);
                     d.Kind(2);
                 },
-                false);
+                nullptr);
         } else {
             OpenUserInformationSourceWizard(machine->Name());
         }
@@ -304,7 +305,8 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
     }
     answer = true;
     if (!checkOnly)
-        Open<frame::IAddUserInformationSourceWizard>(frame::wnd::AddUserInformationSourceWizard, {});
+        frame::OpenModal<frame::IAddUserInformationSourceWizard>(frame::wnd::AddUserInformationSourceWizard,
+                                                                 {}, ui::MDIFrame());
 }
 
 // ---- groups, properties, machine by ID ----------------------------------------------------
@@ -312,11 +314,11 @@ void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& an
 void frmMDIAuditSystem::SystemCreateGroup(bool& checkOnly, bool& answer) {
     answer = false;
     if (ActiveControl() == &TreeViews[TreeSystem]) {
-        if (!HasRole("QORADSYS")) return;
+        if (!core::CurrentUserHasRole("QORADSYS")) return;
         auto group = As<clsAgentGroup>(SystemTree().SelectedObject());
         if (!group || group->Parent()) return;
     } else if (GridFocused(*this, 0)) {
-        if (!HasRole("QORADSYS")) return;
+        if (!core::CurrentUserHasRole("QORADSYS")) return;
     } else {
         return;
     }
@@ -326,7 +328,7 @@ void frmMDIAuditSystem::SystemCreateGroup(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::SystemRenameGroup(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADSYS")) return;
+    if (!core::CurrentUserHasRole("QORADSYS")) return;
     answer = true;
     if (!checkOnly) OpenPlain(frame::wnd::RenameGroup);
 }
@@ -343,7 +345,7 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
         object = GetActiveCellObject(view_);
     const std::string cls = ClassOf(object);
     if (cls == "clsAgent") {
-        if (!HasRole("QORADSYS")) return;
+        if (!core::CurrentUserHasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
         auto machine = As<clsAgent>(object);
@@ -351,19 +353,19 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
             machine->HasSysAgent() ? frame::wnd::MachineProperties : frame::wnd::DummyMachineProperties,
             machine);
     } else if (cls == "clsLogPlatformInstance") {
-        if (!HasRole("QORADSYS")) return;
+        if (!core::CurrentUserHasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
         OpenPlatformProperties(As<clsLogPlatformInstance>(object), 1);
     } else if (cls == "clsDatabase") {
-        if (!HasRole("QORADAUD") || As<clsDatabase>(object)->DatabaseType() != 1) return;
+        if (!core::CurrentUserHasRole("QORADAUD") || As<clsDatabase>(object)->DatabaseType() != 1) return;
         answer = true;
         if (!checkOnly) OpenDatabaseProperties(As<clsDatabase>(object));
     } else if (cls == "Nothing") {
         ui::VSFlexGrid& grid = GridViews[kDatabaseView];
         int32_t col = grid.Col();
         if (col == -1 || grid.ColKey(col) != "Data Processing") return;
-        if (!HasRole("QORADAUD")) return;
+        if (!core::CurrentUserHasRole("QORADAUD")) return;
         auto database = GetDatabaseFromActiveRow();
         if (!database || database->DatabaseType() != 1) return;
         answer = true;
@@ -373,7 +375,7 @@ void frmMDIAuditSystem::ShowProperties(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::MachinePropertiesByID(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADSYS")) return;
+    if (!core::CurrentUserHasRole("QORADSYS")) return;
     answer = true;
     if (!checkOnly) OpenPlain(frame::wnd::GetMachinePropertiesByID);
 }
@@ -382,20 +384,23 @@ void frmMDIAuditSystem::MachinePropertiesByID(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::AuditAddRemovePlatforms(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADSYS") || !HasRole("QORADAUD")) return;
+    if (!core::CurrentUserHasRole("QORADSYS") || !core::CurrentUserHasRole("QORADAUD")) return;
     if (!GridFocused(*this, kDatabaseView)) return;
     auto database = GetSelectedDatabase();
     if (!database || database->DatabaseType() != 1) return;
     if (database->Status() == 6 || database->Status() == 5) return;
     answer = true;
     if (!checkOnly)
-        Open<frame::IAddEventSourceToDB>(frame::wnd::AddEventSourceToDB,
-                                         [&](frame::IAddEventSourceToDB& d) { d.Database(database); });
+        frame::OpenModal<frame::IAddEventSourceToDB>(
+            frame::wnd::AddEventSourceToDB, [&](frame::IAddEventSourceToDB& d) { d.Database(database); },
+            ui::MDIFrame());
 }
 
 void frmMDIAuditSystem::SystemDeleteEventSource(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADSYS") || !HasRole("QORDLLOG") || !HasRole("QORADAUD")) return;
+    if (!core::CurrentUserHasRole("QORADSYS") || !core::CurrentUserHasRole("QORDLLOG") ||
+        !core::CurrentUserHasRole("QORADAUD"))
+        return;
     auto source = GetSelectedEventSource();
     if (!source) {
         answer = true;
@@ -411,7 +416,7 @@ void frmMDIAuditSystem::SystemDeleteEventSource(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::AuditRemoveEventSource(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADAUD")) return;
+    if (!core::CurrentUserHasRole("QORADAUD")) return;
     auto source = GetSelectedEventSource();
     if (!source) return;
     int32_t kind = KindOf(source);
@@ -454,15 +459,14 @@ void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
     const std::string cls = ClassOf(object);
     if (cls == "clsDatabase") {
         auto database = As<clsDatabase>(object);
-        if (!HasRole("QORADAUD") || database->DatabaseType() != 1 ||
+        if (!core::CurrentUserHasRole("QORADAUD") || database->DatabaseType() != 1 ||
             database->LogPlatformInstances()->Count() < 1)
             return;
         answer = true;
         if (checkOnly) return;
-        std::shared_ptr<frame::ISetSchedulesDialog> dialog;
-        auto form = Open<frame::ISetSchedulesDialog>(
-            frame::wnd::SetSchedules, [&](frame::ISetSchedulesDialog& d) { d.SetDatabase(database); });
-        dialog = std::dynamic_pointer_cast<frame::ISetSchedulesDialog>(form);
+        auto dialog = frame::OpenModal<frame::ISetSchedulesDialog>(
+            frame::wnd::SetSchedules, [&](frame::ISetSchedulesDialog& d) { d.SetDatabase(database); },
+            ui::MDIFrame());
         if (!dialog) return;
         if (!Classic() && !dialog->Cancelled()) {
             UpdateScheduleCells("Load Schedule", database->LoadSchedule());
@@ -475,7 +479,7 @@ void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
         std::string key = grid.Col() >= 0 ? grid.ColKey(grid.Col()) : std::string();
         if (key == "Collect Schedule" || key == "Load Schedule") EditScheduleCell(checkOnly, answer);
     } else if (cls == "clsLogPlatformInstance") {
-        if (!HasRole("QORADSYS")) return;
+        if (!core::CurrentUserHasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
         OpenPlatformProperties(As<clsLogPlatformInstance>(object), 2);
@@ -484,20 +488,21 @@ void frmMDIAuditSystem::AuditSetSchedules(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::AuditLoadNow(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADAUD")) return;
+    if (!core::CurrentUserHasRole("QORADAUD")) return;
     auto database = GetSelectedDatabase();
     if (!database || database->DatabaseType() != 1) return;
     if (database->Status() == 6 || database->Status() == 5) return;
     if (database->LogPlatformInstances()->Count() < 1) return;
     answer = true;
     if (!checkOnly)
-        Open<frame::ILoadDatabaseWizard>(
-            frame::wnd::LoadDBWizard, [&](frame::ILoadDatabaseWizard& wizard) { wizard.Database(database); });
+        frame::OpenModal<frame::ILoadDatabaseWizard>(
+            frame::wnd::LoadDBWizard, [&](frame::ILoadDatabaseWizard& wizard) { wizard.Database(database); },
+            ui::MDIFrame());
 }
 
 void frmMDIAuditSystem::AuditUnload(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADAUD")) return;
+    if (!core::CurrentUserHasRole("QORADAUD")) return;
     auto database = GetSelectedDatabase();
     if (!database || database->DatabaseType() != 1 || database->Status() != 4) return;
     answer = true;
@@ -539,7 +544,7 @@ vrdeng50::Ptr<clsDatabase> frmMDIAuditSystem::RealTimeDatabase() {
 }
 
 std::string frmMDIAuditSystem::UndoRealTimeDatabaseRefusal() {
-    if (!HasRole("QORADAUD")) return "Undoing the Real-time Database definition needs the role QORADAUD.";
+    if (!core::CurrentUserHasRole("QORADAUD")) return "Undoing the Real-time Database definition needs the role QORADAUD.";
     if (!RealTimeDatabase()) return "No Real-time Database is defined.";
     return {};
 }
@@ -574,7 +579,7 @@ void ChangeAllUsers(const std::shared_ptr<clsDatabase>& database, bool grant) {
 
 void frmMDIAuditSystem::AuditGrantAllUsers(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORUSRMN")) return;
+    if (!core::CurrentUserHasRole("QORUSRMN")) return;
     auto database = GetSelectedDatabase();
     if (!database) return;
     answer = true;
@@ -583,7 +588,7 @@ void frmMDIAuditSystem::AuditGrantAllUsers(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::AuditRevokeAllUsers(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORUSRMN")) return;
+    if (!core::CurrentUserHasRole("QORUSRMN")) return;
     auto database = GetSelectedDatabase();
     if (!database) return;
     answer = true;
@@ -593,23 +598,21 @@ void frmMDIAuditSystem::AuditRevokeAllUsers(bool& checkOnly, bool& answer) {
 void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
     answer = false;
     if (Classic()) {
-        if (!HasRole("QORADAUD")) return;
+        if (!core::CurrentUserHasRole("QORADAUD")) return;
         ui::Node* selected = TreeViews[TreeAudit].SelectedItem().get();
         if (!selected || selected->Parent()) return;
         answer = true;
         if (checkOnly) return;
-        auto dialog = std::dynamic_pointer_cast<frame::IAddGemDbDialog>(
-            Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
+        auto dialog = frame::OpenModal<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}, ui::MDIFrame());
         if (!dialog) return;
         if (auto database = dialog->Database())
             AuditTree().AddNode(*selected, ui::tvwChild, database, database->Name(), 27);
         return;
     }
-    if (FocusOf(*this) != Focus::Grid || !HasRole("QORADAUD")) return;
+    if (FocusOf(*this) != Focus::Grid || !core::CurrentUserHasRole("QORADAUD")) return;
     answer = true;
     if (checkOnly) return;
-    auto dialog = std::dynamic_pointer_cast<frame::IAddGemDbDialog>(
-        Open<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}));
+    auto dialog = frame::OpenModal<frame::IAddGemDbDialog>(frame::wnd::AddGemDb, {}, ui::MDIFrame());
     if (!dialog) return;
     // Only a Database View that is built takes the new rows; another view shown,
     // it gets them when it is built.
@@ -623,7 +626,7 @@ void frmMDIAuditSystem::AuditAddGemDatabase(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::EditScheduleCell(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADAUD")) return;
+    if (!core::CurrentUserHasRole("QORADAUD")) return;
     if (view_ < 0 || view_ > 2) return;
     auto cell = As<clsSchedule>(GetActiveCellObject(view_));
     if (!cell) return;
@@ -635,14 +638,14 @@ void frmMDIAuditSystem::EditScheduleCell(bool& checkOnly, bool& answer) {
         if (!database || database->LogPlatformInstances()->Count() < 1) return;
         answer = true;
         if (checkOnly) return;
-        auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(frame::wnd::Recurrence);
-        if (!editor) {
-            frame::TellNotAvailable(frame::wnd::Recurrence);
-            return;
-        }
-        editor->SetSchedule(database->LoadSchedule());
-        editor->SetOption(vrdeng50::sptLoad);
-        editor->Window().Show(ui::vbModal, ui::MDIFrame());
+        auto editor = frame::OpenModal<frame::IScheduleEditor>(
+            frame::wnd::Recurrence,
+            [&](frame::IScheduleEditor& e) {
+                e.SetSchedule(database->LoadSchedule());
+                e.SetOption(vrdeng50::sptLoad);
+            },
+            ui::MDIFrame());
+        if (!editor) return;
         if (!editor->Cancelled()) {
             core::Hourglass("Saving Load schedule of '" + database->Name() + "'...");
             database->LoadSchedule()->CopyFrom(editor->Schedule());
@@ -651,22 +654,21 @@ void frmMDIAuditSystem::EditScheduleCell(bool& checkOnly, bool& answer) {
         }
         UpdateScheduleCells("Load Schedule", editor->Schedule());
     } else if (key == "Collect Schedule") {
-        if (!HasRole("QORADSYS")) return;
+        if (!core::CurrentUserHasRole("QORADSYS")) return;
         auto source = As<clsLogPlatformInstance>(CellObject(grid, row, EventSourceColumn()));
         if (!source) return;
         auto machine = source->Agent();
         if (!machine || !machine->HasSysAgent() || !source->Active()) return;
         answer = true;
         if (checkOnly) return;
-        auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(frame::wnd::Recurrence);
-        if (!editor) {
-            frame::TellNotAvailable(frame::wnd::Recurrence);
-            return;
-        }
-        editor->SetSchedule(source->CollectSchedule());
-        editor->SetOption(vrdeng50::sptCollect);
-        editor->Window().Show(ui::vbModal, ui::MDIFrame());
-        if (editor->Cancelled()) return;
+        auto editor = frame::OpenModal<frame::IScheduleEditor>(
+            frame::wnd::Recurrence,
+            [&](frame::IScheduleEditor& e) {
+                e.SetSchedule(source->CollectSchedule());
+                e.SetOption(vrdeng50::sptCollect);
+            },
+            ui::MDIFrame());
+        if (!editor || editor->Cancelled()) return;
         source->CollectSchedule()->CopyFrom(editor->Schedule());
         core::Hourglass("Saving collect schedule of '" + source->ActivePlatformName() + "'...");
         source->SaveCollectSchedule();
@@ -677,7 +679,7 @@ void frmMDIAuditSystem::EditScheduleCell(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::SetScheduleNever(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADAUD")) return;
+    if (!core::CurrentUserHasRole("QORADAUD")) return;
     if (view_ < 0 || view_ > 2) return;
     auto cell = As<clsSchedule>(GetActiveCellObject(view_));
     if (!cell || cell->IsNever()) return;
@@ -694,7 +696,7 @@ void frmMDIAuditSystem::SetScheduleNever(bool& checkOnly, bool& answer) {
         database->LoadSchedule()->Save();
         UpdateScheduleCells("Load Schedule", cell);
     } else if (key == "Collect Schedule") {
-        if (!HasRole("QORADSYS")) return;
+        if (!core::CurrentUserHasRole("QORADSYS")) return;
         answer = true;
         if (checkOnly) return;
         auto source = As<clsLogPlatformInstance>(CellObject(grid, row, EventSourceColumn()));
@@ -708,7 +710,7 @@ void frmMDIAuditSystem::SetScheduleNever(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::EditAuditProfile(bool& checkOnly, bool& answer) {
     answer = false;
-    if (!HasRole("QORADSYS")) return;
+    if (!core::CurrentUserHasRole("QORADSYS")) return;
     answer = true;
     if (checkOnly) return;
     auto source = GetActiveRowEventSource();
@@ -719,7 +721,7 @@ void frmMDIAuditSystem::EditAuditProfile(bool& checkOnly, bool& answer) {
 
 void frmMDIAuditSystem::SetDataProcessing(bool& checkOnly, int32_t& value, bool& answer) {
     answer = false;
-    if (view_ == kDatabaseView && !HasRole("QORADAUD")) return;
+    if (view_ == kDatabaseView && !core::CurrentUserHasRole("QORADAUD")) return;
     auto database = GetDatabaseFromActiveRow();
     if (!database || database->DatabaseType() != 1) return;
     answer = true;
@@ -749,7 +751,7 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
             const std::string cls = ClassOf(object);
             if (cls == "clsAgentGroup") {
                 auto group = As<clsAgentGroup>(object);
-                if (!HasRole("QORADSYS")) return;
+                if (!core::CurrentUserHasRole("QORADSYS")) return;
                 if (!group->Parent() || group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0)
                     return;
                 result = true;
@@ -771,7 +773,7 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 }
             } else if (cls == "clsAgent") {
                 auto machine = As<clsAgent>(object);
-                if (!HasRole("QORADSYS") || !HasRole("QORDLLOG")) return;
+                if (!core::CurrentUserHasRole("QORADSYS") || !core::CurrentUserHasRole("QORDLLOG")) return;
                 if (machine->ID() == "12.1.1" || machine->ID() == core::App().ConsoleAgentID()) return;
                 result = true;
                 if (checkOnly) return;
@@ -784,9 +786,9 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
             } else if (cls == "clsLogPlatformInstance") {
                 auto source = As<clsLogPlatformInstance>(object);
                 int32_t kind = KindOf(source);
-                if (!HasRole("QORADSYS") || !HasRole("QORDLLOG")) return;
+                if (!core::CurrentUserHasRole("QORADSYS") || !core::CurrentUserHasRole("QORDLLOG")) return;
                 if (tree) {
-                    if (kind == 2 && !HasRole("QOREDPOL")) return;
+                    if (kind == 2 && !core::CurrentUserHasRole("QOREDPOL")) return;
                     if (source->SysPlatformInstance()) return;
                 } else {
                     if (m_EditAllowed) return;
@@ -795,7 +797,7 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                         SystemDeleteEventSource(check, result);
                         return;
                     }
-                    if (kind != 2 || !HasRole("QOREDPOL")) return;
+                    if (kind != 2 || !core::CurrentUserHasRole("QOREDPOL")) return;
                 }
                 result = true;
                 if (checkOnly) return;
@@ -826,12 +828,12 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 }
             } else if (cls == "clsDatabase" && !tree) {
                 auto database = As<clsDatabase>(object);
-                if (!HasRole("QORADAUD") || database->DatabaseType() != 1) return;
+                if (!core::CurrentUserHasRole("QORADAUD") || database->DatabaseType() != 1) return;
                 if (!checkOnly) {
                     auto dialog = frame::MakeWindowAs<frame::IDelGemDbWizard>(frame::wnd::DelGEMDBWizard);
                     if (dialog) {
                         dialog->GEMDatabase(database);
-                        if (!IsUnitTestMode()) dialog->Window().Show(ui::vbModal, ui::MDIFrame());
+                        if (!IsUnitTestMode()) frame::OpenModal(dialog->Window(), ui::MDIFrame());
                     } else if (!IsUnitTestMode()) {
                         frame::TellNotAvailable(frame::wnd::DelGEMDBWizard);
                     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool PasteAllowed() { return core::App().CurrentUser()->HasRole("QORADAUD"); }
+bool PasteAllowed() { return core::CurrentUserHasRole("QORADAUD"); }
 
 bool ClipboardReady() { return gClipboard && gClipboardFormat != 0; }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using audit::HasRole;
+namespace act = frame::act;
 
 }  // namespace
 
@@ -22,110 +22,110 @@ void frmMDIAuditSystem::Main_MenuClick(int32_t& actionId) {
             bool no = false, answer = false;
             bool handled = true;
             switch (actionId) {
-                case 7:
+                case act::EditCut:
                     EditCut(no, answer);
                     break;
-                case 8:
+                case act::EditCopy:
                     EditCopy(no, answer);
                     break;
-                case 9:
+                case act::EditMove:
                     EditMove(no, answer);
                     break;
-                case 10:
+                case act::EditPaste:
                     EditPaste(no, answer);
                     break;
-                case 11:
-                case 88:
+                case act::EditDelete:
+                case act::DatabaseDelete:
                     Delete(false);
                     break;
-                case 13:
+                case act::SystemCreateGroup:
                     SystemCreateGroup(no, answer);
                     break;
-                case 14:
+                case act::SystemRenameGroup:
                     SystemRenameGroup(no, answer);
                     break;
-                case 15:
+                case act::AgentGroupRename:
                     if (core::App().Settings()->ClassicMode())
                         TreeViews[TreeSystem].StartLabelEdit();
                     else
                         SystemRenameGroup(no, answer);
                     break;
-                case 16:
+                case act::SystemAddMachine:
                     SystemAddMachine(no, answer);
                     break;
-                case 17:
+                case act::SystemAddMachineAgent:
                     SystemAddMachineAgent(no, answer);
                     break;
-                case 19:
+                case act::SystemAddEventSource:
                     SystemAddEventSource(no, answer);
                     break;
-                case 20:
+                case act::SystemAddAlertSource:
                     SystemAddRealTimeEventSource(no, answer);
                     break;
-                case 21:
+                case act::SystemAddPolicySource:
                     SystemAddUserInformationSource(no, answer);
                     break;
-                case 22:
-                case 29:
-                case 70:
+                case act::SystemProperties:
+                case act::AuditDatabaseProperties:
+                case act::Properties:
                     ShowProperties(no, answer);
                     break;
-                case 24:
+                case act::AuditAddRemovePlatforms:
                     AuditAddRemovePlatforms(no, answer);
                     break;
-                case 25:
+                case act::AuditLoadNow:
                     AuditLoadNow(no, answer);
                     break;
-                case 26:
+                case act::AuditSetSchedules:
                     AuditSetSchedules(no, answer);
                     break;
-                case 27:
+                case act::AuditUnload:
                     AuditUnload(no, answer);
                     break;
-                case 28:
+                case act::AuditDatabasePolicy:
                     ShowDatabasePolicy(no, answer);
                     break;
-                case 30:
+                case act::ViewAudit:
                     SetViewAuditTree(!viewAuditTree_);
                     break;
-                case 34:
+                case act::ViewRefresh:
                     ViewRefresh(3);
                     break;
-                case 67:
+                case act::ToolsUndoRTADBDefinition:
                     UndoRealTimeDatabase(no, answer);
                     break;
-                case 68:
+                case act::ToolsBatchDefineMachines:
                     frame::ShowBatchDefineDialog();
                     break;
-                case 69:
+                case act::ToolsMachinePropertiesByID:
                     MachinePropertiesByID(no, answer);
                     break;
-                case 85:
+                case act::GrantAllUsers:
                     AuditGrantAllUsers(no, answer);
                     break;
-                case 86:
+                case act::RevokeAllUsers:
                     AuditRevokeAllUsers(no, answer);
                     break;
-                case 87:
+                case act::AddGEMDatabase:
                     AuditAddGemDatabase(no, answer);
                     break;
-                case 90:
+                case act::ScheduleEdit:
                     EditScheduleCell(no, answer);
                     break;
-                case 91:
+                case act::ScheduleSetNever:
                     SetScheduleNever(no, answer);
                     break;
-                case 92:
+                case act::AuditProfileEdit:
                     EditAuditProfile(no, answer);
                     break;
-                case 93:
+                case act::DeleteEventSource:
                     SystemDeleteEventSource(no, answer);
                     break;
-                case 94:
+                case act::EventSourceRemove:
                     AuditRemoveEventSource(no, answer);
                     break;
-                case 95:
-                case 96: {
+                case act::SetCollectTime:
+                case act::SetLoadTime: {
                     int32_t value = actionId == 95 ? 1 : 0;
                     SetDataProcessing(no, value, answer);
                     break;
@@ -194,27 +194,27 @@ void frmMDIAuditSystem::UpdateMenus() {
         if (ui::Tool* t = SSActiveToolBars->Tools.Find(id)) t->Enabled = enabled;
     };
 
-    set(2, true);
-    set(7, ask(&frmMDIAuditSystem::EditCut));
-    set(8, ask(&frmMDIAuditSystem::EditCopy));
-    set(9, ask(&frmMDIAuditSystem::EditMove));
-    set(10, ask(&frmMDIAuditSystem::EditPaste));
-    set(11, Delete(true));
-    set(30, true, viewAuditTree_);
-    set(34, true);
-    set(12, HasRole("QORADSYS"));
-    set(63, true);
-    set(65, true);
-    set(66, true);
+    set(act::EditMenu, true);
+    set(act::EditCut, ask(&frmMDIAuditSystem::EditCut));
+    set(act::EditCopy, ask(&frmMDIAuditSystem::EditCopy));
+    set(act::EditMove, ask(&frmMDIAuditSystem::EditMove));
+    set(act::EditPaste, ask(&frmMDIAuditSystem::EditPaste));
+    set(act::EditDelete, Delete(true));
+    set(act::ViewAudit, true, viewAuditTree_);
+    set(act::ViewRefresh, true);
+    set(act::SystemMenu, core::CurrentUserHasRole("QORADSYS"));
+    set(act::ToolsBrowserUrl, true);
+    set(act::ToolsImportLogData, true);
+    set(act::ToolsSetExportSchedule, true);
     const std::string undoRealTime = UndoRealTimeDatabaseRefusal();
-    if (frame) frame->SetMenuState(67, undoRealTime.empty(), false, undoRealTime);
+    if (frame) frame->SetMenuState(act::ToolsUndoRTADBDefinition, undoRealTime.empty(), false, undoRealTime);
 
     ui::Control* active = ActiveControl();
     const bool systemTree = active == &TreeViews[TreeSystem];
     const bool auditTree = !systemTree && active == &TreeViews[TreeAudit];
     const bool grid = !systemTree && !auditTree && view_ >= 0 && view_ <= 2 && active == &GridViews[view_];
     const std::string addRealTime = AddRealTimeSourceRefusal();
-    if (frame) frame->SetMenuState(20, addRealTime.empty(), false, addRealTime);
+    if (frame) frame->SetMenuState(act::SystemAddAlertSource, addRealTime.empty(), false, addRealTime);
     if (!systemTree && !auditTree && !grid) return;
 
     const bool system = systemTree || grid, audit = auditTree || grid;
@@ -223,15 +223,15 @@ void frmMDIAuditSystem::UpdateMenus() {
         bool addMachine = ask(&frmMDIAuditSystem::SystemAddMachine);
         bool addSource = ask(&frmMDIAuditSystem::SystemAddEventSource);
         bool addUserInfo = ask(&frmMDIAuditSystem::SystemAddUserInformationSource);
-        set(13, createGroup);
-        set(14, ask(&frmMDIAuditSystem::SystemRenameGroup));
-        set(16, addMachine);
-        set(17, ask(&frmMDIAuditSystem::SystemAddMachineAgent));
-        set(19, addSource);
-        set(21, addUserInfo);
-        set(22, ask(&frmMDIAuditSystem::ShowProperties));
-        set(68, true);
-        set(69, ask(&frmMDIAuditSystem::MachinePropertiesByID));
+        set(act::SystemCreateGroup, createGroup);
+        set(act::SystemRenameGroup, ask(&frmMDIAuditSystem::SystemRenameGroup));
+        set(act::SystemAddMachine, addMachine);
+        set(act::SystemAddMachineAgent, ask(&frmMDIAuditSystem::SystemAddMachineAgent));
+        set(act::SystemAddEventSource, addSource);
+        set(act::SystemAddPolicySource, addUserInfo);
+        set(act::SystemProperties, ask(&frmMDIAuditSystem::ShowProperties));
+        set(act::ToolsBatchDefineMachines, true);
+        set(act::ToolsMachinePropertiesByID, ask(&frmMDIAuditSystem::MachinePropertiesByID));
         tool("ID_SYSTEM_CREATEGROUP", createGroup);
         tool("ID_SYSTEM_ADDMACHINE", addMachine);
         tool("ID_SYSTEM_ADD_EVENTSOURCE", addSource);
@@ -242,27 +242,27 @@ void frmMDIAuditSystem::UpdateMenus() {
         bool schedules = ask(&frmMDIAuditSystem::AuditSetSchedules);
         bool grant = ask(&frmMDIAuditSystem::AuditGrantAllUsers);
         bool revoke = ask(&frmMDIAuditSystem::AuditRevokeAllUsers);
-        set(23, HasRole("QORADAUD"));
-        set(24, ask(&frmMDIAuditSystem::AuditAddRemovePlatforms));
-        set(26, schedules);
-        set(27, ask(&frmMDIAuditSystem::AuditUnload));
-        set(28, ask(&frmMDIAuditSystem::ShowDatabasePolicy));
-        set(29, ask(&frmMDIAuditSystem::ShowProperties));
-        set(85, grant);
-        set(86, revoke);
-        set(87, ask(&frmMDIAuditSystem::AuditAddGemDatabase));
+        set(act::AuditMenu, core::CurrentUserHasRole("QORADAUD"));
+        set(act::AuditAddRemovePlatforms, ask(&frmMDIAuditSystem::AuditAddRemovePlatforms));
+        set(act::AuditSetSchedules, schedules);
+        set(act::AuditUnload, ask(&frmMDIAuditSystem::AuditUnload));
+        set(act::AuditDatabasePolicy, ask(&frmMDIAuditSystem::ShowDatabasePolicy));
+        set(act::AuditDatabaseProperties, ask(&frmMDIAuditSystem::ShowProperties));
+        set(act::GrantAllUsers, grant);
+        set(act::RevokeAllUsers, revoke);
+        set(act::AddGEMDatabase, ask(&frmMDIAuditSystem::AuditAddGemDatabase));
         tool("ID_AUDIT_SETSCHEDULES", schedules);
         tool("ID_AUDIT_GRANTALLUSERS", grant);
         tool("ID_AUDIT_REVOKEALLUSERS", revoke);
     }
     bool load = ask(&frmMDIAuditSystem::AuditLoadNow);
-    set(25, load);
+    set(act::AuditLoadNow, load);
     tool("ID_AUDIT_LOADNOW", load);
-    set(61, true);
-    set(70, ask(&frmMDIAuditSystem::ShowProperties));
+    set(act::ToolsMenu, true);
+    set(act::Properties, ask(&frmMDIAuditSystem::ShowProperties));
     if (grid) {
         bool deleteSource = ask(&frmMDIAuditSystem::SystemDeleteEventSource);
-        set(93, deleteSource);
+        set(act::DeleteEventSource, deleteSource);
         tool("ID_SYSTEM_DELETEEVENTSOURCE", deleteSource);
     }
 }

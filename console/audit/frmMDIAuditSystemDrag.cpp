@@ -26,7 +26,6 @@ using vrdeng50::clsLogPlatformInstance;
 namespace rec = ClipboardRecords;
 
 using audit::As;
-using audit::HasRole;
 using audit::KindOf;
 
 // The record text of a drag's data under the private format.
@@ -229,7 +228,7 @@ void frmMDIAuditSystem::TreeViews_OLEDragOver(int Index, ui::DataObject& Data, i
             frmDragOverScroll::instance().TreeView_OLEDragOver(tree, y);
             ui::Node* node = tree.HitTest(x, y);
             tree.DropHighlight = node ? ui::Ref<ui::Node>(tree.Nodes.Shared(*node)) : ui::Ref<ui::Node>();
-            if (!HasRole("QORADAUD")) {
+            if (!core::CurrentUserHasRole("QORADAUD")) {
                 Effect = ui::vbDropEffectNone;
                 return;
             }

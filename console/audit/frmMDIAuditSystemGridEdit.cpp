@@ -28,8 +28,6 @@ std::shared_ptr<T> EditAs(const rt::ObjectPtr& o) {
 
 using audit::ClassOf;
 
-using audit::HasRole;
-
 rt::ObjectPtr EditCellObject(ui::VSFlexGrid& grid, int32_t row, int32_t col) {
     try {
         if (row < 0 || col < 0 || row >= grid.Rows() || col >= grid.Cols()) return nullptr;
@@ -93,21 +91,21 @@ void frmMDIAuditSystem::GridViews_BeforeEdit(int Index, int32_t Row, int32_t Col
             bool allowed = false;
             if (cls == "clsAgentGroup") {
                 auto group = EditAs<clsAgentGroup>(object);
-                if (machineOrSourceView && m_EditStarted && HasRole("QORADSYS") &&
+                if (machineOrSourceView && m_EditStarted && core::CurrentUserHasRole("QORADSYS") &&
                     group->Agents()->Count() != 0) {
                     // In a remote source's row the machine cell holds the source: refused.
                     auto machine = EditAs<clsAgent>(EditCellObject(GridViews[view_], Row, MachineColumn()));
                     allowed = machine && machine->HasSysAgent();
                 }
             } else if (cls == "clsLogPlatformInstance") {
-                allowed = m_EditStarted && HasRole("QORADSYS") && Col != MachineColumn();
+                allowed = m_EditStarted && core::CurrentUserHasRole("QORADSYS") && Col != MachineColumn();
             } else if (cls == "clsDatabase") {
-                allowed = machineOrSourceView && m_EditStarted && HasRole("QORADAUD");
+                allowed = machineOrSourceView && m_EditStarted && core::CurrentUserHasRole("QORADAUD");
             } else if (cls == "Nothing") {
                 if (key == "Audit Profile") {
-                    allowed = m_EditStarted && CanEditAuditProfile() && HasRole("QORADSYS");
+                    allowed = m_EditStarted && CanEditAuditProfile() && core::CurrentUserHasRole("QORADSYS");
                 } else if (key == "Database") {
-                    allowed = machineOrSourceView && m_EditStarted && HasRole("QORADAUD");
+                    allowed = machineOrSourceView && m_EditStarted && core::CurrentUserHasRole("QORADAUD");
                 } else if (key == "Data Processing") {
                     bool checkOnly = true, answer = false;
                     int32_t value = 0;
@@ -194,15 +192,14 @@ void frmMDIAuditSystem::GridViews_ValidateEdit(int Index, int32_t, int32_t Col, 
                 const bool credentialsNeeded =
                     level != -1 && (source->AuditProfile() == -1 || source->AdministratorPassword().empty());
                 if (credentialsNeeded) {
-                    auto prompt = frame::MakeWindowAs<frame::ICredentialsDialog>(frame::wnd::UserPassword);
+                    auto prompt = frame::OpenModal<frame::ICredentialsDialog>(
+                        frame::wnd::UserPassword, [](frame::ICredentialsDialog& p) { p.SetSaveUPVal(0); },
+                        ui::MDIFrame());
                     if (!prompt) {
-                        frame::TellNotAvailable(frame::wnd::UserPassword);
                         grid.Editable = ui::flexEDNone;
                         Cancel = true;
                         return;
                     }
-                    prompt->SetSaveUPVal(0);
-                    prompt->Window().Show(ui::vbModal, ui::MDIFrame());
                     if (prompt->Cancelled()) {
                         grid.Editable = ui::flexEDNone;
                         Cancel = true;

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "audit/frmMDIAuditSystem.h"
-#include "contracts/Users.h"
+#include "contracts/Reporting.h"
 #include "core/ErrorFeedback.h"
 #include "core/Shell.h"
 #include "core/clsRegistryKeyVrdgui.h"
@@ -58,12 +58,7 @@ void frmMDIAuditSystem::OpenVexilHotlink(std::string_view text) {
     for (const auto& name : product->ValueNames())  // a key without values says nothing
         if (name == "url") hasUrl = true;
     if (!hasUrl) {
-        auto dialog = frame::MakeWindow(frame::wnd::GetUrl);
-        if (!dialog) {
-            frame::TellNotAvailable(frame::wnd::GetUrl);
-            return;
-        }
-        dialog->Show(ui::vbModal);
+        frame::OpenModal<ui::Form>(frame::wnd::GetUrl);
         return;
     }
     const std::string base = product->Value("url").ToString();

@@ -15,9 +15,6 @@
 
 namespace audit {
 
-// The logged-on user holds the role.
-inline bool HasRole(const char* role) { return core::App().CurrentUser()->HasRole(role); }
-
 // The object's class name, "Nothing" for none.
 inline std::string ClassOf(const rt::ObjectPtr& o) { return o ? o->ClassName() : std::string("Nothing"); }
 

@@ -9,6 +9,7 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmPopup.h"
+#include "rt/ScopedFlag.h"
 #include "ui/EventLoop.h"
 
 namespace {
@@ -18,12 +19,10 @@ using vrdeng50::clsAgentGroup;
 using vrdeng50::clsDatabase;
 using vrdeng50::clsLogPlatformInstance;
 
-constexpr int kKeyDelete = 46, kKeyF2 = 113, kKeyF5 = 116;
 constexpr const char* kLinkTip = "<Shift> Vexil Hotlink";
 constexpr int32_t kMachineGoneMessage = 56;
 
 using audit::As;
-using audit::HasRole;
 
 int32_t ImageOf(const ui::Node& node) {
     const rt::Variant& image = node.Image.Raw();
@@ -133,11 +132,7 @@ void frmMDIAuditSystem::TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::s
 void frmMDIAuditSystem::ExpandRoot(int Index) {
     ui::TreeView& tree = TreeViews[Index];
     if (tree.Nodes.Count() == 0) return;
-    expandingRoot_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{expandingRoot_};
+    rt::ScopedFlag expanding(expandingRoot_);
     tree.Nodes(1).Expanded = true;
 }
 
@@ -175,13 +170,13 @@ void frmMDIAuditSystem::TreeViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("TreeViews_KeyDown", [&] {
         if (Index != TreeSystem && Index != TreeAudit) return;
         switch (KeyCode) {
-            case kKeyF5:
+            case ui::vbKeyF5:
                 ViewRefresh(Index == TreeSystem ? 1 : 2);
                 break;
-            case kKeyDelete:
+            case ui::vbKeyDelete:
                 Delete(false);
                 break;
-            case kKeyF2:
+            case ui::vbKeyF2:
                 if (TreeViews[Index].SelectedItem().get()) TreeViews[Index].StartLabelEdit();
                 break;
             default:
@@ -282,7 +277,7 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
                 return;
             }
             menu = &*popup.mnuSystemAgent;
-            if (HasRole("QORADSYS")) {
+            if (core::CurrentUserHasRole("QORADSYS")) {
                 popup.mnuSystemAgentAddMachineAgent->Enabled =
                     check(&frmMDIAuditSystem::SystemAddMachineAgent);
                 popup.mnuSystemAgentAdd->Enabled = check(&frmMDIAuditSystem::SystemAddEventSource) ||
@@ -300,7 +295,7 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
             popup.mnuSystemAgentDelete->Enabled = Delete(true);
         } else if (As<clsLogPlatformInstance>(object)) {
             menu = &*popup.mnuSystemPlatform;
-            popup.mnuSystemPlatformDelete->Enabled = HasRole("QORADSYS") && Delete(true);
+            popup.mnuSystemPlatformDelete->Enabled = core::CurrentUserHasRole("QORADSYS") && Delete(true);
         }
     } else {
         rt::ObjectPtr object = AuditTree().SelectedObject();
@@ -311,7 +306,7 @@ void frmMDIAuditSystem::ShowTreeMenu(int Index) {
         if (auto database = As<clsDatabase>(object)) {
             if (database->DatabaseType() != 1) return;
             menu = &*popup.mnuDatabase;
-            if (HasRole("QORADAUD")) {
+            if (core::CurrentUserHasRole("QORADAUD")) {
                 popup.mnuDatabaseSetSchedules->Enabled = check(&frmMDIAuditSystem::AuditSetSchedules);
                 popup.mnuDatabaseAddRemoveEventSources->Enabled =
                     check(&frmMDIAuditSystem::AuditAddRemovePlatforms);

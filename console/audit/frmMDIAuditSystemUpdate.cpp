@@ -9,25 +9,12 @@
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
+#include "rt/ScopedFlag.h"
 #include "ui/EventLoop.h"
 
 using PublicsVrdgui::IsUnitTestMode;
 
-namespace {
-
-// Clears the running mark on every way out.
-class RunningMark {
-  public:
-    explicit RunningMark(bool& flag) : flag_(flag) { flag_ = true; }
-    ~RunningMark() { flag_ = false; }
-    RunningMark(const RunningMark&) = delete;
-    RunningMark& operator=(const RunningMark&) = delete;
-
-  private:
-    bool& flag_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 void frmMDIAuditSystem::ToggleTimer(int32_t index, bool enabled) {
     if (index == TimerUpdate) Timers[TimerUpdate].Enabled = enabled;
@@ -104,7 +91,7 @@ void frmMDIAuditSystem::AutomaticUpdateNow() {
 void frmMDIAuditSystem::AutomaticUpdate() {
     do {
         m_UpdateAgain = false;
-        RunningMark running(m_UpdateRunning);
+        rt::ScopedFlag running(m_UpdateRunning);
         vrdeng50::clsApplication& app = core::App();
         bool systemMark = false, auditMark = false;
         int32_t number = 0;

@@ -1,9 +1,9 @@
 // The GEM database dialogs and wizards as the System Audit window and the
 // other database dialogs open them:
 //
-//   frame::OpenModal<frame::ISetSchedulesDialog>(frame::wnd::SetSchedules,
+//   auto dialog = frame::OpenModal<frame::ISetSchedulesDialog>(frame::wnd::SetSchedules,
 //       [&](frame::ISetSchedulesDialog& d) { d.SetDatabase(db); }, ui::MDIFrame());
-//   if (!dialog->Cancelled()) ...
+//   if (dialog && !dialog->Cancelled()) ...
 #pragma once
 
 #include <memory>

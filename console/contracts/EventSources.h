@@ -14,7 +14,7 @@
 //       w->Hosts(std::move(hosts));
 //       w->EvtSrcType("Microsoft Windows");
 //       w->IsShowWelcome(false);
-//       w->Window().Show(ui::vbModal, &frmMain::instance());
+//       frame::OpenModal(w->Window(), &frmMain::instance());
 //   }
 //
 // Every MakeWindow of a wizard gives a new one. A source the Add Event Source

@@ -7,13 +7,12 @@
 //   auto remove = frame::MakeWindowAs<frame::IRemoveMachine>(frame::wnd::RemoveMachineSelect);
 //   if (!remove->RemoveAgent(machine)) window.RefreshSystem();
 //
-//   auto up = frame::MakeWindowAs<frame::ICredentialsDialog>(frame::wnd::UserPassword);
-//   up->SetSaveUPVal(0);                            // loads the dialog
-//   up->Window().Show(ui::vbModal, &owner);
-//   if (!up->Cancelled()) use(up->Username(), up->Password(), up->GetSaveUPVal());
+//   auto up = frame::OpenModal<frame::ICredentialsDialog>(frame::wnd::UserPassword,
+//       [](frame::ICredentialsDialog& d) { d.SetSaveUPVal(0); }, &owner);   // loads the dialog
+//   if (up && !up->Cancelled()) use(up->Username(), up->Password(), up->GetSaveUPVal());
 //
-// The group dialogs and the by-ID look-up have no members: make them with
-// MakeWindow and show them modally. Each dialog updates the System Audit
+// The group dialogs and the by-ID look-up have no members: open them with
+// OpenModal<ui::Form>. Each dialog updates the System Audit
 // window itself after a change, only while that window is loaded.
 #pragma once
 

@@ -2,13 +2,13 @@
 // recurrence editor (wnd::Recurrence) and the older list-driven dialog
 // (wnd::Schedule), both implementing IScheduleEditor.
 //
-//   auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(classic ? frame::wnd::Schedule :
-//   frame::wnd::Recurrence); if (!editor) { frame::TellNotAvailable(...); return; }
-//   editor->SetSchedule(workingCopy);          // first the schedule,
-//   editor->SetOption(vrdeng50::sptCollect);   // then the purpose (before anything loads it),
-//   editor->Window().Caption = "...";          // then, if wanted, the caption (this loads it)
-//   editor->Window().Show(ui::vbModal, &owner);
-//   if (!editor->Cancelled()) { owner's schedule CopyFrom workingCopy; Save; }
+//   auto editor = frame::OpenModal<frame::IScheduleEditor>(
+//       classic ? frame::wnd::Schedule : frame::wnd::Recurrence, [&](frame::IScheduleEditor& e) {
+//           e.SetSchedule(workingCopy);          // first the schedule,
+//           e.SetOption(vrdeng50::sptCollect);   // then the purpose (before anything loads it),
+//           e.Window().Caption = "...";          // then, if wanted, the caption (this loads it)
+//       }, &owner);
+//   if (editor && !editor->Cancelled()) { owner's schedule CopyFrom workingCopy; Save; }
 //
 // An editor writes the schedule it was given only on OK; Cancel and the close
 // box leave it as it was. It never stores it on the server: that is the caller's.

@@ -1,23 +1,12 @@
-// The user management and mail settings windows as the frame and the other
-// folders see them, and the dialog of the reporting product's URL.
+// The user management window as the frame and the other folders see it.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "core/WindowRegistry.h"
-
-namespace vrdeng50 {
-class clsVexilData;
-}
 
 namespace frame {
 
 namespace wnd {
 inline constexpr WindowName UserManagement{"frmMDIUserManagement", "The user management window"};
-inline constexpr WindowName MailExcerpts{"frmMDIMailExcerpts", "The mail settings window"};
-inline constexpr WindowName GetUrl{"frmGetUrl", "The Define Url dialog"};
-inline constexpr WindowName AddUser{"frmAddUser", "The Add User dialog"};
 }  // namespace wnd
 
 // User management (one instance).
@@ -25,22 +14,6 @@ class IUserManagementWindow : public virtual IChildWindow {
   public:
     // The databases of the user lists changed (grant or revoke of all users).
     virtual void UpdateUserDatabases() {}
-};
-
-// Mail and excerpt settings (one instance).
-class IMailExcerptsWindow : public virtual IChildWindow {
-  public:
-    virtual void SetVexilData(std::shared_ptr<vrdeng50::clsVexilData> data) = 0;
-};
-
-// The Add User dialog of the window template (platform/ui/GUIDE.md): the user
-// it added, read once it returned.
-class IAddUserDialog {
-  public:
-    virtual ~IAddUserDialog() = default;
-    virtual ui::Form& Window() = 0;
-    virtual bool Cancelled() = 0;
-    virtual std::string UserName() = 0;
 };
 
 }  // namespace frame

@@ -11,6 +11,7 @@
 #include "core/ErrorFeedback.h"
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "core/frmError.h"
 #include "engine/Engine.h"
 #include "os/Settings.h"
@@ -277,7 +278,7 @@ void HandleError(std::string& caption, int32_t style, bool showInternal, std::st
             if (!unitTest && !open) {
                 Guarded([&] { engine->ErrorDialogOpen(true); });
                 Guarded(
-                    [&] { frmError::instance().Show(ui::vbModal, CurrentErrorPathFrame().DialogOwner()); });
+                    [&] { frame::OpenModal(frmError::instance(), CurrentErrorPathFrame().DialogOwner()); });
                 Guarded([&] { engine->ErrorDialogOpen(false); });
             }
         }

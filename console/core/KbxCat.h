@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Version.h"
+
 class KbxCat {
   public:
     std::string CategoryName() const { return "ordane.product.console.bin"; }
@@ -12,7 +14,7 @@ class KbxCat {
     std::string CategoryVersion() const { return "0.1.18.13"; }
     std::string ApplicName() const { return "ordane.product.console.app"; }
     int16_t ApplicId() const { return 661; }
-    std::string ApplicVersion() const { return "7.0"; }
+    std::string ApplicVersion() const { return kConsoleVersion; }
     // year/month/day/hours:minutes
     std::string BuildDate() const { return "2008/09/02/16:48"; }
 };

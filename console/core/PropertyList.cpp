@@ -1,18 +1,16 @@
 #include "core/PropertyList.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/PublicsVrdgui.h"
 #include "engine/Platforms.h"
+#include "rt/AsciiCase.h"
 #include "ui/UI.h"
 
 namespace core {
 
 bool IsPasswordProperty(const std::string& name) {
-    std::string upper = name;
-    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper.find("PASSWORD") != std::string::npos;
+    return rt::AsciiUpper(name).find("PASSWORD") != std::string::npos;
 }
 
 std::string PasswordCharStr(const std::string& value) { return std::string(value.size(), '*'); }
@@ -91,23 +89,23 @@ int32_t PropertyList::BeforeLabelEdit(bool& cancel, const std::vector<std::strin
     }
     if (!IsPasswordProperty(names[static_cast<size_t>(pos)])) return pos;
     cancel = true;
-    auto dialog = frame::MakeWindowAs<frame::IPasswordPropertyDialog>(frame::wnd::PasswordProperty);
-    if (!dialog) {
-        frame::TellNotAvailable(frame::wnd::PasswordProperty);
-        return -1;
-    }
     auto& value = values.at(static_cast<size_t>(pos));
-    dialog->SetCurrentPassword(value);
-    if (value == vrdeng50::clsLogPlatformInstance::kMask) {
-        // Stored on the server: only the server can tell; the mask itself is no password.
-        dialog->SetVerifier(
-            [check = storedCheck_, name = names[static_cast<size_t>(pos)]](const std::string& typed) {
-                return check && typed != vrdeng50::clsLogPlatformInstance::kMask && check(name, typed);
-            });
-    } else {
-        dialog->SetVerifier([held = value](const std::string& typed) { return SameSecretText(held, typed); });
-    }
-    dialog->Window().Show(ui::vbModal, &owner);
+    auto setup = [&](frame::IPasswordPropertyDialog& dialog) {
+        dialog.SetCurrentPassword(value);
+        if (value == vrdeng50::clsLogPlatformInstance::kMask) {
+            // Stored on the server: only the server can tell; the mask itself is no password.
+            dialog.SetVerifier(
+                [check = storedCheck_, name = names[static_cast<size_t>(pos)]](const std::string& typed) {
+                    return check && typed != vrdeng50::clsLogPlatformInstance::kMask && check(name, typed);
+                });
+        } else {
+            dialog.SetVerifier(
+                [held = value](const std::string& typed) { return SameSecretText(held, typed); });
+        }
+    };
+    auto dialog =
+        frame::OpenModal<frame::IPasswordPropertyDialog>(frame::wnd::PasswordProperty, setup, &owner);
+    if (!dialog) return -1;
     if (!dialog->Cancelled()) {
         value = dialog->NewPassword();
         item->Text = PasswordCharStr(value);

@@ -262,4 +262,7 @@ namespace core {
 // The engine's root object, PublicsVrdgui::Application; 91 when there is none.
 vrdeng50::clsApplication& App();
 
+// The logged-on user holds the role ("QORADAUD"); nobody logged on holds none.
+bool CurrentUserHasRole(std::string_view role);
+
 }  // namespace core

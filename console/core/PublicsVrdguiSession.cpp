@@ -132,4 +132,11 @@ vrdeng50::clsApplication& App() {
     return *PublicsVrdgui::Application;
 }
 
+bool CurrentUserHasRole(std::string_view role) {
+    auto& app = PublicsVrdgui::Application;
+    if (!app || !app->LoggedOn()) return false;
+    auto user = app->CurrentUser();
+    return user && user->HasRole(std::string(role));
+}
+
 }  // namespace core

@@ -11,9 +11,10 @@
 //       [] { return frmMDIAuditSystem::instancePtr(); }};
 //
 // Callers find loaded windows by interface (FirstLoaded<I>()) and open one
-// through OpenModal<I>(frame::wnd::X, setup, owner) or MakeWindowAs<I>; while
-// a window is not part of the build, MakeWindow answers nullptr and the
-// command tells the user so with TellNotAvailable.
+// modally through OpenModal<I>(frame::wnd::X, setup, owner), which answers its
+// interface, or, while the window is not part of the build, tells the user so
+// and answers nullptr. A form the caller holds opens modally through
+// OpenModal(form, owner); no other code shows a form modally.
 #pragma once
 
 #include <functional>
@@ -84,20 +85,27 @@ std::string NotAvailableText(WindowName window);
 // Tells the user, in an information box, that the window is not available in this build.
 void TellNotAvailable(WindowName window);
 
+// Shows a form the caller holds modally over owner;
+// returns when it hides or unloads. Every modal window of the console opens
+// here or through OpenModal<I> below.
+inline void OpenModal(ui::Form& form, ui::Form* owner = nullptr) { form.Show(ui::vbModal, owner); }
+
 // Makes the window, lets setup give it what it needs through its interface I
-// and shows it modally over owner; tells the user when it is not in this build
-// (nullptr then).
+// and shows it modally over owner; answers it as I, for the caller to read its
+// result. When the window is not in this build (or is not an I) the user is
+// told so and the answer is nullptr.
 template <class I>
-std::shared_ptr<ui::Form> OpenModal(WindowName window, const std::function<void(I&)>& setup,
-                                    ui::Form* owner) {
+std::shared_ptr<I> OpenModal(WindowName window, const std::function<void(I&)>& setup = {},
+                             ui::Form* owner = nullptr) {
     auto form = MakeWindow(window);
-    if (!form) {
+    auto dialog = std::dynamic_pointer_cast<I>(form);
+    if (!dialog) {
         TellNotAvailable(window);
         return nullptr;
     }
-    if (auto i = std::dynamic_pointer_cast<I>(form); i && setup) setup(*i);
-    form->Show(ui::vbModal, owner);
-    return form;
+    if (setup) setup(*dialog);
+    OpenModal(*form, owner);
+    return dialog;
 }
 
 // The loaded windows implementing an interface, in load order.

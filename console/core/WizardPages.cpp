@@ -4,6 +4,7 @@
 
 #include "core/BusyStack.h"
 #include "rt/Error.h"
+#include "rt/ScopedFlag.h"
 
 namespace core {
 
@@ -113,16 +114,8 @@ void WizardPages::Leave() {
 }
 
 bool WizardPages::Close() {
-    closing_ = true;
-    bool closed = false;
-    try {
-        closed = form_.Unload();
-    } catch (...) {
-        closing_ = false;
-        throw;
-    }
-    closing_ = false;
-    return closed;
+    rt::ScopedFlag closing(closing_);
+    return form_.Unload();
 }
 
 // ---------------------------------------------------------------- roll-back

@@ -253,6 +253,15 @@ ui::Node* clsTreeEx::SelectedAfterDelete(const ui::Node& node) const {
     return node.Parent();
 }
 
+void clsTreeEx::RemoveSelectedNode() {
+    ui::Node* node = T().SelectedItem.Raw().get();
+    if (!node) return;
+    ui::Node* next = SelectedAfterDelete(*node);
+    std::shared_ptr<ui::Node> keep = next ? T().Nodes.Shared(*next) : nullptr;
+    RemoveNode(*node);
+    if (keep && keep->IsAlive()) core::SelectAndShow(*keep);
+}
+
 void clsTreeEx::UnbindSubtree(ui::Node& node) {
     for (ui::Node* child = node.Child(); child; child = child->Next()) UnbindSubtree(*child);
     if (inPlace_)
@@ -479,3 +488,22 @@ void clsTreeEx::RestoreState() {
     ui::DoEvents();
     if (d != 0) o.ScrollLines(d);
 }
+
+namespace core {
+
+std::string TagOf(const ui::Node& node) {
+    const rt::Variant& tag = node.Tag.Raw();
+    return tag.IsString() ? tag.ToString() : std::string();
+}
+
+bool ShowsImage(const ui::Node& node, int32_t image) {
+    const rt::Variant& v = node.Image.Raw();
+    return v.IsNumber() && v.ToLong() == image;
+}
+
+void SelectAndShow(ui::Node& node) {
+    node.Tree()->SelectedItem = ui::Ref<ui::Node>(node.Tree()->Nodes.Shared(node));
+    node.EnsureVisible();
+}
+
+}  // namespace core

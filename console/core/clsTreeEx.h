@@ -142,6 +142,9 @@ class clsTreeEx {
     // Which node to select once this one is deleted: its next sibling, else its
     // previous sibling, else its parent; nullptr for a lone top-level node.
     ui::Node* SelectedAfterDelete(const ui::Node& node) const;
+    // Removes the selected node (nothing when none is) and selects the one
+    // SelectedAfterDelete names, scrolled into view.
+    void RemoveSelectedNode();
 
     // State kept between a backup and its restore (for tests and callers that check).
     const std::string& ExpandedKeys() const { return expandedKeys_; }
@@ -199,3 +202,15 @@ class clsTreeEx {
     };
     std::unique_ptr<Kept> kept_;
 };
+
+// What the windows ask of a tree's nodes.
+namespace core {
+
+// The node's tag as text; empty when it holds none.
+std::string TagOf(const ui::Node& node);
+// The node shows the image of that index.
+bool ShowsImage(const ui::Node& node, int32_t image);
+// The node becomes its tree's selection and is scrolled into view.
+void SelectAndShow(ui::Node& node);
+
+}  // namespace core

@@ -10,11 +10,7 @@
 namespace {
 
 constexpr const char* kConsoleRole = "QORMNCON";
-
-bool HoldsConsoleRole(vrdeng50::clsApplication& app) {
-    auto user = app.CurrentUser();
-    return user && user->HasRole(kConsoleRole);
-}
+constexpr const char* kRootAccount = "qorroot";
 
 }  // namespace
 
@@ -42,6 +38,10 @@ void frmLogon::Design() {
     Texts[TextPassword].PasswordChar = "*";
     Texts[TextPassword].Move(1320, 555, 3015, 315);
 
+    Labels[LabelFirstLogon].WordWrap = true;
+    Labels[LabelFirstLogon].Visible = false;
+    Labels[LabelFirstLogon].Move(120, 1020, 4215, 0);
+
     Commands[CommandChangePassword].Caption = "&Change Password";
     Commands[CommandChangePassword].Enabled = false;
     Commands[CommandChangePassword].Move(120, 1140, 1575, 375);
@@ -65,6 +65,25 @@ void frmLogon::Form_Activate() {
         Texts[TextUserName].Text = rememberedName_;
         if (!rememberedName_.empty()) Texts[TextPassword].TrySetFocus();
     });
+    guard_("Form_Activate", [&] {
+        if (!rememberedName_.empty()) return;
+        const std::string file = core::App().InitialPasswordFile();
+        if (!file.empty() && core::App().Settings()->LastUserName().empty()) ShowFirstLogon(file);
+    });
+}
+
+void frmLogon::ShowFirstLogon(const std::string& passwordFile) {
+    constexpr int32_t kHintHeight = 855;
+    Labels[LabelFirstLogon].Caption = "This server store is new. Log on as " + std::string(kRootAccount) +
+                                      " with the initial password in " + passwordFile +
+                                      " (readable only by you).";
+    Labels[LabelFirstLogon].Height = kHintHeight - 120;
+    Labels[LabelFirstLogon].Visible = true;
+    for (int i : {CommandOK, CommandCancel, CommandChangePassword})
+        Commands[i].Top = Commands[i].Top() + kHintHeight;
+    Height = Height() + kHintHeight;
+    Texts[TextUserName].Text = kRootAccount;
+    Texts[TextPassword].TrySetFocus();
 }
 
 void frmLogon::Form_Unload(bool&) {
@@ -103,7 +122,7 @@ void frmLogon::LogOn() {
         core::App().Logon(user, Texts[TextPassword].Text, false);
         core::EndHourglass();
         if (!core::App().LoggedOn()) return;
-        if (!HoldsConsoleRole(core::App())) {
+        if (!core::CurrentUserHasRole(kConsoleRole)) {
             RefuseUserWithoutRole();
             return;
         }
@@ -205,11 +224,11 @@ bool frmLogon::ChangePassword(bool checkOnly) {
 
             auto& dialog = frmPasswordChange::instance();
             dialog.User(found);
-            dialog.Show(ui::vbModal, this);
+            frame::OpenModal(dialog, this);
             // Cancelled: the session stays open (Cancel of this dialog ends it).
             if (dialog.Canseled()) return false;
 
-            if (HoldsConsoleRole(core::App())) {
+            if (core::CurrentUserHasRole(kConsoleRole)) {
                 Texts[TextPassword].Text = "";
                 Unload();
                 return true;

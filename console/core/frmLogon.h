@@ -16,6 +16,8 @@
 class frmLogon : public ui::FormClass<frmLogon> {
   public:
     static constexpr int TextPassword = 0, TextUserName = 1;
+    // Shown on the first logon of a new store only: where the initial password is.
+    static constexpr int LabelFirstLogon = 2;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandChangePassword = 2;
 
     frmLogon();
@@ -24,7 +26,7 @@ class frmLogon : public ui::FormClass<frmLogon> {
     // (both boxes filled).
     bool ChangePassword(bool checkOnly);
 
-    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1}};
+    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2}};
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1, 2}};
 
@@ -44,6 +46,9 @@ class frmLogon : public ui::FormClass<frmLogon> {
     void RefuseUserWithoutRole();
     // Empties both boxes for another user, the user name box focused.
     void ClearForAnotherUser();
+    // A new store nobody has logged on to yet: the hint where its initial
+    // password is, the root account's name filled in.
+    void ShowFirstLogon(const std::string& passwordFile);
 
     core::EventGuard guard_{"frmLogon"};
     std::string rememberedName_;

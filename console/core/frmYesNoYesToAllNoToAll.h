@@ -4,7 +4,7 @@
 //   auto& q = frmYesNoYesToAllNoToAll::instance();
 //   q.Caption = "...";
 //   q.SetLabel("Overwrite ...?");
-//   q.Show(ui::vbModal, owner);
+//   frame::OpenModal(q, owner);
 //   switch (q.Key()) { case 0: ... }   // 0 Yes, 1 No, 2 Yes to All, 3 No to All
 //
 // The dialog hides itself after an answer and stays loaded, so Key keeps the

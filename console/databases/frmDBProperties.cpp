@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Databases.h"
 #include "engine/Schedule.h"
+#include "rt/ScopedFlag.h"
 
 namespace {
 
@@ -231,11 +232,7 @@ void frmDBProperties::UpdateFields() {
         m_UpdateAgain = true;
         return;
     }
-    m_Updating = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_Updating};
+    rt::ScopedFlag updating(m_Updating);
     do {
         m_UpdateAgain = false;
         auto db = m_Database;
@@ -358,15 +355,15 @@ void frmDBProperties::ClickCommand(int Index) {
 }
 
 void frmDBProperties::OpenChild(frame::WindowName name) {
-    auto window = frame::MakeWindow(name);
-    if (!window) {
-        frame::TellNotAvailable(name);
-        return;
-    }
-    if (auto* dlg = dynamic_cast<frame::ISetSchedulesDialog*>(window.get())) dlg->SetDatabase(m_Database);
-    if (auto* wizard = dynamic_cast<frame::ILoadDatabaseWizard*>(window.get())) wizard->Database(m_Database);
-    window->Top = Top() + kChildOffsetTop;
-    window->Left = Left() + kChildOffsetLeft;
-    window->Show(ui::vbModal, this);
+    auto window = frame::OpenModal<ui::Form>(
+        name,
+        [&](ui::Form& w) {
+            if (auto* dlg = dynamic_cast<frame::ISetSchedulesDialog*>(&w)) dlg->SetDatabase(m_Database);
+            if (auto* wizard = dynamic_cast<frame::ILoadDatabaseWizard*>(&w)) wizard->Database(m_Database);
+            w.Top = Top() + kChildOffsetTop;
+            w.Left = Left() + kChildOffsetLeft;
+        },
+        this);
+    if (!window) return;
     if (IsLoaded()) UpdateFields();
 }

@@ -10,6 +10,7 @@
 #include "databases/SimulatedError.h"
 #include "engine/Engine.h"
 #include "frame/frmResources.h"
+#include "rt/AsciiCase.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
 #include "rt/Strings.h"
@@ -31,9 +32,7 @@ using rt::IgnoringFailure;
 // Every "<GEMdb>", in any case, replaced by name.
 std::string WithDatabaseName(const std::string& text, const std::function<std::string()>& name) {
     static const std::string marker = "<gemdb>";
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = rt::AsciiLower(text);
     if (lower.find(marker) == std::string::npos) return text;
     const std::string value = name();
     std::string out;

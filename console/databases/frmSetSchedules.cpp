@@ -20,15 +20,14 @@ const frame::WindowRegistration registration{
 // Shows the editor modally on the schedule; true unless it was cancelled.
 bool EditSchedule(frame::WindowName editorClass, const std::shared_ptr<vrdeng50::clsSchedule>& schedule,
                   int32_t purpose, ui::Form& owner) {
-    auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(editorClass);
-    if (!editor) {
-        frame::TellNotAvailable(editorClass);
-        return false;
-    }
-    editor->SetSchedule(schedule);
-    editor->SetOption(purpose);
-    editor->Window().Show(ui::vbModal, &owner);
-    return !editor->Cancelled();
+    auto editor = frame::OpenModal<frame::IScheduleEditor>(
+        editorClass,
+        [&](frame::IScheduleEditor& e) {
+            e.SetSchedule(schedule);
+            e.SetOption(purpose);
+        },
+        &owner);
+    return editor && !editor->Cancelled();
 }
 
 }  // namespace
@@ -93,8 +92,7 @@ void frmSetSchedules::Form_Activate() {
         "Form_Activate", [&] { FirstActivation(); }, [] { core::CancelHourglass(); });
     // The role check goes on after a failure of the steps before it.
     guard_(
-        "Form_Activate",
-        [&] { Commands[CommandCollect].Enabled = core::App().CurrentUser()->HasRole("QORADSYS"); },
+        "Form_Activate", [&] { Commands[CommandCollect].Enabled = core::CurrentUserHasRole("QORADSYS"); },
         [] { core::CancelHourglass(); });
 }
 
@@ -180,7 +178,7 @@ void frmSetSchedules::SaveCollectSchedules() {
                 question.Caption = "Setting Schedule To Event Sources";
                 question.SetLabel(
                     ErrorFeedback::GetHelpMsgAndContextID(77, source->ActivePlatformName()).Text);
-                question.Show(ui::vbModal, this);
+                frame::OpenModal(question, this);
                 remembered = question.Key();
             }
             give = remembered == frmYesNoYesToAllNoToAll::KeyYes ||

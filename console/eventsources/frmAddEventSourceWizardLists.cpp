@@ -359,7 +359,7 @@ void frmAddEventSourceWizard::StartEdit(int Index) {
 
 void frmAddEventSourceWizard::ListViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
-        if (KeyCode == 113 && (Index == 1 || Index == 2)) StartEdit(Index);
+        if (KeyCode == ui::vbKeyF2 && (Index == 1 || Index == 2)) StartEdit(Index);
     });
 }
 

@@ -168,13 +168,6 @@ void frmAddPlatform::Ok() {
     auto& properties = frmPlatformProperties::instance();
     properties.Platform(source);
     properties.NewPlatform(true);
-    properties.Show(ui::vbModal, ui::MDIFrame());
-    if (realTimeWizard) {
-        auto wizard = frame::MakeWindow(frame::wnd::RTAWizard);
-        if (!wizard) {
-            frame::TellNotAvailable(frame::wnd::RTAWizard);
-            return;
-        }
-        wizard->Show(ui::vbModal);
-    }
+    frame::OpenModal(properties, ui::MDIFrame());
+    if (realTimeWizard) frame::OpenModal<ui::Form>(frame::wnd::RTAWizard);
 }

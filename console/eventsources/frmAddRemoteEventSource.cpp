@@ -298,7 +298,7 @@ void frmAddRemoteEventSource::Browse() {
     dialog.Left = Left() + Frames[FrameRemote].Left() + button.Left() + 80;
     dialog.Top = top;
     browse->SetParentForm(*this);
-    dialog.Show(ui::vbModal, this);
+    frame::OpenModal(dialog, this);
     core::EndHourglass();
     Commands[CmdOK].TrySetFocus();
 }
@@ -371,5 +371,5 @@ void frmAddRemoteEventSource::Ok() {
     auto& properties = frmPlatformProperties::instance();
     properties.Platform(source);
     properties.NewPlatform(true);
-    properties.Show(ui::vbModal, ui::MDIFrame());
+    frame::OpenModal(properties, ui::MDIFrame());
 }

@@ -26,8 +26,6 @@ const frame::WindowRegistration registration{
     frame::wnd::AddUserInformationSourceWizard,
     [] { return std::shared_ptr<ui::Form>(frmAddUserInformationSourceWizard::instancePtr()); }};
 
-constexpr int kKeyF2 = 113;
-
 }  // namespace
 
 frmAddUserInformationSourceWizard::frmAddUserInformationSourceWizard()
@@ -333,7 +331,7 @@ void frmAddUserInformationSourceWizard::ListViews_KeyDown(int Index, int& KeyCod
     guard_("ListViews_KeyDown", [&] {
         SimulatedErrorPreamble();
         (void)ListViews[Index];
-        if (KeyCode == kKeyF2 && Index == ListProperties) StartPropertyEdit();
+        if (KeyCode == ui::vbKeyF2 && Index == ListProperties) StartPropertyEdit();
     });
 }
 

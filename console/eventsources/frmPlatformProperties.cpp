@@ -1,7 +1,6 @@
 #include "eventsources/frmPlatformProperties.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "contracts/Audit.h"
 #include "contracts/Machines.h"
@@ -13,6 +12,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
+#include "rt/AsciiCase.h"
 
 using vrdeng50::clsLogPlatformInstance;
 
@@ -21,14 +21,6 @@ namespace {
 const frame::WindowRegistration registration{
     frame::wnd::PlatformProperties,
     [] { return std::shared_ptr<ui::Form>(frmPlatformProperties::instancePtr()); }};
-
-constexpr int kKeyEscape = 27, kKeyF2 = 113;
-constexpr int32_t kActionEdit = 89;
-
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Par(std::initializer_list<std::string> values) {
     std::string out = "(";
@@ -130,13 +122,8 @@ void frmPlatformProperties::Design() {
                  &Commands[CmdCancel], &Commands[CmdHelp]});
 }
 
-bool frmPlatformProperties::HasRole(const char* role) const {
-    auto user = core::App().CurrentUser();
-    return user && user->HasRole(role);
-}
-
 bool frmPlatformProperties::AuditTabOffered() const {
-    return m_Platform && m_Platform->AuditProfileSupport() && HasRole("QORADSYS");
+    return m_Platform && m_Platform->AuditProfileSupport() && core::CurrentUserHasRole("QORADSYS");
 }
 
 // ---------------------------------------------------------------- opening
@@ -198,7 +185,7 @@ void frmPlatformProperties::Form_Activate() {
             Caption = kindText + "Properties";
             bool active = m_Platform->Active();
             if (active) {
-                if (HasRole("QORADSYS")) {
+                if (core::CurrentUserHasRole("QORADSYS")) {
                     auto& g = Frames[FrameGeneral];
                     Frames[FrameAudit].Move(g.Left(), g.Top(), g.Width());
                     Frames[FrameSchedule].Move(g.Left(), g.Top(), g.Width());
@@ -210,7 +197,7 @@ void frmPlatformProperties::Form_Activate() {
             if (!FillProperties(kindText)) return;
             auto agent = m_Platform->Agent();
             if (agent && agent->HasSysAgent() && active) {
-                if (HasRole("QORADSYS")) FillAuditProfile(kindText);
+                if (core::CurrentUserHasRole("QORADSYS")) FillAuditProfile(kindText);
                 // The fill lets events run: a dialog closed meanwhile stops here.
                 if (!m_Platform) return;
                 ShowCollectSchedule();
@@ -379,7 +366,7 @@ void frmPlatformProperties::ListViews_KeyUp(int Index, int&, int) {
 
 void frmPlatformProperties::ListViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
-        if (KeyCode == kKeyF2) StartEdit(Index);
+        if (KeyCode == ui::vbKeyF2) StartEdit(Index);
     });
 }
 
@@ -413,7 +400,7 @@ void frmPlatformProperties::ListViews_MouseDown(int Index, int Button, int, floa
 
 void frmPlatformProperties::Main_MenuClick(int32_t& ActionId) {
     guard_("Main_MenuClick", [&] {
-        if (ActionId == kActionEdit) Commands_Click(CmdEdit);
+        if (ActionId == frame::act::PlatformPropertyEdit) Commands_Click(CmdEdit);
     });
 }
 
@@ -443,7 +430,7 @@ void frmPlatformProperties::ListViews_AfterLabelEdit(int Index, bool& Cancel, st
 void frmPlatformProperties::Form_KeyDown(int& KeyCode, int) {
     // Esc is Cancel, wherever it is pressed.
     guard_("Form_KeyDown", [&] {
-        if (KeyCode == kKeyEscape) Commands_Click(CmdCancel);
+        if (KeyCode == ui::vbKeyEscape) Commands_Click(CmdCancel);
     });
 }
 
@@ -470,19 +457,18 @@ int32_t frmPlatformProperties::GetAuditProfileTypeFromSelectedOption() {
 }
 
 bool frmPlatformProperties::AskAdministratorCredentials(bool ask) {
-    auto prompt = frame::MakeWindowAs<frame::IUserPasswordDialog>(frame::wnd::UserPassword);
-    if (!prompt) {
-        frame::TellNotAvailable(frame::wnd::UserPassword);
-        return false;
-    }
-    if (ask)
-        prompt->FixSaveUPVal(true);
-    else
-        prompt->SetSaveUPVal(m_RememberCredentials);
-    prompt->SetUsername(m_CredentialState == 2 ? m_AdminAccount : promptAccount_);
-    prompt->SetPassword(m_CredentialState == 2 ? m_AdminPassword : std::string());
-    prompt->Window().Show(ui::vbModal, this);
-    if (prompt->Cancelled()) return false;
+    auto prompt = frame::OpenModal<frame::IUserPasswordDialog>(
+        frame::wnd::UserPassword,
+        [&](frame::IUserPasswordDialog& p) {
+            if (ask)
+                p.FixSaveUPVal(true);
+            else
+                p.SetSaveUPVal(m_RememberCredentials);
+            p.SetUsername(m_CredentialState == 2 ? m_AdminAccount : promptAccount_);
+            p.SetPassword(m_CredentialState == 2 ? m_AdminPassword : std::string());
+        },
+        this);
+    if (!prompt || prompt->Cancelled()) return false;
     m_AdminAccount = promptAccount_ = prompt->Username();
     m_AdminPassword = prompt->Password();
     m_RememberCredentials = prompt->GetSaveUPVal() == 1 ? 1 : 0;
@@ -516,16 +502,15 @@ void frmPlatformProperties::Commands_Click(int Index) {
         case CmdChange:
             guard_("Commands_Click", [&] {
                 bool classic = core::App().Settings()->ClassicMode();
-                auto editor = frame::MakeWindowAs<frame::IScheduleEditor>(classic ? frame::wnd::Schedule
-                                                                                  : frame::wnd::Recurrence);
-                if (!editor) {
-                    frame::TellNotAvailable(classic ? frame::wnd::Schedule : frame::wnd::Recurrence);
-                    return;
-                }
-                if (!m_Schedule) m_Schedule = std::make_shared<vrdeng50::clsSchedule>();
-                editor->SetSchedule(m_Schedule);
-                editor->SetOption(vrdeng50::sptCollect);
-                editor->Window().Show(ui::vbModal, this);
+                auto editor = frame::OpenModal<frame::IScheduleEditor>(
+                    classic ? frame::wnd::Schedule : frame::wnd::Recurrence,
+                    [&](frame::IScheduleEditor& e) {
+                        if (!m_Schedule) m_Schedule = std::make_shared<vrdeng50::clsSchedule>();
+                        e.SetSchedule(m_Schedule);
+                        e.SetOption(vrdeng50::sptCollect);
+                    },
+                    this);
+                if (!editor) return;
                 if (!editor->Cancelled()) {
                     m_ScheduleChanged = true;
                     Texts[TextSchedule].Text = PublicsVrdgui::ScheduleToStr(m_Schedule);
@@ -729,10 +714,10 @@ bool frmPlatformProperties::StoreEnteredCredentials(int32_t lastError) {
 
 void frmPlatformProperties::UpdateSyslog(const std::vector<std::string>& oldValues) {
     bool syslog = std::any_of(m_PropertyNames.begin(), m_PropertyNames.end(),
-                              [](const std::string& n) { return Lower(n) == "syslog host"; });
+                              [](const std::string& n) { return rt::AsciiLower(n) == "syslog host"; });
     if (!syslog) return;
     for (size_t i = 0; i < m_PropertyNames.size(); ++i) {
-        std::string n = Lower(m_PropertyNames[i]);
+        std::string n = rt::AsciiLower(m_PropertyNames[i]);
         if (n != "syslog host" && n != "ssh port" && n != "ssh user" && n != "ssh keyfile") continue;
         std::string before = i < oldValues.size() ? oldValues[i] : std::string();
         if (i < m_PropertyValues.size() && m_PropertyValues[i] != before) {

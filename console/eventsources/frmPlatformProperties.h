@@ -131,7 +131,6 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>,
     bool StoreEnteredCredentials(int32_t lastError);
     void UpdateSyslog(const std::vector<std::string>& oldValues);
     void SelectTab(int32_t tab);
-    bool HasRole(const char* role) const;
     bool AuditTabOffered() const;
 
     core::PropertyList general_, audit_;

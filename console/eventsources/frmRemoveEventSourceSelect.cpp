@@ -73,7 +73,7 @@ void frmRemoveEventSourceSelect::RemoveEventSource(Source& source) {
     if (!source) rt::Raise(rt::errc::ObjectNotSet);
     if (source->CollectedEventCount() <= 0) return;
     m_EventSource = source;
-    Show(ui::vbModal, ui::MDIFrame());
+    frame::OpenModal(*this, ui::MDIFrame());
 }
 
 // ---------------------------------------------------------------- the jobs

@@ -3,6 +3,7 @@
 #include "core/ErrorFeedback.h"
 #include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
+#include "core/WindowRegistry.h"
 #include "core/frmErrorReport.h"
 #include "rt/Error.h"
 #include "ui/UI.h"
@@ -21,7 +22,7 @@ void HandleCurrentError() { core::EventGuard("").ShowOnly(); }
 
 bool InternalErrorsOccurred() { return ErrorFeedback::gInternalErrors; }
 
-void ShowErrorReport(ui::Form* owner) { frmErrorReport::instance().Show(ui::vbModal, owner); }
+void ShowErrorReport(ui::Form* owner) { frame::OpenModal(frmErrorReport::instance(), owner); }
 
 bool UnitTestMode() { return PublicsVrdgui::IsUnitTestMode(); }
 

@@ -20,6 +20,11 @@ int& Exit() {
     return code;
 }
 
+bool& Ending() {
+    static bool ending = false;
+    return ending;
+}
+
 EngineFactory& Factory() {
     static auto* f = new EngineFactory();
     return *f;
@@ -56,33 +61,17 @@ int ExitCode() { return Exit(); }
 void ResetProgram() {
     Ended() = false;
     Exit() = 0;
+    Ending() = false;
 }
 
-StartOptions ParseStartOptions(int argc, const char* const* argv) {
-    StartOptions o;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i] ? argv[i] : "";
-        if (a == "--store") {
-            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-                o.error = "--store needs the path of a store file";
-                return o;
-            }
-            o.storePath = argv[++i];
-            continue;
-        }
-        if (a.rfind("--store=", 0) == 0) {
-            o.storePath = std::string(a.substr(8));
-            if (o.storePath.empty()) {
-                o.error = "--store needs the path of a store file";
-                return o;
-            }
-            continue;
-        }
-        if (!o.commandLine.empty()) o.commandLine += ' ';
-        o.commandLine += a;
-    }
-    return o;
+void EndSession() {
+    Ending() = true;
+    if (frmMain::hasInstance() && frmMain::instance().IsLoaded())
+        rt::IgnoringFailure([] { frmMain::instance().Unload(); });
+    if (!ui::Forms().empty()) EndProgram();
 }
+
+bool SessionEnding() { return Ending(); }
 
 void PrepareProgram(const StartOptions& options, const std::string& programFolder) {
     ui::App().Command = options.commandLine;

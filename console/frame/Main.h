@@ -29,20 +29,24 @@ int ExitCode();
 // Running again (a test's reset).
 void ResetProgram();
 
+// The desktop session ends or the program is asked to stop: the frame closes
+// as File > Exit closes it, and asks no question of its own on the way (the
+// error reporting one waits for another run). Whatever stays loaded after it
+// is unloaded as EndProgram does.
+void EndSession();
+bool SessionEnding();
+
 // Makes the engine's root object; nullptr or a failure when the library is not there.
 using EngineFactory = std::function<std::shared_ptr<vrdeng50::clsApplication>()>;
 // The factory the frame's load uses (default: the engine of normal mode on its usual store).
 void SetEngineFactory(EngineFactory factory);
 std::shared_ptr<vrdeng50::clsApplication> CreateEngine();
 
-// What the program is started with.
+// What the program is started with (the program's command line, CommandLine.h, fills it).
 struct StartOptions {
     std::string storePath;    // "--store PATH" (empty: $VORLANE_STORE or the engine's default)
     std::string commandLine;  // the other arguments, blank-separated: where the switches are looked for
-    std::string error;        // not empty when the arguments cannot be used
 };
-// Reads the arguments after the program name ("--store PATH" or "--store=PATH" anywhere).
-StartOptions ParseStartOptions(int argc, const char* const* argv);
 // Sets up the program object (command line, program folder) and the engine's store.
 void PrepareProgram(const StartOptions& options, const std::string& programFolder);
 

@@ -7,6 +7,7 @@
 #include "contracts/Audit.h"
 #include "contracts/Machines.h"
 #include "contracts/Policies.h"
+#include "contracts/Reporting.h"
 #include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
@@ -16,6 +17,7 @@
 #include "frame/ToolTableLayout.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
+#include "rt/ScopedFlag.h"
 
 using PublicsVrdgui::Application;
 
@@ -31,25 +33,6 @@ struct frmMain::ActionTables {
 namespace {
 
 constexpr const char* kName = "frmMain";
-
-// A flag set for a scope and given back its value when the scope ends.
-class FlagSet {
-  public:
-    explicit FlagSet(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagSet() { flag_ = old_; }
-    FlagSet(const FlagSet&) = delete;
-    FlagSet& operator=(const FlagSet&) = delete;
-
-  private:
-    bool& flag_;
-    bool old_;
-};
-
-// The current user holds the role (nobody logged on holds none).
-bool HasRole(const char* role) {
-    auto user = Application ? Application->CurrentUser() : nullptr;
-    return user && user->HasRole(role);
-}
 
 template <class T>
 bool Alive(const T* item) {
@@ -272,7 +255,7 @@ void frmMain::UpdateMenus() {
     ScopedRepaintSuspension suspended(*this);
     DisableAllMenus();
     const bool loggedOn = LoggedOn();
-    if (loggedOn) SetMenuState(frame::act::SystemMenu, HasRole("QORADSYS"), false);
+    if (loggedOn) SetMenuState(frame::act::SystemMenu, core::CurrentUserHasRole("QORADSYS"), false);
     if (!navigateActive_ && !PolicyTreeActive) {
         // The active child window sets its own commands.
         ui::Form* active = ActiveForm();
@@ -284,7 +267,7 @@ void frmMain::UpdateMenus() {
     SetMenuState(a::PolicyMenu, true, false);
     SetMenuState(a::PolicyNewPolicy, PolicyNew(true), false);
     if (loggedOn) {
-        if (HasRole("QOREDPOL")) {
+        if (core::CurrentUserHasRole("QOREDPOL")) {
             SetMenuState(a::PolicyNewPolicy, PolicyNew(true), false);
             SetMenuState(a::PolicyDuplicate, PolicyDuplicate(true), false);
             SetMenuState(a::PolicyRename, PolicyRename(true), false);
@@ -294,7 +277,7 @@ void frmMain::UpdateMenus() {
                  {a::PolicyNewPolicy, a::PolicyDuplicate, a::PolicyRename, a::PolicyExport})
                 SetMenuState(id, false, false);
         }
-        if (HasRole("QORDLPOL")) {
+        if (core::CurrentUserHasRole("QORDLPOL")) {
             SetMenuState(a::PolicyDelete, PolicyDelete(true), false);
             SetMenuState(a::PolicyCommit, PolicyCommit(true), false);
         } else {
@@ -406,24 +389,12 @@ void frmMain::AnalyzeOrdaneDB() {
     if (frame::Feedback(32, "", ui::vbYesNo, "Analyze OrdaneDB") != ui::vbYes) return;
     Hourglass("Analyzing OrdaneDB...");
     auto actions = core::App().AnalyzeOrdaneDB();
-    auto window = frame::MakeWindow(frame::wnd::Upgrade);
-    if (auto* upgrade = dynamic_cast<frame::IUpgradeWindow*>(window.get())) upgrade->SetActions(actions);
     EndHourglass();
-    if (!window) {
-        frame::TellNotAvailable(frame::wnd::Upgrade);
-        return;
-    }
-    window->Show(ui::vbModal);
+    frame::OpenModal<frame::IUpgradeWindow>(
+        frame::wnd::Upgrade, [&](frame::IUpgradeWindow& upgrade) { upgrade.SetActions(actions); });
 }
 
-void frmMain::DefineBrowserUrl() {
-    auto window = frame::MakeWindow(frame::wnd::GetUrl);
-    if (!window) {
-        frame::TellNotAvailable(frame::wnd::GetUrl);
-        return;
-    }
-    window->Show(ui::vbModal);
-}
+void frmMain::DefineBrowserUrl() { frame::OpenModal<ui::Form>(frame::wnd::GetUrl); }
 
 void frmMain::ShowHelpTopics() {
     ui::CommonDialog& help = CommonDialogs[DialogHelp];
@@ -437,7 +408,7 @@ void frmMain::UpdateMainToolbar(const std::string& toolId, int32_t state) {
     // The windows that unload after the frame find no tools to set.
     if (!IsLoaded()) return;
     // A click that the state change raises is not taken for the user's.
-    FlagSet updating(updatingToolbar_);
+    rt::ScopedFlag updating(updatingToolbar_);
     SSActiveToolBars->Tools(toolId).State = state;
     if (toolId == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING")
         GroupingPolicyToolBarModified("Grouping", state == 1);
@@ -462,11 +433,11 @@ void frmMain::UpdateMainToolBarAccess() {
     enable("ID_FILE_LOGON", false);
     for (const char* id : {"ID_FILE_LOGOFF", "ID_MAINAUDIT", "ID_MAINSYSTEM", "ID_MAINGEMDBS"})
         enable(id, true);
-    const bool editPolicies = HasRole("QOREDPOL");
-    const bool deletePolicies = HasRole("QORDLPOL");
+    const bool editPolicies = core::CurrentUserHasRole("QOREDPOL");
+    const bool deletePolicies = core::CurrentUserHasRole("QORDLPOL");
     enable("ID_MAINPOLICIES", editPolicies || deletePolicies);
-    enable("ID_MAINREALTIMEALERT", HasRole("QORADAUD"));
-    enable("ID_MAINUSERS", HasRole("QORUSRMN"));
+    enable("ID_MAINREALTIMEALERT", core::CurrentUserHasRole("QORADAUD"));
+    enable("ID_MAINUSERS", core::CurrentUserHasRole("QORUSRMN"));
     bool mail = false;
     MailExcerptSettings(true, false, mail);
     enable("ID_MAINEMAILEXCERPT", mail);
@@ -484,7 +455,7 @@ void frmMain::UpdateMainToolBarAccess() {
 // ---- the mail settings window and focus ---------------------------------------------
 
 void frmMain::MailExcerptSettings(bool checkOnly, bool restoring, bool& allowed) {
-    allowed = HasRole("QOREXRPT");
+    allowed = core::CurrentUserHasRole("QOREXRPT");
     if (checkOnly || !allowed) return;
     Hourglass("Loading Mail, Logon and Excerpt settings from Vorlane Server...");
     auto data = core::App().VexilData();

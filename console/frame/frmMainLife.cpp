@@ -5,6 +5,7 @@
 #include "contracts/Alerts.h"
 #include "contracts/Audit.h"
 #include "contracts/Policies.h"
+#include "contracts/Reporting.h"
 #include "contracts/Users.h"
 #include "core/EngineEvents.h"
 #include "core/ErrorFeedback.h"
@@ -24,6 +25,7 @@
 #include "frame/frmSplash.h"
 #include "os/Registry.h"
 #include "rt/Printable.h"
+#include "rt/ScopedFlag.h"
 #include "rt/Strings.h"
 #include "rt/UserDirs.h"
 
@@ -326,15 +328,11 @@ void frmMain::MDIForm_QueryUnload(bool&, int) {
 }
 
 void frmMain::MDIForm_Unload(bool&) {
-    unloading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{unloading_};
+    rt::ScopedFlag unloading(unloading_);
     // A failed step is traced and the next one runs.
     const auto step = [this](auto&& body) { guard_.Quietly("MDIForm_Unload", body); };
     step([&] {
-        if (frame::UnitTestMode() || !frame::InternalErrorsOccurred()) return;
+        if (frame::UnitTestMode() || frame::SessionEnding() || !frame::InternalErrorsOccurred()) return;
         auto settings = Application->Settings();
         if (!settings->ErrorReportingAsked()) {
             settings->ErrorReportingAsked(true);
@@ -397,7 +395,7 @@ bool frmMain::Logon(bool checkOnly) {
     if (LoggedOn()) return false;
     if (checkOnly) return true;
     // The dialog keeps no session for a user without the console-use role.
-    frmLogon::instance().Show(ui::vbModal, this);
+    frame::OpenModal(frmLogon::instance(), this);
     if (!LoggedOn()) return true;
     if (ClassicMode()) {
         Menu("mnuFileLogon").Enabled = false;
@@ -446,6 +444,6 @@ bool frmMain::Logoff(bool checkOnly) {
 bool frmMain::Options(bool checkOnly) {
     if (!LoggedOn()) return false;
     if (checkOnly) return true;
-    frmOptions::instance().Show(ui::vbModal, this);
+    frame::OpenModal(frmOptions::instance(), this);
     return true;
 }

@@ -35,26 +35,11 @@ constexpr int32_t General = 30000, Machines = 32000, UserManagement = 34000, Ale
 constexpr int32_t kMinPaneWidth = 500;
 constexpr int32_t kMinTreeHeight = 10;
 
-std::string TagOf(const ui::Node& node) {
-    const rt::Variant& tag = node.Tag.Raw();
-    return tag.IsString() ? tag.ToString() : std::string();
-}
-
-bool ShowsImage(const ui::Node& node, int32_t image) {
-    const rt::Variant& v = node.Image.Raw();
-    return v.IsNumber() && v.ToLong() == image;
-}
-
 ui::Node& AddTagged(clsTreeEx& tree, ui::Node& parent, const std::string& text, const char* tag,
                     int32_t image, rt::ObjectPtr object = nullptr) {
     ui::Node& n = tree.AddNode(parent, ui::tvwChild, std::move(object), text, rt::Variant(image));
     n.Tag = rt::Variant(std::string(tag));
     return n;
-}
-
-void SelectAndShow(ui::Node& node) {
-    node.Tree()->SelectedItem = ui::Ref<ui::Node>(node.Tree()->Nodes.Shared(node));
-    node.EnsureVisible();
 }
 
 // Activating a child window takes the focus from the frame's controls.
@@ -169,7 +154,7 @@ ui::Node& frmMain::AddSelectedPolicyNode(clsTreeEx& tree, ui::Node* parent,
                                          const std::shared_ptr<clsPolicy>& policy, const std::string& text) {
     ui::Node& node = parent ? tree.AddNode(*parent, ui::tvwChild, policy, text, rt::Variant(img::Policy))
                             : tree.AddNode({}, {}, policy, text, rt::Variant(img::Policy));
-    SelectAndShow(node);
+    core::SelectAndShow(node);
     return node;
 }
 
@@ -326,7 +311,7 @@ void frmMain::TreeViews_LostFocus(int Index) {
 void frmMain::PaneHelpContext(int Index, ui::Node* node) {
     int32_t topic = help::General;
     if (node) {
-        std::string tag = TagOf(*node);
+        std::string tag = core::TagOf(*node);
         if (tag == "S") {
             topic = help::Machines;
         } else if (tag == "UR") {
@@ -361,13 +346,13 @@ void frmMain::TreeViews_DblClick(int) {
 
 void frmMain::TreeViews_Expand(int, ui::Node& Node) {
     guard_("Main_TreeViews_Expand", [&] {
-        if (ShowsImage(Node, img::ClosedFolder)) Node.Image = rt::Variant(img::OpenFolder);
+        if (core::ShowsImage(Node, img::ClosedFolder)) Node.Image = rt::Variant(img::OpenFolder);
     });
 }
 
 void frmMain::TreeViews_Collapse(int, ui::Node& Node) {
     guard_("Main_TreeViews_Collapse", [&] {
-        if (ShowsImage(Node, img::OpenFolder)) Node.Image = rt::Variant(img::ClosedFolder);
+        if (core::ShowsImage(Node, img::OpenFolder)) Node.Image = rt::Variant(img::ClosedFolder);
     });
 }
 
@@ -415,7 +400,7 @@ void frmMain::TreeViews_MouseDown(int Index, int Button, int, float X, float Y) 
         std::string menu;
         std::vector<frame::MenuEntryState> states;
         if (Index == PaneNavigate) {
-            std::string tag = TagOf(*node);
+            std::string tag = core::TagOf(*node);
             if (tag == "A" || tag == "S" || tag == "E") {
                 menu = "mnuSystemAudit";
             } else if (tag == "UR") {
@@ -469,11 +454,7 @@ void frmMain::TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& New
 
 // ---- the policy commands --------------------------------------------------------------------
 
-bool frmMain::UserHasRole(std::string_view role) {
-    if (!LoggedOn()) return false;
-    auto user = Application->CurrentUser();
-    return user && user->HasRole(std::string(role));
-}
+bool frmMain::UserHasRole(std::string_view role) { return core::CurrentUserHasRole(role); }
 
 bool frmMain::IsAllowedNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -507,14 +488,8 @@ std::string frmMain::UniqueWorkPolicyName(const std::string& base) {
 bool frmMain::PolicyNew(bool checkOnly) {
     if (!UserHasRole("QOREDPOL")) return false;
     if (checkOnly) return true;
-    auto window = frame::MakeWindow(frame::wnd::NewPolicy);
-    auto* dialog = dynamic_cast<frame::INewPolicyDialog*>(window.get());
-    if (!dialog) {
-        frame::TellNotAvailable(frame::wnd::NewPolicy);
-        return true;
-    }
-    window->Show(ui::vbModal, this);
-    if (dialog->Cancelled()) return true;
+    auto dialog = frame::OpenModal<frame::INewPolicyDialog>(frame::wnd::NewPolicy, {}, this);
+    if (!dialog || dialog->Cancelled()) return true;
     clsTreeEx& tree = NavigateTreeEx();
     auto work = Application->PolicySection(vrdeng50::pstWork);
     ui::Node* workNode = tree.GetNode(work);
@@ -591,24 +566,14 @@ bool frmMain::PolicyDelete(bool checkOnly) {
     TreeViews[i].TrySetFocus();
     policy->Section()->Remove(policy->ID());
     clsTreeEx& tree = *SelectedTree(i);
-    if (ui::Node* node = tree.Tree()->SelectedItem.Raw().get()) {
-        ui::Node* next = tree.SelectedAfterDelete(*node);
-        std::shared_ptr<ui::Node> keep = next ? tree.Tree()->Nodes.Shared(*next) : nullptr;
-        tree.RemoveNode(*node);
-        if (keep && keep->IsAlive()) SelectAndShow(*keep);
-    }
+    tree.RemoveSelectedNode();
     UpdateMenus();
     return true;
 }
 
 std::shared_ptr<vrdeng50::clsPolicy> frmMain::ChooseAutomaticPolicy() {
-    auto window = frame::MakeWindow(frame::wnd::SelectAutoPolicy);
-    auto* dialog = dynamic_cast<frame::ISelectAutoPolicyDialog*>(window.get());
-    if (!dialog) {
-        frame::TellNotAvailable(frame::wnd::SelectAutoPolicy);
-        return nullptr;
-    }
-    window->Show(ui::vbModal);
+    auto dialog = frame::OpenModal<frame::ISelectAutoPolicyDialog>(frame::wnd::SelectAutoPolicy);
+    if (!dialog) return nullptr;
     auto policy = dialog->Cancelled() ? nullptr : dialog->AutoPolicy();
     // The dialog's instance no longer holds the policy.
     dialog->SetAutoPolicy(nullptr);

@@ -10,6 +10,7 @@
 #include "contracts/Alerts.h"
 #include "contracts/Audit.h"
 #include "contracts/Policies.h"
+#include "contracts/Reporting.h"
 #include "contracts/Users.h"
 #include "frame/FrameServices.h"
 #include "frame/ToolTableLayout.h"
@@ -141,7 +142,7 @@ void frmMain::RunFrameStep(int step, ui::Menu& item) {
     }
 }
 
-void frmMain::ShowAbout() { frmAbout::instance().Show(ui::vbModal, this); }
+void frmMain::ShowAbout() { frame::OpenModal(frmAbout::instance(), this); }
 
 // ---- the plain toolbar -----------------------------------------------------------------
 

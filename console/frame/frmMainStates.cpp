@@ -7,6 +7,7 @@
 #include "contracts/Alerts.h"
 #include "contracts/Audit.h"
 #include "contracts/Policies.h"
+#include "contracts/Reporting.h"
 #include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "engine/Engine.h"

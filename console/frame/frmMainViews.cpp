@@ -285,22 +285,12 @@ bool frmMain::OpenNavigateNode(bool checkOnly) {
 
 bool frmMain::SetExportSchedule(bool checkOnly) {
     bool allowed = UserHasRole("QORADAUD");
-    if (allowed && !checkOnly) {
-        if (auto window = frame::MakeWindow(frame::wnd::ExportSchedule))
-            window->Show(ui::vbModal, this);
-        else
-            frame::TellNotAvailable(frame::wnd::ExportSchedule);
-    }
+    if (allowed && !checkOnly) frame::OpenModal<ui::Form>(frame::wnd::ExportSchedule, {}, this);
     return allowed;
 }
 
 bool frmMain::ImportLogData(bool checkOnly) {
     bool allowed = UserHasRole("QORADAUD");
-    if (allowed && !checkOnly) {
-        if (auto window = frame::MakeWindow(frame::wnd::ImportLogs))
-            window->Show(ui::vbModal);
-        else
-            frame::TellNotAvailable(frame::wnd::ImportLogs);
-    }
+    if (allowed && !checkOnly) frame::OpenModal<ui::Form>(frame::wnd::ImportLogs);
     return allowed;
 }

@@ -56,6 +56,8 @@ void frmSplash::Form_Load() {
     // The help shown: the program ends here.
     const bool helpShown = guard_("Form_Load", [&] {
         if (!frame::CommandLineHas("/H") && !frame::CommandLineHas("?")) return false;
+        // The box stays alone until it is answered: no hand-over to the frame meanwhile.
+        Timers[TimerClose].Enabled = false;
         frame::Feedback(66, {}, ui::vbInformation,
                         std::string(frame::kFrameCaption) + " Command Line Options");
         Unload();

@@ -307,7 +307,7 @@ void frmAddMachine::Browse() {
     browseDialog.Left = Left() + button.Left() + 80;
     fromList_ = false;
     browseDialog.ParentForm(*this);
-    browseDialog.Show(ui::vbModal, this);
+    frame::OpenModal(browseDialog, this);
     core::EndHourglass();
     Commands[CommandOK].TrySetFocus();
 }
@@ -342,7 +342,7 @@ void frmAddMachine::TestIPAndPort() {
     auto& button = Commands[CommandTest];
     dialog.Left = Left() + button.Left() - 300;
     dialog.Top = Top() + button.Top() - 300;
-    dialog.Show(ui::vbModal, this);
+    frame::OpenModal(dialog, this);
 }
 
 void frmAddMachine::AddMachine() {

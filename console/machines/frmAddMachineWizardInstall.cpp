@@ -294,7 +294,7 @@ void frmAddMachineWizard::ExecuteAddEvtSrc() {
             next->EvtSrcType(type);
             next->EvtSrcName(type);
             next->OS_ID(osId);
-            next->Window().Show(ui::vbModal, &frmMain::instance());
+            frame::OpenModal(next->Window(), &frmMain::instance());
         }
         Show();
     });

@@ -79,7 +79,7 @@ void frmAddMachineWizard::TestSelectedMachines() {
             auto report = ui::New<frmDNSReport>();
             report->Hosts(hosts);
             report->Load();
-            report->Show(ui::vbModal, this);
+            frame::OpenModal(*report, this);
             if (report->IsLoaded()) report->Unload();
         }
         Commands[CommandNext].TrySetFocus();

@@ -31,12 +31,7 @@ inline std::string TrimText(std::string_view s) {
 // Machine names in upper case, ASCII letters only: the server matches names
 // that way, so a name with other letters still finds its machine (rt::UCase
 // maps every letter).
-inline std::string UpperName(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+inline std::string UpperName(std::string_view s) { return rt::AsciiUpper(s); }
 
 // Names equal but for the letter case of ASCII letters, as UpperName compares them.
 inline bool SameName(std::string_view a, std::string_view b) {

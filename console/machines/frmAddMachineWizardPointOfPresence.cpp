@@ -142,7 +142,7 @@ bool frmAddMachineWizard::ShowNetworkTestResult(const std::string& host, int32_t
         dialog->Left = static_cast<int32_t>(Left() + Width() / 4.0);
         dialog->Top = static_cast<int32_t>(Top() + Height() / 4.0);
         core::EndHourglass();
-        if (!PublicsVrdgui::IsUnitTestMode()) dialog->Show(ui::vbModal, this);
+        if (!PublicsVrdgui::IsUnitTestMode()) frame::OpenModal(*dialog, this);
         if (dialog->IsLoaded()) dialog->Unload();
     }
     return !result->Succeeded();
@@ -321,7 +321,7 @@ void frmAddMachineWizard::LookupNetBIOSName(ui::ListItem* item) {
         core::Hourglass("Lookup NetBIOS name...");
         dialog->Load();
         core::EndHourglass();
-        dialog->Show(ui::vbModal, this);
+        frame::OpenModal(*dialog, this);
         if (dialog->IsLoaded()) dialog->Unload();
     } catch (...) {
         rt::CaptureCurrentException();

@@ -372,7 +372,7 @@ void frmBrowseMachines::Commands_Click(int Index) {
                 EnableControls(true);
                 auto& mask = frmSetNetworkMask::instance();
                 if (parentClass_ == "frmAddMachine" && IsWin2000()) mask.DeepScan = true;
-                mask.Show(ui::vbModal, this);
+                frame::OpenModal(mask, this);
                 if (!mask.Cancelled) {
                     MousePointer = ui::vbHourglass;
                     browse_->StopBrowse();

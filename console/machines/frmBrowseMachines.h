@@ -9,7 +9,7 @@
 //   token = browse.WriteHostAndOS.Bind([this](std::string host, std::string ip, std::string os) {...});
 //   browse.ParentForm(*this);
 //   browse.Left = ...; browse.Top = ...;
-//   browse.Show(ui::vbModal, this);                    // the event arrives while this runs
+//   frame::OpenModal(browse, this);                    // the event arrives while this runs
 #pragma once
 
 #include <cstdint>

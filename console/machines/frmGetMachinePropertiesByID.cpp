@@ -68,7 +68,7 @@ void frmGetMachinePropertiesByID::ShowMachine() {
     properties.Left = Left() - 100;
     properties.Top = Top() - 200;
     Unload();
-    properties.Show(ui::vbModal, ui::MDIFrame());
+    frame::OpenModal(properties, ui::MDIFrame());
 }
 
 void frmGetMachinePropertiesByID::Commands_Click(int Index) {

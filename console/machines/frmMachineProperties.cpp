@@ -193,7 +193,7 @@ void frmMachineProperties::Commands_Click(int Index) {
                     auto& button = Commands[CommandTest];
                     result.Left = Left() + button.Left() - 100;
                     result.Top = Top() + button.Top() - 300;
-                    result.Show(ui::vbModal, this);
+                    frame::OpenModal(result, this);
                     break;
                 }
                 default:

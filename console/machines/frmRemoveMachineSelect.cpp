@@ -88,7 +88,7 @@ bool frmRemoveMachineSelect::RemoveAgent(std::shared_ptr<vrdeng50::clsAgent>& ma
             RemoveMachineCompletely(machine);
     } else if (machine->HasSysAgent()) {
         machine_ = machine;
-        Show(ui::vbModal, ui::MDIFrame());
+        frame::OpenModal(*this, ui::MDIFrame());
     } else if (ErrorFeedback::ShowFeedback(60, "((par)" + name + ")", 305, "Remove Machine") == ui::vbOK) {
         RemoveMachineCompletely(machine);
     }

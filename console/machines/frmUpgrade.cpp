@@ -5,6 +5,7 @@
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
 #include "engine/Application.h"
 #include "engine/Helpers.h"
 #include "frame/frmResources.h"
@@ -16,11 +17,6 @@ static const frame::WindowRegistration registration{
 namespace {
 
 const std::string kGroupTag = "G", kActionTag = "A";
-
-std::string TagOf(const ui::Node& node) {
-    const rt::Variant& tag = node.Tag.Raw();
-    return tag.IsEmpty() ? std::string() : tag.ToString();
-}
 
 }  // namespace
 
@@ -171,7 +167,7 @@ void frmUpgrade::SetGroupImage(ui::Node& group) {
 void frmUpgrade::ToggleSelected(int shift) {
     ui::Node* node = TreeViews[TreeMachines].SelectedItem().get();
     if (!node) return;
-    std::string tag = TagOf(*node);
+    std::string tag = core::TagOf(*node);
     if (tag != kGroupTag && tag != kActionTag) return;
     int32_t image = ImageOf(*node);
     int32_t next = image == ImageSelected || image == ImageMixed ? ImageNotSelected

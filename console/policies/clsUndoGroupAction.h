@@ -10,7 +10,7 @@
 // and the window's menus.
 //
 // The window creates the action and pushes it on the grouping undo stack
-// (NewGroupingUndoAction); the caller then calls exactly one builder. A
+// (RecordGroupingStep), which calls exactly one builder of the caller's. A
 // builder of the editor's own change performs it by running its forward
 // command; the builders of changes the caller has made already only record.
 // Failures (an engine error, a location that no longer resolves, a 16-bit

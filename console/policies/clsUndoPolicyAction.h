@@ -7,9 +7,8 @@
 // screen up to date and, for the rule edits, the window's menus.
 //
 // The window creates the action and pushes it on the rule list's undo stack
-// (NewPolicyRulesUndoAction, NewAttentionRulesUndoAction); the caller then
-// calls exactly one builder. Failures (an engine error, a location that no
-// longer resolves) reach the caller.
+// (RecordRulesStep), which calls exactly one builder of the caller's. Failures (an engine error, a location
+// that no longer resolves) reach the caller.
 #pragma once
 
 #include <cstdint>

@@ -252,36 +252,22 @@ void frmEditGroup::ShowInvalid(const std::string& text) {
         FocusAndSelect(Texts[TextSignificance]);
 }
 
-// When the engine refuses the rename, the step comes off the stack again, the
-// grouping's modified mark is as before, the group's name and significance are
-// as before, the category node is collapsed and expanded to show the engine's
-// groups, and the failure passes on.
+// One step of the editor's grouping undo. When the engine refuses the rename,
+// the editor takes the step back (RecordGroupingStep), the group's name and
+// significance are put back and its category shows the engine's groups again.
 void frmEditGroup::RecordRename(const std::string& displayText) {
     frmMDIGroupingPolicy* window = ParentWindow;
     if (!window) rt::Raise(rt::errc::ObjectNotSet);
-    const bool modified = window->GroupingModified;
     auto group = GroupDef;
     // The rename writes the name before the significance: a refused significance
     // comes after a new name, which is put back.
     const std::string formerName = group->Name();
     const int32_t formerSignificance = group->Significance();
-    auto action = window->NewGroupingUndoAction(false);
-    try {
-        action->RenameGroupDef(group, displayText);
-    } catch (...) {
-        if (window->GroupingUndo) window->GroupingUndo->RemoveNewest(action.get());
-        window->GroupingModified = modified;
-        guard_.Quietly("RecordRename", [&] {
-            if (group->Name() != formerName) group->Name(formerName);
-            if (group->Significance() != formerSignificance) group->Significance(formerSignificance);
-        });
-        guard_.Quietly("RecordRename", [&] {
-            if (ui::Node* node = window->GetGroupingNodeEnsureVisible(group->Parent())) {
-                node->Expanded = false;
-                node->Expanded = true;
-            }
-            window->UpdateMenus();
-        });
-        throw;
-    }
+    window->RecordGroupingStep([&](clsUndoGroupAction& action) { action.RenameGroupDef(group, displayText); },
+                               frmMDIGroupingPolicy::GroupingItemCategory(group),
+                               [&] {
+                                   if (group->Name() != formerName) group->Name(formerName);
+                                   if (group->Significance() != formerSignificance)
+                                       group->Significance(formerSignificance);
+                               });
 }

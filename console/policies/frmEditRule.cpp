@@ -10,6 +10,7 @@
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Convert.h"
 #include "rt/Error.h"
+#include "rt/ScopedFlag.h"
 #include "rt/Strings.h"
 #include "rt/Utf8.h"
 
@@ -170,8 +171,8 @@ void frmEditRule::SelectAll(ui::TextBox& box) {
 
 void frmEditRule::FillFromRule() {
     const bool attention = IsAttentionRule();
-    filling_ = true;
-    try {
+    {
+        rt::ScopedFlag filling(filling_);
         for (int i = TextWho; i <= TextWhereTo; ++i) Texts[i].Text = Rule->Field(i + 1);
         Texts[TextDescription].Text = Rule->Description();
         SelectAll(Texts[TextDescription]);
@@ -181,11 +182,7 @@ void frmEditRule::FillFromRule() {
             Texts[TextID].Text = Rule->ID();
             SelectAll(Texts[TextID]);
         }
-    } catch (...) {
-        filling_ = false;
-        throw;
     }
-    filling_ = false;
     if (attention) {
         HelpContextID = kHelpAttentionRule;
     } else {
@@ -261,25 +258,7 @@ void frmEditRule::Record(bool attention, const std::function<void(clsUndoPolicyA
                          const std::function<void()>& putBack) {
     frmMDIGroupingPolicy* window = GroupingPolicy;
     if (!window) rt::Raise(rt::errc::ObjectNotSet);
-    const bool modified = window->RulesModified;
-    auto action =
-        attention ? window->NewAttentionRulesUndoAction(false) : window->NewPolicyRulesUndoAction(false);
-    try {
-        build(*action);
-    } catch (...) {
-        auto& stack = attention ? window->AttentionRulesUndo : window->PolicyRulesUndo;
-        if (stack) stack->RemoveNewest(action.get());
-        window->RulesModified = modified;
-        if (putBack) guard_.Quietly("Record", putBack);
-        guard_.Quietly("Record", [&] {
-            if (attention)
-                window->RefreshAttentionRules();
-            else
-                window->RefreshPolicyRules();
-            window->UpdateMenus();
-        });
-        throw;
-    }
+    window->RecordRulesStep(attention ? 2 : 1, build, putBack);
 }
 
 void frmEditRule::ClickOK() {

@@ -80,11 +80,9 @@ class frmEditRule : public ui::FormClass<frmEditRule> {
     void ApplyOKRule();
     void ClickOK();
     void ClickCancel();
-    // Takes a new action from the window for the rule's list and runs the
-    // builder on it. When the builder fails, its action comes off the stack,
-    // the rules' modified mark is as before, putBack undoes what the builder
-    // wrote before it failed, the list shows the engine's rules again, and the
-    // failure passes on.
+    // One step of the editor's undo for the rule's list (RecordRulesStep): a
+    // refused one is taken back, putBack undoes what the builder wrote before
+    // the refusal, and the failure passes on.
     void Record(bool attention, const std::function<void(clsUndoPolicyAction&)>& build,
                 const std::function<void()>& putBack = {});
     static void SelectAll(ui::TextBox& box);

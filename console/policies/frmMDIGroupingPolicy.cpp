@@ -41,8 +41,6 @@ constexpr ToolDesign kTools[] = {
 
 constexpr const char* kGroupingBarTool = "ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING";
 constexpr const char* kRulesBarTool = "ID_VIEW_TOOLBARS_GROUPINGPOLICY_RULES";
-// The frame's Hidden Rules item.
-constexpr frame::ActionId kHiddenRulesAction = 33;
 // The policy type of an automatic policy.
 constexpr int32_t kAutomatic = vrdeng50::pstAutomatic;
 
@@ -245,7 +243,8 @@ void frmMDIGroupingPolicy::Form_Activate() {
             if (!FirstActivation) return;
             FirstActivation = false;
             // The view of hidden rules comes from the frame's item; nothing is refilled here.
-            if (frmMain* frame = Frame()) viewHiddenRules_ = frame->MenuIsChecked(kHiddenRulesAction);
+            if (frmMain* frame = Frame())
+                viewHiddenRules_ = frame->MenuIsChecked(frame::act::ViewHiddenRules);
             activated_ = true;
             const std::string display = PolicyDisplayText(*policy_);
             Caption = display + (ReadOnly() ? " (Read only)" : "");
@@ -335,9 +334,9 @@ void frmMDIGroupingPolicy::Form_Unload(bool&) {
             DropEventRule.reset();
             groupingTree_.reset();
             policyTree_.reset();
-            GroupingUndo.reset();
-            PolicyRulesUndo.reset();
-            AttentionRulesUndo.reset();
+            groupingUndo_.reset();
+            policyRulesUndo_.reset();
+            attentionRulesUndo_.reset();
             SetCurrentGroupDefSet(nullptr);
             const bool classic = Classic();
             if (!classic) {

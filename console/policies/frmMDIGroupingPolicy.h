@@ -189,15 +189,33 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     // The rule of the selected row of the focused rule list, or nullptr.
     Ptr<clsEventRule> GetSelectedEventRule();
 
-    // ---- undo recording (frmMDIGroupingPolicyUndo.cpp) ---------------------------------------
-    // Each creates its stack on first use, pushes a new action of this window
-    // with the linked flag, sets GroupingModified or RulesModified and answers
-    // the action for the caller's one builder call.
-    Ptr<clsUndoGroupAction> NewGroupingUndoAction(bool linked);
-    Ptr<clsUndoPolicyAction> NewPolicyRulesUndoAction(bool linked);
-    Ptr<clsUndoPolicyAction> NewAttentionRulesUndoAction(bool linked);
-    // The action of ListViews(0) or ListViews(1); nullptr for any other control.
-    Ptr<clsUndoPolicyAction> NewListViewUndoAction(const ui::ListView& list, bool linked);
+    // ---- undo (frmMDIGroupingPolicyUndo.cpp) --------------------------------------------------
+    // The one way to record an undoable change of the grouping: build makes it,
+    // with one builder call, on a new action pushed on the grouping stack
+    // (linked: one Undo also takes back the step before), and the grouping is
+    // marked modified. A step the engine refuses comes off the stack again and
+    // the mark is as it was; putBack puts back what build wrote before the
+    // refusal; the node of the category (1 to 5; 0: none) shows the engine's
+    // groups again and the menus are updated; the failure passes on.
+    Ptr<clsUndoGroupAction> RecordGroupingStep(const std::function<void(clsUndoGroupAction&)>& build,
+                                               int32_t category = 0,
+                                               const std::function<void()>& putBack = {},
+                                               bool linked = false);
+    // The same for the policy rules (ruleSetType 1) or the attention rules (2):
+    // after a refusal the rule list shows the engine's rules again.
+    Ptr<clsUndoPolicyAction> RecordRulesStep(int32_t ruleSetType,
+                                             const std::function<void(clsUndoPolicyAction&)>& build,
+                                             const std::function<void()>& putBack = {}, bool linked = false);
+    // The stacks, made on first use: Undo and Redo run on them.
+    clsUndo& GroupingUndo() { return Made(groupingUndo_); }
+    clsUndo& PolicyRulesUndo() { return Made(policyRulesUndo_); }
+    clsUndo& AttentionRulesUndo() { return Made(attentionRulesUndo_); }
+    // Unsaved changes of the grouping and of the rules: a recorded step sets its
+    // mark, a load or a save clears it (tests set it to stand for a change).
+    bool GroupingModified() const { return groupingModified_; }
+    void SetGroupingModified(bool modified) { groupingModified_ = modified; }
+    bool RulesModified() const { return rulesModified_; }
+    void SetRulesModified(bool modified) { rulesModified_ = modified; }
     // The grouping-tree node of a category, group, condition or requirement of
     // the loaded set, every node above it expanded (loading the levels on the
     // way); the node itself is left as it is. nullptr for any other object.
@@ -245,14 +263,11 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     rt::Variant testSecondPolicyViewLoad(const Ptr<clsPolicy>& policy);
 
     // ---- state ---------------------------------------------------------------------------------
-    std::unique_ptr<clsUndo> GroupingUndo, PolicyRulesUndo, AttentionRulesUndo;
     // The two rules the rule-list handlers keep between events.
     Ptr<clsEventRule> DragEventRule, DropEventRule;
     bool FirstActivation = false;
     bool ReferenceErrorReported = false;
     bool ReferenceCheckCancelled = false;
-    bool GroupingModified = false;
-    bool RulesModified = false;
     // The share of the client width given to the grouping tree, of the height to the upper pane.
     float SplitRatioX = 0.66f;
     float SplitRatioY = 0.5f;
@@ -380,14 +395,15 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     void ShowTreeContextMenu(int Index, ui::Node& node);
     void OpenRequirementEditor(const Ptr<clsRequirement>& requirement, bool& Cancel);
     void EndRequirementEditing();
-    // grouping: commands
-    // One builder call on a new action; a refused one comes off the stack, the mark is as before
-    // and the category node (grouping) or the list (rules) shows the engine's state again.
-    void RecordGroupingStep(const std::function<void(clsUndoGroupAction&)>& build, int32_t category = 0);
-    void RecordRulesStep(int32_t ruleSetType, const std::function<void(clsUndoPolicyAction&)>& build);
     void CloseRequirementEditor();
     void BindMouseHandlers();
     void BindDragHandlers();
+
+    // undo: the stacks and the marks, written only through the recording above
+    static clsUndo& Made(std::unique_ptr<clsUndo>& stack);
+    void ShowRefusedStep(int32_t category, int32_t ruleSetType);
+    std::unique_ptr<clsUndo> groupingUndo_, policyRulesUndo_, attentionRulesUndo_;
+    bool groupingModified_ = false, rulesModified_ = false;
 
     Ptr<clsPolicy> policy_;
     Ptr<clsGroupDefSet> currentGroupDefSet_;

@@ -11,6 +11,7 @@
 #include "policies/clsUndoGroupAction.h"
 #include "policies/clsUndoPolicyAction.h"
 #include "policies/frmMDIGroupingPolicy.h"
+#include "policies/frmMDIGroupingPolicyParts.h"
 #include "rt/Error.h"
 
 using namespace GroupingPublicVrdGui;
@@ -19,8 +20,9 @@ namespace {
 
 // Payload kinds.
 constexpr int32_t kGroup = 4, kCondition = 5, kRequirement = 6, kRule = 7, kSetCopy = 8, kSetMove = 9;
-// Drop effects.
-constexpr int32_t kCopy = 1, kMove = 2, kCopyMove = 3;
+using groupingpolicy::kDropCopy;
+using groupingpolicy::kDropCopyMove;
+using groupingpolicy::kDropMove;
 
 // The payload's kind; 0 when the text does not begin with a long field.
 int32_t ReadKind(clsMyClipboardStr& payload) {
@@ -86,7 +88,7 @@ void frmMDIGroupingPolicy::WriteGroupDefSetPayload(clsMyClipboardStr& payload, u
         payload.AddLong(move ? kSetMove : kSetCopy);
         payload.AddGroupDefSetLocation(*set);
     }
-    effects |= kCopyMove;
+    effects |= kDropCopyMove;
     success = true;
 }
 
@@ -109,7 +111,7 @@ void frmMDIGroupingPolicy::WriteGroupingItemPayload(clsMyClipboardStr& payload, 
             payload.AddRequirement(std::dynamic_pointer_cast<clsRequirement>(item));
         }
     }
-    effects |= policy_ && policy_->ReadOnly() ? kCopy : kCopyMove;
+    effects |= policy_ && policy_->ReadOnly() ? kDropCopy : kDropCopyMove;
     success = true;
 }
 
@@ -125,7 +127,7 @@ void frmMDIGroupingPolicy::WriteEventRulePayload(clsMyClipboardStr& payload, int
         payload.AddEventRule(rules->Item(ListIndexToEventRuleIndex(*rules, row->Index())));
     }
     // Nothing is taken from a read-only policy: its rules are only copied.
-    effects |= policy_ && policy_->ReadOnly() ? kCopy : kCopyMove;
+    effects |= policy_ && policy_->ReadOnly() ? kDropCopy : kDropCopyMove;
     success = true;
 }
 
@@ -138,7 +140,7 @@ bool frmMDIGroupingPolicy::CmdMove(bool checkOnly) {
     int32_t effects = 0;
     bool success = false;
     WriteGroupDefSetPayload(payload, selected, true, effects, checkOnly, success);
-    if (!checkOnly && (effects & kMove)) WriteClipboard(payload);
+    if (!checkOnly && (effects & kDropMove)) WriteClipboard(payload);
     return success;
 }
 
@@ -160,7 +162,7 @@ bool frmMDIGroupingPolicy::CmdCopy(bool checkOnly) {
     } else {
         return false;
     }
-    if (!checkOnly && (effects & kCopy)) WriteClipboard(payload);
+    if (!checkOnly && (effects & kDropCopy)) WriteClipboard(payload);
     return success;
 }
 
@@ -205,7 +207,7 @@ void frmMDIGroupingPolicy::PasteGroupDefSet(clsMyClipboardStr& payload, ui::Node
     if (!source) return;
     auto sourcePolicy = source->Policy();
     const bool isMove = (kind == kSetMove || move) && sourcePolicy && !sourcePolicy->ReadOnly();
-    const int32_t effect = isMove ? kMove : kCopy;
+    const int32_t effect = isMove ? kDropMove : kDropCopy;
     if (!checkOnly) {
         Ptr<clsGroupDefSet> result;
         if (isMove) {
@@ -260,7 +262,8 @@ void frmMDIGroupingPolicy::PasteEventRules(clsMyClipboardStr& payload, ui::ListV
                         list.SelectedItem = ui::Ref<ui::ListItem>(item);
                         item.EnsureVisible();
                     }
-                    NewListViewUndoAction(list, false)->DroppedEventRule(rule);
+                    RecordRulesStep(rules->RuleSetType() == 2 ? 2 : 1,
+                                    [&](clsUndoPolicyAction& action) { action.DroppedEventRule(rule); });
                 },
                 [&] {
                     rules->Remove(rule->Index());
@@ -268,7 +271,7 @@ void frmMDIGroupingPolicy::PasteEventRules(clsMyClipboardStr& payload, ui::ListV
                 });
             UpdateMenus();
         }
-        effects |= kCopyMove;
+        effects |= kDropCopyMove;
         success = true;
         return;
     }
@@ -286,13 +289,13 @@ void frmMDIGroupingPolicy::PasteEventRules(clsMyClipboardStr& payload, ui::ListV
             std::array<std::string, 7> fields;
             for (int32_t f = 1; f <= 7; ++f) fields[static_cast<size_t>(f - 1)] = rule->Field(f);
             fields[static_cast<size_t>(column)] = GroupingPublicVrdGui::GroupNameFromDisplayText(displayText);
-            auto action = rules->RuleSetType() == 2 ? NewAttentionRulesUndoAction(false)
-                                                    : NewPolicyRulesUndoAction(false);
-            action->ChangeEventRule(rule, rule->Hidden(), rule->ID(), rule->Description(), rule->Severity(),
-                                    fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
-                                    fields[6]);
+            RecordRulesStep(rules->RuleSetType() == 2 ? 2 : 1, [&](clsUndoPolicyAction& action) {
+                action.ChangeEventRule(rule, rule->Hidden(), rule->ID(), rule->Description(),
+                                       rule->Severity(), fields[0], fields[1], fields[2], fields[3],
+                                       fields[4], fields[5], fields[6]);
+            });
         }
-        effects |= kCopy;
+        effects |= kDropCopy;
         success = true;
     }
 }
@@ -329,16 +332,16 @@ void frmMDIGroupingPolicy::PasteGroupingItems(clsMyClipboardStr& payload, ui::No
         // A drag within this window does not copy a group into its own category.
         const bool sameWindow =
             !DragStartCaption.empty() && !DragOverCaption.empty() && DragStartCaption == DragOverCaption;
-        effect = sameWindow ? 0 : kCopy;
+        effect = sameWindow ? 0 : kDropCopy;
     } else if (targetKind == kGroup && kind == kGroup && move) {
-        effect = kMove;
+        effect = kDropMove;
         movedInPlace = true;
     } else if ((targetKind == kGroup && (kind == kGroup || kind == kCondition)) ||
                (targetKind == kCondition && (kind == kCondition || kind == kRequirement)) ||
                (targetKind == kRequirement && kind == kRequirement)) {
-        effect = kCopyMove;
+        effect = kDropCopyMove;
     } else if (targetKind == kCondition && kind == kGroup) {
-        effect = kCopy;
+        effect = kDropCopy;
     }
     if (effect == 0) return;
     effects |= effect;
@@ -384,7 +387,7 @@ void frmMDIGroupingPolicy::PasteGroupingItems(clsMyClipboardStr& payload, ui::No
                     ui::Node& node = appendUnder(*target, group, GroupDefDisplayText(*group),
                                                  GroupCategoryImage(category));
                     if (group->Conditions()->Count() >= 1) AddGroupingTreeNode(tree, node);
-                    NewGroupingUndoAction(false)->DroppedGroupDef(group);
+                    RecordGroupingStep([&](clsUndoGroupAction& action) { action.DroppedGroupDef(group); });
                 },
                 [&] {
                     dropNode();
@@ -396,8 +399,10 @@ void frmMDIGroupingPolicy::PasteGroupingItems(clsMyClipboardStr& payload, ui::No
             auto groups = targetGroup->Parent();
             const int32_t position = CommonControlFunc::GetNodePosition(*target);
             if (move) {
-                NewGroupingUndoAction(false)->MoveGroupDef(
-                    groups->Item(GroupingPublicVrdGui::GroupNameFromDisplayText(displayText)), position);
+                RecordGroupingStep([&](clsUndoGroupAction& action) {
+                    action.MoveGroupDef(
+                        groups->Item(GroupingPublicVrdGui::GroupNameFromDisplayText(displayText)), position);
+                });
             } else {
                 auto group = newGroup(*groups);
                 RemovingOnFailure(
@@ -407,7 +412,8 @@ void frmMDIGroupingPolicy::PasteGroupingItems(clsMyClipboardStr& payload, ui::No
                         ui::Node& node = insertAt(*target->Parent(), group->Index(), group,
                                                   GroupDefDisplayText(*group), GroupCategoryImage(category));
                         if (group->Conditions()->Count() >= 1) AddGroupingTreeNode(tree, node);
-                        NewGroupingUndoAction(false)->DroppedGroupDef(group);
+                        RecordGroupingStep(
+                            [&](clsUndoGroupAction& action) { action.DroppedGroupDef(group); });
                     },
                     [&] {
                         dropNode();
@@ -423,7 +429,8 @@ void frmMDIGroupingPolicy::PasteGroupingItems(clsMyClipboardStr& payload, ui::No
                     ui::Node& node = appendUnder(*target, condition, FieldTexts().ConditionText(condition),
                                                  kImageCondition);
                     if (condition->Count() > 0) AddGroupingTreeNode(tree, node);
-                    NewGroupingUndoAction(false)->DroppedCondition(condition);
+                    RecordGroupingStep(
+                        [&](clsUndoGroupAction& action) { action.DroppedCondition(condition); });
                 },
                 [&] {
                     dropNode();
@@ -442,7 +449,8 @@ void frmMDIGroupingPolicy::PasteGroupingItems(clsMyClipboardStr& payload, ui::No
                     ui::Node& node = insertAt(parent, position, condition,
                                               FieldTexts().ConditionText(condition), kImageCondition);
                     if (condition->Count() > 0) AddGroupingTreeNode(tree, node);
-                    NewGroupingUndoAction(false)->DroppedCondition(condition);
+                    RecordGroupingStep(
+                        [&](clsUndoGroupAction& action) { action.DroppedCondition(condition); });
                 },
                 [&] {
                     dropNode();
@@ -461,7 +469,8 @@ void frmMDIGroupingPolicy::PasteGroupingItems(clsMyClipboardStr& payload, ui::No
                     appendUnder(*target, requirement, FieldTexts().RequirementText(requirement),
                                 kImageRequirement);
                     tree.RenameNode(*target, FieldTexts().ConditionText(condition));
-                    NewGroupingUndoAction(false)->DroppedRequirement(requirement);
+                    RecordGroupingStep(
+                        [&](clsUndoGroupAction& action) { action.DroppedRequirement(requirement); });
                 },
                 [&] {
                     dropNode();
@@ -481,7 +490,8 @@ void frmMDIGroupingPolicy::PasteGroupingItems(clsMyClipboardStr& payload, ui::No
                     insertAt(parent, position, requirement, FieldTexts().RequirementText(requirement),
                              kImageRequirement);
                     tree.RenameNode(parent, FieldTexts().ConditionText(condition));
-                    NewGroupingUndoAction(false)->DroppedRequirement(requirement);
+                    RecordGroupingStep(
+                        [&](clsUndoGroupAction& action) { action.DroppedRequirement(requirement); });
                 },
                 [&] {
                     dropNode();

@@ -8,6 +8,7 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/clsMyClipboardStr.h"
+#include "core/clsTreeEx.h"
 #include "frame/frmMain.h"
 #include "policies/clsUndoPolicyAction.h"
 #include "policies/frmImportGroupDefSet.h"
@@ -24,21 +25,9 @@ constexpr int32_t kImagePlatform = 3;
 // The record kind no paste accepts.
 constexpr int32_t kClipboardEmptyMarker = 12;
 
-bool HasRole(const char* role) {
-    auto& app = PublicsVrdgui::Application;
-    if (!app || !app->LoggedOn()) return false;
-    auto user = app->CurrentUser();
-    return user && user->HasRole(role);
-}
-
 template <class T>
 std::shared_ptr<T> As(const rt::ObjectPtr& object) {
     return std::dynamic_pointer_cast<T>(object);
-}
-
-void SelectAndShow(ui::Node& node) {
-    node.Tree()->SelectedItem = ui::Ref<ui::Node>(node.Tree()->Nodes.Shared(node));
-    node.EnsureVisible();
 }
 
 bool SameName(const std::string& a, const std::string& b) { return rt::UCase(a) == rt::UCase(b); }
@@ -81,7 +70,9 @@ frmMDIGroupingPolicy::Ptr<vrdeng50::clsGroupDefSets> frmMDIGroupingPolicy::GetSe
     return nullptr;
 }
 
-bool frmMDIGroupingPolicy::MayEditPolicy() const { return !ReadOnly() && HasRole("QOREDPOL"); }
+bool frmMDIGroupingPolicy::MayEditPolicy() const {
+    return !ReadOnly() && core::CurrentUserHasRole("QOREDPOL");
+}
 
 // ---- commands on sets and platforms ---------------------------------------------------------
 
@@ -95,7 +86,7 @@ bool frmMDIGroupingPolicy::CmdNewGroupDefSet(bool checkOnly) {
     if (!parent) return true;
     auto set = sets->Add(UniqueGroupDefSetName("New", *sets));
     ui::Node& node = PolicyTree().AddNode(*parent, ui::tvwChild, set, set->Name(), rt::Variant(kImageSet));
-    SelectAndShow(node);
+    core::SelectAndShow(node);
     UpdateMenus();
     tree.StartLabelEdit();
     return true;
@@ -108,20 +99,20 @@ bool frmMDIGroupingPolicy::CmdNewPlatform(bool checkOnly) {
     if (checkOnly) return true;
     frmNewPolicyPlatform& dialog = frmNewPolicyPlatform::instance();
     dialog.Policy = policy;
-    dialog.Show(ui::vbModal);
+    frame::OpenModal(dialog);
     if (dialog.Canceled()) return true;
     auto platform = policy->Platforms()->Add(UniquePlatformName(dialog.NewPlatform()));
     ui::Node* policyNode = PolicyTree().GetNode(policy);
     if (!policyNode) return true;
     ui::Node& node = PolicyTree().AddNode(*policyNode, ui::tvwChild, platform, platform->Name(),
                                           rt::Variant(kImagePlatform));
-    SelectAndShow(node);
+    core::SelectAndShow(node);
     UpdateMenus();
     return true;
 }
 
 bool frmMDIGroupingPolicy::CmdOpenGroupDefSet(bool checkOnly) {
-    if (!HasRole("QOREDPOL") && !HasRole("QORDLPOL")) return false;
+    if (!core::CurrentUserHasRole("QOREDPOL") && !core::CurrentUserHasRole("QORDLPOL")) return false;
     auto set = As<clsGroupDefSet>(PolicyTree().SelectedObject());
     if (!set || set == currentGroupDefSet_) return false;
     if (checkOnly) return true;
@@ -131,7 +122,7 @@ bool frmMDIGroupingPolicy::CmdOpenGroupDefSet(bool checkOnly) {
     core::Hourglass("Opening Group Definition Set '" + set->Name() + "'...");
     SetCurrentGroupDefSet(set);
     set->Open();
-    GroupingModified = false;
+    groupingModified_ = false;
     RefreshGroupingTree();
     UpdateMenus();
     core::EndHourglass();
@@ -150,7 +141,7 @@ bool frmMDIGroupingPolicy::CmdSave(bool checkOnly) {
 }
 
 bool frmMDIGroupingPolicy::CmdCloseGrouping(bool checkOnly) {
-    if (!HasRole("QOREDPOL")) return false;
+    if (!core::CurrentUserHasRole("QOREDPOL")) return false;
     const bool groupingFocused = ActiveControl() == &TreeViews[TreeGrouping];
     if (groupingFocused && !currentGroupDefSet_) return false;
     if (checkOnly || !groupingFocused) return true;
@@ -172,7 +163,7 @@ bool frmMDIGroupingPolicy::CmdRename(bool checkOnly) {
 }
 
 bool frmMDIGroupingPolicy::CmdDeletePolicyItem(bool checkOnly) {
-    if (ReadOnly() || !HasRole("QORDLPOL")) return false;
+    if (ReadOnly() || !core::CurrentUserHasRole("QORDLPOL")) return false;
     rt::ObjectPtr object = PolicyTree().SelectedObject();
     auto platform = As<vrdeng50::clsGPlatform>(object);
     auto set = As<clsGroupDefSet>(object);
@@ -196,12 +187,7 @@ bool frmMDIGroupingPolicy::CmdDeletePolicyItem(bool checkOnly) {
         auto sets = owner ? owner->GroupDefSets() : set->Policy()->GroupDefSets();
         sets->Remove(rt::CLng(rt::Variant(set->Index())));
     }
-    if (ui::Node* node = tree.SelectedItem.Raw().get()) {
-        ui::Node* next = PolicyTree().SelectedAfterDelete(*node);
-        std::shared_ptr<ui::Node> keep = next ? tree.Nodes.Shared(*next) : nullptr;
-        PolicyTree().RemoveNode(*node);
-        if (keep && keep->IsAlive()) SelectAndShow(*keep);
-    }
+    PolicyTree().RemoveSelectedNode();
     UpdateMenus();
     return true;
 }
@@ -233,7 +219,7 @@ bool frmMDIGroupingPolicy::CmdImportGroupDefSet(bool checkOnly) {
     frmImportGroupDefSet& dialog = frmImportGroupDefSet::instance();
     dialog.GroupDefSets = sets;
     dialog.PolicyTree = &PolicyTree();
-    dialog.Show(ui::vbModal);
+    frame::OpenModal(dialog);
     return true;
 }
 
@@ -245,7 +231,7 @@ bool frmMDIGroupingPolicy::CmdImportPolicyRules(bool checkOnly) {
     if (checkOnly) return true;
     frmImportWizardPolicy& dialog = frmImportWizardPolicy::instance();
     dialog.SetRulesType(!policyRules);
-    if (!PublicsVrdgui::IsUnitTestMode()) dialog.Show(ui::vbModal, Frame());
+    if (!PublicsVrdgui::IsUnitTestMode()) frame::OpenModal(dialog, Frame());
     if (dialog.Cancelled() || !ImportEnabled) return true;
     const std::string file = dialog.FileName();
     ClearPolicyClipboard();
@@ -258,17 +244,9 @@ bool frmMDIGroupingPolicy::CmdImportPolicyRules(bool checkOnly) {
         rulesType = 2;
     else
         return true;
-    const bool wasModified = RulesModified;
-    auto action = rulesType == 1 ? NewPolicyRulesUndoAction(false) : NewAttentionRulesUndoAction(false);
-    try {
-        action->ReplacedEventRuleSet(policy_->EventRuleSet(), file, rulesType);
-    } catch (...) {
-        // A refused import leaves no step for a later Undo to replay.
-        clsUndo* stack = rulesType == 1 ? PolicyRulesUndo.get() : AttentionRulesUndo.get();
-        if (stack) stack->RemoveNewest(action.get());
-        RulesModified = wasModified;
-        throw;
-    }
+    RecordRulesStep(rulesType, [&](clsUndoPolicyAction& action) {
+        action.ReplacedEventRuleSet(policy_->EventRuleSet(), file, rulesType);
+    });
     return true;
 }
 
@@ -283,7 +261,7 @@ void frmMDIGroupingPolicy::ClearPolicyClipboard() {
 
 void frmMDIGroupingPolicy::SaveGrouping(bool ask, bool& cancelled) {
     cancelled = false;
-    if (!currentGroupDefSet_ || ReadOnly() || !GroupingModified) return;
+    if (!currentGroupDefSet_ || ReadOnly() || !groupingModified_) return;
     const std::string name = currentGroupDefSet_->Name();
     if (ask) {
         const int32_t answer = ui::MsgBox("Save changes to Group Definition Set '" + name + "'?",
@@ -306,12 +284,12 @@ void frmMDIGroupingPolicy::SaveGrouping(bool ask, bool& cancelled) {
     core::Hourglass("Saving Group Definition Set " + name + "...");
     currentGroupDefSet_->Save();
     core::EndHourglass();
-    GroupingModified = false;
+    groupingModified_ = false;
 }
 
 void frmMDIGroupingPolicy::SaveRules(bool ask, bool& cancelled) {
     cancelled = false;
-    if (!RulesModified || ReadOnly()) return;
+    if (!rulesModified_ || ReadOnly()) return;
     if (ask) {
         const int32_t answer =
             ui::MsgBox("Save changes to Policy and Attention Rules for '" + policy_->Name() + "'?",
@@ -325,7 +303,7 @@ void frmMDIGroupingPolicy::SaveRules(bool ask, bool& cancelled) {
     core::Hourglass("Saving Rules...");
     auto ruleSet = policy_->EventRuleSet();
     if (ruleSet) ruleSet->Save();
-    RulesModified = false;
+    rulesModified_ = false;
     core::EndHourglass();
 }
 

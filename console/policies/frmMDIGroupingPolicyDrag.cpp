@@ -10,10 +10,14 @@
 #include "frame/frmDragOverScroll.h"
 #include "os/Clipboard.h"
 #include "policies/frmMDIGroupingPolicy.h"
+#include "policies/frmMDIGroupingPolicyParts.h"
 
 namespace {
 
-constexpr int32_t kNone = ui::vbDropEffectNone, kCopy = ui::vbDropEffectCopy, kMove = ui::vbDropEffectMove;
+using groupingpolicy::ImageOf;
+using groupingpolicy::kDropCopy;
+using groupingpolicy::kDropMove;
+using groupingpolicy::kDropNone;
 
 // The record a drag carries under the private format; false (record empty) without it.
 bool DragRecord(ui::DataObject& data, clsMyClipboardStr& record) {
@@ -24,11 +28,6 @@ bool DragRecord(ui::DataObject& data, clsMyClipboardStr& record) {
 
 void Resolve(int32_t& effect, int shift) {
     CommonControlFunc::ResolveDropEffect(effect, static_cast<int16_t>(shift));
-}
-
-int32_t ImageOf(const ui::Node& node) {
-    const rt::Variant& image = node.Image.Raw();
-    return image.IsEmpty() ? 0 : image.ToLong();
 }
 
 }  // namespace
@@ -70,9 +69,10 @@ void frmMDIGroupingPolicy::ListViews_OLEStartDrag(int Index, ui::DataObject& Dat
             clsMyClipboardStr record;
             bool written = false;
             WriteEventRulePayload(record, Index, row.get(), AllowedEffects, false, written);
-            if (AllowedEffects & kCopy) CommonControlFunc::SetDragData(Data, record.Str(), gClipboardFormat);
+            if (AllowedEffects & kDropCopy)
+                CommonControlFunc::SetDragData(Data, record.Str(), gClipboardFormat);
         },
-        [&] { AllowedEffects = kNone; });
+        [&] { AllowedEffects = kDropNone; });
 }
 
 void frmMDIGroupingPolicy::ListViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int,
@@ -85,7 +85,7 @@ void frmMDIGroupingPolicy::ListViews_OLEDragOver(int Index, ui::DataObject& Data
                 list.DropHighlight = ui::Ref<ui::ListItem>();
                 return;
             }
-            int32_t allowed = kNone;
+            int32_t allowed = kDropNone;
             ui::ListItem* row = list.HitTest(X, Y);
             list.DropHighlight = ui::Ref<ui::ListItem>(row);
             float x = X, y = Y;
@@ -98,7 +98,7 @@ void frmMDIGroupingPolicy::ListViews_OLEDragOver(int Index, ui::DataObject& Data
             Effect &= allowed;
             Resolve(Effect, Shift);
         },
-        [&] { Effect = kNone; });
+        [&] { Effect = kDropNone; });
 }
 
 void frmMDIGroupingPolicy::ListViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int,
@@ -110,7 +110,7 @@ void frmMDIGroupingPolicy::ListViews_OLEDragDrop(int Index, ui::DataObject& Data
             DropTarget = &list;
             // What the drag offers here (a read-only source offers no move).
             const int32_t offered = Effect;
-            Effect = kNone;
+            Effect = kDropNone;
             clsMyClipboardStr record;
             DragRecord(Data, record);
             auto row = list.DropHighlight();
@@ -126,7 +126,7 @@ void frmMDIGroupingPolicy::ListViews_OLEDragDrop(int Index, ui::DataObject& Data
         },
         // The source keeps what it has: nothing of a failed drop is taken from it.
         [&] {
-            Effect = kNone;
+            Effect = kDropNone;
             core::CancelHourglass();
         });
 }
@@ -135,7 +135,7 @@ void frmMDIGroupingPolicy::ListViews_OLECompleteDrag(int Index, int32_t& Effect)
     guard_(
         "ListViews_OLECompleteDrag",
         [&] {
-            if (!(Effect & kMove)) return;
+            if (!(Effect & kDropMove)) return;
             ui::ListView& list = ListViews[Index];
             auto row = std::dynamic_pointer_cast<ui::ListItem>(DragItem);
             // The row's index now: a copy dropped above it in this list has moved it down.
@@ -146,13 +146,15 @@ void frmMDIGroupingPolicy::ListViews_OLECompleteDrag(int Index, int32_t& Effect)
             if (!rules) return;
             auto rule = rules->Item(ListIndexToEventRuleIndex(*rules, at));
             // Linked with the drop's insertion when both are in this list: one Undo takes both back.
-            NewListViewUndoAction(list, DropTarget == &list)->MovedEventRule(rule);
+            RecordRulesStep(
+                rules->RuleSetType() == 2 ? 2 : 1,
+                [&](clsUndoPolicyAction& action) { action.MovedEventRule(rule); }, {}, DropTarget == &list);
             rules->Remove(rule->Index());
             list.ListItems.Remove(at);
-            Effect = kNone;
+            Effect = kDropNone;
             UpdateMenus();
         },
-        [&] { Effect = kNone; });
+        [&] { Effect = kDropNone; });
     // A later drop of a group here must not take it for a drag of this window's.
     DragInWindow = false;
 }
@@ -176,9 +178,10 @@ void frmMDIGroupingPolicy::TreeViews_OLEStartDrag(int Index, ui::DataObject& Dat
                 WriteGroupDefSetPayload(record, node.get(), false, AllowedEffects, false, written);
             else
                 WriteGroupingItemPayload(record, node.get(), AllowedEffects, false, written);
-            if (AllowedEffects & kCopy) CommonControlFunc::SetDragData(Data, record.Str(), gClipboardFormat);
+            if (AllowedEffects & kDropCopy)
+                CommonControlFunc::SetDragData(Data, record.Str(), gClipboardFormat);
         },
-        [&] { AllowedEffects = kNone; });
+        [&] { AllowedEffects = kDropNone; });
 }
 
 void frmMDIGroupingPolicy::TreeViews_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int,
@@ -197,7 +200,7 @@ void frmMDIGroupingPolicy::TreeViews_OLEDragOver(int Index, ui::DataObject& Data
             tree.DropHighlight = node ? ui::Ref<ui::Node>(tree.Nodes.Shared(*node)) : ui::Ref<ui::Node>();
             clsMyClipboardStr record;
             DragRecord(Data, record);
-            int32_t allowed = kNone;
+            int32_t allowed = kDropNone;
             bool applies = false, moved = false;
             if (Index == TreePolicy)
                 PasteGroupDefSet(record, node, allowed, !(Shift & ui::vbCtrlMask), true, applies);
@@ -206,7 +209,7 @@ void frmMDIGroupingPolicy::TreeViews_OLEDragOver(int Index, ui::DataObject& Data
             Effect &= allowed;
             Resolve(Effect, Shift);
         },
-        [&] { Effect = kNone; });
+        [&] { Effect = kDropNone; });
 }
 
 void frmMDIGroupingPolicy::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data, int32_t& Effect, int,
@@ -217,7 +220,7 @@ void frmMDIGroupingPolicy::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data
             ui::TreeView& tree = TreeViews[Index];
             DropTarget = &tree;
             const int32_t offered = Effect;
-            Effect = kNone;
+            Effect = kDropNone;
             auto highlighted = tree.DropHighlight();
             if (highlighted) tree.SelectedItem = highlighted;
             ui::Node* node = highlighted.get();
@@ -233,7 +236,7 @@ void frmMDIGroupingPolicy::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data
                 PasteGroupingItems(record, node, Effect, DragInWindow && !ctrl, movedInPlace, false, pasted);
                 Effect &= offered;
                 if (movedInPlace)
-                    Effect = kNone;
+                    Effect = kDropNone;
                 else
                     Resolve(Effect, Shift);
             }
@@ -241,7 +244,7 @@ void frmMDIGroupingPolicy::TreeViews_OLEDragDrop(int Index, ui::DataObject& Data
         },
         [&] {
             TreeViews[Index].DropHighlight = ui::Ref<ui::Node>();
-            Effect = kNone;
+            Effect = kDropNone;
             core::CancelHourglass();
         });
 }
@@ -250,41 +253,44 @@ void frmMDIGroupingPolicy::TreeViews_OLECompleteDrag(int Index, int32_t& Effect)
     guard_(
         "TreeViews_OLECompleteDrag",
         [&] {
-            if (!(Effect & kMove)) return;
+            if (!(Effect & kDropMove)) return;
             ui::TreeView& tree = TreeViews[Index];
             auto node = std::dynamic_pointer_cast<ui::Node>(DragItem);
             // A node the drop (or a refill) removed already is gone.
             if (!node || !node->IsAlive() || node->Tree() != &tree) {
-                Effect = kNone;
+                Effect = kDropNone;
                 return;
             }
             if (Index == TreePolicy) {
                 if (ImageOf(*node) == kImageSet) PolicyTree().RemoveNode(*node);
-                Effect = kNone;
+                Effect = kDropNone;
                 return;
             }
             clsTreeEx& grouping = GroupingTree();
             rt::ObjectPtr object = grouping.GetObject(*node);
             const bool linked = DropTarget == &TreeViews[TreeGrouping];
             if (auto group = std::dynamic_pointer_cast<vrdeng50::clsGroupDef>(object)) {
-                NewGroupingUndoAction(linked)->MovedGroupDef(group);
+                RecordGroupingStep([&](clsUndoGroupAction& action) { action.MovedGroupDef(group); }, 0, {},
+                                   linked);
                 group->Parent()->Remove(group->Name());
                 grouping.RemoveNode(*node);
             } else if (auto condition = std::dynamic_pointer_cast<vrdeng50::clsCondition>(object)) {
-                NewGroupingUndoAction(linked)->MovedCondition(condition);
+                RecordGroupingStep([&](clsUndoGroupAction& action) { action.MovedCondition(condition); }, 0,
+                                   {}, linked);
                 condition->Parent()->Conditions()->Remove(condition->Index());
                 grouping.RemoveNode(*node);
             } else if (auto requirement = std::dynamic_pointer_cast<vrdeng50::clsRequirement>(object)) {
-                NewGroupingUndoAction(linked)->MovedRequirement(requirement);
+                RecordGroupingStep([&](clsUndoGroupAction& action) { action.MovedRequirement(requirement); },
+                                   0, {}, linked);
                 auto owner = requirement->Parent();
                 owner->RemoveRequirement(requirement->Index());
                 if (ui::Node* parent = node->Parent()) parent->Text = FieldTexts().ConditionText(owner);
                 grouping.RemoveNode(*node);
             }
-            Effect = kNone;
+            Effect = kDropNone;
             UpdateMenus();
         },
-        [&] { Effect = kNone; });
+        [&] { Effect = kDropNone; });
     DragOverCaption.clear();
     DragStartCaption.clear();
     DragInWindow = false;

@@ -7,26 +7,17 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "policies/frmMDIGroupingPolicy.h"
+#include "policies/frmMDIGroupingPolicyParts.h"
+#include "rt/AsciiCase.h"
 
 namespace {
 
-using vrdeng50::clsCondition;
-using vrdeng50::clsGroupDef;
-using vrdeng50::clsGroupDefs;
-using vrdeng50::clsGroupDefSet;
-using vrdeng50::clsRequirement;
+using namespace groupingpolicy;
 
 constexpr int32_t kNotFound = 53, kSetSearched = 54, kRulesSearched = 55;
 constexpr int32_t kInformation = 64;
-constexpr int32_t kFirstCategory = vrdeng50::gcWho, kLastCategory = vrdeng50::gcOnWhat;
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // The same server object (the engine hands out a new wrapper per call).
 bool Same(const rt::ObjectPtr& a, const rt::ObjectPtr& b) {
@@ -58,8 +49,8 @@ class BusyText {
 bool frmMDIGroupingPolicy::MatchText(const std::string& text, const std::string& search, bool matchCase,
                                      bool wholeWord) {
     if (search.empty()) return false;
-    const std::string hay = matchCase ? text : Upper(text);
-    const std::string needle = matchCase ? search : Upper(search);
+    const std::string hay = matchCase ? text : rt::AsciiUpper(text);
+    const std::string needle = matchCase ? search : rt::AsciiUpper(search);
     size_t from = 0;
     for (;;) {
         const size_t at = hay.find(needle, from);

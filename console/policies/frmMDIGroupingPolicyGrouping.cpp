@@ -17,78 +17,22 @@
 #include "policies/frmEditGroup.h"
 #include "policies/frmEditRule.h"
 #include "policies/frmMDIGroupingPolicy.h"
+#include "policies/frmMDIGroupingPolicyParts.h"
 
 using PublicsVrdgui::Application;
 
 namespace {
 
-using vrdeng50::clsCondition;
-using vrdeng50::clsGroupDef;
-using vrdeng50::clsGroupDefs;
-
-constexpr const char* kCategoryTexts[] = {"", "Who", "What", "When", "Where", "OnWhat"};
+using groupingpolicy::clsCondition;
+using groupingpolicy::clsGroupDef;
+using groupingpolicy::clsGroupDefs;
 
 // The height of the hit row: the first row below the list's header.
 constexpr float kRuleRowTwips = 300;
 
-bool MayEdit(frmMDIGroupingPolicy& w) {
-    if (w.ReadOnly() || !Application || !Application->LoggedOn()) return false;
-    auto user = Application->CurrentUser();
-    return user && user->HasRole("QOREDPOL");
-}
-
-// Collapses and expands the category's node, when it shows its groups, so that
-// the tree shows the engine's groups again.
-void ReloadCategory(frmMDIGroupingPolicy& w, int32_t category) {
-    if (category < 1 || category > 5) return;
-    ui::TreeView& tree = w.TreeViews[frmMDIGroupingPolicy::TreeGrouping];
-    if (tree.Nodes.Count() == 0) return;
-    for (ui::Node* node = tree.Nodes(1).Child(); node; node = node->Next()) {
-        if (node->Text() != kCategoryTexts[category] || !node->Expanded()) continue;
-        node->Expanded = false;
-        node->Expanded = true;
-        return;
-    }
-}
+bool MayEdit(frmMDIGroupingPolicy& w) { return !w.ReadOnly() && core::CurrentUserHasRole("QOREDPOL"); }
 
 }  // namespace
-
-// ---- recording -----------------------------------------------------------------------------
-
-void frmMDIGroupingPolicy::RecordGroupingStep(const std::function<void(clsUndoGroupAction&)>& build,
-                                              int32_t category) {
-    const bool modified = GroupingModified;
-    auto action = NewGroupingUndoAction(false);
-    try {
-        build(*action);
-    } catch (...) {
-        if (GroupingUndo) GroupingUndo->RemoveNewest(action.get());
-        GroupingModified = modified;
-        rt::IgnoringFailure([&] { ReloadCategory(*this, category); });
-        throw;
-    }
-}
-
-void frmMDIGroupingPolicy::RecordRulesStep(int32_t ruleSetType,
-                                           const std::function<void(clsUndoPolicyAction&)>& build) {
-    const bool modified = RulesModified;
-    const bool policyRules = ruleSetType == 1;
-    auto action = policyRules ? NewPolicyRulesUndoAction(false) : NewAttentionRulesUndoAction(false);
-    try {
-        build(*action);
-    } catch (...) {
-        std::unique_ptr<clsUndo>& stack = policyRules ? PolicyRulesUndo : AttentionRulesUndo;
-        if (stack) stack->RemoveNewest(action.get());
-        RulesModified = modified;
-        rt::IgnoringFailure([&] {
-            if (policyRules)
-                RefreshPolicyRules();
-            else
-                RefreshAttentionRules();
-        });
-        throw;
-    }
-}
 
 // ---- groups, conditions and requirements ---------------------------------------------------
 
@@ -193,7 +137,7 @@ void frmMDIGroupingPolicy::ShowGroupDialog(const Ptr<clsGroupDef>& group, int32_
     dialog.GroupDef = group;
     dialog.ParentWindow = this;
     dialog.SetAction = action;
-    dialog.Show(ui::vbModal, Frame());
+    frame::OpenModal(dialog, Frame());
     if (canceled) *canceled = dialog.Canceled();
 }
 
@@ -267,7 +211,7 @@ bool frmMDIGroupingPolicy::CmdEditRule(bool checkOnly, float column, bool flag) 
     editor.Rule = rule;
     editor.IsNewRule = flag;
     editor.GroupingPolicy = this;
-    editor.Show(ui::vbModal, Frame());
+    frame::OpenModal(editor, Frame());
     return true;
 }
 

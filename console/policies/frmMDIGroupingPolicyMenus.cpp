@@ -6,18 +6,7 @@
 #include "policies/frmMDIGroupingPolicy.h"
 
 namespace {
-
-// The frame's action ids the window sets or runs.
-namespace id {
-constexpr frame::ActionId EditMenu = 2, Undo = 3, Redo = 4, Find = 5, FindNext = 6, Cut = 7, Copy = 8,
-                          Move = 9, Paste = 10, Delete = 11, ViewGrouping = 31, ViewPolicy = 32,
-                          ViewHiddenRules = 33, GroupingMenu = 35, PolicyMenu = 36, NewGroupDefSet = 38,
-                          NewPlatform = 39, ImportGroupDefSet = 40, Open = 41, Save = 42, CloseGrouping = 43,
-                          Rename = 45, DeletePolicyItem = 47, NewGroup = 50, NewCondition = 51,
-                          NewRequirement = 52, RenameGroup = 53, EditSignificance = 54, CheckReferences = 55,
-                          RulesMenu = 56, NewRule = 57, EditRule = 58, Hidden = 59, ImportPolicyRules = 60;
-}  // namespace id
-
+namespace act = frame::act;
 }  // namespace
 
 void frmMDIGroupingPolicy::UpdateMenus() {
@@ -37,18 +26,18 @@ void frmMDIGroupingPolicy::UpdateMenus() {
             };
             ui::Control* active = ActiveControl();
             if (active == &TreeViews[TreePolicy]) {
-                set(id::EditMenu, true);
-                set(id::Copy, CmdCopy(true));
-                set(id::Move, CmdMove(true));
-                set(id::Paste, CmdPaste(true));
-                set(id::Delete, CmdDeletePolicyItem(true));
-                set(id::PolicyMenu, true);
-                set(id::NewGroupDefSet, CmdNewGroupDefSet(true));
-                set(id::NewPlatform, CmdNewPlatform(true));
-                set(id::ImportGroupDefSet, CmdImportGroupDefSet(true));
-                set(id::Open, CmdOpenGroupDefSet(true));
-                set(id::Rename, CmdRename(true));
-                set(id::DeletePolicyItem, CmdDeletePolicyItem(true));
+                set(act::EditMenu, true);
+                set(act::EditCopy, CmdCopy(true));
+                set(act::EditMove, CmdMove(true));
+                set(act::EditPaste, CmdPaste(true));
+                set(act::EditDelete, CmdDeletePolicyItem(true));
+                set(act::PolicyMenu, true);
+                set(act::PolicyNewGroupDefSet, CmdNewGroupDefSet(true));
+                set(act::PolicyNewPlatform, CmdNewPlatform(true));
+                set(act::PolicyImportGroupDefinitionSet, CmdImportGroupDefSet(true));
+                set(act::PolicyOpen, CmdOpenGroupDefSet(true));
+                set(act::PolicyRename, CmdRename(true));
+                set(act::PolicyDelete, CmdDeletePolicyItem(true));
                 return;
             }
             const bool grouping = active == &TreeViews[TreeGrouping];
@@ -63,37 +52,37 @@ void frmMDIGroupingPolicy::UpdateMenus() {
                 paste = CmdPaste(true);
                 remove = CmdDelete(true);
             }
-            set(id::EditMenu, true);
-            set(id::Undo, undo && undo->CanUndo());
-            set(id::Redo, undo && undo->CanRedo());
-            set(id::Find, true);
-            set(id::FindNext, CmdFindNext(true));
+            set(act::EditMenu, true);
+            set(act::EditUndo, undo && undo->CanUndo());
+            set(act::EditRedo, undo && undo->CanRedo());
+            set(act::EditFind, true);
+            set(act::EditFindNext, CmdFindNext(true));
             if (grouping) {
-                set(id::Cut, CmdDelete(true) && CmdCopy(true));
-                set(id::Copy, CmdCopy(true));
-                set(id::Paste, CmdPaste(true));
-                set(id::Delete, CmdDelete(true));
+                set(act::EditCut, CmdDelete(true) && CmdCopy(true));
+                set(act::EditCopy, CmdCopy(true));
+                set(act::EditPaste, CmdPaste(true));
+                set(act::EditDelete, CmdDelete(true));
             } else {
-                set(id::Cut, remove && copy);
-                set(id::Copy, copy);
-                set(id::Paste, paste);
-                set(id::Delete, remove);
+                set(act::EditCut, remove && copy);
+                set(act::EditCopy, copy);
+                set(act::EditPaste, paste);
+                set(act::EditDelete, remove);
             }
             const bool canView = CanViewPolicy();
-            set(id::ViewGrouping, canView, ViewGrouping());
-            set(id::ViewPolicy, canView, ViewPolicy());
-            set(id::ViewHiddenRules, canView, ViewHiddenRules() && canView);
-            set(id::PolicyMenu, true);
-            set(id::Save, CmdSave(true));
+            set(act::ViewGrouping, canView, ViewGrouping());
+            set(act::ViewPolicy, canView, ViewPolicy());
+            set(act::ViewHiddenRules, canView, ViewHiddenRules() && canView);
+            set(act::PolicyMenu, true);
+            set(act::PolicySave, CmdSave(true));
             if (grouping) {
-                set(id::GroupingMenu, CurrentGroupDefSet() != nullptr);
-                set(id::NewGroup, CmdNewGroup(true));
-                set(id::NewCondition, CmdNewCondition(true));
-                set(id::NewRequirement, CmdNewRequirement(true));
-                set(id::RenameGroup, CmdRenameGroup(true));
-                set(id::CloseGrouping, CmdCloseGrouping(true));
-                set(id::EditSignificance, CmdEditSignificance(true));
-                set(id::CheckReferences, CmdCheckReferences(true));
+                set(act::GroupingMenu, CurrentGroupDefSet() != nullptr);
+                set(act::GroupingNewGroup, CmdNewGroup(true));
+                set(act::GroupingNewCondition, CmdNewCondition(true));
+                set(act::GroupingNewRequirement, CmdNewRequirement(true));
+                set(act::GroupingRenameGroup, CmdRenameGroup(true));
+                set(act::PolicyClose, CmdCloseGrouping(true));
+                set(act::GroupingEditSignificance, CmdEditSignificance(true));
+                set(act::GroupingCheckReferences, CmdCheckReferences(true));
                 tool("ID_GROUPING_NEWGROUP", CmdNewGroup(true));
                 tool("ID_GROUPING_NEWCONDITION", CmdNewCondition(true));
                 tool("ID_GROUPING_NEWREQUIREMENT", CmdNewRequirement(true));
@@ -103,11 +92,11 @@ void frmMDIGroupingPolicy::UpdateMenus() {
             if (!CmdNewRule(true, false)) return;
             bool hidden = false;
             const bool toggle = CmdToggleHidden(hidden, true);
-            set(id::RulesMenu, true);
-            set(id::NewRule, CmdNewRule(true, false));
-            set(id::EditRule, CmdEditRule(true, -1, false));
-            set(id::Hidden, toggle, hidden);
-            set(id::ImportPolicyRules, CmdImportPolicyRules(true));
+            set(act::RulesMenu, true);
+            set(act::RulesNewRule, CmdNewRule(true, false));
+            set(act::RulesEdit, CmdEditRule(true, -1, false));
+            set(act::RulesHidden, toggle, hidden);
+            set(act::RulesImport, CmdImportPolicyRules(true));
             tool("ID_RULES_NEWRULE", CmdNewRule(true, false));
             tool("ID_RULES_HIDDEN", toggle);
         },
@@ -121,94 +110,94 @@ void frmMDIGroupingPolicy::Main_MenuClick(int32_t& actionId) {
         [&] {
             bool hidden = false;
             switch (actionId) {
-                case id::Undo:
+                case act::EditUndo:
                     if (clsUndo* undo = GetActiveUndo()) undo->Undo();
                     break;
-                case id::Redo:
+                case act::EditRedo:
                     if (clsUndo* undo = GetActiveUndo()) undo->Redo();
                     break;
-                case id::Find:
+                case act::EditFind:
                     frmFind::instance().Show(ui::vbModeless, Frame());
                     break;
-                case id::FindNext:
+                case act::EditFindNext:
                     CmdFindNext(false);
                     break;
-                case id::Cut:
+                case act::EditCut:
                     if (CmdCopy(false)) CmdDelete(false);
                     break;
-                case id::Copy:
+                case act::EditCopy:
                     CmdCopy(false);
                     break;
-                case id::Move:
+                case act::EditMove:
                     CmdMove(false);
                     break;
-                case id::Paste:
+                case act::EditPaste:
                     CmdPaste(false);
                     break;
-                case id::Delete:
+                case act::EditDelete:
                     CmdDelete(false);
                     break;
-                case id::ViewGrouping:
+                case act::ViewGrouping:
                     SetViewGrouping(!ViewGrouping());
                     break;
-                case id::ViewPolicy:
+                case act::ViewPolicy:
                     SetViewPolicy(!ViewPolicy());
                     break;
-                case id::ViewHiddenRules:
+                case act::ViewHiddenRules:
                     SetViewHiddenRules(!ViewHiddenRules());
                     break;
-                case id::NewGroupDefSet:
+                case act::PolicyNewGroupDefSet:
                     CmdNewGroupDefSet(false);
                     break;
-                case id::NewPlatform:
+                case act::PolicyNewPlatform:
                     CmdNewPlatform(false);
                     break;
-                case id::ImportGroupDefSet:
+                case act::PolicyImportGroupDefinitionSet:
                     CmdImportGroupDefSet(false);
                     break;
-                case id::Open:
+                case act::PolicyOpen:
                     CmdOpenGroupDefSet(false);
                     break;
-                case id::Save:
+                case act::PolicySave:
                     CmdSave(false);
                     break;
-                case id::CloseGrouping:
+                case act::PolicyClose:
                     CmdCloseGrouping(false);
                     break;
-                case id::Rename:
+                case act::PolicyRename:
                     CmdRename(false);
                     break;
-                case id::DeletePolicyItem:
+                case act::PolicyDelete:
                     CmdDeletePolicyItem(false);
                     break;
-                case id::NewGroup:
+                case act::GroupingNewGroup:
                     CmdNewGroup(false);
                     break;
-                case id::NewCondition:
+                case act::GroupingNewCondition:
                     CmdNewCondition(false);
                     break;
-                case id::NewRequirement:
+                case act::GroupingNewRequirement:
                     CmdNewRequirement(false);
                     break;
-                case id::RenameGroup:
+                case act::GroupingRenameGroup:
                     CmdRenameGroup(false);
                     break;
-                case id::EditSignificance:
+                case act::GroupingEditSignificance:
                     CmdEditSignificance(false);
                     break;
-                case id::CheckReferences:
+                case act::GroupingCheckReferences:
                     CmdCheckReferences(false);
                     break;
-                case id::NewRule:
+                case act::RulesNewRule:
                     CmdNewRule(false, true);
                     break;
-                case id::EditRule:
+                case act::RulesEdit:
                     CmdEditRule(false, -1, false);
                     break;
-                case id::Hidden:
+                case act::RulesHidden:
                     CmdToggleHidden(hidden, false);
                     break;
-                case id::ImportPolicyRules:
+                case act::RulesImport:
                     CmdImportPolicyRules(false);
                     break;
                 default:
@@ -222,13 +211,10 @@ void frmMDIGroupingPolicy::Main_MenuClick(int32_t& actionId) {
 
 clsUndo* frmMDIGroupingPolicy::GetActiveUndo() {
     ui::Control* active = ActiveControl();
-    std::unique_ptr<clsUndo>* stack = active == &TreeViews[TreeGrouping]         ? &GroupingUndo
-                                      : active == &ListViews[ListPolicyRules]    ? &PolicyRulesUndo
-                                      : active == &ListViews[ListAttentionRules] ? &AttentionRulesUndo
-                                                                                 : nullptr;
-    if (!stack) return nullptr;
-    if (!*stack) *stack = std::make_unique<clsUndo>();
-    return stack->get();
+    if (active == &TreeViews[TreeGrouping]) return &GroupingUndo();
+    if (active == &ListViews[ListPolicyRules]) return &PolicyRulesUndo();
+    if (active == &ListViews[ListAttentionRules]) return &AttentionRulesUndo();
+    return nullptr;
 }
 
 // ---- focus and clicks ---------------------------------------------------------------------

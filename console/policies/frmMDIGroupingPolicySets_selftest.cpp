@@ -53,7 +53,7 @@ void frmMDIGroupingPolicy::OpenScenarioSet(const std::string& scenario) {
 
 bool frmMDIGroupingPolicy::unit_testfrmMDIGroupingPolicy(std::string&) {
     OpenScenarioSet("scenariobig");
-    GroupingModified = true;
+    groupingModified_ = true;
     auto set = CurrentGroupDefSet();
     set->GroupDefs(vrdeng50::gcWho)->Add("Test", 0);
     bool cancelled = false;
@@ -103,7 +103,7 @@ constexpr RulesPass kPolicyPass{frmMDIGroupingPolicy::TabPolicy,
 
 bool frmMDIGroupingPolicy::unit_testImportPolicyWizardFile(std::string&) {
     OpenScenarioSet("scenariobig");
-    GroupingModified = true;
+    groupingModified_ = true;
     CurrentGroupDefSet()->GroupDefs(vrdeng50::gcWho)->Add("Test1", 0);
     Visible = true;
     auto runPass = [&](const RulesPass& pass) {
@@ -117,15 +117,14 @@ bool frmMDIGroupingPolicy::unit_testImportPolicyWizardFile(std::string&) {
         ui::DoEvents();
         auto ruleSet = policy_->EventRuleSet();
         auto rules = attention ? ruleSet->AttentionRules() : ruleSet->PolicyRules();
-        auto newAction = [&] {
-            return attention ? NewAttentionRulesUndoAction(false) : NewPolicyRulesUndoAction(false);
-        };
         for (int k = 1; k <= 3; ++k) {
             const std::string n = std::to_string(k);
             auto rule = rules->Add();
-            newAction()->ChangeEventRule(rule, rule->Hidden(), "ID" + n, "Description" + n, 10 * k, "Who" + n,
-                                         "What" + n, "When" + n, "Where" + n, "OnWhat" + n, "WhereFrom" + n,
-                                         "WhereTo" + n);
+            RecordRulesStep(pass.rulesType, [&](clsUndoPolicyAction& action) {
+                action.ChangeEventRule(rule, rule->Hidden(), "ID" + n, "Description" + n, 10 * k, "Who" + n,
+                                       "What" + n, "When" + n, "Where" + n, "OnWhat" + n, "WhereFrom" + n,
+                                       "WhereTo" + n);
+            });
         }
         RefreshRules();
         if (attention) {
@@ -139,15 +138,17 @@ bool frmMDIGroupingPolicy::unit_testImportPolicyWizardFile(std::string&) {
         }
         const std::string file = (fs::path(core::App().ServerTransferFolder()) / "policy.pcy").string();
         AssertTrue(rules->Count() == 3, pass.precondition);
-        newAction()->ReplacedEventRuleSet(ruleSet, file, pass.rulesType);
+        RecordRulesStep(pass.rulesType, [&](clsUndoPolicyAction& action) {
+            action.ReplacedEventRuleSet(ruleSet, file, pass.rulesType);
+        });
         AssertTrue(rules->Count() == 2, pass.postcondition);
         AssertTrue(rules->Item(2)->Field(1) == pass.who, pass.whoFailure);
-        (attention ? AttentionRulesUndo : PolicyRulesUndo)->Undo();
+        (attention ? AttentionRulesUndo() : PolicyRulesUndo()).Undo();
         AssertTrue(rules->Count() == 3, pass.afterUndo);
     };
     runPass(kAttentionPass);
     runPass(kPolicyPass);
-    RulesModified = false;
+    rulesModified_ = false;
     SetCurrentGroupDefSet(nullptr);
     Unload();
     EndUnitTestMode();

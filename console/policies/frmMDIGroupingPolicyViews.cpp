@@ -1,31 +1,19 @@
 // The policy editor's views: the fills of the two trees and the two rule
 // lists, the lazy loading of the grouping tree, the rule tabs and the
 // mapping between rule positions and rows.
-#include <array>
 
 #include "core/BusyStack.h"
 #include "frame/frmMain.h"
 #include "policies/GroupingPublicVrdGui.h"
 #include "policies/PolicyPublic.h"
 #include "policies/frmMDIGroupingPolicy.h"
+#include "policies/frmMDIGroupingPolicyParts.h"
 #include "rt/Error.h"
 
 using namespace GroupingPublicVrdGui;
+using namespace groupingpolicy;
 
-namespace {
-
-int32_t ImageOf(const ui::Node& node) {
-    const rt::Variant& image = node.Image.Raw();
-    return image.IsEmpty() ? 0 : image.ToLong();
-}
-
-constexpr std::array<std::pair<int32_t, const char*>, 5> kCategories{{{vrdeng50::gcWho, "Who"},
-                                                                      {vrdeng50::gcWhat, "What"},
-                                                                      {vrdeng50::gcWhen, "When"},
-                                                                      {vrdeng50::gcWhere, "Where"},
-                                                                      {vrdeng50::gcOnWhat, "OnWhat"}}};
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- fills -----------------------------------------------------------------------------
 
@@ -120,9 +108,10 @@ void frmMDIGroupingPolicy::LoadGroupingChildren(ui::Node& node) {
     if (!object) return;
     if (auto set = std::dynamic_pointer_cast<clsGroupDefSet>(object)) {
         if (!currentGroupDefSet_) return;
-        for (auto [category, text] : kCategories) {
+        for (int32_t category = kFirstCategory; category <= kLastCategory; ++category) {
             auto groups = currentGroupDefSet_->GroupDefs(category);
-            ui::Node& child = tree.AddNode(node, ui::tvwChild, groups, text, rt::Variant(kImageCategory));
+            ui::Node& child = tree.AddNode(node, ui::tvwChild, groups, kCategoryTexts[category],
+                                           rt::Variant(kImageCategory));
             if (groups->Count() >= 1) AddGroupingTreeNode(tree, child);
         }
     } else if (auto groups = std::dynamic_pointer_cast<vrdeng50::clsGroupDefs>(object)) {

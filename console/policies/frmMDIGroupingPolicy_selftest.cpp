@@ -17,8 +17,6 @@ using selftest::UnloadFrame;
 
 namespace {
 
-constexpr frame::ActionId kHiddenRulesAction = 33;
-
 void UnloadQuietly(ui::Form& form) {
     rt::IgnoringFailure([&] {
         if (form.IsLoaded()) form.Unload();
@@ -38,7 +36,7 @@ static rt::Variant PolicyViewLoad(frmMDIGroupingPolicy& w, const std::shared_ptr
         w.Show();
         w.Form_Activate();
         const bool viewHiddenRules = w.ViewHiddenRules();
-        if (uncheck) frmMain::instance().SetMenuState(kHiddenRulesAction, true, false);
+        if (uncheck) frmMain::instance().SetMenuState(frame::act::ViewHiddenRules, true, false);
         w.Form_Deactivate();
         AssertTrue(viewHiddenRules == expected, failure);
         w.Unload();

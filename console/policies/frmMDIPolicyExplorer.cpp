@@ -8,26 +8,18 @@
 #include "core/BusyStack.h"
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
+#include "policies/frmMDIPolicyExplorerParts.h"
 
 using PublicsVrdgui::Application;
 using vrdeng50::clsPolicy;
 
 namespace {
 
-bool LoggedOn() { return Application && Application->LoggedOn(); }
-
-std::string TagOf(const ui::Node& node) {
-    const rt::Variant& tag = node.Tag.Raw();
-    return tag.IsString() ? tag.ToString() : std::string();
-}
-
-bool ShowsImage(const ui::Node& node, int32_t image) {
-    const rt::Variant& v = node.Image.Raw();
-    return v.IsNumber() && v.ToLong() == image;
-}
+using policyexplorer::LoggedOn;
 
 }  // namespace
 
@@ -279,7 +271,7 @@ void frmMDIPolicyExplorer::TreeViews_DblClick(int) {
 
 void frmMDIPolicyExplorer::TreeViews_NodeClick(int, ui::Node& node) {
     guard_("TreeViews_NodeClick", [&] {
-        std::string tag = TagOf(node);
+        std::string tag = core::TagOf(node);
         rt::ObjectPtr object = tree_ ? tree_->GetObject(node) : nullptr;
         bool policies =
             tag == "P" || tag == "C" || tag == "W" || (object && object->ClassName() == "clsPolicy");
@@ -290,13 +282,13 @@ void frmMDIPolicyExplorer::TreeViews_NodeClick(int, ui::Node& node) {
 
 void frmMDIPolicyExplorer::TreeViews_Expand(int, ui::Node& node) {
     guard_("TreeViews_Expand", [&] {
-        if (ShowsImage(node, kImageSectionClosed)) node.Image = rt::Variant(kImageSectionOpen);
+        if (core::ShowsImage(node, kImageSectionClosed)) node.Image = rt::Variant(kImageSectionOpen);
     });
 }
 
 void frmMDIPolicyExplorer::TreeViews_Collapse(int, ui::Node& node) {
     guard_("TreeViews_Collapse", [&] {
-        if (ShowsImage(node, kImageSectionOpen)) node.Image = rt::Variant(kImageSectionClosed);
+        if (core::ShowsImage(node, kImageSectionOpen)) node.Image = rt::Variant(kImageSectionClosed);
     });
 }
 

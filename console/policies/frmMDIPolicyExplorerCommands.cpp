@@ -8,11 +8,13 @@
 #include "core/BusyStack.h"
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
+#include "core/clsTreeEx.h"
 #include "engine/Engine.h"
 #include "frame/PaneContextMenu.h"
 #include "frame/ToolTable.h"
 #include "frame/frmMain.h"
 #include "policies/frmMDIPolicyExplorer.h"
+#include "policies/frmMDIPolicyExplorerParts.h"
 #include "rt/Strings.h"
 
 using PublicsVrdgui::Application;
@@ -27,18 +29,7 @@ constexpr const char* kNewPolicyHint =
     "characters. "
     "\r\nOnly a-z, A-Z, 0-9, '-', '_', '$', '#' and spaces are allowed.";
 
-bool LoggedOn() { return Application && Application->LoggedOn(); }
-
-bool HasRole(const char* role) {
-    if (!LoggedOn()) return false;
-    auto user = Application->CurrentUser();
-    return user && user->HasRole(role);
-}
-
-void SelectAndShow(ui::Node& node) {
-    node.Tree()->SelectedItem = ui::Ref<ui::Node>(node.Tree()->Nodes.Shared(node));
-    node.EnsureVisible();
-}
+using policyexplorer::LoggedOn;
 
 // "... currently has <n> characters, but can only contain up to 45 characters." and the advice.
 std::string TooLongText(const std::string& start, size_t length, const std::string& advice) {
@@ -93,7 +84,7 @@ ui::Node& frmMDIPolicyExplorer::AddSelectedPolicyNode(ui::Node* parent, const Pt
     clsTreeEx& tree = PolicyTree();
     ui::Node& node = parent ? tree.AddNode(*parent, ui::tvwChild, policy, text, rt::Variant(kImagePolicy))
                             : tree.AddNode({}, {}, policy, text, rt::Variant(kImagePolicy));
-    SelectAndShow(node);
+    core::SelectAndShow(node);
     return node;
 }
 
@@ -133,7 +124,7 @@ void frmMDIPolicyExplorer::UpdateMenus() {
     set(act::PolicyMenu, true);
     set(act::PolicyNewPolicy, CmdNewPolicy(true));
     if (loggedOn) {
-        if (HasRole("QOREDPOL")) {
+        if (core::CurrentUserHasRole("QOREDPOL")) {
             set(act::PolicyNewPolicy, CmdNewPolicy(true));
             set(act::PolicyDuplicate, CmdDuplicatePolicy(true));
             set(act::PolicyRename, CmdRenamePolicy(true));
@@ -143,7 +134,7 @@ void frmMDIPolicyExplorer::UpdateMenus() {
                  {act::PolicyNewPolicy, act::PolicyDuplicate, act::PolicyRename, act::PolicyExport})
                 set(id, false);
         }
-        if (HasRole("QORDLPOL")) {
+        if (core::CurrentUserHasRole("QORDLPOL")) {
             set(act::PolicyDelete, CmdDeletePolicy(true));
             set(act::PolicyCommit, CmdCommitPolicy(true));
         } else {
@@ -231,7 +222,8 @@ void frmMDIPolicyExplorer::ShowContextMenu(ui::Node& node) {
                 menu = "mnuPolicies";
             }
         } else if (cls == "clsPolicy") {
-            const bool edit = HasRole("QOREDPOL"), remove = HasRole("QORDLPOL");
+            const bool edit = core::CurrentUserHasRole("QOREDPOL"),
+                       remove = core::CurrentUserHasRole("QORDLPOL");
             states.push_back({"mnuPolicyDuplicate", edit && CmdDuplicatePolicy(true)});
             states.push_back({"mnuPolicyRename", edit && CmdRenamePolicy(true)});
             states.push_back({"mnuPolicyDelete", remove && CmdDeletePolicy(true)});
@@ -289,17 +281,11 @@ bool frmMDIPolicyExplorer::CmdOpenPolicy(bool checkOnly) {
 
 bool frmMDIPolicyExplorer::CmdNewPolicy(bool checkOnly) {
     if (checkOnly) return true;
-    frame::INewPolicyDialog* dialog = nullptr;
+    std::shared_ptr<frame::INewPolicyDialog> dialog;
     bool created = false;
     try {
-        auto window = frame::MakeWindow(frame::wnd::NewPolicy);
-        dialog = dynamic_cast<frame::INewPolicyDialog*>(window.get());
-        if (!dialog) {
-            frame::TellNotAvailable(frame::wnd::NewPolicy);
-            return true;
-        }
-        window->Show(ui::vbModal, frmMain::Loaded());
-        if (dialog->Cancelled()) return true;
+        dialog = frame::OpenModal<frame::INewPolicyDialog>(frame::wnd::NewPolicy, {}, frmMain::Loaded());
+        if (!dialog || dialog->Cancelled()) return true;
         auto work = Application->PolicySection(vrdeng50::pstWork);
         ui::Node* workNode = PolicyTree().GetNode(work);
         auto policy = work->Add(dialog->NewPolicyName(), dialog->DuplicatePolicy());
@@ -377,12 +363,7 @@ bool frmMDIPolicyExplorer::CmdDeletePolicy(bool checkOnly) {
     ui::TreeView& tree = TreeViews[TreePolicies];
     tree.TrySetFocus();
     policy->Section()->Remove(policy->ID());
-    if (ui::Node* node = tree.SelectedItem.Raw().get()) {
-        ui::Node* next = PolicyTree().SelectedAfterDelete(*node);
-        std::shared_ptr<ui::Node> keep = next ? tree.Nodes.Shared(*next) : nullptr;
-        PolicyTree().RemoveNode(*node);
-        if (keep && keep->IsAlive()) SelectAndShow(*keep);
-    }
+    PolicyTree().RemoveSelectedNode();
     UpdateMenus();
     return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "contracts/Users.h"
+#include "contracts/Reporting.h"
 #include "core/ErrorFeedback.h"
 #include "os/Registry.h"
 

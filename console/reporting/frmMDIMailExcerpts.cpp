@@ -11,6 +11,7 @@
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "rt/Error.h"
+#include "rt/ScopedFlag.h"
 
 using vrdeng50::clsDatabase;
 using vrdeng50::clsMailGroup;
@@ -196,14 +197,10 @@ void frmMDIMailExcerpts::Form_Activate() {
         m_GeneralChanged = false;
         m_GroupsChanged = false;
         // The window's own fill is no edit of the person's.
-        m_Filling = true;
-        try {
+        {
+            rt::ScopedFlag filling(m_Filling);
             for (const auto& g : kGeneral) Texts[g.box].Text = m_Values[static_cast<size_t>(g.value)];
-        } catch (...) {
-            m_Filling = false;
-            throw;
         }
-        m_Filling = false;
         Texts[TextMailHost].SelStart = static_cast<int32_t>(Texts[TextMailHost].Text().size());
         // The box behind the picture and the warning stays behind them once shown.
         Texts[TextWarningBack].ZOrder(1);
@@ -575,49 +572,43 @@ void frmMDIMailExcerpts::Layout() {
         TabStrips[0].Refresh();
         return;
     }
-    m_LayingOut = true;
-    try {
-        const int32_t minWidth = frameWidth < 10240 ? frameWidth - 1240 : 9000;
-        const int32_t minHeight = frameHeight < 7680 ? frameHeight - 1680 : 6000;
-        if (Width() < minWidth) Width = minWidth;
-        if (Height() < minHeight) Height = minHeight;
-        const int32_t width = Width(), height = Height();
-        for (auto& c : Commands) c.Move(c.Left(), height - 850, 975, 375);
-        Commands[CommandCancel].Left = width - 1200;
-        Commands[CommandOK].Left = Commands[CommandCancel].Left() - Commands[CommandCancel].Width() - 100;
-        Commands[CommandHelp].Left = 120;
-        Commands[CommandAdd].Left = 1200;
-        Commands[CommandDelete].Left = 2280;
+    rt::ScopedFlag layingOut(m_LayingOut);
+    const int32_t minWidth = frameWidth < 10240 ? frameWidth - 1240 : 9000;
+    const int32_t minHeight = frameHeight < 7680 ? frameHeight - 1680 : 6000;
+    if (Width() < minWidth) Width = minWidth;
+    if (Height() < minHeight) Height = minHeight;
+    const int32_t width = Width(), height = Height();
+    for (auto& c : Commands) c.Move(c.Left(), height - 850, 975, 375);
+    Commands[CommandCancel].Left = width - 1200;
+    Commands[CommandOK].Left = Commands[CommandCancel].Left() - Commands[CommandCancel].Width() - 100;
+    Commands[CommandHelp].Left = 120;
+    Commands[CommandAdd].Left = 1200;
+    Commands[CommandDelete].Left = 2280;
 
-        ui::TabStrip& strip = TabStrips[0];
-        strip.Move(100, 100, width - 350, height - 1100);
-        for (int f : {FrameGeneral, FrameDatabase})
-            Frames[f].Move(strip.Left() + 100, strip.Top() + 500, strip.Width() - 200, strip.Height() - 600);
-        SplittersInRange();
-        ui::Frame& pane = Frames[FrameDatabase];
-        ui::Frame& columns = Split[SplitGroups];
-        columns.Move(columns.Left(), 5, 50, pane.Height() - 10);
-        ui::ListView& groups = ListViews[ListGroups];
-        groups.Move(0, 0, columns.Left(), pane.Height());
-        ui::Frame& right = Frames[FramePane];
-        right.Move(groups.Width() + 100, -70, pane.Width() - groups.Width() - 100, pane.Height() + 70);
-        groups.ColumnHeaders(1).Width = groups.Width() - 80;
-        groups.ColumnHeaders(2).Width = 0;
+    ui::TabStrip& strip = TabStrips[0];
+    strip.Move(100, 100, width - 350, height - 1100);
+    for (int f : {FrameGeneral, FrameDatabase})
+        Frames[f].Move(strip.Left() + 100, strip.Top() + 500, strip.Width() - 200, strip.Height() - 600);
+    SplittersInRange();
+    ui::Frame& pane = Frames[FrameDatabase];
+    ui::Frame& columns = Split[SplitGroups];
+    columns.Move(columns.Left(), 5, 50, pane.Height() - 10);
+    ui::ListView& groups = ListViews[ListGroups];
+    groups.Move(0, 0, columns.Left(), pane.Height());
+    ui::Frame& right = Frames[FramePane];
+    right.Move(groups.Width() + 100, -70, pane.Width() - groups.Width() - 100, pane.Height() + 70);
+    groups.ColumnHeaders(1).Width = groups.Width() - 80;
+    groups.ColumnHeaders(2).Width = 0;
 
-        ui::Frame& rows = Split[SplitRecipients];
-        rows.Move(35, rows.Top(), right.Width() - 70, 50);
-        Labels[LabelTo].Move(100, 180);
-        ui::TextBox& recipients = RichTextBox[Recipients];
-        recipients.Move(100, 380, right.Width() - 200, rows.Top() - 380);
-        ListViews[ListExperts].Move(100, recipients.Top() + recipients.Height() + 50, right.Width() - 200,
-                                    right.Height() - recipients.Height() - 570);
-        ListViews[ListExperts].ColumnHeaders(1).Width = std::max(0, right.Width() - 500);
-        strip.Refresh();
-    } catch (...) {
-        m_LayingOut = false;
-        throw;
-    }
-    m_LayingOut = false;
+    ui::Frame& rows = Split[SplitRecipients];
+    rows.Move(35, rows.Top(), right.Width() - 70, 50);
+    Labels[LabelTo].Move(100, 180);
+    ui::TextBox& recipients = RichTextBox[Recipients];
+    recipients.Move(100, 380, right.Width() - 200, rows.Top() - 380);
+    ListViews[ListExperts].Move(100, recipients.Top() + recipients.Height() + 50, right.Width() - 200,
+                                right.Height() - recipients.Height() - 570);
+    ListViews[ListExperts].ColumnHeaders(1).Width = std::max(0, right.Width() - 500);
+    strip.Refresh();
 }
 
 void frmMDIMailExcerpts::Split_MouseMove(int Index, int Button, int, float X, float Y) {

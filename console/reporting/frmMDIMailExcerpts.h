@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "contracts/Users.h"
+#include "contracts/Reporting.h"
 #include "core/EventGuard.h"
 #include "core/clsListEx.h"
 #include "ui/UI.h"

@@ -85,7 +85,7 @@ void frmExportSchedule::SetSchedule() {
     editor->SetSchedule(working_);
     editor->SetOption(vrdeng50::sptExport);
     editor->Window().Caption = classic ? "Export Schedule" : "Set Export Schedule";
-    editor->Window().Show(ui::vbModal, this);
+    frame::OpenModal(editor->Window(), this);
     if (!editor->Cancelled()) Texts[TextSchedule].Text = PublicsVrdgui::ScheduleToStr(working_);
 }
 

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <streambuf>
 
+#include "rt/AsciiCase.h"
 #include "rt/Error.h"
 #include "selftest/HostStartUp.h"
 #include "selftest/LineProtocol.h"
@@ -115,8 +116,8 @@ bool IsAutomationCommandLine(int argc, const char* const* argv) {
             ++i;
             continue;
         }
-        std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (arg == "/AUTOMATION") return true;  // a whole argument only, as the other switches
+        if (rt::AsciiUpper(arg) == "/AUTOMATION")
+            return true;  // a whole argument only, as the other switches
     }
     return false;
 }

@@ -23,9 +23,6 @@ constexpr const char* kCaption = "Vorlane User Management";
 constexpr const char* kRootAccount = "qorroot";
 // The roles nobody takes from himself.
 constexpr const char* kGuardedRoles[] = {"QORMNCON", "QORUSRMN"};
-// The frame's action ids the window sets and acts on.
-constexpr int32_t kEditMenu = 2, kCut = 7, kCopy = 8, kMove = 9, kPaste = 10, kDelete = 11, kUserMenu = 81,
-                  kUserAdd = 82, kUserRemove = 83, kUserChangePassword = 84;
 
 bool SameName(const std::string& a, const std::string& b) { return rt::UCase(a) == rt::UCase(b); }
 
@@ -173,7 +170,7 @@ void frmMDIUserManagement::Form_Unload(bool&) {
                 static_cast<int32_t>(std::lround(Height())), -1, -1);
     });
     step([&] {
-        if (frame) frame->SetMenuState(kUserMenu, false, false);
+        if (frame) frame->SetMenuState(frame::act::UserMenu, false, false);
     });
     step([&] {
         m_User.reset();
@@ -439,14 +436,14 @@ void frmMDIUserManagement::Main_MenuClick(int32_t& actionId) {
         "Main_MenuClick",
         [&] {
             switch (actionId) {
-                case kDelete:
-                case kUserRemove:
+                case frame::act::EditDelete:
+                case frame::act::UserRemove:
                     Run(&frmMDIUserManagement::RemoveUser);
                     break;
-                case kUserAdd:
+                case frame::act::UserAdd:
                     Run(&frmMDIUserManagement::AddUser);
                     break;
-                case kUserChangePassword:
+                case frame::act::UserChangePassword:
                     Run(&frmMDIUserManagement::ChangeUserPassword);
                     break;
                 default:
@@ -468,14 +465,16 @@ void frmMDIUserManagement::UpdateMenus() {
     const bool removable = Removable();
     if (frmMain* frame = frmMain::Loaded()) {
         frame->DisableAllMenus();
-        frame->SetMenuState(kEditMenu, true, false);
-        for (int32_t id : {kCut, kCopy, kMove, kPaste}) frame->SetMenuState(id, false, false);
+        frame->SetMenuState(frame::act::EditMenu, true, false);
+        for (int32_t id :
+             {frame::act::EditCut, frame::act::EditCopy, frame::act::EditMove, frame::act::EditPaste})
+            frame->SetMenuState(id, false, false);
         const std::string why = edited && !removable ? "The built-in account qorroot cannot be removed." : "";
-        frame->SetMenuState(kDelete, removable, false, why);
-        frame->SetMenuState(kUserMenu, true, false);
-        frame->SetMenuState(kUserAdd, true, false);
-        frame->SetMenuState(kUserRemove, removable, false, why);
-        frame->SetMenuState(kUserChangePassword, edited, false);
+        frame->SetMenuState(frame::act::EditDelete, removable, false, why);
+        frame->SetMenuState(frame::act::UserMenu, true, false);
+        frame->SetMenuState(frame::act::UserAdd, true, false);
+        frame->SetMenuState(frame::act::UserRemove, removable, false, why);
+        frame->SetMenuState(frame::act::UserChangePassword, edited, false);
     }
     auto& popup = frmPopup::instance();
     popup.mnuUserRemove->Enabled = removable;
@@ -486,7 +485,7 @@ bool frmMDIUserManagement::AddUser(bool& checkOnly) {
     if (checkOnly) return true;
     auto& dialog = frmUserAdd::instance();
     dialog.Users(m_Users);
-    dialog.Show(ui::vbModal, this);
+    frame::OpenModal(dialog, this);
     UpdateCommands();
     return true;
 }
@@ -518,7 +517,7 @@ bool frmMDIUserManagement::ChangeUserPassword(bool& checkOnly) {
     if (checkOnly || !m_User) return m_User != nullptr;
     auto& dialog = frmPasswordChange::instance();
     dialog.User(m_User);
-    dialog.Show(ui::vbModal, this);
+    frame::OpenModal(dialog, this);
     UpdateCommands();
     return true;
 }

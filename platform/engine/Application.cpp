@@ -81,6 +81,14 @@ std::string clsApplication::StorePath() const {
     return EnvOr("VORLANE_STORE", DefaultStorePath());
 }
 
+std::string clsApplication::InitialPasswordFile() const {
+    if (unitTestMode_) return {};
+    std::error_code ec;
+    const fs::path store = fs::absolute(StorePath(), ec);
+    const std::string file = (ec ? fs::path(StorePath()) : store).string() + ".initial-password";
+    return fs::is_regular_file(file, ec) ? file : std::string();
+}
+
 std::shared_ptr<detail::Session> clsApplication::session() {
     if (!session_) {
         if (unitTestMode_) {
@@ -211,13 +219,31 @@ void clsApplication::Reconnect(int32_t& status) {
 
 // ---------------------------------------------------------------- log
 
+namespace {
+
+// The log file opened for appending; one that has reached the limit is first
+// moved to "<path>.1", over the older one.
+int OpenLogFile(const std::string& path) {
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(path.c_str(), flags, 0600);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= clsApplication::kLogFileLimit) {
+        ::close(fd);
+        ::rename(path.c_str(), (path + ".1").c_str());
+        fd = ::open(path.c_str(), flags, 0600);
+    }
+    return fd;
+}
+
+}  // namespace
+
 void clsApplication::LogError(std::string message, int32_t code, int32_t icon, int32_t eventType,
                               const std::string& categoryId, const std::string& categoryVersion) {
     LogEntry e{
         rt::Date{detail::NowLocal()}, std::move(message), code, icon, eventType, categoryId, categoryVersion};
     if (!unitTestMode_ && !logFolder_.empty() && rt::MakePrivateFolder(logFolder_)) {
         const std::string path = LogFilePath();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = OpenLogFile(path);
         if (fd >= 0) {
             ::fchmod(fd, 0600);
             std::string text = e.message;
@@ -237,6 +263,7 @@ void clsApplication::LogError(std::string message, int32_t code, int32_t icon, i
             ::close(fd);
         }
     }
+    if (log_.size() >= kErrorLogKept) log_.erase(log_.begin(), log_.end() - (kErrorLogKept - 1));
     log_.push_back(std::move(e));
 }
 
@@ -423,10 +450,10 @@ void clsApplication::ReloadAlertRules() {
     // In the unit-test mode the rules come from an "Alert.ini" a test put into
     // the server transfer folder, read when it is new or changed.
     if (unitTestMode_ && !s->serverTransferFolder.empty()) {
-        std::ifstream f(fs::path(s->serverTransferFolder) / "Alert.ini");
-        std::string text;
-        if (f) text.assign((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        if (f && text != s->alertIniRead) {
+        const rt::OutsideFile f =
+            rt::ReadOutsideFile((fs::path(s->serverTransferFolder) / "Alert.ini").string(), 1u << 20);
+        const std::string& text = f.text;
+        if (f.Read() && text != s->alertIniRead) {
             json rules = ReadAlertIni(text);
             s->server().Apply([&](detail::Change& c) {
                 for (auto& r : s->server().Children(0, "alertrule")) c.Remove(r);

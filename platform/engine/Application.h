@@ -62,6 +62,10 @@ class clsApplication : public rt::Object {
     // The store path normal mode uses without options.
     static std::string DefaultStorePath();
     std::string StorePath() const;
+    // The file beside the store that holds the root account's initial password
+    // ("<store>.initial-password"), while it is there: until qorroot sets a
+    // password of its own. Empty in the unit-test mode.
+    std::string InitialPasswordFile() const;
 
     // ---- logon
     // Logs on (ending any earlier logon first). Raises 13004 when the user name or
@@ -96,7 +100,11 @@ class clsApplication : public rt::Object {
     // ---- the engine's log
     void LogError(std::string message, int32_t code, int32_t icon, int32_t eventType,
                   const std::string& categoryId, const std::string& categoryVersion);
+    // The latest entries, at most kErrorLogKept of them.
     const std::vector<LogEntry>& ErrorLog() const { return log_; }
+    static constexpr size_t kErrorLogKept = 1000;
+    // The log file becomes "console.log.1" (one older file is kept) once it holds this many bytes.
+    static constexpr int64_t kLogFileLimit = 1 << 20;
     std::string LogFileName() const { return "\\console.log"; }
     // Where LogError also writes its entries, one line each (a folder of the
     // owner's alone, the file 0600); empty, the default, writes no file.

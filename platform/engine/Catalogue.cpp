@@ -3,7 +3,6 @@
 // Actuators serve them, the automatic install, the points of presence and the
 // event source types; and the domains and host information of the network.
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/OutsideFile.h"
 
 namespace vrdeng50 {
 
@@ -24,13 +24,7 @@ namespace {
 std::mutex gFilesMutex;
 std::string gResolvConf = "/etc/resolv.conf", gHosts = "/etc/hosts";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path);
-    if (!f) return {};
-    std::ostringstream out;
-    out << f.rdbuf();
-    return out.str();
-}
+std::string ReadFile(const std::string& path) { return rt::ReadOutsideFile(path, 4u << 20).text; }
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> out;

@@ -116,7 +116,9 @@ MessageRecord clsErrorInfo::GetMessage(int32_t c, const std::string& p1, const s
     // description is what the console shows.
     r.Kind = RuntimeKind(c);
     r.HelpContextID = 0;
-    if (c >= 52 && c <= 76) r.Text = rt::DefaultDescription(c);
+    // A file error names the file it is given; without one, the error's own
+    // description (which may name it) is what the console shows.
+    if (c >= 52 && c <= 76 && !p1.empty()) r.Text = rt::DefaultDescription(c) + ": '" + p1 + "'";
     return r;
 }
 

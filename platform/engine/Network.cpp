@@ -8,7 +8,6 @@
 #include <cctype>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -20,6 +19,8 @@
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/OutsideFile.h"
+#include "rt/Printable.h"
 
 namespace vrdeng50 {
 
@@ -68,7 +69,7 @@ std::vector<Host> KnownHosts(detail::Session& s) {
                 {h.value("name", ""), h.value("address", ""), h.value("os", int32_t(osUndetermined))});
         return out;
     }
-    std::ifstream f("/etc/hosts");
+    std::istringstream f(rt::ReadOutsideFile("/etc/hosts", 4u << 20).text);
     std::string line;
     std::set<std::string> seen;
     while (std::getline(f, line)) {
@@ -339,16 +340,13 @@ struct DefinitionLine {
 // The definition lines of the file: read as data, nothing of it taken for a
 // path or a command. Empty lines and comments ("#") are skipped.
 std::vector<DefinitionLine> ReadLines(const std::string& file) {
-    namespace fs = std::filesystem;
-    if (file.empty() || detail::HasControlChars(file)) RaiseEngine(rt::errc::BadFileNameOrNumber);
-    std::error_code ec;
-    auto status = fs::status(file, ec);
-    if (ec || !fs::exists(status)) RaiseEngine(rt::errc::FileNotFound, {file});
-    if (!fs::is_regular_file(status)) RaiseEngine(code::FileUnusable, {file, "it is not a file"});
-    if (fs::file_size(file, ec) > kMaxDefinitionFile || ec)
-        RaiseEngine(code::FileUnusable, {file, "it is larger than 4 MB"});
-    std::ifstream f(file, std::ios::binary);
-    if (!f) RaiseEngine(code::FileUnusable, {file, "it cannot be opened for reading"});
+    const rt::OutsideFile read = rt::ReadOutsideFile(file, kMaxDefinitionFile);
+    using Failure = rt::OutsideFile::Failure;
+    if (read.failure == Failure::BadName) RaiseEngine(rt::errc::BadFileNameOrNumber, {rt::Printable(file)});
+    if (read.failure == Failure::NotFound || read.failure == Failure::FolderNotFound)
+        RaiseEngine(rt::errc::FileNotFound, {file});
+    if (!read.Read()) RaiseEngine(code::FileUnusable, {file, "it " + read.Why()});
+    std::istringstream f(read.text);
     std::vector<DefinitionLine> lines;
     std::string line;
     for (size_t number = 1; std::getline(f, line); ++number) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "engine/Application.h"
 #include "engine/detail/Loader.h"
@@ -14,10 +15,6 @@
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
-
-#ifndef VRDENG50_TESTDATA_DIR
-#define VRDENG50_TESTDATA_DIR "testdata"
-#endif
 
 namespace vrdeng50 {
 
@@ -28,16 +25,25 @@ void RememberSession(const std::shared_ptr<detail::Session>& s);
 
 namespace {
 
+// A scenario file, the test configuration.
+constexpr uint64_t kMaxScenarioFile = 16u << 20;
+
+// $VORLANE_ENGINE_TESTDATA, else share/vorlane/testdata of the program's
+// prefix (bin/../share; a build tree lays the same out beside its programs).
 std::string TestDataDir() {
     const char* env = std::getenv("VORLANE_ENGINE_TESTDATA");
-    return env && *env ? std::string(env) : std::string(VRDENG50_TESTDATA_DIR);
+    if (env && *env) return env;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return (program.parent_path().parent_path() / "share" / "vorlane" / "testdata").string();
 }
 
 // "key = value" lines; "#" starts a comment line.
 std::map<std::string, std::string> ReadTestConfig() {
     fs::path file = fs::path(TestDataDir()) / "unittest.conf";
-    std::ifstream f(file);
-    if (!f) RaiseEngine(code::TestConfigMissing, {file.string()});
+    const rt::OutsideFile read = rt::ReadOutsideFile(file.string(), kMaxScenarioFile);
+    if (!read.Read()) RaiseEngine(code::TestConfigMissing, {read.Refusal(file.string())});
+    std::istringstream f(read.text);
     std::map<std::string, std::string> out;
     std::string line;
     while (std::getline(f, line)) {
@@ -90,9 +96,12 @@ void CheckReferences(const json& v, const std::string& scenario, const std::stri
 // One file of a scenario's chain (the scenario itself or one of its bases).
 json ReadScenarioFile(const std::string& scenario, const std::string& name) {
     fs::path file = fs::path(TestDataDir()) / ScenarioFileName(name);
-    std::ifstream f(file, std::ios::binary);
-    if (!f) RaiseEngine(code::UnknownScenario, {name});
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    rt::OutsideFile read = rt::ReadOutsideFile(file.string(), kMaxScenarioFile);
+    using Failure = rt::OutsideFile::Failure;
+    if (read.failure == Failure::NotFound || read.failure == Failure::FolderNotFound)
+        RaiseEngine(code::UnknownScenario, {name});
+    if (!read.Read()) RaiseEngine(code::ScenarioError, {scenario, read.Refusal(ScenarioFileName(name))});
+    const std::string text = std::move(read.text);
     if (rt::JsonNesting(text, kMaxScenarioDepth) > kMaxScenarioDepth)
         RaiseEngine(code::ScenarioError,
                     {scenario, ScenarioFileName(name) + " nests its values deeper than " +

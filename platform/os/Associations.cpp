@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "os/Process.h"
+#include "rt/OutsideFile.h"
 #include "rt/Strings.h"
 
 namespace os {
@@ -42,8 +43,9 @@ std::string Unescape(std::string_view v) {
 }
 
 std::optional<std::string> ExecOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
+    const rt::OutsideFile read = rt::ReadOutsideFile(file.string(), 1u << 20);
+    if (!read.Read()) return std::nullopt;
+    std::istringstream in(read.text);
     std::string line;
     bool inEntry = false;
     for (int lines = 0; lines < 10000 && std::getline(in, line); ++lines) {

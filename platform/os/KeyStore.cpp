@@ -16,6 +16,7 @@
 
 #include "os/Diagnostics.h"
 #include "rt/JsonDepth.h"
+#include "rt/OutsideFile.h"
 #include "rt/Strings.h"
 #include "rt/UserDirs.h"
 
@@ -228,33 +229,18 @@ void KeyStore::LoadLocked() {
                 static_cast<uint64_t>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
     std::string reason;
     Tree tree;
-    int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Unreadable(Errno());
+    // Never waits on a FIFO or a device put in the file's place.
+    rt::OutsideFile file = rt::ReadOutsideFile(file_.string(), kMaxFileSize);
+    if (file.Read()) {
+        stamp = Stamp{true, file.device, file.inode, file.size, file.modifiedNs};
+    } else if (file.failure == rt::OutsideFile::Failure::TooLarge) {
+        reason = "the file is too large";
+    } else {
+        Unreadable("it " + file.Why());
         stamp_ = stamp;  // read again only once the file changes
         return;
     }
-    std::string text;
-    if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) {
-        reason = "the file is too large";
-    } else {
-        char buf[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                std::string why = Errno();
-                ::close(fd);
-                Unreadable(why);
-                stamp_ = stamp;
-                return;
-            }
-            if (n == 0) break;
-            text.append(buf, static_cast<size_t>(n));
-            if (text.size() > kMaxFileSize) break;
-        }
-    }
-    ::close(fd);
+    const std::string& text = file.text;
     if (reason.empty()) {
         try {
             // Keys nest two levels of the file each; anything deeper is refused before it is parsed.

@@ -468,6 +468,7 @@ void NestingEnded() {
 }
 
 void SetBaseLoopLevel(int level) { gBaseLoopLevel = level; }
+int BaseLoopLevel() { return gBaseLoopLevel; }
 
 void Retire(QObject* o) {
     if (!o) return;

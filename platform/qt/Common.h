@@ -107,5 +107,7 @@ void NestingEnded();
 void DeleteRetired();
 // The level of the program's own event loop (0 where none runs).
 void SetBaseLoopLevel(int level);
+// The level of the program's own loop (Exec's), 0 before it runs.
+int BaseLoopLevel();
 
 }  // namespace qtview::detail

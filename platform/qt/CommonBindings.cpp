@@ -5,6 +5,7 @@
 // that the model's hit tests and label rectangles fall where a person sees them.
 #include <qdrawutil.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -31,6 +32,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "qt/Accessible.h"
 #include "qt/Bindings.h"
 #include "qt/FormHost.h"
 #include "qt/Icons.h"
@@ -1162,13 +1164,18 @@ class ManagerBinding final : public ControlBinding {
                 allMenus = false;
             AddTool(tb, *t);
         }
-        // A bar of menus is the form's menu bar: words, no pictures, no arrows.
+        // A bar of menus is the form's menu bar: words, no pictures, no arrows; a
+        // menu bar of menu items to assistive technology.
         tb->setToolButtonStyle(allMenus ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        tb->setAccessibleName(tb->windowTitle());
+        SetAccessibleRole(tb, allMenus ? QAccessible::MenuBar : QAccessible::ToolBar);
         if (allMenus)
             for (QToolButton* b : tb->findChildren<QToolButton*>())
-                if (b->menu())
+                if (b->menu()) {
                     b->setStyleSheet(
                         QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+                    SetAccessibleRole(b, QAccessible::MenuItem);
+                }
         return allMenus;
     }
 

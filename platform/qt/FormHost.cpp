@@ -1,5 +1,6 @@
 #include "qt/FormHost.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLayout>
@@ -15,6 +16,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
+#include "qt/Accessible.h"
 #include "qt/Icons.h"
 #include "qt/ViewImpl.h"
 #include "ui/Controls.h"
@@ -101,6 +103,7 @@ void FormHost::BuildWindow() {
         main_->setCentralWidget(client_);
         mdi_ = new QMdiArea(client_);
         mdi_->setObjectName(name + QStringLiteral(".MDIClient"));
+        mdi_->setAccessibleName(QStringLiteral("Child windows"));
         mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
@@ -129,6 +132,8 @@ void FormHost::BuildWindow() {
         layout_->setSpacing(0);
         AddBarAreas();
         window_ = content_;
+        // A window of its own is a dialog of the frame's (Qt's plain widget would be a filler).
+        SetAccessibleRole(window_, QAccessible::Dialog);
     }
     window_->setObjectName(name);
     client_->setObjectName(name + QStringLiteral(".Client"));
@@ -564,6 +569,10 @@ void FormHost::FormProperty(std::string_view name) {
     if (!window_) return;
     if (Is(name, "Caption")) {
         window_->setWindowTitle(Q(form_->Caption.Raw()));
+        // The grids are named by the window they show.
+        for (QWidget* w : client_->findChildren<QWidget*>())
+            if (w->property(kNamedByCaption).toBool())
+                w->setAccessibleName(StripMnemonic(window_->windowTitle()));
         // A caption given or taken away may add or remove the title bar.
         const bool titled = window_->windowFlags().testFlag(Qt::WindowTitleHint);
         if (!sub_ && form_->BorderStyle.Raw() != 0 && titled != form_->HasTitleBar()) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "qt/Accessible.h"
 #include "qt/Bindings.h"
 #include "qt/ViewImpl.h"
 #include "rt/Convert.h"
@@ -287,6 +288,7 @@ class GridBinding final : public ControlBinding, public ui::GridObserver {
 
     void Create(QWidget* parent) override {
         table_ = new GridTable(parent);
+        table_->setProperty(kNamedByCaption, true);
         model_ = new GridModel(table_);
         model_->grid = &G();
         model_->context = table_;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPalette>
 #include <QPolygonF>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -64,14 +65,39 @@ bool ThemeIn(const QStringList& paths, const QString& theme) {
                        [&](const QString& p) { return QFileInfo::exists(p + '/' + theme + "/index.theme"); });
 }
 
-void Choose(const QStringList& paths) {
+// The icon theme the platform chose (a desktop's own, or qt6ct's), before ours replaces it.
+const QString& PlatformTheme() {
+    static const QString name = QIcon::themeName();
+    return name;
+}
+
+// Qt 6.4 gives no colour-scheme hint: a dark window colour is a dark scheme.
+bool DarkPalette() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+// The themes to try, best first: the platform's own where it is a Breeze or
+// Adwaita variant that suits the palette, then Breeze in the palette's
+// variant, then Adwaita (whose pictures are in colour).
+QStringList Candidates(const QString& platform) {
+    const bool dark = DarkPalette();
+    QStringList themes;
+    const bool variant = platform.startsWith(QLatin1String("breeze"), Qt::CaseInsensitive) ||
+                         platform.startsWith(QLatin1String("adwaita"), Qt::CaseInsensitive);
+    if (variant && (!dark || platform.contains(QLatin1String("dark"), Qt::CaseInsensitive)))
+        themes << platform;
+    themes << (dark ? QStringLiteral("breeze-dark") : QStringLiteral("breeze")) << QStringLiteral("Adwaita");
+    if (dark) themes << QStringLiteral("breeze");
+    themes.removeDuplicates();
+    return themes;
+}
+
+void Choose(const QStringList& paths, const QString& platform) {
     ThemeState& t = Theme();
     t.setUp = true;
     t.readable = false;
     t.name.clear();
     Cache().clear();
     QIcon::setThemeSearchPaths(paths);
-    const QStringList themes{"breeze", "Adwaita"};
+    const QStringList themes = Candidates(platform);
     QStringList found;
     for (const QString& name : themes)
         if (ThemeIn(paths, name)) found << name;
@@ -95,7 +121,7 @@ void Choose(const QStringList& paths) {
 }
 
 void EnsureSetUp() {
-    if (!Theme().setUp) Choose(DefaultSearchPaths());
+    if (!Theme().setUp) Choose(DefaultSearchPaths(), PlatformTheme());
 }
 
 qreal Scale() {
@@ -247,7 +273,11 @@ void DrawOverlay(QPainter& p, Overlay o, qreal s) {
 
 void SetUp() { EnsureSetUp(); }
 
-void SetUpFrom(const QStringList& searchPaths) { Choose(searchPaths); }
+void SetUpFrom(const QStringList& searchPaths) { Choose(searchPaths, PlatformTheme()); }
+
+void SetUpFrom(const QStringList& searchPaths, const QString& platformTheme) {
+    Choose(searchPaths, platformTheme);
+}
 
 bool ThemeReadable() {
     EnsureSetUp();

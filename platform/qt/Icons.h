@@ -70,11 +70,16 @@ const Meaning* ToolMeaning(std::string_view toolId);
 // Reads the theme (once; the program's own search path: its prefix's
 // share/icons, then the XDG data folders) and says on standard error, in one
 // line, when pictures stay neutral because no theme or no SVG plugin is there.
+// The theme: the platform's icon theme where it is a Breeze or Adwaita
+// variant that suits the palette; else Breeze, breeze-dark on a dark palette
+// (its pictures are light); else Adwaita.
 void SetUp();
 QStringList DefaultSearchPaths();
-// Tests: the same from other folders (an empty list: no theme at all); the
-// cached pictures go.
+// Tests: the same from other folders (an empty list: no theme at all), with
+// the application's palette as it is now, and the platform's theme or the one
+// given; the cached pictures go.
 void SetUpFrom(const QStringList& searchPaths);
+void SetUpFrom(const QStringList& searchPaths, const QString& platformTheme);
 // Whether theme icons are drawn (a theme found and its format readable).
 bool ThemeReadable();
 QString ThemeName();

@@ -1,5 +1,7 @@
-// The user's regional date and time formats, taken from QLocale into the
-// runtime's Locale: the named formats "Short Date", "Long Date" and "Long Time".
+// The user's regional formats, taken from QLocale into the runtime's Locale:
+// the named formats "Short Date", "Long Date" and "Long Time", the names of
+// months and days, the decimal point and thousands separator, the date
+// separator and the order a date of three numbers is read in.
 #include <QLocale>
 #include <QString>
 
@@ -112,6 +114,23 @@ rt::Locale FromQt(const QLocale& q) {
     l.longTime = Picture(q.timeFormat(QLocale::LongFormat));
     if (!q.amText().isEmpty()) l.am = q.amText().toStdString();
     if (!q.pmText().isEmpty()) l.pm = q.pmText().toStdString();
+    // Numbers as the locale writes them, and dates of three numbers read in its order.
+    l.decimalPoint = q.decimalPoint().toStdString();
+    l.thousandsSeparator = q.groupSeparator().toStdString();
+    if (!q.currencySymbol().isEmpty()) l.currencySymbol = q.currencySymbol().toStdString();
+    const QString shortDate = q.dateFormat(QLocale::ShortFormat);
+    const qsizetype day = shortDate.indexOf(u'd'), month = shortDate.indexOf(u'M'),
+                    year = shortDate.indexOf(u'y');
+    if (day >= 0 && month >= 0 && year >= 0) {
+        l.dateOrder = year < month  ? rt::Locale::DateOrder::YearMonthDay
+                      : day < month ? rt::Locale::DateOrder::DayMonthYear
+                                    : rt::Locale::DateOrder::MonthDayYear;
+    }
+    for (const QChar c : shortDate)
+        if (!c.isLetter() && c != u'\'' && !c.isSpace()) {
+            l.dateSeparator = QString(c).toStdString();
+            break;
+        }
     return l;
 }
 

@@ -35,6 +35,9 @@ QAction* ActionOf(ui::Menu& menu);
 int DropOnto(ui::Control& source, ui::Control& target, int x, int y, bool ctrl = false);
 // The help window (created at the first help request).
 QWidget* HelpWindow();
+// File dialogs: the platform's own (a desktop's, or its portal in a sandbox),
+// the default, or Qt's widget dialog, which tests drive.
+void UseNativeFileDialogs(bool native);
 
 // The real clock the view advances virtual time from (milliseconds); tests
 // give a clock of their own so time only moves when they move it.

@@ -43,9 +43,10 @@ int Exec();
 void Stop();
 
 // The regional formats of the user's locale (QLocale::system()) become the
-// runtime's current ones: month and day names, AM/PM and the named formats
-// "Short Date", "Long Date" and "Long Time". False, and nothing changed, for
-// the C locale. Numbers keep their formats.
+// runtime's current ones: month and day names, AM/PM, the named formats
+// "Short Date", "Long Date" and "Long Time", the decimal point, thousands
+// separator and currency symbol of numbers, and the date separator and order.
+// False, and nothing changed, for the C locale.
 bool UseUserLocale();
 // The same formats of a named locale ("de_DE"), for tests.
 rt::Locale LocaleNamed(const std::string& name);
@@ -57,6 +58,16 @@ bool SaveScreenshot(ui::Form& form, const std::string& path);
 // What the help window says for a request (the help service knows the topics).
 // Without one, the window shows the context id and the help file.
 void SetHelpTopicResolver(std::function<std::string(const ui::HelpRequest&)> resolver);
+
+// SIGTERM and SIGHUP (a stop, the end of the desktop session) close the
+// program as its own close does, asking nobody: the menus and windows open on
+// top are closed (a message box open then answers Cancel, else No; a form's
+// window as its close box closes it), every message box from then on answers its default button
+// without showing, and close runs once the program's own loop is back. A
+// later call gives another close and starts afresh.
+void CloseOnEndSignals(std::function<void()> close);
+// True from such a signal on.
+bool SessionEnding();
 
 // Gets every error that escaped an event handler run by the view (nothing may
 // leave a handler; one that does is a fault). Default: written to standard error.

@@ -436,6 +436,8 @@ QString Wrappable(const QString& text) {
 }  // namespace
 
 int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
+    // The session ends: nobody is there to answer.
+    if (SessionEnding()) return ui::MsgBoxDefault(request.buttons);
     QWidget* parent = DialogParent(request.owner);
     if (!parent) parent = QApplication::activeWindow();
     QMessageBox box(parent);
@@ -535,10 +537,15 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     for (int round = 0; round < 1000; ++round) {
         box.exec();
         clicked = box.clickedButton();
-        if (!help || clicked != help) break;
+        if (!help || clicked != help || SessionEnding()) break;
     }
     for (auto& c : choices)
         if (c.button == clicked) return c.result;
+    // Closed as the session ends: the answer that decides nothing.
+    if (SessionEnding()) {
+        for (int32_t undecided : {ui::vbCancel, ui::vbNo})
+            if (std::find(results.begin(), results.end(), undecided) != results.end()) return undecided;
+    }
     return escape != 0 ? escape : def;
 }
 
@@ -610,13 +617,19 @@ QStringList NameFilters(const std::string& filter) {
     }
     return r;
 }
+
 }  // namespace
+
+bool& NativeFileDialogs() {
+    static bool native = true;
+    return native;
+}
 
 ui::FileDialogResult QtViewImpl::ShowFileDialog(const ui::FileDialogRequest& request) {
     const bool open = request.kind == ui::FileDialogKind::Open;
     QFileDialog dlg(DialogParent(request.owner));
     dlg.setObjectName(QStringLiteral("FileDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, !NativeFileDialogs());
     dlg.setWindowTitle(request.title.empty() ? (open ? QStringLiteral("Open") : QStringLiteral("Save As"))
                                              : Q(request.title));
     dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -762,8 +775,11 @@ bool Start(int& argc, char** argv) {
     if (!QApplication::instance()) gApp = new QApplication(argc, argv);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QCoreApplication::applicationName().isEmpty())
-        QCoreApplication::setApplicationName(detail::Q(ui::App().EXEName));
+    // The X11 window class (the desktop entry's StartupWMClass), whatever the program file is called.
+    QCoreApplication::setApplicationName(detail::Q(ui::App().EXEName));
+    // The desktop entry the windows belong to (its file name without .desktop):
+    // the Wayland app id, and how a shell matches the windows to the entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vorlane-console"));
     icons::SetUp();
     QApplication::setWindowIcon(icons::ProgramIcon());
     if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -869,6 +885,8 @@ int DropOnto(ui::Control& source, ui::Control& target, int x, int y, bool ctrl) 
 }
 
 QWidget* HelpWindow() { return gView ? gView->HelpWindow() : nullptr; }
+
+void UseNativeFileDialogs(bool native) { detail::NativeFileDialogs() = native; }
 
 void SetClock(std::function<int64_t()> nowMs) {
     if (gView) gView->SetClock(std::move(nowMs));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "rt/ScopedFlag.h"
 #include "ui/Form.h"
 #include "ui/View.h"
 
@@ -86,18 +87,14 @@ void Control::SetContainer(const Ref<Control>& c) {
 
 void Control::Move(int32_t left, std::optional<int32_t> top, std::optional<int32_t> width,
                    std::optional<int32_t> height) {
-    inMove_ = true;
     bool moved = false, sized = false;
-    try {
+    {
+        rt::ScopedFlag moving(inMove_);
         moved |= Left.Store(left);
         if (top) moved |= Top.Store(*top);
         if (width) sized |= Width.Store(*width);
         if (height) sized |= Height.Store(*height);
-    } catch (...) {
-        inMove_ = false;
-        throw;
     }
-    inMove_ = false;
     if ((moved || sized) && IsAlive() && !form_->Designing()) Moved(sized);
 }
 

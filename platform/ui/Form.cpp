@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "rt/ScopedFlag.h"
 #include "ui/Controls.h"
 #include "ui/EventLoop.h"
 #include "ui/Internal.h"
@@ -332,12 +333,7 @@ void Form::Teardown() {
 
 void Form::RaiseActivate() {
     activated_ = true;
-    struct Activating {
-        bool& flag;
-        bool was;
-        ~Activating() { flag = was; }
-    } activating{activating_, activating_};
-    activating_ = true;
+    rt::ScopedFlag activating(activating_);
     detail::Notify([&](Observer& o) { o.FormActivated(*this); });
     Form_Activate();
     if (IsLoaded() && !activeControl_) GiveInitialFocus();
@@ -535,18 +531,14 @@ void Form::SetTabOrder(std::initializer_list<Control*> controls) {
 void Form::Move(int32_t left, std::optional<int32_t> top, std::optional<int32_t> width,
                 std::optional<int32_t> height) {
     EnsureLoaded();
-    inMove_ = true;
     bool sized = false;
-    try {
+    {
+        rt::ScopedFlag moving(inMove_);
         Left.Store(left);
         if (top) Top.Store(*top);
         if (width) sized |= Width.Store(*width);
         if (height) sized |= Height.Store(*height);
-    } catch (...) {
-        inMove_ = false;
-        throw;
     }
-    inMove_ = false;
     if (sized) SizeChanged();
 }
 
@@ -627,11 +619,7 @@ int32_t Form::ScaleHeight() {
 void Form::LayoutAligned() {
     if (!IsLoaded() || aligning_) return;
     // Moving the aligned controls changes their sizes: that must not lay out again.
-    aligning_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{aligning_};
+    rt::ScopedFlag aligning(aligning_);
     int32_t l = 0, t = 0, w = InnerWidth(), h = InnerHeight();
     for (Control* c : Controls()) {
         // A control inside a container is placed by its window, not aligned to the form.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rt/ScopedFlag.h"
 #include "ui/Screen.h"
 #include "ui/Utf8.h"
 
@@ -328,11 +329,7 @@ void ListView::UserEndLabelEdit(std::optional<std::string> typed) {
     auto keep = ListItems.Shared(it->Index());
     bool cancel = false;
     std::string text = typed.value_or(std::string());
-    abandoned_ = !typed;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{abandoned_};
+    rt::ScopedFlag abandoned(abandoned_, !typed);
     Fire(&ListViewHandlers::AfterLabelEdit, cancel, text);
     if (typed && !cancel && keep->IsAlive()) keep->Text = *typed;
 }

@@ -1,16 +1,14 @@
 #include "ui/ToolBarManager.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "rt/OutsideFile.h"
 #include "ui/Items.h"
 
 namespace ui {
@@ -414,21 +412,12 @@ void ToolBarManager::ApplyLayoutText(std::string_view text) {
 }
 
 void ToolBarManager::LoadLayout(const std::string& fileName) {
-    struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            rt::Raise(rt::errc::ClassNotFound, "ToolBarManager", "Layout file " + fileName + " not found");
-        Unusable("Layout file " + fileName + " cannot be read");
-    }
-    if (!S_ISREG(st.st_mode)) Unusable("Layout file " + fileName + " is not a file");
-    if (static_cast<size_t>(st.st_size) > kMaxLayoutBytes)
-        Unusable("Layout file " + fileName + " is too large");
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) Unusable("Layout file " + fileName + " cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) Unusable("Layout file " + fileName + " cannot be read");
-    ApplyLayoutText(text.str());
+    const rt::OutsideFile file = rt::ReadOutsideFile(fileName, kMaxLayoutBytes);
+    using Failure = rt::OutsideFile::Failure;
+    if (file.failure == Failure::NotFound || file.failure == Failure::FolderNotFound)
+        rt::Raise(rt::errc::ClassNotFound, "ToolBarManager", "Layout file " + fileName + " not found");
+    if (!file.Read()) Unusable("Layout file " + file.Refusal(fileName));
+    ApplyLayoutText(file.text);
 }
 
 void ToolBarManager::SaveLayout(const std::string& fileName) const {

@@ -267,14 +267,14 @@ TEST_F(AlertMaintenanceTest, TheFramesMenuIdsReachTheWindowFromLoadToUnload) {
     const int32_t before = frame.MenuEventEnableCount();
     auto& w = Open();
     EXPECT_EQ(frame.MenuEventEnableCount(), before + 1);
-    int32_t id = Window::kMenuNew;
+    int32_t id = frame::act::AlertRuleNew;
     frame.MenuClickHandlers.Raise(id);
     EXPECT_EQ(Column(w, 1), (V{"Email", "Type"}));
-    id = Window::kMenuDelete;
+    id = frame::act::AlertRuleDelete;
     frame.MenuClickHandlers.Raise(id);
     EXPECT_EQ(Column(w, 1), (V{"Email"}));
     w.Main(nullptr);
-    id = Window::kMenuNew;
+    id = frame::act::AlertRuleNew;
     frame.MenuClickHandlers.Raise(id);
     EXPECT_EQ(Column(w, 1), (V{"Email"}));
     w.Commands_Click(Window::CommandCancel);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AuditTest.h"
-#include "contracts/Users.h"
+#include "contracts/Reporting.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "os/Process.h"
 #include "os/Registry.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "TreeInput.h"
-#include "contracts/Users.h"
+#include "contracts/Reporting.h"
 #include "core/clsRegistryKeyVrdgui.h"
 #include "frame/frmPopup.h"
 #include "os/Clipboard.h"

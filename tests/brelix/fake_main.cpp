@@ -46,7 +46,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const FakeAccountLookup lookup(std::getenv("BRELIX_FAKE_ACCOUNTS"));
-    const int code = brelix::Run(args, lookup, stdout);
-    std::fflush(stdout);
-    return code;
+    return brelix::Run(args, lookup, stdout);
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "brelix/Brelix.h"
+#include "brelix/LinuxAccountLookup.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -29,9 +31,10 @@ struct Result {
 };
 
 // Runs program with args and the given extra environment; the BRELIX_ variables of this process are
-// not passed on. Standard output is captured; standard error is left alone.
+// not passed on. Standard output is captured, or goes to the file stdoutPath names; standard error is
+// left alone.
 Result RunProgram(const std::string& program, const std::vector<std::string>& args,
-                  const std::vector<std::string>& extraEnv) {
+                  const std::vector<std::string>& extraEnv, const char* stdoutPath = nullptr) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "BRELIX_", 7) != 0) env.emplace_back(*e);
@@ -54,7 +57,10 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (stdoutPath)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -105,7 +111,8 @@ constexpr char kEmptyName[] = "The SID translation resulted in an empty string!\
 struct ProgramCase {
     const char* name;
     bool fake;  // the program with the fake accounts above, else the shipped one
-    // "{out}" stands for an output file in a fresh folder, "{bad}" for one that cannot be opened.
+    // "{out}" stands for an output file in a fresh folder, "{bad}" for one that cannot be opened,
+    // "{full}" for one that takes no byte (/dev/full).
     std::vector<std::string> args;
     std::string output;
     int exitCode;
@@ -131,6 +138,8 @@ TEST_P(ProgramTest, WritesAndEnds) {
     for (const auto& a : c.args) {
         if (a == "{out}") {
             args.push_back(out.string());
+        } else if (a == "{full}") {
+            args.push_back("/dev/full");
         } else if (a == "{bad}") {
             args.push_back((dir_ / "no-such-folder" / "out.bat").string());
         } else {
@@ -176,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherOptionIsTheSid", false, {"-x", "S-1-5-18", "{out}"}, Invalid("-x"), 1, std::nullopt},
         ProgramCase{"UnopenableFile", false, {"S-1-5-18", "{bad}"}, "SYSTEM\n", 0, std::nullopt},
         ProgramCase{
-            "UnopenableFileInBatchForm", false, {"-b", "S-1-5-18", "{bad}"}, "SYSTEM\n", 0, std::nullopt}),
+            "UnopenableFileInBatchForm", false, {"-b", "S-1-5-18", "{bad}"}, "SYSTEM\n", 0, std::nullopt},
+        ProgramCase{"FullFile", false, {"S-1-5-18", "{full}"}, "", 5, std::nullopt},
+        ProgramCase{"FullFileInBatchForm", false, {"-b", "S-1-5-18", "{full}"}, "", 5, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,5 +260,52 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Standard output that takes no byte: the name is not written, and the program says so and fails;
+// a message of the program's own keeps its exit code.
+TEST(ProgramOutput, AFullStandardOutputIsAFailure) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {{"S-1-5-18"}, 5},
+        {{"S-1-5-21-9-9-9-999"}, 3},
+        {{}, 1},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunProgram(BRELIX_EXE, c.args, {}, "/dev/full");
+        EXPECT_EQ(r.exitCode, c.exitCode) << (c.args.empty() ? "" : c.args[0]);
+    }
+}
+
+// What standard error says of a write that failed.
+TEST(ProgramOutput, AFailedWriteIsToldOnStandardError) {
+    const struct {
+        std::vector<std::string> args;
+        const char* console;  // where the program's console output goes
+        int exitCode;
+        std::string told;
+    } cases[] = {
+        {{"S-1-5-18"}, "/dev/full", 5, "brelix: cannot write to standard output: No space left on device\n"},
+        {{"S-1-5-18", "/dev/full"},
+         "/dev/null",
+         5,
+         "brelix: cannot write to /dev/full: No space left on device\n"},
+        {{"S-1-5-18"}, "/dev/null", 0, ""},
+    };
+    const brelix::LinuxAccountLookup lookup;
+    for (const auto& c : cases) {
+        std::FILE* console = std::fopen(c.console, "w");
+        std::FILE* errors = std::tmpfile();
+        ASSERT_TRUE(console && errors);
+        EXPECT_EQ(brelix::Run(c.args, lookup, console, errors), c.exitCode) << c.args.back();
+        std::fclose(console);
+        std::string told(256, '\0');
+        std::rewind(errors);
+        told.resize(std::fread(told.data(), 1, told.size(), errors));
+        std::fclose(errors);
+        EXPECT_EQ(told, c.told);
+    }
+}
 
 }  // namespace

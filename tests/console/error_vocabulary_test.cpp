@@ -7,107 +7,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "SourceScan.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The text with comments and string literals blanked (line breaks kept), so that
-// neither hides nor fakes a form.
-std::string CodeOnly(const std::string& text) {
-    std::string out = text;
-    enum { Code, Line, Block, String, Char } state = Code;
-    for (size_t i = 0; i < out.size(); ++i) {
-        char c = out[i], next = i + 1 < out.size() ? out[i + 1] : '\0';
-        switch (state) {
-            case Code:
-                if (c == '/' && next == '/')
-                    state = Line;
-                else if (c == '/' && next == '*')
-                    state = Block;
-                else if (c == '"')
-                    state = String;
-                else if (c == '\'')
-                    state = Char;
-                else
-                    continue;
-                if (state == Line || state == Block) out[i] = out[i + 1] = ' ', ++i;
-                continue;
-            case Line:
-                if (c == '\n')
-                    state = Code;
-                else
-                    out[i] = ' ';
-                continue;
-            case Block:
-                if (c == '*' && next == '/')
-                    out[i] = out[i + 1] = ' ', ++i, state = Code;
-                else if (c != '\n')
-                    out[i] = ' ';
-                continue;
-            case String:
-            case Char:
-                if (c == '\\')
-                    out[i] = out[i + 1] = ' ', ++i;
-                else if (c == (state == String ? '"' : '\''))
-                    state = Code;
-                else if (c != '\n')
-                    out[i] = ' ';
-                continue;
-        }
-    }
-    return out;
-}
-
 bool MayCallTheErrorPath(const std::string& relative) {
     return relative.starts_with("core/ErrorFeedback") || relative.starts_with("core/EventGuard");
 }
 
-// The code without white space, and the line of each of its characters.
-struct Compact {
-    std::string text;
-    std::vector<int> lines;
-};
-
-Compact WithoutSpace(const std::string& code) {
-    Compact c;
-    int line = 1;
-    for (char ch : code) {
-        if (ch == '\n') ++line;
-        if (std::isspace(static_cast<unsigned char>(ch))) continue;
-        c.text += ch;
-        c.lines.push_back(line);
-    }
-    return c;
-}
-
-bool IsIdentifierChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
-
 // Every forbidden form under root, as "file:line: form".
 std::vector<std::string> Violations(const fs::path& root) {
     std::vector<std::string> out;
-    for (auto& e : fs::recursive_directory_iterator(root)) {
-        auto ext = e.path().extension();
-        if (ext != ".h" && ext != ".cpp") continue;
-        const std::string relative = fs::relative(e.path(), root).generic_string();
-        std::ifstream f(e.path());
-        std::stringstream text;
-        text << f.rdbuf();
-        const Compact code = WithoutSpace(CodeOnly(text.str()));
+    sourcescan::ForEachSource(root, [&](const std::string& relative, const sourcescan::Compact& code) {
         const std::string& s = code.text;
         auto add = [&](size_t at, const std::string& form) {
             out.push_back(relative + ":" + std::to_string(code.lines[at]) + ": " + form);
         };
         // A catch whose body drops the failure and does nothing else.
         for (size_t at = s.find("catch("); at != std::string::npos; at = s.find("catch(", at + 1)) {
-            if (at > 0 && IsIdentifierChar(s[at - 1])) continue;
+            if (at > 0 && sourcescan::IsIdentifierChar(s[at - 1])) continue;
             size_t close = s.find("){", at);
             if (close == std::string::npos) continue;
             size_t body = close + 2, end = s.find('}', body);
@@ -132,9 +57,9 @@ std::vector<std::string> Violations(const fs::path& root) {
         if (!MayCallTheErrorPath(relative))
             for (const char* name : {"HandleError(", "TraceError("})
                 for (size_t at = s.find(name); at != std::string::npos; at = s.find(name, at + 1))
-                    if (at == 0 || !IsIdentifierChar(s[at - 1]))
+                    if (at == 0 || !sourcescan::IsIdentifierChar(s[at - 1]))
                         add(at, std::string(name, std::strlen(name) - 1) + " outside the guard");
-    }
+    });
     std::sort(out.begin(), out.end());
     return out;
 }

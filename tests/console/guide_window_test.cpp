@@ -11,7 +11,6 @@
 
 #include "EngineStore.h"
 #include "ErrorPathFakes.h"
-#include "contracts/Users.h"
 #include "core/BusyStack.h"
 #include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
@@ -19,6 +18,24 @@
 #include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "ui/UI.h"
+
+// What a subsystem's header in console/contracts/ would hold for the example:
+// the window's name and the contract the other folders see it through. (The
+// product's own add-user dialog is users/frmUserAdd.)
+namespace frame {
+namespace wnd {
+inline constexpr WindowName AddUser{"frmAddUser", "The Add User dialog"};
+}  // namespace wnd
+
+// The user it added, read once it returned.
+class IAddUserDialog {
+  public:
+    virtual ~IAddUserDialog() = default;
+    virtual ui::Form& Window() = 0;
+    virtual bool Cancelled() = 0;
+    virtual std::string UserName() = 0;
+};
+}  // namespace frame
 
 // ---- the example of GUIDE.md ----
 class frmAddUser : public ui::FormClass<frmAddUser>, public frame::IAddUserDialog {
@@ -120,8 +137,7 @@ void frmAddUser::AddUser() {
 
 // A caller opens it modally through its contract and reads the result.
 std::string AddUserOver(ui::Form* owner) {
-    auto dialog = std::dynamic_pointer_cast<frame::IAddUserDialog>(
-        frame::OpenModal<frame::IAddUserDialog>(frame::wnd::AddUser, {}, owner));
+    auto dialog = frame::OpenModal<frame::IAddUserDialog>(frame::wnd::AddUser, {}, owner);
     return dialog && !dialog->Cancelled() ? dialog->UserName() : std::string();
 }
 // ---- end of the example ----

@@ -8,8 +8,10 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(entry ${PREFIX}/share/applications/vorlane-console.desktop)
+set(metainfo ${PREFIX}/share/metainfo/vorlane-console.metainfo.xml)
 foreach(f bin/vrdgui50 bin/brelix share/applications/vorlane-console.desktop
-          share/icons/hicolor/scalable/apps/vorlane-console.svg)
+          share/icons/hicolor/scalable/apps/vorlane-console.svg share/metainfo/vorlane-console.metainfo.xml
+          share/man/man1/vrdgui50.1 share/man/man1/brelix.1 share/vorlane/testdata/unittest.conf)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -21,7 +23,8 @@ endif()
 
 file(READ ${entry} text)
 set(text "\n${text}")
-foreach(key Type=Application Exec=vrdgui50 Icon=vorlane-console)
+# StartupWMClass: the X11 window class of the console's windows (Qt's application name).
+foreach(key Type=Application Exec=vrdgui50 Icon=vorlane-console StartupWMClass=vrdgui50)
   string(FIND "${text}" "\n${key}\n" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the desktop entry lacks the line ${key}")
@@ -42,6 +45,32 @@ endif()
 file(READ ${PREFIX}/share/icons/hicolor/scalable/apps/vorlane-console.svg svg)
 if(NOT svg MATCHES "^<svg ")
   message(FATAL_ERROR "the program icon is no SVG")
+endif()
+
+# The program finds the unit-test mode's data beside itself, never in the sources.
+file(STRINGS ${PREFIX}/bin/vrdgui50 named REGEX "platform/engine/testdata")
+if(named)
+  message(FATAL_ERROR "bin/vrdgui50 names the sources' test data: ${named}")
+endif()
+
+# The pages and the metadata carry the project's version.
+file(READ ${PREFIX}/share/man/man1/vrdgui50.1 page)
+file(READ ${metainfo} meta)
+if(NOT page MATCHES "^\\.TH VRDGUI50 1 [^\n]*vrdgui50 [0-9]" OR NOT meta MATCHES "<release version=\"[0-9]")
+  message(FATAL_ERROR "the manual page or the metadata lacks the version")
+endif()
+if(NOT meta MATCHES "<launchable type=\"desktop-id\">vorlane-console.desktop</launchable>")
+  message(FATAL_ERROR "the metadata does not name the desktop entry")
+endif()
+
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${metainfo}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate: ${out}")
+  endif()
+else()
+  message(STATUS "appstreamcli is not installed: the metadata was not validated")
 endif()
 
 if(VALIDATE)

@@ -134,6 +134,50 @@ TEST_F(Logon, CancelRemembersTheNameTypedAndFocusesThePasswordNextTime) {
     EXPECT_TRUE(d.Texts[frmLogon::TextPassword].HasFocus());
 }
 
+// The first logon of a new store says where its initial password is, with
+// the root account's name filled in; once anyone has logged on, or qorroot
+// has a password of its own, the dialog opens as always.
+TEST_F(Logon, TheFirstLogonOfANewStoreSaysWhereTheInitialPasswordIs) {
+    const std::string file = storePath + ".initial-password";
+    const struct {
+        const char* what;
+        bool loggedOnBefore;
+        bool ownPassword;
+        bool hint;
+    } cases[] = {
+        {"new store", false, false, true},
+        {"a logon before", true, false, false},
+        {"qorroot's own password", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = RootConnection();
+        if (c.ownPassword) std::filesystem::remove(file);
+        if (!c.loggedOnBefore) root->Settings()->LastUserName("");
+        auto& d = Open();
+        EXPECT_EQ(d.Labels[frmLogon::LabelFirstLogon].Visible(), c.hint);
+        if (c.hint) {
+            EXPECT_EQ(d.Texts[frmLogon::TextUserName].Text(), "qorroot");
+            EXPECT_TRUE(d.Texts[frmLogon::TextPassword].HasFocus());
+            const std::string hint = d.Labels[frmLogon::LabelFirstLogon].Caption();
+            EXPECT_NE(hint.find(file), std::string::npos) << hint;
+            // The hint stands above the buttons, inside the dialog.
+            const ui::Label& label = d.Labels[frmLogon::LabelFirstLogon];
+            EXPECT_LE(label.Top() + label.Height(), d.Commands[frmLogon::CommandOK].Top());
+            EXPECT_LE(d.Commands[frmLogon::CommandOK].Top() + d.Commands[frmLogon::CommandOK].Height(),
+                      d.ScaleHeight());
+            d.Texts[frmLogon::TextPassword].Text = rootPassword;
+            d.Commands_Click(frmLogon::CommandOK);
+            EXPECT_TRUE(app->LoggedOn());
+            app->Logoff();
+        } else {
+            EXPECT_EQ(d.Texts[frmLogon::TextUserName].Text(), "");
+            d.Unload();
+        }
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(Logon, AWrongOldPasswordIsRefusedWithMessage33) {
     auto& d = Open("qorroot", "not-the-password");
     EXPECT_TRUE(d.ChangePassword(false));

@@ -6,7 +6,7 @@
 
 #include "TestStore.h"
 #include "engine/Engine.h"
-#include "engine/detail/SqliteSchema.h"
+#include "engine/detail/sqlite/Schema.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -15,6 +17,8 @@ using namespace vrdeng50;
 using enginetest::EngineCodeOf;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int Mode(const std::string& path) {
     struct stat st {};
@@ -109,6 +113,45 @@ TEST_F(EmbeddedLoad, TheLogGoesToItsFolderOnlyWithAReadableTime) {
                                                   R"(381 Subscript out of range  second line)")))
         << line;
     EXPECT_EQ(app->ErrorLog().size(), 2u);
+}
+
+TEST_F(EmbeddedLoad, TheLogRollsOverAtItsLimitKeepingOneOlderFile) {
+    const std::string folder = dir_.path() + "/state/vorlane";
+    app->LogFolder(folder);
+    const std::string log = folder + "/console.log";
+    // Entries of a quarter of the limit: the fifth finds the file full.
+    const std::string text(vrdeng50::clsApplication::kLogFileLimit / 4, 'x');
+    auto logEntry = [&](int n) { app->LogError(std::to_string(n) + ' ' + text, n, 16, 1, "662", "0.1"); };
+    // The entries' numbers a file holds, in order.
+    auto entriesOf = [](const std::string& file) {
+        std::ifstream in(file);
+        std::vector<int> numbers;
+        for (std::string line; std::getline(in, line);)
+            numbers.push_back(std::stoi(line.substr(line.rfind('\t') + 1)));
+        return numbers;
+    };
+    for (int n = 1; n <= 4; ++n) logEntry(n);
+    EXPECT_FALSE(fs::exists(log + ".1"));
+    logEntry(5);
+    EXPECT_EQ(entriesOf(log + ".1"), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(entriesOf(log), std::vector<int>{5});
+    for (int n = 6; n <= 9; ++n) logEntry(n);
+    EXPECT_EQ(entriesOf(log + ".1"), (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(entriesOf(log), std::vector<int>{9});
+    EXPECT_EQ(Mode(log + ".1"), 0600);
+    std::vector<std::string> files;
+    for (auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"console.log", "console.log.1"}));
+}
+
+TEST_F(EmbeddedLoad, TheLogInMemoryKeepsTheLatestEntries) {
+    const size_t kept = vrdeng50::clsApplication::kErrorLogKept;
+    for (size_t n = 1; n <= kept + 5; ++n)
+        app->LogError("entry", static_cast<int32_t>(n), 16, 1, "662", "0.1");
+    ASSERT_EQ(app->ErrorLog().size(), kept);
+    EXPECT_EQ(app->ErrorLog().front().code, 6);
+    EXPECT_EQ(app->ErrorLog().back().code, static_cast<int32_t>(kept + 5));
 }
 
 TEST_F(EmbeddedLoad, TheTransferFolderStandsBesideTheStore) {

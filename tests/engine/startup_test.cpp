@@ -18,7 +18,7 @@
 #include "TestStore.h"
 #include "engine/Engine.h"
 #include "engine/detail/Server.h"
-#include "engine/detail/SqliteSchema.h"
+#include "engine/detail/sqlite/Schema.h"
 #include "support/Environment.h"
 
 using namespace vrdeng50;

@@ -271,3 +271,38 @@ TEST(ServerChange, AFailedChangeLeavesMemoryAndStoreAsTheyWere) {
     EXPECT_EQ(reopened.All("agent").size(), 1u);
     EXPECT_EQ(reopened.Get(kept->id)->data["name"], "Kept");
 }
+
+// A write transaction left by an exception rolls back: another connection finds
+// none of its rows, settings or journal entries, and the store takes the next one.
+TEST(StoreWriteTxn, AnExceptionInsideLeavesNothingWritten) {
+    enginetest::TempDir dir;
+    const std::string path = dir.path() + "/raw.db";
+    bool created = false;
+    auto store = detail::OpenStore(path, {}, created);
+    const std::string counts =
+        "SELECT (SELECT COUNT(*) FROM object), (SELECT COUNT(*) FROM machine_group), "
+        "(SELECT COUNT(*) FROM setting), (SELECT COUNT(*) FROM journal)";
+    const std::string before = enginetest::Query(path, counts);
+    auto group = [&](const char* name) {
+        detail::Entity e;
+        e.kind = detail::Kind::Group;
+        e.id = store->NewId(e.kind);
+        e.data.set("name", name);
+        store->Insert(e);
+    };
+    EXPECT_THROW(
+        {
+            detail::WriteTxn txn(*store);
+            group("Lost");
+            store->PutSetting("ClassicMode", "True");
+            throw std::runtime_error("stop");
+        },
+        std::runtime_error);
+    EXPECT_EQ(enginetest::Query(path, counts), before);
+    {
+        detail::WriteTxn txn(*store);
+        group("Kept");
+        txn.Commit();
+    }
+    EXPECT_EQ(enginetest::Query(path, "SELECT name FROM machine_group"), "Kept\n");
+}

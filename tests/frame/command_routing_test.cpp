@@ -7,7 +7,7 @@
 
 #include "CommandsFixture.h"
 #include "contracts/Machines.h"
-#include "contracts/Users.h"
+#include "contracts/Reporting.h"
 #include "core/frmError.h"
 #include "frame/ToolTable.h"
 

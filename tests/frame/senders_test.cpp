@@ -7,7 +7,7 @@
 
 #include "CommandsFixture.h"
 #include "contracts/Policies.h"
-#include "contracts/Users.h"
+#include "contracts/Reporting.h"
 #include "frame/ToolTableLayout.h"
 
 namespace {

@@ -312,32 +312,6 @@ TEST_F(StartUp, ASavedLayoutIsLoaded) {
 
 namespace {
 
-TEST(StartOptions, StoreOptionAndSwitches) {
-    struct Case {
-        std::vector<const char*> args;
-        std::string store, commandLine;
-        bool error;
-    };
-    const Case cases[] = {
-        {{"vrdgui50"}, "", "", false},
-        {{"vrdgui50", "/DEMO", "--store", "/home/h/s.db", "/traceon"},
-         "/home/h/s.db",
-         "/DEMO /traceon",
-         false},
-        {{"vrdgui50", "--store=/x/y.db"}, "/x/y.db", "", false},
-        {{"vrdgui50", "--store"}, "", "", true},
-        {{"vrdgui50", "--store="}, "", "", true},
-    };
-    for (const Case& c : cases) {
-        auto o = frame::ParseStartOptions(static_cast<int>(c.args.size()), c.args.data());
-        EXPECT_EQ(o.error.empty(), !c.error) << c.commandLine;
-        if (c.error) continue;
-        EXPECT_EQ(o.storePath, c.store);
-        // A store path is no switch: "/home" must not count as "/H".
-        EXPECT_EQ(o.commandLine, c.commandLine);
-    }
-}
-
 class Program : public frametest::FrameTest {};
 
 TEST_F(Program, APersonLogsOnAsTheRootAccountAndReachesTheEmptyFrame) {

@@ -164,7 +164,7 @@ TEST_F(PolicySets, ManagesSetsAndPlatformsChecksReferencesSavesAndIsAskedAtTheCl
               std::string::npos)
         << refused;
     EXPECT_TRUE(Holds(StoredGroups(), "Finance machines"));
-    EXPECT_TRUE(w->GroupingModified);
+    EXPECT_TRUE(w->GroupingModified());
 
     // Undone, another group deleted and saved.
     ClickItem(grouping, Item(grouping, "Default"));

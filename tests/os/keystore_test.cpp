@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -222,6 +224,19 @@ TEST_F(KeyStoreTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
              TempDir::Write(file / "inside", "kept");
          },
          [&] { return TempDir::Read(file / "inside"); }},
+        // Neither waits for a writer or reads without end.
+        {"a FIFO",
+         [&] {
+             std::filesystem::create_directories(file.parent_path());
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         },
+         [&] { return std::string(std::filesystem::is_fifo(file) ? "fifo" : "gone"); }},
+        {"a link to a device",
+         [&] {
+             std::filesystem::create_directories(file.parent_path());
+             std::filesystem::create_symlink("/dev/zero", file);
+         },
+         [&] { return std::filesystem::read_symlink(file).string(); }},
     };
     if (::geteuid() != 0)  // the owner of every file reads any
         cases.push_back({"no permission to read",
@@ -242,7 +257,9 @@ TEST_F(KeyStoreTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
         c.make();
         const std::string before = c.state();
         {
+            const auto start = std::chrono::steady_clock::now();
             os::KeyStore s(file);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
             EXPECT_NE(diagnostics.find("cannot be read"), std::string::npos) << diagnostics;
             EXPECT_NE(diagnostics.find(file.string()), std::string::npos) << diagnostics;
             // The run goes on with its changes in memory.

@@ -57,7 +57,7 @@ class EditDialogTest : public policytest::PolicyEditorTest {
         return window->CurrentGroupDefSet()->GroupDefs(category);
     }
     // The entries of an undo stack (0 for a stack not made yet).
-    static int32_t Steps(const std::unique_ptr<clsUndo>& stack) { return stack ? stack->Top() : 0; }
+    static int32_t Steps(clsUndo& stack) { return stack.Top(); }
     // The prompt and title of the last message box, "" when none.
     static std::string LastBox() {
         auto& boxes = ui::headless().MsgBoxes();

@@ -608,7 +608,7 @@ TEST_F(Clipboard, APolicyRulePastesIntoTheAttentionRulesAndUndoes) {
         ASSERT_NE(list.SelectedItem().get(), nullptr);
         EXPECT_EQ(list.SelectedItem()->Index(), c.selected);
         EXPECT_EQ(list.SelectedItem()->SubItems(9), "third");
-        EXPECT_TRUE(w->RulesModified);
+        EXPECT_TRUE(w->RulesModified());
         EXPECT_TRUE(Enabled(3));
         // The policy rules are as they were.
         EXPECT_EQ(RuleIds(*w->Policy()->EventRuleSet()->PolicyRules()), "P1|P2|P3");
@@ -658,7 +658,7 @@ TEST_F(Clipboard, AGroupOnARuleColumnOfItsCategorySetsTheField) {
                 << "field " << f;
         if (c.field == 0) continue;
         EXPECT_EQ(list.ListItems(1).Text(), rule->Field(1));
-        w->PolicyRulesUndo->Undo();
+        w->PolicyRulesUndo().Undo();
         for (int32_t f = 1; f <= 7; ++f) EXPECT_EQ(rule->Field(f), before[static_cast<size_t>(f - 1)]) << f;
     }
     // Without a row nothing applies.
@@ -696,7 +696,7 @@ TEST_F(Clipboard, AGroupMovedOntoAGroupAndUndone) {
     EXPECT_EQ(who->Count(), 2);
     ui::Node& category = *NodeNamed(GroupingView(*w), "Who");
     EXPECT_EQ(category.Child()->Text(), "Guests (15)");
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(who->Item("Guests")->Index(), 2);
     EXPECT_EQ(category.Child()->Text(), "Operators (40)");
 }
@@ -741,8 +741,8 @@ TEST_F(Clipboard, EachUndoRemovesExactlyThePastedItem) {
             w->Main_MenuClick(command);
         }
         EXPECT_NE(Dump(set), content);
-        EXPECT_EQ(w->GroupingUndo->Top(), w->GroupingUndo->Position());
-        EXPECT_TRUE(w->GroupingModified);
+        EXPECT_EQ(w->GroupingUndo().Top(), w->GroupingUndo().Position());
+        EXPECT_TRUE(w->GroupingModified());
         int32_t undo = 3;
         w->Main_MenuClick(undo);
         EXPECT_EQ(Dump(set), content);
@@ -803,8 +803,7 @@ TEST_F(Clipboard, AFailingPasteLeavesNothingBehind) {
         EXPECT_EQ(ShownTexts(GroupingView(*w)), texts);
         EXPECT_EQ(RuleIds(*rules), ids);
         EXPECT_EQ(RowTexts(w->ListViews[0]), rows);
-        for (auto* stack : {&w->GroupingUndo, &w->PolicyRulesUndo})
-            if (*stack) EXPECT_FALSE((*stack)->CanUndo());
+        for (clsUndo* stack : {&w->GroupingUndo(), &w->PolicyRulesUndo()}) EXPECT_FALSE(stack->CanUndo());
     }
 }
 

@@ -20,7 +20,8 @@ class Drag : public ClipboardTest {
     void TearDown() override {
         for (auto* f : {w.get(), other.get()})
             if (f && f->IsLoaded()) {
-                f->GroupingModified = f->RulesModified = false;
+                f->SetGroupingModified(false);
+                f->SetRulesModified(false);
                 f->Unload();
             }
         w.reset();
@@ -44,7 +45,7 @@ class Drag : public ClipboardTest {
         return *(list == W::ListPolicyRules ? set->PolicyRules() : set->AttentionRules());
     }
     clsUndo* Stack(W& f, int list) {
-        return (list == W::ListPolicyRules ? f.PolicyRulesUndo : f.AttentionRulesUndo).get();
+        return &(list == W::ListPolicyRules ? f.PolicyRulesUndo() : f.AttentionRulesUndo());
     }
     // The rule of row `from` of a list dropped on a row of a list (maybe another window's).
     int32_t DragRow(W& source, int list, int32_t from, W& target, int toList, int32_t toRow,
@@ -121,10 +122,10 @@ TEST_F(Drag, AMoveToTheOtherListLeavesEachStackItsOwnHalf) {
               ui::vbDropEffectMove);
     EXPECT_TRUE(w->ListViews[1].Visible());
     EXPECT_EQ(RuleIds(Rules(*w, 1)), "P2|A1|A2");
-    w->PolicyRulesUndo->Undo();  // the removal only
+    w->PolicyRulesUndo().Undo();  // the removal only
     EXPECT_EQ(RuleIds(Rules(*w, 0)), "P1|P2|P3");
     EXPECT_EQ(RuleIds(Rules(*w, 1)), "P2|A1|A2");
-    w->AttentionRulesUndo->Undo();  // the insertion only
+    w->AttentionRulesUndo().Undo();  // the insertion only
     EXPECT_EQ(RuleIds(Rules(*w, 1)), "A1|A2");
 }
 
@@ -135,10 +136,10 @@ TEST_F(Drag, ARuleGoesIntoAnotherEditorAndAReadOnlyOneRefusesIt) {
     EXPECT_EQ(RuleIds(Rules(*other, 0)), "P1|O1");
     EXPECT_EQ(RuleIds(Rules(*w, 0)), "P2|P3");
     // Each window holds its own half.
-    w->PolicyRulesUndo->Undo();
+    w->PolicyRulesUndo().Undo();
     EXPECT_EQ(RuleIds(Rules(*w, 0)), "P1|P2|P3");
     EXPECT_EQ(RuleIds(Rules(*other, 0)), "P1|O1");
-    other->PolicyRulesUndo->Undo();
+    other->PolicyRulesUndo().Undo();
     EXPECT_EQ(RuleIds(Rules(*other, 0)), "O1");
 
     auto committed = Open("Committed");
@@ -218,7 +219,7 @@ TEST_F(Drag, GroupingItemsMoveWithinTheSetAndIntoAnotherEditor) {
         EXPECT_TRUE(w->DragStartCaption.empty());
         EXPECT_TRUE(w->DragOverCaption.empty());
         // One Undo takes back the whole move.
-        w->GroupingUndo->Undo();
+        w->GroupingUndo().Undo();
         ExpandAll(tree);
         EXPECT_EQ(ShownTexts(tree), before);
     }
@@ -238,8 +239,8 @@ TEST_F(Drag, GroupingItemsMoveWithinTheSetAndIntoAnotherEditor) {
     ExpandAll(theirs);
     EXPECT_NE(NodeNamed(theirs, "Guests (15)"), nullptr);
     EXPECT_EQ(NodeNamed(tree, "Guests (15)"), nullptr);
-    EXPECT_FALSE(w->GroupingUndo->LinkedAt(w->GroupingUndo->Position() - 1));
-    w->GroupingUndo->Undo();
+    EXPECT_FALSE(w->GroupingUndo().LinkedAt(w->GroupingUndo().Position() - 1));
+    w->GroupingUndo().Undo();
     ExpandAll(tree);
     EXPECT_EQ(ShownTexts(tree), before);
     EXPECT_NE(NodeNamed(theirs, "Guests (15)"), nullptr);

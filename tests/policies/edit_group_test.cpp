@@ -34,7 +34,8 @@ class EditGroup : public EditDialogTest {
     // A group added to Who the way Grouping > New Group adds it: "New Group" made unique, significance 10.
     Group AddNewGroup() {
         std::string name = "New Group";
-        window->NewGroupingUndoAction(false)->AddGroupDef(Groups(vrdeng50::gcWho), name);
+        window->RecordGroupingStep(
+            [&](clsUndoGroupAction& a) { a.AddGroupDef(Groups(vrdeng50::gcWho), name); });
         return Groups(vrdeng50::gcWho)->Item(name);
     }
     // The grouping tree's Who node, expanded.
@@ -91,7 +92,7 @@ TEST_F(EditGroup, EachModeHasItsCaptionHelpBoxesAndFocus) {
         EXPECT_EQ(d.SetAction, -1);
         EXPECT_EQ(d.GroupDef, nullptr);
     }
-    EXPECT_EQ(Steps(window->GroupingUndo), 0);
+    EXPECT_EQ(Steps(window->GroupingUndo()), 0);
     EXPECT_EQ(Reported(), 0u);
 }
 
@@ -189,13 +190,13 @@ TEST_F(EditGroup, RenameGroupRecordsTheNewDisplayText) {
         EXPECT_FALSE(d.Canceled());
         auto renamed = Groups(vrdeng50::gcWho)->Item(c.name);
         EXPECT_EQ(renamed->Significance(), 15);
-        EXPECT_EQ(Steps(window->GroupingUndo), 1);
-        EXPECT_TRUE(window->GroupingModified);
+        EXPECT_EQ(Steps(window->GroupingUndo()), 1);
+        EXPECT_TRUE(window->GroupingModified());
         EXPECT_NE(Children(who).find(std::string(c.name) + " (15)"), std::string::npos) << Children(who);
-        window->GroupingUndo->Undo();
+        window->GroupingUndo().Undo();
         EXPECT_EQ(Admins()->Significance(), 15);
-        window->GroupingUndo->Clear();
-        window->GroupingModified = false;
+        window->GroupingUndo().Clear();
+        window->SetGroupingModified(false);
     }
     EXPECT_EQ(Reported(), 0u);
 }
@@ -243,7 +244,7 @@ TEST_F(EditGroup, InvalidInputShowsMessage67AndKeepsTheDialogOpen) {
         }
         d.Commands_Click(frmEditGroup::CommandCancel);
     }
-    EXPECT_EQ(Steps(window->GroupingUndo), 0);
+    EXPECT_EQ(Steps(window->GroupingUndo()), 0);
     EXPECT_EQ(Admins()->Significance(), 15);
     EXPECT_EQ(Reported(), 0u);
 }
@@ -256,8 +257,8 @@ TEST_F(EditGroup, EditSignificanceRecordsTheGroupsNameWithTheNewSignificance) {
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_EQ(Admins()->Significance(), 25);
     EXPECT_EQ(Children(who), "Admins (25)|Guests (20)");
-    EXPECT_EQ(Steps(window->GroupingUndo), 1);
-    window->GroupingUndo->Undo();
+    EXPECT_EQ(Steps(window->GroupingUndo()), 1);
+    window->GroupingUndo().Undo();
     EXPECT_EQ(Admins()->Significance(), 15);
     EXPECT_EQ(Children(who), "Admins (15)|Guests (20)");
 }
@@ -285,7 +286,7 @@ TEST_F(EditGroup, OKWithNothingToChangeClosesAndRecordsNothing) {
         EXPECT_FALSE(d.Canceled());
         EXPECT_EQ(Boxes(), boxes);
     }
-    EXPECT_EQ(Steps(window->GroupingUndo), 0);
+    EXPECT_EQ(Steps(window->GroupingUndo()), 0);
     EXPECT_EQ(EngineGroups(vrdeng50::gcWho), "Admins (15)|Guests (20)");
     EXPECT_EQ(Reported(), 0u);
 }
@@ -294,14 +295,14 @@ TEST_F(EditGroup, NewGroupKeepingItsNameTakesTheNextFreeName) {
     ui::Node& who = Who();
     auto group = AddNewGroup();
     ASSERT_EQ(group->Name(), "New Group");
-    const int32_t steps = Steps(window->GroupingUndo);
+    const int32_t steps = Steps(window->GroupingUndo());
     auto& d = OpenOn(group, frmEditGroup::ActionNew);
     d.Texts[frmEditGroup::TextSignificance].UserSetText("20");
     d.Commands_Click(frmEditGroup::CommandOK);
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_EQ(group->Name(), "New Group-2");
     EXPECT_EQ(group->Significance(), 20);
-    EXPECT_EQ(Steps(window->GroupingUndo), steps + 1);
+    EXPECT_EQ(Steps(window->GroupingUndo()), steps + 1);
     EXPECT_EQ(Children(who), "Admins (15)|Guests (20)|New Group-2 (20)");
 }
 
@@ -326,16 +327,16 @@ TEST_F(EditGroup, NewGroupTakesTheEnginesProposalForTheName) {
 
 TEST_F(EditGroup, CancelSaysSoAndTheCloseBoxDoesNot) {
     auto group = AddNewGroup();
-    const int32_t steps = Steps(window->GroupingUndo);
+    const int32_t steps = Steps(window->GroupingUndo());
     auto& d = OpenOn(group, frmEditGroup::ActionNew);
     d.Texts[frmEditGroup::TextName].UserSetText("Changed");
     d.UserPressEscape();
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_TRUE(d.Canceled());
-    EXPECT_EQ(Steps(window->GroupingUndo), steps);
+    EXPECT_EQ(Steps(window->GroupingUndo()), steps);
     EXPECT_EQ(group->Name(), "New Group");
     // The window's Undo takes the new group away again.
-    window->GroupingUndo->Undo();
+    window->GroupingUndo().Undo();
     EXPECT_EQ(EngineGroups(vrdeng50::gcWho), "Admins (15)|Guests (20)");
 
     auto& e = OpenOn(Admins(), frmEditGroup::ActionRename);
@@ -357,9 +358,9 @@ TEST_F(EditGroup, ARefusedRenameComesOffTheStackAgain) {
         SCOPED_TRACE(modified);
         ui::Node& who = Who();
         auto group = AddNewGroup();
-        window->GroupingModified = modified;
-        const int32_t steps = Steps(window->GroupingUndo);
-        const clsUndoAction* newGroupStep = window->GroupingUndo->ActionAt(steps - 1);
+        window->SetGroupingModified(modified);
+        const int32_t steps = Steps(window->GroupingUndo());
+        const clsUndoAction* newGroupStep = window->GroupingUndo().ActionAt(steps - 1);
         const size_t reported = Reported();
         auto& d = OpenOn(group, frmEditGroup::ActionNew);
         d.Texts[frmEditGroup::TextName].UserSetText("Operators");
@@ -367,18 +368,18 @@ TEST_F(EditGroup, ARefusedRenameComesOffTheStackAgain) {
         d.Commands_Click(frmEditGroup::CommandOK);
         EXPECT_FALSE(d.IsLoaded());
         EXPECT_EQ(Reported(), reported + 1);
-        EXPECT_EQ(Steps(window->GroupingUndo), steps);
-        EXPECT_TRUE(window->GroupingUndo->CanUndo());
-        EXPECT_EQ(window->GroupingModified, modified);
+        EXPECT_EQ(Steps(window->GroupingUndo()), steps);
+        EXPECT_TRUE(window->GroupingUndo().CanUndo());
+        EXPECT_EQ(window->GroupingModified(), modified);
         EXPECT_EQ(group->Significance(), 10);
         EXPECT_TRUE(who.Expanded());
         // What the rename wrote before the refusal is put back.
         EXPECT_EQ(group->Name(), "New Group");
         EXPECT_EQ(Children(who), EngineGroups(vrdeng50::gcWho));
         EXPECT_EQ(Children(who), "Admins (15)|Guests (20)|New Group (10)");
-        EXPECT_EQ(window->GroupingUndo->ActionAt(steps - 1), newGroupStep);
+        EXPECT_EQ(window->GroupingUndo().ActionAt(steps - 1), newGroupStep);
         // The step below, the group's addition, is undone as it was recorded.
-        window->GroupingUndo->Undo();
+        window->GroupingUndo().Undo();
         EXPECT_EQ(EngineGroups(vrdeng50::gcWho), "Admins (15)|Guests (20)");
     }
 }

@@ -34,9 +34,8 @@ class EditRule : public EditDialogTest {
     // A new, empty rule at the end of the list, recorded as the window's command records it.
     Rule AddRule(bool attention) {
         auto rules = attention ? AttentionRules() : PolicyRules();
-        auto action =
-            attention ? window->NewAttentionRulesUndoAction(false) : window->NewPolicyRulesUndoAction(false);
-        action->AddEventRule(rules, rules->Count() + 1);
+        window->RecordRulesStep(attention ? 2 : 1,
+                                [&](clsUndoPolicyAction& a) { a.AddEventRule(rules, rules->Count() + 1); });
         return rules->Item(rules->Count());
     }
     static std::string Fields(const vrdeng50::clsEventRule& r) {
@@ -141,7 +140,7 @@ TEST_F(EditRule, TheSeverityOfAnAttentionRuleMustBeFrom1To99) {
     auto rule = AttentionRules()->Item(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const int32_t before = Steps(window->AttentionRulesUndo);
+        const int32_t before = Steps(window->AttentionRulesUndo());
         const size_t boxes = Boxes();
         auto& d = OpenOn(rule);
         d.Texts[frmEditRule::TextSeverity].UserSetText(c.text);
@@ -155,13 +154,13 @@ TEST_F(EditRule, TheSeverityOfAnAttentionRuleMustBeFrom1To99) {
             EXPECT_EQ(d.Texts[frmEditRule::TextSeverity].SelStart(), 0);
             EXPECT_EQ(d.Texts[frmEditRule::TextSeverity].SelLength(),
                       static_cast<int32_t>(std::string(c.text).size()));
-            EXPECT_EQ(Steps(window->AttentionRulesUndo), before);
+            EXPECT_EQ(Steps(window->AttentionRulesUndo()), before);
             d.Commands_Click(frmEditRule::CommandCancel);
         } else {
             EXPECT_FALSE(d.IsLoaded());
             EXPECT_EQ(Boxes(), boxes);
             EXPECT_EQ(rule->Severity(), c.severity);
-            EXPECT_EQ(Steps(window->AttentionRulesUndo), before + 1);
+            EXPECT_EQ(Steps(window->AttentionRulesUndo()), before + 1);
         }
     }
     EXPECT_EQ(Reported(), 0u);
@@ -191,8 +190,8 @@ TEST_F(EditRule, APolicyRuleShowsEightBoxesAndKeepsItsSeverityAndID) {
     EXPECT_EQ(rule->Field(2), "Failures");
     EXPECT_EQ(rule->Severity(), 50);
     EXPECT_EQ(rule->ID(), "P1-route");
-    EXPECT_EQ(Steps(window->PolicyRulesUndo), 1);
-    EXPECT_EQ(Steps(window->AttentionRulesUndo), 0);
+    EXPECT_EQ(Steps(window->PolicyRulesUndo()), 1);
+    EXPECT_EQ(Steps(window->AttentionRulesUndo()), 0);
     EXPECT_EQ(Reported(), 0u);
 }
 
@@ -263,8 +262,8 @@ TEST_F(EditRule, CancelOfANewRuleRemovesItOnTheStackOfItsOwnList) {
         auto rules = attention ? AttentionRules() : PolicyRules();
         const int32_t count = rules->Count();
         auto rule = AddRule(attention);
-        auto& own = attention ? window->AttentionRulesUndo : window->PolicyRulesUndo;
-        auto& other = attention ? window->PolicyRulesUndo : window->AttentionRulesUndo;
+        clsUndo& own = attention ? window->AttentionRulesUndo() : window->PolicyRulesUndo();
+        clsUndo& other = attention ? window->PolicyRulesUndo() : window->AttentionRulesUndo();
         const int32_t otherSteps = Steps(other);
         ASSERT_EQ(rules->Count(), count + 1);
         const int32_t ownSteps = Steps(own);
@@ -275,16 +274,16 @@ TEST_F(EditRule, CancelOfANewRuleRemovesItOnTheStackOfItsOwnList) {
         EXPECT_EQ(Steps(own), ownSteps + 1);
         EXPECT_EQ(Steps(other), otherSteps);
         // Undo brings the new rule back.
-        own->Undo();
+        own.Undo();
         EXPECT_EQ(rules->Count(), count + 1);
     }
     // Cancel of an existing rule records nothing.
-    const int32_t steps = Steps(window->PolicyRulesUndo);
+    const int32_t steps = Steps(window->PolicyRulesUndo());
     auto& d = OpenOn(PolicyRules()->Item(1));
     d.Texts[frmEditRule::TextWho].UserSetText("Changed");
     d.Commands_Click(frmEditRule::CommandCancel);
     EXPECT_FALSE(d.IsLoaded());
-    EXPECT_EQ(Steps(window->PolicyRulesUndo), steps);
+    EXPECT_EQ(Steps(window->PolicyRulesUndo()), steps);
     EXPECT_EQ(PolicyRules()->Item(1)->Field(1), "Administrators");
     EXPECT_EQ(Reported(), 0u);
 }
@@ -294,8 +293,8 @@ TEST_F(EditRule, AnUnchangedOKRecordsOneStepAndUndoGivesTheRuleBack) {
     auto& d = OpenOn(rule);
     d.Commands_Click(frmEditRule::CommandOK);
     EXPECT_FALSE(d.IsLoaded());
-    EXPECT_EQ(Steps(window->AttentionRulesUndo), 1);
-    EXPECT_TRUE(window->RulesModified);
+    EXPECT_EQ(Steps(window->AttentionRulesUndo()), 1);
+    EXPECT_TRUE(window->RulesModified());
     EXPECT_EQ(Fields(*rule), "Administrators|*|*|*|*|*|*");
 
     auto& e = OpenOn(rule);
@@ -304,13 +303,13 @@ TEST_F(EditRule, AnUnchangedOKRecordsOneStepAndUndoGivesTheRuleBack) {
     e.Texts[frmEditRule::TextID].UserSetText("A9");
     e.Texts[frmEditRule::TextDescription].UserSetText("guests");
     e.Commands_Click(frmEditRule::CommandOK);
-    EXPECT_EQ(Steps(window->AttentionRulesUndo), 2);
+    EXPECT_EQ(Steps(window->AttentionRulesUndo()), 2);
     EXPECT_EQ(rule->Field(1), "Guests");
     EXPECT_EQ(rule->Severity(), 33);
     EXPECT_EQ(rule->ID(), "A9");
     EXPECT_EQ(rule->Description(), "guests");
     EXPECT_EQ(window->ListViews[frmMDIGroupingPolicy::ListAttentionRules].ListItems(1).Text(), "Guests");
-    window->AttentionRulesUndo->Undo();
+    window->AttentionRulesUndo().Undo();
     EXPECT_EQ(rule->Field(1), "Administrators");
     EXPECT_EQ(rule->Severity(), 70);
     EXPECT_EQ(rule->ID(), "A1");
@@ -320,12 +319,12 @@ TEST_F(EditRule, AnUnchangedOKRecordsOneStepAndUndoGivesTheRuleBack) {
 TEST_F(EditRule, TheCloseBoxRecordsNothingAndLeavesANewRule) {
     auto rules = PolicyRules();
     auto rule = AddRule(false);
-    const int32_t steps = Steps(window->PolicyRulesUndo);
+    const int32_t steps = Steps(window->PolicyRulesUndo());
     auto& d = OpenOn(rule, 0, true);
     d.Texts[frmEditRule::TextWho].UserSetText("Admins");
     EXPECT_TRUE(d.UserClose());
     EXPECT_FALSE(d.IsLoaded());
-    EXPECT_EQ(Steps(window->PolicyRulesUndo), steps);
+    EXPECT_EQ(Steps(window->PolicyRulesUndo()), steps);
     EXPECT_EQ(rules->Item(rules->Count())->Field(1), "");
     EXPECT_EQ(Reported(), 0u);
 }
@@ -335,10 +334,10 @@ TEST_F(EditRule, TheCloseBoxRecordsNothingAndLeavesANewRule) {
 TEST_F(EditRule, ARefusedChangeComesOffTheStackAgain) {
     for (bool modified : {false, true}) {
         SCOPED_TRACE(modified);
-        window->RulesModified = modified;
+        window->SetRulesModified(modified);
         auto rule = AttentionRules()->Item(1);
-        const int32_t steps = Steps(window->AttentionRulesUndo);
-        const bool couldUndo = window->AttentionRulesUndo && window->AttentionRulesUndo->CanUndo();
+        const int32_t steps = Steps(window->AttentionRulesUndo());
+        const bool couldUndo = window->AttentionRulesUndo().CanUndo();
         const size_t reported = Reported();
         auto& d = OpenOn(rule);
         // The ID is written before the description is refused: it is put back.
@@ -349,9 +348,9 @@ TEST_F(EditRule, ARefusedChangeComesOffTheStackAgain) {
         d.Commands_Click(frmEditRule::CommandOK);
         EXPECT_TRUE(d.IsLoaded());
         EXPECT_EQ(Reported(), reported + 1);
-        EXPECT_EQ(Steps(window->AttentionRulesUndo), steps);
-        EXPECT_EQ(window->AttentionRulesUndo && window->AttentionRulesUndo->CanUndo(), couldUndo);
-        EXPECT_EQ(window->RulesModified, modified);
+        EXPECT_EQ(Steps(window->AttentionRulesUndo()), steps);
+        EXPECT_EQ(window->AttentionRulesUndo().CanUndo(), couldUndo);
+        EXPECT_EQ(window->RulesModified(), modified);
         EXPECT_EQ(rule->ID(), "A1");
         EXPECT_EQ(rule->Description(), "Attention to administrators");
         auto& list = window->ListViews[frmMDIGroupingPolicy::ListAttentionRules];

@@ -71,10 +71,8 @@ TEST_P(EditorMenus, FollowTheFocusThePolicyAndTheRoles) {
     ASSERT_EQ(app->CurrentUser()->HasRole("QOREDPOL"), c.editRole);
     auto w = Open(c.policy);
     w->SetViewHiddenRules(true);
-    for (auto* stack : {&w->GroupingUndo, &w->PolicyRulesUndo, &w->AttentionRulesUndo}) {
-        *stack = std::make_unique<clsUndo>();
-        (*stack)->AddUndoAction(std::make_shared<CountingAction>(), false);
-    }
+    for (clsUndo* stack : {&w->GroupingUndo(), &w->PolicyRulesUndo(), &w->AttentionRulesUndo()})
+        stack->AddUndoAction(std::make_shared<CountingAction>(), false);
     auto rules = w->Policy()->EventRuleSet()->PolicyRules();
     clsMyClipboardStr rule;
     rule.AddLong(7);
@@ -243,11 +241,10 @@ TEST_F(EditorDispatch, UndoAndRedoReplayTheFocusedPanesStackOnly) {
     auto w = Open("Editor policy");
     std::map<std::string, std::shared_ptr<CountingAction>> actions;
     for (auto [name, stack] :
-         {std::pair{"grouping", &w->GroupingUndo}, std::pair{"policy", &w->PolicyRulesUndo},
-          std::pair{"attention", &w->AttentionRulesUndo}}) {
-        *stack = std::make_unique<clsUndo>();
+         {std::pair{"grouping", &w->GroupingUndo()}, std::pair{"policy", &w->PolicyRulesUndo()},
+          std::pair{"attention", &w->AttentionRulesUndo()}}) {
         actions[name] = std::make_shared<CountingAction>();
-        (*stack)->AddUndoAction(actions[name], false);
+        stack->AddUndoAction(actions[name], false);
     }
     struct Case {
         const char* label;

@@ -189,8 +189,8 @@ TEST_F(Window, CloseQuestionsCancelAtTheFirstSkipsTheSecond) {
         SCOPED_TRACE(c.label);
         auto w = Open("Editor policy");
         w->SetCurrentGroupDefSet(w->Policy()->GroupDefSets()->Item(1));
-        w->GroupingModified = true;
-        w->RulesModified = true;
+        w->SetGroupingModified(true);
+        w->SetRulesModified(true);
         const size_t before = ui::headless().MsgBoxes().size();
         for (int32_t a : c.answers) ui::headless().ScriptMsgBox(a, "Save changes to");
         bool cancel = false;
@@ -204,8 +204,8 @@ TEST_F(Window, CloseQuestionsCancelAtTheFirstSkipsTheSecond) {
         if (c.asked > 1)
             EXPECT_EQ(boxes[before + 1].request.prompt,
                       "Save changes to Policy and Attention Rules for 'Editor policy'?");
-        w->GroupingModified = false;
-        w->RulesModified = false;
+        w->SetGroupingModified(false);
+        w->SetRulesModified(false);
         w->Unload();
     }
 }
@@ -239,17 +239,17 @@ TEST_F(ScriptedWindow, AFailingSaveInTheCloseRequestRefusesTheClose) {
         SCOPED_TRACE(grouping ? "grouping" : "rules");
         auto w = Open("Editor policy");
         w->SetCurrentGroupDefSet(w->Policy()->GroupDefSets()->Item(1));
-        w->GroupingModified = grouping;
-        w->RulesModified = !grouping;
+        w->SetGroupingModified(grouping);
+        w->SetRulesModified(!grouping);
         const size_t reported = Reported();
         ui::headless().ScriptMsgBox(ui::vbYes, "Save changes to");
         bool cancel = false;
         w->Form_QueryUnload(cancel, 0);
         EXPECT_TRUE(cancel);
         EXPECT_EQ(Reported(), reported + 1);
-        EXPECT_EQ(grouping ? w->GroupingModified : w->RulesModified, true);
-        w->GroupingModified = false;
-        w->RulesModified = false;
+        EXPECT_EQ(grouping ? w->GroupingModified() : w->RulesModified(), true);
+        w->SetGroupingModified(false);
+        w->SetRulesModified(false);
         w->Unload();
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,24 +160,38 @@ TEST_F(GroupDefSetImport, WithoutTheEditRoleNothingIsRead) {
     EXPECT_EQ(EngineCodeOf([&] { sets->Import(path, "X"); }), vrdeng50::code::InsufficientRights);
 }
 
-TEST_F(GroupDefSetImport, FilesThatCannotBeReadGiveTheFileErrors) {
+TEST_F(GroupDefSetImport, FilesThatCannotBeReadGiveTheFileErrorsNamingTheFile) {
     auto sets = WorkPolicy()->GroupDefSets();
     std::string fifo = (fs::path(dir_.path()) / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = (fs::path(dir_.path()) / "zero.grf").string();
+    fs::create_symlink("/dev/zero", zero);
     struct Case {
         std::string path;
         int32_t code;
+        std::string named;  // how the description names the file, when not as 'path'
     } cases[] = {
-        {(fs::path(dir_.path()) / "missing.grf").string(), 53},
-        {"", 53},
-        {(fs::path(dir_.path()) / "no-folder" / "x.grf").string(), 76},
-        {dir_.path(), 75},
-        {fifo, 75},
+        {(fs::path(dir_.path()) / "missing.grf").string(), 53, ""},
+        {"", 53, "''"},
+        {(fs::path(dir_.path()) / "no-folder" / "x.grf").string(), 76, ""},
+        {dir_.path(), 75, ""},
+        {fifo, 75, ""},
+        {zero, 75, ""},
+        {dir_.path() + "/a\nb.grf", 52, dir_.path() + "/a\\nb.grf"},
     };
     int32_t before = sets->Count();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(EngineCodeOf([&] { sets->Import(c.path, "X"); }), c.code);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            sets->Import(c.path, "X");
+            ADD_FAILURE() << "imported";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(vrdeng50::EngineCode(e.Number()), c.code);
+            const std::string named = c.named.empty() ? "'" + c.path + "'" : c.named;
+            EXPECT_NE(e.Description().find(named), std::string::npos) << e.Description();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
     EXPECT_EQ(sets->Count(), before);
 }

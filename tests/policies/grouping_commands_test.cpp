@@ -15,7 +15,7 @@ namespace {
 
 using Commands = GroupingTest;
 
-int32_t Steps(const std::unique_ptr<clsUndo>& stack) { return stack ? stack->Position() : 0; }
+int32_t Steps(clsUndo& stack) { return stack.Position(); }
 
 TEST_F(Commands, DeleteAppliesToWhatTheFocusedPanePointsAt) {
     auto who = set->Who();
@@ -65,10 +65,10 @@ TEST_F(Commands, DeleteAppliesToWhatTheFocusedPanePointsAt) {
         EXPECT_EQ(w->CmdDelete(false), c.applies);
         if (c.applies) ++recorded;
         EXPECT_EQ(c.count(), before - (c.applies ? 1 : 0));
-        EXPECT_EQ(Steps(w->GroupingUndo), recorded);
+        EXPECT_EQ(Steps(w->GroupingUndo()), recorded);
     }
-    EXPECT_TRUE(w->GroupingModified);
-    EXPECT_FALSE(w->RulesModified);
+    EXPECT_TRUE(w->GroupingModified());
+    EXPECT_FALSE(w->RulesModified());
 
     // The policy tree's answer is the policy item's delete.
     for (const char* node : {"Editor policy", "NT servers"}) {
@@ -87,8 +87,8 @@ TEST_F(Commands, DeleteAppliesToWhatTheFocusedPanePointsAt) {
     const int32_t count = rules->Count();
     EXPECT_TRUE(w->CmdDelete(false));
     EXPECT_EQ(rules->Count(), count - 1);
-    EXPECT_EQ(Steps(w->AttentionRulesUndo), 1);
-    EXPECT_EQ(Steps(w->PolicyRulesUndo), 0);
+    EXPECT_EQ(Steps(w->AttentionRulesUndo()), 1);
+    EXPECT_EQ(Steps(w->PolicyRulesUndo()), 0);
     EXPECT_EQ(Reported(), 0u);
 }
 
@@ -107,7 +107,7 @@ TEST_F(Commands, NewGroupThenCancelLeavesTheSetAsItWas) {
     EXPECT_EQ(shownName, "New Group");
     EXPECT_EQ(set->Who()->Count(), groups);
     EXPECT_EQ(NodeTexts(Grouping()), before);
-    EXPECT_FALSE(w->GroupingUndo->CanUndo());
+    EXPECT_FALSE(w->GroupingUndo().CanUndo());
     EXPECT_EQ(Reported(), 0u);
 }
 
@@ -125,7 +125,7 @@ TEST_F(Commands, NewConditionAndRequirementGoLastAndTheRequirementOpensItsEditor
     ASSERT_TRUE(frmEditRequirement::hasInstance() && frmEditRequirement::instance().IsLoaded());
     EXPECT_EQ(frmEditRequirement::instance().Requirement(), added->Item(1));
     frmEditRequirement::instance().Unload();
-    EXPECT_EQ(Steps(w->GroupingUndo), 2);
+    EXPECT_EQ(Steps(w->GroupingUndo()), 2);
     // Neither applies to another kind of node.
     Reach(Grouping(), {"Who"});
     EXPECT_FALSE(w->CmdNewCondition(true));
@@ -241,7 +241,7 @@ TEST_F(Commands, HiddenTwiceRestoresTheRuleAndTouchesNothingElse) {
         EXPECT_EQ(rule->Hidden(), expected);
         EXPECT_EQ(fields(), before);
     }
-    EXPECT_EQ(Steps(w->PolicyRulesUndo), 2);
+    EXPECT_EQ(Steps(w->PolicyRulesUndo()), 2);
     // Without a selected rule of a focused list neither applies.
     Focus(Grouping());
     EXPECT_FALSE(w->CmdToggleHidden(hidden, true));
@@ -289,12 +289,12 @@ TEST_F(Commands, ACollapseRecordsThePendingRequirementEditFirst) {
     group.Expanded = false;
     EXPECT_FALSE(editor.IsLoaded());
     EXPECT_EQ(condition->Item(1)->Value(), "Supervisor");
-    EXPECT_EQ(Steps(w->GroupingUndo), 1);
+    EXPECT_EQ(Steps(w->GroupingUndo()), 1);
     // The node stays collapsed, its children dropped for the next expansion.
     EXPECT_FALSE(group.Expanded());
     ASSERT_EQ(group.Children(), 1);
     EXPECT_EQ(group.Child()->Image().ToLong(), 17);
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(condition->Item(1)->Value(), "Operator");
     EXPECT_TRUE(group.Expanded());
     EXPECT_EQ(Reported(), 0u);
@@ -320,8 +320,8 @@ TEST_F(Commands, ARefusedStepComesOffItsStackWithTheMarkAsBefore) {
     EXPECT_EQ(Reported(), 1u);
     EXPECT_TRUE(editor.IsLoaded());
     EXPECT_TRUE(editor.IsEditing());
-    EXPECT_EQ(Steps(w->GroupingUndo), 0);
-    EXPECT_FALSE(w->GroupingModified);
+    EXPECT_EQ(Steps(w->GroupingUndo()), 0);
+    EXPECT_FALSE(w->GroupingModified());
     editor.Unload();
 
     // A command on a condition the engine no longer has.
@@ -329,9 +329,9 @@ TEST_F(Commands, ARefusedStepComesOffItsStackWithTheMarkAsBefore) {
     operators->Conditions()->Remove(1);
     EXPECT_ANY_THROW(w->CmdNewRequirement(false));
     rt::Err().Clear();
-    EXPECT_EQ(Steps(w->GroupingUndo), 0);
-    EXPECT_FALSE(w->GroupingUndo->CanUndo());
-    EXPECT_FALSE(w->GroupingModified);
+    EXPECT_EQ(Steps(w->GroupingUndo()), 0);
+    EXPECT_FALSE(w->GroupingUndo().CanUndo());
+    EXPECT_FALSE(w->GroupingModified());
 }
 
 TEST_F(Commands, TwoEditorsKeepTheirOwnStacks) {
@@ -349,9 +349,9 @@ TEST_F(Commands, TwoEditorsKeepTheirOwnStacks) {
     EXPECT_TRUE(w->CmdNewCondition(false));
     Reach(Grouping(), {"Who", "Guests (15)"});
     EXPECT_TRUE(w->CmdNewCondition(false));
-    EXPECT_EQ(Steps(second->GroupingUndo), 1);
-    EXPECT_EQ(Steps(w->GroupingUndo), 2);
-    second->GroupingUndo->Undo();
+    EXPECT_EQ(Steps(second->GroupingUndo()), 1);
+    EXPECT_EQ(Steps(w->GroupingUndo()), 2);
+    second->GroupingUndo().Undo();
     EXPECT_EQ(otherSet->Who()->Item("Admins")->Conditions()->Count(), 0);
     EXPECT_EQ(set->Who()->Item("Guests")->Conditions()->Count(), 2);
     EXPECT_EQ(Reported(), 0u);

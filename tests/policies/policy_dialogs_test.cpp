@@ -296,14 +296,17 @@ TEST_F(PolicyDialogs, ImportAddsTheNewSetAsTheLastChildOfTheSelectedNode) {
 TEST_F(PolicyDialogs, AFailedImportShowsFileErrorsAsMessage65AndOthersOnTheErrorPath) {
     fs::path bad = fs::path(dir_.path()) / "bad.grf";
     std::ofstream(bad) << "not a set";
+    const std::string missing = (fs::path(dir_.path()) / "missing.grf").string(),
+                      nowhere = (fs::path(dir_.path()) / "nowhere" / "x.grf").string();
     struct Case {
         std::string path;
-        int32_t number;  // 0: the error path
+        int32_t number;           // 0: the error path
+        std::string description;  // the file named
     } cases[] = {
-        {(fs::path(dir_.path()) / "missing.grf").string(), 53},
-        {(fs::path(dir_.path()) / "nowhere" / "x.grf").string(), 76},
-        {dir_.path(), 75},
-        {bad.string(), 0},
+        {missing, 53, "File not found: '" + missing + "'"},
+        {nowhere, 76, "Path not found: '" + nowhere + "'"},
+        {dir_.path(), 75, "Path/File access error: '" + dir_.path() + "' is not a regular file"},
+        {bad.string(), 0, ""},
     };
     auto work = Work();
     int32_t before = work->GroupDefSets()->Count();
@@ -323,7 +326,7 @@ TEST_F(PolicyDialogs, AFailedImportShowsFileErrorsAsMessage65AndOthersOnTheError
             const auto& box = ui::headless().MsgBoxes().back().request;
             EXPECT_EQ(box.title, "Import Group Definition Set");
             EXPECT_EQ(box.prompt, "Error " + std::to_string(c.number) + " from File Search:\r\n\r\n" +
-                                      rt::DefaultDescription(c.number) + ".");
+                                      c.description + ".");
             EXPECT_EQ(Reported(), reported);
         } else {
             EXPECT_EQ(Reported(), reported + 1);

@@ -239,16 +239,16 @@ TEST_F(SetsCommands, OpenOverUnsavedChanges) {
         auto w = Open("Editor policy");
         OpenSet(*w, "Own set");
         w->CurrentGroupDefSet()->GroupDefs(1)->Add("Added", 0);
-        w->GroupingModified = true;
+        w->SetGroupingModified(true);
         SelectPolicyNode(*w, "NT servers");
         ui::headless().ScriptMsgBox(c.answer, "Save changes to Group Definition Set 'Own set'?");
         EXPECT_TRUE(w->CmdOpenGroupDefSet(false));
         EXPECT_EQ(w->CurrentGroupDefSet()->Name(), c.loadedAfter);
-        EXPECT_EQ(w->GroupingModified, c.answer == ui::vbCancel);
+        EXPECT_EQ(w->GroupingModified(), c.answer == ui::vbCancel);
         auto saved = SavedGroups(w->Policy(), "Own set");
         EXPECT_EQ(std::find(saved.begin(), saved.end(), "Added") != saved.end(), c.saved);
         EXPECT_EQ(w->TreeViews[frmMDIGroupingPolicy::TreeGrouping].Nodes(1).Text(), c.loadedAfter);
-        w->GroupingModified = false;
+        w->SetGroupingModified(false);
         w->Unload();
     }
 }
@@ -283,7 +283,7 @@ TEST_F(SetsCommands, SaveGroupingMatrix) {
         const bool readOnly = w->ReadOnly();
         const std::string added = std::string("Saved ") + std::to_string(&c - cases);
         if (!readOnly) set->GroupDefs(3)->Add(added, 0);
-        w->GroupingModified = true;
+        w->SetGroupingModified(true);
         if (c.answer) ui::headless().ScriptMsgBox(c.answer, "Save changes to");
         if (std::string(c.set) == "Missing") ui::headless().ScriptMsgBox(ui::vbOK, "Reference error");
         const size_t before = Boxes();
@@ -291,13 +291,13 @@ TEST_F(SetsCommands, SaveGroupingMatrix) {
         w->SaveGrouping(c.ask, cancelled);
         EXPECT_EQ(cancelled, c.cancelled);
         EXPECT_EQ(Boxes() - before, c.boxes);
-        EXPECT_EQ(w->GroupingModified, c.modifiedAfter);
+        EXPECT_EQ(w->GroupingModified(), c.modifiedAfter);
         if (!readOnly) {
             auto saved = SavedGroups(w->Policy(), c.set);
             EXPECT_EQ(std::find(saved.begin(), saved.end(), added) != saved.end(), c.saved);
         }
         EXPECT_TRUE(core::HourglassStack().empty());
-        w->GroupingModified = false;
+        w->SetGroupingModified(false);
         ui::headless().Clear();
         w->Unload();
     }
@@ -401,24 +401,24 @@ TEST_F(SetsCommands, SaveSavesEveryPaneAndCloseGoesByFocus) {
     EXPECT_TRUE(w->CmdCloseGrouping(true));
     EXPECT_TRUE(w->CmdSave(true));
     w->CurrentGroupDefSet()->GroupDefs(1)->Add("Kept", 0);
-    w->GroupingModified = true;
-    w->RulesModified = true;
+    w->SetGroupingModified(true);
+    w->SetRulesModified(true);
     w->ListViews[frmMDIGroupingPolicy::ListPolicyRules].SetFocus();
     EXPECT_TRUE(w->CmdSave(false));
-    EXPECT_FALSE(w->GroupingModified) << "the set is saved from the rules list too";
-    EXPECT_FALSE(w->RulesModified);
+    EXPECT_FALSE(w->GroupingModified()) << "the set is saved from the rules list too";
+    EXPECT_FALSE(w->RulesModified());
     auto saved = SavedGroups(w->Policy(), "Own set");
     EXPECT_NE(std::find(saved.begin(), saved.end(), "Kept"), saved.end());
     w->CurrentGroupDefSet()->GroupDefs(1)->Add("Later", 0);
-    w->GroupingModified = true;
+    w->SetGroupingModified(true);
     grouping.SetFocus();
     ui::headless().ScriptMsgBox(ui::vbCancel, "Save changes to Group Definition Set 'Own set'?");
     EXPECT_TRUE(w->CmdCloseGrouping(false));
     EXPECT_NE(w->CurrentGroupDefSet(), nullptr);
-    w->RulesModified = true;
+    w->SetRulesModified(true);
     EXPECT_TRUE(w->CmdSave(false));
-    EXPECT_FALSE(w->GroupingModified);
-    EXPECT_FALSE(w->RulesModified) << "the rules are saved from the grouping tree too";
+    EXPECT_FALSE(w->GroupingModified());
+    EXPECT_FALSE(w->RulesModified()) << "the rules are saved from the grouping tree too";
     saved = SavedGroups(w->Policy(), "Own set");
     EXPECT_NE(std::find(saved.begin(), saved.end(), "Later"), saved.end());
     EXPECT_TRUE(w->CmdCloseGrouping(false));
@@ -448,19 +448,19 @@ TEST_F(SetsCommands, AFaultyReferenceBlocksTheSaveAndNoLeavesTheStore) {
     auto w = Open("Editor policy");
     OpenSet(*w, "Missing");
     w->CurrentGroupDefSet()->GroupDefs(2)->Add("Unsaved", 0);
-    w->GroupingModified = true;
+    w->SetGroupingModified(true);
     ui::headless().ScriptMsgBox(ui::vbOK, "Reference error in Group Definition Set 'Missing'");
     const size_t before = Boxes();
     EXPECT_TRUE(w->CmdSave(false));
     EXPECT_EQ(Boxes(), before + 1);
-    EXPECT_TRUE(w->GroupingModified);
+    EXPECT_TRUE(w->GroupingModified());
     EXPECT_NE(w->CurrentGroupDefSet(), nullptr);
     ui::headless().ScriptMsgBox(ui::vbNo, "Save changes to Group Definition Set 'Missing'?");
     EXPECT_TRUE(w->CmdCloseGrouping(false));
     EXPECT_EQ(w->CurrentGroupDefSet(), nullptr);
     auto saved = SavedGroups(w->Policy(), "Missing");
     EXPECT_EQ(saved, std::vector<std::string>{"Refers"});
-    w->GroupingModified = false;
+    w->SetGroupingModified(false);
     w->Unload();
     EXPECT_EQ(Reported(), 0u);
 }
@@ -548,9 +548,9 @@ TEST_F(SetsCommands, ImportRulesLeavesTheMarkerAndUndoes) {
         clsMyClipboardStr record;
         record.Str(gClipboard->GetText(gClipboardFormat));
         EXPECT_EQ(record.GetLong(), 12);
-        clsUndo* stack = c.list == frmMDIGroupingPolicy::ListPolicyRules ? w->PolicyRulesUndo.get()
-                                                                         : w->AttentionRulesUndo.get();
-        EXPECT_EQ(w->RulesModified, c.imported);
+        clsUndo* stack = c.list == frmMDIGroupingPolicy::ListPolicyRules ? &w->PolicyRulesUndo()
+                                                                         : &w->AttentionRulesUndo();
+        EXPECT_EQ(w->RulesModified(), c.imported);
         if (!c.imported) {
             EXPECT_TRUE(!stack || !stack->CanUndo());
             EXPECT_EQ(rules->Count(), before);
@@ -562,7 +562,7 @@ TEST_F(SetsCommands, ImportRulesLeavesTheMarkerAndUndoes) {
             EXPECT_EQ(rules->Count(), before);
         }
         EXPECT_EQ(Reported(), reported);
-        w->RulesModified = false;
+        w->SetRulesModified(false);
         w->Unload();
     }
     // Not for a committed policy, nor with the focus outside the rule lists.

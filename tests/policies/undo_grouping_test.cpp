@@ -50,10 +50,10 @@ TEST_F(GroupUndo, ANewGroupTakesTheFirstFreeNameAndIsRecordedExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::string name = c.wanted;
-        auto action = w->NewGroupingUndoAction(false);
-        EXPECT_TRUE(w->GroupingModified);
-        EXPECT_FALSE(w->RulesModified);
-        action->AddGroupDef(Groups(kWho), name);
+        auto action =
+            w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.AddGroupDef(Groups(kWho), name); });
+        EXPECT_TRUE(w->GroupingModified());
+        EXPECT_FALSE(w->RulesModified());
         EXPECT_EQ(name, c.given);
         EXPECT_EQ(action->ForwardCommand(), c.forward);
         EXPECT_EQ(action->BackwardCommand(), c.backward);
@@ -64,7 +64,7 @@ TEST_F(GroupUndo, ANewGroupTakesTheFirstFreeNameAndIsRecordedExactly) {
         EXPECT_EQ(SelectedText(), std::string(c.given) + " (10)");
         EXPECT_EQ(SelectedNode()->Index(), CategoryNode(kWho).Child()->Index() + 3);
 
-        w->GroupingUndo->Undo();
+        w->GroupingUndo().Undo();
         EXPECT_EQ(GroupNames(kWho), "New Group New Group-2 Guests");
         EXPECT_EQ(SelectedText(), c.selectedUndone);
         EXPECT_EQ(ChildTexts(CategoryNode(kWho)), "New Group (10)|New Group-2 (10)|Guests (12)");
@@ -76,8 +76,7 @@ TEST_F(GroupUndo, AGroupOfThreeConditionsDeletedAndUndoneComesBackWhole) {
     auto staff = Group(kWhen, "Staff");
     const rec::GroupDef content = rec::FromEngine(staff);
     ASSERT_EQ(content.conditions.size(), 3u);
-    auto action = w->NewGroupingUndoAction(false);
-    action->DeleteGroupDef(staff);
+    auto action = w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.DeleteGroupDef(staff); });
     EXPECT_EQ(action->ForwardCommand(), "2:3:\"Staff (30)\"");
     EXPECT_EQ(action->BackwardCommand().rfind("1:3:\"Staff (30)\"1:3:1:\"say \\\"hi\\\" \\\\ there\"", 0), 0u)
         << action->BackwardCommand();
@@ -86,7 +85,7 @@ TEST_F(GroupUndo, AGroupOfThreeConditionsDeletedAndUndoneComesBackWhole) {
     EXPECT_EQ(ChildTexts(CategoryNode(kWhen)), "Night (20)");
     EXPECT_EQ(SelectedText(), "Night (20)");
 
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(GroupNames(kWhen), "Staff Night");
     auto restored = Group(kWhen, "Staff");
     EXPECT_NE(restored, staff);
@@ -101,7 +100,7 @@ TEST_F(GroupUndo, AGroupOfThreeConditionsDeletedAndUndoneComesBackWhole) {
     category.Child()->Expanded = true;
     EXPECT_EQ(category.Child()->Children(), 3);
 
-    w->GroupingUndo->Redo();
+    w->GroupingUndo().Redo();
     EXPECT_EQ(GroupNames(kWhen), "Night");
 }
 
@@ -109,12 +108,12 @@ TEST_F(GroupUndo, TheOnlyGroupOfACategoryTakesTheCategorysImageWithIt) {
     ui::Node& what = CategoryNode(kWhat);
     what.Expanded = true;
     EXPECT_EQ(what.Image().ToLong(), 7);
-    w->NewGroupingUndoAction(false)->DeleteGroupDef(Group(kWhat, "Deletions"));
+    w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.DeleteGroupDef(Group(kWhat, "Deletions")); });
     EXPECT_EQ(Groups(kWhat)->Count(), 0);
     EXPECT_EQ(what.Children(), 0);
     EXPECT_EQ(what.Image().ToLong(), 6);
     EXPECT_EQ(SelectedNode(), &what);
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(what.Image().ToLong(), 7);
     EXPECT_EQ(ChildTexts(what), "Deletions (60)");
     EXPECT_EQ(SelectedText(), "Deletions (60)");
@@ -122,8 +121,8 @@ TEST_F(GroupUndo, TheOnlyGroupOfACategoryTakesTheCategorysImageWithIt) {
 
 TEST_F(GroupUndo, ARenamedGroupIsFoundUnderItsNewNameToUndoAndItsOldNameToRedo) {
     auto admins = Group(kWhere, "Admins");
-    auto action = w->NewGroupingUndoAction(false);
-    action->RenameGroupDef(admins, "Operators (20)");
+    auto action =
+        w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.RenameGroupDef(admins, "Operators (20)"); });
     EXPECT_EQ(action->ForwardCommand(), "3:4:\"Admins (15)\"\"Operators (20)\"");
     EXPECT_EQ(action->BackwardCommand(), "3:4:\"Operators (20)\"\"Admins (15)\"");
     ExpectSize(*action);
@@ -135,8 +134,8 @@ TEST_F(GroupUndo, ARenamedGroupIsFoundUnderItsNewNameToUndoAndItsOldNameToRedo) 
     for (const Step& s :
          {Step{"", "Operators", 20}, Step{"undo", "Admins", 15}, Step{"redo", "Operators", 20}}) {
         SCOPED_TRACE(s.run);
-        if (std::string(s.run) == "undo") w->GroupingUndo->Undo();
-        if (std::string(s.run) == "redo") w->GroupingUndo->Redo();
+        if (std::string(s.run) == "undo") w->GroupingUndo().Undo();
+        if (std::string(s.run) == "redo") w->GroupingUndo().Redo();
         auto group = Group(kWhere, s.name);
         EXPECT_EQ(group->Significance(), s.significance);
         EXPECT_EQ(group->Index(), 1);
@@ -146,14 +145,14 @@ TEST_F(GroupUndo, ARenamedGroupIsFoundUnderItsNewNameToUndoAndItsOldNameToRedo) 
 }
 
 TEST_F(GroupUndo, AGroupMovedFromOneToThreeComesBackFirst) {
-    auto action = w->NewGroupingUndoAction(false);
-    action->MoveGroupDef(Group(kWhere, "Admins"), 3);
+    auto action =
+        w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.MoveGroupDef(Group(kWhere, "Admins"), 3); });
     EXPECT_EQ(action->ForwardCommand(), "4:4:\"Admins (15)\"3:");
     EXPECT_EQ(action->BackwardCommand(), "4:4:\"Admins (15)\"1:");
     EXPECT_EQ(GroupNames(kWhere), "Pair Hosts Admins");
     EXPECT_EQ(ChildTexts(CategoryNode(kWhere)), "Pair (20)|Hosts (25)|Admins (15)");
     EXPECT_EQ(SelectedText(), "Admins (15)");
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(GroupNames(kWhere), "Admins Pair Hosts");
     ui::Node& where = CategoryNode(kWhere);
     EXPECT_EQ(ChildTexts(where), "Admins (15)|Pair (20)|Hosts (25)");
@@ -163,8 +162,7 @@ TEST_F(GroupUndo, AGroupMovedFromOneToThreeComesBackFirst) {
 
 TEST_F(GroupUndo, ANewConditionAndANewRequirementGoLastAndAreUndone) {
     auto pair = Group(kWhere, "Pair");
-    auto action = w->NewGroupingUndoAction(false);
-    action->AddCondition(pair);
+    auto action = w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.AddCondition(pair); });
     EXPECT_EQ(action->ForwardCommand(), "5:4:\"Pair (20)\"3:-1:");
     EXPECT_EQ(action->BackwardCommand(), "6:4:\"Pair (20)\"3:");
     ExpectSize(*action);
@@ -177,17 +175,16 @@ TEST_F(GroupUndo, ANewConditionAndANewRequirementGoLastAndAreUndone) {
     EXPECT_EQ(SelectedNode()->Image().ToLong(), 8);
     EXPECT_EQ(SelectedNode()->Parent()->Children(), 3);
 
-    auto requirement = w->NewGroupingUndoAction(false);
-    requirement->AddRequirement(condition);
+    auto requirement = w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.AddRequirement(condition); });
     EXPECT_EQ(requirement->ForwardCommand(), "8:4:\"Pair (20)\"3:1:-1:");
     EXPECT_EQ(requirement->BackwardCommand(), "9:4:\"Pair (20)\"3:1:");
     EXPECT_EQ(condition->Count(), 1);
     EXPECT_EQ(SelectedNode()->Image().ToLong(), 9);
     EXPECT_EQ(SelectedNode()->Parent()->Text(), w->FieldTexts().ConditionText(condition));
 
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(condition->Count(), 0);
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(pair->Conditions()->Count(), 2);
     ui::Node* pairNode = w->GetGroupingNodeEnsureVisible(pair);
     ASSERT_NE(pairNode, nullptr);
@@ -222,8 +219,7 @@ TEST_F(GroupUndo, ARequirementChangeIsUndoneToItsFormerKind) {
         SCOPED_TRACE(c.label);
         auto requirement = conditions->Item(c.condition)->Item(c.requirement);
         const rec::Requirement before = rec::FromEngine(requirement);
-        auto action = w->NewGroupingUndoAction(false);
-        c.change(*action, requirement);
+        auto action = w->RecordGroupingStep([&](clsUndoGroupAction& a) { c.change(a, requirement); });
         ExpectSize(*action);
         EXPECT_EQ(action->ForwardCommand().rfind(c.forwardOpcode, 0), 0u) << action->ForwardCommand();
         EXPECT_EQ(action->BackwardCommand().rfind(c.backwardOpcode, 0), 0u) << action->BackwardCommand();
@@ -233,12 +229,12 @@ TEST_F(GroupUndo, ARequirementChangeIsUndoneToItsFormerKind) {
         EXPECT_EQ(SelectedNode()->Text(), w->FieldTexts().RequirementText(requirement));
         EXPECT_EQ(SelectedNode()->Parent()->Text(), w->FieldTexts().ConditionText(requirement->Parent()));
 
-        w->GroupingUndo->Undo();
+        w->GroupingUndo().Undo();
         EXPECT_EQ(rec::FromEngine(requirement), before);
         EXPECT_EQ(SelectedNode()->Text(), w->FieldTexts().RequirementText(requirement));
-        w->GroupingUndo->Redo();
+        w->GroupingUndo().Redo();
         EXPECT_EQ(rec::FromEngine(requirement), after);
-        w->GroupingUndo->Undo();
+        w->GroupingUndo().Undo();
     }
 }
 
@@ -260,11 +256,10 @@ TEST_F(GroupUndo, DeletedConditionsAndRequirementsComeBackWhole) {
     const rec::GroupDef before = rec::FromEngine(staff);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        auto action = w->NewGroupingUndoAction(false);
-        c.remove(*action);
+        auto action = w->RecordGroupingStep([&](clsUndoGroupAction& a) { c.remove(a); });
         ExpectSize(*action);
         EXPECT_NE(rec::FromEngine(staff), before);
-        w->GroupingUndo->Undo();
+        w->GroupingUndo().Undo();
         EXPECT_EQ(rec::FromEngine(staff), before);
         ui::Node* staffNode = w->GetGroupingNodeEnsureVisible(staff);
         ASSERT_NE(staffNode, nullptr);
@@ -275,13 +270,13 @@ TEST_F(GroupUndo, DeletedConditionsAndRequirementsComeBackWhole) {
 
 TEST_F(GroupUndo, AConditionDescriptionIsUndoneToTheFormerText) {
     auto condition = Group(kWhere, "Pair")->Conditions()->Item(2);
-    auto action = w->NewGroupingUndoAction(false);
-    action->ChangeConditionDescription(condition, "a \"new\" \\ text");
+    auto action = w->RecordGroupingStep(
+        [&](clsUndoGroupAction& a) { a.ChangeConditionDescription(condition, "a \"new\" \\ text"); });
     EXPECT_EQ(action->ForwardCommand(), "7:4:\"Pair (20)\"2:\"a \\\"new\\\" \\\\ text\"");
     EXPECT_EQ(action->BackwardCommand(), "7:4:\"Pair (20)\"2:\"two\"");
     EXPECT_EQ(condition->Description(), "a \"new\" \\ text");
     EXPECT_EQ(SelectedText(), w->FieldTexts().ConditionText(condition));
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(condition->Description(), "two");
     EXPECT_EQ(SelectedText(), "two");
 }
@@ -291,12 +286,10 @@ TEST_F(GroupUndo, DroppedAndMovedItemsAreOnlyRecorded) {
     auto hosts = Group(kWhere, "Hosts");
     auto copy = Groups(kWho)->Add("Hosts", 2);
     copy->Significance(25);
-    auto dropped = w->NewGroupingUndoAction(false);
-    dropped->DroppedGroupDef(copy);
+    auto dropped = w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.DroppedGroupDef(copy); });
     EXPECT_EQ(dropped->ForwardCommand(), "1:1:\"Hosts (25)\"4:0:");
     EXPECT_EQ(dropped->BackwardCommand(), "2:1:\"Hosts (25)\"");
-    auto moved = w->NewGroupingUndoAction(true);
-    moved->MovedGroupDef(hosts);
+    auto moved = w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.MovedGroupDef(hosts); }, 0, {}, true);
     EXPECT_EQ(moved->ForwardCommand(), "2:4:\"Hosts (25)\"");
     EXPECT_EQ(moved->BackwardCommand(), "1:4:\"Hosts (25)\"3:0:");
     Groups(kWhere)->Remove("Hosts");
@@ -304,17 +297,16 @@ TEST_F(GroupUndo, DroppedAndMovedItemsAreOnlyRecorded) {
     EXPECT_EQ(GroupNames(kWho), "New Group New Group-2 Guests Hosts");
     EXPECT_EQ(GroupNames(kWhere), "Admins Pair");
 
-    w->GroupingUndo->Undo();
+    w->GroupingUndo().Undo();
     EXPECT_EQ(GroupNames(kWho), "New Group New Group-2 Guests");
     EXPECT_EQ(GroupNames(kWhere), "Admins Pair Hosts");
     EXPECT_EQ(ChildTexts(CategoryNode(kWhere)), "Admins (15)|Pair (20)|Hosts (25)");
-    w->GroupingUndo->Redo();
+    w->GroupingUndo().Redo();
     EXPECT_EQ(GroupNames(kWho), "New Group New Group-2 Guests Hosts");
     EXPECT_EQ(GroupNames(kWhere), "Admins Pair");
 
     auto condition = Group(kWhere, "Pair")->Conditions()->Item(1);
-    auto recorded = w->NewGroupingUndoAction(false);
-    recorded->MovedCondition(condition);
+    auto recorded = w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.MovedCondition(condition); });
     EXPECT_EQ(recorded->ForwardCommand(), "6:4:\"Pair (20)\"1:");
     EXPECT_EQ(recorded->BackwardCommand(), "5:4:\"Pair (20)\"1:0:\"one\"");
     EXPECT_EQ(Group(kWhere, "Pair")->Conditions()->Count(), 2);

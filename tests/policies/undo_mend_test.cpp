@@ -1,4 +1,4 @@
-// A builder that fails after its action was pushed: the caller takes the
+// A builder that fails after its action was pushed: the window takes the
 // action off the stack again and restores the modified mark, so that Undo
 // never reverts what never happened.
 #include <functional>
@@ -49,21 +49,6 @@ TEST(UndoTakeOff, OnlyTheNewestEntryHoldingTheActionGoes) {
 
 using Mend = UndoTest;
 
-// What the dialogs and the commands do around a builder.
-template <class Action>
-void Record(std::unique_ptr<clsUndo>& stack, bool& mark, const std::function<std::shared_ptr<Action>()>& make,
-            const std::function<void(Action&)>& build) {
-    const bool wasModified = mark;
-    auto action = make();
-    try {
-        build(*action);
-    } catch (const rt::Error&) {
-        stack->RemoveNewest(action.get());
-        mark = wasModified;
-        throw;
-    }
-}
-
 TEST_F(Mend, ARefusedBuilderLeavesTheHistoryAndTheMarkAsTheyWere) {
     struct Case {
         const char* label;
@@ -71,48 +56,46 @@ TEST_F(Mend, ARefusedBuilderLeavesTheHistoryAndTheMarkAsTheyWere) {
     };
     for (const Case& c : {Case{"a fresh history", false}, Case{"after one step", true}}) {
         SCOPED_TRACE(c.label);
-        w->GroupingModified = false;
-        w->RulesModified = false;
-        if (w->GroupingUndo) w->GroupingUndo->Clear();
-        if (w->PolicyRulesUndo) w->PolicyRulesUndo->Clear();
+        w->SetGroupingModified(false);
+        w->SetRulesModified(false);
+        w->GroupingUndo().Clear();
+        w->PolicyRulesUndo().Clear();
         auto admins = Group(4, "Admins");
         auto rule = policyRules->Item(1);
         if (c.earlierStep) {
-            w->NewGroupingUndoAction(false)->RenameGroupDef(admins, "Admins (16)");
-            w->NewPolicyRulesUndoAction(false)->ChangeEventRule(
-                rule, false, "P1", "earlier", 51, "Administrators", "*", "*", "*", "*", "*", "*");
-            w->GroupingModified = false;
-            w->RulesModified = false;
+            w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.RenameGroupDef(admins, "Admins (16)"); });
+            w->RecordRulesStep(1, [&](clsUndoPolicyAction& a) {
+                a.ChangeEventRule(rule, false, "P1", "earlier", 51, "Administrators", "*", "*", "*", "*", "*",
+                                  "*");
+            });
+            w->SetGroupingModified(false);
+            w->SetRulesModified(false);
         }
         const std::string group = GroupDefDisplayText(*admins);
         // The engine refuses a name another group has, and a severity above 99.
         EXPECT_THROW(
-            Record<clsUndoGroupAction>(
-                w->GroupingUndo, w->GroupingModified, [&] { return w->NewGroupingUndoAction(false); },
-                [&](clsUndoGroupAction& a) { a.RenameGroupDef(admins, "Hosts (30)"); }),
+            w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.RenameGroupDef(admins, "Hosts (30)"); }, 4),
             rt::Error);
-        EXPECT_THROW(
-            Record<clsUndoPolicyAction>(
-                w->PolicyRulesUndo, w->RulesModified, [&] { return w->NewPolicyRulesUndoAction(false); },
-                [&](clsUndoPolicyAction& a) {
-                    a.ChangeEventRule(rule, false, "P1", "refused", 100, "Administrators", "*", "*", "*", "*",
-                                      "*", "*");
-                }),
-            rt::Error);
-        EXPECT_FALSE(w->GroupingModified);
-        EXPECT_FALSE(w->RulesModified);
-        EXPECT_EQ(w->GroupingUndo->CanUndo(), c.earlierStep);
-        EXPECT_EQ(w->PolicyRulesUndo->CanUndo(), c.earlierStep);
-        EXPECT_FALSE(w->GroupingUndo->CanRedo());
+        EXPECT_THROW(w->RecordRulesStep(1,
+                                        [&](clsUndoPolicyAction& a) {
+                                            a.ChangeEventRule(rule, false, "P1", "refused", 100,
+                                                              "Administrators", "*", "*", "*", "*", "*", "*");
+                                        }),
+                     rt::Error);
+        EXPECT_FALSE(w->GroupingModified());
+        EXPECT_FALSE(w->RulesModified());
+        EXPECT_EQ(w->GroupingUndo().CanUndo(), c.earlierStep);
+        EXPECT_EQ(w->PolicyRulesUndo().CanUndo(), c.earlierStep);
+        EXPECT_FALSE(w->GroupingUndo().CanRedo());
         EXPECT_EQ(GroupDefDisplayText(*admins), group);
         if (!c.earlierStep) continue;
         // Undo reverts the earlier step, and only that.
-        w->GroupingUndo->Undo();
-        w->PolicyRulesUndo->Undo();
+        w->GroupingUndo().Undo();
+        w->PolicyRulesUndo().Undo();
         EXPECT_EQ(GroupDefDisplayText(*admins), "Admins (15)");
         EXPECT_EQ(rule->Severity(), 50);
-        EXPECT_FALSE(w->GroupingUndo->CanUndo());
-        EXPECT_FALSE(w->PolicyRulesUndo->CanUndo());
+        EXPECT_FALSE(w->GroupingUndo().CanUndo());
+        EXPECT_FALSE(w->PolicyRulesUndo().CanUndo());
     }
 }
 
@@ -120,13 +103,18 @@ TEST_F(Mend, ARefusedBuilderLeavesTheHistoryAndTheMarkAsTheyWere) {
 TEST_F(Mend, ARefusedValueLeavesTheEarlierValuesAsTheyWere) {
     auto admins = Group(4, "Admins");
     const std::string group = GroupDefDisplayText(*admins);
-    EXPECT_THROW(w->NewGroupingUndoAction(false)->RenameGroupDef(admins, "Auditors (5)"), rt::Error);
+    EXPECT_THROW(
+        w->RecordGroupingStep([&](clsUndoGroupAction& a) { a.RenameGroupDef(admins, "Auditors (5)"); }),
+        rt::Error);
     EXPECT_EQ(GroupDefDisplayText(*admins), group);
 
     auto rule = policyRules->Item(1);
     const std::string id = rule->ID(), description = rule->Description();
-    EXPECT_THROW(w->NewPolicyRulesUndoAction(false)->ChangeEventRule(
-                     rule, false, "P9", "refused", 100, "Administrators", "*", "*", "*", "*", "*", "*"),
+    EXPECT_THROW(w->RecordRulesStep(1,
+                                    [&](clsUndoPolicyAction& a) {
+                                        a.ChangeEventRule(rule, false, "P9", "refused", 100, "Administrators",
+                                                          "*", "*", "*", "*", "*", "*");
+                                    }),
                  rt::Error);
     EXPECT_EQ(rule->ID(), id);
     EXPECT_EQ(rule->Description(), description);

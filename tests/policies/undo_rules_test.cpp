@@ -12,25 +12,24 @@ using RuleUndo = UndoTest;
 
 TEST_F(RuleUndo, ANewAttentionRuleIsRecordedExactlyAndUndoneByItsDeletion) {
     ASSERT_EQ(Rows(AttentionList()), "Administrators");
-    ASSERT_FALSE(w->RulesModified);
+    ASSERT_FALSE(w->RulesModified());
     // Index 3: after the hidden rule, beyond the two rules of the list.
-    auto action = w->NewAttentionRulesUndoAction(false);
-    action->AddEventRule(attentionRules, 3);
+    auto action = w->RecordRulesStep(2, [&](clsUndoPolicyAction& a) { a.AddEventRule(attentionRules, 3); });
     EXPECT_EQ(action->ForwardCommand(), "1:2:3:-1:");
     EXPECT_EQ(action->BackwardCommand(), "4:2:3:");
     ExpectSize(*action);
-    EXPECT_TRUE(w->RulesModified);
-    EXPECT_FALSE(w->GroupingModified);
+    EXPECT_TRUE(w->RulesModified());
+    EXPECT_FALSE(w->GroupingModified());
     EXPECT_EQ(attentionRules->Count(), 3);
     EXPECT_EQ(Rows(AttentionList()), "Administrators|[]");
-    ASSERT_TRUE(w->AttentionRulesUndo && w->AttentionRulesUndo->CanUndo());
-    EXPECT_FALSE(w->PolicyRulesUndo && w->PolicyRulesUndo->CanUndo());
+    ASSERT_TRUE(w->AttentionRulesUndo().CanUndo());
+    EXPECT_FALSE(w->PolicyRulesUndo().CanUndo());
 
     // The row that took its place is the last one.
-    w->AttentionRulesUndo->Undo();
+    w->AttentionRulesUndo().Undo();
     EXPECT_EQ(Ids(*attentionRules), "A1 A2h");
     EXPECT_EQ(Rows(AttentionList()), "[Administrators]");
-    w->AttentionRulesUndo->Redo();
+    w->AttentionRulesUndo().Redo();
     EXPECT_EQ(attentionRules->Count(), 3);
     EXPECT_EQ(Rows(AttentionList()), "Administrators|[]");
     EXPECT_EQ(Reported(), 0u);
@@ -41,14 +40,13 @@ TEST_F(RuleUndo, AHiddenRuleDeletedOutOfSightComesBackWhole) {
     auto hidden = policyRules->Item(2);
     ASSERT_TRUE(hidden->Hidden());
     const rec::EventRule before = rec::FromEngine(hidden);
-    auto action = w->NewPolicyRulesUndoAction(false);
-    action->DeleteEventRule(hidden);
+    auto action = w->RecordRulesStep(1, [&](clsUndoPolicyAction& a) { a.DeleteEventRule(hidden); });
     ExpectSize(*action);
     EXPECT_TRUE(w->ViewHiddenRules());
     EXPECT_EQ(Ids(*policyRules), "P1 P3");
     EXPECT_EQ(Rows(PolicyList()), "Administrators|[*]");
 
-    w->PolicyRulesUndo->Undo();
+    w->PolicyRulesUndo().Undo();
     ASSERT_EQ(policyRules->Count(), 3);
     EXPECT_EQ(rec::FromEngine(policyRules->Item(2)), before);
     EXPECT_EQ(Rows(PolicyList()), "Administrators|[Hidden Who]|*");
@@ -72,10 +70,11 @@ TEST_F(RuleUndo, DeletingARowSelectsTheRowInItsPlaceOrTheNewLastOne) {
         w->SetViewHiddenRules(c.viewHidden);
         auto rules = c.attention ? attentionRules : policyRules;
         ui::ListView& list = c.attention ? AttentionList() : PolicyList();
-        w->NewListViewUndoAction(list, false)->DeleteEventRule(rules->Item(c.index));
+        w->RecordRulesStep(c.attention ? 2 : 1,
+                           [&](clsUndoPolicyAction& a) { a.DeleteEventRule(rules->Item(c.index)); });
         EXPECT_EQ(Rows(list), c.rows);
         EXPECT_EQ(list.SelectedItem() == nullptr, std::string(c.rows).find('[') == std::string::npos);
-        (c.attention ? w->AttentionRulesUndo : w->PolicyRulesUndo)->Undo();
+        (c.attention ? w->AttentionRulesUndo() : w->PolicyRulesUndo()).Undo();
         EXPECT_EQ(WithoutMark(Rows(list)), ExpectedRows(*rules));
     }
 }
@@ -108,9 +107,10 @@ TEST_F(RuleUndo, ChangingARuleBringsItsRowUpToDate) {
         if (c.selectedRow) PolicyList().ListItems(c.selectedRow).Selected = true;
         auto rule = policyRules->Item(c.index);
         const rec::EventRule before = rec::FromEngine(rule);
-        auto action = w->NewPolicyRulesUndoAction(false);
-        action->ChangeEventRule(rule, c.hidden, "ID9", "new description", 77, c.who, "w2", "w3", "w4", "w5",
-                                "w6", "w7");
+        auto action = w->RecordRulesStep(1, [&](clsUndoPolicyAction& a) {
+            a.ChangeEventRule(rule, c.hidden, "ID9", "new description", 77, c.who, "w2", "w3", "w4", "w5",
+                              "w6", "w7");
+        });
         ExpectSize(*action);
         EXPECT_EQ(w->ViewHiddenRules(), c.viewAfter);
         EXPECT_EQ(Rows(PolicyList()), c.rows);
@@ -121,7 +121,7 @@ TEST_F(RuleUndo, ChangingARuleBringsItsRowUpToDate) {
         // The rewritten row shows the new cells.
         if (c.rewritten) EXPECT_EQ(PolicyList().SelectedItem()->SubItems(7), "new description");
 
-        w->PolicyRulesUndo->Undo();
+        w->PolicyRulesUndo().Undo();
         EXPECT_EQ(rec::FromEngine(rule), before);
         EXPECT_EQ(Rows(PolicyList()), c.rowsUndone);
         w->SetViewHiddenRules(false);
@@ -135,13 +135,12 @@ TEST_F(RuleUndo, QuotesAndBackslashesSurviveDeleteAndUndo) {
     rule->Field(2, "\"\\\\\"");
     rule->Field(7, "end\\");
     const rec::EventRule before = rec::FromEngine(rule);
-    auto action = w->NewPolicyRulesUndoAction(false);
-    action->DeleteEventRule(rule);
+    auto action = w->RecordRulesStep(1, [&](clsUndoPolicyAction& a) { a.DeleteEventRule(rule); });
     EXPECT_EQ(Ids(*policyRules), "P2h P3");
-    w->PolicyRulesUndo->Undo();
+    w->PolicyRulesUndo().Undo();
     EXPECT_EQ(rec::FromEngine(policyRules->Item(1)), before);
-    w->PolicyRulesUndo->Redo();
-    w->PolicyRulesUndo->Undo();
+    w->PolicyRulesUndo().Redo();
+    w->PolicyRulesUndo().Undo();
     EXPECT_EQ(rec::FromEngine(policyRules->Item(1)), before);
 }
 
@@ -163,8 +162,8 @@ TEST_F(RuleUndo, ARuleMovedFromTwoToFiveComesBack) {
         w->SetViewHiddenRules(false);
         w->RefreshPolicyRules();
         const std::string h = c.secondHidden ? "h" : "";
-        auto action = w->NewPolicyRulesUndoAction(false);
-        action->MoveEventRule(policyRules->Item(2), 5);
+        auto action =
+            w->RecordRulesStep(1, [&](clsUndoPolicyAction& a) { a.MoveEventRule(policyRules->Item(2), 5); });
         EXPECT_EQ(action->ForwardCommand(), "3:1:2:5:");
         EXPECT_EQ(action->BackwardCommand(), "3:1:5:2:");
         EXPECT_EQ(w->ViewHiddenRules(), c.viewAfter);
@@ -172,7 +171,7 @@ TEST_F(RuleUndo, ARuleMovedFromTwoToFiveComesBack) {
         EXPECT_EQ(WithoutMark(Rows(PolicyList())), ExpectedRows(*policyRules));
         EXPECT_EQ(PolicyList().SelectedItem()->Text(), "Hidden Who");
 
-        w->PolicyRulesUndo->Undo();
+        w->PolicyRulesUndo().Undo();
         EXPECT_EQ(Ids(*policyRules), "P1 P2" + h + " P3 P4 P5");
         EXPECT_EQ(WithoutMark(Rows(PolicyList())), ExpectedRows(*policyRules));
         EXPECT_EQ(PolicyList().SelectedItem()->Text(), "Hidden Who");
@@ -186,9 +185,9 @@ TEST_F(RuleUndo, ADroppedCopyAndTheRemovedSourceAreUndoneTogether) {
     const rec::EventRule content = rec::FromEngine(source);
     auto copy = policyRules->Add();
     rec::Apply(*copy, content);
-    w->NewPolicyRulesUndoAction(false)->DroppedEventRule(copy);
-    auto removal = w->NewPolicyRulesUndoAction(true);
-    removal->MovedEventRule(source);
+    w->RecordRulesStep(1, [&](clsUndoPolicyAction& a) { a.DroppedEventRule(copy); });
+    auto removal = w->RecordRulesStep(
+        1, [&](clsUndoPolicyAction& a) { a.MovedEventRule(source); }, {}, true);
     EXPECT_EQ(removal->ForwardCommand(), "4:1:1:");
     EXPECT_EQ(removal->BackwardCommand().rfind("1:1:1:0:\"P1\"", 0), 0u) << removal->BackwardCommand();
     ExpectSize(*removal);
@@ -196,11 +195,11 @@ TEST_F(RuleUndo, ADroppedCopyAndTheRemovedSourceAreUndoneTogether) {
     w->RefreshPolicyRules();
     ASSERT_EQ(Ids(*policyRules), "P2h P3 P1");
 
-    w->PolicyRulesUndo->Undo();
+    w->PolicyRulesUndo().Undo();
     EXPECT_EQ(Ids(*policyRules), "P1 P2h P3");
     EXPECT_EQ(WithoutMark(Rows(PolicyList())), ExpectedRows(*policyRules));
-    EXPECT_FALSE(w->PolicyRulesUndo->CanUndo());
-    w->PolicyRulesUndo->Redo();
+    EXPECT_FALSE(w->PolicyRulesUndo().CanUndo());
+    w->PolicyRulesUndo().Redo();
     EXPECT_EQ(Ids(*policyRules), "P2h P3 P1");
     EXPECT_EQ(WithoutMark(Rows(PolicyList())), ExpectedRows(*policyRules));
 }
@@ -209,8 +208,8 @@ TEST_F(RuleUndo, AnImportIntoTheAttentionRulesIsUndoneAndRedone) {
     const std::string file = std::string(ENGINE_TESTDATA_DIR) + "/policy.pcy";
     // A mark on the policy rules' row shows that list is not refilled.
     PolicyList().ListItems(1).Text = "untouched";
-    auto action = w->NewAttentionRulesUndoAction(false);
-    action->ReplacedEventRuleSet(ruleSet, file, 2);
+    auto action =
+        w->RecordRulesStep(2, [&](clsUndoPolicyAction& a) { a.ReplacedEventRuleSet(ruleSet, file, 2); });
     const std::string id = std::to_string(ruleSet->ID());
     EXPECT_EQ(action->ForwardCommand(), "6:2:" + id + ":\"" + file + "\"");
     EXPECT_EQ(action->BackwardCommand(), "5:2:" + id + ":");
@@ -226,7 +225,7 @@ TEST_F(RuleUndo, AnImportIntoTheAttentionRulesIsUndoneAndRedone) {
     for (const Step& s : {Step{true, "A1 A2h", "Administrators"},
                           Step{false, "PW1 PW2", "Administrators|Other Sources Test2"},
                           Step{true, "A1 A2h", "Administrators"}}) {
-        s.undo ? w->AttentionRulesUndo->Undo() : w->AttentionRulesUndo->Redo();
+        s.undo ? w->AttentionRulesUndo().Undo() : w->AttentionRulesUndo().Redo();
         EXPECT_EQ(Ids(*attentionRules), s.ids);
         EXPECT_EQ(Rows(AttentionList()), s.rows);
     }

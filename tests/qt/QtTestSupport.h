@@ -51,6 +51,8 @@ inline int RunViewTests(int argc, char** argv, bool failOnEscape) {
             : argc_(argc), argv_(argv), failOnEscape_(failOnEscape) {}
         void SetUp() override {
             ASSERT_TRUE(qtview::Start(argc_, argv_));
+            // Qt's own file dialog, which the tests drive.
+            qtview::UseNativeFileDialogs(false);
             InstallClock();
             if (failOnEscape_)
                 qtview::SetErrorHandler(

@@ -33,4 +33,26 @@ TEST(UserLocale, NamedFormatsFollowTheLocale) {
     }
 }
 
+// Numbers are written, and dates of three numbers read, as the locale has them.
+TEST(UserLocale, NumbersAndTypedDatesFollowTheLocale) {
+    const struct {
+        const char* locale;
+        const char* standard;  // 1234.5 as "Standard"
+        const char* typed;     // the 4th of March 2026 as a person of the locale types it
+    } cases[] = {
+        {"en_US", "1,234.50", "3/4/2026"},
+        {"de_DE", "1.234,50", "04.03.2026"},
+        {"en_GB", "1,234.50", "04/03/2026"},
+        {"ja_JP", "1,234.50", "2026/03/04"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const rt::Locale loc = qtview::LocaleNamed(c.locale);
+        EXPECT_EQ(rt::FormatNumber(1234.5, "Standard", loc), c.standard);
+        const std::optional<rt::Date> typed = rt::ParseDate(c.typed, loc);
+        ASSERT_TRUE(typed.has_value());
+        EXPECT_EQ(rt::FormatDate(*typed, "yyyy-mm-dd"), "2026-03-04");
+    }
+}
+
 }  // namespace

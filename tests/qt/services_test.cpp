@@ -330,7 +330,29 @@ TEST_F(ServicesTest, FileDialogsOpenSaveAndCancel) {
     } catch (const rt::Error& e) {
         EXPECT_EQ(e.Number(), ui::cdlCancel);
     }
+
+    // Outside the tests the platform's own dialog serves (a desktop's, or its
+    // portal in a sandbox); the offscreen platform has none, so Qt's shows.
+    qtview::UseNativeFileDialogs(true);
+    std::optional<bool> widgetOnly;
+    Driver native([&] {
+        auto* d = ActiveModal<QFileDialog>();
+        if (!d) return;
+        widgetOnly = d->testOption(QFileDialog::DontUseNativeDialog);
+        d->reject();
+    });
+    f.dlgFile->CancelError = false;
+    f.dlgFile->ShowOpen();
+    qtview::UseNativeFileDialogs(false);
+    EXPECT_EQ(widgetOnly, false);
     frmFiles::releaseInstance();
+}
+
+// The windows belong to the installed desktop entry (vorlane-console.desktop):
+// its name is the Wayland app id, and its StartupWMClass the X11 window class.
+TEST_F(ServicesTest, TheWindowsBelongToTheDesktopEntry) {
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "vorlane-console");
+    EXPECT_EQ(QCoreApplication::applicationName(), "vrdgui50");
 }
 
 TEST_F(ServicesTest, ErrorEscapingAHandlerIsReportedNotThrownIntoQt) {

@@ -40,7 +40,9 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "QtTestSupport.h"
+#include "SessionEnd.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmLogon.h"
 #include "engine/Engine.h"
@@ -327,9 +329,10 @@ class Console {
         words.insert(words.end(), args.begin(), args.end());
         std::vector<const char*> argv;
         for (auto& w : words) argv.push_back(w.c_str());
-        frame::StartOptions options = frame::ParseStartOptions(static_cast<int>(argv.size()), argv.data());
-        ASSERT_TRUE(options.error.empty()) << options.error;
-        frame::PrepareProgram(options, folder_);
+        program::CommandLine line = program::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+        ASSERT_EQ(line.action, program::CommandLine::Action::Start) << line.text;
+        frame::PrepareProgram(line.start, folder_);
+        program::CloseAtSessionEnd();
         frame::Main();
         Pump();
     }

@@ -11,9 +11,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
 #include "ConsoleSession.h"
 #include "audit/frmMDIAuditSystem.h"
+#include "core/Version.h"
 #include "core/frmError.h"
 #include "core/frmOptions.h"
 #include "engine/Engine.h"
@@ -44,6 +46,9 @@ TEST_F(ConsoleTest, APersonLogsOnThroughTheLogonDialog) {
     const int tpp = ui::Screen().TwipsPerPixelX();
     EXPECT_EQ(qtview::ClientOf(splash)->size(), QSize(splash.ScaleWidth() / tpp, splash.ScaleHeight() / tpp));
     EXPECT_LE(splash.Frames[0].Top() + splash.Frames[0].Height(), splash.ScaleHeight());
+    EXPECT_TRUE(PumpUntil([&] {
+        return Text(splash.Labels[frmSplash::LabelVersion]) == QString("version ") + kConsoleVersion;
+    }));
     EXPECT_TRUE(SaveScreenshot(splash, "splash"));
     ASSERT_FALSE(console_.RootPassword().empty()) << "the store writes the initial password beside it";
 
@@ -139,6 +144,42 @@ TEST(ConsoleLogonTest, CancelOrEscapeAtLogonEndsTheProgram) {
         EXPECT_EQ(frame::ExitCode(), 0);
         EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
     }
+}
+
+// The help switch: its box stays alone past the splash's hand-over, and the
+// program ends with no frame, engine or store made.
+TEST(ConsoleStartTest, TheHelpSwitchShowsItsBoxAloneAndEnds) {
+    Console console;
+    bool frameCame = false;
+    std::string boxText;
+    When box([] { return MessageBoxUp() != nullptr; },
+             [&] {
+                 for (int ms = 0; ms < frmSplash::kInterval + 1000; ms += 250) {
+                     qttest::PassTime(250);
+                     Pump();
+                     frameCame = frameCame || frmMain::hasInstance() || MessageBoxUp() == nullptr;
+                 }
+                 QMessageBox* up = MessageBoxUp();
+                 ASSERT_NE(up, nullptr);
+                 boxText = up->text().toStdString();
+                 QTest::keyClick(up, Qt::Key_Return);
+             },
+             Scaled(10000));
+    // Should the frame come over the box, its logon is closed here: nothing waits.
+    When logon(
+        ModalUp<frmLogon>,
+        [&] {
+            frameCame = true;
+            CloseEverything();
+        },
+        Scaled(20000));
+    console.Start({"/h"});
+    EXPECT_TRUE(PumpUntil([&] { return box.Done() && ui::Forms().empty(); }));
+    EXPECT_FALSE(frameCame);
+    EXPECT_NE(boxText.find("/TraceOn"), std::string::npos) << boxText;
+    EXPECT_TRUE(frame::ProgramEnded());
+    EXPECT_FALSE(PublicsVrdgui::Application);
+    EXPECT_FALSE(std::filesystem::exists(console.StorePath()));
 }
 
 // ---- the empty frame --------------------------------------------------------------------
@@ -250,32 +291,59 @@ TEST_F(ConsoleTest, TheEditToolsOnTheToolbarsAgreeWithTheEditMenu) {
 }
 
 // The classic layout keeps the frame where the person left it; the next run
-// opens it there again.
-TEST_F(ConsoleTest, ARestartRestoresTheFramesPlaceThePersonLeft) {
-    console_.UseClassicLayout();
-    frmMain& frame = console_.StartAndLogOn();
-    QWidget* main = qtview::WindowOf(frame);
-    ASSERT_NE(main, nullptr);
-    main->move(main->x() + 37, main->y() + 23);
-    main->resize(main->width() - 61, main->height() - 45);
-    Pump();
-    const int32_t left = frame.Left(), top = frame.Top(), width = frame.Width(), height = frame.Height();
-    const QRect place = main->geometry();
+// opens it there again. So it does when the console is stopped (SIGTERM) or
+// the desktop session ends (SIGHUP), also with a dialog open: the console
+// then closes as File > Exit does.
+TEST(ConsoleRestartTest, ARestartRestoresTheFramesPlaceThePersonLeft) {
+    enum class Close { CloseBox, Stop, SessionEndOverADialog };
+    const struct {
+        const char* what;
+        Close close;
+    } cases[] = {{"close box", Close::CloseBox},
+                 {"SIGTERM", Close::Stop},
+                 {"SIGHUP with the About box open", Close::SessionEndOverADialog}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Console console;
+        console.UseClassicLayout();
+        frmMain& frame = console.StartAndLogOn();
+        QWidget* main = qtview::WindowOf(frame);
+        ASSERT_NE(main, nullptr);
+        main->move(main->x() + 37, main->y() + 23);
+        main->resize(main->width() - 61, main->height() - 45);
+        Pump();
+        const int32_t left = frame.Left(), top = frame.Top(), width = frame.Width(), height = frame.Height();
+        const QRect place = main->geometry();
 
-    main->close();
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsLoaded(); })) << "the frame did not close";
+        When about(ModalUp<frmAbout>, [] { ::raise(SIGHUP); });
+        switch (c.close) {
+            case Close::CloseBox:
+                main->close();
+                break;
+            case Close::Stop:
+                ::raise(SIGTERM);
+                break;
+            case Close::SessionEndOverADialog:
+                QTimer::singleShot(0, [&] { frmAbout::instance().Show(ui::vbModal, &frame); });
+                break;
+        }
+        ASSERT_TRUE(PumpUntil([] { return ui::Forms().empty(); })) << "the console did not close";
+        EXPECT_EQ(about.Done(), c.close == Close::SessionEndOverADialog);
+        EXPECT_FALSE(PublicsVrdgui::Application->LoggedOn());
+        EXPECT_EQ(frame::ProgramEnded() ? frame::ExitCode() : 0, 0);
 
-    console_.Restart();
-    console_.ClickSplashAndLogOn(
-        [this](frmLogon& d) { Console::TypeAndClickOK(d, "qorroot", console_.RootPassword()); });
-    frmMain& again = frmMain::instance();
-    ASSERT_TRUE(PumpUntil([&] { return again.IsLoaded() && ui::Screen().ActiveForm() == &again; }));
-    EXPECT_EQ(again.Left(), left);
-    EXPECT_EQ(again.Top(), top);
-    EXPECT_EQ(again.Width(), width);
-    EXPECT_EQ(again.Height(), height);
-    EXPECT_EQ(qtview::WindowOf(again)->geometry(), place);
-    EXPECT_TRUE(SaveScreenshot(again, "frame_restarted"));
+        console.Restart();
+        console.ClickSplashAndLogOn(
+            [&](frmLogon& d) { Console::TypeAndClickOK(d, "qorroot", console.RootPassword()); });
+        frmMain& again = frmMain::instance();
+        ASSERT_TRUE(PumpUntil([&] { return again.IsLoaded() && ui::Screen().ActiveForm() == &again; }));
+        EXPECT_EQ(again.Left(), left);
+        EXPECT_EQ(again.Top(), top);
+        EXPECT_EQ(again.Width(), width);
+        EXPECT_EQ(again.Height(), height);
+        EXPECT_EQ(qtview::WindowOf(again)->geometry(), place);
+        if (c.close == Close::CloseBox) EXPECT_TRUE(SaveScreenshot(again, "frame_restarted"));
+    }
 }
 
 TEST_F(ConsoleTest, TheEmptyFrameInTheClassicLayout) {
@@ -331,6 +399,8 @@ TEST_F(ConsoleTest, TheAboutBox) {
         // Filled by the first activation: the model's values show.
         EXPECT_FALSE(a.Labels[5].Caption().empty());
         EXPECT_EQ(Text(a.Labels[5]).toStdString(), a.Labels[5].Caption());
+        // The project's version, as --version prints it.
+        EXPECT_EQ(a.Labels[frmAbout::LabelVersion].Caption(), kConsoleVersion);
         EXPECT_EQ(Text(a.Labels[6]).toStdString(), frmAbout::BuildIdentityText());
         EXPECT_EQ(Text(a.Labels[7]).toStdString(), a.Labels[7].Caption());
         EXPECT_EQ(Text(a.Labels[8]), frmAbout::kContactAddress);

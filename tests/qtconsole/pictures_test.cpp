@@ -305,6 +305,53 @@ TEST(PicturesWithoutTheme, AdwaitaServesWhereBreezeIsMissing) {
     icons::SetUpFrom(icons::DefaultSearchPaths());
 }
 
+// ---- on a dark palette ------------------------------------------------------------
+
+// The mean lightness (0 black to 255 white) of a picture's visible pixels.
+int Lightness(const QPixmap& pm) {
+    const QImage image = ImageOf(pm);
+    int64_t sum = 0, weight = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            sum += static_cast<int64_t>(c.lightness()) * c.alpha();
+            weight += c.alpha();
+        }
+    return weight ? static_cast<int>(sum / weight) : 0;
+}
+
+// The theme suits the palette: Breeze's line pictures are dark, its dark
+// variant's light, so on a dark window the tools stay visible.
+TEST(PicturesOnADarkPalette, TheThemeFollowsThePalette) {
+    for (const char* theme : {"breeze", "breeze-dark", "Adwaita"})
+        if (!QFileInfo::exists(QString("/usr/share/icons/%1/index.theme").arg(theme)))
+            GTEST_SKIP() << "no " << theme << " here";
+    const QPalette before = QApplication::palette();
+    const QPalette dark(QColor(49, 54, 59)), light(QColor(239, 240, 241));
+    const struct {
+        const QPalette* palette;
+        const char* platformTheme;  // what the desktop chose
+        const char* theme;
+        bool lightPictures;
+    } cases[] = {
+        {&light, "", "breeze", false},          {&dark, "", "breeze-dark", true},
+        {&dark, "breeze", "breeze-dark", true}, {&dark, "breeze-dark", "breeze-dark", true},
+        {&light, "Adwaita", "Adwaita", false},  {&dark, "hicolor", "breeze-dark", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.platformTheme) + (c.palette == &dark ? " on dark" : " on light"));
+        QApplication::setPalette(*c.palette);
+        icons::SetUpFrom(icons::DefaultSearchPaths(), c.platformTheme);
+        EXPECT_EQ(icons::ThemeName(), c.theme);
+        if (std::string_view(c.theme).starts_with("breeze")) {
+            const int lightness = Lightness(icons::Render(icons::FindMeaning("cmd.refresh"), 22, 1.0));
+            EXPECT_EQ(lightness > 128, c.lightPictures) << lightness;
+        }
+    }
+    QApplication::setPalette(before);
+    icons::SetUpFrom(icons::DefaultSearchPaths());
+}
+
 // ---- the frame ---------------------------------------------------------------------
 
 QImage IconImage(const QIcon& icon, int px) { return ImageOf(icon.pixmap(QSize(px, px))); }

@@ -153,7 +153,7 @@ TEST_F(PolicyClipboard, MoveAndPasteASetAndPasteARuleOnDraft) {
     EXPECT_EQ(policyRules.ListItems.Count(), shown - 1);
     EXPECT_TRUE(SaveScreenshot(*w, "policy_clipboard_hidden_rules_off"));
     // Closed without the question to save the rules.
-    w->RulesModified = false;
+    w->SetRulesModified(false);
     w->Unload();
     Pump();
 }

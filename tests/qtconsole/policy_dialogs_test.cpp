@@ -243,8 +243,7 @@ TEST_F(PolicyDialogsDesktop, EditRuleOnAnAttentionRule) {
     EXPECT_EQ(rule->Severity(), 65);
     EXPECT_EQ(rule->Field(7), "a");
     EXPECT_EQ(rule->Field(1), who);
-    ASSERT_TRUE(editor.AttentionRulesUndo);
-    EXPECT_TRUE(editor.AttentionRulesUndo->CanUndo());
+    EXPECT_TRUE(editor.AttentionRulesUndo().CanUndo());
 }
 
 TEST_F(PolicyDialogsDesktop, EditRuleOnAPolicyRule) {
@@ -267,7 +266,7 @@ TEST_F(PolicyDialogsDesktop, EditRuleOnAPolicyRule) {
         EXPECT_TRUE(SaveScreenshot(f, "edit_rule_policy"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
-    EXPECT_FALSE(editor.PolicyRulesUndo && editor.PolicyRulesUndo->CanUndo());
+    EXPECT_FALSE(editor.PolicyRulesUndo().CanUndo());
 }
 
 TEST_F(PolicyDialogsDesktop, EditGroupInItsThreeModes) {
@@ -338,8 +337,7 @@ TEST_F(PolicyDialogsDesktop, EditGroupInItsThreeModes) {
     EXPECT_EQ(group->Name(), "Admins");
     EXPECT_EQ(group->Significance(), 80);
     EXPECT_EQ(who->Child()->Text(), "Admins (80)");
-    ASSERT_TRUE(editor.GroupingUndo);
-    EXPECT_EQ(editor.GroupingUndo->Top(), 1);
+    EXPECT_EQ(editor.GroupingUndo().Top(), 1);
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ TEST_F(PolicyDragAndDrop, RulesGroupsSplittersBandsAndFindOnTheDemoStore) {
     EXPECT_TRUE(box.Ran());
     EXPECT_EQ(grouping.SelectedItem().get(), administrators);
     for (W* e : {w, other}) {
-        e->GroupingModified = e->RulesModified = false;
+        e->SetGroupingModified(false);
+        e->SetRulesModified(false);
         e->Unload();
     }
 }

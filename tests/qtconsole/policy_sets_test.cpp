@@ -75,7 +75,7 @@ TEST(PolicySetsDesktop, AReferenceErrorOverItsRequirement) {
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(w->GroupingTree().GetObject(*selected), requirement);
     EXPECT_TRUE(core::HourglassStack().empty());
-    w->GroupingModified = false;
+    w->SetGroupingModified(false);
 }
 
 }  // namespace

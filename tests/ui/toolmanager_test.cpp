@@ -1,5 +1,6 @@
 // The tool-ID manager: lookups, State and ToolClick, bars, layout files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -162,10 +163,11 @@ TEST_F(ToolManagerTest, BadLayoutFilesRaiseAndChangeNothing) {
         const char* name;
         std::function<void()> prepare;
         int32_t number;
+        bool named = false;  // the refusal names the file
     };
     auto write = [](const std::string& text) { std::ofstream("layout.cfg") << text; };
     const std::vector<Case> cases = {
-        {"missing", [] {}, 432},
+        {"missing", [] {}, 432, true},
         {"not JSON", [&] { write("garbage {"); }, 58},
         {"another format", [&] { write(R"({"format":"other","version":1,"tools":[],"bars":[]})"); }, 58},
         {"bar naming an unknown tool",
@@ -181,7 +183,9 @@ TEST_F(ToolManagerTest, BadLayoutFilesRaiseAndChangeNothing) {
                        "enabled":true,"visible":true,"state":0,"subtools":[]}]})");
          },
          58},
-        {"a directory", [] { std::filesystem::create_directory("layout.cfg"); }, 58},
+        {"a directory", [] { std::filesystem::create_directory("layout.cfg"); }, 58, true},
+        // Refused at once: nothing waits for a writer.
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("layout.cfg", 0600), 0); }, 58, true},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all("layout.cfg");
@@ -191,6 +195,7 @@ TEST_F(ToolManagerTest, BadLayoutFilesRaiseAndChangeNothing) {
             ADD_FAILURE() << c.name << ": no error";
         } catch (const rt::Error& e) {
             EXPECT_EQ(e.Number(), c.number) << c.name;
+            if (c.named) EXPECT_NE(e.Description().find("layout.cfg"), std::string::npos) << e.Description();
         }
         EXPECT_EQ(m->Tools.Count(), 4) << c.name;
         EXPECT_EQ(m->Bars("Main").Tools.Count(), 1) << c.name;

@@ -3,13 +3,7 @@
 // name, category, type, day and time is checked against the model's rules
 // before anything is written, and the set with its groups is created in one
 // transaction. Nothing of the file is taken for a path or a command.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -62,48 +56,12 @@ void RequireWorkPolicy(detail::Session& s, const EntityPtr& owner) {
         RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
 }
 
-// The run-time's file errors: 53 no such file, 76 no such folder, 75 no regular
-// file or not readable. Their description is the run-time's own, without
-// parameters: the console puts it into a message of its own.
-[[noreturn]] void RaiseOpenFailure(const std::string& path, int error) {
-    namespace fs = std::filesystem;
-    if (error == ENOENT) {
-        fs::path parent = fs::path(path).parent_path();
-        std::error_code ec;
-        if (!parent.empty() && !fs::is_directory(parent, ec)) RaiseEngine(rt::errc::PathNotFound);
-        RaiseEngine(rt::errc::FileNotFound);
-    }
-    if (error == ENOTDIR) RaiseEngine(rt::errc::PathNotFound);
-    RaiseEngine(rt::errc::PathFileAccessError);
-}
-
+// A file it cannot read is refused with the run-time's file errors (52 to 76),
+// the file named in the description.
 std::string ReadSetFile(const std::string& path) {
-    if (path.empty()) RaiseEngine(rt::errc::FileNotFound);
-    if (detail::HasControlChars(path)) RaiseEngine(rt::errc::BadFileNameOrNumber);
-    // Non-blocking, so that a FIFO does not wait for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) RaiseOpenFailure(path, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) RaiseEngine(rt::errc::PathFileAccessError);
-    if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize)
-        RaiseEngine(code::FileUnusable, {path, "it is larger than 1 MB"});
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseEngine(rt::errc::PathFileAccessError);
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > kMaxFileSize) RaiseEngine(code::FileUnusable, {path, "it is larger than 1 MB"});
-    }
-    return text;
+    rt::OutsideFile file = rt::ReadOutsideFile(path, kMaxFileSize);
+    if (!file.Read()) detail::RaiseFileRefused(path, file);
+    return std::move(file.text);
 }
 
 // The checked content of a file: what the store will hold, field by field.

@@ -7,8 +7,8 @@
 
 #include "engine/Base.h"
 #include "engine/detail/Session.h"
-#include "engine/detail/SqliteSchema.h"
 #include "engine/detail/Util.h"
+#include "engine/detail/sqlite/Schema.h"
 
 namespace vrdeng50::detail {
 

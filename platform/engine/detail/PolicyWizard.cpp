@@ -1,11 +1,5 @@
 #include "engine/detail/PolicyWizard.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "engine/Base.h"
 #include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
@@ -21,35 +15,14 @@ constexpr size_t kMaxText = 1024;
     RaiseEngine(code::FileUnusable, {path, why});
 }
 
-// The file's bytes, read from its own descriptor: a regular file, bounded.
+// The file's bytes: a regular file, bounded.
 std::string ReadBounded(const std::string& path) {
-    if (path.empty() || HasControlChars(path)) Unusable(path, "the name is not valid");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) RaiseEngine(rt::errc::FileNotFound, {path});
-        Unusable(path, "it cannot be opened");
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) Unusable(path, "it cannot be read");
-    if (!S_ISREG(st.st_mode)) Unusable(path, "it is not a file");
-    if (static_cast<uint64_t>(st.st_size) > kMaxPolicyWizardBytes) Unusable(path, "it is larger than 4 MB");
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Unusable(path, "it cannot be read");
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-        if (text.size() > kMaxPolicyWizardBytes) Unusable(path, "it is larger than 4 MB");
-    }
-    return text;
+    rt::OutsideFile file = rt::ReadOutsideFile(path, kMaxPolicyWizardBytes);
+    using Failure = rt::OutsideFile::Failure;
+    if (file.failure == Failure::NotFound || file.failure == Failure::FolderNotFound)
+        RaiseEngine(rt::errc::FileNotFound, {path});
+    if (!file.Read()) Unusable(path, "it " + file.Why());
+    return std::move(file.text);
 }
 
 bool PlainText(const json& v) {

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/Base.h"
+#include "rt/ScopedFlag.h"
 
 namespace vrdeng50::detail {
 
@@ -526,16 +527,8 @@ bool Server::ReloadLocked() {
 }
 
 bool Server::Reading(const std::function<bool()>& f) {
-    store_->BeginRead();
-    bool result;
-    try {
-        result = f();
-    } catch (...) {
-        store_->EndRead();
-        throw;
-    }
-    store_->EndRead();
-    return result;
+    ReadTxn read(*store_);
+    return f();
 }
 
 bool Server::Reload() {
@@ -779,6 +772,13 @@ struct Bump {
     explicit Bump(uint64_t& n) : g(++n) {}
     ~Bump() { ++g; }
 };
+
+// A change another connection's commit made impossible, in the engine's words.
+[[noreturn]] void RaiseConflict(const Conflict& x) {
+    if (x.type == Conflict::Taken)
+        RaiseEngine(x.kind == Kind::User ? code::UserExists : code::NameExists, {x.value});
+    RaiseEngine(code::ObjectRemoved, {x.value});
+}
 }  // namespace
 
 void Server::CrashInNextTransaction(bool on) { gCrashInNextTransaction = on; }
@@ -788,39 +788,29 @@ void Server::Seed(const std::function<void(Change&)>& f) { Write(f, false); }
 
 void Server::Write(const std::function<void(Change&)>& f, bool journal) {
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
-    inChange_ = true;
+    rt::ScopedFlag inChange(inChange_);
     Bump bump(generation_);
     Change c(*this);
-    bool begun = false;
     try {
-        store_->BeginWrite(journal);
-        begun = true;
+        WriteTxn txn(*store_, journal);
         // Whatever another connection committed before this transaction is seen first.
         TakeUp();
         f(c);
         Flush(c);
         if (gCrashInNextTransaction) _exit(86);
-        journalPos_ = store_->Commit();
-        begun = false;
+        journalPos_ = txn.Commit();
     } catch (const Conflict& x) {
-        if (begun) store_->Rollback();
         Restore(c);
-        inChange_ = false;
-        if (x.type == Conflict::Taken)
-            RaiseEngine(x.kind == Kind::User ? code::UserExists : code::NameExists, {x.value});
-        RaiseEngine(code::ObjectRemoved, {x.value});
+        RaiseConflict(x);
     } catch (...) {
-        if (begun) store_->Rollback();
         Restore(c);
-        inChange_ = false;
         throw;
     }
-    inChange_ = false;
 }
 
 void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
-    inChange_ = true;
+    rt::ScopedFlag inChange(inChange_);
     Bump bump(generation_);
     Change c(*this);
     try {
@@ -833,7 +823,6 @@ void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
             } catch (...) {
             }
         }
-        inChange_ = false;
         throw;
     }
     auto& held = held_[root];
@@ -850,39 +839,26 @@ void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
     c.created_.clear();
     c.createdData_.clear();
     c.removed_.clear();
-    inChange_ = false;
 }
 
 void Server::SaveHeld(int64_t root) {
     auto it = held_.find(root);
     if (it == held_.end()) return;
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
-    inChange_ = true;
+    rt::ScopedFlag inChange(inChange_);
     Bump bump(generation_);
     Change& held = *it->second;
-    bool begun = false;
     try {
-        store_->BeginWrite(true);
-        begun = true;
+        WriteTxn txn(*store_);
         TakeUp();
         Flush(held);
-        journalPos_ = store_->Commit();
-        begun = false;
+        journalPos_ = txn.Commit();
     } catch (const Conflict& x) {
         // The working copy stays as it was: nothing was written.
-        if (begun) store_->Rollback();
-        inChange_ = false;
-        if (x.type == Conflict::Taken)
-            RaiseEngine(x.kind == Kind::User ? code::UserExists : code::NameExists, {x.value});
-        RaiseEngine(code::ObjectRemoved, {x.value});
-    } catch (...) {
-        if (begun) store_->Rollback();
-        inChange_ = false;
-        throw;
+        RaiseConflict(x);
     }
     // Unsaved objects removed before the save gave their ids back in the flush.
     held_.erase(it);
-    inChange_ = false;
 }
 
 void Server::DropHeld(int64_t root) {

@@ -88,11 +88,11 @@ const std::string& Session::Key() {
     }
     std::string file = path + ".key";
     auto read = [&] {
-        int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return false;
-        bool ok = ::read(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
-        ::close(fd);
-        if (!ok) RaiseEngine(code::StoreError, {"bad key file " + file});
+        const rt::OutsideFile f = rt::ReadOutsideFile(file, key.size(), false);
+        if (f.failure == rt::OutsideFile::Failure::NotFound) return false;
+        if (!f.Read() || f.text.size() != key.size())
+            RaiseEngine(code::StoreError, {"bad key file " + (f.Read() ? file : f.Refusal(file))});
+        key = f.text;
         return true;
     };
     if (read()) return key_ = key;

@@ -3,7 +3,7 @@
 // behind this interface (SqliteStore is the embedded one), so that another
 // database can take SQLite's place without touching the object graph.
 //
-// Changes run as write transactions; each change of a row is written to the
+// Changes run as write transactions (WriteTxn); each change of a row is written to the
 // change journal in the same transaction, so another connection takes up what
 // changed by reading the journal instead of the whole store.
 #pragma once
@@ -62,16 +62,7 @@ class Store {
 
     virtual const std::string& path() const = 0;
 
-    // ---- transactions
-    // A write transaction: exclusive among writers, begun before anything is read for it.
-    // Without journal, its changes are not told to other connections (a store's first content).
-    virtual void BeginWrite(bool journal) = 0;
-    // Commits; returns the journal's last sequence number.
-    virtual int64_t Commit() = 0;
-    virtual void Rollback() = 0;
-    // A consistent snapshot for several reads (a no-op inside a write transaction).
-    virtual void BeginRead() = 0;
-    virtual void EndRead() = 0;
+    // ---- transactions: WriteTxn and ReadTxn
     // True when another connection committed since this was last asked.
     virtual bool ChangedElsewhere() = 0;
 
@@ -123,6 +114,53 @@ class Store {
     // ---- journal
     virtual int64_t JournalHead() = 0;
     virtual JournalRead JournalSince(int64_t seq) = 0;
+
+  protected:
+    friend class WriteTxn;
+    friend class ReadTxn;
+    // Exclusive among writers, begun before anything is read for it. Without
+    // journal, its changes are not told to other connections (a store's first content).
+    virtual void BeginWrite(bool journal) = 0;
+    // Returns the journal's last sequence number.
+    virtual int64_t Commit() = 0;
+    virtual void Rollback() = 0;
+    // Read transactions nest; inside a write transaction they are nothing.
+    virtual void BeginRead() = 0;
+    virtual void EndRead() = 0;
+};
+
+// A write transaction: begun when made, rolled back when it goes out of scope
+// uncommitted, so a failure anywhere inside leaves nothing of it written.
+class WriteTxn {
+  public:
+    explicit WriteTxn(Store& s, bool journal = true) : s_(s) { s_.BeginWrite(journal); }
+    ~WriteTxn() {
+        if (open_) s_.Rollback();
+    }
+    WriteTxn(const WriteTxn&) = delete;
+    WriteTxn& operator=(const WriteTxn&) = delete;
+    // Returns the journal's last sequence number; a failed commit is rolled back at the end of the scope.
+    int64_t Commit() {
+        int64_t head = s_.Commit();
+        open_ = false;
+        return head;
+    }
+
+  private:
+    Store& s_;
+    bool open_ = true;
+};
+
+// A consistent snapshot for several reads, until it goes out of scope.
+class ReadTxn {
+  public:
+    explicit ReadTxn(Store& s) : s_(s) { s_.BeginRead(); }
+    ~ReadTxn() { s_.EndRead(); }
+    ReadTxn(const ReadTxn&) = delete;
+    ReadTxn& operator=(const ReadTxn&) = delete;
+
+  private:
+    Store& s_;
 };
 
 // Refuses, with StoreError, a store path that cannot be shown as it is

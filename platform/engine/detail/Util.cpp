@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "engine/Base.h"
+#include "rt/Printable.h"
 
 namespace vrdeng50::detail {
 
@@ -214,31 +215,34 @@ bool ReadFileBeneath(const std::string& root, const std::string& path, size_t ma
         why = errno == ELOOP ? "a link" : std::strerror(errno);
         return false;
     }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-        return false;
-    }
-    if (static_cast<uintmax_t>(st.st_size) > maxSize) {
-        why = "larger than " + std::to_string(maxSize) + " bytes";
-        return false;
-    }
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(file.fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
+    rt::OutsideFile read = rt::ReadOpenedFile(file.fd, maxSize);
+    switch (read.failure) {
+        case rt::OutsideFile::Failure::None:
+            text = std::move(read.text);
+            return true;
+        case rt::OutsideFile::Failure::NotAFile:
+            why = "not a regular file";
             return false;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-        if (text.size() > maxSize) {
+        case rt::OutsideFile::Failure::TooLarge:
             why = "larger than " + std::to_string(maxSize) + " bytes";
             return false;
-        }
+        default:
+            why = std::strerror(read.error);
+            return false;
     }
-    return true;
+}
+
+void RaiseFileRefused(const std::string& path, const rt::OutsideFile& file) {
+    using Failure = rt::OutsideFile::Failure;
+    if (file.failure == Failure::TooLarge) RaiseEngine(code::FileUnusable, {path, "it " + file.Why()});
+    const int32_t number = file.failure == Failure::BadName          ? rt::errc::BadFileNameOrNumber
+                           : file.failure == Failure::NotFound       ? rt::errc::FileNotFound
+                           : file.failure == Failure::FolderNotFound ? rt::errc::PathNotFound
+                                                                     : rt::errc::PathFileAccessError;
+    // The name in the words themselves: the console shows this description as it stands.
+    const std::string named =
+        number == rt::errc::PathFileAccessError ? file.Refusal(path) : "'" + rt::Printable(path) + "'";
+    throw rt::Error(rt::vbObjectError + number, "VRDENG50", rt::DefaultDescription(number) + ": " + named);
 }
 
 }  // namespace vrdeng50::detail

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/detail/Server.h"
+#include "rt/OutsideFile.h"
 
 namespace vrdeng50::detail {
 
@@ -45,6 +46,12 @@ bool HasBidiOrC1Controls(const std::string& s);
 // the way, no regular file, more than maxSize bytes).
 bool ReadFileBeneath(const std::string& root, const std::string& path, size_t maxSize, std::string& text,
                      std::string& why);
+
+// A file a reader refuses, by its name: the run-time's file errors with the path
+// in the description and no parameters (52 a bad name, 53 no such file, 76 no such
+// folder, 75 no regular file or unreadable), a file over the reader's bound as
+// FileUnusable.
+[[noreturn]] void RaiseFileRefused(const std::string& path, const rt::OutsideFile& file);
 
 // The data key of an event rule's field 1 to 7 ("field1" .. "field7").
 const char* RuleFieldKey(int32_t index);

@@ -1,4 +1,4 @@
-#include "engine/detail/SqliteSchema.h"
+#include "engine/detail/sqlite/Schema.h"
 
 namespace vrdeng50::detail::sqlite {
 

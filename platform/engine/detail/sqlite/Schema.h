@@ -1,5 +1,5 @@
 // The store's tables: how each kind of object maps onto its table in SQLite.
-// Used only by the SQLite store (SqliteStore.cpp, SqliteSchema.cpp).
+// Used by the SQLite store and by the scenario loader (the columns' types).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,12 @@
+// What the two files of the Policy Explorer share with nobody else.
+#pragma once
+
+#include "core/PublicsVrdgui.h"
+#include "engine/Engine.h"
+
+namespace policyexplorer {
+
+// Somebody is logged on to the server.
+inline bool LoggedOn() { return PublicsVrdgui::Application && PublicsVrdgui::Application->LoggedOn(); }
+
+}  // namespace policyexplorer

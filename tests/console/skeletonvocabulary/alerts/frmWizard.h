@@ -1,0 +1,2 @@
+// A window split over three files.
+class frmWizard;
