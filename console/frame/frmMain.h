@@ -342,6 +342,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     std::shared_ptr<ActionTables> actionTables_;
     void BindSenders();
     void DesignMenuShortcuts();
+    void DesignToolShortcuts();
     void ShowMenuBarOfLayout(bool classic);
     void PlainMenuItem_Click(std::string_view itemName);
     void RunFrameStep(int step, ui::Menu& item);

@@ -2,6 +2,7 @@
 // use, the routing of an action id, the enabled and checked states of the
 // menus and tools, the main toolbar's access by role, and the mail settings.
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "contracts/Audit.h"
@@ -93,17 +94,29 @@ void frmMain::DesignToolBars() {
     }
 }
 
+namespace {
+// "Ctrl+Z" or "F3" as a menu item's Shortcut code; 0 for none.
+int32_t ShortcutCode(std::string_view shortcut) {
+    if (shortcut.starts_with("Ctrl+") && shortcut.size() == 6) return (ui::vbCtrlMask << 8) | shortcut[5];
+    if (shortcut.starts_with("F") && shortcut.size() == 2) return ui::vbKeyF1 + (shortcut[1] - '1');
+    return 0;
+}
+}  // namespace
+
 void frmMain::DesignMenuShortcuts() {
     for (const auto& menu : frame::PlainMenuBar())
         for (const auto& item : menu.Items) {
             if (item.Shortcut.empty()) continue;
-            int32_t code = 0;
-            if (item.Shortcut.starts_with("Ctrl+") && item.Shortcut.size() == 6)
-                code = (ui::vbCtrlMask << 8) | item.Shortcut[5];
-            else if (item.Shortcut.starts_with("F") && item.Shortcut.size() == 2)
-                code = ui::vbKeyF1 + (item.Shortcut[1] - '1');
-            Menu(item.Name).Shortcut = code;
+            Menu(item.Name).Shortcut = ShortcutCode(item.Shortcut);
         }
+}
+
+// The tool-ID layout's menus take the same keys as the classic layout's.
+void frmMain::DesignToolShortcuts() {
+    for (const frame::ActionRow& row : frame::kActionRows) {
+        if (row.Shortcut.empty() || row.ToolId.empty()) continue;
+        if (ui::Tool* t = SSActiveToolBars->Tools.Find(row.ToolId)) t->Shortcut = ShortcutCode(row.Shortcut);
+    }
 }
 
 void frmMain::ShowMenuBarOfLayout(bool classic) {

@@ -207,8 +207,10 @@ std::string frmMain::ToolbarLayoutFile() { return rt::ConfigFolder() + "/SSActiv
 void frmMain::LoadToolbarLayout() {
     const std::string file = ToolbarLayoutFile();
     struct DisableInert {
+        frmMain& frame;
         ui::ToolBarManager& bars;
         ~DisableInert() {
+            frame.DesignToolShortcuts();
             for (std::string_view id : frame::ToolsWithoutAction())
                 if (ui::Tool* t = bars.Tools.Find(id)) {
                     t->Behavior = ui::ssBehaviorNormal;
@@ -221,7 +223,7 @@ void frmMain::LoadToolbarLayout() {
                     t->Enabled = true;
                 }
         }
-    } inert{SSActiveToolBars};
+    } inert{*this, SSActiveToolBars};
     try {
         SSActiveToolBars->LoadLayout(file);
     } catch (const rt::Error& e) {

@@ -1111,7 +1111,7 @@ class ManagerBinding final : public ControlBinding {
             s += *text;
         }
         s += '\x1f' + std::to_string(t->ControlType.Raw()) + ',' + std::to_string(t->Behavior.Raw()) + ',' +
-             std::to_string(t->PictureIndex.Raw());
+             std::to_string(t->PictureIndex.Raw()) + ',' + std::to_string(t->Shortcut.Raw());
         if (t->ControlType.Raw() != ui::ssTypeMenu) return;
         s += '(';
         for (const std::string& sub : t->SubTools.Ids()) AddShape(s, sub, depth + 1);
@@ -1188,6 +1188,10 @@ class ManagerBinding final : public ControlBinding {
         // A tip is plain text: a caption's access key mark is not shown.
         a->setToolTip(StripMnemonic(Q(tip.empty() ? t.Caption.Raw() : tip)));
         a->setStatusTip(Q(t.Description.Raw()));
+        // A menu's entry: the key works while the form's window is active, the menu
+        // closed (the menu shows it); a button of the same tool leaves the key to it.
+        if (const int key = QtKeyOf(t.Shortcut.Raw()); key && qobject_cast<QMenu*>(owner))
+            a->setShortcut(QKeySequence(key));
         ApplyState(a, t);
         const std::string id = t.ID();
         connect(a, &QAction::triggered, this, [this, id] { Clicked(id); });

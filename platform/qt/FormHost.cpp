@@ -587,6 +587,11 @@ void FormHost::FormProperty(std::string_view name) {
         if (enabled) {
             QPointer<QWidget> focus = focusWhenDisabled_;
             focusWhenDisabled_.clear();
+            // A child window disabled with its frame lost the focus before its own turn:
+            // the model's active control takes it again while the window is the active one.
+            if (!focus && ui::Screen().ActiveForm() == form_)
+                if (ui::Control* active = form_->ActiveControl())
+                    if (ControlBinding* b = Binding(active)) focus = b->Widget();
             if (focus && !window_->focusWidget() && focus->isEnabled() && focus->isVisible())
                 focus->setFocus(Qt::OtherFocusReason);
         }

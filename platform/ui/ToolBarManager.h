@@ -73,6 +73,9 @@ class Tool : public rt::Object, public PropertyOwner {
     Prop<int32_t> PictureIndex{this, "PictureIndex", 0};
     Prop<bool> Enabled{this, "Enabled", true};
     Prop<bool> Visible{this, "Visible", true};
+    // The key that clicks the tool while its form is active, as a menu item's
+    // Shortcut ((vbCtrlMask << 8) | 'Z', vbKeyF3); 0 none. Shown beside its caption.
+    Prop<int32_t> Shortcut{this, "Shortcut", 0};
     // 0 or 1 (checked); setting a different value raises ToolClick.
     Prop<int32_t> State{this, "State", 0, &Tool::SetState};
     Prop<rt::Variant> Tag{this, "Tag"};
