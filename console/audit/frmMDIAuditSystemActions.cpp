@@ -544,7 +544,8 @@ vrdeng50::Ptr<clsDatabase> frmMDIAuditSystem::RealTimeDatabase() {
 }
 
 std::string frmMDIAuditSystem::UndoRealTimeDatabaseRefusal() {
-    if (!core::CurrentUserHasRole("QORADAUD")) return "Undoing the Real-time Database definition needs the role QORADAUD.";
+    if (!core::CurrentUserHasRole("QORADAUD"))
+        return "Undoing the Real-time Database definition needs the role QORADAUD.";
     if (!RealTimeDatabase()) return "No Real-time Database is defined.";
     return {};
 }

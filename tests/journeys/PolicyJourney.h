@@ -67,8 +67,8 @@ inline void DoubleClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
     Pump();
 }
 
-// A click on the close button of a child window's title bar.
-inline void ClickCloseButton(QMdiSubWindow* sub) {
+// A click on a button of a child window's title bar (close, maximise, restore).
+inline void ClickTitleBarButton(QMdiSubWindow* sub, QStyle::SubControl control) {
     QStyleOptionTitleBar opt;
     opt.initFrom(sub);
     opt.subControls = QStyle::SC_All;
@@ -77,8 +77,7 @@ inline void ClickCloseButton(QMdiSubWindow* sub) {
     if (sub->isActiveWindow()) opt.state |= QStyle::State_Active;
     const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
     opt.rect = QRect(0, 0, sub->width(), title);
-    const QPoint at =
-        sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
+    const QPoint at = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, control, sub).center();
     QTest::mouseMove(sub, at);
     QMouseEvent hover(QEvent::MouseMove, QPointF(at), QPointF(sub->mapToGlobal(at)), Qt::NoButton,
                       Qt::NoButton, Qt::NoModifier);
@@ -87,6 +86,8 @@ inline void ClickCloseButton(QMdiSubWindow* sub) {
     QTest::mouseClick(sub, Qt::LeftButton, {}, at);
     Pump();
 }
+
+inline void ClickCloseButton(QMdiSubWindow* sub) { ClickTitleBarButton(sub, QStyle::SC_TitleBarCloseButton); }
 
 // The editor a double click on the node of the shown Policies window opens (nullptr: none did).
 inline frmMDIGroupingPolicy* OpenFromPolicies(const QString& node, const std::string& caption) {

@@ -24,8 +24,8 @@ class MenuStates : public Journey {
         frame::IPolicyExplorerWindow* explorer = nullptr;
         EXPECT_TRUE(PumpUntil([&] {
             explorer = frame::FirstLoaded<frame::IPolicyExplorerWindow>();
-            return explorer && explorer->Window().Visible() && ui::Screen().ActiveForm() == &explorer->Window() &&
-                   FocusIn(explorer->Window());
+            return explorer && explorer->Window().Visible() &&
+                   ui::Screen().ActiveForm() == &explorer->Window() && FocusIn(explorer->Window());
         }));
         return explorer;
     }

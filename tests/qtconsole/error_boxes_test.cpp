@@ -39,10 +39,10 @@ class ErrorBoxes : public ::testing::Test {
 
 TEST_F(ErrorBoxes, EveryLineOfAThreeLineMessageIsInsideTheDialog) {
     console_.StartAndLogOn();
-    for (const std::string text :
-         {"The GEM database path is not valid.\r\nCheck the folder and the name.\r\n"
-          "If the problem persists, contact your Vorlane support provider.",
-          "Creation of policy failed.\r\n\r\nOnly a-z, A-Z, 0-9, '-', '_', '$', '#' and spaces are allowed."}) {
+    for (const std::string text : {"The GEM database path is not valid.\r\nCheck the folder and the name.\r\n"
+                                   "If the problem persists, contact your Vorlane support provider.",
+                                   "Creation of policy failed.\r\n\r\nOnly a-z, A-Z, 0-9, '-', '_', '$', '#' "
+                                   "and spaces are allowed."}) {
         SCOPED_TRACE(text);
         ShowError(text, [&](frmError& e, QWidget& window) {
             auto* label = WidgetAs<QLabel>(e.Labels[frmError::LabelMessage]);
