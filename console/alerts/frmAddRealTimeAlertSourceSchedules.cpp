@@ -7,6 +7,7 @@
 #include "alerts/frmAddRealTimeAlertSource.h"
 #include "alerts/frmAddRealTimeAlertSourceParts.h"
 #include "core/PublicsVrdgui.h"
+#include "core/ScheduleFields.h"
 #include "engine/Databases.h"
 #include "engine/Schedule.h"
 #include "rt/Convert.h"
@@ -16,6 +17,11 @@
 
 namespace {
 using rtasource::Kind;
+
+// The wizard's kinds count from Frequently as 0.
+core::ScheduleFields::Kind FieldsKind(Kind kind) {
+    return static_cast<core::ScheduleFields::Kind>(static_cast<int32_t>(kind) + 1);
+}
 
 // A plain positive whole number that fits 32 bits: digits only, no leading zero, not 0.
 bool IsHoursNumber(const std::string& t) {
@@ -165,45 +171,34 @@ void frmAddRealTimeAlertSource::CopyFieldsToScheduleC() {
 }
 
 void frmAddRealTimeAlertSource::CopyFieldsToSchedule(ScheduleSet& s, vrdeng50::clsSchedule& schedule) {
+    using F = core::ScheduleFields;
     const int option = ChosenOption(s);
     if (option < 0) return;
     const Kind kind = s.kinds[static_cast<size_t>(option)];
-    const int timeIndex = s.TimePicker(kind);
-    auto time = [&] { return s.pickers[timeIndex].Value(); };
+    F f{FieldsKind(kind)};
+    // Every kind but Frequently has a time picker.
+    if (kind != Kind::Frequently) f.when = s.pickers[s.TimePicker(kind)].Value();
     switch (kind) {
         case Kind::Daily:
-            if (s.set != SetLoad) {
-                schedule.SetDaily(s.daily[DailyEveryDay].Value() ? 1 : 2, time());
-                break;
-            }
-            if (s.daily[DailyEveryDay].Value())
-                schedule.SetDaily(1, time());
+            if (s.set != SetLoad)
+                f.dailyType = s.daily[DailyEveryDay].Value() ? F::DailyEveryDay : F::DailyWorkingDays;
+            else if (s.daily[DailyEveryDay].Value())
+                f.dailyType = F::DailyEveryDay;
             else if (s.daily[DailyWorkingDay].Value())
-                schedule.SetDaily(2, time());
-            // The days go to the database with the load schedule at Finish.
-            if (s.daily[DailyNewData].Value()) {
-                schedule.Sliding(false);
-                m_LoadSlidingDays.clear();
-            } else if (s.daily[DailyLast].Value()) {
-                schedule.Sliding(true);
-                m_LoadSlidingDays = Combos[ComboDays].Text();
-            }
+                f.dailyType = F::DailyWorkingDays;
             break;
-        case Kind::Weekly: {
-            int32_t day = 0;
+        case Kind::Weekly:
             for (int d = 6; d >= 0; --d)
-                if (s.weekdays[d].Value()) day = d;
-            schedule.SetWeekly(day, time());
+                if (s.weekdays[d].Value()) f.weekDay = d;
             break;
-        }
         case Kind::Monthly:
-            schedule.SetMonthly(s.monthDays->ListIndex() + 1, time());
+            f.monthDay = s.monthDays->ListIndex() + 1;
             break;
         case Kind::Frequently:
-            schedule.SetFrequently(static_cast<int32_t>(std::round(rt::Val(s.minutes->get().Text()))));
+            f.every = static_cast<int32_t>(std::round(rt::Val(s.minutes->get().Text())));
             break;
         case Kind::Hourly:
-            schedule.SetHourly(static_cast<int32_t>(rt::Val(Texts[s.hoursText].Text())), time());
+            f.every = static_cast<int32_t>(rt::Val(Texts[s.hoursText].Text()));
             break;
         case Kind::Annually:
         case Kind::Once: {
@@ -211,13 +206,19 @@ void frmAddRealTimeAlertSource::CopyFieldsToSchedule(ScheduleSet& s, vrdeng50::c
             // The flush schedule's day comes round every year: from this year on.
             const int32_t year =
                 kind == Kind::Annually && s.set == SetFlush ? rt::Year(rt::Today()) : date.Year();
-            const rt::Date when = DayOf(year, date.Month(), date.Day(), time());
-            if (kind == Kind::Annually)
-                schedule.SetAnnually(when);
-            else
-                schedule.SetOnce(when);
+            f.when = DayOf(year, date.Month(), date.Day(), f.when);
             break;
         }
+    }
+    f.Into(schedule);
+    if (kind != Kind::Daily || s.set != SetLoad) return;
+    // The days go to the database with the load schedule at Finish.
+    if (s.daily[DailyNewData].Value()) {
+        schedule.Sliding(false);
+        m_LoadSlidingDays.clear();
+    } else if (s.daily[DailyLast].Value()) {
+        schedule.Sliding(true);
+        m_LoadSlidingDays = Combos[ComboDays].Text();
     }
 }
 
@@ -231,51 +232,63 @@ bool frmAddRealTimeAlertSource::CopyScheduleToFieldsC() {
 }
 
 bool frmAddRealTimeAlertSource::CopyScheduleToFields(ScheduleSet& s, vrdeng50::clsSchedule& schedule) {
+    using F = core::ScheduleFields;
     auto choose = [&](Kind kind) { s.options[s.OptionOf(kind)].Value = true; };
     auto time = [&](Kind kind) -> ui::DTPicker& { return s.pickers[s.TimePicker(kind)]; };
-    int32_t n = 0, type = 0, days = 0;
-    rt::Date when;
-    if (schedule.IsFrequently(n)) {
-        choose(Kind::Frequently);
-        rt::IgnoringFailure([&] { s.minutes->get().Text = std::to_string(n); });
-    } else if (schedule.IsHourly(n, when)) {
-        choose(Kind::Hourly);
-        Texts[s.hoursText].Text = std::to_string(n);
-        time(Kind::Hourly).Value = when;
-    } else if (schedule.IsDaily(type, when, days)) {
-        choose(Kind::Daily);
-        if (type == 1) s.daily[DailyEveryDay].Value = true;
-        if (type == 2) s.daily[DailyWorkingDay].Value = true;
-        time(Kind::Daily).Value = when;
-        if (s.set == SetLoad) {
-            if (schedule.Sliding()) {
-                s.daily[DailyLast].Value = true;
-                if (auto db = schedule.OwnerDatabase())
-                    rt::IgnoringFailure([&] { Combos[ComboDays].Text = db->SlidingDays(); });
-            } else {
-                s.daily[DailyNewData].Value = true;
+    const F f = F::From(schedule);
+    switch (f.kind) {
+        case F::KindFrequently:
+            choose(Kind::Frequently);
+            rt::IgnoringFailure([&] { s.minutes->get().Text = std::to_string(f.every); });
+            break;
+        case F::KindHourly:
+            choose(Kind::Hourly);
+            Texts[s.hoursText].Text = std::to_string(f.every);
+            time(Kind::Hourly).Value = f.when;
+            break;
+        case F::KindDaily:
+            choose(Kind::Daily);
+            if (f.dailyType == F::DailyEveryDay) s.daily[DailyEveryDay].Value = true;
+            if (f.dailyType == F::DailyWorkingDays) s.daily[DailyWorkingDay].Value = true;
+            time(Kind::Daily).Value = f.when;
+            if (s.set == SetLoad) {
+                if (f.sliding) {
+                    s.daily[DailyLast].Value = true;
+                    if (auto db = schedule.OwnerDatabase())
+                        rt::IgnoringFailure([&] { Combos[ComboDays].Text = db->SlidingDays(); });
+                } else {
+                    s.daily[DailyNewData].Value = true;
+                }
             }
+            break;
+        case F::KindWeekly:
+            choose(Kind::Weekly);
+            time(Kind::Weekly).Value = f.when;
+            s.weekdays[f.WeekDayShown()].Value = true;
+            break;
+        case F::KindMonthly:
+            choose(Kind::Monthly);
+            s.monthDays->Text = PublicsVrdgui::NumToNumth(f.monthDay);
+            time(Kind::Monthly).Value = f.when;
+            break;
+        case F::KindAnnually: {
+            if (s.OptionOf(Kind::Annually) < 0) return false;
+            choose(Kind::Annually);
+            auto& date = s.pickers[s.DatePicker(Kind::Annually)];
+            date.Value = f.when;
+            date.Year = rt::Year(rt::Today());  // 29 February becomes the 28th in a common year
+            time(Kind::Annually).Value = f.when;
+            break;
         }
-    } else if (schedule.IsWeekly(n, when, days)) {
-        choose(Kind::Weekly);
-        time(Kind::Weekly).Value = when;
-        s.weekdays[n >= 0 && n <= 6 ? n : 0].Value = true;
-    } else if (schedule.IsMonthly(n, when)) {
-        choose(Kind::Monthly);
-        s.monthDays->Text = PublicsVrdgui::NumToNumth(n);
-        time(Kind::Monthly).Value = when;
-    } else if (s.OptionOf(Kind::Annually) >= 0 && schedule.IsAnnually(when)) {
-        choose(Kind::Annually);
-        auto& date = s.pickers[s.DatePicker(Kind::Annually)];
-        date.Value = when;
-        date.Year = rt::Year(rt::Today());  // 29 February becomes the 28th in a common year
-        time(Kind::Annually).Value = when;
-    } else if (s.OptionOf(Kind::Once) >= 0 && schedule.IsOnce(when)) {
-        choose(Kind::Once);
-        s.pickers[s.DatePicker(Kind::Once)].Value = when;
-        time(Kind::Once).Value = when;
-    } else {
-        return false;
+        case F::KindOnce:
+            if (s.OptionOf(Kind::Once) < 0) return false;
+            choose(Kind::Once);
+            s.pickers[s.DatePicker(Kind::Once)].Value = f.when;
+            time(Kind::Once).Value = f.when;
+            break;
+        case F::KindNever:
+        case F::KindNone:
+            return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/PublicsVrdgui.h"
+#include "core/ScheduleFields.h"
 #include "engine/Databases.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
@@ -304,108 +305,115 @@ void SchedulePage::CopyFieldsToSchedule(vrdeng50::clsSchedule& s, int32_t purpos
     Next().TrySetFocus();
     if (s.Sliding()) s.Sliding(false);
     auto& p = c_.pickers;
-    switch (SelectedKind()) {
+    ScheduleFields f{static_cast<Kind>(SelectedKind())};
+    switch (f.kind) {
         case KindFrequently:
-            s.SetFrequently(rt::CLng(rt::Variant(rt::RoundHalfEven(rt::Val(c_.minutes->Text())))));
+            f.every = rt::CLng(rt::Variant(rt::RoundHalfEven(rt::Val(c_.minutes->Text()))));
             break;
         case KindHourly:
-            s.SetHourly(rt::CLng(rt::Variant(Hours().Text())), p[PickHourlyStart].Value());
+            f.every = rt::CLng(rt::Variant(Hours().Text()));
+            f.when = p[PickHourlyStart].Value();
             break;
         case KindDaily:
-            if (c_.daily[DailyEveryDay].Value()) {
-                s.SetDaily(1, p[PickDailyTime].Value());
-            } else if (c_.daily[DailyWorkingDays].Value() || f_.dailyDefault) {
-                s.SetDaily(2, p[PickDailyTime].Value());
-            }
-            if (f_.loadPart && purpose == Load) {
-                if (c_.daily[DailyNewData].Value()) {
-                    s.Sliding(false);
-                } else if (c_.daily[DailyLast].Value()) {
-                    s.Sliding(true);
-                    if (keptDays) {
-                        *keptDays = Sliding()->Text();
-                    } else if (auto db = s.OwnerDatabase()) {
-                        db->SlidingDays(Sliding()->Text());
-                    }
-                }
-            }
+            if (c_.daily[DailyEveryDay].Value())
+                f.dailyType = ScheduleFields::DailyEveryDay;
+            else if (c_.daily[DailyWorkingDays].Value() || f_.dailyDefault)
+                f.dailyType = ScheduleFields::DailyWorkingDays;
+            f.when = p[PickDailyTime].Value();
             break;
-        case KindWeekly: {
-            int32_t day = 0;
+        case KindWeekly:
             for (int32_t d = 6; d >= 0; --d)
-                if (c_.weekDays[d].Value()) day = d;
-            s.SetWeekly(day, p[PickWeeklyTime].Value());
+                if (c_.weekDays[d].Value()) f.weekDay = d;
+            f.when = p[PickWeeklyTime].Value();
             break;
-        }
         case KindMonthly:
-            s.SetMonthly(c_.monthDays->ListIndex() + 1, p[PickMonthlyTime].Value());
+            f.monthDay = c_.monthDays->ListIndex() + 1;
+            f.when = p[PickMonthlyTime].Value();
             break;
         case KindAnnually:
-            s.SetAnnually(PickedDateAndTime(p[PickAnnualDate], p[PickAnnualTime]));
+            f.when = PickedDateAndTime(p[PickAnnualDate], p[PickAnnualTime]);
             break;
         case KindOnce:
-            s.SetOnce(PickedDateAndTime(p[PickOnceDate], p[PickOnceTime]));
-            break;
-        case KindNever:
-            s.SetNever();
+            f.when = PickedDateAndTime(p[PickOnceDate], p[PickOnceTime]);
             break;
         default:
             break;
+    }
+    f.Into(s);
+    if (f.kind != KindDaily || !f_.loadPart || purpose != Load) return;
+    if (c_.daily[DailyNewData].Value()) {
+        s.Sliding(false);
+    } else if (c_.daily[DailyLast].Value()) {
+        s.Sliding(true);
+        if (keptDays) {
+            *keptDays = Sliding()->Text();
+        } else if (auto db = s.OwnerDatabase()) {
+            db->SlidingDays(Sliding()->Text());
+        }
     }
 }
 
 bool SchedulePage::CopyScheduleToFields(vrdeng50::clsSchedule& s, int32_t purpose,
                                         const std::string* keptDays) {
     auto& p = c_.pickers;
-    int32_t n = 0, type = 0, count = 0;
-    rt::Date when{};
-    if (s.IsFrequently(n)) {
-        Select(KindFrequently);
-        ShowIfListed(*c_.minutes, std::to_string(n));
-    } else if (s.IsHourly(n, when)) {
-        Select(KindHourly);
-        Hours().Text = std::to_string(n);
-        p[PickHourlyStart].Value = when;
-    } else if (s.IsDaily(type, when, count)) {
-        Select(KindDaily);
-        if (type == 1) c_.daily[DailyEveryDay].Value = true;
-        if (type == 2) c_.daily[DailyWorkingDays].Value = true;
-        p[PickDailyTime].Value = when;
-        if (f_.loadPart && purpose == Load) {
-            if (s.Sliding()) {
-                c_.daily[DailyLast].Value = true;
-                if (keptDays && !keptDays->empty()) {
-                    EnsureComboIsFilled(*Sliding());
-                    ShowIfListed(*Sliding(), *keptDays);
-                } else if (auto db = s.OwnerDatabase()) {
-                    EnsureComboIsFilled(*Sliding());
-                    ShowIfListed(*Sliding(), db->SlidingDays());
+    const ScheduleFields f = ScheduleFields::From(s);
+    switch (f.kind) {
+        case KindFrequently:
+            Select(KindFrequently);
+            ShowIfListed(*c_.minutes, std::to_string(f.every));
+            break;
+        case KindHourly:
+            Select(KindHourly);
+            Hours().Text = std::to_string(f.every);
+            p[PickHourlyStart].Value = f.when;
+            break;
+        case KindDaily:
+            Select(KindDaily);
+            if (f.dailyType == ScheduleFields::DailyEveryDay) c_.daily[DailyEveryDay].Value = true;
+            if (f.dailyType == ScheduleFields::DailyWorkingDays) c_.daily[DailyWorkingDays].Value = true;
+            p[PickDailyTime].Value = f.when;
+            if (f_.loadPart && purpose == Load) {
+                if (f.sliding) {
+                    c_.daily[DailyLast].Value = true;
+                    if (keptDays && !keptDays->empty()) {
+                        EnsureComboIsFilled(*Sliding());
+                        ShowIfListed(*Sliding(), *keptDays);
+                    } else if (auto db = s.OwnerDatabase()) {
+                        EnsureComboIsFilled(*Sliding());
+                        ShowIfListed(*Sliding(), db->SlidingDays());
+                    }
+                } else {
+                    c_.daily[DailyNewData].Value = true;
                 }
-            } else {
-                c_.daily[DailyNewData].Value = true;
             }
-        }
-    } else if (s.IsWeekly(n, when, count)) {
-        Select(KindWeekly);
-        p[PickWeeklyTime].Value = when;
-        c_.weekDays[n >= 0 && n <= 6 ? n : 0].Value = true;
-    } else if (s.IsMonthly(n, when)) {
-        Select(KindMonthly);
-        c_.monthDays->Text = PublicsVrdgui::NumToNumth(n);
-        p[PickMonthlyTime].Value = when;
-    } else if (s.IsAnnually(when)) {
-        Select(KindAnnually);
-        p[PickAnnualDate].Value = when;
-        p[PickAnnualDate].Year = rt::Year(rt::Now());
-        p[PickAnnualTime].Value = when;
-    } else if (s.IsOnce(when)) {
-        Select(KindOnce);
-        p[PickOnceDate].Value = when;
-        p[PickOnceTime].Value = when;
-    } else if (f_.never && s.IsNever()) {
-        Option(KindNever).Value = true;
-    } else {
-        return false;
+            break;
+        case KindWeekly:
+            Select(KindWeekly);
+            p[PickWeeklyTime].Value = f.when;
+            c_.weekDays[f.WeekDayShown()].Value = true;
+            break;
+        case KindMonthly:
+            Select(KindMonthly);
+            c_.monthDays->Text = PublicsVrdgui::NumToNumth(f.monthDay);
+            p[PickMonthlyTime].Value = f.when;
+            break;
+        case KindAnnually:
+            Select(KindAnnually);
+            p[PickAnnualDate].Value = f.when;
+            p[PickAnnualDate].Year = rt::Year(rt::Now());
+            p[PickAnnualTime].Value = f.when;
+            break;
+        case KindOnce:
+            Select(KindOnce);
+            p[PickOnceDate].Value = f.when;
+            p[PickOnceTime].Value = f.when;
+            break;
+        case KindNever:
+            if (!f_.never) return false;
+            Option(KindNever).Value = true;
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -435,23 +443,8 @@ void SchedulePage::CopyScheduleKind(const vrdeng50::clsSchedule& source,
 
 void SchedulePage::CopyScheduleKind(const vrdeng50::clsSchedule& source, vrdeng50::clsSchedule& t) {
     t.Sliding(source.Sliding());
-    int32_t n = 0, type = 0, count = 0;
-    rt::Date when{};
-    if (source.IsFrequently(n)) {
-        t.SetFrequently(n);
-    } else if (source.IsHourly(n, when)) {
-        t.SetHourly(n, when);
-    } else if (source.IsDaily(type, when, count)) {
-        t.SetDaily(type, when);
-    } else if (source.IsWeekly(n, when, count)) {
-        t.SetWeekly(n, when);
-    } else if (source.IsMonthly(n, when)) {
-        t.SetMonthly(n, when);
-    } else if (source.IsAnnually(when)) {
-        t.SetAnnually(when);
-    } else if (source.IsOnce(when)) {
-        t.SetOnce(when);
-    }
+    const ScheduleFields f = ScheduleFields::From(source);
+    if (f.kind != KindNever) f.Into(t);
 }
 
 void SchedulePage::NewDefaultLoadSchedule(std::shared_ptr<vrdeng50::clsSchedule>& target) {

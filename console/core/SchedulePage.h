@@ -12,6 +12,8 @@
 //   // Texts_Change(1), DTPickers_Change(0): page_.ValidateScheduleFields(1);
 //   // leaving the page: page_.CopyFieldsToSchedule(*schedule, SchedulePage::Collect);
 //
+// The fields go to and from the schedule through core::ScheduleFields.
+//
 // Kinds are numbered as their sub-frames: Frame6(k) for kind k, 1 Frequently
 // to 8 Never; the option of kind k is Options(firstOption + k - 1). Frame6(0)
 // is the "Recurrence pattern" frame, Frame6(11) the daily choice and
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ScheduleFields.h"
 #include "engine/Schedule.h"
 #include "ui/UI.h"
 
@@ -33,17 +36,8 @@ namespace core {
 
 class SchedulePage {
   public:
-    enum Kind : int32_t {
-        KindNone = 0,
-        KindFrequently = 1,
-        KindHourly,
-        KindDaily,
-        KindWeekly,
-        KindMonthly,
-        KindAnnually,
-        KindOnce,
-        KindNever
-    };
+    using Kind = ScheduleKinds::Kind;
+    using enum ScheduleKinds::Kind;
     // What a schedule is for: the purpose argument of the copy procedures.
     enum Purpose : int32_t { Collect = 0, Load = 1 };
     static constexpr int32_t FramePattern = 0, FrameDailyChoice = 11, FrameSliding = 12;

@@ -13,6 +13,35 @@ void Fill(ui::ImageList& list, const char* source, int32_t size, int32_t count) 
     for (int32_t i = 1; i <= count; ++i) list.ListImages.Add(-1, {}, ui::Picture{source, i, twips, twips});
 }
 
+// The list of the screen's colour depth: few colours (depths 1 and 2), many
+// (3 and 4), else the 16-colour small list. A failing look-up is traced under
+// the procedure's name and answers none.
+ui::Ref<ui::ImageList> ForColourDepth(frmResources& r, const char* procedure, int fewColours,
+                                      int manyColours) {
+    ui::Ref<ui::ImageList> result;
+    try {
+        switch (PublicsVrdgui::GetColorDepthIndex(ui::Screen())) {
+            case 1:
+            case 2:
+                result = &r.ImageLists[fewColours];
+                break;
+            case 3:
+            case 4:
+                result = &r.ImageLists[manyColours];
+                break;
+            default:
+                result = &r.ImageList16.get();
+                break;
+        }
+    } catch (...) {
+        rt::CaptureCurrentException();
+        frame::TraceOnly("frmResources", std::string(procedure) + " Error: " +
+                                             std::to_string(rt::Err().Number) + ": " + rt::Err().Description);
+        rt::Err().Clear();
+    }
+    return result;
+}
+
 }  // namespace
 
 frmResources::frmResources() : FormClass("frmResources") {}
@@ -31,53 +60,11 @@ void frmResources::Design() {
 }
 
 ui::Ref<ui::ImageList> frmResources::CurrentImageList() {
-    ui::Ref<ui::ImageList> result;
-    try {
-        switch (PublicsVrdgui::GetColorDepthIndex(ui::Screen())) {
-            case 1:
-            case 2:
-                result = &ImageLists[ListSmallFewColours];
-                break;
-            case 3:
-            case 4:
-                result = &ImageLists[ListSmall];
-                break;
-            default:
-                result = &ImageList16.get();
-                break;
-        }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::TraceOnly("frmResources", "CurrentImageList Error: " + std::to_string(rt::Err().Number) +
-                                             ": " + rt::Err().Description);
-        rt::Err().Clear();
-    }
-    return result;
+    return ForColourDepth(*this, "CurrentImageList", ListSmallFewColours, ListSmall);
 }
 
 ui::Ref<ui::ImageList> frmResources::CurrentImage32List() {
-    ui::Ref<ui::ImageList> result;
-    try {
-        switch (PublicsVrdgui::GetColorDepthIndex(ui::Screen())) {
-            case 1:
-            case 2:
-                result = &ImageLists[ListLargeFewColours];
-                break;
-            case 3:
-            case 4:
-                result = &ImageLists[ListLarge];
-                break;
-            default:
-                result = &ImageList16.get();
-                break;
-        }
-    } catch (...) {
-        rt::CaptureCurrentException();
-        frame::TraceOnly("frmResources", "CurrentImage32List Error: " + std::to_string(rt::Err().Number) +
-                                             ": " + rt::Err().Description);
-        rt::Err().Clear();
-    }
-    return result;
+    return ForColourDepth(*this, "CurrentImage32List", ListLargeFewColours, ListLarge);
 }
 
 // ---- clsMenuIcons ------------------------------------------------------------------

@@ -76,6 +76,16 @@ class ScheduleEditorForm : public ui::FormClass<Derived>, public frame::ISchedul
         schedule_->CopyFrom(Working());
     }
     void DropWorking() { working_.reset(); }
+    // The buttons of PlaceButtons but OK: Cancel (1) leaves the caller's schedule
+    // as it was and unloads, Help (2) shows the editor's topic.
+    void CancelOrHelp(int index) {
+        if (index == 1) {
+            cancelled_ = true;
+            this->Unload();
+        } else if (index == 2) {
+            this->UserHelp();
+        }
+    }
 
     std::shared_ptr<vrdeng50::clsSchedule> schedule_;
     std::shared_ptr<vrdeng50::clsSchedule> working_;

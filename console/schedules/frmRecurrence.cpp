@@ -4,6 +4,7 @@
 
 #include "contracts/Schedules.h"
 #include "core/PublicsVrdgui.h"
+#include "core/ScheduleFields.h"
 #include "engine/Engine.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"
@@ -324,62 +325,70 @@ void frmRecurrence::Choose(int kind) {
 }
 
 bool frmRecurrence::CopyScheduleToFields() {
-    auto& s = Working();
-    int32_t n = 0, type = 0, days = 0;
-    rt::Date t;
-    if (s.IsFrequently(n)) {
-        if (Shows(KindFrequently)) {
-            rt::IgnoringFailure([&] {
-                ComboMinutely->Text = std::to_string(n);
-            });  // A value the list does not hold: the list keeps its text.
-            Choose(KindFrequently);
-        }
-    } else if (s.IsHourly(n, t)) {
-        if (Shows(KindHourly)) {
-            Choose(KindHourly);
-            Texts[TextHours].Text = std::to_string(n);
-            DTPickers[PickHourlyStart].Value = t;
-        }
-    } else if (s.IsDaily(type, t, days)) {
-        if (Shows(KindDaily)) {
-            Choose(KindDaily);
-            if (type == 1) OptionDaily[DailyEveryDay].Value = true;
-            if (type == 2) OptionDaily[DailyWorkingDay].Value = true;
-            DTPickers[PickDailyTime].Value = t;
-            if (purpose_ == sptLoad) {
-                if (s.Sliding()) {
-                    OptionData[DataLast].Value = true;
-                    if (auto db = s.OwnerDatabase()) {
-                        rt::IgnoringFailure([&] {
-                            Combos[ComboSlidingDays].Text = db->SlidingDays();
-                        });  // A number of days the list does not hold: the list keeps its text.
+    using F = core::ScheduleFields;
+    const F f = F::From(Working());
+    switch (f.kind) {
+        case F::KindFrequently:
+            if (Shows(KindFrequently)) {
+                rt::IgnoringFailure([&] {
+                    ComboMinutely->Text = std::to_string(f.every);
+                });  // A value the list does not hold: the list keeps its text.
+                Choose(KindFrequently);
+            }
+            break;
+        case F::KindHourly:
+            if (Shows(KindHourly)) {
+                Choose(KindHourly);
+                Texts[TextHours].Text = std::to_string(f.every);
+                DTPickers[PickHourlyStart].Value = f.when;
+            }
+            break;
+        case F::KindDaily:
+            if (Shows(KindDaily)) {
+                Choose(KindDaily);
+                if (f.dailyType == F::DailyEveryDay) OptionDaily[DailyEveryDay].Value = true;
+                if (f.dailyType == F::DailyWorkingDays) OptionDaily[DailyWorkingDay].Value = true;
+                DTPickers[PickDailyTime].Value = f.when;
+                if (purpose_ == sptLoad) {
+                    if (f.sliding) {
+                        OptionData[DataLast].Value = true;
+                        if (auto db = Working().OwnerDatabase()) {
+                            rt::IgnoringFailure([&] {
+                                Combos[ComboSlidingDays].Text = db->SlidingDays();
+                            });  // A number of days the list does not hold: the list keeps its text.
+                        }
+                    } else {
+                        OptionData[DataNew].Value = true;
                     }
-                } else {
-                    OptionData[DataNew].Value = true;
                 }
             }
-        }
-    } else if (s.IsWeekly(n, t, days)) {
-        Choose(KindWeekly);
-        DTPickers[PickWeeklyTime].Value = t;
-        WeekDays[n >= 0 && n <= 6 ? n : 0].Value = true;
-    } else if (s.IsMonthly(n, t)) {
-        Choose(KindMonthly);
-        ComboMonthDays->Text = PublicsVrdgui::NumToNumth(n);
-        DTPickers[PickMonthlyTime].Value = t;
-    } else if (s.IsAnnually(t)) {
-        Choose(KindAnnually);
-        DTPickers[PickAnnualDate].Value = t;
-        DTPickers[PickAnnualDate].Year = rt::Year(rt::Now());
-        DTPickers[PickAnnualTime].Value = t;
-    } else if (s.IsOnce(t)) {
-        Choose(KindOnce);
-        DTPickers[PickOnceDate].Value = t;
-        DTPickers[PickOnceTime].Value = t;
-    } else if (s.IsNever()) {
-        Choose(KindNever);
-    } else {
-        return false;
+            break;
+        case F::KindWeekly:
+            Choose(KindWeekly);
+            DTPickers[PickWeeklyTime].Value = f.when;
+            WeekDays[f.WeekDayShown()].Value = true;
+            break;
+        case F::KindMonthly:
+            Choose(KindMonthly);
+            ComboMonthDays->Text = PublicsVrdgui::NumToNumth(f.monthDay);
+            DTPickers[PickMonthlyTime].Value = f.when;
+            break;
+        case F::KindAnnually:
+            Choose(KindAnnually);
+            DTPickers[PickAnnualDate].Value = f.when;
+            DTPickers[PickAnnualDate].Year = rt::Year(rt::Now());
+            DTPickers[PickAnnualTime].Value = f.when;
+            break;
+        case F::KindOnce:
+            Choose(KindOnce);
+            DTPickers[PickOnceDate].Value = f.when;
+            DTPickers[PickOnceTime].Value = f.when;
+            break;
+        case F::KindNever:
+            Choose(KindNever);
+            break;
+        case F::KindNone:
+            return false;
     }
     return true;
 }
@@ -469,80 +478,68 @@ void frmRecurrence::OptionData_Click(int Index) {
 
 void frmRecurrence::Commands_Click(int Index) {
     untraced_("Commands_Click", [&] {
-        switch (Index) {
-            case CmdOK:
-                Commands[CmdOK].TrySetFocus();
-                if (Commands[CmdOK].Enabled()) {
-                    CopyFieldsToSchedule();
-                    CommitWorking();
-                    Unload();
-                } else {
-                    DTPickers[PickHourlyStart].TrySetFocus();
-                }
-                break;
-            case CmdCancel:
-                cancelled_ = true;
-                Unload();
-                break;
-            case CmdHelp:
-                UserHelp();
-                break;
-            default:
-                break;
+        if (Index != CmdOK) return CancelOrHelp(Index);
+        Commands[CmdOK].TrySetFocus();
+        if (Commands[CmdOK].Enabled()) {
+            CopyFieldsToSchedule();
+            CommitWorking();
+            Unload();
+        } else {
+            DTPickers[PickHourlyStart].TrySetFocus();
         }
     });
 }
 
 void frmRecurrence::CopyFieldsToSchedule() {
+    using F = core::ScheduleFields;
     auto& s = Working();
     if (s.Sliding()) s.Sliding(false);
     int chosen = -1;
     for (int k = KindFrequently; k <= KindNever && chosen < 0; ++k)
         if (Options[k].Value()) chosen = k;
+    // The option indexes count the kinds from 0.
+    F f{static_cast<F::Kind>(chosen + 1)};
     switch (chosen) {
         case KindFrequently:
-            s.SetFrequently(schedules::WholeNumber(ComboMinutely->Text()));
+            f.every = schedules::WholeNumber(ComboMinutely->Text());
             break;
         case KindHourly:
-            s.SetHourly(rt::CLng(rt::Variant(Texts[TextHours].Text())), DTPickers[PickHourlyStart].Value());
+            f.every = rt::CLng(rt::Variant(Texts[TextHours].Text()));
+            f.when = DTPickers[PickHourlyStart].Value();
             break;
         case KindDaily:
-            if (OptionDaily[DailyEveryDay].Value()) {
-                s.SetDaily(1, DTPickers[PickDailyTime].Value());
-            } else if (OptionDaily[DailyWorkingDay].Value()) {
-                s.SetDaily(2, DTPickers[PickDailyTime].Value());
-            }
-            if (purpose_ == sptLoad) {
-                if (OptionData[DataNew].Value()) {
-                    s.Sliding(false);
-                } else if (OptionData[DataLast].Value()) {
-                    s.Sliding(true);
-                    if (auto db = s.OwnerDatabase()) db->SlidingDays(Combos[ComboSlidingDays].Text());
-                }
-            }
+            if (OptionDaily[DailyEveryDay].Value())
+                f.dailyType = F::DailyEveryDay;
+            else if (OptionDaily[DailyWorkingDay].Value())
+                f.dailyType = F::DailyWorkingDays;
+            f.when = DTPickers[PickDailyTime].Value();
             break;
-        case KindWeekly: {
-            int day = 0;
+        case KindWeekly:
             for (int d = 6; d >= 0; --d)
-                if (WeekDays[d].Value()) day = d;
-            s.SetWeekly(day, DTPickers[PickWeeklyTime].Value());
+                if (WeekDays[d].Value()) f.weekDay = d;
+            f.when = DTPickers[PickWeeklyTime].Value();
             break;
-        }
         case KindMonthly:
-            s.SetMonthly(ComboMonthDays->ListIndex() + 1, DTPickers[PickMonthlyTime].Value());
+            f.monthDay = ComboMonthDays->ListIndex() + 1;
+            f.when = DTPickers[PickMonthlyTime].Value();
             break;
         case KindAnnually:
-            s.SetAnnually(schedules::DateAndTime(DTPickers[PickAnnualDate], DTPickers[PickAnnualTime],
-                                                 rt::Year(rt::Now())));
+            f.when = schedules::DateAndTime(DTPickers[PickAnnualDate], DTPickers[PickAnnualTime],
+                                            rt::Year(rt::Now()));
             break;
         case KindOnce:
-            s.SetOnce(schedules::DateAndTime(DTPickers[PickOnceDate], DTPickers[PickOnceTime]));
-            break;
-        case KindNever:
-            s.SetNever();
+            f.when = schedules::DateAndTime(DTPickers[PickOnceDate], DTPickers[PickOnceTime]);
             break;
         default:
             break;
+    }
+    f.Into(s);
+    if (chosen != KindDaily || purpose_ != sptLoad) return;
+    if (OptionData[DataNew].Value()) {
+        s.Sliding(false);
+    } else if (OptionData[DataLast].Value()) {
+        s.Sliding(true);
+        if (auto db = s.OwnerDatabase()) db->SlidingDays(Combos[ComboSlidingDays].Text());
     }
 }
 

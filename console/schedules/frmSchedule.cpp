@@ -1,10 +1,13 @@
 #include "schedules/frmSchedule.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "contracts/Schedules.h"
 #include "core/PublicsVrdgui.h"
+#include "core/ScheduleFields.h"
 #include "engine/Engine.h"
 
 using schedules::Place;
@@ -19,6 +22,13 @@ constexpr const char* kKinds[] = {"Frequently", "Hourly",   "Daily", "Weekly",
                                   "Monthly",    "Annually", "Once",  "Never"};
 constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
+
+// The kind a caption of the kind list names; KindNone for another text.
+core::ScheduleFields::Kind KindOfText(const std::string& text) {
+    for (size_t k = 0; k < std::size(kKinds); ++k)
+        if (text == kKinds[k]) return static_cast<core::ScheduleFields::Kind>(k + 1);
+    return core::ScheduleFields::KindNone;
+}
 
 void Label(ui::Label& l, ui::Frame& container, const char* caption, int32_t left, int32_t width) {
     l.Caption = caption;
@@ -231,62 +241,70 @@ void frmSchedule::Form_Activate() {
 }
 
 bool frmSchedule::CopyScheduleToFields() {
-    auto& s = Working();
+    using F = core::ScheduleFields;
     auto& kind = Combos[ListKind];
     const bool collectOrLoad = purpose_ == sptCollect || purpose_ == sptLoad;
     auto setIgnoringFailure = [](ui::ComboBox& list, const std::string& text) {
         rt::IgnoringFailure([&] { list.Text = text; });
     };
-    int32_t n = 0, type = 0, days = 0;
-    rt::Date t;
-    if (s.IsFrequently(n)) {
-        if (collectOrLoad) {
-            kind.Text = "Frequently";
-            setIgnoringFailure(Combos[ListMinutes], std::to_string(n));
-        }
-    } else if (s.IsHourly(n, t)) {
-        if (collectOrLoad) {
-            kind.Text = "Hourly";
-            setIgnoringFailure(Combos[ListHours], std::to_string(n));
-            DTPickers[PickHourlyStart].Value = t;
-        }
-    } else if (s.IsDaily(type, t, days)) {
-        if (IsDailyPurpose()) {
-            kind.Text = "Daily";
-            if (type == 1) DailyList().Text = "days";
-            if (type == 2) DailyList().Text = "working days";
-            DailyTime().Value = t;
-        }
-    } else if (s.IsWeekly(n, t, days)) {
-        if (s.Sliding()) {
-            // A sliding load schedule reads as every day with the box ticked.
-            kind.Text = "Daily";
-            DailyList().Text = "days";
-            DailyTime().Value = t;
-            Checks[CheckSliding].Value = ui::vbChecked;
-        } else {
-            kind.Text = "Weekly";
-            if (n >= 0 && n <= 6) Combos[ListWeekday].Text = kWeekdays[n];
-            DTPickers[PickWeeklyTime].Value = t;
-        }
-    } else if (s.IsMonthly(n, t)) {
-        kind.Text = "Monthly";
-        Combos[ListMonthDay].Text = PublicsVrdgui::NumToNumth(n);
-        DTPickers[PickMonthlyTime].Value = t;
-    } else if (s.IsAnnually(t)) {
-        kind.Text = "Annually";
-        DTPickers[PickAnnualDate].Value = t;
-        DTPickers[PickAnnualTime].Value = t;
-    } else if (s.IsOnce(t)) {
-        if (IsDailyPurpose()) {
-            kind.Text = "Once";
-            DTPickers[PickOnceDate].Value = t;
-            DTPickers[PickOnceTime].Value = t;
-        }
-    } else if (s.IsNever()) {
-        kind.Text = "Never";
-    } else {
-        return false;
+    const F f = F::From(Working());
+    switch (f.kind) {
+        case F::KindFrequently:
+            if (collectOrLoad) {
+                kind.Text = "Frequently";
+                setIgnoringFailure(Combos[ListMinutes], std::to_string(f.every));
+            }
+            break;
+        case F::KindHourly:
+            if (collectOrLoad) {
+                kind.Text = "Hourly";
+                setIgnoringFailure(Combos[ListHours], std::to_string(f.every));
+                DTPickers[PickHourlyStart].Value = f.when;
+            }
+            break;
+        case F::KindDaily:
+            if (IsDailyPurpose()) {
+                kind.Text = "Daily";
+                if (f.dailyType == F::DailyEveryDay) DailyList().Text = "days";
+                if (f.dailyType == F::DailyWorkingDays) DailyList().Text = "working days";
+                DailyTime().Value = f.when;
+            }
+            break;
+        case F::KindWeekly:
+            if (f.sliding) {
+                // A sliding load schedule reads as every day with the box ticked.
+                kind.Text = "Daily";
+                DailyList().Text = "days";
+                DailyTime().Value = f.when;
+                Checks[CheckSliding].Value = ui::vbChecked;
+            } else {
+                kind.Text = "Weekly";
+                if (f.weekDay >= 0 && f.weekDay <= 6) Combos[ListWeekday].Text = kWeekdays[f.weekDay];
+                DTPickers[PickWeeklyTime].Value = f.when;
+            }
+            break;
+        case F::KindMonthly:
+            kind.Text = "Monthly";
+            Combos[ListMonthDay].Text = PublicsVrdgui::NumToNumth(f.monthDay);
+            DTPickers[PickMonthlyTime].Value = f.when;
+            break;
+        case F::KindAnnually:
+            kind.Text = "Annually";
+            DTPickers[PickAnnualDate].Value = f.when;
+            DTPickers[PickAnnualTime].Value = f.when;
+            break;
+        case F::KindOnce:
+            if (IsDailyPurpose()) {
+                kind.Text = "Once";
+                DTPickers[PickOnceDate].Value = f.when;
+                DTPickers[PickOnceTime].Value = f.when;
+            }
+            break;
+        case F::KindNever:
+            kind.Text = "Never";
+            break;
+        case F::KindNone:
+            return false;
     }
     return true;
 }
@@ -337,57 +355,60 @@ void frmSchedule::Checks_Click(int Index) {
 
 void frmSchedule::Commands_Click(int Index) {
     guard_("Commands_Click", [&] {
-        switch (Index) {
-            case CmdOK:
-                CopyFieldsToSchedule();
-                CommitWorking();
-                Unload();
-                break;
-            case CmdCancel:
-                cancelled_ = true;
-                Unload();
-                break;
-            case CmdHelp:
-                UserHelp();
-                break;
-            default:
-                break;
-        }
+        if (Index != CmdOK) return CancelOrHelp(Index);
+        CopyFieldsToSchedule();
+        CommitWorking();
+        Unload();
     });
 }
 
 void frmSchedule::CopyFieldsToSchedule() {
+    using F = core::ScheduleFields;
     auto& s = Working();
-    const std::string kind = Combos[ListKind].Text();
+    F f{KindOfText(Combos[ListKind].Text())};
     bool slidingDaily = false;
-    if (kind == "Frequently") {
-        s.SetFrequently(schedules::WholeNumber(Combos[ListMinutes].Text()));
-    } else if (kind == "Hourly") {
-        s.SetHourly(schedules::WholeNumber(Combos[ListHours].Text()), DTPickers[PickHourlyStart].Value());
-    } else if (kind == "Daily") {
-        const std::string every = DailyList().Text();
-        if (every == "days") {
-            s.SetDaily(1, DailyTime().Value());
-            if (purpose_ == sptLoad) {
-                s.Sliding(Checks[CheckSliding].Value() == ui::vbChecked);
-                slidingDaily = true;
+    switch (f.kind) {
+        case F::KindFrequently:
+            f.every = schedules::WholeNumber(Combos[ListMinutes].Text());
+            break;
+        case F::KindHourly:
+            f.every = schedules::WholeNumber(Combos[ListHours].Text());
+            f.when = DTPickers[PickHourlyStart].Value();
+            break;
+        case F::KindDaily: {
+            const std::string every = DailyList().Text();
+            if (every == "days") {
+                f.dailyType = F::DailyEveryDay;
+                slidingDaily = purpose_ == sptLoad;
+            } else if (every == "working days") {
+                f.dailyType = F::DailyWorkingDays;
             }
-        } else if (every == "working days") {
-            s.SetDaily(2, DailyTime().Value());
+            f.when = DailyTime().Value();
+            break;
         }
-    } else if (kind == "Weekly") {
-        int32_t day = Combos[ListWeekday].ListIndex();
-        s.SetWeekly(day < 0 ? 0 : day, DTPickers[PickWeeklyTime].Value());
-    } else if (kind == "Monthly") {
-        s.SetMonthly(Combos[ListMonthDay].ListIndex() + 1, DTPickers[PickMonthlyTime].Value());
-    } else if (kind == "Annually") {
-        s.SetAnnually(schedules::DateAndTime(DTPickers[PickAnnualDate], DTPickers[PickAnnualTime]));
-    } else if (kind == "Once") {
-        s.SetOnce(schedules::DateAndTime(DTPickers[PickOnceDate], DTPickers[PickOnceTime]));
-    } else if (kind == "Never") {
-        s.SetNever();
+        case F::KindWeekly:
+            f.weekDay = std::max(Combos[ListWeekday].ListIndex(), 0);
+            f.when = DTPickers[PickWeeklyTime].Value();
+            break;
+        case F::KindMonthly:
+            f.monthDay = Combos[ListMonthDay].ListIndex() + 1;
+            f.when = DTPickers[PickMonthlyTime].Value();
+            break;
+        case F::KindAnnually:
+            f.when = schedules::DateAndTime(DTPickers[PickAnnualDate], DTPickers[PickAnnualTime]);
+            break;
+        case F::KindOnce:
+            f.when = schedules::DateAndTime(DTPickers[PickOnceDate], DTPickers[PickOnceTime]);
+            break;
+        case F::KindNever:
+        case F::KindNone:
+            break;
     }
-    if (purpose_ == sptLoad && !slidingDaily) s.Sliding(false);
+    f.Into(s);
+    if (slidingDaily)
+        s.Sliding(Checks[CheckSliding].Value() == ui::vbChecked);
+    else if (purpose_ == sptLoad)
+        s.Sliding(false);
 }
 
 void frmSchedule::Form_Unload(bool&) {

@@ -875,17 +875,31 @@ class WholeRect final : public B {
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
-class CheckImpl final : public ControlBinding {
+// How a check box and an option button differ: a check box has a third,
+// grayed state; an option button is cleared by the model, not by Qt, when
+// another of its container is chosen.
+void Prepare(QCheckBox& box) { box.setTristate(true); }
+void Prepare(QRadioButton& radio) { radio.setAutoExclusive(false); }
+void ShowValue(QCheckBox& box, int v) {
+    box.setCheckState(v == ui::vbChecked  ? Qt::Checked
+                      : v == ui::vbGrayed ? Qt::PartiallyChecked
+                                          : Qt::Unchecked);
+}
+void ShowValue(QRadioButton& radio, bool on) { radio.setChecked(on); }
+
+// A check box or an option button: the model decides what a click does to its value.
+template <class Model, class Button>
+class ToggleImpl final : public ControlBinding {
   public:
     using ControlBinding::ControlBinding;
-    ui::CheckBox& C() const { return static_cast<ui::CheckBox&>(*c_); }
+    Model& M() const { return static_cast<Model&>(*c_); }
 
     void Create(QWidget* parent) override {
-        box_ = new WholeRect<QCheckBox>(parent);
-        box_->setTristate(true);
-        Adopt(box_);
-        connect(box_, &QCheckBox::clicked, this, [this] {
-            if (!Input("Click", [&] { C().UserClick(); })) return;
+        toggle_ = new WholeRect<Button>(parent);
+        Prepare(*toggle_);
+        Adopt(toggle_);
+        connect(toggle_, &Button::clicked, this, [this] {
+            if (!Input("Click", [&] { M().UserClick(); })) return;
             SyncGuard guard;
             Apply("Value");  // the model decides the new state
         });
@@ -894,14 +908,11 @@ class CheckImpl final : public ControlBinding {
     void Apply(std::string_view name) override {
         if (!widget_) return;
         if (Is(name, "Caption")) {
-            box_->setText(Q(C().Caption.Raw()));
+            toggle_->setText(Q(M().Caption.Raw()));
         } else if (Is(name, "Value")) {
-            const int v = C().Value.Raw();
-            box_->setCheckState(v == ui::vbChecked  ? Qt::Checked
-                                : v == ui::vbGrayed ? Qt::PartiallyChecked
-                                                    : Qt::Unchecked);
+            ShowValue(*toggle_, M().Value.Raw());
         } else if (Is(name, "Alignment")) {
-            box_->setLayoutDirection(C().Alignment.Raw() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+            toggle_->setLayoutDirection(M().Alignment.Raw() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
         } else {
             ControlBinding::Apply(name);
         }
@@ -912,45 +923,11 @@ class CheckImpl final : public ControlBinding {
     bool FocusByClick() const override { return true; }
 
   private:
-    QCheckBox* box_ = nullptr;
+    Button* toggle_ = nullptr;
 };
 
-class OptionImpl final : public ControlBinding {
-  public:
-    using ControlBinding::ControlBinding;
-    ui::OptionButton& O() const { return static_cast<ui::OptionButton&>(*c_); }
-
-    void Create(QWidget* parent) override {
-        radio_ = new WholeRect<QRadioButton>(parent);
-        radio_->setAutoExclusive(false);  // the model clears the other options of the container
-        Adopt(radio_);
-        connect(radio_, &QRadioButton::clicked, this, [this] {
-            if (!Input("Click", [&] { O().UserClick(); })) return;
-            SyncGuard guard;
-            Apply("Value");
-        });
-    }
-
-    void Apply(std::string_view name) override {
-        if (!widget_) return;
-        if (Is(name, "Caption")) {
-            radio_->setText(Q(O().Caption.Raw()));
-        } else if (Is(name, "Value")) {
-            radio_->setChecked(O().Value.Raw());
-        } else if (Is(name, "Alignment")) {
-            radio_->setLayoutDirection(O().Alignment.Raw() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
-        } else {
-            ControlBinding::Apply(name);
-        }
-    }
-
-  protected:
-    bool NativeClick() const override { return true; }
-    bool FocusByClick() const override { return true; }
-
-  private:
-    QRadioButton* radio_ = nullptr;
-};
+using CheckImpl = ToggleImpl<ui::CheckBox, QCheckBox>;
+using OptionImpl = ToggleImpl<ui::OptionButton, QRadioButton>;
 
 // ================================================================ ComboBox
 

@@ -235,13 +235,17 @@ QMargins FormHost::FrameMargins() const {
     return QMargins(b, b + c, b, b);
 }
 
-void FormHost::ScheduleChrome() {
-    if (!main_ || dead_ || chromePending_) return;
-    chromePending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        chromePending_ = false;
-        UpdateChrome();
+void FormHost::Defer(bool& pending, std::function<void()> run) {
+    if (pending || dead_) return;
+    pending = true;
+    QTimer::singleShot(0, this, [this, &pending, run = std::move(run)] {
+        pending = false;
+        if (!dead_) run();
     });
+}
+
+void FormHost::ScheduleChrome() {
+    if (main_) Defer(chromePending_, [this] { UpdateChrome(); });
 }
 
 void FormHost::UpdateChrome() {
@@ -268,15 +272,11 @@ void FormHost::UpdateChrome() {
 }
 
 void FormHost::SchedulePush() {
-    if (dead_ || pushPending_) return;
-    pushPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        pushPending_ = false;
-        if (Syncing()) {
+    Defer(pushPending_, [this] {
+        if (Syncing())
             SchedulePush();
-            return;
-        }
-        SyncGeometryBack();
+        else
+            SyncGeometryBack();
     });
 }
 
@@ -420,14 +420,10 @@ void FormHost::Moved() {
     } else if (normal) {
         if (ClampToScreen()) return;  // the clamped width came through Moved already
         // Checked once the model's move has ended: its steps come one property at a time.
-        if (main_ && !insidePending_) {
-            insidePending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                insidePending_ = false;
-                if (dead_ || Syncing() || form_->WindowState.Raw() != ui::vbNormal) return;
-                KeepInsideScreen();
+        if (main_)
+            Defer(insidePending_, [this] {
+                if (!Syncing() && form_->WindowState.Raw() == ui::vbNormal) KeepInsideScreen();
             });
-        }
         const bool autoPlaced = placed_ && form_->Left.Raw() == 0 && form_->Top.Raw() == 0;
         if (!autoPlaced) window_->move(Px(form_->Left.Raw()), Px(form_->Top.Raw()));
         QSize full(cs.width() + chrome.width(), cs.height() + mh);
@@ -767,10 +763,7 @@ void FormHost::LayoutMdiArea() {
 }
 
 void FormHost::TabOrderChanged() {
-    if (tabPending_ || dead_) return;
-    tabPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (dead_) return;
+    Defer(tabPending_, [this] {
         SyncGuard guard;
         ApplyTabOrder();
     });
@@ -904,12 +897,7 @@ void FormHost::PushGeometry(bool place, bool size) {
 void FormHost::WindowStateByUser() {
     if (dead_ || Syncing() || !window_ || !form_->IsLoaded()) return;
     // Qt is still moving the window between its states: tell the model once it is done.
-    if (statePending_) return;
-    statePending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        statePending_ = false;
-        StateBack();
-    });
+    Defer(statePending_, [this] { StateBack(); });
 }
 
 void FormHost::StateBack() {
@@ -1012,10 +1000,7 @@ bool FormHost::eventFilter(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------- menus
 
 void FormHost::MenusChanged() {
-    if (menusPending_ || dead_) return;
-    menusPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (dead_) return;
+    Defer(menusPending_, [this] {
         SyncGuard guard;
         RebuildMenus();
     });

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -114,6 +115,9 @@ class FormHost : public QObject {
     // The frame's bars and real window frame go to its form, which lays out the area left.
     void UpdateChrome();
     void ScheduleChrome();
+    // Runs run once at a later turn of Qt's loop however often it is asked for
+    // until then (pending marks the request), unless the form is gone by then.
+    void Defer(bool& pending, std::function<void()> run);
     // Qt changed the window's place, size or state during a sync: tell the model afterwards.
     void SchedulePush();
     // The window state Qt shows (the person's or an arrangement's) goes to the model,

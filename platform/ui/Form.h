@@ -264,11 +264,12 @@ namespace detail {
 void RegisterDefaultInstance(std::function<void()> release);
 }
 
-// A window class with a shared default instance: frmLogon::instance().
-template <class D>
-class FormClass : public Form {
+// A window class D with a shared default instance over its base (a Form or
+// the MDIForm): frmLogon::instance(). FormClass and MDIFormClass name it.
+template <class D, class Base>
+class SharedInstance : public Base {
   public:
-    using Form::Form;
+    using Base::Base;
 
     // The shared instance, created (Form_Initialize) on first use and again
     // after releaseInstance().
@@ -297,6 +298,13 @@ class FormClass : public Form {
         static auto* p = new std::shared_ptr<D>();  // never destroyed: no Terminate at exit
         return *p;
     }
+};
+
+// A window class with a shared default instance: frmLogon::instance().
+template <class D>
+class FormClass : public SharedInstance<D, Form> {
+  public:
+    using SharedInstance<D, Form>::SharedInstance;
 };
 
 // The MDI frame. Its events are the MDIForm_ handlers; children declare
@@ -345,33 +353,11 @@ class MDIForm : public Form {
     friend class Form;
 };
 
+// The MDI frame's class, with its shared default instance: frmMain::instance().
 template <class D>
-class MDIFormClass : public MDIForm {
+class MDIFormClass : public SharedInstance<D, MDIForm> {
   public:
-    using MDIForm::MDIForm;
-    static D& instance() { return *instancePtr(); }
-    static std::shared_ptr<D> instancePtr() {
-        auto& p = holder();
-        if (!p) {
-            p = New<D>();
-            detail::RegisterDefaultInstance([] { releaseInstance(); });
-        }
-        return p;
-    }
-    static bool hasInstance() { return holder() != nullptr; }
-    static void releaseInstance() {
-        auto& p = holder();
-        if (!p) return;
-        auto keep = p;
-        p.reset();
-        if (keep->IsLoaded()) keep->Unload();
-    }
-
-  private:
-    static std::shared_ptr<D>& holder() {
-        static auto* p = new std::shared_ptr<D>();
-        return *p;
-    }
+    using SharedInstance<D, MDIForm>::SharedInstance;
 };
 
 // The loaded forms, in load order (a snapshot: unloading while walking is safe).

@@ -4,7 +4,8 @@
 // asked through core::CurrentUserHasRole, a flag is held for a scope by
 // rt::ScopedFlag (here and in the platform layers), ASCII case goes through
 // rt::AsciiUpper and AsciiLower, the tree-node helpers are core/clsTreeEx's, the
-// policy editor's undo steps are recorded by the window alone.
+// policy editor's undo steps are recorded by the window alone, a schedule
+// editor's fields go to and from the schedule through core::ScheduleFields.
 // The old hand-written forms are found.
 #include <gtest/gtest.h>
 
@@ -143,6 +144,18 @@ std::vector<std::string> Violations(const fs::path& root, Layer layer = Layer::C
         if (!undo && relative != "policies/frmMDIGroupingPolicyUndo.cpp")
             for (const char* name : {"AddUndoAction", "RemoveNewest"})
                 add(Find(s, name, whole), "policy undo touched beside RecordGroupingStep");
+
+        // An editor's fields written onto a schedule by hand: the setters of
+        // three kinds or more in one file (the self-tests make their schedules).
+        if (!relative.starts_with("core/ScheduleFields") && !relative.ends_with("_selftest.cpp")) {
+            std::vector<size_t> setters;
+            for (const char* kind : {"SetFrequently(", "SetHourly(", "SetDaily(", "SetWeekly(", "SetMonthly(",
+                                     "SetAnnually(", "SetOnce(", "SetNever("})
+                if (auto found = Find(s, kind); !found.empty()) setters.push_back(found.front());
+            if (setters.size() >= 3)
+                add({*std::min_element(setters.begin(), setters.end())},
+                    "schedule fields written by hand beside core::ScheduleFields");
+        }
 
         // A modal Show anywhere but in the registry.
         if (!relative.starts_with("core/WindowRegistry"))
@@ -293,6 +306,7 @@ TEST(SkeletonVocabulary, EveryOldFormIsFound) {
             "policies/frmEditThing.cpp:8: policy undo touched beside RecordGroupingStep",
             "policies/frmEditThing.cpp:9: policy undo touched beside RecordGroupingStep",
             "policies/frmMDIGroupingPolicyCommands.cpp:4: policy undo touched beside RecordGroupingStep",
+            "schedules/frmEditor.cpp:6: schedule fields written by hand beside core::ScheduleFields",
         }));
 }
 
