@@ -36,10 +36,13 @@ class PolicyKeys : public Journey {
         const bool open = PumpUntil([&] {
             return tree->hasFocus() && tree->currentItem() == at && at->isExpanded() && at->childCount() > 0;
         });
-        EXPECT_TRUE(open) << "'" << at->text(0).toStdString() << "' not opened by Right: focus " << tree->hasFocus()
-                          << " on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
-                          << ", current '" << Current(tree).toStdString() << "', expanded " << at->isExpanded()
-                          << ", children " << at->childCount();
+        EXPECT_TRUE(open) << "'" << at->text(0).toStdString() << "' not opened by Right: focus "
+                          << tree->hasFocus() << " on "
+                          << (QApplication::focusWidget()
+                                  ? QApplication::focusWidget()->metaObject()->className()
+                                  : "none")
+                          << ", current '" << Current(tree).toStdString() << "', expanded "
+                          << at->isExpanded() << ", children " << at->childCount();
         return open;
     }
     static std::shared_ptr<vrdeng50::clsRequirement> Requirement(W& w) {
