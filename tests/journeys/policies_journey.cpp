@@ -1,12 +1,15 @@
 // An administrator's work on the policies in the Policy Explorer: opened from
 // the View menu, a work policy duplicated and named in its label, committed
 // after its question, another deleted and exported, and the same node selected
-// after a restart.
+// after a restart. A policy exported, its set and its rules are imported into
+// a new policy.
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
+#include <filesystem>
 
-#include "Journey.h"
+#include "PolicyJourney.h"
+#include "core/PublicsVrdgui.h"
 #include "policies/frmMDIPolicyExplorer.h"
 #include "qt/QtAccess.h"
 
@@ -171,6 +174,77 @@ TEST_F(Policies, DuplicateNameCommitDeleteExportAndTheNodeAfterARestart) {
     ASSERT_TRUE(PumpUntil(ExplorerShown)) << "the Policy Explorer did not come back";
     ASSERT_TRUE(PumpUntil([] { return Tree() && Tree()->currentItem(); }));
     EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Work"));
+}
+
+TEST_F(Policies, ExportAPolicyThenImportItsSetAndItsRulesIntoAnother) {
+    LogOn();
+    ASSERT_TRUE(Menu("&View", "Po&licies"));
+    ASSERT_TRUE(PumpUntil(ExplorerUp)) << "the Policy Explorer did not open";
+    auto exported = OnMessageBox([](QMessageBox& box) { Click(box.button(QMessageBox::Ok)); });
+    ASSERT_TRUE(ContextMenu("Draft", "Export..."));
+    EXPECT_TRUE(PumpUntil([&] { return exported->Done(); }));
+    const std::string file =
+        (std::filesystem::path(PublicsVrdgui::Application->TransferFolder()) / "Draft.pol").string();
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // A new empty policy from the Work section's menu, opened in its editor.
+    auto named = OnModal("frmNewPolicy", [](ui::Form& f) {
+        ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); }));
+        Type(QStringLiteral("Imported"));
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(ContextMenu("Work", "New Policy"));
+    EXPECT_TRUE(named->Done());
+    ASSERT_TRUE(PumpUntil([&] { return Held(vrdeng50::pstWork, "Imported") != nullptr; }));
+    frmMDIGroupingPolicy* w = nullptr;
+    if (!PumpUntil([&] { return (w = EditorOn("Imported")) != nullptr; })) {
+        ActiveFormWindow();
+        w = OpenFromPolicies(QStringLiteral("Imported"), "Imported");
+    }
+    ASSERT_NE(w, nullptr);
+
+    // Policy > Import Group Definition Set... takes the export: Draft holds its own
+    // set and its platform's, and the first one asked about is taken.
+    auto* policyTree = WidgetAs<QTreeWidget>(w->TreeViews[frmMDIGroupingPolicy::TreePolicy]);
+    ASSERT_TRUE(PumpUntil([&] { return policyTree->topLevelItemCount() > 0; }));
+    ClickItem(policyTree, policyTree->topLevelItem(0));
+    std::vector<QString> asked;
+    auto which = OnMessageBox([&](QMessageBox& box) {
+        asked.push_back(box.text());
+        Click(box.button(QMessageBox::Yes));
+    });
+    auto import = OnModal("frmImportGroupDefSet", [&](ui::Form& f) {
+        ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); }));
+        Type(QString::fromStdString(file));
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(Menu("&Policy", "&Import Group Definition Set..."));
+    EXPECT_TRUE(import->Done());
+    EXPECT_TRUE(PumpUntil([&] { return which->Done(); }));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains("'Default'")) << asked[0].toStdString();
+    auto sets = Held(vrdeng50::pstWork, "Imported")->GroupDefSets();
+    ASSERT_EQ(sets->Count(), 1);
+    EXPECT_EQ(sets->Item(1)->Name(), "Draft");
+    EXPECT_NE(sets->Item(1)->Who()->Item("Administrators"), nullptr);
+
+    // Rules > Import Rules... into the policy rules, then Policy > Save.
+    auto* rules = WidgetAs<QTreeWidget>(w->ListViews[frmMDIGroupingPolicy::ListPolicyRules]);
+    ASSERT_NE(rules, nullptr);
+    QTest::mouseClick(rules->viewport(), Qt::LeftButton, {}, QPoint(20, 6));
+    ASSERT_TRUE(PumpUntil([&] { return rules->hasFocus(); }));
+    auto wizard = OnModal("frmImportWizardPolicy", [&](ui::Form& f) {
+        ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); }));
+        Type(QString::fromStdString(file));
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(Menu("&Rules", "&Import Rules..."));
+    EXPECT_TRUE(wizard->Done());
+    ASSERT_TRUE(Menu("&Policy", "&Save"));
+    std::vector<std::string> ids;
+    for (auto& rule : Held(vrdeng50::pstWork, "Imported")->EventRuleSet()->PolicyRules()->Items())
+        ids.push_back(rule->ID());
+    EXPECT_EQ(ids, (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
 }  // namespace
