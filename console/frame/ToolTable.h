@@ -218,7 +218,7 @@ inline constexpr std::array<ActionRow, kActionCount> kActionRows{{
     {57, "ID_RULES_NEWRULE", "New &Rule", "mnuRulesNewRule", "New &Rule", "", 24, "New Rule", 17, kByGroupingPolicy, "", ""},
     {58, "ID_RULES_EDIT", "&Edit", "mnuRulesEdit", "&Edit", "", 0, "", 0, kByGroupingPolicy, "", ""},
     {59, "ID_RULES_HIDDEN", "&Hidden", "mnuRulesHidden", "&Hidden", "Ctrl+H", 25, "Hidden", 18, kByGroupingPolicy, "", ""},
-    {60, "ID_RULES_IMPORTPOLICYRULES", "Import Rules...", "mnuRulesImportWizardFile", "Import Rules...", "", 0, "", 0, kByGroupingPolicy, "", ""},
+    {60, "ID_RULES_IMPORTPOLICYRULES", "&Import Rules...", "mnuRulesImportWizardFile", "&Import Rules...", "", 0, "", 0, kByGroupingPolicy, "", ""},
     {61, "", "", "mnuTools", "&Tools", "", 0, "", 0, kByNone, "", ""},
     {62, "", "", "", "", "", 0, "", 0, kByFrame, "", ""},
     {63, "ID_TOOLS_DEFINEVEXILBROWSERURL", "Define Vexil Browser &Url...", "", "", "", 0, "", 0, kByFrame, "", ""},

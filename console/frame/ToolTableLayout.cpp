@@ -375,7 +375,7 @@ constexpr PlainMenuItem kPlainRules[] = {
     Send("mnuRulesEdit", "&Edit", 58),
     Send("mnuRulesHidden", "&Hidden", 59, "Ctrl+H"),
     Sep("mnuRulesBar0"),
-    Send("mnuRulesImportWizardFile", "Import Rules...", 60),
+    Send("mnuRulesImportWizardFile", "&Import Rules...", 60),
 };
 constexpr PlainMenuItem kPlainTools[] = {
     Send("mnuToolsGetBrowserUrl", "Define Vexil Browser &Url...", 63),
