@@ -62,8 +62,9 @@ std::string GetFeedbackCaption(std::string_view title);
 // The hint line that replaces the caller's hint for severity kinds 3 to 5; empty for other kinds.
 std::string GetKindHint(int32_t kind);
 
-// The heading of the error dialog put in front of the text:
-// "Error <code>[ from <source>]:" CRLF CRLF text.
+// The error dialog's text: what is wrong and what to do first, then a line of
+// details: text (its trailing line ends dropped) CRLF CRLF
+// "Details: Error <code>[ from <source>]" (the details line alone for no text).
 std::string FormatErrorWithSource(std::string_view text, int32_t code, std::string_view source);
 
 // A saved copy of the current error.
