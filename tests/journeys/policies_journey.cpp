@@ -223,7 +223,8 @@ TEST_F(Policies, ExportAPolicyThenImportItsSetAndItsRulesIntoAnother) {
     EXPECT_TRUE(PumpUntil([&] { return which->Done(); }));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].contains("'Default'")) << asked[0].toStdString();
-    auto sets = Held(vrdeng50::pstWork, "Imported")->GroupDefSets();
+    auto store = Store();
+    auto sets = store->PolicySection(vrdeng50::pstWork)->ItemByName("Imported")->GroupDefSets();
     ASSERT_EQ(sets->Count(), 1);
     EXPECT_EQ(sets->Item(1)->Name(), "Draft");
     EXPECT_NE(sets->Item(1)->Who()->Item("Administrators"), nullptr);
@@ -242,7 +243,12 @@ TEST_F(Policies, ExportAPolicyThenImportItsSetAndItsRulesIntoAnother) {
     EXPECT_TRUE(wizard->Done());
     ASSERT_TRUE(Menu("&Policy", "&Save"));
     std::vector<std::string> ids;
-    for (auto& rule : Held(vrdeng50::pstWork, "Imported")->EventRuleSet()->PolicyRules()->Items())
+    store = Store();
+    for (auto& rule : store->PolicySection(vrdeng50::pstWork)
+                          ->ItemByName("Imported")
+                          ->EventRuleSet()
+                          ->PolicyRules()
+                          ->Items())
         ids.push_back(rule->ID());
     EXPECT_EQ(ids, (std::vector<std::string>{"P1", "P2", "P3"}));
 }

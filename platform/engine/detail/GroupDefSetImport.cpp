@@ -23,7 +23,7 @@ using detail::EntityPtr;
 using detail::json;
 
 constexpr const char* kFormat = "vorlane.groupdefset/1";
-constexpr size_t kMaxFileSize = detail::kMaxPolicyWizardBytes;
+constexpr size_t kMaxFileSize = 1024 * 1024;
 // The set, its groups, conditions and requirements: seven levels.
 constexpr int kMaxDepth = 8;
 constexpr size_t kMaxObjects = 20000;
