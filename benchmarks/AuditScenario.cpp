@@ -1,10 +1,13 @@
 #include "AuditScenario.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 
 #include "Bench.h"
 #include "StoreFixture.h"
@@ -17,7 +20,6 @@
 namespace bench {
 
 namespace {
-constexpr int kMembersUpTo = 10000;
 
 class LayoutBenchFrame : public ui::MDIFormClass<LayoutBenchFrame> {
   public:
@@ -83,20 +85,33 @@ std::string MachineName(int m) {
 }
 
 // The store of a size with what the changes need: a group "Moved", GEM1 and
-// its members, a machine "X0" the first round removes. Made once per size.
+// its members, a machine "X0" the first round removes. Made once per size;
+// GEM1's members (every third machine's first source, and M000015's) are
+// written with SQLite alone, in the order of the machines.
 std::string ScenarioStore(int machines) {
     static bench::TempFolder folder;
     static std::map<int, std::string> made;
     if (auto it = made.find(machines); it != made.end()) return it->second;
-    const std::string path = bench::CopyOfStore(machines, 2, folder.path());
-    auto app = bench::LogOn(path);
-    app->AgentsRoot()->AgentGroups()->Add("Moved");
-    auto gem1 = app->Databases()->Add("GEM1", "10", "");
-    for (int m = 1; m <= std::min(machines, kMembersUpTo); m += 3)
-        gem1->LogPlatformInstances()->Add(
-            app->GetAgentByName(MachineName(m))->LogPlatformInstances()->Item(1));
-    gem1->LogPlatformInstances()->Add(app->GetAgentByName("M000015")->LogPlatformInstances()->Item(1));
-    app->AgentsRoot()->Agents()->Add("X0", "10.250.0.1", 5400, 1, app->OSTypes()->Items().at(0), "");
+    const std::string path = bench::CopyOfStore(machines, 3, folder.path());
+    {
+        auto app = bench::LogOn(path);
+        app->AgentsRoot()->AgentGroups()->Add("Moved");
+        app->Databases()->Add("GEM1", "10", "");
+        app->AgentsRoot()->Agents()->Add("X0", "10.250.0.1", 5400, 1, app->OSTypes()->Items().at(0), "");
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const char* sql =
+        "INSERT INTO database_source(database_id, source_id, seq) "
+        "SELECT d.id, s.id, row_number() OVER (ORDER BY m.name) FROM gem_database d, machine m "
+        "JOIN event_source s ON s.machine_id = m.id "
+        "AND s.seq = (SELECT min(seq) FROM event_source WHERE machine_id = m.id) "
+        "WHERE d.name = 'GEM1' AND m.name GLOB 'M[0-9]*' "
+        "AND (CAST(substr(m.name, 2) AS INTEGER) % 3 = 1 OR m.name = 'M000015')";
+    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string error = ok ? std::string() : sqlite3_errmsg(db);
+    sqlite3_close(db);
+    if (!ok) throw std::runtime_error(error);
     return made[machines] = path;
 }
 
@@ -191,7 +206,7 @@ void RegisterUpdateBenchmarks(const Layout& layout, const std::string& prefix) {
                                      state.counters["first_ms"] = f.first * 1e3;
                                      state.counters["steady_ms"] = f.steady * 1e3;
                                  })
-        ->Apply(bench::Sizes<10000>)
+        ->Apply(bench::Sizes<10000, 100000>)
         ->Apply(bench::Iterations<1>)
         ->Unit(benchmark::kSecond);
 }

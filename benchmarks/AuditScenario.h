@@ -1,7 +1,8 @@
 // The scenario the audit window's layout benchmarks share: a store of a size
-// with a group "Moved", the GEM database GEM1 with every third machine's first
-// source (up to the first 10,000 machines), a machine "X0"; and the ten changes
-// a second console makes in each round.
+// made as the console makes its large sample store (three event sources per
+// machine), with a group "Moved", the GEM database GEM1 with every third
+// machine's first source, a machine "X0"; and the ten changes a second console
+// makes in each round.
 #pragma once
 
 #include <string>
@@ -53,7 +54,7 @@ const LayoutFigures& LayoutAt(const Layout& layout, int machines);
 // The three figures of the automatic update both layouts give, named
 // BM_<prefix>UpdateOfTenChanges (at 1,000, 10,000, 100,000: the update over the
 // full refresh, goal 1 %), BM_<prefix>UpdatePerChangeFlat (a change at 100,000
-// over one at 1,000, goal 2) and BM_<prefix>FirstUpdate (at 10,000: the first
+// over one at 1,000, goal 2) and BM_<prefix>FirstUpdate (at 10,000 and 100,000: the first
 // update over a steady one, goal 5).
 void RegisterUpdateBenchmarks(const Layout& layout, const std::string& prefix);
 

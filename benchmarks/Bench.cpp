@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -108,6 +109,12 @@ std::map<std::string, ChildTask>& Tasks() {
 }  // namespace
 
 void RegisterChildTask(const std::string& name, ChildTask task) { Tasks()[name] = std::move(task); }
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double PeakMegabytes() {
     std::ifstream f("/proc/self/status");

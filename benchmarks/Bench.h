@@ -84,6 +84,9 @@ class Stopwatch {
     std::chrono::steady_clock::time_point start_;
 };
 
+// CPU seconds of this thread: what a change computes, not its wait for the disk.
+double ThreadSeconds();
+
 // A task a benchmark runs in a fresh process of this program (so that its
 // memory is its own): registered by name, it gets arguments and answers a number.
 using ChildTask = std::function<double(const std::vector<std::string>& args)>;

@@ -1,5 +1,5 @@
 // The System Audit window in the grid layout (the Machine View) at 1,000,
-// 10,000 and 100,000 machines (two event sources each, every third machine's
+// 10,000 and 100,000 machines (three event sources each, every third machine's
 // first source in the GEM database GEM1): the build of the view, the first
 // automatic update after the window loads, the steady automatic update of ten
 // changes made by a second console, the full refresh (ViewRefresh 3) and the
@@ -18,10 +18,6 @@
 // - BM_GridLayoutPeakMemoryAt100k: the peak memory of a process that loads
 //   and refreshes the window with no second console, in megabytes, over the
 //   window's bound in the tree layout (600 MB; goal 1).
-//
-// GEM1's members are added through the engine one by one: beyond 10,000
-// machines GEM1 keeps the members it has at 10,000, so that the store is made
-// in minutes.
 #include "AuditScenario.h"
 #include "Bench.h"
 #include "audit/frmMDIAuditSystem.h"

@@ -1,11 +1,13 @@
 // The store at 100,000 machines: one membership change of a GEM database of
 // 1,000, 10,000 and 100,000 members (CPU time, the fsync left out, and wall
 // time beside it), opening and enumerating 100,000 machines in a process of its
-// own (time and peak memory, the logon's password hash not counted), and
-// start-up to the logon window.
+// own (time and peak memory, the logon's password hash not counted),
+// start-up to the logon window, and start-up to the first window (a first start
+// on a new store, and a later one).
 #include <sqlite3.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -25,13 +27,6 @@ namespace {
 const int kMachines = bench::Size(100000);
 constexpr int kSources = 3;
 const int kMemberCounts[] = {bench::Size(1000), bench::Size(10000), bench::Size(100000)};
-
-// CPU seconds of this thread: what a change computes, not its wait for the disk.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // A copy of the 100,000-machine store with the databases GEM1000, GEM10000 and
 // GEM100000 (made through the API) holding that many event sources (their rows
@@ -74,10 +69,10 @@ void BM_MembershipChange(benchmark::State& state) {
         for (int k = 0; k < 3; ++k) {
             auto members = databases->Item("GEM" + std::to_string(kMemberCounts[k]))->LogPlatformInstances();
             bench::Stopwatch w;
-            double c0 = ThreadSeconds();
+            double c0 = bench::ThreadSeconds();
             members->Add(source);
             members->Remove(source);
-            double c = ThreadSeconds() - c0;
+            double c = bench::ThreadSeconds() - c0;
             cpu[k] += c / 2;
             wall[k] += w.Seconds() / 2;
             if (k == 2) iteration = c / 2;
@@ -159,11 +154,11 @@ void BM_OpenAndEnumerateInAChild(benchmark::State& state) {
         rows += bench::RunInChild("read-rows", {path, "seconds"});
         state.SetIterationTime(t);
     }
-    state.counters["s_open_and_enumerate"] = engine / n;
+    state.counters["s"] = engine / n;
+    state.counters["goal"] = 1;  // seconds
     state.counters["s_open"] = bench::RunInChild("open-enumerate", {path, "open"});
     state.counters["s_read_rows"] = rows / n;
-    state.counters["ratio"] = engine / rows;
-    state.counters["goal"] = 1;  // seconds
+    state.counters["over_read_rows"] = engine / rows;
 }
 BENCHMARK(BM_OpenAndEnumerateInAChild)
     ->UseManualTime()
@@ -179,17 +174,35 @@ void BM_OpenAndEnumeratePeakMemory(benchmark::State& state) {
         engine = bench::RunInChild("open-enumerate", {path, "MB"});
         rows = bench::RunInChild("read-rows", {path, "MB"});
     }
-    state.counters["MB_peak"] = engine;
-    state.counters["MB_read_rows"] = rows;
-    state.counters["ratio"] = engine / rows;
+    state.counters["mb"] = engine;
     state.counters["goal"] = 150;  // MB
+    state.counters["mb_read_rows"] = rows;
 }
 BENCHMARK(BM_OpenAndEnumeratePeakMemory)->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<1>);
 
-// In a process of its own (args: path): the console started on the store as it
-// ships, up to its first window a person acts on (the logon window); seconds.
+// The steady clock in seconds: the same in every process.
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The first window shown, on the steady clock.
+struct FirstWindow final : ui::Observer {
+    double at = -1;
+    FirstWindow() { ui::AddObserver(this); }
+    ~FirstWindow() override { ui::RemoveObserver(this); }
+    void FormShown(ui::Form&, bool) override {
+        if (at < 0) at = SteadySeconds();
+    }
+};
+
+// In a process of its own (args: path, "logon" or "window"): the console
+// started on the store as it ships (a new one when there is none), up to its
+// first window a person acts on (the logon window: seconds from the start of
+// this task), or up to the first window shown at all (the moment on the steady clock).
 double StartUp(const std::vector<std::string>& args) {
     bench::Stopwatch w;
+    FirstWindow first;
+    unsetenv("VORLANE_DEMO_MACHINES");
     bench::TempFolder home;
     std::filesystem::current_path(home.path());
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_STATE_HOME"}) setenv(v, home.path().c_str(), 1);
@@ -205,7 +218,13 @@ double StartUp(const std::vector<std::string>& args) {
     frame::Main();
     for (int turn = 0; turn < 100 && shown < 0; ++turn) frame::RunHeadless(100, 10);
     if (shown < 0) throw std::runtime_error("the logon window was not shown");
-    return shown;
+    return args.at(1) == "window" ? first.at : shown;
+}
+
+// Seconds from the start of a process of the console on the store to its first window.
+double ToTheFirstWindow(const std::string& path) {
+    const double start = SteadySeconds();
+    return bench::RunInChild("start-up", {path, "window"}) - start;
 }
 
 const bool kStartUpTask = [] {
@@ -222,19 +241,57 @@ void BM_StartUpToTheFirstWindow(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         ++n;
-        double t = bench::RunInChild("start-up", {large});
+        double t = bench::RunInChild("start-up", {large, "logon"});
         atLarge += t;
-        atSmall += bench::RunInChild("start-up", {small});
+        atSmall += bench::RunInChild("start-up", {small, "logon"});
         state.SetIterationTime(t);
     }
-    state.counters["s_at_100000"] = atLarge / n;
-    state.counters["s_at_1000"] = atSmall / n;
-    state.counters["ratio"] = atLarge / atSmall;
+    state.counters["s"] = atLarge / n;
     state.counters["goal"] = 1;  // seconds at 100,000
+    state.counters["s_at_1000"] = atSmall / n;
+    state.counters["over_1000"] = atLarge / atSmall;
 }
 BENCHMARK(BM_StartUpToTheFirstWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::Iterations<3>);
+
+// A first start on a new store (the sample site the console makes, the root
+// account's password hashed) up to its first window, and a later start on
+// that store up to the splash, each from the start of its process (goal: 150 ms).
+void BM_FirstStartToItsFirstWindow(benchmark::State& state) {
+    double first = 0;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        bench::TempFolder folder;
+        const double t = ToTheFirstWindow(folder.path() + "/server.db");
+        first += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["s"] = first / n;
+    state.counters["goal"] = 0.15;  // seconds
+}
+BENCHMARK(BM_FirstStartToItsFirstWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::Iterations<3>);
+
+void BM_StartUpToTheSplash(benchmark::State& state) {
+    bench::TempFolder folder;
+    const std::string path = folder.path() + "/server.db";
+    ToTheFirstWindow(path);  // made here
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const double t = ToTheFirstWindow(path);
+        total += t;
+        state.SetIterationTime(t);
+    }
+    state.counters["s"] = total / n;
+    state.counters["goal"] = 0.15;  // seconds
+}
+BENCHMARK(BM_StartUpToTheSplash)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<3>);
 
 }  // namespace

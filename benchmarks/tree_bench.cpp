@@ -1,5 +1,5 @@
 // The System Audit window in the tree layout at 1,000, 10,000 and 100,000
-// machines (two event sources each, every third machine's first source in the
+// machines (three event sources each, every third machine's first source in the
 // GEM database GEM1): the first automatic update after the window loads, the
 // steady automatic update of ten changes made by a second console, the full
 // refresh of both trees (ViewRefresh 3) and the peak memory of the process.
@@ -16,10 +16,6 @@
 //   the peak memory in megabytes of a process that loads and refreshes the
 //   window with no second console (goal_mb 600); the ratio is the refresh's
 //   time per machine over that at 1,000 (flat when the refresh is linear).
-//
-// GEM1's members are added through the engine one by one, which costs the
-// store O(members) each today: beyond 10,000 machines GEM1 keeps the members
-// it has at 10,000, so that the store is made in minutes.
 #include "AuditScenario.h"
 #include "Bench.h"
 #include "audit/frmMDIAuditSystem.h"

@@ -72,7 +72,9 @@ frmMDIAuditSystem::frmMDIAuditSystem() : FormClass("frmMDIAuditSystem") {
     GridViews.on.Compare = [this](int i, int32_t r1, int32_t r2, int16_t& cmp) {
         GridViews_Compare(i, r1, r2, cmp);
     };
-    GridViews.on.SortKey = [this](int i, int32_t row, rt::Variant& key) { GridViews_SortKey(i, row, key); };
+    GridViews.on.SortNumberKey = [this](int i, int32_t row, ui::NumberKey& key) {
+        GridViews_SortNumberKey(i, row, key);
+    };
     Timers.on.Timer = [this](int i) { Timers_Timer(i); };
     BindGridInput();
     SSActiveToolBars.on.ToolClick = [this](int, ui::Tool& tool) { SSActiveToolBars_ToolClick(tool); };

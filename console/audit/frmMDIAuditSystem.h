@@ -144,7 +144,7 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>,
     int16_t CompareSchedules(const Ptr<clsSchedule>& first, const Ptr<clsSchedule>& second);
     void GridViews_Compare(int Index, int32_t Row1, int32_t Row2, int16_t& Cmp);
     // The row's schedule as a key in the order CompareSchedules gives (the grid sorts by keys).
-    void GridViews_SortKey(int Index, int32_t Row, rt::Variant& Key);
+    void GridViews_SortNumberKey(int Index, int32_t Row, ui::NumberKey& Key);
     void GridViews_BeforeSort(int Index, int32_t Col, int16_t& Order);
     void SortGrid(int32_t view);
     void testGridsort(int32_t col, int16_t order, int16_t index) override;

@@ -14,9 +14,8 @@ int32_t Order(const T& a, const T& b) {
 
 int32_t OrderDates(rt::Date a, rt::Date b) { return Order(a.serial, b.serial); }
 
-}  // namespace
-
-int16_t frmMDIAuditSystem::ScheduleRating(const Ptr<clsSchedule>& s) {
+// How often a schedule runs, as ScheduleRating answers.
+int16_t RatingOf(const vrdeng50::clsSchedule* s) {
     if (!s) return -1;
     int32_t i = 0, j = 0;
     rt::Date d;
@@ -31,6 +30,10 @@ int16_t frmMDIAuditSystem::ScheduleRating(const Ptr<clsSchedule>& s) {
     if (s->IsHourly(i, d)) return 7;
     return 8;
 }
+
+}  // namespace
+
+int16_t frmMDIAuditSystem::ScheduleRating(const Ptr<clsSchedule>& s) { return RatingOf(s.get()); }
 
 int32_t frmMDIAuditSystem::isMoreFrequent(int16_t rating, const Ptr<clsSchedule>& s1,
                                           const Ptr<clsSchedule>& s2) {
@@ -116,16 +119,15 @@ void frmMDIAuditSystem::GridViews_Compare(int Index, int32_t Row1, int32_t Row2,
     if (failed) guard_.TraceOnly("GridViews_Compare");
 }
 
-void frmMDIAuditSystem::GridViews_SortKey(int Index, int32_t Row, rt::Variant& Key) {
+void frmMDIAuditSystem::GridViews_SortNumberKey(int Index, int32_t Row, ui::NumberKey& Key) {
     bool failed = false;
-    Ptr<clsSchedule> schedule;
+    const clsSchedule* schedule = nullptr;
     bool descending = false;
     try {
         const int32_t col = scheduleSortCol_ >= 0 ? scheduleSortCol_ : compareCol_;
         const rt::Variant& data = GridViews[Index].CellDataAt(Row, col);
         if (auto p = std::get_if<rt::ObjectPtr>(&data.storage()))
-            if (*p && (*p)->ClassName() == "clsSchedule")
-                schedule = std::dynamic_pointer_cast<clsSchedule>(*p);
+            schedule = dynamic_cast<const clsSchedule*>(p->get());
         if (scheduleSortCol_ >= 0) {
             descending = scheduleSortDescending_;
         } else {
@@ -137,7 +139,7 @@ void frmMDIAuditSystem::GridViews_SortKey(int Index, int32_t Row, rt::Variant& K
         failed = true;
     }
     // The rating, then what isMoreFrequent compares within it.
-    const int16_t rating = ScheduleRating(schedule);
+    const int16_t rating = RatingOf(schedule);
     int32_t number = 0, days = 0;
     rt::Date time;
     switch (rating) {
@@ -170,10 +172,10 @@ void frmMDIAuditSystem::GridViews_SortKey(int Index, int32_t Row, rt::Variant& K
     }
     // Ascending: by rating, and within a rating the larger number and the later time first.
     const double sign = descending ? -1 : 1;
-    Key =
-        rt::Variant(rt::Variant::Array{rt::Variant(sign * rating), rt::Variant(-sign * number),
-                                       rt::Variant(-sign * (rating >= 2 && rating <= 7 ? time.serial : 0))});
-    if (failed) guard_.TraceOnly("GridViews_SortKey");
+    Key.Add(sign * rating);
+    Key.Add(-sign * number);
+    Key.Add(-sign * (rating >= 2 && rating <= 7 ? time.serial : 0));
+    if (failed) guard_.TraceOnly("GridViews_SortNumberKey");
 }
 
 bool frmMDIAuditSystem::IsScheduleKey(const std::string& key) const {

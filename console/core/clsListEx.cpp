@@ -47,13 +47,13 @@ void clsListEx::SetItemObject(ui::ListItem& item, rt::ObjectPtr object) {
     if (!object) {
         if (!bound) return;
         table_.Unbind(*bound);
-        item.SetKeyRaw({});
+        L().ListItems.SetKey(item, {});
     } else if (bound) {
         table_.Replace(*bound, std::move(object));
     } else {
         std::string newKey = BindingTable::IndexToKey(table_.NextFree());
         if (L().ListItems.Find(newKey)) rt::Raise(rt::errc::KeyNotUniqueInCollection, "clsListEx");
-        item.SetKeyRaw(std::move(newKey));
+        L().ListItems.SetKey(item, std::move(newKey));
         table_.Bind(std::move(object));
     }
 }

@@ -21,6 +21,7 @@
 #include "frame/ToolTableLayout.h"
 #include "frame/frmDragOverScroll.h"
 #include "frame/frmMain.h"
+#include "frame/frmMakingStore.h"
 #include "frame/frmResources.h"
 #include "frame/frmSplash.h"
 #include "os/Registry.h"
@@ -60,10 +61,20 @@ void UnloadNamed(std::string_view name) {
 // program (false).
 bool OpenStoreOrEnd(frmMain& mdi) {
     std::string why;
+    // A first start shows what it makes while the engine makes the store.
+    Application->OnMakingStore([](const vrdeng50::StoreMaking& making) {
+        rt::IgnoringFailure([&] { frmMakingStore::instance().Tell(making); });
+    });
+    const auto made = [] {
+        Application->OnMakingStore(nullptr);
+        frmMakingStore::Done();
+    };
+    bool opened = false;
     try {
         Application->Settings();
-        return true;
+        opened = true;
     } catch (const rt::Error& e) {
+        made();
         if (vrdeng50::EngineCode(e.Number()) != vrdeng50::code::StoreError) {
             rt::Err().Clear();
             return true;  // the steps report it
@@ -71,6 +82,13 @@ bool OpenStoreOrEnd(frmMain& mdi) {
         why = e.Description();
         // The message once, without the parameters it was made of.
         if (auto par = why.find(" ((par)"); par != std::string::npos) why.erase(par);
+    } catch (...) {
+        made();
+        throw;
+    }
+    if (opened) {
+        made();
+        return true;
     }
     rt::Err().Clear();
     std::string store;

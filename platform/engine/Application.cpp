@@ -123,6 +123,11 @@ void clsApplication::OpenNormalStore() {
     // A new store gets its root password written beside it before the store itself appears.
     std::string pwFile = path + ".initial-password";
     auto seed = [&](detail::Server& fresh) {
+        const int machines = detail::DemoMachineCount();
+        const auto tell = [&](const char* step, int made) {
+            if (makingStore_) makingStore_(StoreMaking{path, step, made, machines});
+        };
+        tell("the sample site", 0);
         std::string password = detail::RandomPassword(20);
         WritePasswordFile(pwFile, password);
         try {
@@ -134,12 +139,14 @@ void clsApplication::OpenNormalStore() {
                     },
                     false);
                 // A large store to try the console on: machines of the first OS type in the root group.
-                if (int machines = detail::DemoMachineCount()) {
+                if (machines) {
                     auto groups = fresh.Children(0, detail::Kind::Group);
                     auto os = fresh.All(detail::Kind::OsType);
                     if (!groups.empty() && !os.empty())
-                        detail::AddMachines(c, groups.front(), os.front(), 1, machines, 3);
+                        detail::AddMachines(c, groups.front(), os.front(), 1, machines, 3,
+                                            [&](int made) { tell("the sample machines", made); });
                 }
+                tell("the root account's password", 0);
                 c.SetCredential("qorroot", detail::HashPassword(password, false));
             });
         } catch (...) {

@@ -11,6 +11,8 @@
 // scenario file of the engine's test-data folder in a fresh in-memory store.
 #pragma once
 
+#include <functional>
+
 #include "engine/Base.h"
 
 namespace vrdeng50 {
@@ -41,6 +43,16 @@ class clsExpert;
 struct EngineOptions {
     std::string storePath;  // empty: $VORLANE_STORE or the default path
 };
+
+// How far the making of a new store has come (normal mode, at the first open of a
+// store that does not exist yet): told as it starts and as it goes.
+struct StoreMaking {
+    std::string path;   // the store being made
+    std::string step;   // what is being made now
+    int32_t done = 0;   // the sample machines made so far, while they are made (else 0)
+    int32_t total = 0;  // of all the sample machines ($VORLANE_DEMO_MACHINES; 0: none)
+};
+using StoreMakingProgress = std::function<void(const StoreMaking&)>;
 
 // One entry of the engine's log (LogError).
 struct LogEntry {
@@ -115,6 +127,8 @@ class clsApplication : public rt::Object {
 
     // ---- start-up
     void StartupMode(int32_t mode) { startupMode_ = mode; }
+    // Who hears how the making of a new store goes (before the store opens).
+    void OnMakingStore(StoreMakingProgress progress) { makingStore_ = std::move(progress); }
     std::string ApplicationFolder() const;
     void ApplicationFolder(const std::string& folder);
     std::string HelpFile() const { return helpFile_; }
@@ -305,6 +319,7 @@ class clsApplication : public rt::Object {
     bool reconnectInProgress_ = false, fullRefreshPending_ = false, errorDialogOpen_ = false;
     int32_t tryAgain_ = 0;
     int32_t startupMode_ = 0;
+    StoreMakingProgress makingStore_;
     bool simArmed_ = false;
     int32_t simNumber_ = 0, simSuppressed_ = 0;
     std::string scenario_, scenarioUser_, scenarioPassword_;

@@ -716,14 +716,17 @@ class ListViewBinding final : public ItemViewBinding {
         SetBold(it, 0, li.Bold.Raw());
         SetForeground(it, 0, li.ForeColor.Raw(), li.Ghosted.Raw());
         it->setToolTip(0, Q(li.ToolTipText.Raw()));
+        static const rt::Variant noIcon;
+        static const std::string noTip;
         for (int c = 1; c < columns; ++c) {
-            ui::ListSubItem& sub = li.ListSubItems(c);
-            const QString t = Q(sub.Text.Raw());
+            // A sub-item without an object has the plain look.
+            const ui::ListSubItem* sub = li.SubItemObject(c);
+            const QString t = Q(li.SubItemText(c));
             if (it->text(c) != t) it->setText(c, t);
-            it->setIcon(c, IconOf(icons, sub.ReportIcon.Raw()));
-            SetBold(it, c, sub.Bold.Raw());
-            SetForeground(it, c, sub.ForeColor.Raw(), li.Ghosted.Raw());
-            it->setToolTip(c, Q(sub.ToolTipText.Raw()));
+            it->setIcon(c, IconOf(icons, sub ? sub->ReportIcon.Raw() : noIcon));
+            SetBold(it, c, sub && sub->Bold.Raw());
+            SetForeground(it, c, sub ? sub->ForeColor.Raw() : -1, li.Ghosted.Raw());
+            it->setToolTip(c, Q(sub ? sub->ToolTipText.Raw() : noTip));
         }
         if (L().DropHighlight.Raw().get() == &li) {
             for (int c = 0; c < columns; ++c)

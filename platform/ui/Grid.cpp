@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "rt/Convert.h"
@@ -21,6 +22,8 @@ constexpr int32_t kPictureTwips = 16 * 15 + 60;
 constexpr int32_t kCellPadding = 90;
 
 constexpr uint8_t kHasFore = 1, kUnderline = 2;
+// Rows written since the last sort that a sort on the same columns places one by one.
+constexpr size_t kFewPlaced = 32;
 
 [[noreturn]] void BadIndex() { rt::Raise(kBadIndex, "VSFlexGrid", "Subscript out of range"); }
 
@@ -114,6 +117,89 @@ void StableIndexSort(std::vector<int32_t>& v, Less less) {
     }
 }
 
+// The keys of one column for the generic sort, each taken once: numbers
+// beside their rows, texts folded into one buffer (their first bytes beside
+// their rows, so that most comparisons read no text).
+class FlatKeys {
+  public:
+    void Reserve(size_t n) {
+        numbers_.reserve(n);
+        texts_.reserve(n);
+        chars_.reserve(n * 12);
+    }
+    void Add(const std::string& text, int32_t row) {
+        double d = 0;
+        if (!text.empty() && rt::ParseNumberText(text, d) && std::isfinite(d)) {
+            numbers_.push_back({d, row});
+            return;
+        }
+        const size_t off = chars_.size();
+        bool ascii = true;
+        for (unsigned char ch : text) ascii = ascii && ch < 0x80;
+        if (ascii) {
+            for (char ch : text)
+                chars_.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+        } else {
+            chars_ += rt::LCase(text);
+        }
+        TextRec r{0, static_cast<uint32_t>(off), static_cast<uint32_t>(chars_.size() - off), row};
+        for (size_t j = 0; j < 8; ++j)
+            r.prefix = (r.prefix << 8) | (j < r.len ? static_cast<unsigned char>(chars_[off + j])
+                                                    : static_cast<unsigned char>(0));
+        texts_.push_back(r);
+    }
+    // The rows in order (as order[i]); order stays as it is when they are in order already.
+    void Sort(bool descending, std::vector<int32_t>& order) {
+        const auto numberLess = [descending](const NumberRec& a, const NumberRec& b) {
+            return descending ? b.value < a.value : a.value < b.value;
+        };
+        const auto textLess = [this, descending](const TextRec& a, const TextRec& b) {
+            return descending ? Compare(b, a) < 0 : Compare(a, b) < 0;
+        };
+        const bool numbersSorted = std::is_sorted(numbers_.begin(), numbers_.end(), numberLess);
+        const bool textsSorted = std::is_sorted(texts_.begin(), texts_.end(), textLess);
+        if (!numbersSorted) std::stable_sort(numbers_.begin(), numbers_.end(), numberLess);
+        if (!textsSorted) std::stable_sort(texts_.begin(), texts_.end(), textLess);
+        size_t i = 0;
+        const auto numbers = [&] {
+            for (const auto& r : numbers_) order[i++] = r.row;
+        };
+        const auto texts = [&] {
+            for (const auto& r : texts_) order[i++] = r.row;
+        };
+        if (descending) {
+            texts();
+            numbers();
+        } else {
+            numbers();
+            texts();
+        }
+    }
+
+  private:
+    struct NumberRec {
+        double value;
+        int32_t row;
+    };
+    struct TextRec {
+        uint64_t prefix;  // the first 8 bytes, the first the highest
+        uint32_t off, len;
+        int32_t row;
+    };
+    int Compare(const TextRec& a, const TextRec& b) const {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+        const uint32_t common = std::min(a.len, b.len);
+        if (common > 8) {
+            const int c = std::memcmp(chars_.data() + a.off + 8, chars_.data() + b.off + 8, common - 8);
+            if (c != 0) return c;
+        }
+        return a.len < b.len ? -1 : (b.len < a.len ? 1 : 0);
+    }
+    std::vector<NumberRec> numbers_;
+    std::vector<TextRec> texts_;
+    std::string chars_;
+};
+
 }  // namespace
 
 struct VSFlexGrid::CellRec {
@@ -177,7 +263,7 @@ struct VSFlexGrid::Store {
         for (auto& c : row) Release(c);
     }
     void SetData(int32_t r, int32_t c, CellRec& cell, const rt::Variant& v) {
-        if (index[static_cast<size_t>(c)].objects) {
+        if (index[static_cast<size_t>(c)].objects && !index[static_cast<size_t>(c)].stale) {
             const rt::Object* was = ObjectOf(cell);
             const rt::Object* now = ObjectKey(v);
             if (was != now) {
@@ -251,13 +337,15 @@ struct VSFlexGrid::Store {
     // ---- Search index of the columns searched so far: the rows of each text
     // (an absent cell counts as the empty text) and of each object, in row order.
     // A sort moves rows: each bucket is put in row order again at its next use
-    // (its order is that of the epoch it records).
+    // (its order is that of the epoch it records). A change of many rows at
+    // once leaves a column's index stale: it is made again at its next search.
     struct Bucket : std::vector<uint32_t> {
         uint32_t epoch = 0;
     };
     uint32_t epoch = 0;
     struct ColIndex {
         bool texts = false, objects = false;
+        bool stale = false;
         std::unordered_map<std::string, Bucket> byText;
         std::unordered_map<const rt::Object*, Bucket> byObject;
     };
@@ -297,7 +385,7 @@ struct VSFlexGrid::Store {
         if (was == now) return;
         const uint32_t id = ids[static_cast<size_t>(r)];
         ColIndex& ix = index[static_cast<size_t>(c)];
-        if (ix.texts) {
+        if (ix.texts && !ix.stale) {
             Leave(ix.byText, was, id);
             Join(ix.byText[now], id);
         }
@@ -315,6 +403,7 @@ struct VSFlexGrid::Store {
         static const std::string none;
         for (size_t c = 0; c < index.size(); ++c) {
             ColIndex& ix = index[c];
+            if (ix.stale) continue;
             const rt::Object* o = ix.objects && c < row.size() ? ObjectOf(row[c]) : nullptr;
             const std::string& text = c < row.size() ? row[c].text : none;
             if (join) {
@@ -355,12 +444,22 @@ struct VSFlexGrid::Store {
                 }
         }
     }
-    // Every indexed column again from the rows (after a change of many rows).
+    // After a change of many rows: every indexed column is made again at its next search.
     void Reindex() {
-        for (size_t c = 0; c < index.size(); ++c) {
-            if (index[c].texts) IndexTexts(static_cast<int32_t>(c));
-            if (index[c].objects) IndexObjects(static_cast<int32_t>(c));
-        }
+        for (auto& ix : index)
+            if (ix.texts || ix.objects) {
+                ix.stale = true;
+                ix.byText = {};
+                ix.byObject = {};
+            }
+    }
+    // Before a search of column c: its index as the rows are now.
+    void Ready(int32_t c) {
+        ColIndex& ix = index[static_cast<size_t>(c)];
+        if (!ix.stale) return;
+        ix.stale = false;
+        if (ix.texts) IndexTexts(c);
+        if (ix.objects) IndexObjects(c);
     }
     // After rows changed their order: each bucket in row order again, when it is used next.
     void ResortBuckets() { ++epoch; }
@@ -1121,6 +1220,7 @@ int32_t VSFlexGrid::FindRow(std::string_view text, int32_t startRow, int32_t col
     if (caseSensitive && fullMatch) {
         // Through the column's index (built at the first search): the rows of the text in order.
         Store& s = *s_;
+        s.Ready(col);
         if (!s.index[static_cast<size_t>(col)].texts) s.IndexTexts(col);
         auto& byText = s.index[static_cast<size_t>(col)].byText;
         auto it = byText.find(std::string(text));
@@ -1148,6 +1248,7 @@ int32_t VSFlexGrid::FindRowData(const rt::ObjectPtr& object, int32_t startRow, i
     Touch();
     if (col < 0 || col >= Cols.Raw() || !object) return -1;
     Store& s = *s_;
+    s.Ready(col);
     if (!s.index[static_cast<size_t>(col)].objects) s.IndexObjects(col);
     auto& byObject = s.index[static_cast<size_t>(col)].byObject;
     auto it = byObject.find(object.get());
@@ -1177,15 +1278,49 @@ void VSFlexGrid::SetSort(const int32_t& v) {
     if (editWindow_) UserCancelEdit();
 
     Store& s = *s_;
-    std::vector<int32_t> order(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = first + i;
+    // The rows in their new order (all of them), or rows lo..hi taking the rows of span.
+    std::vector<int32_t> order;
+    const auto identity = [&] {
+        order.resize(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = first + i;
+    };
+    std::vector<int32_t> span;
+    int32_t lo = -1, hi = -1;
     // Placed again among rows that kept their order: only their index entries follow them.
     std::vector<uint32_t> reindex;
     bool some = false;
 
     const auto* handlers = static_cast<const VSFlexGridHandlers*>(BoundHandlers());
-    if (v == flexSortCustom && handlers && handlers->SortKey) {
+    if (v == flexSortCustom && handlers && handlers->SortNumberKey) {
         s.ForgetSort();
+        if (detail::FormIsDesigning(Parent())) return;
+        // Each row's numbers beside it, then a stable sort of these records.
+        struct Rec {
+            NumberKey key;
+            int32_t row;
+        };
+        std::vector<Rec> recs(static_cast<size_t>(n));
+        const auto numbers = handlers->SortNumberKey;  // one copy for every row
+        const int index = Index();
+        for (int32_t i = 0; i < n; ++i) {
+            Rec& r = recs[static_cast<size_t>(i)];
+            r.row = first + i;
+            numbers(index, r.row, r.key);
+            if (!IsAlive() || Rows.Raw() != rows || FixedRows.Raw() != first) return;
+        }
+        std::stable_sort(recs.begin(), recs.end(), [](const Rec& a, const Rec& b) {
+            const int m = std::min(a.key.count, b.key.count);
+            for (int j = 0; j < m; ++j) {
+                if (a.key.value[j] < b.key.value[j]) return true;
+                if (b.key.value[j] < a.key.value[j]) return false;
+            }
+            return a.key.count < b.key.count;
+        });
+        order.resize(static_cast<size_t>(n));
+        for (size_t i = 0; i < recs.size(); ++i) order[i] = recs[i].row;
+    } else if (v == flexSortCustom && handlers && handlers->SortKey) {
+        s.ForgetSort();
+        identity();
         // One key per row from the handler, then a stable sort by them. Keys of
         // as many plain numbers in every row are kept as records of numbers.
         constexpr size_t kNumbers = 4;
@@ -1256,6 +1391,7 @@ void VSFlexGrid::SetSort(const int32_t& v) {
         }
     } else if (v == flexSortCustom) {
         s.ForgetSort();
+        identity();
         // Rows stay where they are until the order is known: the handler reads them by number.
         if (!handlers || !handlers->Compare || detail::FormIsDesigning(Parent())) return;
         const auto compare = handlers->Compare;  // one copy for every pair
@@ -1308,61 +1444,97 @@ void VSFlexGrid::SetSort(const int32_t& v) {
             const size_t d = dirty.size();
             std::vector<SortKey> dkeys(d * k), probe(k);
             for (size_t i = 0; i < d; ++i) keysOf(dirty[i], &dkeys[i * k]);
-            std::vector<int32_t> clean;
-            clean.reserve(static_cast<size_t>(n) - d);
-            for (int32_t r = first, j = 0; r < rows; ++r) {
-                if (j < static_cast<int32_t>(d) && dirty[static_cast<size_t>(j)] == r)
-                    ++j;
-                else
-                    clean.push_back(r);
-            }
             std::vector<size_t> byKey(d);
             for (size_t i = 0; i < d; ++i) byKey[i] = i;
             std::sort(byKey.begin(), byKey.end(), [&](size_t a, size_t b) {
                 return beforeKeys(&dkeys[a * k], dirty[a], &dkeys[b * k], dirty[b]);
             });
-            // Where each goes among the others: after every row before it.
-            std::vector<size_t> place(d);
-            for (size_t i = 0; i < d; ++i) {
-                const size_t x = byKey[i];
-                place[i] = static_cast<size_t>(
-                    std::partition_point(clean.begin(), clean.end(),
-                                         [&](int32_t r) {
-                                             keysOf(r, probe.data());
-                                             return beforeKeys(probe.data(), r, &dkeys[x * k], dirty[x]);
-                                         }) -
-                    clean.begin());
+            if (d <= kFewPlaced) {
+                // Each found among the others by a binary search: only the rows
+                // between its old and its new place move.
+                const auto cleanRow = [&](size_t i) {  // the i-th of the others
+                    int32_t r = first + static_cast<int32_t>(i);
+                    for (int32_t p : dirty) {
+                        if (p > r) break;
+                        ++r;
+                    }
+                    return r;
+                };
+                std::vector<int32_t> to(d);  // the new row of byKey[j]
+                size_t from = 0;
+                for (size_t j = 0; j < d; ++j) {
+                    const size_t x = byKey[j];
+                    size_t a = from, b = static_cast<size_t>(n) - d;
+                    while (a < b) {
+                        const size_t mid = a + (b - a) / 2;
+                        const int32_t r = cleanRow(mid);
+                        keysOf(r, probe.data());
+                        if (beforeKeys(probe.data(), r, &dkeys[x * k], dirty[x]))
+                            a = mid + 1;
+                        else
+                            b = mid;
+                    }
+                    from = a;
+                    to[j] = first + static_cast<int32_t>(a + j);
+                }
+                lo = std::min(dirty.front(), to.front());
+                hi = std::max(dirty.back(), to.back());
+                span.reserve(static_cast<size_t>(hi - lo + 1));
+                size_t j = 0, skip = 0;
+                for (int32_t q = lo, r = lo; q <= hi; ++q) {
+                    if (j < d && to[j] == q) {
+                        span.push_back(dirty[byKey[j++]]);
+                        continue;
+                    }
+                    while (skip < d && dirty[skip] == r) ++skip, ++r;
+                    span.push_back(r++);
+                }
+                some = true;
+            } else {
+                order.resize(static_cast<size_t>(n));
+                std::vector<int32_t> clean;
+                clean.reserve(static_cast<size_t>(n) - d);
+                for (int32_t r = first, j = 0; r < rows; ++r) {
+                    if (j < static_cast<int32_t>(d) && dirty[static_cast<size_t>(j)] == r)
+                        ++j;
+                    else
+                        clean.push_back(r);
+                }
+                // Where each goes among the others: after every row before it.
+                std::vector<size_t> place(d);
+                for (size_t i = 0; i < d; ++i) {
+                    const size_t x = byKey[i];
+                    place[i] = static_cast<size_t>(
+                        std::partition_point(clean.begin(), clean.end(),
+                                             [&](int32_t r) {
+                                                 keysOf(r, probe.data());
+                                                 return beforeKeys(probe.data(), r, &dkeys[x * k], dirty[x]);
+                                             }) -
+                        clean.begin());
+                }
+                size_t o = 0, j = 0;
+                for (size_t i = 0; i <= clean.size(); ++i) {
+                    while (j < d && place[j] <= i) order[o++] = dirty[byKey[j++]];
+                    if (i < clean.size()) order[o++] = clean[i];
+                }
+                some = true;
             }
-            size_t o = 0, j = 0;
-            for (size_t i = 0; i <= clean.size(); ++i) {
-                while (j < d && place[j] <= i) order[o++] = dirty[byKey[j++]];
-                if (i < clean.size()) order[o++] = clean[i];
-            }
-            some = true;
         } else {
             s.ForgetSort();
+            identity();
             if (k == 1) {
-                // One column: each key beside its row, sorted in place.
-                struct Rec {
-                    SortKey key;
-                    int32_t row;
-                };
-                std::vector<Rec> recs(static_cast<size_t>(n));
+                // One column: each key taken once into flat records, numbers and
+                // texts apart (numbers first ascending, last descending).
+                FlatKeys keys;
+                keys.Reserve(static_cast<size_t>(n));
                 for (int32_t i = 0; i < n; ++i) {
-                    Rec& rec = recs[static_cast<size_t>(i)];
-                    keysOf(first + i, &rec.key);
-                    rec.row = first + i;
+                    const auto& row = s.rows[static_cast<size_t>(first + i)];
+                    keys.Add(static_cast<size_t>(c1) < row.size() ? row[static_cast<size_t>(c1)].text : none,
+                             first + i);
                 }
-                const auto lessRec = [&](const Rec& x, const Rec& y) {
-                    int c = CompareKeys(x.key, y.key);
-                    return descending ? c > 0 : c < 0;
-                };
-                // Rows already in order stay (the sort is stable): nothing to move.
-                if (!std::is_sorted(recs.begin(), recs.end(), lessRec)) {
-                    std::stable_sort(recs.begin(), recs.end(), lessRec);
-                    for (size_t i = 0; i < recs.size(); ++i) order[i] = recs[i].row;
-                }
+                keys.Sort(descending, order);
             } else {
+                // One key per row and column, taken before sorting.            } else {
                 // One key per row and column, taken before sorting.
                 std::vector<SortKey> keys(static_cast<size_t>(n) * k);
                 for (int32_t i = 0; i < n; ++i) keysOf(first + i, &keys[static_cast<size_t>(i) * k]);
@@ -1382,29 +1554,45 @@ void VSFlexGrid::SetSort(const int32_t& v) {
         s.sort.order = v;
     }
     // Only the span of rows that changed place moves.
-    int32_t lo = 0, hi = n - 1;
-    while (lo < n && order[static_cast<size_t>(lo)] == first + lo) ++lo;
-    if (lo == n) return;
-    while (order[static_cast<size_t>(hi)] == first + hi) --hi;
+    const bool placed = !span.empty();
+    if (!placed) {
+        int32_t a = 0, b = n - 1;
+        while (a < n && order[static_cast<size_t>(a)] == first + a) ++a;
+        if (a == n) return;
+        while (order[static_cast<size_t>(b)] == first + b) --b;
+        lo = first + a;
+        hi = first + b;
+        span.assign(order.begin() + a, order.begin() + b + 1);
+    }
+    // Rows at the span's ends that stay where they are.
+    size_t a = 0, b = span.size();
+    while (a < b && span[a] == lo) ++a, ++lo;
+    while (a < b && span[b - 1] == hi) --b, --hi;
+    if (lo > hi) return;
     if (some)
         for (uint32_t id : reindex) s.UnindexRow(s.Pos(id));
     std::vector<std::vector<CellRec>> moved;
     std::vector<uint32_t> movedIds;
-    moved.reserve(static_cast<size_t>(hi - lo + 1));
-    movedIds.reserve(static_cast<size_t>(hi - lo + 1));
-    for (int32_t i = lo; i <= hi; ++i) {
-        const auto r = static_cast<size_t>(order[static_cast<size_t>(i)]);
+    moved.reserve(b - a);
+    movedIds.reserve(b - a);
+    for (size_t i = a; i < b; ++i) {
+        const auto r = static_cast<size_t>(span[i]);
         moved.push_back(std::move(s.rows[r]));
         movedIds.push_back(s.ids[r]);
     }
-    std::move(moved.begin(), moved.end(), s.rows.begin() + first + lo);
-    std::copy(movedIds.begin(), movedIds.end(), s.ids.begin() + first + lo);
-    s.Moved(first + lo);
+    std::move(moved.begin(), moved.end(), s.rows.begin() + lo);
+    std::copy(movedIds.begin(), movedIds.end(), s.ids.begin() + lo);
+    s.Moved(lo);
     if (some)
         for (uint32_t id : reindex) s.IndexRow(s.Pos(id));
     else
         s.ResortBuckets();
-    GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
+    // A few rows placed again: the rows between their places read again; else everything.
+    if (placed)
+        GridAccess::Tell(*this,
+                         [&](GridObserver& o) { o.GridCellsChanged(*this, lo, 0, hi, Cols.Raw() - 1); });
+    else
+        GridAccess::Tell(*this, [&](GridObserver& o) { o.GridReset(*this); });
 }
 
 void VSFlexGrid::UserClickHeader(int32_t col) {

@@ -85,6 +85,16 @@ class GridObserver {
     virtual void GridSortMarked(VSFlexGrid&) {}
 };
 
+// A row's key of numbers for the sort by numbers (SortNumberKey): up to kMax of them.
+struct NumberKey {
+    static constexpr int kMax = 4;
+    double value[kMax] = {};
+    int count = 0;
+    void Add(double v) {
+        if (count < kMax) value[count++] = v;
+    }
+};
+
 struct VSFlexGridHandlers : CommonHandlers {
     // A header click; Order is the proposed order (set 0 and the grid does not sort).
     std::function<void(int, int32_t Col, int16_t& Order)> BeforeSort;
@@ -96,6 +106,11 @@ struct VSFlexGridHandlers : CommonHandlers {
     // keys (Empty first, then numbers, then texts without case; an array
     // element by element, a shorter one first), stably.
     std::function<void(int, int32_t Row, rt::Variant& Key)> SortKey;
+    // Order 9 by numbers (when bound, neither SortKey nor Compare is raised):
+    // asked once per data row before the sort, the handler adds the row's
+    // numbers; the rows go in ascending order of them, element by element (the
+    // fewer first when one key starts the other), stably.
+    std::function<void(int, int32_t Row, NumberKey& Key)> SortNumberKey;
     std::function<void(int, int32_t Row, int32_t Col, bool& Cancel)> BeforeEdit, StartEdit, ValidateEdit;
     std::function<void(int, int32_t Row, int32_t Col)> AfterEdit;
 };

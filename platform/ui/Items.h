@@ -5,8 +5,11 @@
 // from its collection stays a valid object but belongs to nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/Control.h"
@@ -27,7 +30,6 @@ class ItemBase : public rt::Object, public PropertyOwner {
     }
 
     // Internal.
-    void SetKeyRaw(std::string k) { key_ = std::move(k); }
     void SetIndexRaw(int32_t i) { index_ = i; }
     void Orphan() {
         owner_ = nullptr;
@@ -38,6 +40,11 @@ class ItemBase : public rt::Object, public PropertyOwner {
     Control* owner_;
     std::string key_;
     int32_t index_ = 0;
+
+  private:
+    template <class T>
+    friend class Collection;
+    void SetKeyRaw(std::string k) { key_ = std::move(k); }
 };
 
 namespace detail {
@@ -46,6 +53,11 @@ namespace detail {
 [[noreturn]] void RaiseKeyNotUnique();
 // 35603 for a key the collections refuse (a number).
 void CheckKey(const std::string& key);
+// Hashes keys and the views of keys alike, so that a lookup makes no string.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view k) const { return std::hash<std::string_view>()(k); }
+};
 }  // namespace detail
 
 template <class T>
@@ -83,13 +95,21 @@ class Collection {
     }
     T* Find(std::string_view key) const {
         if (key.empty()) return nullptr;
-        for (auto& i : items_)
-            if (i->Key() == key) return i.get();
-        return nullptr;
+        auto it = byKey_.find(key);
+        return it == byKey_.end() ? nullptr : it->second;
     }
     std::shared_ptr<T> Shared(int32_t index) const {
         Item(index);
         return items_[index - 1];
+    }
+    // Internal: another key (empty: none) for an item of this collection; 35602
+    // for a key another item has.
+    void SetKey(T& item, std::string key) {
+        if (key == item.Key()) return;
+        if (!key.empty() && Find(key)) detail::RaiseKeyNotUnique();
+        if (auto it = byKey_.find(item.Key()); it != byKey_.end() && it->second == &item) byKey_.erase(it);
+        if (!key.empty()) byKey_.emplace(key, &item);
+        item.SetKeyRaw(std::move(key));
     }
 
     void Remove(int32_t index) { RemoveAt(Item(index).Index()); }
@@ -98,6 +118,7 @@ class Collection {
     void Clear() {
         for (auto& i : items_) i->Orphan();
         items_.clear();
+        byKey_.clear();
         Changed();
     }
 
@@ -134,19 +155,22 @@ class Collection {
         item->SetKeyRaw(key);
         size_t pos = index == -1 ? items_.size() : static_cast<size_t>(index - 1);
         items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), item);
-        Renumber();
+        if (!key.empty()) byKey_.emplace(key, item.get());
+        Renumber(pos);
         Changed();
         return *item;
     }
     void RemoveAt(int32_t index) {
         auto item = items_[index - 1];
         items_.erase(items_.begin() + (index - 1));
+        if (!item->Key().empty()) byKey_.erase(item->Key());
         item->Orphan();
-        Renumber();
+        Renumber(static_cast<size_t>(index - 1));
         Changed();
     }
-    void Renumber() {
-        for (size_t i = 0; i < items_.size(); ++i) items_[i]->SetIndexRaw(static_cast<int32_t>(i + 1));
+    // The items from position `from` (0-based) on; those before it kept their places.
+    void Renumber(size_t from = 0) {
+        for (size_t i = from; i < items_.size(); ++i) items_[i]->SetIndexRaw(static_cast<int32_t>(i + 1));
     }
     void Changed() {
         if (owner_) owner_->ItemsChanged();
@@ -154,6 +178,7 @@ class Collection {
 
     Control* owner_;
     std::vector<std::shared_ptr<T>> items_;
+    std::unordered_map<std::string, T*, detail::KeyHash, std::equal_to<>> byKey_;  // the items with a key
 };
 
 }  // namespace ui

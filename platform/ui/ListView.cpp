@@ -70,29 +70,50 @@ void ListItem::CheckSub(int32_t n) const {
     if (n < 1 || n >= columns) rt::Raise(rt::errc::InvalidPropertyValue, "ui");
 }
 
-ListSubItem& ListItem::Sub(int32_t n) {
-    while (static_cast<int32_t>(subs_.size()) < n) {
-        auto s = std::make_shared<ListSubItem>(owner_);
-        s->SetIndexRaw(static_cast<int32_t>(subs_.size() + 1));
-        subs_.push_back(s);
-    }
-    return *subs_[n - 1];
+const std::string& ListItem::SubItemText(int32_t n) const {
+    static const std::string none;
+    if (n < 1 || n > static_cast<int32_t>(subs_.size())) return none;
+    const SubCell& cell = subs_[static_cast<size_t>(n - 1)];
+    return cell.item ? cell.item->Text.Raw() : cell.text;
+}
+
+const ListSubItem* ListItem::SubItemObject(int32_t n) const {
+    if (n < 1 || n > static_cast<int32_t>(subs_.size())) return nullptr;
+    return subs_[static_cast<size_t>(n - 1)].item.get();
 }
 
 std::string ListItem::SubItems(int32_t n) const {
     CheckSub(n);
-    return n <= static_cast<int32_t>(subs_.size()) ? subs_[n - 1]->Text.Raw() : std::string();
+    return SubItemText(n);
 }
 
 void ListItem::SetSubItem(int32_t n, const std::string& text) {
     CheckSub(n);
-    Sub(n).Text = text;
+    if (n > static_cast<int32_t>(subs_.size())) {
+        if (text.empty()) return;  // it reads empty already
+        subs_.resize(static_cast<size_t>(n));
+    }
+    SubCell& cell = subs_[static_cast<size_t>(n - 1)];
+    if (cell.item) {
+        cell.item->Text = text;
+    } else if (cell.text != text) {
+        cell.text = text;
+        PropertyChanged("SubItems");
+    }
     if (ListView* lv = View(); lv && lv->SortKey.Raw() == n) lv->SortIfSorted();
 }
 
 ListSubItem& ListItem::ListSubItems(int32_t n) {
     CheckSub(n);
-    return Sub(n);
+    if (n > static_cast<int32_t>(subs_.size())) subs_.resize(static_cast<size_t>(n));
+    SubCell& cell = subs_[static_cast<size_t>(n - 1)];
+    if (!cell.item) {
+        cell.item = std::make_shared<ListSubItem>(owner_);
+        cell.item->SetIndexRaw(n);
+        cell.item->Text.StoreQuiet(std::move(cell.text));
+        cell.text = std::string();
+    }
+    return *cell.item;
 }
 
 void ListItem::EnsureVisible() {
@@ -209,9 +230,9 @@ void ListView::SortIfSorted() {
 void ListView::Sort() {
     int32_t key = SortKey.Raw();
     bool desc = SortOrder.Raw() == lvwDescending;
-    auto text = [key](const ListItem& it) {
+    auto text = [key](const ListItem& it) -> const std::string& {
         if (key == 0) return it.Text.Raw();
-        return key <= static_cast<int32_t>(it.subs_.size()) ? it.subs_[key - 1]->Text.Raw() : std::string();
+        return it.SubItemText(key);
     };
     ListItems.SortBy([&](const ListItem& a, const ListItem& b) {
         int c = utf8::CompareNoCase(text(a), text(b));

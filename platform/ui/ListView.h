@@ -92,11 +92,20 @@ class ListItem : public ItemBase {
     void EnsureVisible();
     ListView* View() const;
 
+    // For views: sub-item n's text (empty when there is none), and its object
+    // when code asked for one (nullptr: the plain look), without checks.
+    const std::string& SubItemText(int32_t n) const;
+    const ListSubItem* SubItemObject(int32_t n) const;
+
   private:
     void SetSelected(const bool& v);
     void CheckSub(int32_t n) const;
-    ListSubItem& Sub(int32_t n);
-    std::vector<std::shared_ptr<ListSubItem>> subs_;
+    // A sub-item is its text until code asks for its object; the object then holds the text.
+    struct SubCell {
+        std::string text;
+        std::shared_ptr<ListSubItem> item;
+    };
+    std::vector<SubCell> subs_;
     friend class ListView;
 };
 

@@ -107,6 +107,43 @@ TEST_F(PolicyModel, OpenAndLoadDropUnsavedEditsAndTheObjectsMadeMeanwhile) {
               (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
+// New objects of a working copy take ids set aside once: nothing is written
+// before the Save, a second console writing meanwhile takes other ids, a Save
+// refused halfway keeps them for the next, and a dropped copy leaves no row.
+TEST_F(PolicyModel, NewObjectsOfAWorkingCopyAreWrittenOnlyByTheirSave) {
+    auto objects = [&] { return std::stoi(enginetest::Query(path, "SELECT count(*) FROM object")); };
+    const int before = objects();
+    set->Open();
+    auto group = set->Who()->Add("Operators", 30);
+    group->Conditions()->NewCondition()->AddRequirement()->ChangeByField(1, 4, "oper");
+    auto rules = draft->EventRuleSet();
+    rules->Load();
+    rules->PolicyRules()->Add()->ID("P4");
+    EXPECT_EQ(objects(), before);
+    // A second console saves a group of the same name in the same set first.
+    auto other = Other();
+    auto otherSet = DraftOf(other)->GroupDefSets()->Item(1);
+    otherSet->Open();
+    otherSet->Who()->Add("Operators", 10);
+    otherSet->Save();
+    EXPECT_EQ(objects(), before + 1);
+    EXPECT_NE(EngineCodeOf([&] { set->Save(); }), 0);
+    EXPECT_EQ(objects(), before + 1);
+    group->Name("Operators 2");
+    set->Save();
+    rules->Save();
+    EXPECT_EQ(objects(), before + 5);
+    EXPECT_EQ(GroupNames(DraftOf(Other())->GroupDefSets()->Item(1)->Who()),
+              (std::vector<std::string>{"Administrators", "Operators 2", "Operators"}));  // by significance
+    EXPECT_EQ(RuleIds(DraftOf(Other())->EventRuleSet()->PolicyRules()),
+              (std::vector<std::string>{"P1", "P2", "P3", "P4"}));
+    // A copy dropped before its Save leaves nothing, and gives nothing back to the disk.
+    set->Open();
+    set->Who()->Add("Temporary", 20)->Conditions()->NewCondition();
+    set->Open();
+    EXPECT_EQ(objects(), before + 5);
+}
+
 TEST_F(PolicyModel, RulesAreSavedWithTheirFieldsAndOrder) {
     auto rules = draft->EventRuleSet();
     rules->Load();

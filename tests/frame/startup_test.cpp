@@ -6,7 +6,9 @@
 #include "FrameFixture.h"
 #include "core/ErrorFeedback.h"
 #include "core/frmLogon.h"
+#include "frame/frmMakingStore.h"
 #include "frame/frmSplash.h"
+#include "support/Environment.h"
 
 namespace {
 
@@ -340,6 +342,54 @@ TEST_F(Program, APersonLogsOnAsTheRootAccountAndReachesTheEmptyFrame) {
     f.UserClose();
     EXPECT_TRUE(ui::Forms().empty());
     EXPECT_EQ(frame::ExitCode(), 0);
+}
+
+// What the first start's window showed of a new store's making.
+struct MakingRecorder final : ui::Observer {
+    std::string passwordFile;
+    bool shown = false, passwordFileAtShow = true;
+    std::vector<std::string> steps;
+    explicit MakingRecorder(std::string file) : passwordFile(std::move(file)) { ui::AddObserver(this); }
+    ~MakingRecorder() override { ui::RemoveObserver(this); }
+    void FormShown(ui::Form& f, bool) override {
+        if (f.Name() != "frmMakingStore" || shown) return;
+        shown = true;
+        passwordFileAtShow = std::filesystem::exists(passwordFile);
+    }
+    void PropertyChanged(ui::Control& c, std::string_view name) override {
+        if (c.Parent() && c.Parent()->Name() == "frmMakingStore" && c.Name() == "Labels" &&
+            c.Index() == frmMakingStore::LabelStep && name == "Caption")
+            steps.push_back(static_cast<ui::Label&>(c).Caption.Raw());
+    }
+};
+
+TEST_F(Program, AFirstStartShowsWhatItMakesBeforeItMakesTheStoreAndALaterStartShowsNothing) {
+    support::ScopedEnv machines({{"VORLANE_DEMO_MACHINES", "1500"}});
+    frame::StartOptions options;
+    options.storePath = storePath_;
+    frame::PrepareProgram(options, dir_.path());
+    {
+        MakingRecorder rec(storePath_ + ".initial-password");
+        frame::Main();
+        EXPECT_TRUE(rec.shown);
+        EXPECT_FALSE(rec.passwordFileAtShow);  // shown before anything was made
+        EXPECT_EQ(
+            rec.steps,
+            (std::vector<std::string>{
+                "The sample site...", "The sample machines: 1,000 of 1,500 sample machines...",
+                "The sample machines: 1,500 of 1,500 sample machines...", "The root account's password..."}));
+        // Gone once the store is open; the splash is up.
+        EXPECT_FALSE(frmMakingStore::hasInstance() && frmMakingStore::instance().IsLoaded());
+        EXPECT_TRUE(frmSplash::instance().Visible());
+    }
+    frame::EndProgram();
+    frametest::ResetConsole();
+    frame::ResetProgram();
+    frame::PrepareProgram(options, dir_.path());
+    MakingRecorder again(storePath_ + ".initial-password");
+    frame::Main();
+    EXPECT_FALSE(again.shown);
+    EXPECT_TRUE(frmSplash::instance().Visible());
 }
 
 }  // namespace

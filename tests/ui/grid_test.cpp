@@ -494,6 +494,17 @@ TEST_F(GridTest, OneNotificationPerRedrawSpan) {
     g->RemoveItem(1);
     g->SetCell(ui::flexcpData, 1, 0, rt::Variant(std::make_shared<Obj>("o")));  // nothing shows it
     EXPECT_EQ(counter.heard, (std::vector<std::string>{"cells 1,0-2,1", "inserted 3+1", "removed 1+1"}));
+
+    // A row written since the last sort, placed again by the same sort: the
+    // rows from its old place to its new one, not everything.
+    Fill({"a", "b", "c", "d", "e"});
+    g->Select(1, 0);
+    g->Sort = ui::flexSortGenericAscending;
+    counter.heard.clear();
+    g->SetTextMatrix(2, 0, "cc");
+    g->Sort = ui::flexSortGenericAscending;
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "c", "cc", "d", "e"}));
+    EXPECT_EQ(counter.heard, (std::vector<std::string>{"cells 2,0-2,0", "cells 2,0-3,1"}));
     g->RemoveGridObserver(&counter);
 }
 

@@ -114,6 +114,37 @@ TEST_F(ListViewTest, ItemsKeysSubItemsAndErrors) {
     EXPECT_EQ(items("kgem1").Index(), 2);  // live index
 }
 
+TEST_F(ListViewTest, InsertsRemovalsAndSubItemObjectsKeepIndexesKeysAndTexts) {
+    auto& items = lv->ListItems;
+    items.Add(2, "kmid", "mid");  // before the second: the ones after it move down
+    items.Add(1, "", "first");
+    items.Remove("kgem10");
+    std::vector<std::string> keys;
+    for (int i = 1; i <= items.Count(); ++i) {
+        EXPECT_EQ(items(i).Index(), i);
+        keys.push_back(items(i).Key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "kgem2", "kmid", "kgem1"}));
+    EXPECT_EQ(items.Find("kgem10"), nullptr);
+    items.Add(-1, "kgem10", "again");  // a removed item's key is free
+    EXPECT_EQ(items("kgem10").Index(), 5);
+    items.Clear();
+    EXPECT_EQ(items.Find("kgem1"), nullptr);
+
+    // A sub-item's text goes into its object when code asks for one, and back out through it.
+    auto& row = items.Add(-1, "k", "row");
+    row.SetSubItem(2, "two");
+    EXPECT_EQ(row.SubItems(1), "");
+    EXPECT_EQ(row.SubItemObject(2), nullptr);
+    auto& sub = row.ListSubItems(2);
+    EXPECT_EQ(sub.Text(), "two");
+    row.SetSubItem(2, "2");
+    EXPECT_EQ(sub.Text(), "2");
+    sub.Text = "II";
+    EXPECT_EQ(row.SubItems(2), "II");
+    EXPECT_EQ(row.SubItemObject(2), &sub);
+}
+
 TEST_F(ListViewTest, SelectionByCodeRaisesNothing) {
     frmList::instance().Show();
     auto& items = lv->ListItems;

@@ -27,7 +27,7 @@ json NewSourceData(const Entity& type, const std::string& platform, bool remote,
 }
 
 void AddMachines(Change& c, const EntityPtr& group, const EntityPtr& osType, int first, int count,
-                 int sources) {
+                 int sources, const std::function<void(int made)>& made) {
     Server& s = c.server();
     const std::string osId = osType->data.value("id", "");
     std::vector<EntityPtr> types;
@@ -46,6 +46,7 @@ void AddMachines(Change& c, const EntityPtr& group, const EntityPtr& osType, int
         data["id"] = "12.1." + std::to_string(number);
         auto m = c.Create(Kind::Agent, group->id, data);
         for (auto& d : sourceData) c.Create(Kind::Source, m->id, d);
+        if (made && ((i - first + 1) % 1000 == 0 || i == first + count - 1)) made(i - first + 1);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/detail/Server.h"
@@ -19,9 +20,10 @@ json NewSourceData(const Entity& type, const std::string& platform, bool remote,
 
 // Adds count machines to group, named "M000001" on from first, numbered on from
 // the highest machine id, of the OS type osType, each with an event source of
-// each of the OS type's first sources platform types.
+// each of the OS type's first sources platform types. made, when given, hears
+// how many are made so far after each thousand and at the end.
 void AddMachines(Change& c, const EntityPtr& group, const EntityPtr& osType, int first, int count,
-                 int sources);
+                 int sources, const std::function<void(int made)>& made = {});
 
 // How many machines a new store starts with beside the demo data:
 // $VORLANE_DEMO_MACHINES (0 when unset or not a number from 1 to 1,000,000).

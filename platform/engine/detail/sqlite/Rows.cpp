@@ -125,12 +125,34 @@ const SqliteStore::TableSql& SqliteStore::SqlOf(Kind kind) {
 }
 
 int64_t SqliteStore::NewId(Kind kind) {
-    Stmt st(*this, "INSERT INTO object(kind) VALUES(?)");
-    st.Bind(1, kind.c_str()).Run("new object");
-    return sqlite3_last_insert_rowid(db_);
+    if (write_) {
+        Stmt st(*this, "INSERT INTO object(kind) VALUES(?)");
+        st.Bind(1, kind.c_str()).Run("new object");
+        return sqlite3_last_insert_rowid(db_);
+    }
+    // Outside a write (an edit held until its Save) the id comes from a block set
+    // aside in one write, so a new object costs no commit of its own; its row
+    // comes with the Save's Insert. Every connection's ids stay above the block.
+    if (nextSetAside_ == endSetAside_) {
+        auto setAside = Begin(Txn::Lock::Immediate);
+        int64_t top = std::max(Number("SELECT seq FROM sqlite_sequence WHERE name = 'object'"),
+                               Number("SELECT COALESCE(MAX(id), 0) FROM object"));
+        Stmt mark(*this, "UPDATE sqlite_sequence SET seq = ? WHERE name = 'object'");
+        mark.Bind(1, top + kSetAside).Run("set ids aside");
+        if (sqlite3_changes(db_) == 0) {
+            Stmt first(*this, "INSERT INTO sqlite_sequence(name, seq) VALUES('object', ?)");
+            first.Bind(1, top + kSetAside).Run("set ids aside");
+        }
+        setAside.Commit();
+        nextSetAside_ = top + 1;
+        endSetAside_ = top + 1 + kSetAside;
+    }
+    unstored_.insert(nextSetAside_);
+    return nextSetAside_++;
 }
 
 void SqliteStore::Discard(int64_t id) {
+    if (unstored_.erase(id)) return;  // set aside, never written
     Stmt st(*this, "DELETE FROM object WHERE id = ?");
     st.Bind(1, id).Run("discard object");
 }
@@ -161,6 +183,11 @@ void SqliteStore::Insert(const Entity& e) {
     const TableSql& t = SqlOf(e.kind);
     if (!def.parent && e.parent)
         RaiseInvalid("A " + e.kind.str() + " cannot be stored below another object.");
+    if (unstored_.count(e.id)) {
+        Stmt object(*this, "INSERT INTO object(id, kind) VALUES(?, ?)");
+        object.Bind(1, e.id).Bind(2, e.kind.c_str()).Run("new object");
+        storing_.push_back(e.id);
+    }
     json attrs = json::object();
     std::vector<std::pair<const ListDef*, json>> lists;
     std::vector<std::pair<FieldId, json>> schedules;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/detail/Store.h"
@@ -175,6 +176,12 @@ class SqliteStore : public Store {
     int readDepth_ = 0;
     bool quiet_ = false;
     int64_t txn_ = 0;  // the journal's number of the open write transaction (0: none yet)
+    // Object ids set aside for new objects outside a write: the next, the end,
+    // those handed out whose row is not committed, those the open write inserts.
+    static constexpr int64_t kSetAside = 1024;
+    int64_t nextSetAside_ = 0, endSetAside_ = 0;
+    std::unordered_set<int64_t> unstored_;
+    std::vector<int64_t> storing_;
     int64_t dataVersion_ = 0;
     TextShare share_;  // of the rows read
     AttrsText attrs_{share_, kMaxStoredNesting};

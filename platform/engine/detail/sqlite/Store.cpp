@@ -121,11 +121,14 @@ int64_t SqliteStore::Commit() {
     write_->Commit();
     write_.reset();
     quiet_ = false;
+    for (int64_t id : storing_) unstored_.erase(id);
+    storing_.clear();
     return head;
 }
 
 void SqliteStore::Rollback() {
     write_.reset();
+    storing_.clear();
     quiet_ = false;
 }
 
