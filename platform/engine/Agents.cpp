@@ -11,6 +11,7 @@
 #include "engine/Network.h"
 #include "engine/Platforms.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Net.h"
 #include "engine/detail/NewObjects.h"
 #include "engine/detail/Script.h"
@@ -38,7 +39,7 @@ void CheckMachineName(const std::string& name, int32_t maxLen) {
 
 bool IsProtectedAgent(detail::Session& s, const std::string& id) {
     auto rec = s.serverRecord();
-    return id == "12.1.1" || (rec && rec->data.value("consoleAgentId", "") == id);
+    return id == "12.1.1" || (rec && rec->data.Get(server::ConsoleAgentId) == id);
 }
 
 detail::EntityPtr RootGroup(detail::Session& s) {
@@ -127,17 +128,17 @@ Ptr<clsNetworkTestResult> Probe(detail::Session& s, const std::string& host, int
 
 // ---------------------------------------------------------------- groups
 
-std::string clsAgentGroup::Name() const { return Str("name"); }
+std::string clsAgentGroup::Name() const { return Get(group::Name); }
 
 void clsAgentGroup::Name(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     CheckName(name, 64);
-    auto same = s->server().Find("group", "name", name);
+    auto same = s->server().Find(group::Name, name);
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsAgentGroup.Rename", Name());
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["name"] = name; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(group::Name, name); });
 }
 
 Ptr<clsAgentGroup> clsAgentGroup::Parent() const {
@@ -189,13 +190,13 @@ Ptr<clsAgentGroup> clsAgentGroups::Add(const std::string& name) {
     s->RequireRole("QORADSYS");
     if (entity_->parent != 0) return nullptr;  // groups live only directly below the root group
     CheckName(name, 64);
-    if (s->server().Find("group", "name", name)) return nullptr;
+    if (s->server().Find(group::Name, name)) return nullptr;
     s->OnCall("clsAgentGroups.Add", name);
     detail::EntityPtr e;
+    detail::Props data;
+    data.Set(group::Name, name);
     try {
-        s->server().Apply([&](detail::Change& c) {
-            e = c.Create("group", entity_->id, json{{"name", name}});
-        });
+        s->server().Apply([&](detail::Change& c) { e = c.Create(detail::Kind::Group, entity_->id, data); });
     } catch (const rt::Error& err) {
         if (EngineCode(err.Number()) == code::NameExists)
             return nullptr;  // taken meanwhile by another console
@@ -231,22 +232,22 @@ void clsAgentGroups::RemoveItem(const Ptr<clsAgentGroup>& group) {
 
 // ---------------------------------------------------------------- system agent
 
-std::string clsSysAgent::Address() const { return Str("sysAgentAddress", Str("address")); }
-int32_t clsSysAgent::Port() const { return Int("sysAgentPort", Int("port")); }
+std::string clsSysAgent::Address() const { return Get(agent::SysAgentAddress, Get(agent::Address)); }
+int32_t clsSysAgent::Port() const { return Get(agent::SysAgentPort, Get(agent::Port)); }
 
 Ptr<clsAgent> clsSysAgent::Agent() const { return Live()->Obj<clsAgent>(entity_); }
 
 std::string clsSysAgent::ConfigurationName() const {
     auto s = Live();
     auto rec = s->serverRecord();
-    return rec ? rec->data.value("name", "") : "";
+    return rec ? rec->data.Get(server::Name) : "";
 }
 
 std::string clsSysAgent::SaveConfigurationFile(const std::string& path) {
     auto s = Online();
     s->RequireRole("QORADSYS");
-    s->OnCall("clsSysAgent.SaveConfigurationFile", Str("name"));
-    std::string name = path.empty() ? ConfigurationName() + "-" + Str("name") + ".cfg" : path;
+    s->OnCall("clsSysAgent.SaveConfigurationFile", Get(agent::Name));
+    std::string name = path.empty() ? ConfigurationName() + "-" + Get(agent::Name) + ".cfg" : path;
     if (detail::HasControlChars(name))
         RaiseInvalid("The configuration file name cannot hold a control character.");
     fs::path target(name);
@@ -261,9 +262,9 @@ std::string clsSysAgent::SaveConfigurationFile(const std::string& path) {
     if (!target.has_filename() || !fs::is_directory(target.parent_path()))
         RaiseInvalid("The configuration file '" + name + "' cannot be written: its folder does not exist.");
     auto rec = s->serverRecord();
-    std::string text = "[Actuator]\nServer=" + (rec ? rec->data.value("name", "") : std::string()) +
-                       "\nMachine=" + Str("name") + "\nAgentID=" + Str("id") + "\nAddress=" + Address() +
-                       "\nPort=" + std::to_string(Port()) + "\n";
+    std::string text = "[Actuator]\nServer=" + (rec ? rec->data.Get(server::Name) : std::string()) +
+                       "\nMachine=" + Get(agent::Name) + "\nAgentID=" + Get(agent::Id) +
+                       "\nAddress=" + Address() + "\nPort=" + std::to_string(Port()) + "\n";
     // Whole under another name in the same folder, then renamed over the target.
     std::string tmp = target.string() + ".new." + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -285,18 +286,18 @@ rt::Variant clsAgent::GetProperty(std::string_view name) const {
     return EngineObject::GetProperty(name);
 }
 
-std::string clsAgent::ID() const { return Str("id"); }
-std::string clsAgent::Name() const { return Str("name"); }
+std::string clsAgent::ID() const { return Get(agent::Id); }
+std::string clsAgent::Name() const { return Get(agent::Name); }
 
 void clsAgent::Rename(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     CheckMachineName(name, s->Limit("MaxMachineNameLength", 31));
-    auto same = s->server().Find("agent", "name", name);
+    auto same = s->server().Find(agent::Name, name);
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsAgent.Rename", Name());
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["name"] = name; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(agent::Name, name); });
 }
 
 Ptr<clsAgentGroup> clsAgent::Group() const {
@@ -305,22 +306,22 @@ Ptr<clsAgentGroup> clsAgent::Group() const {
     return g ? s->Obj<clsAgentGroup>(g) : nullptr;
 }
 
-std::string clsAgent::Address() const { return Str("address"); }
-int32_t clsAgent::Port() const { return Int("port"); }
-int32_t clsAgent::AgentType() const { return Int("agentType", agtActuator); }
-std::string clsAgent::Version() const { return Str("version"); }
-std::string clsAgent::DNSName() const { return Str("dnsName"); }
+std::string clsAgent::Address() const { return Get(agent::Address); }
+int32_t clsAgent::Port() const { return Get(agent::Port); }
+int32_t clsAgent::AgentType() const { return Get(agent::AgentType, agtActuator); }
+std::string clsAgent::Version() const { return Get(agent::Version); }
+std::string clsAgent::DNSName() const { return Get(agent::DnsName); }
 
 Ptr<clsOSType> clsAgent::OSType() const {
     auto s = Live();
-    std::string os = Str("os");
+    std::string os = Get(agent::Os);
     if (os.empty()) return nullptr;
-    auto t = s->server().Find("ostype", "id", os);
+    auto t = s->server().Find(ostype::Id, os);
     return t ? s->Obj<clsOSType>(t) : nullptr;
 }
 
-int32_t clsAgent::Status() const { return Int("status"); }
-bool clsAgent::HasSysAgent() const { return Bool("sysAgent"); }
+int32_t clsAgent::Status() const { return Get(agent::Status); }
+bool clsAgent::HasSysAgent() const { return Get(agent::SysAgent); }
 
 Ptr<clsSysAgent> clsAgent::SysAgent() const {
     if (!HasSysAgent()) return nullptr;
@@ -339,7 +340,8 @@ Ptr<clsLogPlatformInstances> clsAgent::LogPlatformInstances() {
 std::vector<std::string> clsAgent::PropertyNames() const {
     std::vector<std::string> out;
     if (entity_)
-        for (auto& p : entity_->data.value("properties", json::array())) out.push_back(p.value("name", ""));
+        for (auto& p : entity_->data.Get(agent::Properties, json::array()))
+            out.push_back(p.value("name", ""));
     if (out.empty()) out.push_back("DOMAIN");
     return out;
 }
@@ -347,8 +349,9 @@ std::vector<std::string> clsAgent::PropertyNames() const {
 std::vector<std::string> clsAgent::PropertyValues() const {
     std::vector<std::string> out;
     if (entity_)
-        for (auto& p : entity_->data.value("properties", json::array())) out.push_back(p.value("value", ""));
-    if (out.empty()) out.push_back(Str("domain"));
+        for (auto& p : entity_->data.Get(agent::Properties, json::array()))
+            out.push_back(p.value("value", ""));
+    if (out.empty()) out.push_back(Get(agent::Domain));
     return out;
 }
 
@@ -365,7 +368,8 @@ std::string clsAgent::NewInstallPassword() {
     s->OnCall("clsAgent.NewInstallPassword", Name());
     std::string password = detail::RandomPassword(16);
     std::string hash = s->HashPassword(password);
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["installPasswordHash"] = hash; });
+    s->server().Apply(
+        [&](detail::Change& c) { c.Touch(entity_).data.Set(agent::InstallPasswordHash, hash); });
     return password;
 }
 
@@ -390,10 +394,10 @@ Ptr<clsSysAgent> clsAgent::AddSysAgent(const std::string& address, int32_t port,
     s->OnCall("clsAgent.AddSysAgent", Name());
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["sysAgent"] = true;
-        d["sysAgentAddress"] = address;
-        d["sysAgentPort"] = port;
-        if (osType) d["os"] = osType->ID();
+        d.Set(agent::SysAgent, true);
+        d.Set(agent::SysAgentAddress, address);
+        d.Set(agent::SysAgentPort, port);
+        if (osType) d.Set(agent::Os, osType->ID());
     });
     return SysAgent();
 }
@@ -407,9 +411,9 @@ void clsAgent::RemoveSysAgent() {
     auto root = RootGroup(*s);
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["sysAgent"] = false;
-        d.erase("sysAgentAddress");
-        d.erase("sysAgentPort");
+        d.Set(agent::SysAgent, false);
+        d.Erase(agent::SysAgentAddress);
+        d.Erase(agent::SysAgentPort);
         if (entity_->parent != root->id) c.SetParent(entity_, root->id);
     });
 }
@@ -445,15 +449,16 @@ Ptr<clsAgent> clsAgents::Add(const std::string& name, const std::string& address
     if (agentType != agtActuator && agentType != agtConsole)
         RaiseInvalid("The machine type " + std::to_string(agentType) +
                      " is not valid: it must be an Actuator or a console.");
-    if (s->server().Find("agent", "name", name)) RaiseEngine(code::NameExists, {name});
+    if (s->server().Find(agent::Name, name)) RaiseEngine(code::NameExists, {name});
     if (osType) detail::RequireOwn(s, osType, "OS type");
     s->OnCall("clsAgents.Add", name);
-    json data = detail::NewMachineData(name, address, port, agentType, osType ? osType->ID() : "", dnsName);
+    detail::Props data =
+        detail::NewMachineData(name, address, port, agentType, osType ? osType->ID() : "", dnsName);
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) {
         // The number is taken inside the transaction, after what other consoles committed.
-        data["id"] = "12.1." + std::to_string(s->nextAgentNumber());
-        e = c.Create("agent", entity_->id, data);
+        data.Set(agent::Id, "12.1." + std::to_string(s->nextAgentNumber()));
+        e = c.Create(detail::Kind::Agent, entity_->id, data);
     });
     return s->Obj<clsAgent>(e);
 }

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -21,14 +22,12 @@ std::shared_ptr<clsAlertRules> RulesOf(const std::shared_ptr<detail::Session>& s
                                    [&] { return std::make_shared<clsAlertRules>(s, nullptr); });
 }
 
-std::string Text(const detail::EntityPtr& e, const char* key) {
-    const detail::Cell* c = e->data.find(key);
-    return c && c->type() == detail::Cell::Text ? std::string(c->text()) : std::string();
-}
-
-int32_t Number(const detail::EntityPtr& e, const char* key, int32_t def) {
-    json v = e->data.get(key);
-    return v.is_number_integer() ? v.get<int32_t>() : def;
+// The protocol whose code is kCodes[i], if there is one.
+detail::EntityPtr StoredProtocol(detail::Server& server, size_t i) {
+    detail::EntityPtr stored;
+    for (auto& e : server.Children(0, detail::Kind::AlertProtocol))
+        if (e->data.Get(alertprotocol::Code, altUnknown) == kCodes[i]) stored = e;
+    return stored;
 }
 }  // namespace
 
@@ -48,14 +47,10 @@ void clsAlertRules::ReadStored() {
     for (auto& e : server.Children(0, detail::Kind::AlertRule)) {
         auto& held = byEntity_[e->id];
         if (!held) held = std::make_shared<clsAlertRule>(s, e);
-        held->protocol_ = Number(e, "protocol", altSMTP);
-        held->recipient_ = Text(e, "recipient");
-        held->severity_ = Number(e, "severity", 50);
-        held->ruleIds_.clear();
-        json ids = e->data.get("ruleIds");
-        if (ids.is_array())
-            for (auto& id : ids)
-                if (id.is_string()) held->ruleIds_.push_back(id.get<std::string>());
+        held->protocol_ = e->data.Get(alertrule::Protocol, altSMTP);
+        held->recipient_ = e->data.Get(alertrule::Recipient);
+        held->severity_ = e->data.Get(alertrule::Severity, 50);
+        held->ruleIds_ = e->data.Get(alertrule::RuleIds);
         seen[e->id] = held;
         rules_.push_back(held);
     }
@@ -64,21 +59,20 @@ void clsAlertRules::ReadStored() {
         auto& p = protocols_[i];
         if (!p) p = std::make_shared<clsAlertProtocol>(s, kCodes[i]);
         p->v_ = {};
-        detail::EntityPtr stored;
-        for (auto& e : server.Children(0, detail::Kind::AlertProtocol))
-            if (Number(e, "code", altUnknown) == kCodes[i]) stored = e;
+        detail::EntityPtr stored = StoredProtocol(server, i);
         if (!stored) {
             if (kCodes[i] == altSMTP) p->v_.delays = {{99, 1}};
             continue;
         }
-        p->v_.host = Text(stored, "host");
-        p->v_.fromAddress = Text(stored, "fromAddress");
-        p->v_.replyToAddress = Text(stored, "replyToAddress");
-        p->v_.snmpAddress = Text(stored, "snmpAddress");
-        p->v_.snmpPort = Text(stored, "snmpPort");
-        p->v_.executeCommand = Text(stored, "executeCommand");
+        p->v_.host = stored->data.Get(alertprotocol::Host);
+        p->v_.fromAddress = stored->data.Get(alertprotocol::FromAddress);
+        p->v_.replyToAddress = stored->data.Get(alertprotocol::ReplyToAddress);
+        p->v_.snmpAddress = stored->data.Get(alertprotocol::SnmpAddress);
+        p->v_.snmpPort = stored->data.Get(alertprotocol::SnmpPort);
+        p->v_.executeCommand = stored->data.Get(alertprotocol::ExecuteCommand);
         for (auto& d : server.Children(stored->id, detail::Kind::AlertDelay))
-            p->v_.delays.push_back({Number(d, "upperSeverity", 0), Number(d, "delayMinutes", 0)});
+            p->v_.delays.push_back(
+                {d->data.Get(alertdelay::UpperSeverity), d->data.Get(alertdelay::DelayMinutes)});
     }
     loaded_ = true;
     loadedFor_ = s->user();
@@ -153,22 +147,23 @@ void clsAlertRules::Save() {
         for (auto& e : server.Children(0, detail::Kind::AlertRule))
             if (!kept.count(e->id)) c.Remove(e);
         for (auto& r : rules_) {
-            json ids = json::array();
-            for (auto& id : r->ruleIds_) ids.push_back(id);
             detail::EntityPtr e = r->entity_ && r->entity_->exists ? r->entity_ : nullptr;
             if (!e) {
-                e = c.Create(detail::Kind::AlertRule, 0,
-                             json{{"protocol", r->protocol_},
-                                  {"recipient", r->recipient_},
-                                  {"severity", r->severity_},
-                                  {"ruleIds", ids}});
+                detail::Props d;
+                d.Set(alertrule::Protocol, r->protocol_);
+                d.Set(alertrule::Recipient, r->recipient_);
+                d.Set(alertrule::Severity, r->severity_);
+                d.Set(alertrule::RuleIds, r->ruleIds_);
+                e = c.Create(detail::Kind::AlertRule, 0, std::move(d));
                 made.emplace_back(r, e);
             } else {
-                const auto& d = e->data;
-                if (d.get("protocol") != json(r->protocol_)) c.Touch(e).data["protocol"] = r->protocol_;
-                if (d.get("recipient") != json(r->recipient_)) c.Touch(e).data["recipient"] = r->recipient_;
-                if (d.get("severity") != json(r->severity_)) c.Touch(e).data["severity"] = r->severity_;
-                if (d.get("ruleIds") != ids) c.Touch(e).data["ruleIds"] = ids;
+                auto set = [&](const auto& field, const auto& value) {
+                    if (!e->data.Has(field) || e->data.Get(field) != value) c.Touch(e).data.Set(field, value);
+                };
+                set(alertrule::Protocol, r->protocol_);
+                set(alertrule::Recipient, r->recipient_);
+                set(alertrule::Severity, r->severity_);
+                set(alertrule::RuleIds, r->ruleIds_);
             }
         }
         // The stored order follows the copy's.
@@ -182,35 +177,38 @@ void clsAlertRules::Save() {
         }
         for (size_t i = 0; i < kCodes.size(); ++i) {
             const auto& v = protocols_[i]->v_;
-            detail::EntityPtr p;
-            for (auto& e : server.Children(0, detail::Kind::AlertProtocol))
-                if (Number(e, "code", altUnknown) == kCodes[i]) p = e;
-            json fields = {{"host", v.host},
-                           {"fromAddress", v.fromAddress},
-                           {"replyToAddress", v.replyToAddress},
-                           {"snmpAddress", v.snmpAddress},
-                           {"snmpPort", v.snmpPort},
-                           {"executeCommand", v.executeCommand}};
+            detail::EntityPtr p = StoredProtocol(server, i);
+            const std::pair<const detail::Field<std::string>*, const std::string*> fields[] = {
+                {&alertprotocol::Host, &v.host},
+                {&alertprotocol::FromAddress, &v.fromAddress},
+                {&alertprotocol::ReplyToAddress, &v.replyToAddress},
+                {&alertprotocol::SnmpAddress, &v.snmpAddress},
+                {&alertprotocol::SnmpPort, &v.snmpPort},
+                {&alertprotocol::ExecuteCommand, &v.executeCommand}};
             if (!p) {
-                json data = fields;
-                data["code"] = kCodes[i];
-                p = c.Create(detail::Kind::AlertProtocol, 0, data);
+                detail::Props data;
+                for (auto& [field, value] : fields) data.Set(*field, *value);
+                data.Set(alertprotocol::Code, kCodes[i]);
+                p = c.Create(detail::Kind::AlertProtocol, 0, std::move(data));
             } else {
-                for (auto& [key, value] : fields.items())
-                    if (p->data.get(key) != value) c.Touch(p).data[key] = value;
+                for (auto& [field, value] : fields)
+                    if (!p->data.Has(*field) || p->data.Get(*field) != *value)
+                        c.Touch(p).data.Set(*field, *value);
             }
             // The records in order: rows kept in place where they are, the rest added or removed.
             auto rows = server.Children(p->id, detail::Kind::AlertDelay);
             for (size_t r = 0; r < v.delays.size(); ++r) {
                 const auto& d = v.delays[r];
                 if (r < rows.size()) {
-                    if (Number(rows[r], "upperSeverity", -1) != d.UpperSeverity)
-                        c.Touch(rows[r]).data["upperSeverity"] = d.UpperSeverity;
-                    if (Number(rows[r], "delayMinutes", -1) != d.DelayMinutes)
-                        c.Touch(rows[r]).data["delayMinutes"] = d.DelayMinutes;
+                    if (rows[r]->data.Get(alertdelay::UpperSeverity, -1) != d.UpperSeverity)
+                        c.Touch(rows[r]).data.Set(alertdelay::UpperSeverity, d.UpperSeverity);
+                    if (rows[r]->data.Get(alertdelay::DelayMinutes, -1) != d.DelayMinutes)
+                        c.Touch(rows[r]).data.Set(alertdelay::DelayMinutes, d.DelayMinutes);
                 } else {
-                    c.Create(detail::Kind::AlertDelay, p->id,
-                             json{{"upperSeverity", d.UpperSeverity}, {"delayMinutes", d.DelayMinutes}});
+                    detail::Props row;
+                    row.Set(alertdelay::UpperSeverity, d.UpperSeverity);
+                    row.Set(alertdelay::DelayMinutes, d.DelayMinutes);
+                    c.Create(detail::Kind::AlertDelay, p->id, std::move(row));
                 }
             }
             for (size_t r = v.delays.size(); r < rows.size(); ++r) c.Remove(rows[r]);
@@ -265,7 +263,7 @@ std::vector<std::string> clsAlertRule::RuleIDs() const {
 void clsAlertRule::RuleIDs(const std::vector<std::string>& ids) {
     RulesOf(Online())->EnsureCopy();
     for (auto& id : ids) RefuseControls(id, "An alert rule ID");
-    ruleIds_ = ids;
+    ruleIds_ = detail::EachOnce(ids);
 }
 std::string clsAlertRule::RuleIDsText() const {
     std::string out;

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Loader.h"
 #include "engine/detail/Net.h"
 #include "engine/detail/NewObjects.h"
@@ -306,14 +307,14 @@ void clsApplication::TransferFolder(const std::string& folder) {
 }
 
 namespace {
-std::string ServerValue(detail::Session& s, const char* key) {
+std::string ServerValue(detail::Session& s, const detail::Field<std::string>& field) {
     auto rec = s.serverRecord();
-    return rec ? rec->data.value(key, "") : std::string();
+    return rec ? rec->data.Get(field) : std::string();
 }
 }  // namespace
 
-std::string clsApplication::ServerName() { return ServerValue(*session(), "name"); }
-std::string clsApplication::ConsoleAgentID() { return ServerValue(*session(), "consoleAgentId"); }
+std::string clsApplication::ServerName() { return ServerValue(*session(), server::Name); }
+std::string clsApplication::ConsoleAgentID() { return ServerValue(*session(), server::ConsoleAgentId); }
 
 // ---------------------------------------------------------------- object graph
 
@@ -325,19 +326,19 @@ Ptr<clsAgentGroup> clsApplication::AgentsRoot() {
 
 Ptr<clsAgent> clsApplication::GetAgentByID(const std::string& id) {
     auto s = Online();
-    auto a = s->server().Find("agent", "id", id);
+    auto a = s->server().Find(agent::Id, id);
     return a ? s->Obj<clsAgent>(a) : nullptr;
 }
 
 Ptr<clsAgent> clsApplication::GetAgentByName(const std::string& name) {
     auto s = Online();
-    auto a = s->server().Find("agent", "name", name);
+    auto a = s->server().Find(agent::Name, name);
     return a ? s->Obj<clsAgent>(a) : nullptr;
 }
 
 Ptr<clsAgentGroup> clsApplication::GetAgentGroupByName(const std::string& name) {
     auto s = Online();
-    auto g = s->server().Find("group", "name", name);
+    auto g = s->server().Find(group::Name, name);
     return g ? s->Obj<clsAgentGroup>(g) : nullptr;
 }
 
@@ -387,7 +388,7 @@ Ptr<clsSchedule> clsApplication::ExportSchedule() {
     if (all.empty()) RaiseEngine(code::NotFound, {"ExportSchedule"});
     return s->Keyed<clsSchedule>("schedule:export", [&] {
         return std::make_shared<clsSchedule>(
-            clsSchedule::Owner{s, all.front(), "export", sptExport, "QORADAUD"});
+            clsSchedule::Owner{s, all.front(), server::Export.id(), sptExport, "QORADAUD"});
     });
 }
 
@@ -416,35 +417,39 @@ Ptr<clsAlertRules> clsApplication::AlertRules() {
 namespace {
 // The rules of an "Alert.ini": one section per rule with Protocol, Recipient,
 // Severity and RuleIDs (comma-separated); ";" starts a comment line.
-json ReadAlertIni(const std::string& text) {
-    json rules = json::array();
+std::vector<detail::Props> ReadAlertIni(const std::string& text) {
+    std::vector<detail::Props> rules;
     std::istringstream in(text);
     std::string line;
-    json* rule = nullptr;
+    detail::Props* rule = nullptr;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
-            rules.push_back(
-                {{"protocol", 0}, {"recipient", ""}, {"severity", 50}, {"ruleIds", json::array()}});
-            rule = &rules.back();
+            rule = &rules.emplace_back();
+            rule->Set(alertrule::Protocol, 0);
+            rule->Set(alertrule::Recipient, "");
+            rule->Set(alertrule::Severity, 50);
+            rule->Set(alertrule::RuleIds, {});
             continue;
         }
         auto eq = line.find('=');
         if (!rule || eq == std::string::npos) continue;
         std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         try {
-            if (key == "Protocol") (*rule)["protocol"] = std::stoi(value);
-            if (key == "Severity") (*rule)["severity"] = std::stoi(value);
+            if (key == "Protocol") rule->Set(alertrule::Protocol, std::stoi(value));
+            if (key == "Severity") rule->Set(alertrule::Severity, std::stoi(value));
         } catch (...) {
             RaiseInvalid("The alert rule line '" + line + "' does not hold a number.");
         }
-        if (key == "Recipient") (*rule)["recipient"] = value;
+        if (key == "Recipient") rule->Set(alertrule::Recipient, value);
         if (key == "RuleIDs") {
+            auto all = rule->Get(alertrule::RuleIds);
             std::istringstream ids(value);
             std::string id;
             while (std::getline(ids, id, ','))
-                if (!id.empty()) (*rule)["ruleIds"].push_back(id);
+                if (!id.empty()) all.push_back(id);
+            rule->Set(alertrule::RuleIds, all);
         }
     }
     return rules;
@@ -461,10 +466,10 @@ void clsApplication::ReloadAlertRules() {
             rt::ReadOutsideFile((fs::path(s->serverTransferFolder) / "Alert.ini").string(), 1u << 20);
         const std::string& text = f.text;
         if (f.Read() && text != s->alertIniRead) {
-            json rules = ReadAlertIni(text);
+            auto rules = ReadAlertIni(text);
             s->server().Apply([&](detail::Change& c) {
                 for (auto& r : s->server().Children(0, "alertrule")) c.Remove(r);
-                for (auto& r : rules) c.Create("alertrule", 0, r);
+                for (auto& r : rules) c.Create(detail::Kind::AlertRule, 0, r);
             });
             s->alertIniRead = text;
         }

@@ -1,6 +1,7 @@
 #include "engine/Base.h"
 
 #include "engine/ErrorInfo.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 
 using vrdeng50::detail::json;
@@ -41,8 +42,9 @@ EngineObject::EngineObject(std::weak_ptr<detail::Session> session, std::shared_p
 EngineObject::~EngineObject() = default;
 
 rt::Variant EngineObject::GetProperty(std::string_view name) const {
+    // Every kind's name is its field "name" (an event source's is its platform).
     if (entity_ && name == "Name") {
-        const detail::Cell* c = entity_->data.find("name");
+        const detail::Cell* c = entity_->data.find(detail::NameField());
         if (c && c->type() == detail::Cell::Text) return std::string(c->text());
     }
     return rt::Object::GetProperty(name);
@@ -62,57 +64,6 @@ std::shared_ptr<detail::Session> EngineObject::Online() const {
     auto s = Live();
     s->RequireLogon();
     return s;
-}
-
-std::string EngineObject::Str(const char* key, const std::string& def) const {
-    const detail::Cell* c = entity_ ? entity_->data.find(key) : nullptr;
-    if (!c || c->type() == detail::Cell::Null) return def;
-    switch (c->type()) {
-        case detail::Cell::Text:
-            return std::string(c->text());
-        case detail::Cell::Int:
-            return std::to_string(c->integer());
-        case detail::Cell::Bool:
-            return c->boolean() ? "True" : "False";
-        default:
-            return c->ToJson().dump();
-    }
-}
-
-int32_t EngineObject::Int(const char* key, int32_t def) const {
-    const detail::Cell* c = entity_ ? entity_->data.find(key) : nullptr;
-    if (!c) return def;
-    if (c->type() == detail::Cell::Int) return static_cast<int32_t>(static_cast<double>(c->integer()));
-    if (c->type() == detail::Cell::Real) return static_cast<int32_t>(c->real());
-    if (c->type() == detail::Cell::Bool) return c->boolean() ? 1 : 0;
-    return def;
-}
-
-double EngineObject::Dbl(const char* key, double def) const {
-    const detail::Cell* c = entity_ ? entity_->data.find(key) : nullptr;
-    if (!c) return def;
-    if (c->type() == detail::Cell::Int) return static_cast<double>(c->integer());
-    if (c->type() == detail::Cell::Real) return c->real();
-    return def;
-}
-
-bool EngineObject::Bool(const char* key, bool def) const {
-    const detail::Cell* c = entity_ ? entity_->data.find(key) : nullptr;
-    if (!c) return def;
-    if (c->type() == detail::Cell::Bool) return c->boolean();
-    if (c->type() == detail::Cell::Int) return c->integer() != 0;
-    if (c->type() == detail::Cell::Real) return c->real() != 0;
-    return def;
-}
-
-std::vector<std::string> EngineObject::StrList(const char* key) const {
-    std::vector<std::string> out;
-    if (!entity_) return out;
-    json v = entity_->data.get(key);
-    if (!v.is_array()) return out;
-    for (auto& x : v)
-        if (x.is_string()) out.push_back(x.get<std::string>());
-    return out;
 }
 
 }  // namespace vrdeng50

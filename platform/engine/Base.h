@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "rt/Error.h"
@@ -18,6 +19,9 @@ namespace vrdeng50 {
 
 namespace detail {
 struct Entity;
+template <class T>
+class Field;
+class Setting;
 class ListedIndex;
 class Session;
 }  // namespace detail
@@ -131,11 +135,11 @@ class EngineObject : public rt::Object {
     // The live session with a logged-on user; raises NotLoggedOn otherwise.
     std::shared_ptr<detail::Session> Online() const;
 
-    std::string Str(const char* key, const std::string& def = {}) const;
-    int32_t Int(const char* key, int32_t def = 0) const;
-    double Dbl(const char* key, double def = 0) const;
-    bool Bool(const char* key, bool def = false) const;
-    std::vector<std::string> StrList(const char* key) const;
+    // A field of the object's last known record, def when it has none (detail/Fields.h).
+    template <class T>
+    T Get(const detail::Field<T>& f) const;
+    template <class T>
+    T Get(const detail::Field<T>& f, const std::type_identity_t<T>& def) const;
 
     std::weak_ptr<detail::Session> session_;
     std::shared_ptr<detail::Entity> entity_;

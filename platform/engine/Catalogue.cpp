@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Network.h"
 #include "engine/Platforms.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Net.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
@@ -39,16 +40,10 @@ bool EndsWithDomain(const std::string& name, const std::string& domain) {
     return name[name.size() - domain.size() - 1] == '.' && detail::IEquals(tail, domain);
 }
 
-json Attr(const Ptr<clsOSType>& t, const char* key) {
-    return t && t->entity() ? t->entity()->data.get(key) : json();
-}
-
-std::vector<std::string> Strings(const json& v) {
-    std::vector<std::string> out;
-    if (v.is_array())
-        for (auto& x : v)
-            if (x.is_string()) out.push_back(x.get<std::string>());
-    return out;
+// A field of an OS type's record (its default without a type).
+template <class T>
+T Of(const Ptr<clsOSType>& t, const detail::Field<T>& f) {
+    return t && t->entity() ? t->entity()->data.Get(f) : T{};
 }
 
 }  // namespace
@@ -62,30 +57,29 @@ void SetHostFiles(const std::string& resolvConf, const std::string& hosts) {
 std::vector<std::string> clsApplication::AuditedMachineTypes() {
     std::vector<std::string> out;
     for (auto& t : OSTypes()->Items())
-        if (Attr(t, "audited") == true) out.push_back(t->Name());
+        if (Of(t, ostype::Audited)) out.push_back(t->Name());
     return out;
 }
 
 std::vector<std::string> clsApplication::GetActuatorMachineTypes(int16_t, const std::string& auditedType) {
     auto t = OSTypes()->ItemByName(auditedType);
-    return t ? Strings(Attr(t, "actuatorTypes")) : std::vector<std::string>{};
+    return Of(t, ostype::ActuatorTypes);
 }
 
 std::vector<std::string> clsApplication::AutoInstallMachineTypes() {
     std::vector<std::string> out;
     for (auto& t : OSTypes()->Items())
-        if (Attr(t, "autoInstall") == true) out.push_back(t->Name());
+        if (Of(t, ostype::AutoInstall)) out.push_back(t->Name());
     return out;
 }
 
 std::vector<std::string> clsApplication::DefaultEventSourceTypes(const std::string& auditedType) {
     auto t = OSTypes()->ItemByName(auditedType);
-    return t ? Strings(Attr(t, "defaultSources")) : std::vector<std::string>{};
+    return Of(t, ostype::DefaultSources);
 }
 
 int32_t clsApplication::GetPointOfPresenceChoices(const std::string& auditedType) {
-    auto v = Attr(OSTypes()->ItemByName(auditedType), "popChoices");
-    return v.is_number_integer() ? v.get<int32_t>() : 0;
+    return Of(OSTypes()->ItemByName(auditedType), ostype::PopChoices);
 }
 
 std::vector<std::string> clsApplication::GetDomains() {

@@ -76,17 +76,18 @@ Ptr<clsDatabase> clsDatabases::Add(const std::string& name, const std::string& s
         RaiseInvalid("The database path '" + path +
                      "' is not valid: it cannot hold '..' or a control character.");
     s->OnCall("clsDatabases.Add", name);
-    json data = {{"name", name},
-                 {"displayName", name},
-                 {"type", dbtGem},
-                 {"status", dbsNotLoaded},
-                 {"processData", 0},
-                 {"sizeMB", std::stoi(size)},
-                 {"path", path.empty() ? DefaultPath() : path},
-                 {"sources", json::array()},
-                 {"load", {{"kind", "never"}}}};
+    detail::Props data;
+    data.Set(database::Name, name);
+    data.Set(database::DisplayName, name);
+    data.Set(database::Type, dbtGem);
+    data.Set(database::Status, dbsNotLoaded);
+    data.Set(database::ProcessData, 0);
+    data.Set(database::SizeMB, std::stoi(size));
+    data.Set(database::Path, path.empty() ? DefaultPath() : path);
+    data.Set(database::Sources, {});
+    data.Set(database::Load, detail::NeverSchedule());
     detail::EntityPtr e;
-    s->server().Apply([&](detail::Change& c) { e = c.Create("database", 0, data); });
+    s->server().Apply([&](detail::Change& c) { e = c.Create(detail::Kind::Database, 0, data); });
     return s->Obj<clsDatabase>(e);
 }
 
@@ -101,7 +102,7 @@ void clsDatabases::Remove(const std::string& name) {
     s->CancelQueued(db->entity());
     s->server().Apply([&](detail::Change& c) {
         for (auto& u : s->server().All("user"))
-            detail::DropListed(c, u, "databases", [&](int64_t id) { return id == db->EntityId(); });
+            detail::DropListed(c, u, user::Databases, [&](int64_t id) { return id == db->EntityId(); });
         c.Remove(db->entity());
     });
 }
@@ -109,7 +110,7 @@ void clsDatabases::Remove(const std::string& name) {
 std::string clsDatabases::DefaultPath() const {
     auto s = Online();
     auto rec = s->serverRecord();
-    return rec ? rec->data.value("defaultDatabasePath", "databases") : "databases";
+    return rec ? rec->data.Get(server::DefaultDatabasePath, "databases") : "databases";
 }
 
 int32_t clsDatabases::GemDbCount() const {
@@ -135,10 +136,10 @@ void clsDatabases::RefreshSchedules() {
 
 // ---------------------------------------------------------------- database
 
-std::string clsDatabase::Name() const { return Str("name"); }
-std::string clsDatabase::DisplayName() const { return Str("displayName", Name()); }
-int32_t clsDatabase::DatabaseType() const { return Int("type", dbtGem); }
-int32_t clsDatabase::Status() const { return Int("status", dbsNotLoaded); }
+std::string clsDatabase::Name() const { return Get(database::Name); }
+std::string clsDatabase::DisplayName() const { return Get(database::DisplayName, Name()); }
+int32_t clsDatabase::DatabaseType() const { return Get(database::Type, dbtGem); }
+int32_t clsDatabase::Status() const { return Get(database::Status, dbsNotLoaded); }
 
 Ptr<clsDatabaseLogPlatformInstances> clsDatabase::LogPlatformInstances() {
     auto s = Online();
@@ -150,18 +151,20 @@ Ptr<clsDatabaseLogPlatformInstances> clsDatabase::LogPlatformInstances() {
 Ptr<clsSchedule> clsDatabase::LoadSchedule() {
     auto s = Live();
     return s->Keyed<clsSchedule>("load:" + std::to_string(entity_->id), [&] {
-        return std::make_shared<clsSchedule>(clsSchedule::Owner{s, entity_, "load", sptLoad, "QORADAUD"});
+        return std::make_shared<clsSchedule>(
+            clsSchedule::Owner{s, entity_, database::Load.id(), sptLoad, "QORADAUD"});
     });
 }
 
 Ptr<clsSchedule> clsDatabase::FlushSchedule() {
     auto s = Live();
     return s->Keyed<clsSchedule>("flush:" + std::to_string(entity_->id), [&] {
-        return std::make_shared<clsSchedule>(clsSchedule::Owner{s, entity_, "flush", sptFlush, "QORADAUD"});
+        return std::make_shared<clsSchedule>(
+            clsSchedule::Owner{s, entity_, database::Flush.id(), sptFlush, "QORADAUD"});
     });
 }
 
-std::string clsDatabase::SlidingDays() const { return Str("slidingDays", "0"); }
+std::string clsDatabase::SlidingDays() const { return Get(database::SlidingDays, "0"); }
 
 void clsDatabase::SlidingDays(const std::string& days) {
     auto s = Online();
@@ -171,10 +174,10 @@ void clsDatabase::SlidingDays(const std::string& days) {
         RaiseInvalid("The sliding period '" + days + "' is not valid: it must be a whole number of days.");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     s->OnCall("clsDatabase.SlidingDays", Name());
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["slidingDays"] = days; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(database::SlidingDays, days); });
 }
 
-int32_t clsDatabase::ProcessData() const { return Int("processData"); }
+int32_t clsDatabase::ProcessData() const { return Get(database::ProcessData); }
 
 void clsDatabase::ProcessData(int32_t v) {
     auto s = Online();
@@ -183,35 +186,35 @@ void clsDatabase::ProcessData(int32_t v) {
         RaiseInvalid("Process data must be 0 (no) or 1 (yes), not " + std::to_string(v) + ".");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     s->OnCall("clsDatabase.ProcessData", Name());
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["processData"] = v; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(database::ProcessData, v); });
 }
 
-rt::Date clsDatabase::LoadedTime() const { return rt::Date{Dbl("loadedTime")}; }
+rt::Date clsDatabase::LoadedTime() const { return rt::Date{Get(database::LoadedTime)}; }
 
 Ptr<clsPolicy> clsDatabase::Policy() const {
     auto s = Live();
     std::string name = LoadPolicyName();
     if (name.empty()) return nullptr;
     for (auto& p : s->server().All("policy"))
-        if (p->data.value("name", "") == name) return s->Obj<clsPolicy>(p);
+        if (p->data.Get(policy::Name) == name) return s->Obj<clsPolicy>(p);
     return nullptr;
 }
 
-std::string clsDatabase::LoadPolicyName() const { return Str("loadPolicy"); }
+std::string clsDatabase::LoadPolicyName() const { return Get(database::LoadPolicy); }
 
 void clsDatabase::LoadPolicyName(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADAUD");
     if (detail::HasControlChars(name)) RaiseInvalid("The load policy name cannot hold a control character.");
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loadPolicy"] = name; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(database::LoadPolicy, name); });
 }
 
-int32_t clsDatabase::LoadPolicyMode() const { return Int("loadPolicyMode"); }
+int32_t clsDatabase::LoadPolicyMode() const { return Get(database::LoadPolicyMode); }
 
 void clsDatabase::LoadPolicyMode(int32_t mode) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loadPolicyMode"] = mode; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(database::LoadPolicyMode, mode); });
 }
 
 void clsDatabase::Load(rt::Date from, rt::Date until, bool collectFirst) {
@@ -233,9 +236,9 @@ void clsDatabase::Load(rt::Date from, rt::Date until, bool collectFirst) {
     s->QueueStatus(entity_, dbsLoaded, 2);
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["loadFrom"] = from.serial;
-        d["loadUntil"] = until.serial;
-        d["loadPending"] = true;
+        d.Set(database::LoadFrom, from.serial);
+        d.Set(database::LoadUntil, until.serial);
+        d.Set(database::LoadPending, true);
     });
     if (!embedded) return;
     // The embedded server holds the collected events itself: it is loading at
@@ -260,7 +263,7 @@ void clsDatabase::Clear() {
     std::weak_ptr<detail::Session> weak = s;
     detail::PostEvent([weak, db = entity_] {
         auto session = weak.lock();
-        if (!session || !db->exists || db->data.value("status", 0) != dbsClearing) return;
+        if (!session || !db->exists || db->data.Get(database::Status) != dbsClearing) return;
         session->CancelQueued(db);
         session->SetDatabaseStatus(db, dbsNotLoaded);
     });
@@ -291,7 +294,7 @@ void clsDatabase::GrantAllUsers() {
     s->RequireRole("QORUSRMN");
     s->OnCall("clsDatabase.GrantAllUsers", Name());
     s->server().Apply([&](detail::Change& c) {
-        for (auto& u : s->server().All("user")) c.AddToList(u, detail::FieldOf("databases"), entity_->id);
+        for (auto& u : s->server().All("user")) c.AddToList(u, user::Databases.id(), entity_->id);
     });
 }
 
@@ -301,7 +304,7 @@ void clsDatabase::RevokeAllUsers() {
     s->OnCall("clsDatabase.RevokeAllUsers", Name());
     s->server().Apply([&](detail::Change& c) {
         for (auto& u : s->server().All("user"))
-            detail::DropListed(c, u, "databases", [&](int64_t id) { return id == entity_->id; });
+            detail::DropListed(c, u, user::Databases, [&](int64_t id) { return id == entity_->id; });
     });
 }
 
@@ -313,17 +316,17 @@ void clsDatabase::SetRealTimeDatabase(int32_t mode) {
     s->OnCall("clsDatabase.SetRealTimeDatabase", Name());
     s->server().Apply([&](detail::Change& c) {
         if (mode == 0) {
-            if (entity_->data.value("type", 1) == dbtRealTime) return;  // marked already
+            if (entity_->data.Get(database::Type, 1) == dbtRealTime) return;  // marked already
             // One Real-time Database at a time, and only an empty GEM database not yet loaded.
             for (auto& d : s->server().All("database"))
-                if (d != entity_ && d->exists && d->data.value("type", 1) == dbtRealTime)
+                if (d != entity_ && d->exists && d->data.Get(database::Type, 1) == dbtRealTime)
                     RaiseEngine(code::ObjectChanged, {Name()});
-            if (detail::Members::Listed(*s, entity_, "sources").Count() > 0 ||
-                entity_->data.value("status", 1) != dbsNotLoaded)
+            if (detail::Members::Listed(*s, entity_, database::Sources).Count() > 0 ||
+                entity_->data.Get(database::Status, 1) != dbsNotLoaded)
                 RaiseEngine(code::ObjectChanged, {Name()});
-            c.Touch(entity_).data["type"] = dbtRealTime;
+            c.Touch(entity_).data.Set(database::Type, dbtRealTime);
         } else {
-            c.Touch(entity_).data["type"] = dbtGem;
+            c.Touch(entity_).data.Set(database::Type, dbtGem);
         }
     });
 }
@@ -332,33 +335,33 @@ void clsDatabase::SetRealTimeDatabase(int32_t mode) {
 
 std::vector<Ptr<clsLogPlatformInstance>> clsDatabaseLogPlatformInstances::Items() const {
     auto s = Online();
-    return detail::Members::Listed(*s, entity_, "sources").Items<clsLogPlatformInstance>();
+    return detail::Members::Listed(*s, entity_, database::Sources).Items<clsLogPlatformInstance>();
 }
 
 int32_t clsDatabaseLogPlatformInstances::Count() const {
-    return detail::Members::Listed(*Online(), entity_, "sources").Count();
+    return detail::Members::Listed(*Online(), entity_, database::Sources).Count();
 }
 
 Ptr<clsLogPlatformInstance> clsDatabaseLogPlatformInstances::Item(int32_t index) const {
     auto s = Online();
-    return detail::Members::Listed(*s, entity_, "sources").Item<clsLogPlatformInstance>(index);
+    return detail::Members::Listed(*s, entity_, database::Sources).Item<clsLogPlatformInstance>(index);
 }
 
 bool clsDatabaseLogPlatformInstances::Contains(const Ptr<clsLogPlatformInstance>& source) const {
     auto s = Online();
     if (!source || source->session().get() != s.get()) return false;
     if (!index_) index_ = std::make_shared<detail::ListedIndex>();
-    return index_->Holds(*s, entity_, "sources", source->entity());
+    return index_->Holds(*s, entity_, database::Sources, source->entity());
 }
 
 void clsDatabaseLogPlatformInstances::Add(const Ptr<clsLogPlatformInstance>& source) {
     auto s = Online();
     s->RequireRole("QORADAUD");
     detail::RequireOwn(s, source, "event source");
-    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Get(database::Name)});
     if (Contains(source)) return;
     s->OnCall("clsDatabaseLogPlatformInstances.Add", source->Name());
-    detail::AddListed(*s, entity_, "sources", source->EntityId());
+    detail::AddListed(*s, entity_, database::Sources, source->EntityId());
 }
 
 void clsDatabaseLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& source) {
@@ -366,7 +369,7 @@ void clsDatabaseLogPlatformInstances::Remove(const Ptr<clsLogPlatformInstance>& 
     s->RequireRole("QORADAUD");
     detail::RequireOwn(s, source, "event source");
     s->OnCall("clsDatabaseLogPlatformInstances.Remove", source->Name());
-    detail::RemoveListed(*s, entity_, "sources", source->EntityId());
+    detail::RemoveListed(*s, entity_, database::Sources, source->EntityId());
 }
 
 }  // namespace vrdeng50

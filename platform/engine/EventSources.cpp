@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ErrorInfo.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Import.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
@@ -17,7 +18,7 @@ using detail::json;
 std::string clsApplication::GetMachineOSID(const std::string& machineName) {
     auto a = GetAgentByName(machineName);
     if (!a) return {};
-    return a->entity()->data.value("os", "");
+    return a->entity()->data.Get(agent::Os);
 }
 
 std::vector<std::vector<std::string>> clsApplication::GetEventSourceTypes(int32_t remote, int32_t typeClass,
@@ -27,15 +28,16 @@ std::vector<std::vector<std::string>> clsApplication::GetEventSourceTypes(int32_
     s->OnCall("clsApplication.GetEventSourceTypes", targetOS);
     std::vector<std::vector<std::string>> out;
     for (auto& os : s->server().All("ostype")) {
-        if (!targetOS.empty() && !detail::IEquals(os->data.value("name", ""), targetOS)) continue;
+        if (!targetOS.empty() && !detail::IEquals(os->data.Get(ostype::Name), targetOS)) continue;
         for (auto& t : s->server().Children(os->id, "platformtype")) {
-            int32_t kind = t->data.value("kind", 0);
+            int32_t kind = t->data.Get(platformtype::SourceKind);
             if (kind != (typeClass == 2 ? pkUserInformation : pkEventSource)) continue;
             // A type another machine collects: "remoteCollect", or "remote" in the catalogues
             // of the machine wizard.
-            if (remote == 1 && !t->data.value("remoteCollect", false) && !t->data.value("remote", false))
+            if (remote == 1 && !t->data.Get(platformtype::RemoteCollect) &&
+                !t->data.Get(platformtype::Remote))
                 continue;
-            out.push_back({os->data.value("id", ""), std::to_string(kind), t->data.value("name", "")});
+            out.push_back({os->data.Get(ostype::Id), std::to_string(kind), t->data.Get(platformtype::Name)});
         }
     }
     return out;
@@ -46,8 +48,8 @@ int32_t clsApplication::GetRemoteSourceTypes(std::vector<std::string>& names) {
     s->OnCall("clsApplication.GetRemoteSourceTypes", "");
     names.assign(1, std::string());
     for (auto& t : s->server().All("platformtype"))
-        if (t->data.value("remoteCollect", false) || t->data.value("remote", false)) {
-            std::string n = t->data.value("name", "");
+        if (t->data.Get(platformtype::RemoteCollect) || t->data.Get(platformtype::Remote)) {
+            std::string n = t->data.Get(platformtype::Name);
             if (std::find(names.begin() + 1, names.end(), n) == names.end()) names.push_back(n);
         }
     return 0;
@@ -72,14 +74,14 @@ void clsApplication::UpdateSyslogConfiguration() {
     if (!rec) return;
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(rec).data;
-        d["syslogUpdates"] = d.value("syslogUpdates", 0) + 1;
+        d.Set(server::SyslogUpdates, d.Get(server::SyslogUpdates) + 1);
     });
 }
 
 int32_t clsApplication::SyslogConfigurationUpdates() const {
     if (!session_) return 0;
     auto rec = session_->serverRecord();
-    return rec ? rec->data.value("syslogUpdates", 0) : 0;
+    return rec ? rec->data.Get(server::SyslogUpdates) : 0;
 }
 
 void clsApplication::ImportLogs(const std::string& user, const std::string& password,
@@ -103,7 +105,7 @@ void clsApplication::ImportLogs(const std::string& user, const std::string& pass
     rules.maxMachineName = static_cast<size_t>(std::max(0, s->Limit("MaxMachineNameLength", 31)));
     rules.maxSourceName = static_cast<size_t>(std::max(0, s->Limit("MaxEventSourceNameLength", 64)));
     std::set<std::string> catalogue;
-    for (auto& t : s->server().All("platformtype")) catalogue.insert(t->data.value("name", ""));
+    for (auto& t : s->server().All("platformtype")) catalogue.insert(t->data.Get(platformtype::Name));
     rules.catalogued = [&](const std::string& type) { return catalogue.count(type) > 0; };
     detail::ImportList list;
     std::string file;

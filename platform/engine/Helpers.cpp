@@ -5,6 +5,7 @@
 #include "engine/Agents.h"
 #include "engine/Platforms.h"
 #include "engine/Policy.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -33,7 +34,7 @@ int32_t clsInputCheck::MaxDatabaseNameLength() const { return Limit("MaxDatabase
 rt::Date clsInputCheck::EarliestDate() const {
     if (auto s = session_.lock())
         if (auto rec = s->serverRecord()) {
-            auto limits = rec->data.value("limits", json::object());
+            auto limits = rec->data.Get(server::Limits, json::object());
             if (limits.contains("EarliestDate")) return rt::Date{detail::ParseDate(limits["EarliestDate"])};
         }
     return rt::Date{detail::SerialOf(1970, 1, 1)};
@@ -170,40 +171,47 @@ detail::EntityPtr clsVexilData::Record() const {
 
 // A store converted from the single-table layout keeps the settings in the
 // server's own data until they are first saved.
-std::string clsVexilData::Value(const char* key) const {
-    auto it = edits_.find(key);
+std::string clsVexilData::Value(const detail::Field<std::string>& f) const {
+    auto it = edits_.find(f.name());
     if (it != edits_.end()) return it->second;
-    if (auto r = Record()) return r->data.value(key, "");
+    if (auto r = Record()) return r->data.Get(f);
     if (!entity_) return {};
-    auto landed = entity_->data.value("vexil", json::object());
-    return landed.is_object() ? landed.value(key, "") : std::string();
+    auto landed = entity_->data.Get(server::Vexil, json::object());
+    return landed.is_object() ? landed.value(f.name(), "") : std::string();
 }
 
-void clsVexilData::Edit(const char* key, const std::string& v) {
+void clsVexilData::Edit(const detail::Field<std::string>& f, const std::string& v) {
     if (detail::HasControlChars(v))
-        RaiseInvalid("The Vexil setting '" + std::string(key) + "' cannot hold a control character.");
-    edits_[key] = v;
+        RaiseInvalid("The Vexil setting '" + std::string(f.name()) + "' cannot hold a control character.");
+    edits_[f.name()] = v;
 }
 
-std::string clsVexilData::MailHost() const { return Value("mailHost"); }
-void clsVexilData::MailHost(const std::string& v) { Edit("mailHost", v); }
-std::string clsVexilData::MailFrom() const { return Value("mailFrom"); }
-void clsVexilData::MailFrom(const std::string& v) { Edit("mailFrom", v); }
-std::string clsVexilData::ReplyTo() const { return Value("replyTo"); }
-void clsVexilData::ReplyTo(const std::string& v) { Edit("replyTo", v); }
-std::string clsVexilData::UserName() const { return Value("userName"); }
-void clsVexilData::UserName(const std::string& v) { Edit("userName", v); }
-std::string clsVexilData::ServerBase() const { return Value("serverBase"); }
-void clsVexilData::ServerBase(const std::string& v) { Edit("serverBase", v); }
+std::string clsVexilData::MailHost() const { return Value(reporting::MailHost); }
+void clsVexilData::MailHost(const std::string& v) { Edit(reporting::MailHost, v); }
+std::string clsVexilData::MailFrom() const { return Value(reporting::MailFrom); }
+void clsVexilData::MailFrom(const std::string& v) { Edit(reporting::MailFrom, v); }
+std::string clsVexilData::ReplyTo() const { return Value(reporting::ReplyTo); }
+void clsVexilData::ReplyTo(const std::string& v) { Edit(reporting::ReplyTo, v); }
+std::string clsVexilData::UserName() const { return Value(reporting::UserName); }
+void clsVexilData::UserName(const std::string& v) { Edit(reporting::UserName, v); }
+std::string clsVexilData::ServerBase() const { return Value(reporting::ServerBase); }
+void clsVexilData::ServerBase(const std::string& v) { Edit(reporting::ServerBase, v); }
 
 std::string clsVexilData::Password() const {
-    if (edits_.count("password")) return kMask;
-    return Value("passwordSealed").empty() ? std::string() : kMask;
+    if (password_) return kMask;
+    std::string sealed;
+    if (auto r = Record())
+        sealed = r->data.Get(reporting::PasswordSealed).text();
+    else if (entity_)
+        sealed = entity_->data.Get(server::Vexil, json::object()).value(reporting::PasswordSealed.name(), "");
+    return sealed.empty() ? std::string() : kMask;
 }
 
 void clsVexilData::Password(const std::string& v) {
     if (v == kMask) return;  // the mask shown back leaves the stored secret alone
-    Edit("password", v);
+    if (detail::HasControlChars(v))
+        RaiseInvalid("The Vexil setting 'password' cannot hold a control character.");
+    password_ = v;
 }
 
 void clsVexilData::Save() {
@@ -211,33 +219,31 @@ void clsVexilData::Save() {
     s->RequireRole("QOREXRPT");
     s->OnCall("clsVexilData.Save", "");
     auto edits = edits_;
+    auto password = password_;
     s->server().Apply([&](detail::Change& c) {
-        auto values = [&](auto&& set) {
-            for (auto& [k, v] : edits) {
-                if (k == "password")
-                    set("passwordSealed", v.empty() ? std::string() : s->Seal(v));
-                else
-                    set(k, v);
-            }
+        auto write = [&](detail::Props& d) {
+            for (auto& [k, v] : edits) d.set(detail::FieldOf(k), json(v));
+            if (password)
+                d.Set(reporting::PasswordSealed, password->empty() ? detail::Sealed() : s->Seal(*password));
         };
         auto kids = s->server().Children(entity_->id, "reporting");
         if (kids.empty()) {
-            detail::json d = detail::json::object();
-            if (entity_->data.contains("vexil")) {  // the landed settings move into their record
-                detail::json landed = entity_->data.get("vexil");
-                if (landed.is_object())
-                    for (auto& [k, v] : landed.items())
-                        if (v.is_string()) d[k] = v;
-                c.Touch(entity_).data.erase("vexil");
+            detail::Props d;
+            if (entity_->data.Has(server::Vexil)) {  // the landed settings move into their record
+                json landed = entity_->data.Get(server::Vexil);
+                for (auto& f : detail::FieldsOf(detail::Kind::Reporting))
+                    if (landed.is_object() && landed.contains(f.name) && landed[f.name].is_string())
+                        d.set(detail::FieldOf(f.name), landed[f.name]);
+                c.Touch(entity_).data.Erase(server::Vexil);
             }
-            values([&](const std::string& k, const std::string& v) { d[k] = v; });
-            c.Create("reporting", entity_->id, d);
+            write(d);
+            c.Create(detail::Kind::Reporting, entity_->id, std::move(d));
         } else {
-            auto& d = c.Touch(kids.front()).data;
-            values([&](const std::string& k, const std::string& v) { d.set(k, detail::json(v)); });
+            write(c.Touch(kids.front()).data);
         }
     });
     edits_.clear();
+    password_.reset();
 }
 
 }  // namespace vrdeng50

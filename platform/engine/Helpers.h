@@ -2,6 +2,8 @@
 // conversion, the policy vocabulary) and small result classes.
 #pragma once
 
+#include <optional>
+
 #include "engine/Base.h"
 
 namespace vrdeng50 {
@@ -138,11 +140,12 @@ class clsVexilData : public EngineObject {
     static constexpr const char* kMask = "********";
 
   private:
-    std::map<std::string, std::string> edits_;
+    std::map<std::string, std::string> edits_;  // by field name
+    std::optional<std::string> password_;       // a new password, sealed when saved
     mutable std::shared_ptr<detail::Entity> record_;
     std::shared_ptr<detail::Entity> Record() const;
-    std::string Value(const char* key) const;
-    void Edit(const char* key, const std::string& v);
+    std::string Value(const detail::Field<std::string>& f) const;
+    void Edit(const detail::Field<std::string>& f, const std::string& v);
 };
 
 }  // namespace vrdeng50

@@ -15,6 +15,7 @@
 #include "engine/Agents.h"
 #include "engine/Application.h"
 #include "engine/Platforms.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Net.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
@@ -434,13 +435,13 @@ void clsBatchDefine::DefineMachines(const std::string& file, bool testIPAndPort)
             if (f.size() > 3 && !f[3].empty()) {
                 group = nullptr;
                 for (auto& g : s->server().All("group"))
-                    if (detail::IEquals(g->data.value("name", ""), f[3])) group = s->Obj<clsAgentGroup>(g);
+                    if (detail::IEquals(g->data.Get(group::Name), f[3])) group = s->Obj<clsAgentGroup>(g);
                 if (!group) RaiseEngine(code::NotFound, {Shown(f[3])});
             }
             Ptr<clsOSType> os;
             if (f.size() > 4 && !f[4].empty()) {
                 for (auto& t : s->server().All("ostype"))
-                    if (t->data.value("id", "") == f[4]) os = s->Obj<clsOSType>(t);
+                    if (t->data.Get(ostype::Id) == f[4]) os = s->Obj<clsOSType>(t);
                 if (!os) RaiseEngine(code::NotFound, {Shown(f[4])});
             }
             if (testIPAndPort) {
@@ -478,7 +479,7 @@ void clsBatchDefine::RemoveMachines(const std::string& file) {
             CheckLine(line.text);
             detail::EntityPtr agent;
             for (auto& a : s->server().All("agent"))
-                if (detail::IEquals(a->data.value("name", ""), name)) agent = a;
+                if (detail::IEquals(a->data.Get(agent::Name), name)) agent = a;
             if (!agent) RaiseEngine(code::NotFound, {Shown(name)});
             auto group = s->Obj<clsAgentGroup>(s->server().Get(agent->parent));
             // The server's own agent and the console's are refused here.

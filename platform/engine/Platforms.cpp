@@ -9,6 +9,7 @@
 #include "engine/Agents.h"
 #include "engine/Schedule.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/NewObjects.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -18,17 +19,16 @@ namespace vrdeng50 {
 using detail::json;
 
 namespace {
-const detail::FieldId kCollectField = detail::FieldOf("collect");
 
 // The event source of a machine with that name, case aside, that audits the same
 // machine: the machine's own sources, or its remote sources of one remote machine.
 detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::string& name, bool remote,
                               const std::string& remoteMachine) {
     for (auto& x : s.server().Children(agent, "source")) {
-        if (!detail::IEquals(x->data.value("platform", ""), name)) continue;
-        const bool otherRemote = x->data.value("remote", false);
+        if (!detail::IEquals(x->data.Get(source::Platform), name)) continue;
+        const bool otherRemote = x->data.Get(source::Remote);
         if (otherRemote != remote) continue;
-        if (remote && !detail::IEquals(x->data.value("remoteMachine", ""), remoteMachine)) continue;
+        if (remote && !detail::IEquals(x->data.Get(source::RemoteMachine), remoteMachine)) continue;
         return x;
     }
     return nullptr;
@@ -37,8 +37,8 @@ detail::EntityPtr SourceNamed(detail::Session& s, int64_t agent, const std::stri
 
 // ---------------------------------------------------------------- OS types
 
-std::string clsOSType::ID() const { return Str("id"); }
-std::string clsOSType::Name() const { return Str("name"); }
+std::string clsOSType::ID() const { return Get(ostype::Id); }
+std::string clsOSType::Name() const { return Get(ostype::Name); }
 
 Ptr<clsPlatformTypes> clsOSType::PlatformTypes() {
     auto s = Live();
@@ -81,25 +81,27 @@ Ptr<clsOSType> clsOSTypes::ItemByName(const std::string& name) const {
 
 // ---------------------------------------------------------------- platform types
 
-std::string clsPlatformType::Name() const { return Str("name"); }
-int32_t clsPlatformType::Kind() const { return Int("kind"); }
+std::string clsPlatformType::Name() const { return Get(platformtype::Name); }
+int32_t clsPlatformType::Kind() const { return Get(platformtype::SourceKind); }
 
 Ptr<clsOSType> clsPlatformType::OSType() const {
     auto s = Live();
     return s->Obj<clsOSType>(s->server().Get(entity_->parent));
 }
 
-int32_t clsPlatformType::SecurityLogKind() const { return Int("securityLogKind"); }
-bool clsPlatformType::HasAuditProfile() const { return Bool("hasAuditProfile"); }
-std::vector<std::string> clsPlatformType::AuditProfileNames() const { return StrList("auditProfileNames"); }
-int32_t clsPlatformType::RealTimeAlertMode() const { return Int("realTimeAlertMode"); }
-bool clsPlatformType::RealTimeAlertCapable() const { return Bool("realTimeAlertCapable"); }
-bool clsPlatformType::RemoteCollect() const { return Bool("remoteCollect"); }
+int32_t clsPlatformType::SecurityLogKind() const { return Get(platformtype::SecurityLogKind); }
+bool clsPlatformType::HasAuditProfile() const { return Get(platformtype::HasAuditProfile); }
+std::vector<std::string> clsPlatformType::AuditProfileNames() const {
+    return Get(platformtype::AuditProfileNames);
+}
+int32_t clsPlatformType::RealTimeAlertMode() const { return Get(platformtype::RealTimeAlertMode); }
+bool clsPlatformType::RealTimeAlertCapable() const { return Get(platformtype::RealTimeAlertCapable); }
+bool clsPlatformType::RemoteCollect() const { return Get(platformtype::RemoteCollect); }
 
 std::vector<std::array<std::string, 3>> clsPlatformType::GetAuditProfileProperties(
     int32_t securityLogKind) const {
     std::vector<std::array<std::string, 3>> out;
-    for (auto& p : entity_->data.value("auditProfileProperties", json::array())) {
+    for (auto& p : entity_->data.Get(platformtype::AuditProfileProperties, json::array())) {
         if (p.contains("securityLogKind") && p.value("securityLogKind", 0) != securityLogKind) continue;
         out.push_back({p.value("name", ""), p.value("description", ""), p.value("value", "")});
     }
@@ -157,11 +159,11 @@ clsLogPlatformInstance::clsLogPlatformInstance(std::weak_ptr<detail::Session> s,
 
 std::string clsLogPlatformInstance::Name() const {
     if (auto s = session_.lock())
-        if (auto a = s->server().Get(entity_->parent)) machineName_ = a->data.value("name", machineName_);
+        if (auto a = s->server().Get(entity_->parent)) machineName_ = a->data.Get(agent::Name, machineName_);
     return machineName_ + " " + ActivePlatformName();
 }
 
-std::string clsLogPlatformInstance::ActivePlatformName() const { return Str("platform"); }
+std::string clsLogPlatformInstance::ActivePlatformName() const { return Get(source::Platform); }
 
 void clsLogPlatformInstance::Rename(const std::string& name) {
     auto s = Online();
@@ -173,7 +175,7 @@ void clsLogPlatformInstance::Rename(const std::string& name) {
     auto same = SourceNamed(*s, entity_->parent, name, IsRemote(), RemoteMachineName());
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsLogPlatformInstance.Rename", Name());
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["platform"] = name; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(source::Platform, name); });
 }
 
 Ptr<clsAgent> clsLogPlatformInstance::Agent() const {
@@ -190,39 +192,39 @@ Ptr<clsSysPlatformInstance> clsLogPlatformInstance::ParentObject() const {
 
 Ptr<clsPlatformType> clsLogPlatformInstance::PlatformType() const {
     auto s = Live();
-    std::string type = Str("type", ActivePlatformName());
+    std::string type = Get(source::Type, ActivePlatformName());
     // The type offered by the machine's OS first, then any type of that name.
     std::string os;
-    if (auto a = s->server().Get(entity_->parent)) os = a->data.value("os", "");
+    if (auto a = s->server().Get(entity_->parent)) os = a->data.Get(agent::Os);
     detail::EntityPtr found;
     for (auto& t : s->server().All("platformtype")) {
-        if (t->data.value("name", "") != type) continue;
+        if (t->data.Get(platformtype::Name) != type) continue;
         auto owner = s->server().Get(t->parent);
-        if (owner && owner->data.value("id", "") == os) return s->Obj<clsPlatformType>(t);
+        if (owner && owner->data.Get(ostype::Id) == os) return s->Obj<clsPlatformType>(t);
         if (!found) found = t;
     }
     return found ? s->Obj<clsPlatformType>(found) : nullptr;
 }
 
-bool clsLogPlatformInstance::IsRemote() const { return Bool("remote"); }
+bool clsLogPlatformInstance::IsRemote() const { return Get(source::Remote); }
 // A source that is not remote collects on its own machine: that machine's name.
 std::string clsLogPlatformInstance::RemoteMachineName() const {
-    std::string name = Str("remoteMachine");
+    std::string name = Get(source::RemoteMachine);
     if (!name.empty() || IsRemote() || !entity_) return name;
     auto s = session_.lock();
     if (!s) return name;
     auto machine = s->server().Get(entity_->parent);
-    return machine ? machine->data.value("name", "") : name;
+    return machine ? machine->data.Get(agent::Name) : name;
 }
 
 // A user information source, or a remote source the server also reads user
 // information from (a domain's directory collected through it).
 bool clsLogPlatformInstance::IsUserInformationSource() const {
     auto t = PlatformType();
-    return (t && t->Kind() == pkUserInformation) || (IsRemote() && Bool("userInformation"));
+    return (t && t->Kind() == pkUserInformation) || (IsRemote() && Get(source::UserInformation));
 }
 
-bool clsLogPlatformInstance::Active() const { return Bool("active", true); }
+bool clsLogPlatformInstance::Active() const { return Get(source::Active, true); }
 
 void clsLogPlatformInstance::Active(bool v) {
     auto s = Online();
@@ -230,33 +232,33 @@ void clsLogPlatformInstance::Active(bool v) {
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
     if (Active() == v) return;
     s->OnCall("clsLogPlatformInstance.Active", Name());
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["active"] = v; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(source::Active, v); });
 }
 
-int32_t clsLogPlatformInstance::CollectedEventCount() const { return Int("events"); }
+int32_t clsLogPlatformInstance::CollectedEventCount() const { return Get(source::Events); }
 
 int32_t clsLogPlatformInstance::DatabaseCount() const {
     auto s = Live();
     int32_t n = 0;
     for (auto& db : s->server().All("database"))
-        if (detail::ListHolds(*db, "sources", entity_->id)) ++n;
+        if (detail::ListHolds(*db, database::Sources, entity_->id)) ++n;
     return n;
 }
 
-bool clsLogPlatformInstance::SysPlatformInstance() const { return Bool("sysPlatform"); }
-std::string clsLogPlatformInstance::LastCollect() const { return Str("lastCollect"); }
-std::string clsLogPlatformInstance::LastCollectValue() const { return Str("lastCollectValue"); }
+bool clsLogPlatformInstance::SysPlatformInstance() const { return Get(source::SysPlatform); }
+std::string clsLogPlatformInstance::LastCollect() const { return Get(source::LastCollect); }
+std::string clsLogPlatformInstance::LastCollectValue() const { return Get(source::LastCollectValue); }
 
 Ptr<clsSchedule> clsLogPlatformInstance::CollectSchedule() {
     auto s = Live();
     std::string key = "collect:" + std::to_string(entity_->id);
     // A stored schedule is an object: told from its text, not decoded.
-    const detail::Cell* c = entity_->data.find(kCollectField);
+    const detail::Cell* c = entity_->data.find(source::Collect.id());
     bool stored = c && c->type() == detail::Cell::Json && c->text().substr(0, 1) == "{";
     if (!stored && !s->Has(key)) return nullptr;
     return s->Keyed<clsSchedule>(key, [&] {
         return std::make_shared<clsSchedule>(
-            clsSchedule::Owner{s, entity_, "collect", sptCollect, "QORADSYS"});
+            clsSchedule::Owner{s, entity_, source::Collect.id(), sptCollect, "QORADSYS"});
     });
 }
 
@@ -266,7 +268,7 @@ void clsLogPlatformInstance::LoadCollectSchedule() {
     std::string key = "collect:" + std::to_string(entity_->id);
     s->Keyed<clsSchedule>(key, [&] {
         return std::make_shared<clsSchedule>(
-            clsSchedule::Owner{s, entity_, "collect", sptCollect, "QORADSYS"});
+            clsSchedule::Owner{s, entity_, source::Collect.id(), sptCollect, "QORADSYS"});
     });
 }
 
@@ -279,12 +281,7 @@ void clsLogPlatformInstance::SaveCollectSchedule() {
 namespace {
 
 // A secret: flagged by the type's data, or named so.
-bool IsSecret(const json& p) {
-    if (p.value("password", false)) return true;
-    std::string name = p.value("name", "");
-    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name.find("PASSWORD") != std::string::npos;
-}
+bool IsSecret(const json& p) { return detail::IsSecretProperty(p); }
 
 bool HasSecret(const json& p) { return !p.value("valueSealed", "").empty() || !p.value("value", "").empty(); }
 
@@ -320,7 +317,7 @@ json WithValues(detail::Session& s, json list, const std::vector<std::string>& v
             if (v.empty())
                 p.erase("valueSealed");
             else
-                p["valueSealed"] = s.Seal(v);
+                p["valueSealed"] = s.Seal(v).text();
         } else {
             p["value"] = v;
         }
@@ -331,11 +328,11 @@ json WithValues(detail::Session& s, json list, const std::vector<std::string>& v
 }  // namespace
 
 std::vector<std::string> clsLogPlatformInstance::PropertyNames() const {
-    return NamesOf(entity_->data.value("properties", json::array()));
+    return NamesOf(entity_->data.Get(source::Properties, json::array()));
 }
 
 std::vector<std::string> clsLogPlatformInstance::PropertyValues() const {
-    return ValuesOf(entity_->data.value("properties", json::array()));
+    return ValuesOf(entity_->data.Get(source::Properties, json::array()));
 }
 
 void clsLogPlatformInstance::PropertyValues(const std::vector<std::string>& values) {
@@ -343,8 +340,8 @@ void clsLogPlatformInstance::PropertyValues(const std::vector<std::string>& valu
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
     s->OnCall("clsLogPlatformInstance.PropertyValues", Name());
-    json list = WithValues(*s, entity_->data.value("properties", json::array()), values);
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["properties"] = list; });
+    json list = WithValues(*s, entity_->data.Get(source::Properties, json::array()), values);
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(source::Properties, list); });
 }
 
 namespace {
@@ -366,7 +363,7 @@ bool clsLogPlatformInstance::PropertyPasswordMatches(const std::string& name, co
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
     if (typed == kMask || sodium_init() < 0) return false;
     const json list =
-        auditProfile ? AuditList(*this, entity_->data) : entity_->data.value("properties", json::array());
+        auditProfile ? AuditList(*this, entity_->data) : entity_->data.Get(source::Properties, json::array());
     for (auto& p : list) {
         if (p.value("name", "") != name || !IsSecret(p)) continue;
         const std::string sealed = p.value("valueSealed", "");
@@ -378,9 +375,9 @@ bool clsLogPlatformInstance::PropertyPasswordMatches(const std::string& name, co
     return false;
 }
 
-int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Int("auditProfileSupport"); }
-int32_t clsLogPlatformInstance::AuditProfile() const { return Int("auditProfile", -1); }
-std::string clsLogPlatformInstance::AuditProfileName() const { return Str("auditProfileName"); }
+int32_t clsLogPlatformInstance::AuditProfileSupport() const { return Get(source::AuditProfileSupport); }
+int32_t clsLogPlatformInstance::AuditProfile() const { return Get(source::AuditProfile, -1); }
+std::string clsLogPlatformInstance::AuditProfileName() const { return Get(source::AuditProfileName); }
 
 std::vector<std::string> clsLogPlatformInstance::AuditProfileLevels() const {
     std::vector<std::string> levels;
@@ -396,12 +393,12 @@ bool clsLogPlatformInstance::Exists() const {
     return ExistsOnServer();
 }
 
-bool clsLogPlatformInstance::HasStoredCredentials() const { return !Str("adminAccount").empty(); }
+bool clsLogPlatformInstance::HasStoredCredentials() const { return !Get(source::AdminAccount).empty(); }
 
 namespace {
 // The source's audit profile properties, else its type's defaults.
 json AuditList(const clsLogPlatformInstance& source, const detail::Props& data) {
-    if (data.contains("auditProperties")) return data.get("auditProperties");
+    if (data.Has(source::AuditProperties)) return data.Get(source::AuditProperties);
     json out = json::array();
     if (auto t = source.PlatformType())
         for (auto& p : t->GetAuditProfileProperties(t->SecurityLogKind()))
@@ -424,7 +421,7 @@ void clsLogPlatformInstance::AuditProfilePropertyValues(const std::vector<std::s
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
     s->OnCall("clsLogPlatformInstance.AuditProfilePropertyValues", Name());
     json list = WithValues(*s, AuditList(*this, entity_->data), values);
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["auditProperties"] = list; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(source::AuditProperties, list); });
 }
 
 void clsLogPlatformInstance::ApplyAuditProfile(int32_t level, const std::string& account,
@@ -449,19 +446,19 @@ void clsLogPlatformInstance::ApplyAuditProfile(int32_t level, const std::string&
     const bool reset = level == -1 && account.empty() && password.empty() && profileName.empty();
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["auditProfile"] = level;
-        d["auditProfileName"] = name;
+        d.Set(source::AuditProfile, level);
+        d.Set(source::AuditProfileName, name);
         if (reset) {
-            d.erase("adminAccount");
-            d.erase("adminPasswordSealed");
+            d.Erase(source::AdminAccount);
+            d.Erase(source::AdminPasswordSealed);
         }
     });
 }
 
-std::string clsLogPlatformInstance::AdministratorName() const { return Str("adminAccount"); }
+std::string clsLogPlatformInstance::AdministratorName() const { return Get(source::AdminAccount); }
 
 std::string clsLogPlatformInstance::AdministratorPassword() const {
-    return Str("adminPasswordSealed").empty() ? std::string() : kMask;
+    return Get(source::AdminPasswordSealed).empty() ? std::string() : kMask;
 }
 
 void clsLogPlatformInstance::StoreCredentials(const std::string& account, const std::string& password) {
@@ -471,11 +468,11 @@ void clsLogPlatformInstance::StoreCredentials(const std::string& account, const 
     if (detail::HasControlChars(account))
         RaiseInvalid("The administrator account cannot hold a control character.");
     s->OnCall("clsLogPlatformInstance.StoreCredentials", Name());
-    std::string sealed = password.empty() ? std::string() : s->Seal(password);
+    detail::Sealed sealed = password.empty() ? detail::Sealed() : s->Seal(password);
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["adminAccount"] = account;
-        d["adminPasswordSealed"] = sealed;
+        d.Set(source::AdminAccount, account);
+        d.Set(source::AdminPasswordSealed, sealed);
     });
 }
 
@@ -485,11 +482,11 @@ int32_t clsLogPlatformInstance::DeleteData(int32_t) {
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
     s->OnCall("clsLogPlatformInstance.DeleteData", Name());
     // "loaded": {"<database id>": events}; only the databases that left the source lose theirs.
-    json loaded = entity_->data.value("loaded", json::object());
+    json loaded = entity_->data.Get(source::Loaded, json::object());
     if (!loaded.is_object()) loaded = json::object();
     std::set<std::string> holding;
     for (auto& db : s->server().All("database"))
-        if (detail::ListHolds(*db, "sources", entity_->id)) holding.insert(std::to_string(db->id));
+        if (detail::ListHolds(*db, database::Sources, entity_->id)) holding.insert(std::to_string(db->id));
     json kept = json::object();
     int32_t cleared = 0;
     for (auto& [db, n] : loaded.items()) {
@@ -498,7 +495,8 @@ int32_t clsLogPlatformInstance::DeleteData(int32_t) {
         else
             ++cleared;
     }
-    if (cleared) s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["loaded"] = kept; });
+    if (cleared)
+        s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(source::Loaded, kept); });
     return cleared;
 }
 
@@ -539,7 +537,7 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     detail::RequireOwn(s, type, "event source type");
     if (type->Kind() == pkRealTime) s->RequireRole("QORADAUD");
     if (type->Kind() == pkUserInformation) s->RequireRole("QOREDPOL");
-    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Str("name")});
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Get(agent::Name)});
     std::string platform = name.empty() ? type->Name() : name;
     if (detail::HasControlChars(platform) ||
         static_cast<int32_t>(platform.size()) > s->Limit("MaxEventSourceNameLength", 64))
@@ -549,9 +547,9 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});
     s->OnCall("clsLogPlatformInstances.Add", platform);
     // A new source starts with the properties its type brings and its type's audit profile capability.
-    json data = detail::NewSourceData(*type->entity(), platform, remote, machineOrAddress, osId);
+    detail::Props data = detail::NewSourceData(*type->entity(), platform, remote, machineOrAddress, osId);
     detail::EntityPtr e;
-    s->server().Apply([&](detail::Change& c) { e = c.Create("source", entity_->id, data); });
+    s->server().Apply([&](detail::Change& c) { e = c.Create(detail::Kind::Source, entity_->id, data); });
     return s->Obj<clsLogPlatformInstance>(e);
 }
 
@@ -576,7 +574,7 @@ void clsLogPlatformInstances::RemoveItem(const Ptr<clsLogPlatformInstance>& sour
 
 void clsLogPlatformInstances::Refresh() {
     auto s = Online();
-    s->OnCall("clsLogPlatformInstances.Refresh", Str("name"));
+    s->OnCall("clsLogPlatformInstances.Refresh", Get(agent::Name));
     hidden_.clear();
 }
 

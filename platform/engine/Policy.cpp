@@ -9,6 +9,7 @@
 #include "engine/Application.h"
 #include "engine/Helpers.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/PolicyWizard.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -59,28 +60,28 @@ bool ReservedGroupName(const std::string& n) {
 // A change below a policy needs QOREDPOL and a work policy that is not read-only.
 void RequireEdit(const SessionPtr& s, const EntityPtr& e) {
     s->RequireRole("QOREDPOL");
-    if (!e || !e->exists) RaiseEngine(code::ObjectRemoved, {e ? e->data.value("name", "") : ""});
+    if (!e || !e->exists) RaiseEngine(code::ObjectRemoved, {e ? detail::NameText(e->data) : ""});
     auto p = PolicyOf(*s, e);
     if (!p) RaiseEngine(code::NotFound, {"policy"});
-    if (p->data.value("section", 3) != pstWork || p->data.value("readOnly", false))
-        RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
+    if (p->data.Get(policy::Section, 3) != pstWork || p->data.Get(policy::ReadOnly))
+        RaiseEngine(code::ReadOnlyPolicy, {p->data.Get(policy::Name)});
 }
 
 // A set with unsaved edits is neither removed nor moved.
 void RequireSaved(Session& s, const EntityPtr& set) {
     if (s.server().Holds(set->id))
-        RaiseInvalid("The group definition set '" + set->data.value("name", "") +
+        RaiseInvalid("The group definition set '" + set->data.Get(groupdefset::Name) +
                      "' has changes that are not saved.");
 }
 
 // Removing a set or a platform of a work policy needs QORDLPOL.
 void RequireRemove(const SessionPtr& s, const EntityPtr& e) {
     s->RequireRole("QORDLPOL");
-    if (!e || !e->exists) RaiseEngine(code::ObjectRemoved, {e ? e->data.value("name", "") : ""});
+    if (!e || !e->exists) RaiseEngine(code::ObjectRemoved, {e ? detail::NameText(e->data) : ""});
     auto p = PolicyOf(*s, e);
     if (!p) RaiseEngine(code::NotFound, {"policy"});
-    if (p->data.value("section", 3) != pstWork || p->data.value("readOnly", false))
-        RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
+    if (p->data.Get(policy::Section, 3) != pstWork || p->data.Get(policy::ReadOnly))
+        RaiseEngine(code::ReadOnlyPolicy, {p->data.Get(policy::Name)});
 }
 
 // The working copy an edit goes to: the group definition set of a group,
@@ -112,10 +113,12 @@ void DropWorkingCopies(Session& s, const EntityPtr& policy) {
     s.server().DropHeld(policy->id);
 }
 
-void SetField(const SessionPtr& s, const EntityPtr& e, const char* key, json value, const char* member) {
+template <class T>
+void SetField(const SessionPtr& s, const EntityPtr& e, const detail::Field<T>& field,
+              const std::type_identity_t<T>& value, const char* member) {
     RequireEdit(s, e);
-    s->OnCall(member, e->data.value("name", ""));
-    auto set = [&](detail::Change& c) { c.Touch(e).data[key] = std::move(value); };
+    s->OnCall(member, detail::NameText(e->data));
+    auto set = [&](detail::Change& c) { c.Touch(e).data.Set(field, value); };
     // Sets and platforms are renamed at once.
     if (e->kind == "groupdefset" || e->kind == "gplatform")
         s->server().Apply(set);
@@ -145,10 +148,11 @@ int32_t PositionOf(Session& s, const EntityPtr& e,
 detail::Members Below(Session& s, int64_t parent, const char* kind) {
     return detail::Members::Children(s, parent, kind);
 }
-detail::Members BelowWith(Session& s, int64_t parent, const char* kind, const char* field, int32_t value,
+detail::Members BelowWith(Session& s, int64_t parent, const detail::Field<int32_t>& field, int32_t value,
                           int32_t def) {
-    return detail::Members::Children(
-        s, parent, kind, nullptr, [=](const detail::Entity& e) { return e.data.value(field, def) == value; });
+    return detail::Members::Children(s, parent, field.kind(), nullptr, [=, &field](const detail::Entity& e) {
+        return e.data.Get(field, def) == value;
+    });
 }
 
 EntityPtr CopyTree(detail::Change& c, Session& s, const EntityPtr& from, int64_t toParent) {
@@ -176,10 +180,10 @@ json TreeToJson(Session& s, const EntityPtr& e) {
 EntityPtr ReferencedGroup(const std::vector<EntityPtr>& groups, int32_t category, const std::string& value) {
     EntityPtr byText;
     for (auto& g : groups) {
-        if (g->data.value("category", 1) != category) continue;
-        const std::string name = g->data.value("name", "");
+        if (g->data.Get(groupdef::Category, 1) != category) continue;
+        const std::string name = g->data.Get(groupdef::Name);
         if (name == value) return g;
-        const std::string text = name + " (" + std::to_string(g->data.value("significance", 50)) + ")";
+        const std::string text = name + " (" + std::to_string(g->data.Get(groupdef::Significance, 50)) + ")";
         if (!byText && text == value) byText = g;
     }
     return byText;
@@ -198,9 +202,10 @@ std::vector<std::pair<int32_t, EntityPtr>> ReferenceErrors(Session& s, const Ent
     for (auto& g : groups)
         for (auto& cond : Kids(s, g->id, "condition"))
             for (auto& r : Kids(s, cond->id, "requirement")) {
-                int32_t type = r->data.value("type", 0);
+                int32_t type = r->data.Get(requirement::Type);
                 if (type != 5 && type != 6) continue;
-                auto to = ReferencedGroup(groups, g->data.value("category", 1), r->data.value("value", ""));
+                auto to = ReferencedGroup(groups, g->data.Get(groupdef::Category, 1),
+                                          r->data.Get(requirement::Value));
                 refs.push_back({r, g, to});
                 if (to) edges[g->id].push_back(to->id);
             }
@@ -235,16 +240,16 @@ clsPolicySection::clsPolicySection(std::weak_ptr<detail::Session> s, int32_t typ
 
 std::vector<Ptr<clsPolicy>> clsPolicySection::Items() const {
     auto s = Online();
-    return BelowWith(*s, 0, "policy", "section", type_, pstWork).Items<clsPolicy>();
+    return BelowWith(*s, 0, policy::Section, type_, pstWork).Items<clsPolicy>();
 }
 
 int32_t clsPolicySection::Count() const {
-    return BelowWith(*Online(), 0, "policy", "section", type_, pstWork).Count();
+    return BelowWith(*Online(), 0, policy::Section, type_, pstWork).Count();
 }
 
 Ptr<clsPolicy> clsPolicySection::Item(int32_t index) const {
     auto s = Online();
-    return BelowWith(*s, 0, "policy", "section", type_, pstWork).Item<clsPolicy>(index);
+    return BelowWith(*s, 0, policy::Section, type_, pstWork).Item<clsPolicy>(index);
 }
 
 Ptr<clsPolicy> clsPolicySection::ItemByName(const std::string& name) const {
@@ -266,18 +271,19 @@ Ptr<clsPolicy> clsPolicySection::Add(const std::string& name, const Ptr<clsPolic
         if (source) {
             e = CopyTree(c, *s, source->entity(), 0);
             auto& d = c.Touch(e).data;
-            d["name"] = name;
-            d["section"] = pstWork;
-            d["type"] = pstWork;
-            d["date"] = 0;
-            d["readOnly"] = false;
+            d.Set(policy::Name, name);
+            d.Set(policy::Section, pstWork);
+            d.Set(policy::Type, pstWork);
+            d.Set(policy::Date, 0);
+            d.Set(policy::ReadOnly, false);
         } else {
-            e = c.Create("policy", 0,
-                         json{{"name", name},
-                              {"section", pstWork},
-                              {"type", pstWork},
-                              {"date", 0},
-                              {"readOnly", false}});
+            detail::Props d;
+            d.Set(policy::Name, name);
+            d.Set(policy::Section, pstWork);
+            d.Set(policy::Type, pstWork);
+            d.Set(policy::Date, 0);
+            d.Set(policy::ReadOnly, false);
+            e = c.Create(detail::Kind::Policy, 0, std::move(d));
         }
     });
     return s->Obj<clsPolicy>(e);
@@ -287,42 +293,42 @@ void clsPolicySection::Remove(int32_t policyId) {
     auto s = Online();
     s->RequireRole("QORDLPOL");
     auto e = s->server().Get(policyId);
-    if (!e || e->kind != "policy" || e->data.value("section", 3) != type_)
+    if (!e || e->kind != "policy" || e->data.Get(policy::Section, 3) != type_)
         RaiseEngine(code::NotFound, {std::to_string(policyId)});
-    if (type_ != pstWork) RaiseEngine(code::ReadOnlyPolicy, {e->data.value("name", "")});
-    s->OnCall("clsPolicySection.Remove", e->data.value("name", ""));
+    if (type_ != pstWork) RaiseEngine(code::ReadOnlyPolicy, {e->data.Get(policy::Name)});
+    s->OnCall("clsPolicySection.Remove", e->data.Get(policy::Name));
     DropWorkingCopies(*s, e);
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
 
 // ---------------------------------------------------------------- policy
 
-std::string clsPolicy::Name() const { return Str("name"); }
+std::string clsPolicy::Name() const { return Get(policy::Name); }
 
 void clsPolicy::Name(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
     if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
-    for (auto& p :
-         Kids(*s, 0, "policy", [](const detail::Entity& e) { return e.data.value("section", 3) == pstWork; }))
-        if (p != entity_ && detail::IEquals(p->data.value("name", ""), name))
+    for (auto& p : Kids(*s, 0, "policy",
+                        [](const detail::Entity& e) { return e.data.Get(policy::Section, 3) == pstWork; }))
+        if (p != entity_ && detail::IEquals(p->data.Get(policy::Name), name))
             RaiseEngine(code::NameExists, {name});
     s->OnCall("clsPolicy.Rename", Name());
-    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data["name"] = name; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(entity_).data.Set(policy::Name, name); });
 }
 
 int32_t clsPolicy::ID() const { return static_cast<int32_t>(entity_->id); }
 
 Ptr<clsPolicySection> clsPolicy::Section() const {
     auto s = Live();
-    int32_t type = Int("section", pstWork);
+    int32_t type = Get(policy::Section, pstWork);
     return s->Keyed<clsPolicySection>("section:" + std::to_string(type),
                                       [&] { return std::make_shared<clsPolicySection>(s, type); });
 }
 
-int32_t clsPolicy::PolicyType() const { return Int("type", pstWork); }
-bool clsPolicy::ReadOnly() const { return Bool("readOnly") || Int("section", pstWork) != pstWork; }
-rt::Date clsPolicy::PolicyDate() const { return rt::Date{Dbl("date")}; }
+int32_t clsPolicy::PolicyType() const { return Get(policy::Type, pstWork); }
+bool clsPolicy::ReadOnly() const { return Get(policy::ReadOnly) || Get(policy::Section, pstWork) != pstWork; }
+rt::Date clsPolicy::PolicyDate() const { return rt::Date{Get(policy::Date)}; }
 
 Ptr<clsGroupDefSets> clsPolicy::GroupDefSets() {
     auto s = Online();
@@ -349,7 +355,7 @@ std::vector<std::string> clsPolicy::AvailablePlatformTypes() const {
     auto used = Kids(*s, entity_->id, "gplatform");
     for (auto name : kAll) {
         bool taken = std::any_of(used.begin(), used.end(),
-                                 [&](const EntityPtr& e) { return e->data.value("name", "") == name; });
+                                 [&](const EntityPtr& e) { return e->data.Get(gplatform::Name) == name; });
         if (!taken) out.push_back(name);
     }
     return out;
@@ -359,16 +365,16 @@ void clsPolicy::Commit() {
     auto s = Online();
     s->RequireRole("QORDLPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
-    if (Int("section", pstWork) != pstWork) RaiseEngine(code::ReadOnlyPolicy, {Name()});
+    if (Get(policy::Section, pstWork) != pstWork) RaiseEngine(code::ReadOnlyPolicy, {Name()});
     if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name()});
     s->OnCall("clsPolicy.Commit", Name());
     DropWorkingCopies(*s, entity_);
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["section"] = pstCommitted;
-        d["type"] = pstCommitted;
-        d["date"] = detail::NowUtc();
-        d["readOnly"] = true;
+        d.Set(policy::Section, pstCommitted);
+        d.Set(policy::Type, pstCommitted);
+        d.Set(policy::Date, detail::NowUtc());
+        d.Set(policy::ReadOnly, true);
         c.SetParent(entity_, 0);  // last in the engine's order
     });
 }
@@ -392,10 +398,10 @@ std::string clsPolicy::Export(const std::string& path) {
 
 // ---------------------------------------------------------------- platforms
 
-std::string clsGPlatform::Name() const { return Str("name"); }
+std::string clsGPlatform::Name() const { return Get(gplatform::Name); }
 void clsGPlatform::Name(const std::string& name) {
     if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
-    SetField(Online(), entity_, "name", name, "clsGPlatform.Rename");
+    SetField(Online(), entity_, gplatform::Name, name, "clsGPlatform.Rename");
 }
 Ptr<clsPolicy> clsGPlatform::Parent() const {
     auto s = Live();
@@ -422,12 +428,12 @@ Ptr<clsGPlatform> clsGPlatforms::Add(const std::string& name) {
     RequireEdit(s, entity_);
     if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& p : Kids(*s, entity_->id, "gplatform"))
-        if (detail::IEquals(p->data.value("name", ""), name)) RaiseEngine(code::NameExists, {name});
+        if (detail::IEquals(p->data.Get(gplatform::Name), name)) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsGPlatforms.Add", name);
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
-        e = c.Create("gplatform", entity_->id, json{{"name", name}});
-    });
+    detail::Props d;
+    d.Set(gplatform::Name, name);
+    s->server().Apply([&](detail::Change& c) { e = c.Create(detail::Kind::GPlatform, entity_->id, d); });
     return s->Obj<clsGPlatform>(e);
 }
 void clsGPlatforms::Remove(int32_t index) {
@@ -435,21 +441,21 @@ void clsGPlatforms::Remove(int32_t index) {
     RequireRemove(s, entity_);
     auto e = Below(*s, entity_->id, "gplatform").At(index);
     if (s->server().ChildCount(e->id, "groupdefset") > 0)
-        RaiseEngine(code::ProtectedObject, {e->data.value("name", "")});
-    s->OnCall("clsGPlatforms.Remove", e->data.value("name", ""));
+        RaiseEngine(code::ProtectedObject, {e->data.Get(gplatform::Name)});
+    s->OnCall("clsGPlatforms.Remove", e->data.Get(gplatform::Name));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
 
 // ---------------------------------------------------------------- group definition sets
 
-std::string clsGroupDefSet::Name() const { return Str("name"); }
+std::string clsGroupDefSet::Name() const { return Get(groupdefset::Name); }
 void clsGroupDefSet::Name(const std::string& name) {
     auto s = Online();
     if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& x : Kids(*s, entity_->parent, "groupdefset"))
-        if (x != entity_ && detail::IEquals(x->data.value("name", ""), name))
+        if (x != entity_ && detail::IEquals(x->data.Get(groupdefset::Name), name))
             RaiseEngine(code::NameExists, {name});
-    SetField(s, entity_, "name", name, "clsGroupDefSet.Rename");
+    SetField(s, entity_, groupdefset::Name, name, "clsGroupDefSet.Rename");
 }
 std::string clsGroupDefSet::Index() const { return std::to_string(PositionOf(*Live(), entity_)); }
 Ptr<clsGPlatform> clsGroupDefSet::Platform() const {
@@ -503,7 +509,7 @@ std::string UniqueSetName(Session& s, int64_t parent, const std::string& name, c
     auto taken = [&](const std::string& n) {
         for (int64_t below : {parent, self ? self->parent : parent})
             for (auto& x : Kids(s, below, "groupdefset"))
-                if (x != self && detail::IEquals(x->data.value("name", ""), n)) return true;
+                if (x != self && detail::IEquals(x->data.Get(groupdefset::Name), n)) return true;
         return false;
     };
     if (!taken(name)) return name;
@@ -521,9 +527,9 @@ EntityPtr PlaceSet(const SessionPtr& s, const EntityPtr& set, const EntityPtr& t
         RequireEdit(s, set);
         RequireSaved(*s, set);
     } else if (!set->exists) {
-        RaiseEngine(code::ObjectRemoved, {set->data.value("name", "")});
+        RaiseEngine(code::ObjectRemoved, {set->data.Get(groupdefset::Name)});
     }
-    const std::string name = set->data.value("name", "");
+    const std::string name = set->data.Get(groupdefset::Name);
     s->OnCall(member, name);
     EntityPtr out;
     if (move) {
@@ -531,7 +537,7 @@ EntityPtr PlaceSet(const SessionPtr& s, const EntityPtr& set, const EntityPtr& t
         s->server().Apply([&](detail::Change& c) {
             const std::string unique = UniqueSetName(*s, target->id, name, set);
             c.SetParent(set, target->id);
-            if (unique != name) c.Touch(set).data["name"] = unique;
+            if (unique != name) c.Touch(set).data.Set(groupdefset::Name, unique);
         });
         return set;
     }
@@ -539,7 +545,7 @@ EntityPtr PlaceSet(const SessionPtr& s, const EntityPtr& set, const EntityPtr& t
         s->server().Apply([&](detail::Change& c) {
             const std::string unique = UniqueSetName(*s, target->id, name, nullptr);
             out = CopyTree(c, *s, set, target->id);
-            c.Touch(out).data["name"] = unique;
+            c.Touch(out).data.Set(groupdefset::Name, unique);
         });
     });
     return out;
@@ -587,12 +593,12 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
     RequireEdit(s, entity_);
     if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
     for (auto& x : Kids(*s, entity_->id, "groupdefset"))
-        if (detail::IEquals(x->data.value("name", ""), name)) RaiseEngine(code::NameExists, {name});
+        if (detail::IEquals(x->data.Get(groupdefset::Name), name)) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsGroupDefSets.Add", name);
     EntityPtr e;
-    s->server().Apply([&](detail::Change& c) {
-        e = c.Create("groupdefset", entity_->id, json{{"name", name}});
-    });
+    detail::Props d;
+    d.Set(groupdefset::Name, name);
+    s->server().Apply([&](detail::Change& c) { e = c.Create(detail::Kind::GroupDefSet, entity_->id, d); });
     return s->Obj<clsGroupDefSet>(e);
 }
 void clsGroupDefSets::Remove(int32_t index) {
@@ -600,7 +606,7 @@ void clsGroupDefSets::Remove(int32_t index) {
     RequireRemove(s, entity_);
     auto e = Below(*s, entity_->id, "groupdefset").At(index);
     RequireSaved(*s, e);
-    s->OnCall("clsGroupDefSets.Remove", e->data.value("name", ""));
+    s->OnCall("clsGroupDefSets.Remove", e->data.Get(groupdefset::Name));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
 
@@ -612,10 +618,10 @@ clsGroupDefs::clsGroupDefs(std::weak_ptr<detail::Session> s, std::shared_ptr<det
 
 std::vector<Ptr<clsGroupDef>> clsGroupDefs::Items() const {
     auto s = Online();
-    return BelowWith(*s, entity_->id, "groupdef", "category", category_, gcWho).Items<clsGroupDef>();
+    return BelowWith(*s, entity_->id, groupdef::Category, category_, gcWho).Items<clsGroupDef>();
 }
 int32_t clsGroupDefs::Count() const {
-    return BelowWith(*Online(), entity_->id, "groupdef", "category", category_, gcWho).Count();
+    return BelowWith(*Online(), entity_->id, groupdef::Category, category_, gcWho).Count();
 }
 Ptr<clsGroupDef> clsGroupDefs::Item(const std::string& name) const {
     auto all = Items();
@@ -625,7 +631,7 @@ Ptr<clsGroupDef> clsGroupDefs::Item(const std::string& name) const {
 }
 Ptr<clsGroupDef> clsGroupDefs::ItemByIndex(int32_t index) const {
     auto s = Online();
-    return BelowWith(*s, entity_->id, "groupdef", "category", category_, gcWho).Item<clsGroupDef>(index);
+    return BelowWith(*s, entity_->id, groupdef::Category, category_, gcWho).Item<clsGroupDef>(index);
 }
 Ptr<clsGroupDefSet> clsGroupDefs::Parent() const { return Live()->Obj<clsGroupDefSet>(entity_); }
 
@@ -644,8 +650,11 @@ Ptr<clsGroupDef> clsGroupDefs::Add(const std::string& name, int32_t second) {
     s->OnCall("clsGroupDefs.Add", name);
     EntityPtr e;
     Edit(s, entity_, [&](detail::Change& c) {
-        e = c.Create("groupdef", entity_->id,
-                     json{{"name", name}, {"category", category_}, {"significance", significance}});
+        detail::Props d;
+        d.Set(groupdef::Name, name);
+        d.Set(groupdef::Category, category_);
+        d.Set(groupdef::Significance, significance);
+        e = c.Create(detail::Kind::GroupDef, entity_->id, std::move(d));
     });
     return s->Obj<clsGroupDef>(e);
 }
@@ -658,39 +667,39 @@ void clsGroupDefs::Remove(const std::string& name) {
     Edit(s, entity_, [&](detail::Change& c) { c.Remove(g->entity()); });
 }
 
-std::string clsGroupDef::Name() const { return Str("name"); }
+std::string clsGroupDef::Name() const { return Get(groupdef::Name); }
 void clsGroupDef::Name(const std::string& name) {
     auto s = Online();
     if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
-    int cat = Int("category", 1);
+    int cat = Get(groupdef::Category, 1);
     for (auto& g : Kids(*s, entity_->parent, "groupdef"))
-        if (g != entity_ && g->data.value("category", 1) == cat && g->data.value("name", "") == name)
+        if (g != entity_ && g->data.Get(groupdef::Category, 1) == cat && g->data.Get(groupdef::Name) == name)
             RaiseEngine(code::NameExists, {name});
-    SetField(s, entity_, "name", name, "clsGroupDef.Rename");
+    SetField(s, entity_, groupdef::Name, name, "clsGroupDef.Rename");
 }
-int32_t clsGroupDef::Significance() const { return Int("significance", 50); }
+int32_t clsGroupDef::Significance() const { return Get(groupdef::Significance, 50); }
 void clsGroupDef::Significance(int32_t v) {
     if (v < 10 || v > 99)
         RaiseInvalid("The significance " + std::to_string(v) + " is not valid: it must be from 10 to 99.");
-    SetField(Online(), entity_, "significance", v, "clsGroupDef.Significance");
+    SetField(Online(), entity_, groupdef::Significance, v, "clsGroupDef.Significance");
 }
 int32_t clsGroupDef::SignificanceForName(const std::string& name) const {
     auto s = Live();
     for (auto& g : Kids(*s, entity_->parent, "groupdef"))
-        if (g->data.value("name", "") == name) return g->data.value("significance", 50);
+        if (g->data.Get(groupdef::Name) == name) return g->data.Get(groupdef::Significance, 50);
     return 0;
 }
 Ptr<clsGroupDefs> clsGroupDef::Parent() const {
     auto s = Live();
-    int32_t cat = Int("category", 1);
+    int32_t cat = Get(groupdef::Category, 1);
     auto set = s->server().Get(entity_->parent);
     return s->Keyed<clsGroupDefs>("groupdefs:" + std::to_string(entity_->parent) + ":" + std::to_string(cat),
                                   [&] { return std::make_shared<clsGroupDefs>(s, set, cat); });
 }
 int32_t clsGroupDef::Index() const {
-    int cat = Int("category", 1);
+    int cat = Get(groupdef::Category, 1);
     return PositionOf(*Live(), entity_,
-                      [&](const detail::Entity& e) { return e.data.value("category", 1) == cat; });
+                      [&](const detail::Entity& e) { return e.data.Get(groupdef::Category, 1) == cat; });
 }
 Ptr<clsConditions> clsGroupDef::Conditions() {
     auto s = Online();
@@ -700,11 +709,11 @@ Ptr<clsConditions> clsGroupDef::Conditions() {
 void clsGroupDef::MoveTo(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
-    int cat = Int("category", 1);
+    int cat = Get(groupdef::Category, 1);
     s->OnCall("clsGroupDef.MoveTo", Name());
     Edit(s, entity_, [&](detail::Change& c) {
         c.MoveTo(entity_, position,
-                 [&](const detail::Entity& e) { return e.data.value("category", 1) == cat; });
+                 [&](const detail::Entity& e) { return e.data.Get(groupdef::Category, 1) == cat; });
     });
 }
 
@@ -723,17 +732,17 @@ void clsConditions::Remove(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
     auto e = Below(*s, entity_->id, "condition").At(position);
-    s->OnCall("clsConditions.Remove", Str("name"));
+    s->OnCall("clsConditions.Remove", Get(groupdef::Name));
     Edit(s, entity_, [&](detail::Change& c) { c.Remove(e); });
 }
 Ptr<clsCondition> clsConditions::NewCondition() {
     auto s = Online();
     RequireEdit(s, entity_);
-    s->OnCall("clsConditions.NewCondition", Str("name"));
+    s->OnCall("clsConditions.NewCondition", Get(groupdef::Name));
     EntityPtr e;
-    Edit(s, entity_, [&](detail::Change& c) {
-        e = c.Create("condition", entity_->id, json{{"description", ""}});
-    });
+    detail::Props d;
+    d.Set(condition::Description, "");
+    Edit(s, entity_, [&](detail::Change& c) { e = c.Create(detail::Kind::Condition, entity_->id, d); });
     return s->Obj<clsCondition>(e);
 }
 
@@ -751,20 +760,22 @@ Ptr<clsRequirement> clsCondition::Item(int32_t position) const {
     auto s = Online();
     return Below(*s, entity_->id, "requirement").Item<clsRequirement>(position);
 }
-std::string clsCondition::Description() const { return Str("description"); }
+std::string clsCondition::Description() const { return Get(condition::Description); }
 void clsCondition::Description(const std::string& text) {
     if (detail::HasControlChars(text))
         RaiseInvalid("The condition's description cannot hold a control character.");
-    SetField(Online(), entity_, "description", text, "clsCondition.Description");
+    SetField(Online(), entity_, condition::Description, text, "clsCondition.Description");
 }
 Ptr<clsRequirement> clsCondition::AddRequirement() {
     auto s = Online();
     RequireEdit(s, entity_);
     s->OnCall("clsCondition.AddRequirement", "");
     EntityPtr e;
-    Edit(s, entity_, [&](detail::Change& c) {
-        e = c.Create("requirement", entity_->id, json{{"type", 0}, {"field", 0}, {"value", ""}});
-    });
+    detail::Props d;
+    d.Set(requirement::Type, 0);
+    d.Set(requirement::EventField, 0);
+    d.Set(requirement::Value, "");
+    Edit(s, entity_, [&](detail::Change& c) { e = c.Create(detail::Kind::Requirement, entity_->id, d); });
     return s->Obj<clsRequirement>(e);
 }
 void clsCondition::RemoveRequirement(int32_t position) {
@@ -788,36 +799,36 @@ Ptr<clsCondition> clsRequirement::Parent() const {
     return s->Obj<clsCondition>(s->server().Get(entity_->parent));
 }
 int32_t clsRequirement::Index() const { return PositionOf(*Live(), entity_); }
-int32_t clsRequirement::RequirementType() const { return Int("type"); }
+int32_t clsRequirement::RequirementType() const { return Get(requirement::Type); }
 void clsRequirement::RequirementType(int32_t t) {
     if (t < 1 || t > 11)
         RaiseInvalid("The requirement type " + std::to_string(t) + " is not valid: it must be from 1 to 11.");
-    SetField(Online(), entity_, "type", t, "clsRequirement.RequirementType");
+    SetField(Online(), entity_, requirement::Type, t, "clsRequirement.RequirementType");
 }
-int32_t clsRequirement::Field() const { return Int("field"); }
+int32_t clsRequirement::Field() const { return Get(requirement::EventField); }
 void clsRequirement::Field(int32_t f) {
     if (f < 0 || f > 12)
         RaiseInvalid("The requirement field " + std::to_string(f) +
                      " is not valid: it must be from 0 to 12.");
-    SetField(Online(), entity_, "field", f, "clsRequirement.Field");
+    SetField(Online(), entity_, requirement::EventField, f, "clsRequirement.Field");
 }
-std::string clsRequirement::FieldName() const { return Str("fieldName"); }
+std::string clsRequirement::FieldName() const { return Get(requirement::FieldName); }
 void clsRequirement::FieldName(const std::string& name) {
     if (detail::HasControlChars(name))
         RaiseInvalid("The requirement's field name cannot hold a control character.");
-    SetField(Online(), entity_, "fieldName", name, "clsRequirement.FieldName");
+    SetField(Online(), entity_, requirement::FieldName, name, "clsRequirement.FieldName");
 }
-std::string clsRequirement::Value() const { return Str("value"); }
+std::string clsRequirement::Value() const { return Get(requirement::Value); }
 void clsRequirement::Value(const std::string& v) {
     if (detail::HasControlChars(v)) RaiseInvalid("The requirement's value cannot hold a control character.");
-    SetField(Online(), entity_, "value", v, "clsRequirement.Value");
+    SetField(Online(), entity_, requirement::Value, v, "clsRequirement.Value");
 }
-int32_t clsRequirement::FromDay() const { return Int("fromDay"); }
-int32_t clsRequirement::FromHour() const { return Int("fromHour"); }
-int32_t clsRequirement::FromMinute() const { return Int("fromMinute"); }
-int32_t clsRequirement::ToDay() const { return Int("toDay"); }
-int32_t clsRequirement::ToHour() const { return Int("toHour"); }
-int32_t clsRequirement::ToMinute() const { return Int("toMinute"); }
+int32_t clsRequirement::FromDay() const { return Get(requirement::FromDay); }
+int32_t clsRequirement::FromHour() const { return Get(requirement::FromHour); }
+int32_t clsRequirement::FromMinute() const { return Get(requirement::FromMinute); }
+int32_t clsRequirement::ToDay() const { return Get(requirement::ToDay); }
+int32_t clsRequirement::ToHour() const { return Get(requirement::ToHour); }
+int32_t clsRequirement::ToMinute() const { return Get(requirement::ToMinute); }
 
 void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::string& value) {
     auto s = Online();
@@ -833,9 +844,9 @@ void clsRequirement::ChangeByField(int32_t type, int32_t field, const std::strin
     s->OnCall("clsRequirement.ChangeByField", "");
     Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["type"] = type;
-        d["field"] = field;
-        d["value"] = value;
+        d.Set(requirement::Type, type);
+        d.Set(requirement::EventField, field);
+        d.Set(requirement::Value, value);
     });
 }
 
@@ -850,9 +861,9 @@ void clsRequirement::ChangeByInOut(int32_t type, const std::string& value) {
     s->OnCall("clsRequirement.ChangeByInOut", "");
     Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["type"] = type;
-        d["field"] = 0;
-        d["value"] = value;
+        d.Set(requirement::Type, type);
+        d.Set(requirement::EventField, 0);
+        d.Set(requirement::Value, value);
     });
 }
 
@@ -866,13 +877,13 @@ void clsRequirement::ChangeByTime(int32_t type, int32_t fromDay, int16_t fromHou
     s->OnCall("clsRequirement.ChangeByTime", "");
     Edit(s, entity_, [&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        d["type"] = type;
-        d["fromDay"] = fromDay;
-        d["fromHour"] = fromHour;
-        d["fromMinute"] = fromMinute;
-        d["toDay"] = toDay;
-        d["toHour"] = toHour;
-        d["toMinute"] = toMinute;
+        d.Set(requirement::Type, type);
+        d.Set(requirement::FromDay, fromDay);
+        d.Set(requirement::FromHour, fromHour);
+        d.Set(requirement::FromMinute, fromMinute);
+        d.Set(requirement::ToDay, toDay);
+        d.Set(requirement::ToHour, toHour);
+        d.Set(requirement::ToMinute, toMinute);
     });
 }
 
@@ -898,7 +909,7 @@ Ptr<clsEventRules> clsEventRuleSet::AttentionRules() {
 }
 void clsEventRuleSet::Load() {
     auto s = Online();
-    s->OnCall("clsEventRuleSet.Load", Str("name"));
+    s->OnCall("clsEventRuleSet.Load", Get(policy::Name));
     s->server().DropHeld(entity_->id);
     // The imports to undo were made on the copy dropped.
     for (auto& stack : undoImport_) stack.clear();
@@ -906,7 +917,7 @@ void clsEventRuleSet::Load() {
 void clsEventRuleSet::Save() {
     auto s = Online();
     RequireEdit(s, entity_);
-    s->OnCall("clsEventRuleSet.Save", Str("name"));
+    s->OnCall("clsEventRuleSet.Save", Get(policy::Name));
     s->server().SaveHeld(entity_->id);
 }
 
@@ -914,12 +925,13 @@ namespace {
 // The rule list of a type replaced, in the rules' working copy, by rules given as data.
 void ReplaceRules(const SessionPtr& s, const EntityPtr& policy, int32_t type,
                   const std::vector<json>& rules) {
-    auto old = BelowWith(*s, policy->id, "eventrule", "list", type, 1).Entities();
+    auto old = BelowWith(*s, policy->id, eventrule::List, type, 1).Entities();
     Edit(s, policy, [&](detail::Change& c) {
         for (auto& e : old) c.Remove(e);
-        for (auto r : rules) {
-            r["list"] = type;
-            c.Create("eventrule", policy->id, r);
+        for (auto& r : rules) {
+            detail::Props d = detail::Props::FromJson(r);
+            d.Set(eventrule::List, type);
+            c.Create(detail::Kind::EventRule, policy->id, std::move(d));
         }
     });
 }
@@ -937,7 +949,7 @@ void clsEventRuleSet::ImportPolicyWizardFile(const std::string& file, int32_t ty
     s->OnCall("clsEventRuleSet.ImportPolicyWizardFile", file);
     auto rules = detail::ReadPolicyWizardRules(file, type);
     json before = json::array();
-    for (auto& e : BelowWith(*s, entity_->id, "eventrule", "list", type, 1).Entities())
+    for (auto& e : BelowWith(*s, entity_->id, eventrule::List, type, 1).Entities())
         before.push_back(e->data.ToJson());
     ReplaceRules(s, entity_, type, rules);
     undoImport_[type - 1].push_back(before.dump());
@@ -962,14 +974,14 @@ clsEventRules::clsEventRules(std::weak_ptr<detail::Session> s, std::shared_ptr<d
 
 std::vector<Ptr<clsEventRule>> clsEventRules::Items() const {
     auto s = Online();
-    return BelowWith(*s, entity_->id, "eventrule", "list", type_, 1).Items<clsEventRule>();
+    return BelowWith(*s, entity_->id, eventrule::List, type_, 1).Items<clsEventRule>();
 }
 int32_t clsEventRules::Count() const {
-    return BelowWith(*Online(), entity_->id, "eventrule", "list", type_, 1).Count();
+    return BelowWith(*Online(), entity_->id, eventrule::List, type_, 1).Count();
 }
 Ptr<clsEventRule> clsEventRules::Item(int32_t index) const {
     auto s = Online();
-    return BelowWith(*s, entity_->id, "eventrule", "list", type_, 1).Item<clsEventRule>(index);
+    return BelowWith(*s, entity_->id, eventrule::List, type_, 1).Item<clsEventRule>(index);
 }
 Ptr<clsEventRule> clsEventRules::Add() {
     auto s = Online();
@@ -977,19 +989,14 @@ Ptr<clsEventRule> clsEventRules::Add() {
     s->OnCall("clsEventRules.Add", "");
     EntityPtr e;
     Edit(s, entity_, [&](detail::Change& c) {
-        e = c.Create("eventrule", entity_->id,
-                     json{{"list", type_},
-                          {"hidden", false},
-                          {"ruleId", ""},
-                          {"description", ""},
-                          {"severity", 50},
-                          {"field1", ""},
-                          {"field2", ""},
-                          {"field3", ""},
-                          {"field4", ""},
-                          {"field5", ""},
-                          {"field6", ""},
-                          {"field7", ""}});
+        detail::Props d;
+        d.Set(eventrule::List, type_);
+        d.Set(eventrule::Hidden, false);
+        d.Set(eventrule::RuleId, "");
+        d.Set(eventrule::Description, "");
+        d.Set(eventrule::Severity, 50);
+        for (auto& field : eventrule::Fields) d.Set(field, "");
+        e = c.Create(detail::Kind::EventRule, entity_->id, std::move(d));
     });
     return s->Obj<clsEventRule>(e);
 }
@@ -1003,52 +1010,55 @@ void clsEventRules::Remove(int32_t index) {
 
 Ptr<clsEventRules> clsEventRule::Parent() const {
     auto s = Live();
-    int32_t type = Int("list", 1);
+    int32_t type = Get(eventrule::List, 1);
     auto policy = s->server().Get(entity_->parent);
     return s->Keyed<clsEventRules>("rules:" + std::to_string(entity_->parent) + ":" + std::to_string(type),
                                    [&] { return std::make_shared<clsEventRules>(s, policy, type); });
 }
 int32_t clsEventRule::Index() const {
-    int type = Int("list", 1);
+    int type = Get(eventrule::List, 1);
     return PositionOf(*Live(), entity_,
-                      [&](const detail::Entity& e) { return e.data.value("list", 1) == type; });
+                      [&](const detail::Entity& e) { return e.data.Get(eventrule::List, 1) == type; });
 }
 void clsEventRule::MoveTo(int32_t position) {
     auto s = Online();
     RequireEdit(s, entity_);
-    int type = Int("list", 1);
+    int type = Get(eventrule::List, 1);
     s->OnCall("clsEventRule.MoveTo", "");
     Edit(s, entity_, [&](detail::Change& c) {
-        c.MoveTo(entity_, position, [&](const detail::Entity& e) { return e.data.value("list", 1) == type; });
+        c.MoveTo(entity_, position,
+                 [&](const detail::Entity& e) { return e.data.Get(eventrule::List, 1) == type; });
     });
 }
 std::string clsEventRule::Field(int32_t index) const {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
-    return Str(detail::RuleFieldKey(index));
+    return Get(eventrule::Fields[index - 1]);
 }
 void clsEventRule::Field(int32_t index, const std::string& text) {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
     if (detail::HasControlChars(text)) RaiseInvalid("An event rule's field cannot hold a control character.");
-    SetField(Online(), entity_, detail::RuleFieldKey(index), text, "clsEventRule.Field");
+    SetField(Online(), entity_, eventrule::Fields[index - 1], text, "clsEventRule.Field");
 }
-bool clsEventRule::Hidden() const { return Bool("hidden"); }
-void clsEventRule::Hidden(bool v) { SetField(Online(), entity_, "hidden", v, "clsEventRule.Hidden"); }
-std::string clsEventRule::ID() const { return Str("ruleId"); }
+bool clsEventRule::Hidden() const { return Get(eventrule::Hidden); }
+void clsEventRule::Hidden(bool v) {
+    SetField(Online(), entity_, eventrule::Hidden, v, "clsEventRule.Hidden");
+}
+std::string clsEventRule::ID() const { return Get(eventrule::RuleId); }
 void clsEventRule::ID(const std::string& id) {
     if (detail::HasControlChars(id)) RaiseInvalid("The event rule's ID cannot hold a control character.");
-    SetField(Online(), entity_, "ruleId", id, "clsEventRule.ID");
+    SetField(Online(), entity_, eventrule::RuleId, id, "clsEventRule.ID");
 }
-std::string clsEventRule::Description() const { return Str("description"); }
+std::string clsEventRule::Description() const { return Get(eventrule::Description); }
 void clsEventRule::Description(const std::string& text) {
     if (detail::HasControlChars(text))
         RaiseInvalid("The event rule's description cannot hold a control character.");
-    SetField(Online(), entity_, "description", text, "clsEventRule.Description");
+    SetField(Online(), entity_, eventrule::Description, text, "clsEventRule.Description");
 }
-int32_t clsEventRule::Severity() const { return Int("severity", 50); }
+int32_t clsEventRule::Severity() const { return Get(eventrule::Severity, 50); }
 void clsEventRule::Severity(int32_t v) {
     if (v < 0 || v > 99)
         RaiseInvalid("The severity " + std::to_string(v) + " is not valid: it must be from 0 to 99.");
-    SetField(Online(), entity_, "severity", v, "clsEventRule.Severity");
+    SetField(Online(), entity_, eventrule::Severity, v, "clsEventRule.Severity");
 }
 
 // ---------------------------------------------------------------- automatic policies
@@ -1061,25 +1071,25 @@ Ptr<clsPolicy> clsApplication::GetAutomaticPolicy(rt::Date moment) {
     const double at = clsDateFormat().ToServerTime(moment).serial;
     // The committed policy dated last on or before the moment; the first of equal dates.
     EntityPtr source;
-    for (auto& p : BelowWith(*s, 0, "policy", "section", pstCommitted, pstWork).Entities()) {
-        double date = p->data.value("date", 0.0);
-        if (date <= at && (!source || date > source->data.value("date", 0.0))) source = p;
+    for (auto& p : BelowWith(*s, 0, policy::Section, pstCommitted, pstWork).Entities()) {
+        double date = p->data.Get(policy::Date);
+        if (date <= at && (!source || date > source->data.Get(policy::Date))) source = p;
     }
     if (!source) return nullptr;
     // One automatic copy per committed policy.
     for (auto& p : Kids(*s, 0, "policy", [&](const detail::Entity& e) {
-             return e.data.value("section", 3) == pstAutomatic &&
-                    e.data.value("autoOf", int64_t{0}) == source->id;
+             return e.data.Get(policy::Section, 3) == pstAutomatic &&
+                    e.data.Get(policy::AutoOf) == source->id;
          }))
         return s->Obj<clsPolicy>(p);
     EntityPtr e;
     s->server().Apply([&](detail::Change& c) {
         e = CopyTree(c, *s, source, 0);
         auto& d = c.Touch(e).data;
-        d["section"] = pstAutomatic;
-        d["type"] = pstAutomatic;
-        d["readOnly"] = true;
-        d["autoOf"] = source->id;
+        d.Set(policy::Section, pstAutomatic);
+        d.Set(policy::Type, pstAutomatic);
+        d.Set(policy::ReadOnly, true);
+        d.Set(policy::AutoOf, source->id);
     });
     return s->Obj<clsPolicy>(e);
 }
@@ -1090,9 +1100,9 @@ void clsApplication::RemoveAutomaticPolicy(const Ptr<clsPolicy>& policy) {
     detail::RequireOwn(s, policy, "policy");
     auto e = policy->entity();
     if (!e->exists) return;
-    if (e->data.value("section", 3) != pstAutomatic)
+    if (e->data.Get(policy::Section, 3) != pstAutomatic)
         RaiseEngine(code::NotSupported, {"RemoveAutomaticPolicy"});
-    s->OnCall("clsApplication.RemoveAutomaticPolicy", e->data.value("name", ""));
+    s->OnCall("clsApplication.RemoveAutomaticPolicy", e->data.Get(policy::Name));
     s->server().Apply([&](detail::Change& c) { c.Remove(e); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/Databases.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Server.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -14,15 +15,18 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string TextOfList(const json& list) {
+std::string TextOfList(const std::vector<std::string>& list) {
     std::string out;
-    if (!list.is_array()) return out;
     for (auto& v : list) {
-        if (!v.is_string()) continue;
         if (!out.empty()) out += ',';
-        out += v.get<std::string>();
+        out += v;
     }
     return out;
+}
+
+// The pieces of a comma-separated text, each once.
+std::vector<std::string> Pieces(const std::string& text) {
+    return detail::EachOnce(detail::CommaPieces(text).get<std::vector<std::string>>());
 }
 
 }  // namespace
@@ -90,13 +94,13 @@ Ptr<clsMailSettings> clsDatabase::MailSettings() {
 
 void clsMailSettings::Load() {
     auto s = Online();
-    s->OnCall("clsMailSettings.Load", entity_->data.value("name", ""));
-    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {entity_->data.value("name", "")});
+    s->OnCall("clsMailSettings.Load", entity_->data.Get(database::Name));
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {entity_->data.Get(database::Name)});
     std::vector<Ptr<clsMailGroup>> groups;
     for (auto& g : s->server().Children(entity_->id, "mailgroup"))
-        groups.push_back(std::make_shared<clsMailGroup>(s, ++lastId_, TextOfList(g->data.get("recipients")),
-                                                        TextOfList(g->data.get("experts")),
-                                                        std::to_string(groups.size() + 1)));
+        groups.push_back(std::make_shared<clsMailGroup>(
+            s, ++lastId_, TextOfList(g->data.Get(mailgroup::Recipients)),
+            TextOfList(g->data.Get(mailgroup::Experts)), std::to_string(groups.size() + 1)));
     groups_ = std::move(groups);
 }
 
@@ -107,7 +111,7 @@ Ptr<clsMailGroup> clsMailSettings::Item(int32_t index) const {
 
 Ptr<clsMailGroup> clsMailSettings::AddMailGroup() {
     auto s = Online();
-    s->OnCall("clsMailSettings.AddMailGroup", entity_->data.value("name", ""));
+    s->OnCall("clsMailSettings.AddMailGroup", entity_->data.Get(database::Name));
     if (!entity_->exists) return nullptr;
     auto g = std::make_shared<clsMailGroup>(s, ++lastId_, std::string(), std::string(),
                                             std::to_string(groups_.size() + 1));
@@ -117,7 +121,7 @@ Ptr<clsMailGroup> clsMailSettings::AddMailGroup() {
 
 void clsMailSettings::RemoveMailGroup(int32_t& id) {
     auto s = Online();
-    s->OnCall("clsMailSettings.RemoveMailGroup", entity_->data.value("name", ""));
+    s->OnCall("clsMailSettings.RemoveMailGroup", entity_->data.Get(database::Name));
     for (auto it = groups_.begin(); it != groups_.end(); ++it) {
         if ((*it)->id_ != id) continue;
         groups_.erase(it);
@@ -129,19 +133,18 @@ void clsMailSettings::RemoveMailGroup(int32_t& id) {
 void clsMailSettings::Save() {
     auto s = Online();
     s->RequireRole("QOREXRPT");
-    const std::string name = entity_->data.value("name", "");
+    const std::string name = entity_->data.Get(database::Name);
     s->OnCall("clsMailSettings.Save", name);
     std::set<std::string> known;
     for (auto& x : s->server().store().LoadExperts()) known.insert(x.first);
-    std::vector<std::pair<json, json>> rows;
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> rows;
     for (auto& g : groups_) {
         if (detail::HasControlChars(g->address_) || detail::HasControlChars(g->experts_))
             RaiseInvalid("A mail group's recipients and experts cannot hold a control character.");
-        json experts = detail::CommaPieces(g->experts_);
+        auto experts = Pieces(g->experts_);
         for (auto& x : experts)
-            if (!known.count(x.get<std::string>()))
-                RaiseInvalid("The expert '" + x.get<std::string>() + "' is not known.");
-        rows.emplace_back(detail::CommaPieces(g->address_), std::move(experts));
+            if (!known.count(x)) RaiseInvalid("The expert '" + x + "' is not known.");
+        rows.emplace_back(Pieces(g->address_), std::move(experts));
     }
     s->server().Apply([&](detail::Change& c) {
         if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {name});
@@ -149,11 +152,13 @@ void clsMailSettings::Save() {
         for (size_t i = 0; i < rows.size(); ++i) {
             if (i < stored.size()) {
                 auto& d = c.Touch(stored[i]).data;
-                d.set("recipients", rows[i].first);
-                d.set("experts", rows[i].second);
+                d.Set(mailgroup::Recipients, rows[i].first);
+                d.Set(mailgroup::Experts, rows[i].second);
             } else {
-                c.Create("mailgroup", entity_->id,
-                         json{{"recipients", rows[i].first}, {"experts", rows[i].second}});
+                detail::Props d;
+                d.Set(mailgroup::Recipients, rows[i].first);
+                d.Set(mailgroup::Experts, rows[i].second);
+                c.Create(detail::Kind::MailGroup, entity_->id, std::move(d));
             }
         }
         for (size_t i = rows.size(); i < stored.size(); ++i) c.Remove(stored[i]);

@@ -1,6 +1,7 @@
 #include "engine/Schedule.h"
 
 #include "engine/Databases.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -44,7 +45,7 @@ clsSchedule::clsSchedule() = default;
 
 clsSchedule::clsSchedule(Owner owner) : purpose_(owner.purpose), owner_(std::move(owner)), owned_(true) {
     if (owner_.entity) {
-        const detail::Cell* stored = owner_.entity->data.find(owner_.key);
+        const detail::Cell* stored = owner_.entity->data.find(owner_.field);
         if (stored && stored->type() == detail::Cell::Json) FromJsonText(std::string(stored->text()));
     }
 }
@@ -188,24 +189,30 @@ bool clsSchedule::IsEqual(const clsSchedule& other) const {
 }
 
 std::string clsSchedule::ToJsonText() const {
-    json j = {{"kind", NameOf(kind_)}, {"n1", n1_},          {"n2", n2_}, {"n3", n3_},
-              {"t", t_.serial},        {"sliding", sliding_}};
-    if (!exportPath_.empty() || purpose_ == sptExport) j["exportPath"] = exportPath_;
-    if (exportAge_ || purpose_ == sptExport) j["exportAge"] = exportAge_;
-    return j.dump();
+    detail::Props p;
+    p.Set(schedule::KindName, NameOf(kind_));
+    p.Set(schedule::N1, n1_);
+    p.Set(schedule::N2, n2_);
+    p.Set(schedule::N3, n3_);
+    p.Set(schedule::T, t_.serial);
+    p.Set(schedule::Sliding, sliding_);
+    if (!exportPath_.empty() || purpose_ == sptExport) p.Set(schedule::ExportPath, exportPath_);
+    if (exportAge_ || purpose_ == sptExport) p.Set(schedule::ExportAge, exportAge_);
+    return p.dump();
 }
 
 void clsSchedule::FromJsonText(const std::string& text) {
     json j = json::parse(text, nullptr, false);
     if (!j.is_object()) return;
-    kind_ = KindOf(j.value("kind", "none"));
-    n1_ = j.value("n1", 0);
-    n2_ = j.value("n2", 0);
-    n3_ = j.value("n3", 0);
-    t_ = rt::Date{j.value("t", 0.0)};
-    sliding_ = j.value("sliding", false);
-    exportPath_ = j.value("exportPath", "");
-    exportAge_ = j.value("exportAge", 0);
+    detail::Props p = detail::Props::FromJson(j);
+    kind_ = KindOf(p.Get(schedule::KindName, "none"));
+    n1_ = p.Get(schedule::N1);
+    n2_ = p.Get(schedule::N2);
+    n3_ = p.Get(schedule::N3);
+    t_ = rt::Date{p.Get(schedule::T)};
+    sliding_ = p.Get(schedule::Sliding);
+    exportPath_ = p.Get(schedule::ExportPath);
+    exportAge_ = p.Get(schedule::ExportAge);
 }
 
 void clsSchedule::Save() {
@@ -215,16 +222,18 @@ void clsSchedule::Save() {
     if (!owner_.role.empty()) s->RequireRole(owner_.role.c_str());
     s->RequireLogon();
     if (!owner_.entity || !owner_.entity->exists)
-        RaiseEngine(code::ObjectRemoved, {owner_.entity ? owner_.entity->data.value("name", "") : ""});
-    s->OnCall("clsSchedule.Save",
-              owner_.entity->data.value("name", owner_.entity->data.value("platform", "")));
+        RaiseEngine(
+            code::ObjectRemoved,
+            {owner_.entity ? detail::ReadCell(owner_.entity->data.find(detail::NameField()), std::string())
+                           : ""});
+    s->OnCall("clsSchedule.Save", detail::NameOf(owner_.entity->data));
     json value = json::parse(ToJsonText());
-    s->server().Apply([&](detail::Change& c) { c.Touch(owner_.entity).data[owner_.key] = value; });
+    s->server().Apply([&](detail::Change& c) { c.Touch(owner_.entity).data.set(owner_.field, value); });
 }
 
 void clsSchedule::Refresh() {
     if (!owned_ || !owner_.entity) return;
-    const detail::Cell* stored = owner_.entity->data.find(owner_.key);
+    const detail::Cell* stored = owner_.entity->data.find(owner_.field);
     if (stored && stored->type() == detail::Cell::Json && stored->text().substr(0, 1) == "{") {
         FromJsonText(std::string(stored->text()));
     } else {

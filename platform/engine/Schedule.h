@@ -91,7 +91,7 @@ class clsSchedule : public rt::Object {
     struct Owner {
         std::weak_ptr<detail::Session> session;
         std::shared_ptr<detail::Entity> entity;  // the source, database or server record
-        std::string key;                         // the field of the owner that holds it
+        uint16_t field = 0;                      // the owner's field that holds it (its id)
         SchedulePurpose purpose = sptNone;
         std::string role;  // the role a Save needs
     };

@@ -1,23 +1,17 @@
 #include "engine/Settings.h"
 
+#include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
 namespace vrdeng50 {
 
 const std::map<std::string, std::string>& clsSettings::Defaults() {
-    static const std::map<std::string, std::string> d = {
-        {"ClassicMode", "False"},
-        {"DetectOS", "False"},
-        {"Trace", "False"},
-        {"AutomaticUpdateInterval", "5"},
-        {"ThresholdLoadScheduleFrequency", "True"},
-        {"KeepSessionFiles", "5"},
-        {"LogonTimeout", "60"},
-        {"ErrorReporting", "False"},
-        {"ErrorReportingAsked", "False"},
-        {"LastUserName", ""},
-    };
+    static const std::map<std::string, std::string> d = [] {
+        std::map<std::string, std::string> all;
+        for (auto& s : detail::kSettings) all.emplace(s.key, s.fallback);
+        return all;
+    }();
     return d;
 }
 
@@ -33,41 +27,39 @@ int32_t ToInt(const std::string& s, int32_t def) {
 std::string FromBool(bool v) { return v ? "True" : "False"; }
 }  // namespace
 
-std::string clsSettings::Get(const char* key) const {
+std::string clsSettings::Get(const detail::Setting& setting) const {
     auto s = Live();
     auto& stored = s->server().settings();
-    auto it = stored.find(key);
-    if (it != stored.end()) return it->second;
-    auto d = Defaults().find(key);
-    return d == Defaults().end() ? std::string() : d->second;
+    auto it = stored.find(setting.key());
+    return it != stored.end() ? it->second : setting.fallback();
 }
 
 // The settings every console of the store goes by are changed by an administrator only.
 void clsSettings::Guarded() const { Live()->RequireRole("QORADAUD"); }
 
-void clsSettings::Put(const char* key, const std::string& value) {
+void clsSettings::Put(const detail::Setting& setting, const std::string& value) {
     auto s = Live();
-    if (Get(key) == value) return;
-    s->server().Apply([&](detail::Change& c) { c.SetSetting(key, value); });
+    if (Get(setting) == value) return;
+    s->server().Apply([&](detail::Change& c) { c.SetSetting(setting.key(), value); });
 }
 
-bool clsSettings::ClassicMode() const { return ToBool(Get("ClassicMode")); }
-void clsSettings::ClassicMode(bool v) { Put("ClassicMode", FromBool(v)); }
-bool clsSettings::DetectOS() const { return ToBool(Get("DetectOS")); }
-void clsSettings::DetectOS(bool v) { Put("DetectOS", FromBool(v)); }
+bool clsSettings::ClassicMode() const { return ToBool(Get(setting::ClassicMode)); }
+void clsSettings::ClassicMode(bool v) { Put(setting::ClassicMode, FromBool(v)); }
+bool clsSettings::DetectOS() const { return ToBool(Get(setting::DetectOS)); }
+void clsSettings::DetectOS(bool v) { Put(setting::DetectOS, FromBool(v)); }
 bool clsSettings::Trace() const {
     if (auto o = Live()->traceOverride) return *o;
-    return ToBool(Get("Trace"));
+    return ToBool(Get(setting::Trace));
 }
 void clsSettings::Trace(bool v) {
     Guarded();
-    Put("Trace", FromBool(v));
+    Put(setting::Trace, FromBool(v));
 }
 void clsSettings::OverrideTrace(bool v) { Live()->traceOverride = v; }
 
 int32_t clsSettings::AutomaticUpdateInterval() const {
     if (int32_t o = Live()->updateIntervalOverride; o > 0) return o;
-    return ToInt(Get("AutomaticUpdateInterval"), 5);
+    return ToInt(Get(setting::AutomaticUpdateInterval), 5);
 }
 void clsSettings::OverrideAutomaticUpdateInterval(int32_t minutes) {
     if (minutes < 0 || minutes > 1440)
@@ -80,41 +72,41 @@ void clsSettings::AutomaticUpdateInterval(int32_t minutes) {
     if (minutes < 0 || minutes > 1440)
         RaiseInvalid("The update interval of " + std::to_string(minutes) +
                      " minutes is not valid: it must be from 0 to 1440 minutes.");
-    Put("AutomaticUpdateInterval", std::to_string(minutes));
+    Put(setting::AutomaticUpdateInterval, std::to_string(minutes));
 }
 
 bool clsSettings::ThresholdLoadScheduleFrequency() const {
-    return ToBool(Get("ThresholdLoadScheduleFrequency"));
+    return ToBool(Get(setting::ThresholdLoadScheduleFrequency));
 }
 void clsSettings::ThresholdLoadScheduleFrequency(bool v) {
-    Put("ThresholdLoadScheduleFrequency", FromBool(v));
+    Put(setting::ThresholdLoadScheduleFrequency, FromBool(v));
 }
 
-int32_t clsSettings::KeepSessionFiles() const { return ToInt(Get("KeepSessionFiles"), 5); }
+int32_t clsSettings::KeepSessionFiles() const { return ToInt(Get(setting::KeepSessionFiles), 5); }
 void clsSettings::KeepSessionFiles(int32_t n) {
     if (n < 0 || n > 20)
         RaiseInvalid("The number of session files to keep, " + std::to_string(n) + ", must be from 0 to 20.");
-    Put("KeepSessionFiles", std::to_string(n));
+    Put(setting::KeepSessionFiles, std::to_string(n));
 }
 
-int32_t clsSettings::LogonTimeout() const { return ToInt(Get("LogonTimeout"), 60); }
+int32_t clsSettings::LogonTimeout() const { return ToInt(Get(setting::LogonTimeout), 60); }
 void clsSettings::LogonTimeout(int32_t seconds) {
     Guarded();
     if (seconds < 1 || seconds > 999)
         RaiseInvalid("The logon timeout of " + std::to_string(seconds) +
                      " seconds is not valid: it must be from 1 to 999 seconds.");
-    Put("LogonTimeout", std::to_string(seconds));
+    Put(setting::LogonTimeout, std::to_string(seconds));
 }
 
-bool clsSettings::ErrorReporting() const { return ToBool(Get("ErrorReporting")); }
-void clsSettings::ErrorReporting(bool v) { Put("ErrorReporting", FromBool(v)); }
-bool clsSettings::ErrorReportingAsked() const { return ToBool(Get("ErrorReportingAsked")); }
-void clsSettings::ErrorReportingAsked(bool v) { Put("ErrorReportingAsked", FromBool(v)); }
-std::string clsSettings::LastUserName() const { return Get("LastUserName"); }
+bool clsSettings::ErrorReporting() const { return ToBool(Get(setting::ErrorReporting)); }
+void clsSettings::ErrorReporting(bool v) { Put(setting::ErrorReporting, FromBool(v)); }
+bool clsSettings::ErrorReportingAsked() const { return ToBool(Get(setting::ErrorReportingAsked)); }
+void clsSettings::ErrorReportingAsked(bool v) { Put(setting::ErrorReportingAsked, FromBool(v)); }
+std::string clsSettings::LastUserName() const { return Get(setting::LastUserName); }
 void clsSettings::LastUserName(const std::string& name) {
     Guarded();
     if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {"LastUserName"});
-    Put("LastUserName", name);
+    Put(setting::LastUserName, name);
 }
 
 void clsSettings::Save() {

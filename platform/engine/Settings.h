@@ -47,8 +47,8 @@ class clsSettings : public EngineObject {
 
   private:
     void Guarded() const;
-    std::string Get(const char* key) const;
-    void Put(const char* key, const std::string& value);
+    std::string Get(const detail::Setting& setting) const;
+    void Put(const detail::Setting& setting, const std::string& value);
 };
 
 }  // namespace vrdeng50

@@ -60,6 +60,7 @@ std::vector<Ptr<clsStatusChange>> clsStatusList::Items() {
         try {
             value = r.value.empty() ? 0 : std::stoi(r.value);
         } catch (...) {
+            // A value that is no number (a name, a text) is told as 0, as it always was.
         }
         out.push_back(std::make_shared<clsStatusChange>(r.code, obj, r.name, db, value, sched));
     }

@@ -13,6 +13,7 @@
 #include "engine/Databases.h"
 #include "engine/Helpers.h"
 #include "engine/Schedule.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 
@@ -24,25 +25,22 @@ using detail::json;
 
 namespace {
 
-std::string NameOf(const EntityPtr& e) { return e ? e->data.value("name", "") : std::string(); }
+std::string NameOf(const EntityPtr& e) { return e ? detail::NameText(e->data) : std::string(); }
 
-bool HasSysAgent(const EntityPtr& agent) { return agent->data.value("sysAgent", true); }
+bool HasSysAgent(const EntityPtr& machine) { return machine->data.Get(agent::SysAgent, true); }
 
-bool Active(const EntityPtr& source) { return source->data.value("active", true); }
+bool Active(const EntityPtr& e) { return e->data.Get(source::Active, true); }
 
 // The event sources a database holds that still exist.
 int SourceCount(detail::Session& s, const EntityPtr& db) {
     int n = 0;
-    json ids = db->data.get("sources");
-    if (!ids.is_array()) return 0;
-    for (auto& id : ids)
-        if (id.is_number_integer())
-            if (auto e = s.server().Get(id.get<int64_t>()); e && e->exists) ++n;
+    for (int64_t id : db->data.Get(database::Sources))
+        if (auto e = s.server().Get(id); e && e->exists) ++n;
     return n;
 }
 
 int SlidingDays(const EntityPtr& db) {
-    std::string days = db->data.value("slidingDays", "0");
+    std::string days = db->data.Get(database::SlidingDays, "0");
     try {
         return std::stoi(days);
     } catch (...) {
@@ -52,7 +50,7 @@ int SlidingDays(const EntityPtr& db) {
 
 // The database's load schedule as stored.
 clsSchedule LoadOf(const std::shared_ptr<detail::Session>& s, const EntityPtr& db) {
-    clsSchedule load(clsSchedule::Owner{s, db, "load", sptLoad, "QORADAUD"});
+    clsSchedule load(clsSchedule::Owner{s, db, database::Load.id(), sptLoad, "QORADAUD"});
     load.Refresh();
     return load;
 }
@@ -61,7 +59,7 @@ bool Planned(const clsSchedule& load) {
     return load.kind() != clsSchedule::Kind::None && load.kind() != clsSchedule::Kind::Never;
 }
 
-bool IsGem(const EntityPtr& db) { return db->data.value("type", int32_t(dbtGem)) == dbtGem; }
+bool IsGem(const EntityPtr& db) { return db->data.Get(database::Type, dbtGem) == dbtGem; }
 
 // Whether the target still shows the inconsistency the mend is for.
 bool StillFound(const std::shared_ptr<detail::Session>& s, Mend mend, const EntityPtr& e) {
@@ -107,14 +105,14 @@ void clsUpgradeAction::Execute() {
     s->RequireRole(RoleOf(mend_));
     s->OnCall("clsUpgradeAction.Execute", description_);
     std::string name = NameOf(entity_);
-    if (mend_ == Mend::SourceInactive) name = entity_->data.value("platform", "");
+    if (mend_ == Mend::SourceInactive) name = entity_->data.Get(source::Platform);
     // Checked again inside the write: another console may have changed the object.
     s->server().Apply([&](detail::Change& c) {
         if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {name});
         if (!StillFound(s, mend_, entity_)) RaiseEngine(code::ObjectChanged, {name});
         switch (mend_) {
             case Mend::SourceInactive:
-                c.Touch(entity_).data["active"] = false;
+                c.Touch(entity_).data.Set(source::Active, false);
                 break;
             case Mend::LoadNever:
             case Mend::LoadNotSliding: {
@@ -123,7 +121,7 @@ void clsUpgradeAction::Execute() {
                     load.SetNever();
                 else
                     load.Sliding(false);
-                c.Touch(entity_).data["load"] = json::parse(load.ToJsonText());
+                c.Touch(entity_).data.Set(database::Load, json::parse(load.ToJsonText()));
                 break;
             }
             case Mend::None:
@@ -155,7 +153,7 @@ std::vector<Ptr<clsUpgradeAction>> AnalyzeStore(const std::shared_ptr<detail::Se
         for (auto& source : s->server().Children(agent->id, "source"))
             if (StillFound(s, Mend::SourceInactive, source))
                 add(source, 8,
-                    "Deactivate event source '" + source->data.value("platform", "") + "' of machine '" +
+                    "Deactivate event source '" + source->data.Get(source::Platform) + "' of machine '" +
                         NameOf(agent) + "', which has no system agent",
                     true, Mend::SourceInactive);
     }

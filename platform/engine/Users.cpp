@@ -4,6 +4,7 @@
 
 #include "engine/Databases.h"
 #include "engine/detail/Collection.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 
@@ -55,7 +56,7 @@ std::vector<Ptr<clsRole>> clsRoles::Items() const {
 
 // ---------------------------------------------------------------- user
 
-std::string clsUser::Name() const { return Str("name"); }
+std::string clsUser::Name() const { return Get(user::Name); }
 
 bool clsUser::HasRole(const std::string& code) const { return Live()->HasRole(entity_, code); }
 
@@ -94,8 +95,9 @@ void clsUser::AddRole(const Ptr<clsRole>& role) {
     s->OnCall("clsUser.AddRole", Name());
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        if (!d.contains("roles") || !d["roles"].is_array()) d["roles"] = json::array();
-        d["roles"].push_back(role->Name());
+        auto roles = d.Get(user::Roles);
+        roles.push_back(role->Name());
+        d.Set(user::Roles, roles);
     });
 }
 
@@ -113,10 +115,10 @@ void clsUser::RemoveRole(const Ptr<clsRole>& role) {
     s->OnCall("clsUser.RemoveRole", Name());
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
-        json kept = json::array();
-        for (auto& r : d.value("roles", json::array()))
-            if (!(r.is_string() && detail::Upper(r.get<std::string>()) == code)) kept.push_back(r);
-        d["roles"] = kept;
+        std::vector<std::string> kept;
+        for (auto& r : d.Get(user::Roles))
+            if (detail::Upper(r) != code) kept.push_back(r);
+        d.Set(user::Roles, kept);
     });
 }
 
@@ -161,7 +163,11 @@ Ptr<clsUser> clsUsers::Add(const std::string& name, const std::string& password,
     std::string hash = s->HashPassword(password);
     detail::EntityPtr e;
     s->server().Apply([&](detail::Change& c) {
-        e = c.Create("user", 0, json{{"name", name}, {"roles", json::array()}, {"databases", json::array()}});
+        detail::Props d;
+        d.Set(user::Name, name);
+        d.Set(user::Roles, {});
+        d.Set(user::Databases, {});
+        e = c.Create(detail::Kind::User, 0, std::move(d));
         c.SetCredential(name, hash);
     });
     return s->Obj<clsUser>(e);
@@ -176,7 +182,7 @@ void clsUsers::Remove(const std::string& name) {
     s->OnCall("clsUsers.Remove", name);
     s->server().Apply([&](detail::Change& c) {
         c.Remove(u);
-        c.RemoveCredential(detail::Lower(u->data.value("name", "")));
+        c.RemoveCredential(detail::Lower(u->data.Get(user::Name)));
     });
 }
 
@@ -185,26 +191,26 @@ void clsUsers::Remove(const std::string& name) {
 // The root account's database access is not edited one database at a time
 // (Grant and Revoke All Users still reach it).
 void clsUserDatabases::RequireNotRoot() const {
-    const std::string name = entity_->data.value("name", "");
+    const std::string name = entity_->data.Get(user::Name);
     if (IsRoot(name)) RaiseEngine(code::UserProtected, {name});
 }
 
 std::vector<Ptr<clsDatabase>> clsUserDatabases::Items() const {
     auto s = Online();
-    return detail::Members::Listed(*s, entity_, "databases").Items<clsDatabase>();
+    return detail::Members::Listed(*s, entity_, user::Databases).Items<clsDatabase>();
 }
 
 int32_t clsUserDatabases::Count() const {
-    return detail::Members::Listed(*Online(), entity_, "databases").Count();
+    return detail::Members::Listed(*Online(), entity_, user::Databases).Count();
 }
 
 Ptr<clsDatabase> clsUserDatabases::Item(int32_t index) const {
     auto s = Online();
-    return detail::Members::Listed(*s, entity_, "databases").Item<clsDatabase>(index);
+    return detail::Members::Listed(*s, entity_, user::Databases).Item<clsDatabase>(index);
 }
 
 bool clsUserDatabases::Contains(const Ptr<clsDatabase>& db) const {
-    return detail::Members::Listed(*Online(), entity_, "databases").Contains(db);
+    return detail::Members::Listed(*Online(), entity_, user::Databases).Contains(db);
 }
 
 void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
@@ -214,7 +220,7 @@ void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
     detail::RequireOwn(s, db, "database");
     if (Contains(db)) return;
     s->OnCall("clsUserDatabases.Add", db->Name());
-    detail::AddListed(*s, entity_, "databases", db->EntityId());
+    detail::AddListed(*s, entity_, user::Databases, db->EntityId());
 }
 
 void clsUserDatabases::Remove(const Ptr<clsDatabase>& db) {
@@ -223,7 +229,7 @@ void clsUserDatabases::Remove(const Ptr<clsDatabase>& db) {
     RequireNotRoot();
     detail::RequireOwn(s, db, "database");
     s->OnCall("clsUserDatabases.Remove", db->Name());
-    detail::RemoveListed(*s, entity_, "databases", db->EntityId());
+    detail::RemoveListed(*s, entity_, user::Databases, db->EntityId());
 }
 
 }  // namespace vrdeng50

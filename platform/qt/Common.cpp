@@ -521,6 +521,7 @@ void ReportEscaped(const char* where) {
         try {
             ErrorHandler()(*err);
         } catch (...) {
+            // The handler is the last stop of a failure: one of its own has nowhere left to go.
         }
         return;
     }

@@ -698,6 +698,7 @@ void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
         try {
             if (std::string named = helpResolver_(request); !named.empty()) text = named;
         } catch (...) {
+            // No page for the request: the help window shows the request's own text.
         }
     }
     const auto command = static_cast<uint32_t>(request.command);

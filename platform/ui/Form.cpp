@@ -845,32 +845,17 @@ void ResetAll() {
     auto& s = Model();
     for (int round = 0; round < 3 && !s.loaded.empty(); ++round) {
         auto forms = s.loaded;
-        for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-            try {
-                (*it)->UnloadWith(vbFormCode);
-            } catch (...) {
-                rt::Err().Clear();
-            }
-        }
+        for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+            rt::IgnoringFailure([&] { (*it)->UnloadWith(vbFormCode); });
     }
     // Forms that refused: taken down without events.
     for (auto& f : std::vector<std::shared_ptr<Form>>(s.loaded)) {
         f->designing_ = false;
-        try {
-            f->Teardown();
-        } catch (...) {
-            rt::Err().Clear();
-        }
+        rt::IgnoringFailure([&] { f->Teardown(); });
     }
     auto releasers = std::move(s.defaultReleasers);
     s.defaultReleasers.clear();
-    for (auto& r : releasers) {
-        try {
-            r();
-        } catch (...) {
-            rt::Err().Clear();
-        }
-    }
+    for (auto& r : releasers) rt::IgnoringFailure(r);
     s.loaded.clear();
     s.activeTop.reset();
     s.activatedTop.reset();

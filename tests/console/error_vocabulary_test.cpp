@@ -3,12 +3,15 @@
 // guard_.Report, a refused field value ErrorFeedback::ShowFieldRefusal.
 // Hand-written swallows, direct calls of the error path's trace and report
 // (outside ErrorFeedback and EventGuard themselves) and field refusals by the
-// bare "Invalid field value." are found.
+// bare "Invalid field value." are found. In the platform layers a failure
+// dropped by hand says why in a comment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,54 @@ std::vector<std::string> Violations(const fs::path& root) {
     });
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Every catch under root that drops its failure (nothing in it, or only the
+// current error cleared) without a comment in it saying why, as "file:line: form".
+std::vector<std::string> SilentDrops(const fs::path& root) {
+    std::vector<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        auto ext = e.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        const std::string relative = fs::relative(e.path(), root).generic_string();
+        if (relative == "runtime/rt/Error.h") continue;  // rt::IgnoringFailure itself
+        std::ifstream f(e.path());
+        std::stringstream text;
+        text << f.rdbuf();
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        const sourcescan::Compact code = sourcescan::WithoutSpace(sourcescan::CodeOnly(text.str()));
+        const std::string& s = code.text;
+        for (size_t at = s.find("catch("); at != std::string::npos; at = s.find("catch(", at + 1)) {
+            if (at > 0 && sourcescan::IsIdentifierChar(s[at - 1])) continue;
+            size_t close = s.find("){", at);
+            if (close == std::string::npos) continue;
+            size_t body = close + 2, end = s.find('}', body);
+            if (end == std::string::npos) continue;
+            const std::string inside = s.substr(body, end - body);
+            const bool swallow = inside == "rt::Err().Clear();" || inside == "Err().Clear();";
+            if (!inside.empty() && !swallow) continue;
+            bool said = false;
+            for (int line = code.lines[at]; line <= code.lines[end]; ++line) {
+                const std::string& l = lines[static_cast<size_t>(line - 1)];
+                said = said || l.find("//") != std::string::npos || l.find("/*") != std::string::npos;
+            }
+            if (!said)
+                out.push_back(relative + ":" + std::to_string(code.lines[at]) + ": " +
+                              (swallow ? "hand-written swallow" : "empty catch") + " without a reason");
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(ErrorVocabulary, ThePlatformSaysWhyItDropsAFailure) {
+    fs::path root(PLATFORM_SOURCE_DIR);
+    ASSERT_TRUE(fs::is_directory(root / "engine" / "detail"));
+    for (const std::string& v : SilentDrops(root)) ADD_FAILURE() << v;
+    EXPECT_EQ(SilentDrops(PLATFORM_VOCABULARY_FIXTURE_DIR),
+              (std::vector<std::string>{"engine/Store.cpp:16: empty catch without a reason",
+                                        "engine/Store.cpp:6: hand-written swallow without a reason"}));
 }
 
 TEST(ErrorVocabulary, TheConsoleSpeaksIt) {

@@ -380,29 +380,29 @@ TEST(Journal, AnotherConsoleTakesUpTheChangesInPlaceAndReadsTheStoreAgainWhenThe
 
 // ---------------------------------------------------------------- values and columns
 
+// Every declared field comes back as it was written: columns, the declared
+// attrs, lists as rows and schedules as rows, also when a value changes into
+// its column, out of it, or away.
 TEST(StoreRows, EveryValueComesBackAsItWasWhateverItsType) {
     enginetest::TempDir dir;
     std::string path = dir.path() + "/rows.db";
     detail::EntityPtr machine, source, database, user;
     json machineData = {{"name", "ODD01"},
                         {"id", "12.1.9"},
-                        {"port", "5400"},
-                        {"status", nullptr},
-                        {"sysAgent", 1},
-                        {"custom", {{"a", json::array({1, 2})}}},
+                        {"port", 5400},
+                        {"sysAgent", false},
                         {"version", ""},
                         {"dnsName", "odd.lan"},
                         {"properties", json::array({{{"name", "DOMAIN"}, {"value", "LAB"}}})},
-                        {"weight", 2.5},
+                        {"installPasswordHash", "$argon2id$stand-in"},
                         {"domain", "LAB"}};
     json databaseData = {{"name", "ODDDB"},
                          {"sources", json::array()},
                          {"load", {{"kind", "never"}}},
-                         {"flush", {{"kind", "daily"}, {"n1", 1}, {"t", 0}}},
-                         {"loadedTime", 39000},
+                         {"flush", {{"kind", "daily"}, {"n1", 1}, {"t", 0.0}}},
+                         {"loadedTime", 39000},  // a whole number for a real: kept as a real
                          {"sizeMB", 10}};
-    json userData = {
-        {"name", "odd"}, {"roles", json::array({"QORMNCON", "notarole"})}, {"databases", json::array()}};
+    json userData = {{"name", "odd"}, {"roles", json::array({"QORMNCON"})}, {"databases", json::array()}};
     {
         detail::Server s(path);
         s.Apply([&](detail::Change& c) {
@@ -417,6 +417,7 @@ TEST(StoreRows, EveryValueComesBackAsItWasWhateverItsType) {
         detail::Server s(path);
         EXPECT_EQ(s.Get(machine->id)->data.ToJson(), machineData);
         EXPECT_EQ(s.Get(database->id)->data.ToJson(), databaseData);
+        EXPECT_EQ(s.Get(database->id)->data.find("loadedTime")->type(), detail::Cell::Real);
         EXPECT_EQ(s.Get(user->id)->data.ToJson(), userData);
         // Each value changes on its own: into its column, out of it, away.
         s.Apply([&](detail::Change& c) {
@@ -424,21 +425,23 @@ TEST(StoreRows, EveryValueComesBackAsItWasWhateverItsType) {
             m["port"] = 5401;
             m["sysAgent"] = true;
             m["status"] = 2;
-            m["name"] = 7;
-            m.erase("custom");
+            m["name"] = "ODD02";
+            m["status"] = nullptr;  // no value
+            m.erase("installPasswordHash");
             m.erase("dnsName");
             auto& d = c.Touch(s.Get(database->id)).data;
             d["sources"] = json::array({source->id});
-            d["load"] = nullptr;
+            d.erase("load");
             d["flush"] = {{"kind", "never"}};
             auto& u = c.Touch(s.Get(user->id)).data;
             u["roles"] = json::array({"QORMNCON", "QORADSYS"});
             u["databases"] = json::array({database->id});
         });
-        machineData.update(json{{"port", 5401}, {"sysAgent", true}, {"status", 2}, {"name", 7}});
-        machineData.erase("custom");
+        machineData.update(json{{"port", 5401}, {"sysAgent", true}, {"name", "ODD02"}});
+        machineData.erase("installPasswordHash");
         machineData.erase("dnsName");
-        databaseData.update(json{{"load", nullptr}, {"flush", {{"kind", "never"}}}});
+        databaseData.erase("load");
+        databaseData["flush"] = {{"kind", "never"}};
         databaseData["sources"] = json::array({source->id});
         userData["roles"] = json::array({"QORMNCON", "QORADSYS"});
         userData["databases"] = json::array({database->id});
@@ -447,7 +450,11 @@ TEST(StoreRows, EveryValueComesBackAsItWasWhateverItsType) {
     EXPECT_EQ(s.Get(machine->id)->data.ToJson(), machineData);
     EXPECT_EQ(s.Get(database->id)->data.ToJson(), databaseData);
     EXPECT_EQ(s.Get(user->id)->data.ToJson(), userData);
-    EXPECT_EQ(enginetest::Query(path, "SELECT port, has_sys_agent, name FROM machine"), "5401|1|\n");
+    EXPECT_EQ(enginetest::Query(path, "SELECT port, has_sys_agent, name, status FROM machine"),
+              "5401|1|ODD02|\n");
+    // Only the declared attrs fields stand beside the columns.
+    EXPECT_EQ(enginetest::Query(path, "SELECT key FROM machine, json_each(machine.attrs)"), "properties\n");
+    EXPECT_EQ(enginetest::Query(path, "SELECT attrs FROM gem_database"), "{}\n");
     EXPECT_EQ(enginetest::Query(path, "SELECT role FROM user_role ORDER BY seq"), "QORMNCON\nQORADSYS\n");
     EXPECT_EQ(enginetest::Query(path, "SELECT purpose, kind FROM schedule"), "flush|never\n");
 }

@@ -123,7 +123,9 @@ TEST(StoreLists, AnotherConnectionTakesUpJoinsAndLeaves) {
     EXPECT_TRUE(IdsOf(detail::Server(path).Get(made.db->id), "sources").empty());
 }
 
-// The values a row keeps beside its columns (in its JSON attrs), of every kind.
+// The values a row keeps beside its columns (in its JSON attrs) read as they
+// were written, of every kind: a declared field's, and whatever a store of an
+// earlier version left there, also when many rows share one text.
 TEST(StoreRows, ValuesBesideTheColumnsReadAsTheyWereWritten) {
     enginetest::TempDir dir;
     const std::string path = dir.path() + "/raw.db";
@@ -141,18 +143,33 @@ TEST(StoreRows, ValuesBesideTheColumnsReadAsTheyWereWritten) {
                          {"object", {{"a", json::array()}, {"b", {{"c", nullptr}}}}},
                          {"emptyList", json::array()},
                          {"emptyObject", json::object()}};
-    int64_t a = 0, b = 0, n = 0;
+    const json source = {{"platform", "Oracle"},
+                         {"adminAccount", "dom\\reader"},
+                         {"userInformation", true},
+                         {"properties", json::array({{{"name", "Database"}, {"value", "ORCL"}}})},
+                         {"loaded", {{"17", 250}}}};
+    int64_t a = 0, b = 0, n = 0, src = 0, rec = 0;
     {
         detail::Server server(path);
         server.Apply([&](detail::Change& c) {
-            a = c.Create("group", 0, json{{"name", "A"}, {"root", true}, {"extra", values}})->id;
-            json flat = values;
-            flat["name"] = "B";
-            b = c.Create("group", 0, flat)->id;
-            n = c.Create("group", 0, json{{"name", 17}})->id;  // not a text: beside its column
+            a = c.Create("group", 0, json{{"name", "A"}, {"root", true}})->id;
+            b = c.Create("group", 0, json{{"name", "B"}})->id;
+            n = c.Create("group", 0, json{{"name", "N"}})->id;
+            src = c.Create("source", c.Create("agent", a, json{{"name", "M1"}})->id, source)->id;
+            rec = c.Create("server", 0, json{{"name", "S"}, {"syslogUpdates", 3}, {"limits", values}})->id;
         });
     }
-    // Each field as its own value, also when many rows share one text.
+    // As a store of an earlier version left them: any key, any value, a column's
+    // value of another type beside its column.
+    const auto attrs = [&](int64_t id, const json& v) {
+        enginetest::Exec(
+            path, "UPDATE machine_group SET attrs = '" + v.dump() + "' WHERE id = " + std::to_string(id));
+    };
+    attrs(a, json{{"extra", values}});
+    attrs(b, values);
+    enginetest::Exec(path, "UPDATE machine_group SET name = NULL, attrs = '{\"name\": 17}' WHERE id = " +
+                               std::to_string(n));
+    // Each field as its own value.
     detail::Server server(path);
     EXPECT_EQ(server.Get(a)->data.get("extra"), values);
     for (auto& [key, v] : values.items()) {
@@ -162,6 +179,75 @@ TEST(StoreRows, ValuesBesideTheColumnsReadAsTheyWereWritten) {
     }
     EXPECT_EQ(server.Get(b)->data.get("name"), "B");
     EXPECT_EQ(server.Get(n)->data.get("name"), 17);
+    EXPECT_EQ(server.Get(src)->data.ToJson(), source);
+    EXPECT_EQ(server.Get(rec)->data.get("limits"), values);
+    EXPECT_EQ(server.Get(rec)->data.get("syslogUpdates"), 3);
+}
+
+// A change that writes a field its kind does not declare, or a value of another
+// type than the field's, is refused before anything is written or held: the
+// store, the objects in memory and a working copy stay as they were.
+TEST(StoreRows, AnUndeclaredFieldOrAValueOfAnotherTypeIsRefused) {
+    enginetest::TempDir dir;
+    const std::string path = dir.path() + "/raw.db";
+    detail::Server server(path);
+    detail::EntityPtr group, machine, source, user, policy, set;
+    server.Apply([&](detail::Change& c) {
+        group = c.Create("group", 0, json{{"name", "G"}, {"root", true}});
+        machine = c.Create("agent", group->id, json{{"name", "M1"}, {"port", 5400}});
+        source = c.Create("source", machine->id, json{{"platform", "Oracle"}});
+        user = c.Create("user", 0, json{{"name", "u"}, {"roles", json::array({"QORMNCON"})}});
+        policy = c.Create("policy", 0, json{{"name", "P"}, {"section", 3}});
+        set = c.Create("groupdefset", policy->id, json{{"name", "S"}});
+    });
+    struct Case {
+        const char* what;
+        detail::EntityPtr* object;
+        const char* field;
+        json value;
+    } cases[] = {
+        {"a field no kind declares", &group, "extra", 1},
+        {"a field of another kind", &machine, "platform", "Oracle"},
+        {"a text for a number", &machine, "port", "5400"},
+        {"a number for a truth value", &machine, "sysAgent", 1},
+        {"a real for a whole number", &machine, "status", 1.5},
+        {"a text for a real", &policy, "date", "today"},
+        {"a list for a text", &source, "adminAccount", json::array({"x"})},
+        {"no role code", &user, "roles", json::array({"QORMNCON", "notarole"})},
+        {"a role twice", &user, "roles", json::array({"QORMNCON", "QORMNCON"})},
+        {"a schedule of another form", &source, "collect", {{"kind", "daily"}, {"n1", "one"}}},
+        {"a plain secret", &source, "adminPasswordSealed", "secret"},
+        {"a plain secret in the properties", &source, "properties",
+         json::array({{{"name", "Password"}, {"valueSealed", "secret"}}})},
+        {"a name in a working copy", &set, "name", 5},
+    };
+    const std::string rows =
+        "SELECT (SELECT group_concat(attrs) FROM machine_group) || (SELECT group_concat(attrs) FROM machine) "
+        "|| "
+        "(SELECT group_concat(attrs) FROM event_source) || (SELECT COUNT(*) FROM journal) || "
+        "(SELECT COUNT(*) FROM object)";
+    const std::string before = enginetest::Query(path, rows);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const detail::EntityPtr& e = *c.object;
+        const json was = e->data.ToJson();
+        const auto write = [&](detail::Change& change) {
+            change.Touch(e).data.set(detail::FieldOf(c.field), c.value);
+        };
+        EXPECT_THROW(server.Apply(write), detail::FieldError);
+        EXPECT_THROW(server.Apply([&](detail::Change& change) {
+            json data = was;
+            data.erase("name");
+            data.erase("platform");
+            data[c.field] = c.value;
+            change.Create(e->kind, e->parent, data);
+        }),
+                     detail::FieldError);
+        EXPECT_THROW(server.ApplyHeld(set->id, write), detail::FieldError);
+        EXPECT_FALSE(server.Holds(set->id));
+        EXPECT_EQ(e->data.ToJson(), was);
+        EXPECT_EQ(enginetest::Query(path, rows), before);
+    }
 }
 
 TEST(StoreRows, ARowWhoseAttrsAreDamagedIsRefused) {

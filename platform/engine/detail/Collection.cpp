@@ -14,20 +14,20 @@ Members Members::Children(Session& s, int64_t parent, Kind kind, const std::vect
     return m;
 }
 
-Members Members::Listed(Session& s, const EntityPtr& owner, const char* field) {
+Members Members::Listed(Session& s, const EntityPtr& owner, const IdsField& field) {
     Members m(s);
     m.listed_ = true;
     auto keep = [&](int64_t id) {
         auto e = s.server().Get(id);
         if (e && e->exists) m.ids_.push_back(e->id);
     };
-    const Cell* c = owner->data.find(field);
+    const Cell* c = owner->data.find(field.id());
     if (c && c->list()) {
         m.ids_.reserve(c->list()->size());
         c->list()->each(keep);
         return m;
     }
-    for (auto& id : owner->data.value(field, json::array())) keep(id.get<int64_t>());
+    for (int64_t id : owner->data.Get(field)) keep(id);
     return m;
 }
 
@@ -87,26 +87,26 @@ bool Members::Holds(const EntityPtr& e) const {
     return e->parent == parent_ && e->kind == kind_ && Shown(*e);
 }
 
-bool ListedIndex::Holds(Session& s, const EntityPtr& owner, const char* field, const EntityPtr& member) {
+bool ListedIndex::Holds(Session& s, const EntityPtr& owner, const IdsField& field, const EntityPtr& member) {
     if (!member || !member->exists) return false;
-    if (const Cell* c = owner->data.find(field); c && c->list()) return c->list()->contains(member->id);
+    if (const Cell* c = owner->data.find(field.id()); c && c->list()) return c->list()->contains(member->id);
     const Server& server = s.server();
     if (server_ != &server || generation_ != server.generation()) {
         ids_.clear();
-        for (auto& id : owner->data.value(field, json::array())) ids_.insert(id.get<int64_t>());
+        for (int64_t id : owner->data.Get(field)) ids_.insert(id);
         server_ = &server;
         generation_ = server.generation();
     }
     return ids_.count(member->id) > 0;
 }
 
-void AddListed(Session& s, const EntityPtr& owner, const char* field, int64_t id) {
-    s.server().Apply([&](Change& c) { c.AddToList(owner, FieldOf(field), id); });
+void AddListed(Session& s, const EntityPtr& owner, const IdsField& field, int64_t id) {
+    s.server().Apply([&](Change& c) { c.AddToList(owner, field.id(), id); });
 }
 
-void DropListed(Change& c, const EntityPtr& owner, const char* field,
+void DropListed(Change& c, const EntityPtr& owner, const IdsField& field,
                 const std::function<bool(int64_t)>& drop) {
-    const FieldId f = FieldOf(field);
+    const FieldId f = field.id();
     std::vector<int64_t> dropped;
     const Cell* cell = owner->data.find(f);
     if (!cell) return;
@@ -115,16 +115,16 @@ void DropListed(Change& c, const EntityPtr& owner, const char* field,
             if (drop(id)) dropped.push_back(id);
         });
     } else {
-        for (auto& id : owner->data.value(field, json::array()))
-            if (id.is_number_integer() && drop(id.get<int64_t>())) dropped.push_back(id.get<int64_t>());
+        for (int64_t id : owner->data.Get(field))
+            if (drop(id)) dropped.push_back(id);
     }
     for (int64_t id : dropped) c.RemoveFromList(owner, f, id);
 }
 
-void DropListed(Change& c, const EntityPtr& owner, const char* field, const std::set<int64_t>& ids) {
-    const Cell* cell = owner->data.find(field);
+void DropListed(Change& c, const EntityPtr& owner, const IdsField& field, const std::set<int64_t>& ids) {
+    const Cell* cell = owner->data.find(field.id());
     if (cell && cell->list()) {
-        const FieldId f = FieldOf(field);
+        const FieldId f = field.id();
         for (int64_t id : ids)
             if (cell->list()->contains(id)) c.RemoveFromList(owner, f, id);
         return;
@@ -132,17 +132,17 @@ void DropListed(Change& c, const EntityPtr& owner, const char* field, const std:
     DropListed(c, owner, field, [&](int64_t id) { return ids.count(id) > 0; });
 }
 
-bool ListHolds(const Entity& owner, const char* field, int64_t id) {
-    const Cell* cell = owner.data.find(field);
+bool ListHolds(const Entity& owner, const IdsField& field, int64_t id) {
+    const Cell* cell = owner.data.find(field.id());
     if (!cell) return false;
     if (cell->list()) return cell->list()->contains(id);
-    for (auto& v : owner.data.value(field, json::array()))
-        if (v.is_number_integer() && v.get<int64_t>() == id) return true;
+    for (int64_t v : owner.data.Get(field))
+        if (v == id) return true;
     return false;
 }
 
-void RemoveListed(Session& s, const EntityPtr& owner, const char* field, int64_t id) {
-    s.server().Apply([&](Change& c) { c.RemoveFromList(owner, FieldOf(field), id); });
+void RemoveListed(Session& s, const EntityPtr& owner, const IdsField& field, int64_t id) {
+    s.server().Apply([&](Change& c) { c.RemoveFromList(owner, field.id(), id); });
 }
 
 }  // namespace vrdeng50::detail

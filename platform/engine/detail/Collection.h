@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 
 namespace vrdeng50::detail {
@@ -21,7 +22,7 @@ class Members {
                             const std::vector<int64_t>* hidden = nullptr,
                             std::function<bool(const Entity&)> keep = {});
     // The objects whose ids owner lists in a field (a database's sources, a user's databases).
-    static Members Listed(Session& s, const EntityPtr& owner, const char* field);
+    static Members Listed(Session& s, const EntityPtr& owner, const IdsField& field);
 
     int32_t Count() const;
     EntityPtr At(int32_t index) const;  // 1-based; error 9 outside
@@ -61,7 +62,7 @@ class Members {
 // and read again only after the server changed (its generation moved on).
 class ListedIndex {
   public:
-    bool Holds(Session& s, const EntityPtr& owner, const char* field, const EntityPtr& member);
+    bool Holds(Session& s, const EntityPtr& owner, const IdsField& field, const EntityPtr& member);
 
   private:
     const void* server_ = nullptr;
@@ -70,15 +71,15 @@ class ListedIndex {
 };
 
 // Whether the owner's list field holds the id (in constant time for a list read from the store).
-bool ListHolds(const Entity& owner, const char* field, int64_t id);
+bool ListHolds(const Entity& owner, const IdsField& field, int64_t id);
 
 // One change: the id joins the owner's list field (when not there yet) or leaves it.
-void AddListed(Session& s, const EntityPtr& owner, const char* field, int64_t id);
-void RemoveListed(Session& s, const EntityPtr& owner, const char* field, int64_t id);
+void AddListed(Session& s, const EntityPtr& owner, const IdsField& field, int64_t id);
+void RemoveListed(Session& s, const EntityPtr& owner, const IdsField& field, int64_t id);
 // Inside a change: takes out of the owner's list field the ids drop answers True for.
-void DropListed(Change& c, const EntityPtr& owner, const char* field,
+void DropListed(Change& c, const EntityPtr& owner, const IdsField& field,
                 const std::function<bool(int64_t)>& drop);
 // The same for the ids given (without going through the list when it is one read from the store).
-void DropListed(Change& c, const EntityPtr& owner, const char* field, const std::set<int64_t>& ids);
+void DropListed(Change& c, const EntityPtr& owner, const IdsField& field, const std::set<int64_t>& ids);
 
 }  // namespace vrdeng50::detail

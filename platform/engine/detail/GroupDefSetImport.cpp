@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Policy.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/PolicyWizard.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
@@ -49,12 +50,12 @@ bool ReservedGroupName(const std::string& n) {
 void RequireWorkPolicy(detail::Session& s, const EntityPtr& owner) {
     s.RequireRole("QOREDPOL");
     if (!owner || !owner->exists)
-        RaiseEngine(code::ObjectRemoved, {owner ? owner->data.value("name", "") : ""});
+        RaiseEngine(code::ObjectRemoved, {owner ? detail::NameText(owner->data) : ""});
     EntityPtr p = owner;
     while (p && p->kind != "policy") p = s.server().Get(p->parent);
     if (!p) RaiseEngine(code::NotFound, {"policy"});
-    if (p->data.value("section", 3) != pstWork || p->data.value("readOnly", false))
-        RaiseEngine(code::ReadOnlyPolicy, {p->data.value("name", "")});
+    if (p->data.Get(policy::Section, 3) != pstWork || p->data.Get(policy::ReadOnly))
+        RaiseEngine(code::ReadOnlyPolicy, {p->data.Get(policy::Name)});
 }
 
 // A file it cannot read is refused with the run-time's file errors (52 to 76),
@@ -64,6 +65,12 @@ std::string ReadSetFile(const std::string& path) {
     if (!file.Read()) detail::RaiseFileRefused(path, file);
     return std::move(file.text);
 }
+
+// A group of a set file as the store will hold it: the group, its conditions, their requirements.
+struct SetGroup {
+    detail::Props data;
+    std::vector<std::pair<detail::Props, std::vector<detail::Props>>> conditions;
+};
 
 // The checked content of a file: what the store will hold, field by field.
 class SetReader {
@@ -83,14 +90,14 @@ class SetReader {
 
     // The checked groups of the file: a set file's, or those of an export's set
     // named fromSet (its only one when none is named).
-    json Read(const std::string& text, const std::string& fromSet) {
+    std::vector<SetGroup> Read(const std::string& text, const std::string& fromSet) {
         json doc = Parse(text);
         if (detail::IsPolicyExport(doc)) return Exported(doc, fromSet);
         if (rt::JsonNesting(text, kMaxDepth) > kMaxDepth) Fail("it nests its values too deep");
         auto format = doc.find("format");
         if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
             Fail("it is not a group definition set file of the format " + std::string(kFormat));
-        json groups = json::array();
+        std::vector<SetGroup> groups;
         std::set<std::pair<int32_t, std::string>> names;
         for (const json& g : List(doc, "groups", "the set")) groups.push_back(Group(g, names));
         return groups;
@@ -109,7 +116,7 @@ class SetReader {
     [[noreturn]] void Fail(const std::string& why) const { RaiseEngine(code::FileUnusable, {path_, why}); }
 
     // The set's nodes in the set file's shape, then checked as a set file's groups.
-    json Exported(const json& doc, const std::string& fromSet) {
+    std::vector<SetGroup> Exported(const json& doc, const std::string& fromSet) {
         const std::vector<const json*> sets = detail::ExportedSets(doc);
         const json* chosen = nullptr;
         for (const json* set : sets)
@@ -123,7 +130,7 @@ class SetReader {
         static const char* const kRequirementKeys[] = {"type",    "field",    "value",      "fieldName",
                                                        "fromDay", "fromHour", "fromMinute", "toDay",
                                                        "toHour",  "toMinute"};
-        json groups = json::array();
+        std::vector<SetGroup> groups;
         std::set<std::pair<int32_t, std::string>> names;
         for (const json* g : detail::ExportChildren(*chosen, "groupdef")) {
             json group = json::object();
@@ -187,7 +194,7 @@ class SetReader {
         return v;
     }
 
-    json Group(const json& g, std::set<std::pair<int32_t, std::string>>& names) {
+    SetGroup Group(const json& g, std::set<std::pair<int32_t, std::string>>& names) {
         Count();
         std::string what = "group " + std::to_string(++groups_);
         if (!g.is_object()) Fail(what + " is not an object");
@@ -195,48 +202,54 @@ class SetReader {
         std::string name = Text(g, "name", what);
         if (!ValidName(name) || ReservedGroupName(name)) Fail("the name of " + what + " is not valid");
         if (!names.insert({category, name}).second) Fail("the group " + name + " is there twice");
-        json out{{"name", name},
-                 {"category", category},
-                 {"significance", Int(g, "significance", 10, 99, 50, false, what)},
-                 {"conditions", json::array()}};
+        SetGroup out;
+        out.data.Set(groupdef::Name, name);
+        out.data.Set(groupdef::Category, category);
+        out.data.Set(groupdef::Significance, Int(g, "significance", 10, 99, 50, false, what));
         int condition = 0;
         for (const json& c : List(g, "conditions", what)) {
             Count();
             std::string cwhat = "condition " + std::to_string(++condition) + " of " + what;
             if (!c.is_object()) Fail(cwhat + " is not an object");
-            json cout{{"description", Text(c, "description", cwhat)}, {"requirements", json::array()}};
+            detail::Props cond;
+            cond.Set(vrdeng50::condition::Description, Text(c, "description", cwhat));
+            std::vector<detail::Props> requirements;
             int requirement = 0;
             for (const json& r : List(c, "requirements", cwhat)) {
                 Count();
                 std::string rwhat = "requirement " + std::to_string(++requirement) + " of " + cwhat;
-                cout["requirements"].push_back(Requirement(r, rwhat));
+                requirements.push_back(Requirement(r, rwhat));
             }
-            out["conditions"].push_back(std::move(cout));
+            out.conditions.emplace_back(std::move(cond), std::move(requirements));
         }
         return out;
     }
 
-    json Requirement(const json& r, const std::string& what) {
+    // The file names a requirement's values as the store does (and the earlier "groupRef").
+    detail::Props Requirement(const json& r, const std::string& what) {
         if (!r.is_object()) Fail(what + " is not an object");
         static const std::set<std::string> known{"type",     "field",   "value",    "fieldName",
                                                  "groupRef", "fromDay", "fromHour", "fromMinute",
                                                  "toDay",    "toHour",  "toMinute"};
         for (auto it = r.begin(); it != r.end(); ++it)
             if (!known.count(it.key())) Fail(what + " has a field " + it.key() + " the model does not know");
-        json out{{"type", Int(r, "type", 1, 11, 0, true, what)},
-                 {"field", Int(r, "field", 0, 12, 0, false, what)},
-                 {"value", Text(r, "value", what)}};
+        detail::Props out;
+        out.Set(requirement::Type, Int(r, "type", 1, 11, 0, true, what));
+        out.Set(requirement::EventField, Int(r, "field", 0, 12, 0, false, what));
+        out.Set(requirement::Value, Text(r, "value", what));
         // The group a field requirement refers to is its field name.
         std::string fieldName = Text(r, "fieldName", what);
         if (fieldName.empty()) fieldName = Text(r, "groupRef", what);
-        if (!fieldName.empty()) out["fieldName"] = fieldName;
+        if (!fieldName.empty()) out.Set(requirement::FieldName, fieldName);
         const struct {
-            const char* key;
+            const detail::Field<int32_t>& field;
             int32_t low, high;
-        } parts[] = {{"fromDay", 1, 7}, {"fromHour", 0, 23}, {"fromMinute", 0, 59},
-                     {"toDay", 1, 7},   {"toHour", 0, 23},   {"toMinute", 0, 59}};
+        } parts[] = {{requirement::FromDay, 1, 7},     {requirement::FromHour, 0, 23},
+                     {requirement::FromMinute, 0, 59}, {requirement::ToDay, 1, 7},
+                     {requirement::ToHour, 0, 23},     {requirement::ToMinute, 0, 59}};
         for (const auto& part : parts)
-            if (r.contains(part.key)) out[part.key] = Int(r, part.key, part.low, part.high, 0, false, what);
+            if (const char* key = part.field.name(); r.contains(key))
+                out.Set(part.field, Int(r, key, part.low, part.high, 0, false, what));
         return out;
     }
 
@@ -257,12 +270,12 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::
     RequireWorkPolicy(*s, entity_);
     if (!ValidName(name)) RaiseEngine(code::InvalidName, {name});
     s->OnCall("clsGroupDefSets.Import", name);
-    json groups = SetReader(path).Read(ReadSetFile(path), fromSet);
+    std::vector<SetGroup> groups = SetReader(path).Read(ReadSetFile(path), fromSet);
 
     std::string stored = name;
     auto taken = [&](const std::string& candidate) {
         for (auto& x : s->server().Children(entity_->id, "groupdefset"))
-            if (detail::IEquals(x->data.value("name", ""), candidate)) return true;
+            if (detail::IEquals(x->data.Get(groupdefset::Name), candidate)) return true;
         return false;
     };
     for (int n = 2; taken(stored); ++n) stored = name + "-" + std::to_string(n);
@@ -270,14 +283,14 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::
 
     EntityPtr set;
     s->server().Apply([&](detail::Change& c) {
-        set = c.Create("groupdefset", entity_->id, json{{"name", stored}});
-        for (const json& g : groups) {
-            auto group = c.Create(
-                "groupdef", set->id,
-                json{{"name", g["name"]}, {"category", g["category"]}, {"significance", g["significance"]}});
-            for (const json& cd : g["conditions"]) {
-                auto condition = c.Create("condition", group->id, json{{"description", cd["description"]}});
-                for (const json& r : cd["requirements"]) c.Create("requirement", condition->id, r);
+        detail::Props data;
+        data.Set(groupdefset::Name, stored);
+        set = c.Create(detail::Kind::GroupDefSet, entity_->id, std::move(data));
+        for (const SetGroup& g : groups) {
+            auto group = c.Create(detail::Kind::GroupDef, set->id, g.data);
+            for (const auto& [cond, requirements] : g.conditions) {
+                auto made = c.Create(detail::Kind::Condition, group->id, cond);
+                for (const auto& r : requirements) c.Create(detail::Kind::Requirement, made->id, r);
             }
         }
     });

@@ -6,14 +6,20 @@
 #include <unordered_map>
 
 #include "engine/Base.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
-#include "engine/detail/sqlite/Schema.h"
 
 namespace vrdeng50::detail {
 
 DataTypeError::DataTypeError(std::string f, std::string o, const char* expected, json v)
     : std::runtime_error("the field \"" + f + "\" of " + o + " must be " + expected + ", not " + v.dump()),
+      field(std::move(f)),
+      owner(std::move(o)),
+      value(std::move(v)) {}
+
+DataTypeError::DataTypeError(std::string f, std::string o, json v)
+    : std::runtime_error("the field \"" + f + "\" of " + o + " is not one the server keeps"),
       field(std::move(f)),
       owner(std::move(o)),
       value(std::move(v)) {}
@@ -28,26 +34,44 @@ std::string Owner(const std::string& kind, const json& item) {
     return kind;
 }
 
-// The fields the store keeps in typed columns must have the column's type.
+// The form the values of a field take, in the words of a scenario's errors.
+const char* Expected(Type t) {
+    switch (t) {
+        case Type::Text:
+        case Type::Sealed:
+            return "a text";
+        case Type::Int:
+            return "a whole number";
+        case Type::Real:
+            return "a number";
+        case Type::Bool:
+            return "true or false";
+        case Type::Ids:
+            return "a list of objects it names";
+        case Type::Roles:
+        case Type::Texts:
+            return "a list of texts";
+        case Type::Json:
+            return "a list or an object";
+        case Type::Schedule:
+            return "a schedule";
+    }
+    return "of another form";
+}
+
+// Every value of an object is of a field its kind keeps, of the field's type.
 void CheckTypes(Kind kind, const json& data, const std::string& owner) {
     if (!data.is_object()) return;
-    for (const auto& col : sqlite::TableOf(kind).columns) {
-        auto it = data.find(col.field);
-        if (it == data.end()) continue;
-        const json& v = *it;
-        switch (col.type) {
-            case sqlite::ColType::Text:
-                if (!v.is_string()) throw DataTypeError(col.field, owner, "a text", v);
-                break;
-            case sqlite::ColType::Int:
-                if (!v.is_number()) throw DataTypeError(col.field, owner, "a number", v);
-                break;
-            case sqlite::ColType::Real:
-                if (!v.is_number()) throw DataTypeError(col.field, owner, "a number", v);
-                break;
-            case sqlite::ColType::Bool:
-                if (!v.is_boolean()) throw DataTypeError(col.field, owner, "true or false", v);
-                break;
+    for (auto& [key, v] : data.items()) {
+        const FieldId f = FieldOf(key);
+        const FieldInfo* info = FieldInfoOf(kind, f);
+        if (!info) throw DataTypeError(key, owner, v);
+        Props one;
+        one.set(f, v);
+        try {
+            CheckField(kind, one, f);
+        } catch (const FieldError&) {
+            throw DataTypeError(key, owner, Expected(info->type), v);
         }
     }
 }
@@ -120,30 +144,32 @@ struct Loader {
 
     void Sources(const EntityPtr& agent, const json& list) {
         for (auto& s : list) {
-            if (!s.contains("platform")) Fail("an event source has no platform");
+            const char *platform = source::Platform.name(), *collect = source::Collect.name();
+            if (!s.contains(platform)) Fail("an event source has no platform");
             std::string owner = Owner("event source", s);
-            json data = Without(s, {});
-            if (s.contains("collect")) data["collect"] = Read(s, "collect", owner, ScheduleFromScenario);
-            if (!data.contains("type")) data["type"] = s["platform"];
-            if (!data.contains("active")) data["active"] = true;
+            json data = s;
+            if (s.contains(collect)) data[collect] = Read(s, collect, owner, ScheduleFromScenario);
+            if (!data.contains(source::Type.name())) data[source::Type.name()] = s[platform];
+            if (!data.contains(source::Active.name())) data[source::Active.name()] = true;
             Make(c, "source", agent->id, data, owner);
         }
     }
 
     void Agents(const EntityPtr& group, const json& list) {
         for (auto& a : list) {
-            if (!a.contains("name") || !a.contains("id")) Fail("a machine has no name or no id");
+            if (!a.contains(agent::Name.name()) || !a.contains(agent::Id.name()))
+                Fail("a machine has no name or no id");
             std::string owner = Owner("machine", a);
             auto e = Make(c, "agent", group->id, Without(a, {"sources"}), owner);
-            agentsByName[Text(a, "name", owner)] = e;
+            agentsByName[Text(a, agent::Name.name(), owner)] = e;
             if (a.contains("sources")) Sources(e, List(a, "sources", owner));
         }
     }
 
     void Group(const EntityPtr& parent, const json& g, bool root) {
         json data = Without(g, {"agents", "groups"});
-        if (!data.contains("name")) data["name"] = root ? "Machines" : "Group";
-        if (root) data["root"] = true;
+        if (!data.contains(group::Name.name())) data[group::Name.name()] = root ? "Machines" : "Group";
+        if (root) data[group::Root.name()] = true;
         std::string owner = Owner("machine group", data);
         auto e = Make(c, "group", parent ? parent->id : 0, data, owner);
         if (g.contains("agents")) Agents(e, List(g, "agents", owner));
@@ -158,7 +184,7 @@ struct Loader {
         auto it = agentsByName.find(ref.substr(0, slash));
         if (it == agentsByName.end()) Fail("the machine of source '" + ref + "' is not in the scenario");
         for (auto& e : c.server().Children(it->second->id, "source"))
-            if (e->data.value("platform", "") == ref.substr(slash + 1)) return e;
+            if (e->data.Get(source::Platform) == ref.substr(slash + 1)) return e;
         Fail("the source '" + ref + "' is not in the scenario");
     }
 
@@ -168,8 +194,8 @@ struct Loader {
     void Groups(const EntityPtr& set, const json& list) {
         for (auto& g : list) {
             json data = Without(g, {"conditions"});
-            if (!data.contains("significance")) data["significance"] = 50;
-            if (!data.contains("category")) data["category"] = 1;
+            if (!data.contains(groupdef::Significance.name())) data[groupdef::Significance.name()] = 50;
+            if (!data.contains(groupdef::Category.name())) data[groupdef::Category.name()] = 1;
             std::string owner = Owner("group definition", g);
             auto e = Make(c, "groupdef", set->id, data, owner);
             for (auto& cd : List(g, "conditions", owner)) {
@@ -190,19 +216,20 @@ struct Loader {
         for (auto& r : list) {
             json data = r;
             SpreadRuleFields(data);
-            data["list"] = type;
+            data[eventrule::List.name()] = type;
             Make(c, "eventrule", policy->id, data, Owner("event rule", r));
         }
     }
     void Policy(const json& p) {
         std::string owner = Owner("policy", p);
         json data = Without(p, {"platforms", "sets", "policyRules", "attentionRules"});
-        if (p.contains("section") && !p["section"].is_number_integer())
-            throw DataTypeError("section", owner, "a whole number", p["section"]);
-        int section = p.value("section", 3);
-        data["section"] = section;
-        if (!data.contains("type")) data["type"] = section;
-        if (p.contains("date")) data["date"] = Read(p, "date", owner, ParseDate);
+        const char *key = policy::Section.name(), *date = policy::Date.name();
+        if (p.contains(key) && !p[key].is_number_integer())
+            throw DataTypeError(key, owner, "a whole number", p[key]);
+        int section = p.value(key, 3);
+        data[key] = section;
+        if (!data.contains(policy::Type.name())) data[policy::Type.name()] = section;
+        if (p.contains(date)) data[date] = Read(p, date, owner, ParseDate);
         auto e = Make(c, "policy", 0, data, owner);
         Sets(e, List(p, "sets", owner));
         for (auto& pl : List(p, "platforms", owner)) {
@@ -384,11 +411,11 @@ void CheckScenarioShape(const json& doc) {
 void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool fast) {
     Loader l{c, passwords, fast, {}, {}};
     json server = doc.value("server", json::object());
-    if (doc.contains("limits")) server["limits"] = doc["limits"];
+    if (doc.contains("limits")) server[server::Limits.name()] = doc["limits"];
     if (doc.contains("exportSchedule"))
-        server["export"] = Read(doc, "exportSchedule", "the scenario", ScheduleFromScenario);
-    if (!server.contains("name")) server["name"] = "VORLANE";
-    if (!server.contains("consoleAgentId")) server["consoleAgentId"] = "12.1.1";
+        server[server::Export.name()] = Read(doc, "exportSchedule", "the scenario", ScheduleFromScenario);
+    if (!server.contains(server::Name.name())) server[server::Name.name()] = "VORLANE";
+    if (!server.contains(server::ConsoleAgentId.name())) server[server::ConsoleAgentId.name()] = "12.1.1";
     auto serverRecord = Make(c, "server", 0, server, "the server");
     if (doc.contains("vexil"))
         Make(c, "reporting", serverRecord->id, Without(doc["vexil"], {"password"}), "the reporting settings");
@@ -411,6 +438,7 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
 
     json settings = doc.value("settings", json::object());
     for (auto& [k, v] : settings.items()) {
+        if (!IsSetting(k)) throw DataTypeError(k, "the settings", v);
         if (v.is_boolean())
             c.SetSetting(k, v.get<bool>() ? "True" : "False");
         else if (v.is_number_integer())
@@ -431,23 +459,25 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
     for (auto& db : List(doc, "databases", "the scenario")) {
         std::string owner = Owner("database", db);
         json data = Without(db, {"sources", "mailGroups"});
-        if (!data.contains("type")) data["type"] = 1;
-        if (!data.contains("status")) data["status"] = 1;
-        if (db.contains("load")) data["load"] = Read(db, "load", owner, ScheduleFromScenario);
-        if (db.contains("flush")) data["flush"] = Read(db, "flush", owner, ScheduleFromScenario);
-        if (db.contains("loadedTime")) data["loadedTime"] = Read(db, "loadedTime", owner, ParseDate);
+        if (!data.contains(database::Type.name())) data[database::Type.name()] = 1;
+        if (!data.contains(database::Status.name())) data[database::Status.name()] = 1;
+        for (const char* key : {database::Load.name(), database::Flush.name()})
+            if (db.contains(key)) data[key] = Read(db, key, owner, ScheduleFromScenario);
+        if (const char* key = database::LoadedTime.name(); db.contains(key))
+            data[key] = Read(db, key, owner, ParseDate);
         json ids = json::array();
         for (auto& ref : List(db, "sources", owner, true)) {
             ids.push_back(l.SourceRef(ref.get<std::string>())->id);
         }
-        data["sources"] = ids;
+        data[database::Sources.name()] = ids;
         auto e = Make(c, "database", 0, data, owner);
-        l.databasesByName[Text(db, "name", owner)] = e;
+        l.databasesByName[Text(db, database::Name.name(), owner)] = e;
         for (auto& g : List(db, "mailGroups", owner)) {
             std::string groupOwner = "a mail group of the " + owner;
-            json group = {{"recipients", CommaPieces(Text(g, "address", groupOwner))},
-                          {"experts", CommaPieces(Text(g, "experts", groupOwner))}};
-            for (auto& x : group["experts"])
+            json experts = CommaPieces(Text(g, "experts", groupOwner));
+            json group = {{mailgroup::Recipients.name(), CommaPieces(Text(g, "address", groupOwner))},
+                          {mailgroup::Experts.name(), experts}};
+            for (auto& x : experts)
                 if (!expertKeys.count(x.get<std::string>()))
                     l.Fail("the expert '" + x.get<std::string>() + "' of " + groupOwner + " is not known");
             Make(c, "mailgroup", e->id, group, groupOwner);
@@ -456,23 +486,23 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
 
     for (auto& u : List(doc, "users", "the scenario")) {
         std::string owner = Owner("user", u);
-        std::string name = Lower(Text(u, "name", owner));
+        std::string name = Lower(Text(u, user::Name.name(), owner));
         if (name.empty()) l.Fail("a user has no name");
-        json data = Without(u, {"password", "databases"});
-        data["name"] = name;
-        if (u.contains("roles") && u["roles"].is_string() && u["roles"] == "*") {
+        json data = Without(u, {"password", user::Databases.name()});
+        data[user::Name.name()] = name;
+        if (const char* roles = user::Roles.name(); u.contains(roles) && u[roles] == "*") {
             json all = json::array();
             for (auto& r : RoleCatalogue()) all.push_back(r.code);
-            data["roles"] = all;
+            data[roles] = all;
         }
         json dbs = json::array();
-        for (auto& d : List(u, "databases", owner, true)) {
+        for (auto& d : List(u, user::Databases.name(), owner, true)) {
             auto it = l.databasesByName.find(d.get<std::string>());
             if (it == l.databasesByName.end())
                 l.Fail("the database '" + d.get<std::string>() + "' is not in the scenario");
             dbs.push_back(it->second->id);
         }
-        data["databases"] = dbs;
+        data[user::Databases.name()] = dbs;
         Make(c, "user", 0, data, owner);
         if (u.contains("password")) {
             std::string pw = passwords(name, Text(u, "password", owner));
@@ -494,17 +524,18 @@ void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool 
         protocols[code->get<int32_t>()] = p;
     }
     for (int32_t code : {0, 1, 4}) {
-        json p =
-            protocols.count(code)
-                ? protocols[code]
-                : json{{"code", code},
-                       {"delays", code == 0 ? json::parse(R"([{"upperSeverity": 99, "delayMinutes": 1}])")
-                                            : json::array()}};
+        json p = protocols.count(code)
+                     ? protocols[code]
+                     : json{{alertprotocol::Code.name(), code},
+                            {"delays", code == 0 ? json::array({{{alertdelay::UpperSeverity.name(), 99},
+                                                                 {alertdelay::DelayMinutes.name(), 1}}})
+                                                 : json::array()}};
         std::string owner = "the alert protocol " + std::to_string(code);
         json data = Without(p, {"delays"});
-        for (const char* key :
-             {"host", "fromAddress", "replyToAddress", "snmpAddress", "snmpPort", "executeCommand"})
-            if (!data.contains(key)) data[key] = "";
+        for (auto* field :
+             {&alertprotocol::Host, &alertprotocol::FromAddress, &alertprotocol::ReplyToAddress,
+              &alertprotocol::SnmpAddress, &alertprotocol::SnmpPort, &alertprotocol::ExecuteCommand})
+            if (!data.contains(field->name())) data[field->name()] = "";
         auto protocol = Make(c, "alertprotocol", 0, data, owner);
         for (auto& d : List(p, "delays", owner)) Make(c, "alertdelay", protocol->id, d, owner);
     }

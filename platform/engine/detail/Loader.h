@@ -18,6 +18,8 @@ using PasswordSource = std::function<std::string(const std::string& user, const 
 // before it reaches the store: raised by Populate.
 struct DataTypeError : std::runtime_error {
     DataTypeError(std::string field, std::string owner, const char* expected, json value);
+    // A field the kind does not keep.
+    DataTypeError(std::string field, std::string owner, json value);
     std::string field;  // the field's name
     std::string owner;  // the object holding it, as "machine \"PC1\""
     json value;

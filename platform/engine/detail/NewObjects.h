@@ -12,11 +12,11 @@
 namespace vrdeng50::detail {
 
 // A new machine's data, less its id ("12.1.<n>", taken inside the change).
-json NewMachineData(const std::string& name, const std::string& address, int32_t port, int32_t agentType,
-                    const std::string& osId, const std::string& dnsName);
+Props NewMachineData(const std::string& name, const std::string& address, int32_t port, int32_t agentType,
+                     const std::string& osId, const std::string& dnsName);
 // A new event source of a platform type: the properties the type brings and its audit profile capability.
-json NewSourceData(const Entity& type, const std::string& platform, bool remote,
-                   const std::string& machineOrAddress, const std::string& osId);
+Props NewSourceData(const Entity& type, const std::string& platform, bool remote,
+                    const std::string& machineOrAddress, const std::string& osId);
 
 // Adds count machines to group, named "M000001" on from first, numbered on from
 // the highest machine id, of the OS type osType, each with an event source of

@@ -1,6 +1,7 @@
 #include "engine/detail/PolicyWizard.h"
 
 #include "engine/Base.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
 
@@ -33,8 +34,9 @@ bool PlainText(const json& v) {
 // One rule of the file as event rule data; why tells what does not fit.
 bool RuleOf(const json& item, json& rule, std::string& why) {
     if (!item.is_object()) return why = "a rule is not an object", false;
+    // The file names a rule's values as the store does, its seven fields as one list.
     rule = json::object();
-    for (const char* key : {"ruleId", "description"}) {
+    for (const char* key : {eventrule::RuleId.name(), eventrule::Description.name()}) {
         auto it = item.find(key);
         if (it == item.end()) {
             rule[key] = "";
@@ -43,18 +45,20 @@ bool RuleOf(const json& item, json& rule, std::string& why) {
         if (!PlainText(*it)) return why = std::string("a rule's ") + key + " is not a plain text", false;
         rule[key] = *it;
     }
-    auto severity = item.find("severity");
+    const char* severityKey = eventrule::Severity.name();
+    auto severity = item.find(severityKey);
     if (severity == item.end()) {
-        rule["severity"] = 50;
+        rule[severityKey] = 50;
     } else {
         if (!severity->is_number_integer() || severity->get<int64_t>() < 0 || severity->get<int64_t>() > 99)
             return why = "a rule's severity is not a whole number from 0 to 99", false;
-        rule["severity"] = severity->get<int32_t>();
+        rule[severityKey] = severity->get<int32_t>();
     }
-    auto hidden = item.find("hidden");
+    const char* hiddenKey = eventrule::Hidden.name();
+    auto hidden = item.find(hiddenKey);
     if (hidden != item.end() && !hidden->is_boolean())
         return why = "a rule's hidden flag is not true or false", false;
-    rule["hidden"] = hidden != item.end() && hidden->get<bool>();
+    rule[hiddenKey] = hidden != item.end() && hidden->get<bool>();
     auto fields = item.find("fields");
     if (fields == item.end() || !fields->is_array() || fields->size() != 7)
         return why = "a rule does not have its seven fields", false;

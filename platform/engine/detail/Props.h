@@ -21,6 +21,9 @@ using json = nlohmann::json;
 
 // Field names are kept once per process and referred to by number.
 using FieldId = uint16_t;
+// A declared field of a kind (Fields.h).
+template <class T>
+class Field;
 FieldId FieldOf(std::string_view name);
 const std::string& FieldName(FieldId id);
 
@@ -154,6 +157,20 @@ class Props {
     void SetList(FieldId field, IdList ids) { Put(Cell::MakeList(field, std::move(ids))); }
     // The ids of a List field to edit in place (shared with every copy); nullptr for none.
     IdList* EditList(FieldId field);
+
+    // A declared field's value (def when there is none), set, there, taken out (Fields.h).
+    template <class T>
+    T Get(const Field<T>& f, const std::type_identity_t<T>& def = T{}) const;
+    template <class T>
+    void Set(const Field<T>& f, const std::type_identity_t<T>& v);
+    template <class T>
+    bool Has(const Field<T>& f) const {
+        return find(f.id()) != nullptr;
+    }
+    template <class T>
+    void Erase(const Field<T>& f) {
+        erase(f.id());
+    }
 
     // As nlohmann::json::value: the field converted to T, or def when there is none.
     template <class T>

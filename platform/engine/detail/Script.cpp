@@ -152,17 +152,17 @@ void Script::Run(Session& s, const json& a) {
     EntityPtr target;
     if (a.contains("database")) {
         for (auto& d : server.All("database"))
-            if (d->data.value("name", "") == a["database"].get<std::string>()) target = d;
+            if (d->data.Get(database::Name) == a["database"].get<std::string>()) target = d;
     } else if (a.contains("machine")) {
-        target = server.Find("agent", "name", a["machine"].get<std::string>());
+        target = server.Find(agent::Name, a["machine"].get<std::string>());
         if (target && a.contains("source")) {
             EntityPtr source;
             for (auto& x : server.Children(target->id, "source"))
-                if (x->data.value("platform", "") == a["source"].get<std::string>()) source = x;
+                if (x->data.Get(source::Platform) == a["source"].get<std::string>()) source = x;
             target = source;
         }
     } else if (a.contains("group")) {
-        target = server.Find("group", "name", a["group"].get<std::string>());
+        target = server.Find(group::Name, a["group"].get<std::string>());
     }
     bool named = a.contains("database") || a.contains("machine") || a.contains("group");
     if (named && !target)
@@ -174,7 +174,7 @@ void Script::Run(Session& s, const json& a) {
         json values = a["set"];
         server.Apply([&](Change& c) {
             auto& d = c.Touch(target).data;
-            for (auto& [k, v] : values.items()) d[k] = v;
+            for (auto& [k, v] : values.items()) d.set(FieldOf(k), v);  // checked against the kind's fields
         });
     }
     if (a.value("remove", false) && target && target->kind == "source") {
@@ -203,7 +203,7 @@ void Script::Run(Session& s, const json& a) {
             r.value = a["value"].is_string() ? a["value"].get<std::string>() : a["value"].dump();
         if (a.contains("inDatabase")) {
             for (auto& d : server.All("database"))
-                if (d->data.value("name", "") == a["inDatabase"].get<std::string>()) r.database = d;
+                if (d->data.Get(database::Name) == a["inDatabase"].get<std::string>()) r.database = d;
         }
         s.pending(a.value("list", 0)).push_back(r);
     }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/Base.h"
+#include "engine/detail/Fields.h"
 #include "rt/ScopedFlag.h"
 
 namespace vrdeng50::detail {
@@ -68,7 +69,7 @@ bool SameKey(std::string_view a, std::string_view b, bool nocase) {
 
 // The n of a machine id "12.1.<n>", or -1.
 int32_t AgentNumber(const Props& data) {
-    const Cell* c = data.find("id");
+    const Cell* c = data.find(agent::Id.id());
     if (!c || c->type() != Cell::Text) return -1;
     std::string_view id = c->text();
     if (id.substr(0, 5) != "12.1." || id.size() == 5 || id.size() > 14) return -1;
@@ -126,7 +127,7 @@ void EditIdListText(std::string& t, int64_t id, bool add) {
 // ---------------------------------------------------------------- Change
 
 Entity& Change::Touch(const EntityPtr& e) {
-    if (!e->exists) RaiseEngine(code::ObjectRemoved, {e->data.value("name", "")});
+    if (!e->exists) RaiseEngine(code::ObjectRemoved, {NameText(e->data)});
     if (!Created(e->id) && !before_.count(e->id)) before_.emplace(e->id, std::make_pair(e, e->state()));
     return *e;
 }
@@ -299,6 +300,7 @@ void Remember(std::map<std::string, std::optional<std::string>>& before,
 }  // namespace
 
 void Change::SetSetting(const std::string& key, const std::string& value) {
+    if (!IsSetting(key)) throw FieldError("the setting '" + key + "' is not declared");
     Remember(settingsBefore_, s_.settings_, key);
     s_.settings_[key] = value;
     settings_[key] = value;
@@ -331,10 +333,10 @@ void Server::ClearIndexes() {
     maxAgentNumber_ = 0;
     maxAgentStale_ = false;
     lookups_.clear();
-    lookups_.push_back({Kind::Group, FieldOf("name"), true, {}});
-    lookups_.push_back({Kind::Agent, FieldOf("name"), true, {}});
-    lookups_.push_back({Kind::Agent, FieldOf("id"), false, {}});
-    lookups_.push_back({Kind::User, FieldOf("name"), true, {}});
+    lookups_.push_back({Kind::Group, group::Name.id(), true, {}});
+    lookups_.push_back({Kind::Agent, agent::Name.id(), true, {}});
+    lookups_.push_back({Kind::Agent, agent::Id.id(), false, {}});
+    lookups_.push_back({Kind::User, user::Name.id(), true, {}});
 }
 
 void Server::AddKeys(Entity* e) {
@@ -416,7 +418,7 @@ int64_t Server::NextSeq(int64_t parent, Kind kind) const {
 std::string Server::GoneName(int64_t id) const {
     auto it = gone_.find(id);
     auto e = it != gone_.end() ? it->second.lock() : nullptr;
-    return e ? e->data.value("name", e->data.value("platform", "")) : std::string();
+    return e ? NameOf(e->data) : std::string();
 }
 
 // ---------------------------------------------------------------- Server: reading
@@ -561,14 +563,10 @@ bool Server::TakeUp() {
             credentials.insert(j.name);
         } else if (j.kind == "meta") {
             meta.insert(j.name);
-        } else if (j.kind == "database_source") {
+        } else if (j.kind == database::Sources.info().kept.journal) {
             joins[j.parent].push_back(&j);
-        } else if (j.kind == "user_database" || j.kind == "user_role") {
-            load.emplace(Kind::User, j.parent);
-        } else if (j.kind == "mail_group_recipient" || j.kind == "mail_group_expert") {
-            load.emplace(Kind::MailGroup, j.parent);
-        } else if (j.kind == "alert_rule_id") {
-            load.emplace(Kind::AlertRule, j.parent);
+        } else if (Kind owner = ListOwnerOf(j.kind); owner != Kind::None) {
+            load.emplace(owner.id(), j.parent);
         } else if (j.op == JournalEntry::Removed) {
             removed.insert(j.object);
         } else {
@@ -590,7 +588,7 @@ bool Server::TakeUp() {
             load.emplace(Kind::Database, db);
             continue;
         }
-        const FieldId field = FieldOf("sources");
+        const FieldId field = database::Sources.id();
         if (IdList* list = live->data.EditList(field)) {
             for (const JournalEntry* j : entries) {
                 if (j->op == JournalEntry::Added)
@@ -714,17 +712,23 @@ std::vector<EntityPtr> Server::All(Kind kind) const {
     return out;
 }
 
-EntityPtr Server::FindChild(int64_t parent, Kind kind, const std::string& key,
-                            const std::string& value) const {
-    for (auto& e : Children(parent, kind)) {
-        const Cell* c = e->data.find(key);
+EntityPtr Server::FindChild(int64_t parent, const Field<std::string>& field, const std::string& value) const {
+    for (auto& e : Children(parent, field.kind())) {
+        const Cell* c = e->data.find(field.id());
         if (c && c->type() == Cell::Text && c->text() == value) return e;
     }
     return nullptr;
 }
 
+EntityPtr Server::Find(const Field<std::string>& field, const std::string& value) const {
+    return Find(field.kind(), field.id(), value);
+}
+
 EntityPtr Server::Find(Kind kind, const char* field, const std::string& value) const {
-    FieldId f = FieldOf(field);
+    return Find(kind, FieldOf(field), value);
+}
+
+EntityPtr Server::Find(Kind kind, FieldId f, const std::string& value) const {
     for (auto& l : lookups_) {
         if (l.kind != kind || l.field != f) continue;
         auto [lo, hi] = l.map.equal_range(KeyHash(value, l.nocase));
@@ -815,12 +819,14 @@ void Server::ApplyHeld(int64_t root, const std::function<void(Change&)>& f) {
     Change c(*this);
     try {
         f(c);
+        Check(c);
     } catch (...) {
         Restore(c);
         for (auto& e : c.created_) {
             try {
                 store_->Discard(e->id);
             } catch (...) {
+                // An id not given back stays taken and unused; no object holds it, none will.
             }
         }
         throw;
@@ -901,7 +907,28 @@ void Server::WithSaved(int64_t root, const std::function<void()>& f) {
     again();
 }
 
+// Refuses what the field table does not declare for its kind, or a value of
+// another type, before anything is written or held: every field of a new
+// object, the fields a change gave a new value.
+void Server::Check(Change& c) {
+    for (auto& e : c.created_)
+        if (e->exists) CheckFields(e->kind, e->data);
+    for (auto& [id, b] : c.before_) {
+        Entity& e = *b.first;
+        if (!e.exists) continue;
+        auto& was = b.second.data.cells();
+        std::vector<FieldId> changed;
+        for (auto& cell : e.data.cells()) {
+            auto it = std::lower_bound(was.begin(), was.end(), cell.field(),
+                                       [](const Cell& x, FieldId f) { return x.field() < f; });
+            if (it == was.end() || !(*it == cell)) changed.push_back(cell.field());
+        }
+        for (FieldId f : changed) CheckField(e.kind, e.data, f);
+    }
+}
+
 void Server::Flush(Change& c) {
+    Check(c);
     // The names follow the data before the statements run, so a failure finds them where Restore expects.
     for (auto& e : c.created_)
         if (e->exists) ReKey(e.get(), c.createdData_.at(e->id));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/detail/Entity.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Store.h"
 
 namespace vrdeng50::detail {
@@ -98,9 +99,13 @@ class Server {
     EntityPtr Child(int64_t parent, Kind kind, size_t index) const;  // 0-based; nullptr outside
     // Every entity of a kind, by id.
     std::vector<EntityPtr> All(Kind kind) const;
-    EntityPtr FindChild(int64_t parent, Kind kind, const std::string& key, const std::string& value) const;
-    // The entity of a kind whose text field equals value: group and user names
-    // and machine names case aside, machine ids exactly (indexed); any other field by a search.
+    // The child of the field's kind below parent whose text field equals value.
+    EntityPtr FindChild(int64_t parent, const Field<std::string>& field, const std::string& value) const;
+    // The entity of the field's kind whose text field equals value: group and
+    // user names and machine names case aside, machine ids exactly (indexed); any
+    // other field by a search.
+    EntityPtr Find(const Field<std::string>& field, const std::string& value) const;
+    // The same by the field's name.
     EntityPtr Find(Kind kind, const char* field, const std::string& value) const;
     // The highest n of the machine ids "12.1.<n>" (0 when there is none).
     int32_t MaxAgentNumber() const;
@@ -159,6 +164,7 @@ class Server {
     friend class Change;
     explicit Server(Store& fresh);
     void Write(const std::function<void(Change&)>& f, bool journal);
+    void Check(Change& c);
     void Flush(Change& c);
     void Restore(Change& c);
     bool TakeUp();
@@ -184,6 +190,7 @@ class Server {
     std::vector<Entity*>& KidsOf(int64_t parent) { return kids_[parent]; }
     int64_t NextSeq(int64_t parent, Kind kind) const;
     std::string GoneName(int64_t id) const;
+    EntityPtr Find(Kind kind, FieldId field, const std::string& value) const;
     void ClearIndexes();
     void SortKids();
 

@@ -111,7 +111,7 @@ const std::string& Session::Key() {
     RaiseEngine(code::StoreError, {"cannot write " + file});
 }
 
-std::string Session::Seal(const std::string& plain) {
+Sealed Session::Seal(const std::string& plain) {
     const std::string& key = Key();
     std::string nonce(crypto_secretbox_NONCEBYTES, '\0');
     randombytes_buf(nonce.data(), nonce.size());
@@ -124,7 +124,7 @@ std::string Session::Seal(const std::string& plain) {
     std::string hex(raw.size() * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
     hex.pop_back();
-    return hex;
+    return Sealed(std::move(hex));
 }
 
 std::string Session::Unseal(const std::string& sealed) {
@@ -153,7 +153,7 @@ void Session::OnCall(const char* member, const std::string& object) {
     if (script_) script_->OnCall(*this, member, object);
 }
 
-EntityPtr Session::FindUser(const std::string& name) const { return server_->Find("user", "name", name); }
+EntityPtr Session::FindUser(const std::string& name) const { return server_->Find(user::Name, name); }
 
 void Session::ForgetInitialPassword() {
     const std::string& path = server_->store().path();
@@ -223,7 +223,7 @@ void Session::Logon(const std::string& name, const std::string& password, bool r
             else
                 std::this_thread::sleep_for(wait);
         }
-        ok = VerifyPassword(user ? user->data.value("name", "") : name, password) && user;
+        ok = VerifyPassword(user ? user->data.Get(user::Name) : name, password) && user;
         if (!ok)
             store.AddLogonFailure(key);
         else if (failures > 0)
@@ -235,16 +235,16 @@ void Session::Logon(const std::string& name, const std::string& password, bool r
         user_ = nullptr;
         RaiseEngine(code::LogonRefused);
     }
-    if (!HasRole(user, "QORMNCON")) RaiseEngine(code::NoConsolePermission, {user->data.value("name", "")});
+    if (!HasRole(user, "QORMNCON")) RaiseEngine(code::NoConsolePermission, {user->data.Get(user::Name)});
     // The store keeps the name of the last logon (as typed) for the consoles.
     auto& settings = server_->settings();
-    auto last = settings.find("LastUserName");
+    auto last = settings.find(setting::LastUserName.key());
     if (!reconnect && (last == settings.end() || last->second != name))
-        server_->Apply([&](Change& c) { c.SetSetting("LastUserName", name); });
+        server_->Apply([&](Change& c) { c.SetSetting(setting::LastUserName.key(), name); });
     user_ = user;
     loggedOn_ = true;
     token_ = RandomToken();
-    tokenUser_ = user->data.value("name", "");
+    tokenUser_ = user->data.Get(user::Name);
 }
 
 void Session::Logoff() {
@@ -292,7 +292,7 @@ bool Session::MapJournal(const JournalEntry& j) {
     if (kind != "group" && kind != "agent" && kind != "source" && kind != "database") return true;
     EntityPtr e = server_->GetAny(j.object);
     // A status another console (or the server) changed: the status event, through the event loop.
-    if (e && j.op == JournalEntry::Changed && HasField(j.fields, "status") &&
+    if (e && j.op == JournalEntry::Changed && HasField(j.fields, database::Status.name()) &&
         (kind == "database" || kind == "agent")) {
         std::weak_ptr<Session> self = weak_from_this();
         const int64_t id = e->id;
@@ -314,13 +314,13 @@ bool Session::MapJournal(const JournalEntry& j) {
     }
     if (kind == "database") {
         if (added)
-            add(1, 10, nullptr, e ? e->data.value("name", j.name) : j.name);
+            add(1, 10, nullptr, e ? e->data.Get(database::Name, j.name) : j.name);
         else if (removed)
             add(1, 11, nullptr, j.name);
         else if (e) {
-            if (HasField(j.fields, "type"))
-                add(1, 9, nullptr, {}, e, e->data.value("type", 1) == 2 ? "2" : "0");
-            if (HasField(j.fields, "load")) add(1, 12, e);
+            if (HasField(j.fields, database::Type.name()))
+                add(1, 9, nullptr, {}, e, e->data.Get(database::Type, 1) == 2 ? "2" : "0");
+            if (HasField(j.fields, database::Load.name())) add(1, 12, e);
         }
         return true;
     }
@@ -333,12 +333,14 @@ bool Session::MapJournal(const JournalEntry& j) {
     else if (j.op == JournalEntry::Moved) {
         if (kind == "agent") add(0, 3, e);
     } else if (kind == "source") {
-        if (HasField(j.fields, "collect")) add(1, 12, e);
-        if (HasField(j.fields, "auditProfile") || HasField(j.fields, "auditProfileName")) add(1, 13, e);
-        if (HasField(j.fields, "platform") || HasField(j.fields, "lastCollect") ||
-            HasField(j.fields, "lastCollectValue") || HasField(j.fields, "active"))
+        if (HasField(j.fields, source::Collect.name())) add(1, 12, e);
+        if (HasField(j.fields, source::AuditProfile.name()) ||
+            HasField(j.fields, source::AuditProfileName.name()))
+            add(1, 13, e);
+        if (HasField(j.fields, source::Platform.name()) || HasField(j.fields, source::LastCollect.name()) ||
+            HasField(j.fields, source::LastCollectValue.name()) || HasField(j.fields, source::Active.name()))
             add(0, 4, e);
-    } else if (HasField(j.fields, "name")) {
+    } else if (HasField(j.fields, group::Name.name())) {
         add(0, 4, e);
     }
     return true;
@@ -391,15 +393,13 @@ void Session::RequireLogon() const {
 bool Session::HasRole(const EntityPtr& user, const std::string& role) const {
     if (!user || !user->exists) return false;
     std::string want = Upper(role);
-    if (IEquals(user->data.value("name", ""), "qorroot")) {
+    if (IEquals(user->data.Get(user::Name), "qorroot")) {
         for (auto& r : RoleCatalogue())
             if (want == r.code) return true;
         return false;
     }
-    json roles = user->data.get("roles");
-    if (!roles.is_array()) return false;
-    for (auto& r : roles)
-        if (r.is_string() && Upper(r.get<std::string>()) == want) return true;
+    for (auto& r : user->data.Get(user::Roles))
+        if (Upper(r) == want) return true;
     return false;
 }
 
@@ -418,13 +418,13 @@ EntityPtr Session::serverRecord() const {
 int32_t Session::Limit(const char* key, int32_t def) const {
     auto rec = serverRecord();
     if (!rec) return def;
-    auto limits = rec->data.value("limits", json::object());
+    auto limits = rec->data.Get(server::Limits, json::object());
     auto it = limits.find(key);
     return it != limits.end() && it->is_number() ? it->get<int32_t>() : def;
 }
 
 void Session::DetachSources(Change& c, const std::set<int64_t>& sourceIds) {
-    for (auto& db : server_->All("database")) DropListed(c, db, "sources", sourceIds);
+    for (auto& db : server_->All("database")) DropListed(c, db, database::Sources, sourceIds);
 }
 
 void Session::QueueStatus(const EntityPtr& database, int32_t status, int passes, bool completesOnReload) {
@@ -439,14 +439,14 @@ void Session::CancelQueued(const EntityPtr& database) {
 
 void Session::SetDatabaseStatus(const EntityPtr& database, int32_t status) {
     if (!database || !database->exists) return;
-    const bool ending = status == dbsLoaded && database->data.contains("loadPending");
-    if (database->data.value("status", 0) != status || ending) {
+    const bool ending = status == dbsLoaded && database->data.Has(database::LoadPending);
+    if (database->data.Get(database::Status) != status || ending) {
         server_->Apply([&](Change& c) {
             auto& d = c.Touch(database).data;
-            d["status"] = status;
+            d.Set(database::Status, status);
             if (ending) {
-                d["loadedTime"] = NowUtc();
-                d.erase("loadPending");
+                d.Set(database::LoadedTime, NowUtc());
+                d.Erase(database::LoadPending);
             }
         });
     }
@@ -456,11 +456,10 @@ void Session::SetDatabaseStatus(const EntityPtr& database, int32_t status) {
 }
 
 void Session::FinishLoad(const EntityPtr& database) {
-    if (!database || !database->exists || !database->data.contains("loadPending")) return;
+    if (!database || !database->exists || !database->data.Has(database::LoadPending)) return;
     CancelQueued(database);
-    const auto sources = database->data.value("sources", json::array());
-    if (sources.empty()) {
-        server_->Apply([&](Change& c) { c.Touch(database).data.erase("loadPending"); });
+    if (database->data.Get(database::Sources).empty()) {
+        server_->Apply([&](Change& c) { c.Touch(database).data.Erase(database::LoadPending); });
         SetDatabaseStatus(database, kLoadActivateError);
         return;
     }
@@ -469,27 +468,27 @@ void Session::FinishLoad(const EntityPtr& database) {
 
 void Session::FinishInterrupted() {
     for (auto& db : server_->All("database")) {
-        const int32_t status = db->data.value("status", 0);
+        const int32_t status = db->data.Get(database::Status);
         if (status != dbsLoading && status != dbsClearing) continue;
         server_->Apply([&](Change& c) {
             auto& d = c.Touch(db).data;
             if (status == dbsClearing) {
-                d["status"] = dbsNotLoaded;
-            } else if (d.value("sources", json::array()).empty()) {
-                d["status"] = kLoadActivateError;
+                d.Set(database::Status, dbsNotLoaded);
+            } else if (d.Get(database::Sources).empty()) {
+                d.Set(database::Status, kLoadActivateError);
             } else {
-                d["status"] = dbsLoaded;
-                d["loadedTime"] = NowUtc();
+                d.Set(database::Status, dbsLoaded);
+                d.Set(database::LoadedTime, NowUtc());
             }
-            d.erase("loadPending");
+            d.Erase(database::LoadPending);
         });
     }
 }
 
 void Session::SetAgentStatus(const EntityPtr& agent, int32_t status) {
     if (!agent || !agent->exists) return;
-    if (agent->data.value("status", 0) != status) {
-        server_->Apply([&](Change& c) { c.Touch(agent).data["status"] = status; });
+    if (agent->data.Get(agent::Status) != status) {
+        server_->Apply([&](Change& c) { c.Touch(agent).data.Set(agent::Status, status); });
     }
     auto root = server_->Child(0, "group", 0);
     if (!root) return;
@@ -511,12 +510,15 @@ void Session::Pass() {
     auto imports = std::move(imports_);
     imports_.clear();
     for (auto& entry : imports) {
-        auto agent = server_->Find("agent", "name", entry.machine);
+        auto agent = server_->Find(vrdeng50::agent::Name, entry.machine);
         const std::string& platform = entry.platform;
-        if (!agent || platform.empty() || server_->FindChild(agent->id, "source", "platform", platform))
-            continue;
-        json data = {{"platform", platform}, {"type", entry.type}, {"remote", false}, {"active", true}};
-        server_->Apply([&](Change& c) { c.Create("source", agent->id, data); });
+        if (!agent || platform.empty() || server_->FindChild(agent->id, source::Platform, platform)) continue;
+        Props data;
+        data.Set(source::Platform, platform);
+        data.Set(source::Type, entry.type);
+        data.Set(source::Remote, false);
+        data.Set(source::Active, true);
+        server_->Apply([&](Change& c) { c.Create(Kind::Source, agent->id, std::move(data)); });
     }
     if (script_) script_->OnPass(*this, passes_);
 }

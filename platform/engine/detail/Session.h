@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Base.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Import.h"
 #include "engine/detail/Server.h"
 
@@ -110,7 +111,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
     // Secrets the server must use again (mail passwords) are kept sealed with a
     // key of the store (a file beside it readable only by its owner).
-    std::string Seal(const std::string& plain);
+    Sealed Seal(const std::string& plain);
+    std::string Unseal(const Sealed& sealed) { return Unseal(sealed.text()); }
     std::string Unseal(const std::string& sealed);
 
     // Scripted answers of the unit-test mode (none in normal mode).
@@ -209,8 +211,7 @@ template <class T>
 void RequireOwn(const std::shared_ptr<Session>& s, const std::shared_ptr<T>& o, const std::string& what) {
     if (!o) RaiseInvalid("No " + what + " was given.");
     if (o->session() != s) RaiseEngine(code::ForeignObject);
-    if (o->entity() && !o->entity()->exists)
-        RaiseEngine(code::ObjectRemoved, {o->entity()->data.value("name", "")});
+    if (o->entity() && !o->entity()->exists) RaiseEngine(code::ObjectRemoved, {NameText(o->entity()->data)});
 }
 
 // Helpers shared by the implementation files.

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "engine/Base.h"
+#include "engine/detail/Fields.h"
 #include "rt/Printable.h"
 
 namespace vrdeng50::detail {
@@ -72,41 +74,49 @@ double NowLocal() {
 
 json ScheduleFromScenario(const json& v) {
     if (v.is_null()) return nullptr;
-    if (v.contains("n1") || v.contains("t")) return v;  // already the stored form
-    json out = json::object();
-    std::string kind = v.value("kind", "none");
-    out["kind"] = kind;
+    if (v.contains(schedule::N1.name()) || v.contains(schedule::T.name()))
+        return v;  // already the stored form
+    Props out;
+    std::string kind = v.value(schedule::KindName.name(), "none");
+    out.Set(schedule::KindName, kind);
     auto num = [&](const char* k, int def = 0) { return v.contains(k) ? v[k].get<int>() : def; };
     auto date = [&](const char* k) { return v.contains(k) ? ParseDate(v[k]) : 0.0; };
     if (kind == "frequently") {
-        out["n1"] = num("minutes", 5);
+        out.Set(schedule::N1, num("minutes", 5));
     } else if (kind == "hourly") {
-        out["n1"] = num("hours", 1);
-        out["t"] = date("start");
+        out.Set(schedule::N1, num("hours", 1));
+        out.Set(schedule::T, date("start"));
     } else if (kind == "daily") {
-        out["n1"] = num("type", 1);
-        out["n2"] = num("days", 1);
-        out["t"] = date("time");
+        out.Set(schedule::N1, num("type", 1));
+        out.Set(schedule::N2, num("days", 1));
+        out.Set(schedule::T, date("time"));
     } else if (kind == "weekly") {
-        out["n1"] = num("weekday", 0);
-        out["n2"] = num("interval", 7);
-        out["t"] = date("time");
+        out.Set(schedule::N1, num("weekday", 0));
+        out.Set(schedule::N2, num("interval", 7));
+        out.Set(schedule::T, date("time"));
     } else if (kind == "monthly") {
-        out["n1"] = num("day", 1);
-        out["t"] = date("time");
+        out.Set(schedule::N1, num("day", 1));
+        out.Set(schedule::T, date("time"));
     } else if (kind == "monthlyinterval") {
-        out["n1"] = num("days", 1);
-        out["n3"] = num("ordinal", 1);
-        out["t"] = date("time");
+        out.Set(schedule::N1, num("days", 1));
+        out.Set(schedule::N3, num("ordinal", 1));
+        out.Set(schedule::T, date("time"));
     } else if (kind == "annually" || kind == "once") {
-        out["t"] = date("date");
+        out.Set(schedule::T, date("date"));
     } else if (kind != "never" && kind != "none") {
         RaiseInvalid("The schedule kind '" + kind + "' is not known.");
     }
-    if (v.contains("sliding")) out["sliding"] = v["sliding"].get<bool>();
-    if (v.contains("exportPath")) out["exportPath"] = v["exportPath"];
-    if (v.contains("exportAge")) out["exportAge"] = v["exportAge"];
-    return out;
+    json stored = out.ToJson();
+    if (const char* k = schedule::Sliding.name(); v.contains(k)) stored[k] = v[k].get<bool>();
+    for (const char* k : {schedule::ExportPath.name(), schedule::ExportAge.name()})
+        if (v.contains(k)) stored[k] = v[k];
+    return stored;
+}
+
+json NeverSchedule() {
+    Props never;
+    never.Set(schedule::KindName, "never");
+    return never.ToJson();
 }
 
 std::string HashPassword(const std::string& password, bool fast) {
@@ -250,13 +260,12 @@ void RaiseFileRefused(const std::string& path, const rt::OutsideFile& file) {
 namespace vrdeng50::detail {
 
 const char* RuleFieldKey(int32_t index) {
-    static const char* const keys[] = {"field1", "field2", "field3", "field4", "field5", "field6", "field7"};
-    return index >= 1 && index <= 7 ? keys[index - 1] : "";
+    return index >= 1 && index <= 7 ? eventrule::Fields[index - 1].name() : "";
 }
 
 void SpreadRuleFields(json& rule) {
     if (!rule.is_object()) return;
-    auto it = rule.find("fields");
+    auto it = rule.find("fields");  // the earlier model's one list
     if (it == rule.end()) return;
     const json list = *it;
     rule.erase(it);
@@ -275,17 +284,19 @@ void SpreadRuleFields(json& rule) {
 void RenameRequirementFields(json& requirement) {
     if (!requirement.is_object()) return;
     json renamed = requirement;
+    // The earlier model's names, some of them now standing for another part.
     for (const char* key : {"fromDate", "fromDay", "fromTime", "toDate", "toTime", "toDay", "groupRef"})
         renamed.erase(key);
     const std::pair<const char*, const char*> byPosition[] = {
-        {"fromDate", "fromDay"}, {"fromDay", "fromHour"}, {"fromTime", "fromMinute"},
-        {"toDate", "toDay"},     {"toTime", "toHour"},    {"toDay", "toMinute"}};
+        {"fromDate", requirement::FromDay.name()},    {"fromDay", requirement::FromHour.name()},
+        {"fromTime", requirement::FromMinute.name()}, {"toDate", requirement::ToDay.name()},
+        {"toTime", requirement::ToHour.name()},       {"toDay", requirement::ToMinute.name()}};
     for (auto& [from, to] : byPosition)
         if (requirement.contains(from)) renamed[to] = requirement[from];
     auto ref = requirement.find("groupRef");
     if (ref != requirement.end() && ref->is_string() && !ref->get<std::string>().empty() &&
-        renamed.value("fieldName", json("")) == json(""))
-        renamed["fieldName"] = *ref;
+        renamed.value(requirement::FieldName.name(), json("")) == json(""))
+        renamed[requirement::FieldName.name()] = *ref;
     requirement = std::move(renamed);
 }
 
@@ -300,6 +311,14 @@ json CommaPieces(const std::string& text) {
             piece.clear();
         }
     }
+    return out;
+}
+
+std::vector<std::string> EachOnce(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (auto& t : texts)
+        if (seen.insert(t).second) out.push_back(t);
     return out;
 }
 

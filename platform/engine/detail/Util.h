@@ -23,6 +23,8 @@ double NowLocal();
 // "hours", "start", "type", "time", "days", "weekday", "interval", "day",
 // "ordinal", "date").
 json ScheduleFromScenario(const json& v);
+// The stored form of a schedule that never runs.
+json NeverSchedule();
 
 // Password hashing (libsodium's crypto_pwhash_str); fast parameters only for
 // stores that live in memory.
@@ -64,5 +66,7 @@ void RenameRequirementFields(json& requirement);
 
 // A comma-separated text as a list of its non-empty pieces.
 json CommaPieces(const std::string& text);
+// The texts in their order, each once (a list the store keeps as rows).
+std::vector<std::string> EachOnce(const std::vector<std::string>& texts);
 
 }  // namespace vrdeng50::detail

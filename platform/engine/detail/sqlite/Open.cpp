@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/Base.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/Util.h"
 #include "engine/detail/sqlite/SqliteStore.h"
 #include "rt/JsonDepth.h"
@@ -304,6 +305,7 @@ void SqliteStore::Migrate() {
                 if (!v.is_number() || ids.count(v.get<int64_t>())) kept.push_back(v);
             if (kept.size() != list.size()) e.data.set(l.field, kept);
         }
+        ConformFields(e.kind, e.data);
         Stmt obj(*this, "INSERT INTO object(id, kind) VALUES(?, ?)");
         obj.Bind(1, e.id).Bind(2, e.kind.c_str()).Run("convert object");
         try {

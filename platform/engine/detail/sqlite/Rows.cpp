@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/Base.h"
+#include "engine/detail/Fields.h"
 #include "engine/detail/sqlite/SqliteStore.h"
 
 namespace vrdeng50::detail::sqlite {
@@ -159,7 +160,7 @@ void SqliteStore::Discard(int64_t id) {
 
 namespace {
 std::string NameOf(const TableDef& def, const Props& data) {
-    const Cell* c = data.find(def.unique ? def.unique : "name");
+    const Cell* c = def.unique ? data.find(def.unique) : data.find(NameField());
     return c && c->type() == Cell::Text ? std::string(c->text()) : std::string();
 }
 }  // namespace
@@ -415,7 +416,7 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
         Raise(def, now, err);
     } catch (const Conflict& c) {
         if (c.type == Conflict::Missing)
-            throw Conflict(Conflict::Missing, now.kind, def.unique ? def.unique : "name",
+            throw Conflict(Conflict::Missing, now.kind, def.unique ? def.unique : FieldName(NameField()),
                            NameOf(def, now.data));
         throw;
     }
@@ -433,7 +434,7 @@ void SqliteStore::Delete(const Entity& e) {
     } catch (const SqlError& err) {
         Fail("delete object", err);
     }
-    if (!st.Changes()) throw Conflict(Conflict::Missing, e.kind, "name", NameOf(def, e.data));
+    if (!st.Changes()) throw Conflict(Conflict::Missing, e.kind, FieldName(NameField()), NameOf(def, e.data));
     Journal(JournalEntry::Removed, e.kind.c_str(), e.id, e.parent, NameOf(def, e.data), {});
 }
 

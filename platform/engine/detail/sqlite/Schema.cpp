@@ -1,5 +1,7 @@
 #include "engine/detail/sqlite/Schema.h"
 
+#include "engine/detail/Fields.h"
+
 namespace vrdeng50::detail::sqlite {
 
 namespace {
@@ -284,212 +286,73 @@ CREATE TABLE journal(
   fields TEXT);
 )sql";
 
+// Each kind's table, its parent column and the field a unique index guards;
+// the columns, lists and schedules come from the kind's fields.
+struct KindTable {
+    Kind::Id kind;
+    const char* table;
+    const char* parent;
+    const char* unique;
+};
+constexpr KindTable kKindTables[] = {
+    {Kind::Server, "server", nullptr, nullptr},
+    {Kind::OsType, "os_type", nullptr, nullptr},
+    {Kind::PlatformType, "platform_type", "os_type_id", nullptr},
+    {Kind::Group, "machine_group", "parent_id", "name"},
+    {Kind::Agent, "machine", "group_id", "name"},
+    {Kind::Source, "event_source", "machine_id", "platform"},
+    {Kind::Database, "gem_database", nullptr, "name"},
+    {Kind::User, "console_user", nullptr, "name"},
+    {Kind::Policy, "policy", nullptr, "name"},
+    {Kind::GPlatform, "policy_platform", "policy_id", "name"},
+    {Kind::GroupDefSet, "group_def_set", "parent_id", "name"},
+    {Kind::GroupDef, "group_def", "set_id", "name"},
+    {Kind::Condition, "condition", "group_def_id", nullptr},
+    {Kind::Requirement, "requirement", "condition_id", nullptr},
+    {Kind::EventRule, "event_rule", "policy_id", nullptr},
+    {Kind::AlertRule, "alert_rule", nullptr, nullptr},
+    {Kind::AlertProtocol, "alert_protocol", nullptr, nullptr},
+    {Kind::AlertDelay, "alert_delay", "protocol_id", nullptr},
+    {Kind::MailGroup, "mail_group", "database_id", nullptr},
+    {Kind::Reporting, "reporting_settings", "server_id", nullptr},
+};
+
+ColType ColumnType(Type t) {
+    switch (t) {
+        case Type::Int:
+            return I;
+        case Type::Real:
+            return R;
+        case Type::Bool:
+            return B;
+        default:
+            return T;
+    }
+}
+
 std::vector<TableDef> MakeTables() {
-    return {
-        {Kind::Server,
-         "server",
-         nullptr,
-         {{"name", "name", T},
-          {"consoleAgentId", "console_agent_id", T},
-          {"defaultDatabasePath", "default_database_path", T}},
-         {},
-         {"export"},
-         nullptr},
-        {Kind::OsType,
-         "os_type",
-         nullptr,
-         {{"id", "ident", T}, {"name", "name", T}, {"browsable", "browsable", B}},
-         {},
-         {},
-         nullptr},
-        {Kind::PlatformType,
-         "platform_type",
-         "os_type_id",
-         {{"name", "name", T},
-          {"kind", "kind", I},
-          {"securityLogKind", "security_log_kind", I},
-          {"hasAuditProfile", "has_audit_profile", B},
-          {"realTimeAlertCapable", "real_time_alert_capable", B},
-          {"realTimeAlertMode", "real_time_alert_mode", I}},
-         {},
-         {},
-         nullptr},
-        {Kind::Group,
-         "machine_group",
-         "parent_id",
-         {{"name", "name", T}, {"root", "is_root", B}},
-         {},
-         {},
-         "name"},
-        {Kind::Agent,
-         "machine",
-         "group_id",
-         {{"id", "ident", T},
-          {"name", "name", T},
-          {"address", "address", T},
-          {"port", "port", I},
-          {"agentType", "agent_type", I},
-          {"os", "os", T},
-          {"dnsName", "dns_name", T},
-          {"domain", "domain", T},
-          {"sysAgent", "has_sys_agent", B},
-          {"sysAgentAddress", "sys_agent_address", T},
-          {"sysAgentPort", "sys_agent_port", I},
-          {"status", "status", I},
-          {"version", "version", T}},
-         {},
-         {},
-         "name"},
-        {Kind::Source,
-         "event_source",
-         "machine_id",
-         {{"platform", "platform", T},
-          {"type", "type", T},
-          {"active", "active", B},
-          {"remote", "remote", B},
-          {"remoteMachine", "remote_machine", T},
-          {"os", "os", T},
-          {"events", "events", I},
-          {"lastCollect", "last_collect", T},
-          {"lastCollectValue", "last_collect_value", T},
-          {"sysPlatform", "sys_platform", B},
-          {"auditProfileSupport", "audit_profile_support", I},
-          {"auditProfile", "audit_profile", I},
-          {"auditProfileName", "audit_profile_name", T}},
-         {},
-         {"collect"},
-         "platform"},
-        {Kind::Database,
-         "gem_database",
-         nullptr,
-         {{"name", "name", T},
-          {"displayName", "display_name", T},
-          {"type", "type", I},
-          {"status", "status", I},
-          {"processData", "process_data", I},
-          {"sizeMB", "size_mb", I},
-          {"path", "path", T},
-          {"slidingDays", "sliding_days", T},
-          {"loadPolicy", "load_policy", T},
-          {"loadPolicyMode", "load_policy_mode", I},
-          {"loadedTime", "loaded_time", R},
-          {"loadFrom", "load_from", R},
-          {"loadUntil", "load_until", R}},
-         {{"sources", "database_source", "database_id", "source_id", true, "database_source"}},
-         {"load", "flush"},
-         "name"},
-        {Kind::User,
-         "console_user",
-         nullptr,
-         {{"name", "name", T}},
-         {{"roles", "user_role", "user_id", "role", false, "user_role"},
-          {"databases", "user_database", "user_id", "database_id", true, "user_database"}},
-         {},
-         "name"},
-        {Kind::Policy,
-         "policy",
-         nullptr,
-         {{"name", "name", T},
-          {"section", "section", I},
-          {"type", "type", I},
-          {"date", "date", R},
-          {"readOnly", "read_only", B}},
-         {},
-         {},
-         "name"},
-        {Kind::GPlatform, "policy_platform", "policy_id", {{"name", "name", T}}, {}, {}, "name"},
-        {Kind::GroupDefSet, "group_def_set", "parent_id", {{"name", "name", T}}, {}, {}, "name"},
-        {Kind::GroupDef,
-         "group_def",
-         "set_id",
-         {{"category", "category", I}, {"name", "name", T}, {"significance", "significance", I}},
-         {},
-         {},
-         "name"},
-        {Kind::Condition, "condition", "group_def_id", {{"description", "description", T}}, {}, {}, nullptr},
-        {Kind::Requirement,
-         "requirement",
-         "condition_id",
-         {{"type", "type", I},
-          {"field", "field", I},
-          {"value", "value", T},
-          {"fieldName", "field_name", T},
-          {"fromDay", "from_day", I},
-          {"fromHour", "from_hour", I},
-          {"fromMinute", "from_minute", I},
-          {"toDay", "to_day", I},
-          {"toHour", "to_hour", I},
-          {"toMinute", "to_minute", I}},
-         {},
-         {},
-         nullptr},
-        {Kind::EventRule,
-         "event_rule",
-         "policy_id",
-         {{"list", "list", I},
-          {"hidden", "hidden", B},
-          {"ruleId", "rule_id", T},
-          {"description", "description", T},
-          {"severity", "severity", I},
-          {"field1", "field1", T},
-          {"field2", "field2", T},
-          {"field3", "field3", T},
-          {"field4", "field4", T},
-          {"field5", "field5", T},
-          {"field6", "field6", T},
-          {"field7", "field7", T}},
-         {},
-         {},
-         nullptr},
-        {Kind::AlertRule,
-         "alert_rule",
-         nullptr,
-         {{"protocol", "protocol", I}, {"recipient", "recipient", T}, {"severity", "severity", I}},
-         {{"ruleIds", "alert_rule_id", "rule_id", "value", false, "alert_rule_id", true}},
-         {},
-         nullptr},
-        {Kind::AlertProtocol,
-         "alert_protocol",
-         nullptr,
-         {{"code", "code", I},
-          {"host", "host", T},
-          {"fromAddress", "from_address", T},
-          {"replyToAddress", "reply_to_address", T},
-          {"snmpAddress", "snmp_address", T},
-          {"snmpPort", "snmp_port", T},
-          {"executeCommand", "execute_command", T}},
-         {},
-         {},
-         nullptr},
-        {Kind::AlertDelay,
-         "alert_delay",
-         "protocol_id",
-         {{"upperSeverity", "upper_severity", I}, {"delayMinutes", "delay_minutes", I}},
-         {},
-         {},
-         nullptr},
-        {Kind::MailGroup,
-         "mail_group",
-         "database_id",
-         {},
-         {{"recipients", "mail_group_recipient", "mail_group_id", "address", false, "mail_group_recipient",
-           true},
-          {"experts", "mail_group_expert", "mail_group_id", "expert", false, "mail_group_expert", true}},
-         {},
-         nullptr},
-        {Kind::Reporting,
-         "reporting_settings",
-         "server_id",
-         {{"mailHost", "mail_host", T},
-          {"mailFrom", "mail_from", T},
-          {"replyTo", "reply_to", T},
-          {"userName", "user_name", T},
-          {"serverBase", "server_base", T},
-          {"passwordSealed", "password_sealed", T}},
-         {},
-         {},
-         nullptr},
-    };
+    std::vector<TableDef> out;
+    for (auto& k : kKindTables) {
+        TableDef def{k.kind, k.table, k.parent, {}, {}, {}, k.unique};
+        for (auto& f : FieldsOf(k.kind)) {
+            switch (f.kept.where) {
+                case Kept::Column:
+                    def.columns.push_back({f.name, f.kept.column, ColumnType(f.type)});
+                    break;
+                case Kept::List:
+                    def.lists.push_back({f.name, f.kept.column, f.kept.owner, f.kept.value,
+                                         f.type == Type::Ids, f.kept.journal, f.type == Type::Texts});
+                    break;
+                case Kept::Schedule:
+                    def.schedules.push_back(f.name);
+                    break;
+                case Kept::Attr:
+                    break;
+            }
+        }
+        out.push_back(std::move(def));
+    }
+    return out;
 }
 }  // namespace
 
@@ -510,14 +373,11 @@ const TableDef& TableOf(Kind kind) {
 }
 
 const std::vector<ScheduleColumn>& ScheduleColumns() {
-    static const std::vector<ScheduleColumn> cols = {{"kind", "kind", T},
-                                                     {"n1", "n1", I},
-                                                     {"n2", "n2", I},
-                                                     {"n3", "n3", I},
-                                                     {"t", "t", R},
-                                                     {"sliding", "sliding", B},
-                                                     {"exportPath", "export_path", T},
-                                                     {"exportAge", "export_age", I}};
+    static const std::vector<ScheduleColumn> cols = [] {
+        std::vector<ScheduleColumn> v;
+        for (auto& f : FieldsOf(Kind::None)) v.push_back({f.name, f.kept.column, ColumnType(f.type)});
+        return v;
+    }();
     return cols;
 }
 
