@@ -134,19 +134,28 @@ int64_t SqliteStore::NewId(Kind kind) {
     // Outside a write (an edit held until its Save) the id comes from a block set
     // aside in one write, so a new object costs no commit of its own; its row
     // comes with the Save's Insert. Every connection's ids stay above the block.
+    // That write waits for no flush: any Save of these ids flushes it with its own.
     if (nextSetAside_ == endSetAside_) {
-        auto setAside = Begin(Txn::Lock::Immediate);
-        int64_t top = std::max(Number("SELECT seq FROM sqlite_sequence WHERE name = 'object'"),
-                               Number("SELECT COALESCE(MAX(id), 0) FROM object"));
-        Stmt mark(*this, "UPDATE sqlite_sequence SET seq = ? WHERE name = 'object'");
-        mark.Bind(1, top + kSetAside).Run("set ids aside");
-        if (sqlite3_changes(db_) == 0) {
-            Stmt first(*this, "INSERT INTO sqlite_sequence(name, seq) VALUES('object', ?)");
-            first.Bind(1, top + kSetAside).Run("set ids aside");
+        const std::string synchronous = "PRAGMA synchronous=" + std::to_string(Number("PRAGMA synchronous"));
+        Exec("PRAGMA synchronous=OFF");
+        try {
+            auto setAside = Begin(Txn::Lock::Immediate);
+            int64_t top = std::max(Number("SELECT seq FROM sqlite_sequence WHERE name = 'object'"),
+                                   Number("SELECT COALESCE(MAX(id), 0) FROM object"));
+            Stmt mark(*this, "UPDATE sqlite_sequence SET seq = ? WHERE name = 'object'");
+            mark.Bind(1, top + kSetAside).Run("set ids aside");
+            if (sqlite3_changes(db_) == 0) {
+                Stmt first(*this, "INSERT INTO sqlite_sequence(name, seq) VALUES('object', ?)");
+                first.Bind(1, top + kSetAside).Run("set ids aside");
+            }
+            setAside.Commit();
+            nextSetAside_ = top + 1;
+            endSetAside_ = top + 1 + kSetAside;
+        } catch (...) {
+            rt::IgnoringFailure([&] { Exec(synchronous.c_str()); });
+            throw;
         }
-        setAside.Commit();
-        nextSetAside_ = top + 1;
-        endSetAside_ = top + 1 + kSetAside;
+        Exec(synchronous.c_str());
     }
     unstored_.insert(nextSetAside_);
     return nextSetAside_++;
