@@ -350,6 +350,28 @@ void frmMDIRealTimeAlert::DeleteAlertRule() {
     m_Changed = true;
 }
 
+// The working copy saved; a save refused is reported, and one another console's
+// save refused offers to read the rules again, dropping what was not saved.
+bool frmMDIRealTimeAlert::SaveRules() {
+    try {
+        Rules()->Save();
+        return true;
+    } catch (...) {
+        rt::CaptureCurrentException();
+        const int32_t code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
+        guard_.Report("Commands_Click");
+        if ((code == vrdeng50::code::ObjectChanged || code == vrdeng50::code::ObjectRemoved) &&
+            ui::MsgBox("Load the alert rules again as Vorlane Server has them?\n\nYes drops your unsaved "
+                       "changes; No keeps them here, unsaved.",
+                       ui::vbYesNo + ui::vbQuestion, Caption()) == ui::vbYes) {
+            core::App().ReloadAlertRules();
+            m_Changed = false;
+            FillAlertRules({});
+        }
+        return false;
+    }
+}
+
 // A Protocol Settings dialog left with OK has changed the configuration: the changed mark.
 void frmMDIRealTimeAlert::EditProtocolSettings() {
     ui::ListItem* item = ListViews[ListRules].SelectedItem().get();
@@ -367,7 +389,7 @@ void frmMDIRealTimeAlert::Commands_Click(int Index) {
             switch (Index) {
                 case CommandOK:
                     if (!(frmAlertSettings::instance().Cancelled() && !m_Changed)) {
-                        Rules()->Save();
+                        if (!SaveRules()) break;  // refused: the window keeps what it holds
                         m_Changed = false;
                     }
                     core::App().EndAlertEdit();

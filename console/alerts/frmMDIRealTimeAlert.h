@@ -83,6 +83,7 @@ class frmMDIRealTimeAlert : public ui::FormClass<frmMDIRealTimeAlert>, public fr
     void EditAlertRule(float x);
     void DeleteAlertRule();
     void EditProtocolSettings();
+    bool SaveRules();
     void UpdateCommandStates();
     void ShowRow(ui::ListItem& item, const vrdeng50::clsAlertRule& rule);
     std::shared_ptr<vrdeng50::clsAlertRule> SelectedRule() const;

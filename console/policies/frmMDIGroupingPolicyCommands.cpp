@@ -282,7 +282,27 @@ void frmMDIGroupingPolicy::SaveGrouping(bool ask, bool& cancelled) {
         return;
     }
     core::Hourglass("Saving Group Definition Set " + name + "...");
-    currentGroupDefSet_->Save();
+    try {
+        currentGroupDefSet_->Save();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        const int32_t code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
+        guard_.Report("SaveGrouping");
+        core::CancelHourglass();
+        cancelled = true;
+        // Another console saved the set meanwhile: the set is read again on the person's word.
+        if ((code == vrdeng50::code::ObjectChanged || code == vrdeng50::code::ObjectRemoved) &&
+            ui::MsgBox("Open Group Definition Set '" + name +
+                           "' again as Vorlane Server has it?\n\nYes drops your unsaved changes to it; "
+                           "No keeps them here, unsaved.",
+                       ui::vbYesNo + ui::vbQuestion, "Save Changes") == ui::vbYes) {
+            currentGroupDefSet_->Open();
+            groupingModified_ = false;
+            RefreshGroupingTree();
+            UpdateMenus();
+        }
+        return;
+    }
     core::EndHourglass();
     groupingModified_ = false;
 }
@@ -302,7 +322,27 @@ void frmMDIGroupingPolicy::SaveRules(bool ask, bool& cancelled) {
     }
     core::Hourglass("Saving Rules...");
     auto ruleSet = policy_->EventRuleSet();
-    if (ruleSet) ruleSet->Save();
+    try {
+        if (ruleSet) ruleSet->Save();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        const int32_t code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
+        guard_.Report("SaveRules");
+        core::CancelHourglass();
+        cancelled = true;
+        // Another console saved the rules meanwhile: they are read again on the person's word.
+        if ((code == vrdeng50::code::ObjectChanged || code == vrdeng50::code::ObjectRemoved) &&
+            ui::MsgBox("Load the Policy and Attention Rules of '" + policy_->Name() +
+                           "' again as Vorlane Server has them?\n\nYes drops your unsaved changes to them; "
+                           "No keeps them here, unsaved.",
+                       ui::vbYesNo + ui::vbQuestion, "Save Changes") == ui::vbYes) {
+            ruleSet->Load();
+            rulesModified_ = false;
+            RefreshRules();
+            UpdateMenus();
+        }
+        return;
+    }
     rulesModified_ = false;
     core::EndHourglass();
 }

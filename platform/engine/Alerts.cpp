@@ -51,6 +51,7 @@ void clsAlertRules::ReadStored() {
         held->recipient_ = e->data.Get(alertrule::Recipient);
         held->severity_ = e->data.Get(alertrule::Severity, 50);
         held->ruleIds_ = e->data.Get(alertrule::RuleIds);
+        held->loaded_ = {held->protocol_, held->recipient_, held->severity_, held->ruleIds_, e->version};
         seen[e->id] = held;
         rules_.push_back(held);
     }
@@ -59,9 +60,13 @@ void clsAlertRules::ReadStored() {
         auto& p = protocols_[i];
         if (!p) p = std::make_shared<clsAlertProtocol>(s, kCodes[i]);
         p->v_ = {};
+        p->loadedDelays_.clear();
         detail::EntityPtr stored = StoredProtocol(server, i);
+        p->stored_ = stored;
+        p->storedVersion_ = stored ? stored->version : 0;
         if (!stored) {
             if (kCodes[i] == altSMTP) p->v_.delays = {{99, 1}};
+            p->loaded_ = p->v_;
             continue;
         }
         p->v_.host = stored->data.Get(alertprotocol::Host);
@@ -70,9 +75,12 @@ void clsAlertRules::ReadStored() {
         p->v_.snmpAddress = stored->data.Get(alertprotocol::SnmpAddress);
         p->v_.snmpPort = stored->data.Get(alertprotocol::SnmpPort);
         p->v_.executeCommand = stored->data.Get(alertprotocol::ExecuteCommand);
-        for (auto& d : server.Children(stored->id, detail::Kind::AlertDelay))
+        for (auto& d : server.Children(stored->id, detail::Kind::AlertDelay)) {
             p->v_.delays.push_back(
                 {d->data.Get(alertdelay::UpperSeverity), d->data.Get(alertdelay::DelayMinutes)});
+            p->loadedDelays_.emplace_back(d, d->version);
+        }
+        p->loaded_ = p->v_;
     }
     loaded_ = true;
     loadedFor_ = s->user();
@@ -141,62 +149,72 @@ void clsAlertRules::Save() {
     std::vector<std::pair<Ptr<clsAlertRule>, detail::EntityPtr>> made;
     server.Apply([&](detail::Change& c) {
         made.clear();
-        std::set<int64_t> kept;
-        for (auto& r : rules_)
-            if (r->entity_ && r->entity_->exists) kept.insert(r->entity_->id);
-        for (auto& e : server.Children(0, detail::Kind::AlertRule))
-            if (!kept.count(e->id)) c.Remove(e);
+        std::set<const clsAlertRule*> kept;
+        for (auto& r : rules_) kept.insert(r.get());
+        // The rules this copy removed; one another console removed already stays removed.
+        for (auto& [id, r] : byEntity_)
+            if (!kept.count(r.get()) && r->entity_ && r->entity_->exists)
+                c.RemoveLoaded(r->entity_, r->loaded_.version, r->Shown());
         for (auto& r : rules_) {
-            detail::EntityPtr e = r->entity_ && r->entity_->exists ? r->entity_ : nullptr;
-            if (!e) {
+            if (!r->entity_) {
                 detail::Props d;
                 d.Set(alertrule::Protocol, r->protocol_);
                 d.Set(alertrule::Recipient, r->recipient_);
                 d.Set(alertrule::Severity, r->severity_);
                 d.Set(alertrule::RuleIds, r->ruleIds_);
-                e = c.Create(detail::Kind::AlertRule, 0, std::move(d));
-                made.emplace_back(r, e);
-            } else {
-                auto set = [&](const auto& field, const auto& value) {
-                    if (!e->data.Has(field) || e->data.Get(field) != value) c.Touch(e).data.Set(field, value);
-                };
-                set(alertrule::Protocol, r->protocol_);
-                set(alertrule::Recipient, r->recipient_);
-                set(alertrule::Severity, r->severity_);
-                set(alertrule::RuleIds, r->ruleIds_);
+                made.emplace_back(r, c.Create(detail::Kind::AlertRule, 0, std::move(d)));
+                continue;
             }
-        }
-        // The stored order follows the copy's.
-        for (size_t i = 0; i < rules_.size(); ++i) {
-            detail::EntityPtr e =
-                rules_[i]->entity_ && rules_[i]->entity_->exists ? rules_[i]->entity_ : nullptr;
-            for (auto& [r, created] : made)
-                if (r == rules_[i]) e = created;
-            auto now = server.Children(0, detail::Kind::AlertRule);
-            if (i >= now.size() || now[i] != e) c.MoveTo(e, static_cast<int>(i + 1));
+            // Only the fields this copy changed; a rule it left alone keeps another console's change.
+            const auto& was = r->loaded_;
+            if (r->protocol_ == was.protocol && r->recipient_ == was.recipient &&
+                r->severity_ == was.severity && r->ruleIds_ == was.ruleIds)
+                continue;
+            auto& d = c.TouchLoaded(r->entity_, was.version, r->Shown()).data;
+            if (r->protocol_ != was.protocol) d.Set(alertrule::Protocol, r->protocol_);
+            if (r->recipient_ != was.recipient) d.Set(alertrule::Recipient, r->recipient_);
+            if (r->severity_ != was.severity) d.Set(alertrule::Severity, r->severity_);
+            if (r->ruleIds_ != was.ruleIds) d.Set(alertrule::RuleIds, r->ruleIds_);
         }
         for (size_t i = 0; i < kCodes.size(); ++i) {
-            const auto& v = protocols_[i]->v_;
-            detail::EntityPtr p = StoredProtocol(server, i);
-            const std::pair<const detail::Field<std::string>*, const std::string*> fields[] = {
-                {&alertprotocol::Host, &v.host},
-                {&alertprotocol::FromAddress, &v.fromAddress},
-                {&alertprotocol::ReplyToAddress, &v.replyToAddress},
-                {&alertprotocol::SnmpAddress, &v.snmpAddress},
-                {&alertprotocol::SnmpPort, &v.snmpPort},
-                {&alertprotocol::ExecuteCommand, &v.executeCommand}};
+            const auto& proto = *protocols_[i];
+            const auto& v = proto.v_;
+            const auto& was = proto.loaded_;
+            detail::EntityPtr p = proto.stored_;
+            if (p && v == was) continue;
+            const std::pair<const detail::Field<std::string>*,
+                            std::pair<const std::string*, const std::string*>>
+                fields[] = {{&alertprotocol::Host, {&v.host, &was.host}},
+                            {&alertprotocol::FromAddress, {&v.fromAddress, &was.fromAddress}},
+                            {&alertprotocol::ReplyToAddress, {&v.replyToAddress, &was.replyToAddress}},
+                            {&alertprotocol::SnmpAddress, {&v.snmpAddress, &was.snmpAddress}},
+                            {&alertprotocol::SnmpPort, {&v.snmpPort, &was.snmpPort}},
+                            {&alertprotocol::ExecuteCommand, {&v.executeCommand, &was.executeCommand}}};
             if (!p) {
+                // None was stored when the copy was read: one another console stored since is a change.
+                if (StoredProtocol(server, i)) RaiseEngine(code::ObjectChanged, {proto.Shown()});
                 detail::Props data;
-                for (auto& [field, value] : fields) data.Set(*field, *value);
+                for (auto& [field, value] : fields) data.Set(*field, *value.first);
                 data.Set(alertprotocol::Code, kCodes[i]);
                 p = c.Create(detail::Kind::AlertProtocol, 0, std::move(data));
             } else {
-                for (auto& [field, value] : fields)
-                    if (!p->data.Has(*field) || p->data.Get(*field) != *value)
-                        c.Touch(p).data.Set(*field, *value);
+                bool edited = false;
+                for (auto& [field, value] : fields) edited = edited || *value.first != *value.second;
+                if (edited) {
+                    auto& d = c.TouchLoaded(p, proto.storedVersion_, proto.Shown()).data;
+                    for (auto& [field, value] : fields)
+                        if (*value.first != *value.second) d.Set(*field, *value.first);
+                }
             }
-            // The records in order: rows kept in place where they are, the rest added or removed.
+            if (v.delays == was.delays && proto.stored_) continue;
+            // The records in order: rows kept in place where they are, the rest added or removed,
+            // when the table is still the one the copy read.
             auto rows = server.Children(p->id, detail::Kind::AlertDelay);
+            bool same = rows.size() == proto.loadedDelays_.size();
+            for (size_t r = 0; same && r < rows.size(); ++r)
+                same = rows[r] == proto.loadedDelays_[r].first &&
+                       rows[r]->version == proto.loadedDelays_[r].second;
+            if (!same) RaiseEngine(code::ObjectChanged, {proto.Shown()});
             for (size_t r = 0; r < v.delays.size(); ++r) {
                 const auto& d = v.delays[r];
                 if (r < rows.size()) {
@@ -218,6 +236,8 @@ void clsAlertRules::Save() {
         r->entity_ = e;
         byEntity_[e->id] = r;
     }
+    // The copy becomes what the store holds now, other consoles' saves included.
+    ReadStored();
 }
 
 // ---------------------------------------------------------------- one rule
@@ -225,6 +245,8 @@ void clsAlertRules::Save() {
 Ptr<clsAlertRules> clsAlertRule::AlertRules() const { return RulesOf(Live()); }
 
 int32_t clsAlertRule::Index() const { return RulesOf(Online())->PositionOf(this); }
+
+std::string clsAlertRule::Shown() const { return "alert rule " + loaded_.recipient; }
 
 int32_t clsAlertRule::Protocol() const {
     RulesOf(Online())->EnsureCopy();
@@ -284,6 +306,10 @@ Ptr<clsAlertProtocol> clsAlertProtocols::EditItem(int32_t code) { return Item(co
 
 clsAlertProtocol::clsAlertProtocol(std::weak_ptr<detail::Session> s, int32_t code)
     : EngineObject(std::move(s), nullptr), code_(code) {}
+
+std::string clsAlertProtocol::Shown() const {
+    return code_ == altSMTP ? "Email protocol" : code_ == altSNMP ? "SNMP protocol" : "Custom protocol";
+}
 
 void clsAlertProtocol::Set(std::string Values::*field, const std::string& v, const char* what) {
     RulesOf(Online())->EnsureCopy();

@@ -2,7 +2,7 @@
 //
 // The console edits a working copy of the configuration: ReloadAlertRules reads
 // the stored rules and protocols into it, Add, Remove, the setters and EditItem
-// change only the copy, Save writes the whole copy in one transaction, and
+// change only the copy, Save writes what the copy changed in one transaction, and
 // EndAlertEdit drops what was not saved. The embedded server sends no alert:
 // the settings are data only (ExecuteCommand is never run here).
 #pragma once
@@ -46,10 +46,20 @@ class clsAlertRule : public EngineObject {
 
   private:
     friend class clsAlertRules;
+    // The name of the rule in a message.
+    std::string Shown() const;
     int32_t protocol_ = altSMTP;
     std::string recipient_;
     int32_t severity_ = 50;
     std::vector<std::string> ruleIds_;
+    // As the copy read it from the store, at that version of the stored rule.
+    struct Loaded {
+        int32_t protocol = altSMTP;
+        std::string recipient;
+        int32_t severity = 50;
+        std::vector<std::string> ruleIds;
+        uint32_t version = 0;
+    } loaded_;
 };
 
 class clsAlertProtocol : public EngineObject {
@@ -80,10 +90,18 @@ class clsAlertProtocol : public EngineObject {
     struct Values {
         std::string host, fromAddress, replyToAddress, snmpAddress, snmpPort, executeCommand;
         std::vector<AlertSeverityDelay> delays;
+        friend bool operator==(const Values&, const Values&) = default;
     };
     void Set(std::string Values::*field, const std::string& v, const char* what);
+    std::string Shown() const;  // the protocol in a message
     int32_t code_;
     Values v_;
+    // As the copy read it: the stored protocol (none before its first save) and
+    // its delay records, each at the version read.
+    Values loaded_;
+    std::shared_ptr<detail::Entity> stored_;
+    uint32_t storedVersion_ = 0;
+    std::vector<std::pair<std::shared_ptr<detail::Entity>, uint32_t>> loadedDelays_;
 };
 
 class clsAlertProtocols : public EngineObject {
@@ -104,7 +122,11 @@ class clsAlertRules : public EngineObject {
     std::vector<Ptr<clsAlertRule>> Items() const;
     Ptr<clsAlertRule> Add();  // needs QORADAUD
     void Remove(int32_t index);
-    // Writes rules, rule IDs and protocols in one transaction; needs QORADAUD.
+    // Writes what the copy changed of rules, rule IDs and protocols in one
+    // transaction, each against the version the copy read; needs QORADAUD. A
+    // rule or protocol another console changed or removed since, that this copy
+    // changed or removed too, refuses the whole save (ObjectChanged,
+    // ObjectRemoved) and nothing is written. Afterwards the copy is the store's.
     void Save();
     Ptr<clsAlertProtocols> Protocols() const;
 

@@ -160,6 +160,16 @@ std::string clsFieldTexts::ConditionText(const Ptr<clsCondition>& c) const {
 
 // ---------------------------------------------------------------- reporting product settings
 
+namespace {
+// The settings in a person's words, as a refused save names them.
+const std::pair<const detail::Field<std::string>*, const char*> kReportingWords[] = {
+    {&reporting::MailHost, "mail host"},
+    {&reporting::MailFrom, "sender address"},
+    {&reporting::ReplyTo, "reply address"},
+    {&reporting::UserName, "user name"},
+    {&reporting::ServerBase, "server base"}};
+}  // namespace
+
 // The settings stand in a record of their own below the server's (none until first saved).
 detail::EntityPtr clsVexilData::Record() const {
     if (auto s = session(); s && entity_) {
@@ -171,19 +181,37 @@ detail::EntityPtr clsVexilData::Record() const {
 
 // A store converted from the single-table layout keeps the settings in the
 // server's own data until they are first saved.
-std::string clsVexilData::Value(const detail::Field<std::string>& f) const {
-    auto it = edits_.find(f.name());
-    if (it != edits_.end()) return it->second;
-    if (auto r = Record()) return r->data.Get(f);
+std::string clsVexilData::Stored(const char* field) const {
+    if (auto r = Record()) return detail::ReadCell(r->data.find(detail::FieldOf(field)), std::string());
     if (!entity_) return {};
     auto landed = entity_->data.Get(server::Vexil, json::object());
-    return landed.is_object() ? landed.value(f.name(), "") : std::string();
+    return landed.is_object() && landed.contains(field) && landed[field].is_string()
+               ? landed[field].get<std::string>()
+               : std::string();
 }
 
+// The copy is read at its first use: what the window showed, what a save compares with.
+void clsVexilData::Snapshot() const {
+    if (snapshot_) return;
+    for (auto& f : detail::FieldsOf(detail::Kind::Reporting)) loaded_[f.name] = Stored(f.name);
+    snapshot_ = true;
+}
+
+std::string clsVexilData::Value(const detail::Field<std::string>& f) const {
+    Snapshot();
+    auto it = edits_.find(f.name());
+    return it != edits_.end() ? it->second : Stored(f.name());
+}
+
+// A value as the copy read it is no edit (a window writes back every field it shows).
 void clsVexilData::Edit(const detail::Field<std::string>& f, const std::string& v) {
     if (detail::HasControlChars(v))
         RaiseInvalid("The Vexil setting '" + std::string(f.name()) + "' cannot hold a control character.");
-    edits_[f.name()] = v;
+    Snapshot();
+    if (v == loaded_[f.name()])
+        edits_.erase(f.name());
+    else
+        edits_[f.name()] = v;
 }
 
 std::string clsVexilData::MailHost() const { return Value(reporting::MailHost); }
@@ -198,29 +226,35 @@ std::string clsVexilData::ServerBase() const { return Value(reporting::ServerBas
 void clsVexilData::ServerBase(const std::string& v) { Edit(reporting::ServerBase, v); }
 
 std::string clsVexilData::Password() const {
+    Snapshot();
     if (password_) return kMask;
-    std::string sealed;
-    if (auto r = Record())
-        sealed = r->data.Get(reporting::PasswordSealed).text();
-    else if (entity_)
-        sealed = entity_->data.Get(server::Vexil, json::object()).value(reporting::PasswordSealed.name(), "");
-    return sealed.empty() ? std::string() : kMask;
+    return Stored(reporting::PasswordSealed.name()).empty() ? std::string() : kMask;
 }
 
 void clsVexilData::Password(const std::string& v) {
     if (v == kMask) return;  // the mask shown back leaves the stored secret alone
     if (detail::HasControlChars(v))
         RaiseInvalid("The Vexil setting 'password' cannot hold a control character.");
+    Snapshot();
     password_ = v;
 }
 
+// What this copy changed, in one transaction: each setting it changed stands as
+// the copy read it (else another console changed it since, and nothing is written).
 void clsVexilData::Save() {
     auto s = Online();
     s->RequireRole("QOREXRPT");
     s->OnCall("clsVexilData.Save", "");
+    Snapshot();
     auto edits = edits_;
     auto password = password_;
     s->server().Apply([&](detail::Change& c) {
+        auto check = [&](const char* field, const char* words) {
+            if (Stored(field) != loaded_[field]) RaiseEngine(code::ObjectChanged, {words});
+        };
+        for (auto& [field, words] : kReportingWords)
+            if (edits.count(field->name())) check(field->name(), words);
+        if (password) check(reporting::PasswordSealed.name(), "password");
         auto write = [&](detail::Props& d) {
             for (auto& [k, v] : edits) d.set(detail::FieldOf(k), json(v));
             if (password)
@@ -244,6 +278,7 @@ void clsVexilData::Save() {
     });
     edits_.clear();
     password_.reset();
+    snapshot_ = false;
 }
 
 }  // namespace vrdeng50

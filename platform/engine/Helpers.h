@@ -142,8 +142,13 @@ class clsVexilData : public EngineObject {
   private:
     std::map<std::string, std::string> edits_;  // by field name
     std::optional<std::string> password_;       // a new password, sealed when saved
+    // The stored texts as the copy first read them, by field name (the sealed password's too).
+    mutable std::map<std::string, std::string> loaded_;
+    mutable bool snapshot_ = false;
     mutable std::shared_ptr<detail::Entity> record_;
     std::shared_ptr<detail::Entity> Record() const;
+    void Snapshot() const;
+    std::string Stored(const char* field) const;
     std::string Value(const detail::Field<std::string>& f) const;
     void Edit(const detail::Field<std::string>& f, const std::string& v);
 };

@@ -1,5 +1,6 @@
 #include "engine/Reporting.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/Application.h"
@@ -97,11 +98,18 @@ void clsMailSettings::Load() {
     s->OnCall("clsMailSettings.Load", entity_->data.Get(database::Name));
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {entity_->data.Get(database::Name)});
     std::vector<Ptr<clsMailGroup>> groups;
-    for (auto& g : s->server().Children(entity_->id, "mailgroup"))
-        groups.push_back(std::make_shared<clsMailGroup>(
+    for (auto& g : s->server().Children(entity_->id, "mailgroup")) {
+        auto group = std::make_shared<clsMailGroup>(
             s, ++lastId_, TextOfList(g->data.Get(mailgroup::Recipients)),
-            TextOfList(g->data.Get(mailgroup::Experts)), std::to_string(groups.size() + 1)));
-    groups_ = std::move(groups);
+            TextOfList(g->data.Get(mailgroup::Experts)), std::to_string(groups.size() + 1));
+        group->stored_ = g;
+        group->loadedAddress_ = group->address_;
+        group->loadedExperts_ = group->experts_;
+        group->version_ = g->version;
+        groups.push_back(std::move(group));
+    }
+    groups_ = groups;
+    loaded_ = std::move(groups);
 }
 
 Ptr<clsMailGroup> clsMailSettings::Item(int32_t index) const {
@@ -146,23 +154,39 @@ void clsMailSettings::Save() {
             if (!known.count(x)) RaiseInvalid("The expert '" + x + "' is not known.");
         rows.emplace_back(Pieces(g->address_), std::move(experts));
     }
+    std::vector<detail::EntityPtr> made(groups_.size());
     s->server().Apply([&](detail::Change& c) {
         if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {name});
-        auto stored = s->server().Children(entity_->id, "mailgroup");
+        // The groups Load read and the buffer no longer holds: removed, unless changed meanwhile.
+        for (auto& g : loaded_) {
+            if (std::find(groups_.begin(), groups_.end(), g) != groups_.end() || !g->stored_->exists)
+                continue;
+            c.RemoveLoaded(g->stored_, g->version_, g->loadedAddress_);
+        }
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (i < stored.size()) {
-                auto& d = c.Touch(stored[i]).data;
-                d.Set(mailgroup::Recipients, rows[i].first);
-                d.Set(mailgroup::Experts, rows[i].second);
-            } else {
+            auto& g = groups_[i];
+            if (!g->stored_) {
                 detail::Props d;
                 d.Set(mailgroup::Recipients, rows[i].first);
                 d.Set(mailgroup::Experts, rows[i].second);
-                c.Create(detail::Kind::MailGroup, entity_->id, std::move(d));
+                made[i] = c.Create(detail::Kind::MailGroup, entity_->id, std::move(d));
+                continue;
             }
+            if (g->address_ == g->loadedAddress_ && g->experts_ == g->loadedExperts_) continue;
+            auto& d = c.TouchLoaded(g->stored_, g->version_, g->loadedAddress_).data;
+            d.Set(mailgroup::Recipients, rows[i].first);
+            d.Set(mailgroup::Experts, rows[i].second);
         }
-        for (size_t i = rows.size(); i < stored.size(); ++i) c.Remove(stored[i]);
     });
+    // The buffer now stands for what it saved: a later save compares with that.
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        auto& g = groups_[i];
+        if (made[i]) g->stored_ = made[i];
+        g->loadedAddress_ = g->address_;
+        g->loadedExperts_ = g->experts_;
+        g->version_ = g->stored_->version;
+    }
+    loaded_ = groups_;
     for (size_t i = 0; i < groups_.size(); ++i) groups_[i]->Renumber(i + 1);
 }
 

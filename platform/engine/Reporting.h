@@ -43,17 +43,24 @@ class clsMailGroup : public EngineObject {
     void Renumber(size_t position) { position_ = std::to_string(position); }
     int32_t id_;
     std::string address_, experts_, position_;
+    // The stored group it was read from (none for a new one), as it was read, and its version then.
+    std::shared_ptr<detail::Entity> stored_;
+    std::string loadedAddress_, loadedExperts_;
+    uint32_t version_ = 0;
 };
 
 // The mail groups of one GEM database, as a buffer: Load reads the server's
-// groups, the other members act on the buffer until Save writes it whole.
+// groups, the other members act on the buffer until Save writes what it changed.
 class clsMailSettings : public EngineObject {
   public:
     using EngineObject::EngineObject;  // entity: the database
     std::string ClassName() const override { return "clsMailSettings"; }
     void Load();
-    // Needs QOREXRPT; the groups become the database's, positions 1 to n, in one
-    // transaction. Control characters and unknown expert keys are refused.
+    // Needs QOREXRPT; in one transaction, the groups added, and those changed
+    // or removed, each against the version Load read (ObjectChanged or
+    // ObjectRemoved when another console changed or removed it since, and then
+    // nothing is written); another console's groups stay. Control characters
+    // and unknown expert keys are refused.
     void Save();
     int32_t Count() const { return static_cast<int32_t>(groups_.size()); }
     Ptr<clsMailGroup> Item(int32_t index) const;  // 1-based; Nothing outside
@@ -65,6 +72,7 @@ class clsMailSettings : public EngineObject {
 
   private:
     std::vector<Ptr<clsMailGroup>> groups_;
+    std::vector<Ptr<clsMailGroup>> loaded_;  // the groups Load read
     int32_t lastId_ = 0;
 };
 

@@ -80,7 +80,7 @@ std::map<std::string, std::vector<std::string>> DeclaredTables() {
     schedule = {"owner_id INTEGER", "purpose TEXT"};
     for (auto& f : detail::FieldsOf(detail::Kind::None)) schedule.push_back(ColumnOf(f.kept.column, f.type));
     // The store's own tables: ids, the catalogues, the key tables and the journal.
-    out["object"] = {"id INTEGER", "kind TEXT"};
+    out["object"] = {"id INTEGER", "kind TEXT", "version INTEGER"};
     out["role"] = {"code TEXT", "description TEXT"};
     out["expert"] = {"name TEXT", "description TEXT", "seq INTEGER"};
     out["credential"] = {"user TEXT", "hash TEXT"};

@@ -552,6 +552,51 @@ TEST(Migration, AStoreOfTheSchemaBeforeKeepsRuleFieldsRequirementTimesAndGroupRe
               "Office hours");
 }
 
+// The version the step of the objects' versions starts from, and a store of it
+// (the demo data of a first start).
+constexpr int kBeforeObjectVersions = 7;
+const char* kSchema7RootPassword = "rbfkX7S3YfPBWx4Xuebu";
+
+TEST(Migration, AStoreOfSchemaSevenGivesEveryObjectAVersionAndKeepsWhatItHeld) {
+    enginetest::TempDir dir;
+    const std::string fresh = dir.path() + "/fresh.db", path = dir.path() + "/server.db";
+    enginetest::LogOnRoot(fresh);
+    Sql(path, ReadAll(std::string(ENGINE_FIXTURES_DIR) + "/schema7-store.sql"));
+    ASSERT_EQ(enginetest::Query(path, "PRAGMA user_version"), std::to_string(kBeforeObjectVersions) + "\n");
+    const std::string schema = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
+    const std::string objects = enginetest::Query(path, "SELECT id, kind FROM object ORDER BY id");
+    const std::string journal = enginetest::Query(path, "SELECT * FROM journal ORDER BY seq");
+
+    auto app = enginetest::OpenStore(path);
+    app->Settings();  // opens the store
+    EXPECT_EQ(enginetest::Query(path, "PRAGMA user_version"),
+              std::to_string(detail::sqlite::kSchemaVersion) + "\n");
+    EXPECT_EQ(enginetest::Query(path, schema), enginetest::Query(fresh, schema));
+    EXPECT_EQ(enginetest::Query(path, "SELECT id, kind FROM object ORDER BY id"), objects);
+    EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM object WHERE version <> 1"), "0\n");
+    EXPECT_EQ(enginetest::Query(path, "SELECT * FROM journal ORDER BY seq"), journal);
+    app->Logon("qorroot", kSchema7RootPassword);
+    // A save counts on from there, for the one object it changed.
+    auto set = app->PolicySection(pstWork)->ItemByName("Draft")->GroupDefSets()->Item(1);
+    set->GroupDefs(gcWho)->Item("Administrators")->Significance(61);
+    set->Save();
+    EXPECT_EQ(enginetest::Query(path,
+                                "SELECT g.name, o.version FROM object o JOIN group_def g ON g.id = o.id "
+                                "WHERE o.version <> 1"),
+              "Administrators|2\n");
+    app.reset();
+    auto again = enginetest::OpenStore(path);
+    again->Logon("qorroot", kSchema7RootPassword);
+    EXPECT_EQ(again->PolicySection(pstWork)
+                  ->ItemByName("Draft")
+                  ->GroupDefSets()
+                  ->Item(1)
+                  ->GroupDefs(gcWho)
+                  ->Item("Administrators")
+                  ->Significance(),
+              61);
+}
+
 // ---------------------------------------------------------------- files
 
 TEST(StoreFiles, AreTheOwnersOnly) {

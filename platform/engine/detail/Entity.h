@@ -67,6 +67,7 @@ struct EntityState {
     int64_t seq = 0;
     Props data;
     bool exists = true;
+    uint32_t version = 0;
 };
 
 // One server object. Client objects hold the same Entity, so a committed change
@@ -78,8 +79,10 @@ struct Entity {
     Props data;
     Kind kind;
     bool exists = true;
+    // The store's count of the object's changes, as of the data held (1 when made).
+    uint32_t version = 0;
 
-    EntityState state() const { return {parent, seq, data, exists}; }
+    EntityState state() const { return {parent, seq, data, exists, version}; }
 };
 using EntityPtr = std::shared_ptr<Entity>;
 

@@ -169,6 +169,18 @@ void Change::Remove(const EntityPtr& e) {
     removed_.push_back(e);
 }
 
+Entity& Change::TouchLoaded(const EntityPtr& e, uint32_t loaded, const std::string& name) {
+    if (!e->exists || e->version != loaded)
+        RaiseEngine(e->exists ? code::ObjectChanged : code::ObjectRemoved,
+                    {name.empty() ? s_.ConflictName(*e, e->data) : name});
+    return Touch(e);
+}
+
+void Change::RemoveLoaded(const EntityPtr& e, uint32_t loaded, const std::string& name) {
+    TouchLoaded(e, loaded, name);
+    Remove(e);
+}
+
 void Change::SetSeq(const EntityPtr& e, int64_t seq) {
     Touch(e);
     auto& kids = s_.KidsOf(e->parent);
@@ -477,6 +489,7 @@ bool Server::ReloadLocked() {
     reloaded_ = true;
     // The objects become what the store holds: working copies end with it.
     held_.clear();
+    deferred_.clear();
     takenUp_.clear();
     journalPos_ = store_->JournalHead();
     // What the objects were, to update the held ones in place.
@@ -499,6 +512,7 @@ bool Server::ReloadLocked() {
                 changed = true;
             live->parent = row->parent;
             live->seq = row->seq;
+            live->version = row->version;
             live->data = std::move(row->data);
             old[id].reset();
         } else {
@@ -575,6 +589,11 @@ bool Server::TakeUp() {
     }
     if (!removed.empty()) gone_.clear();
     for (int64_t id : removed) {
+        // An object a working copy edited (or removed) stays as the copy has it.
+        if (HeldEdit(id)) {
+            deferred_[id] = std::nullopt;
+            continue;
+        }
         EntityPtr e = Get(id);
         if (!e) continue;
         Unregister(e.get());
@@ -619,6 +638,10 @@ bool Server::TakeUp() {
     for (auto& [kind, id] : load) {
         if (removed.count(id)) continue;
         auto row = store_->Load(static_cast<Kind::Id>(kind), id);
+        if (HeldEdit(id)) {
+            deferred_[id] = std::move(row);
+            continue;
+        }
         EntityPtr live = Get(id);
         if (!row) {
             if (live) {
@@ -631,6 +654,7 @@ bool Server::TakeUp() {
             // Where it stands is unchanged: only its keys follow the data.
             Props old = std::move(live->data);
             live->data = std::move(row->data);
+            live->version = row->version;
             ReKey(live.get(), old);
             continue;
         }
@@ -638,6 +662,7 @@ bool Server::TakeUp() {
             Unregister(live.get());
             live->parent = row->parent;
             live->seq = row->seq;
+            live->version = row->version;
             live->data = std::move(row->data);
         } else {
             live = std::make_shared<Entity>(std::move(*row));
@@ -854,14 +879,34 @@ void Server::SaveHeld(int64_t root) {
     rt::ScopedFlag inChange(inChange_);
     Bump bump(generation_);
     Change& held = *it->second;
+    // On any failure the working copy stays as it was, and nothing was written.
+    auto undoBumps = [&] {
+        for (auto it = held.bumped_.rbegin(); it != held.bumped_.rend(); ++it)
+            it->first->version = it->second;
+        held.bumped_.clear();
+    };
     try {
         WriteTxn txn(*store_);
         TakeUp();
+        // An edit of an object another console changed or removed since this
+        // one loaded it (or a new object below one it removed) refuses the save.
+        for (auto& [id, b] : held.before_) {
+            auto d = deferred_.find(id);
+            if (d == deferred_.end()) continue;
+            RaiseEngine(d->second ? code::ObjectChanged : code::ObjectRemoved,
+                        {ConflictName(*b.first, b.second.data)});
+        }
+        for (auto& e : held.created_)
+            if (e->exists && e->parent && !Get(e->parent) && !held.Created(e->parent))
+                RaiseEngine(code::ObjectRemoved, {GoneName(e->parent)});
         Flush(held);
         journalPos_ = txn.Commit();
     } catch (const Conflict& x) {
-        // The working copy stays as it was: nothing was written.
+        undoBumps();
         RaiseConflict(x);
+    } catch (...) {
+        undoBumps();
+        throw;
     }
     // Unsaved objects removed before the save gave their ids back in the flush.
     held_.erase(it);
@@ -874,7 +919,46 @@ void Server::DropHeld(int64_t root) {
     held_.erase(it);
     Bump bump(generation_);
     Restore(*held);
+    TakeUpDeferred(*held);
     for (auto& e : held->created_) store_->Discard(e->id);
+}
+
+std::string Server::ConflictName(const Entity& e, const Props& data) const {
+    if (std::string name = NameText(data); !name.empty()) return name;
+    if (e.kind == Kind::EventRule) {
+        std::string id = data.Get(eventrule::RuleId);
+        return id.empty() ? data.Get(eventrule::Description) : id;
+    }
+    EntityPtr owner = GetAny(e.parent);
+    return owner && owner.get() != &e ? ConflictName(*owner, owner->data) : std::string();
+}
+
+bool Server::HeldEdit(int64_t id) const {
+    for (auto& [root, held] : held_)
+        if (held->before_.count(id)) return true;
+    return false;
+}
+
+void Server::TakeUpDeferred(const Change& held) {
+    for (auto& [id, b] : held.before_) {
+        auto d = deferred_.find(id);
+        if (d == deferred_.end()) continue;
+        std::optional<Entity> row = std::move(d->second);
+        deferred_.erase(d);
+        const EntityPtr& e = b.first;
+        if (e->exists) Unregister(e.get());
+        if (!row) {
+            e->exists = false;
+            gone_[id] = e;
+            continue;
+        }
+        e->parent = row->parent;
+        e->seq = row->seq;
+        e->version = row->version;
+        e->data = std::move(row->data);
+        e->exists = true;
+        Register(e);
+    }
 }
 
 void Server::WithSaved(int64_t root, const std::function<void()>& f) {
@@ -893,6 +977,7 @@ void Server::WithSaved(int64_t root, const std::function<void()>& f) {
             e->parent = st.parent;
             e->seq = st.seq;
             e->data = st.data;
+            e->version = st.version;
             e->exists = st.exists;
             if (e->exists) Register(e);
         }
@@ -940,12 +1025,23 @@ void Server::Flush(Change& c) {
         else
             store_->Delete(*e);
     }
+    // Each object written takes the version the store gave it.
+    c.bumped_.clear();
+    auto take = [&](const EntityPtr& e, uint32_t version) {
+        if (!version) return;
+        c.bumped_.emplace_back(e, e->version);
+        e->version = version;
+    };
     for (auto& [id, b] : c.before_)
-        if (b.first->exists) store_->Update(b.second, *b.first);
+        if (b.first->exists) take(b.first, store_->Update(b.second, *b.first));
     for (auto& edit : c.edits_)
-        if (edit.owner->exists) store_->EditList(*edit.owner, edit.field, edit.id, edit.added);
-    for (auto& e : c.created_)
-        if (e->exists) store_->Insert(*e);
+        if (edit.owner->exists)
+            take(edit.owner, store_->EditList(*edit.owner, edit.field, edit.id, edit.added));
+    for (auto& e : c.created_) {
+        if (!e->exists) continue;
+        store_->Insert(*e);
+        take(e, 1);
+    }
     for (auto& [k, v] : c.settings_) store_->PutSetting(k, *v);
     for (auto& [k, v] : c.credentials_) {
         if (v)
@@ -969,9 +1065,12 @@ void Server::Restore(Change& c) {
         e.parent = b.second.parent;
         e.seq = b.second.seq;
         e.data = b.second.data;
+        e.version = b.second.version;
         e.exists = true;
         Register(b.first);
     }
+    for (auto& [e, version] : c.bumped_) e->version = version;
+    c.bumped_.clear();
     // The lists edited in place (shared with the states above) are put back as they were.
     for (auto it = c.edits_.rbegin(); it != c.edits_.rend(); ++it) {
         IdList* list = it->owner->data.EditList(it->field);

@@ -39,6 +39,12 @@ class Change {
     EntityPtr Create(Kind kind, int64_t parent, Props data);
     // Removes the entity and everything below it.
     void Remove(const EntityPtr& e);
+    // The same for an entity a working copy loaded at version loaded: refused
+    // with ObjectRemoved when another console removed it since, ObjectChanged
+    // when it changed it.
+    // name: the object in the message (its name field when empty).
+    Entity& TouchLoaded(const EntityPtr& e, uint32_t loaded, const std::string& name = {});
+    void RemoveLoaded(const EntityPtr& e, uint32_t loaded, const std::string& name = {});
     // Moves an entity to position pos (1-based) among its siblings of the same kind.
     void MoveTo(const EntityPtr& e, int pos, const std::function<bool(const Entity&)>& sameList = {});
     // Makes the entity the last child of its kind below parent.
@@ -76,6 +82,7 @@ class Change {
     std::vector<IdList*> held_;                                    // the lists edits_ changed
     std::map<std::string, std::optional<std::string>> settings_, credentials_, meta_;
     std::map<std::string, std::optional<std::string>> settingsBefore_, credentialsBefore_, metaBefore_;
+    std::vector<std::pair<EntityPtr, uint32_t>> bumped_;  // the versions a flush replaced
 };
 
 class Server {
@@ -129,6 +136,10 @@ class Server {
     // objects back as the store has them. The ids of new objects are taken from
     // the store at once; those never saved are given back. A full reload ends
     // every working copy.
+    // What another connection changed or removed of an object a working copy
+    // edited is not taken up while the copy is held: SaveHeld then refuses the
+    // whole save (ObjectChanged, ObjectRemoved) and writes nothing, and DropHeld
+    // takes it up.
     void ApplyHeld(int64_t root, const std::function<void(Change&)>& f);
     bool Holds(int64_t root) const { return held_.count(root) > 0; }
     void SaveHeld(int64_t root);
@@ -167,6 +178,13 @@ class Server {
     void Check(Change& c);
     void Flush(Change& c);
     void Restore(Change& c);
+    // Whether a working copy holds an edit of the object.
+    bool HeldEdit(int64_t id) const;
+    // The name a refused save gives an object: its name, else what tells it
+    // apart (a rule's ID), else its owner's.
+    std::string ConflictName(const Entity& e, const Props& data) const;
+    // The rows of other connections' changes to held edits, taken up when the copy is dropped.
+    void TakeUpDeferred(const Change& held);
     bool TakeUp();
     bool ReloadLocked();
     // f inside one read transaction.
@@ -213,6 +231,9 @@ class Server {
     uint64_t generation_ = 0;
     bool inChange_ = false;
     std::map<int64_t, std::unique_ptr<Change>> held_;  // by root
+    // By id: the row another connection left of an object with a held edit
+    // (nothing: it removed it).
+    std::map<int64_t, std::optional<Entity>> deferred_;
 };
 
 }  // namespace vrdeng50::detail

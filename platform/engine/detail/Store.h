@@ -71,11 +71,13 @@ class Store {
     virtual int64_t NewId(Kind kind) = 0;
     // The row of a new entity (its id from NewId).
     virtual void Insert(const Entity& e) = 0;
-    // Writes what differs between before and the entity, field by field.
-    virtual void Update(const EntityState& before, const Entity& now) = 0;
+    // Writes what differs between before and the entity, field by field. Returns
+    // the object's version after it (one more than before), 0 when nothing differs.
+    virtual uint32_t Update(const EntityState& before, const Entity& now) = 0;
     // One id joining the end of the owner's list of ids in field, or leaving it
-    // (a row of the list's table; the entity's data is not read).
-    virtual void EditList(const Entity& owner, FieldId field, int64_t id, bool add) = 0;
+    // (a row of the list's table; the entity's data is not read). Returns the
+    // owner's version after it.
+    virtual uint32_t EditList(const Entity& owner, FieldId field, int64_t id, bool add) = 0;
     virtual void Delete(const Entity& e) = 0;
     // Gives up an id whose object was never inserted.
     virtual void Discard(int64_t id) = 0;

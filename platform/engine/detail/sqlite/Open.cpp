@@ -236,7 +236,11 @@ void SqliteStore::Upgrade() {
         version = st.Step() ? st.Int(0) : 0;
     }
     if (version < kSchemaVersion) {  // else another start upgraded it meanwhile
-        for (; version < kSchemaVersion; ++version) Exec(UpgradeSql(static_cast<int>(version)));
+        for (; version < kSchemaVersion; ++version) {
+            if (const char* done = UpgradeDoneSql(static_cast<int>(version)); done && Number(done) != 0)
+                continue;
+            Exec(UpgradeSql(static_cast<int>(version)));
+        }
         Exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     }
     txn.Commit();

@@ -87,18 +87,27 @@ const SqliteStore::TableSql& SqliteStore::SqlOf(Kind kind) {
     TableSql& t = sql_[kind.id()];
     if (!t.insert.empty()) return t;
     const TableDef& def = TableOf(kind);
-    std::string cols = "id, ";
-    if (def.parent) cols += std::string(def.parent) + ", ";
+    std::string cols = "id, ", read = "t.id, ";
+    if (def.parent) {
+        cols += std::string(def.parent) + ", ";
+        read += "t." + std::string(def.parent) + ", ";
+    }
     cols += "seq";
-    for (auto& c : def.columns) cols += std::string(", ") + c.column;
+    read += "t.seq";
+    for (auto& c : def.columns) {
+        cols += std::string(", ") + c.column;
+        read += std::string(", t.") + c.column;
+    }
     cols += ", attrs";
+    read += ", t.attrs, o.version";
     size_t n = 3 + (def.parent ? 1 : 0) + def.columns.size();
     std::string marks = "?";
     for (size_t i = 1; i < n; ++i) marks += ", ?";
     std::string table = def.table;
     t.insert = "INSERT INTO " + table + "(" + cols + ") VALUES(" + marks + ")";
-    t.select = "SELECT " + cols + " FROM " + table + " ORDER BY id";
-    t.selectOne = "SELECT " + cols + " FROM " + table + " WHERE id = ?";
+    const std::string from = " FROM " + table + " t JOIN object o ON o.id = t.id";
+    t.select = "SELECT " + read + from + " ORDER BY t.id";
+    t.selectOne = "SELECT " + read + from + " WHERE t.id = ?";
     if (def.parent)
         t.move = "UPDATE " + table + " SET " + def.parent + " = ?, seq = ? WHERE id = ?";
     else
@@ -281,7 +290,17 @@ void SqliteStore::AppendListRow(const ListDef& l, int64_t owner, const json& v) 
             l.ids ? std::string() : v.get<std::string>(), {});
 }
 
-void SqliteStore::EditList(const Entity& owner, FieldId field, int64_t id, bool add) {
+uint32_t SqliteStore::Bump(int64_t id) {
+    Stmt st(*this, "UPDATE object SET version = version + 1 WHERE id = ? RETURNING version");
+    st.Bind(1, id);
+    try {
+        return st.Step() ? static_cast<uint32_t>(st.Int(0)) : 0;
+    } catch (const SqlError& err) {
+        Fail("write object", err);
+    }
+}
+
+uint32_t SqliteStore::EditList(const Entity& owner, FieldId field, int64_t id, bool add) {
     const TableDef& def = TableOf(owner.kind);
     for (auto& l : def.lists) {
         if (FieldOf(l.field) != field || !l.ids) continue;
@@ -289,7 +308,7 @@ void SqliteStore::EditList(const Entity& owner, FieldId field, int64_t id, bool 
             AppendListRow(l, owner.id, json(id));
         else
             RemoveListRow(l, owner.id, json(id));
-        return;
+        return Bump(owner.id);
     }
     throw std::logic_error("no list of ids in that field");
 }
@@ -340,11 +359,12 @@ void SqliteStore::WriteSchedule(int64_t owner, FieldId f, const std::optional<js
     st.Run("write schedule");
 }
 
-void SqliteStore::Update(const EntityState& before, const Entity& now) {
+uint32_t SqliteStore::Update(const EntityState& before, const Entity& now) {
     const TableDef& def = TableOf(now.kind);
     const TableSql& t = SqlOf(now.kind);
     std::string fields;
     auto note = [&](const std::string& f) { fields += (fields.empty() ? "" : ",") + f; };
+    bool wrote = false;  // lists too, which their own entries journal
     try {
         // A move is written after the fields: a name that changes with it is
         // free below both parents, the old one maybe not below the new.
@@ -373,6 +393,7 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
             }
             FieldId f = old ? old->field() : cur->field();
             FieldRole r = t.RoleOf(f);
+            wrote = true;
             switch (r.where) {
                 case FieldRole::Column: {
                     const auto& col = def.columns[r.index];
@@ -413,6 +434,7 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
             }
         }
         if (moved) {
+            wrote = true;
             Stmt st(*this, t.move);
             int i = 1;
             if (def.parent) st.BindParent(i++, now.parent);
@@ -429,9 +451,13 @@ void SqliteStore::Update(const EntityState& before, const Entity& now) {
                            NameOf(def, now.data));
         throw;
     }
+    if (!wrote) return 0;
     if (!fields.empty())
         Journal(before.parent != now.parent ? JournalEntry::Moved : JournalEntry::Changed, now.kind.c_str(),
                 now.id, now.parent, NameOf(def, now.data), fields);
+    const uint32_t version = Bump(now.id);
+    if (!version) throw Conflict(Conflict::Missing, now.kind, FieldName(NameField()), NameOf(def, now.data));
+    return version;
 }
 
 void SqliteStore::Delete(const Entity& e) {
@@ -460,6 +486,7 @@ Entity SqliteStore::ReadRow(const TableDef& def, sqlite3_stmt* st) {
     for (size_t c : t.byField)
         ReadCell(scratch_, t.fields[c], st, i + static_cast<int>(c), def.columns[c].type, &share_);
     i += static_cast<int>(def.columns.size());
+    e.version = static_cast<uint32_t>(sqlite3_column_int64(st, i + 1));
     auto attrs = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
     if (attrs && std::strcmp(attrs, "{}") != 0) {
         std::string_view text(attrs, static_cast<size_t>(sqlite3_column_bytes(st, i)));

@@ -11,11 +11,12 @@ constexpr auto R = ColType::Real;
 constexpr auto B = ColType::Bool;
 
 // Every object has an id unique across kinds (the engine and the journal refer
-// to objects by id alone); a kind's row shares the id of its "object" row.
+// to objects by id alone); a kind's row shares the id of its "object" row, whose
+// version grows by one with every change of the object.
 const char* kSchema = R"sql(
 CREATE TABLE object(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
-  kind TEXT NOT NULL);
+  kind TEXT NOT NULL, version INTEGER NOT NULL DEFAULT 1);
 
 CREATE TABLE server(
   id INTEGER PRIMARY KEY REFERENCES object(id) ON DELETE CASCADE,
@@ -574,6 +575,21 @@ INSERT INTO alert_protocol(id, seq, code, host, from_address, reply_to_address, 
   FROM temp.made_protocol WHERE code = 4;
 DROP TABLE temp.made_protocol;
 )sql";
+        case 7:
+            // Each object carries the version of its last change: a working copy
+            // saves against the versions it loaded.
+            return R"sql(
+ALTER TABLE object ADD COLUMN version INTEGER NOT NULL DEFAULT 1;
+)sql";
+        default:
+            return nullptr;
+    }
+}
+
+const char* UpgradeDoneSql(int from) {
+    switch (from) {
+        case 7:
+            return "SELECT count(*) FROM pragma_table_info('object') WHERE name = 'version'";
         default:
             return nullptr;
     }

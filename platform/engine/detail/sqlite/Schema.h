@@ -13,7 +13,7 @@ namespace vrdeng50::detail::sqlite {
 // The schema version this engine writes (PRAGMA user_version) and the mark of a
 // server store (PRAGMA application_id, "VRDS"). Stores of earlier versions are
 // upgraded step by step when opened (UpgradeSql).
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 constexpr int32_t kApplicationId = 0x56524453;
 
 // A column holds one field while its value has the column's type; any other
@@ -66,5 +66,8 @@ const char* SchemaSql();
 // The statements that take a store of schema from to from + 1, ending with the
 // schema SchemaSql makes; nullptr for a version no step starts from.
 const char* UpgradeSql(int from);
+// A query answering non-zero when a store holds what the step from from adds
+// already (a step that cannot run twice); nullptr for a step that can.
+const char* UpgradeDoneSql(int from);
 
 }  // namespace vrdeng50::detail::sqlite

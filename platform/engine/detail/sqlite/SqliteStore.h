@@ -74,8 +74,8 @@ class SqliteStore : public Store {
 
     int64_t NewId(Kind kind) override;
     void Insert(const Entity& e) override;
-    void Update(const EntityState& before, const Entity& now) override;
-    void EditList(const Entity& owner, FieldId field, int64_t id, bool add) override;
+    uint32_t Update(const EntityState& before, const Entity& now) override;
+    uint32_t EditList(const Entity& owner, FieldId field, int64_t id, bool add) override;
     void Delete(const Entity& e) override;
     void Discard(int64_t id) override;
     void PutSetting(const std::string& key, const std::string& value) override;
@@ -161,6 +161,8 @@ class SqliteStore : public Store {
     void RemoveListRow(const ListDef& l, int64_t owner, const json& v);
     void WriteSchedule(int64_t owner, FieldId f, const std::optional<json>& s);
     void SetAttr(const TableSql& t, int64_t id, FieldId f, const Cell* v);
+    // The object's version one more; 0 when its row is gone.
+    uint32_t Bump(int64_t id);
     void Journal(JournalEntry::Op op, const std::string& kind, int64_t object, int64_t parent,
                  const std::string& name, const std::string& fields);
     [[noreturn]] void Raise(const TableDef& def, const Entity& e, const SqlError& err);
