@@ -481,9 +481,11 @@ void frmMDIRealTimeAlert::Form_QueryUnload(bool& Cancel, int) {
                 return;
             }
             if (answer == ui::vbYes) {
-                core::Hourglass("Saving Alert settings...");
-                Rules()->Save();
-                core::EndHourglass();
+                // Saved as OK saves: a refused save keeps the window and what it holds.
+                if (!SaveRules()) {
+                    Cancel = true;
+                    return;
+                }
                 m_Changed = false;
             }
             core::App().EndAlertEdit();
