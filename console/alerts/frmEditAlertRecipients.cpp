@@ -268,7 +268,9 @@ void frmEditAlertRecipients::DeleteRuleID() {
     if (ui::ListItem* item = list.SelectedItem().get()) list.ListItems.Remove(item->Index());
 }
 
-void frmEditAlertRecipients::ShowInvalidFieldValue() { ErrorFeedback::ShowFeedback(0, {}, 0, Caption()); }
+void frmEditAlertRecipients::ShowInvalidFieldValue(const std::string& text) {
+    ErrorFeedback::ShowFieldRefusal(0, text, 0, Caption());
+}
 
 void frmEditAlertRecipients::Commands_Click(int Index) {
     guard_(
@@ -288,14 +290,14 @@ void frmEditAlertRecipients::Commands_Click(int Index) {
 void frmEditAlertRecipients::ClickOK() {
     const std::string protocolText = Combos[ComboProtocol].Text;
     if (protocolText.empty()) {
-        ShowInvalidFieldValue();
+        ShowInvalidFieldValue("Choose the protocol by which the alert is sent.");
         Combos[ComboProtocol].TrySetFocus();
         return;
     }
     ui::TextBox& recipient = Texts[TextRecipient];
     const bool withRecipient = recipient.Enabled();
     if (withRecipient && recipient.Text().empty()) {
-        ShowInvalidFieldValue();
+        ShowInvalidFieldValue("Enter the recipient of the alert.");
         recipient.SelStart = 0;
         recipient.SelLength = 0;
         recipient.TrySetFocus();
@@ -304,7 +306,7 @@ void frmEditAlertRecipients::ClickOK() {
     ui::TextBox& severityBox = Texts[TextSeverity];
     int32_t severity = 0;
     if (!SeverityOf(severityBox.Text, severity)) {
-        ShowInvalidFieldValue();
+        ShowInvalidFieldValue(ErrorFeedback::WholeNumberRange("Severity", 1, 100));
         severityBox.SelStart = 0;
         severityBox.SelLength = static_cast<int32_t>(severityBox.Text().size());
         severityBox.TrySetFocus();

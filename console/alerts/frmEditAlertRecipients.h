@@ -75,7 +75,7 @@ class frmEditAlertRecipients : public ui::FormClass<frmEditAlertRecipients> {
     void NewRuleID();
     void EditRuleID();
     void DeleteRuleID();
-    void ShowInvalidFieldValue();
+    void ShowInvalidFieldValue(const std::string& text);
     void SetRuleIDButtons(bool enabled);
 
     std::shared_ptr<vrdeng50::clsAlertRule> m_Rule;

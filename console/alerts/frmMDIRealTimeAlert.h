@@ -57,6 +57,7 @@ class frmMDIRealTimeAlert : public ui::FormClass<frmMDIRealTimeAlert>, public fr
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Resize() override;
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
     void Form_Unload(bool& Cancel) override;
     void TabStrips_Click(int Index);
     void Commands_Click(int Index);
@@ -90,6 +91,7 @@ class frmMDIRealTimeAlert : public ui::FormClass<frmMDIRealTimeAlert>, public fr
 
     bool m_FirstActivation = false;
     bool m_Changed = false;
+    bool m_EditEnded = false;  // OK or Cancel (or the closing question) ended the alert edit
     float m_LastPressX = 0;
     frmMain* m_Main = nullptr;
     int menuToken_ = 0;

@@ -356,6 +356,11 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>,
     void SystemAddMachineAgent(bool& checkOnly, bool& answer);
     void SystemAddEventSource(bool& checkOnly, bool& answer);
     void SystemAddRealTimeEventSource(bool& checkOnly, bool& answer);
+    // Why the command does not apply now (shown where it is pointed at), empty when it does.
+    std::string AddRealTimeSourceRefusal();
+    std::string UndoRealTimeDatabaseRefusal();
+    Ptr<clsAgent> SelectedMachine();
+    Ptr<clsDatabase> RealTimeDatabase();
     void SystemAddUserInformationSource(bool& checkOnly, bool& answer);
     void SystemCreateGroup(bool& checkOnly, bool& answer);
     void SystemRenameGroup(bool& checkOnly, bool& answer);

@@ -271,15 +271,18 @@ std::string GetKindHint(int32_t kind) {
 }
 
 std::string FormatErrorWithSource(std::string_view text, int32_t code, std::string_view source) {
-    std::string out = "Error " + std::to_string(code);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.remove_suffix(1);
+    std::string out(text);
+    if (!out.empty()) {
+        out += kCrLf;
+        out += kCrLf;
+    }
+    out += "Details: Error " + std::to_string(code);
     if (!source.empty()) {
         out += " from ";
         out += source;
     }
-    out += ":";
-    out += kCrLf;
-    out += kCrLf;
-    out += text;
     return out;
 }
 

@@ -322,4 +322,15 @@ int32_t ShowFeedback(int32_t number, std::string_view parameters, int32_t style,
                       record.HelpContextID);
 }
 
+int32_t ShowFieldRefusal(int32_t number, std::string_view text, int32_t style, std::string_view title) {
+    MessageRecord record = GetFeedbackMessage(number, {});
+    return ui::MsgBox(std::string(text), GetFeedbackStyle(style), GetFeedbackCaption(title),
+                      ui::App().HelpFile, record.HelpContextID);
+}
+
+std::string WholeNumberRange(std::string_view field, int32_t low, int32_t high) {
+    return std::string(field) + " must be a whole number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ".";
+}
+
 }  // namespace ErrorFeedback

@@ -228,16 +228,23 @@ std::string frmMain::ToolbarLayoutFile() { return rt::ConfigFolder() + "/SSActiv
 void frmMain::LoadToolbarLayout() {
     const std::string file = ToolbarLayoutFile();
     struct DisableInert {
+        frmMain& frame;
         ui::ToolBarManager& bars;
         ~DisableInert() {
+            frame.DesignToolShortcuts();
             for (std::string_view id : frame::ToolsWithoutAction())
                 if (ui::Tool* t = bars.Tools.Find(id)) {
                     t->Behavior = ui::ssBehaviorNormal;
                     t->State.StoreQuiet(0);
                     t->Enabled = false;
                 }
+            for (std::string_view id : frame::CustomizeTools())
+                if (ui::Tool* t = bars.Tools.Find(id)) {
+                    t->Behavior = ui::ssBehaviorNormal;
+                    t->Enabled = true;
+                }
         }
-    } inert{SSActiveToolBars};
+    } inert{*this, SSActiveToolBars};
     try {
         SSActiveToolBars->LoadLayout(file);
     } catch (const rt::Error& e) {
@@ -324,6 +331,10 @@ void frmMain::MDIForm_Activate() {
 
 void frmMain::MarkOpenWindows() {
     ClearWindowFlags();
+    // The marks are this user's: another user gets none of his windows back.
+    windowsUser_.clear();
+    if (Application && Application->LoggedOn())
+        if (auto user = Application->CurrentUser()) windowsUser_ = user->Name();
     ui::Form* active = ActiveForm();
     if (!active) return;
     std::string activeName = rt::LCase(active->Name());

@@ -31,7 +31,7 @@ class frmEditGroup : public ui::FormClass<frmEditGroup> {
     static constexpr int32_t ActionRename = 0, ActionSignificance = 1, ActionNew = 2;
     static constexpr int32_t kHelpRename = helptopic::RenameGroupDefinition,
                              kHelpSignificance = helptopic::GroupSignificance, kHelpNew = helptopic::NewGroup;
-    // Catalogue message "Not a valid field value.".
+    // Catalogue message "Not a valid field value." (its help topic; the box says what is wrong).
     static constexpr int32_t kInvalidValue = 67;
     static constexpr int32_t kMinSignificance = 10, kMaxSignificance = 99;
 
@@ -69,7 +69,7 @@ class frmEditGroup : public ui::FormClass<frmEditGroup> {
     void SignificanceChanged();
     void ClickOK();
     // Message 67, then the box of the mode gets the focus with its text selected.
-    void ShowInvalid();
+    void ShowInvalid(const std::string& text);
     // The grouping undo step; a refused rename takes it off again (see the .cpp).
     void RecordRename(const std::string& displayText);
     static void FocusAndSelect(ui::TextBox& box);

@@ -35,7 +35,7 @@ class frmEditRule : public ui::FormClass<frmEditRule> {
     static constexpr int32_t kHelpPolicyRule = helptopic::PolicyRule,
                              kHelpAttentionRule = helptopic::AttentionRule,
                              kHelpSeverity = helptopic::Severity;
-    // Catalogue message "Invalid field value.".
+    // Catalogue message "Invalid field value." (its help topic; the box says what is wrong).
     static constexpr int32_t kInvalidFieldValue = 0;
     static constexpr int32_t kMinSeverity = 1, kMaxSeverity = 99;
 

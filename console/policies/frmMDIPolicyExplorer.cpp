@@ -111,7 +111,11 @@ void frmMDIPolicyExplorer::SelectNode(int32_t index) {
 
 void frmMDIPolicyExplorer::PrepareRedraw() { TreeViews[TreePolicies].Visible = false; }
 
-void frmMDIPolicyExplorer::CompleteRedraw() { TreeViews[TreePolicies].Visible = true; }
+// The tree, hidden while the frame placed the window, takes the focus it could not take then.
+void frmMDIPolicyExplorer::CompleteRedraw() {
+    TreeViews[TreePolicies].Visible = true;
+    if (ui::Screen().ActiveForm() == this) TreeViews[TreePolicies].TrySetFocus();
+}
 
 // ---- the tree ----------------------------------------------------------------------------
 
@@ -142,11 +146,16 @@ void frmMDIPolicyExplorer::RedrawPolicyTree() {
     core::EndHourglass();
 }
 
+// A dated policy (a committed one) shows its date and, after it, its name.
+std::string frmMDIPolicyExplorer::NodeText(const vrdeng50::clsPolicy& policy) {
+    const std::string shown = PolicyDisplayText(policy);
+    return shown == policy.Name() ? shown : shown + " (" + policy.Name() + ")";
+}
+
 void frmMDIPolicyExplorer::AddPolicyNodes(clsTreeEx& tree, ui::Node& sectionNode,
                                           vrdeng50::clsPolicySection& section) {
     for (const auto& policy : section.Items())
-        tree.AddNode(sectionNode, ui::tvwChild, policy, PolicyDisplayText(*policy),
-                     rt::Variant(kImagePolicy));
+        tree.AddNode(sectionNode, ui::tvwChild, policy, NodeText(*policy), rt::Variant(kImagePolicy));
 }
 
 void frmMDIPolicyExplorer::RefreshPolicies() {

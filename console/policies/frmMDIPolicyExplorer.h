@@ -79,6 +79,8 @@ class frmMDIPolicyExplorer : public ui::FormClass<frmMDIPolicyExplorer>, public 
     // Only keeps the value: the first activation selects that node.
     void SetSelectedNodeIndex(int32_t index) override { storedNodeIndex_ = index; }
     void UpdateMenus() override;
+    // The text of a policy's node: its display text, and its name after a date.
+    static std::string NodeText(const vrdeng50::clsPolicy& policy);
     void PrepareRedraw() override;
     void CompleteRedraw() override;
 

@@ -292,7 +292,7 @@ void frmMDIUserManagement::UpdateCommands() {
     const bool pending = SaveUserData(check);
     Commands[CommandApply].Enabled = pending;
     Commands[CommandCancel].Enabled = pending;
-    Commands[CommandRemove].Enabled = m_User != nullptr;
+    Commands[CommandRemove].Enabled = Removable();
     Commands[CommandChangePassword].Enabled = m_User != nullptr;
     Commands[CommandClose].Enabled = true;
     Commands[CommandHelp].Enabled = true;
@@ -465,23 +465,30 @@ void frmMDIUserManagement::Main_MenuClick(int32_t& actionId) {
         [] { core::CancelHourglass(); });
 }
 
+// The built-in account cannot be removed: the server refuses it, so nothing offers it.
+bool frmMDIUserManagement::Removable() const {
+    return m_User && rt::UCase(m_User->Name()) != rt::UCase(kRootAccount);
+}
+
 void frmMDIUserManagement::UpdateMenus() {
     if (!m_Loaded) return;
     const bool edited = m_User != nullptr;
+    const bool removable = Removable();
     if (frmMain* frame = frmMain::Loaded()) {
         frame->DisableAllMenus();
         frame->SetMenuState(frame::act::EditMenu, true, false);
         for (int32_t id :
              {frame::act::EditCut, frame::act::EditCopy, frame::act::EditMove, frame::act::EditPaste})
             frame->SetMenuState(id, false, false);
-        frame->SetMenuState(frame::act::EditDelete, edited, false);
+        const std::string why = edited && !removable ? "The built-in account qorroot cannot be removed." : "";
+        frame->SetMenuState(frame::act::EditDelete, removable, false, why);
         frame->SetMenuState(frame::act::UserMenu, true, false);
         frame->SetMenuState(frame::act::UserAdd, true, false);
-        frame->SetMenuState(frame::act::UserRemove, edited, false);
+        frame->SetMenuState(frame::act::UserRemove, removable, false, why);
         frame->SetMenuState(frame::act::UserChangePassword, edited, false);
     }
     auto& popup = frmPopup::instance();
-    popup.mnuUserRemove->Enabled = edited;
+    popup.mnuUserRemove->Enabled = removable;
     popup.mnuUserChangePassword->Enabled = edited;
 }
 
@@ -495,7 +502,7 @@ bool frmMDIUserManagement::AddUser(bool& checkOnly) {
 }
 
 bool frmMDIUserManagement::RemoveUser(bool& checkOnly) {
-    if (checkOnly || !m_User) return m_User != nullptr;
+    if (checkOnly || !Removable()) return Removable();
     const std::string name = m_User->Name();
     const int32_t answer = ui::MsgBox("Are you sure you want to remove User '" + name + "'?",
                                       ui::vbYesNo + ui::vbQuestion, "Remove User");

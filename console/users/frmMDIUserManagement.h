@@ -75,6 +75,8 @@ class frmMDIUserManagement : public ui::FormClass<frmMDIUserManagement>, public 
 
     // ---- what tests read ------------------------------------------------------------
     const std::shared_ptr<vrdeng50::clsUser>& EditedUser() const { return m_User; }
+    // A user is selected, and not the built-in account.
+    bool Removable() const;
     int32_t MinWidth() const { return m_MinWidth; }
     int32_t MinHeight() const { return m_MinHeight; }
     bool Active() const { return m_Active; }

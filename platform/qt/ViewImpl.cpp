@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -234,6 +235,22 @@ int32_t QtViewImpl::ScrollArrowPixels() const {
 }
 
 // The control's widget where the person sees it.
+// The text in the font the control's widget draws with (its model font before it has one).
+std::optional<std::pair<int32_t, int32_t>> QtViewImpl::TextPixels(const ui::Control& control,
+                                                                  std::string_view text) const {
+    FormHost* host = Host(control.Parent());
+    ControlBinding* binding = host ? host->Binding(&control) : nullptr;
+    QWidget* w = binding ? binding->Widget() : nullptr;
+    const QFontMetrics fm(
+        w ? w->font() : FontFor(control.FontName.Raw(), control.FontSize.Raw(), control.FontBold.Raw()));
+    const QStringList lines = Q(std::string(text)).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    int32_t width = 0;
+    for (const QString& line : lines)
+        width = std::max<int32_t>({width, fm.horizontalAdvance(line), fm.boundingRect(line).width()});
+    // One pixel more: the text's right edge may fall past its advance.
+    return std::make_pair(width + 1, static_cast<int32_t>(lines.size()) * fm.lineSpacing());
+}
+
 std::optional<ui::PixelRect> QtViewImpl::ScreenRectOf(const ui::Control& control) const {
     FormHost* host = Host(control.Parent());
     ControlBinding* binding = host ? host->Binding(&control) : nullptr;
@@ -503,6 +520,24 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
     for (auto& c : choices) {
         if (c.result == def) box.setDefaultButton(static_cast<QPushButton*>(c.button));
         if (c.result == escape) box.setEscapeButton(c.button);
+    }
+    // Never taller than the screen leaves: the lines that do not fit give way to
+    // "…", the whole text stays under Show Details.
+    // (The title bar and border a window manager adds are reckoned at 64 pixels.)
+    QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const int tallest = screen ? screen->availableGeometry().height() - 64 : 0;
+    if (screen && box.sizeHint().height() > tallest) {
+        QStringList lines = Q(request.prompt).split(QLatin1Char('\n'));
+        while (lines.size() > 1 && box.sizeHint().height() > tallest) {
+            lines.removeLast();
+            box.setText(Wrappable(lines.join(QLatin1Char('\n')) + QStringLiteral("\n\u2026")));
+        }
+        QString first = lines.front();
+        while (first.size() > 1 && box.sizeHint().height() > tallest) {
+            first.truncate(first.size() / 2);
+            box.setText(Wrappable(first + QStringLiteral("\u2026")));
+        }
+        box.setDetailedText(Q(request.prompt));
     }
     // The Help button shows the topic and leaves the question open.
     QAbstractButton* clicked = nullptr;
@@ -784,6 +819,7 @@ bool Start(int& argc, char** argv) {
         const int tpp = std::clamp(static_cast<int>(std::lround(1440.0 / dpi)), 6, 30);
         ui::Screen().SetTwipsPerPixel(tpp, tpp);
         ui::Screen().SetPixels(s->geometry().width(), s->geometry().height());
+        ui::Screen().SetAvailableHeightPixels(s->availableGeometry().height());
         ui::Screen().SetColorDepth(s->depth());
     }
     gView = new detail::QtViewImpl();

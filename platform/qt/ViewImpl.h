@@ -55,6 +55,8 @@ class QtViewImpl final : public QObject, public ui::View {
     void ProcessInput() override;
     int32_t ScrollArrowPixels() const override;
     std::optional<ui::PixelRect> ScreenRectOf(const ui::Control& control) const override;
+    std::optional<std::pair<int32_t, int32_t>> TextPixels(const ui::Control& control,
+                                                          std::string_view text) const override;
     bool ProcessWaiting() override;
     void WaitEnded() override;
 

@@ -93,17 +93,6 @@ using FakeProperties = FakeReceiver<PropertiesTag>;
 
 class CommandsTest : public FrameTest {
   protected:
-    // Adds a user with the given roles to the store (before the program starts).
-    void MakeUser(const std::string& name, const std::vector<std::string>& roles) {
-        auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
-        root->Settings();
-        root->Logon("qorroot", RootPassword());
-        auto user = root->Users()->Add(name, Password(name), Password(name));
-        for (const auto& r : roles) user->AddRole(root->Roles()->ItemByName(r));
-        root->Logoff();
-    }
-    static std::string Password(const std::string& user) { return "Pw-" + user + "-1"; }
-
     void SetLayout(Layout layout) {
         support::WriteStoreSettings(storePath_, [&](auto& s) { s.ClassicMode(layout == Layout::Classic); });
     }

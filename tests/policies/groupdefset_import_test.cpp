@@ -86,6 +86,55 @@ TEST_F(GroupDefSetImport, AValidFileBecomesASetWithItsGroupsUnderTheGivenName) {
     EXPECT_EQ(timed->Who()->ItemByIndex(1)->Conditions()->Item(1)->Item(1)->FieldName(), "AIX admins");
 }
 
+// What Export writes is read again: a set of the policy (named when it holds
+// several), and its policy rules and attention rules into another policy.
+TEST_F(GroupDefSetImport, AnExportedPolicyGivesItsSetsAndItsRules) {
+    auto source = WorkPolicy();
+    std::vector<std::string> names;
+    for (auto& set : source->GroupDefSets()->Items()) names.push_back(set->Name());
+    for (auto& platform : source->Platforms()->Items())
+        for (auto& set : platform->GroupDefSets()->Items()) names.push_back(set->Name());
+    ASSERT_FALSE(names.empty());
+    const std::string file = source->Export();
+    EXPECT_EQ(vrdeng50::clsGroupDefSets::SetsInExport(file), names);
+    EXPECT_TRUE(vrdeng50::clsGroupDefSets::SetsInExport(ENGINE_TESTDATA_DIR "/editrequirement/2_G_AIX_group")
+                    .empty());
+
+    auto target = app->PolicySection(vrdeng50::pstWork)->Add("Imported");
+    auto sets = target->GroupDefSets();
+    const auto first = source->GroupDefSets()->Items().front();
+    auto copy = sets->Import(file, "Copied", names.size() == 1 ? std::string() : first->Name());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Copied");
+    for (int32_t category = 1; category <= 5; ++category) {
+        SCOPED_TRACE(category);
+        auto from = first->GroupDefs(category), to = copy->GroupDefs(category);
+        ASSERT_EQ(to->Count(), from->Count());
+        for (int32_t g = 1; g <= from->Count(); ++g) {
+            EXPECT_EQ(to->ItemByIndex(g)->Name(), from->ItemByIndex(g)->Name());
+            EXPECT_EQ(to->ItemByIndex(g)->Significance(), from->ItemByIndex(g)->Significance());
+            EXPECT_EQ(to->ItemByIndex(g)->Conditions()->Count(), from->ItemByIndex(g)->Conditions()->Count());
+        }
+    }
+    if (names.size() > 1) {
+        EXPECT_EQ(EngineCodeOf([&] { sets->Import(file, "Unnamed"); }), vrdeng50::code::FileUnusable);
+    }
+    EXPECT_EQ(EngineCodeOf([&] { sets->Import(file, "Missing", "No such set"); }),
+              vrdeng50::code::FileUnusable);
+
+    auto rules = target->EventRuleSet();
+    rules->ImportPolicyWizardFile(file, 1);
+    rules->ImportPolicyWizardFile(file, 2);
+    auto ids = [](const Ptr<vrdeng50::clsEventRules>& list) {
+        std::vector<std::string> out;
+        for (auto& r : list->Items())
+            out.push_back(r->ID() + "/" + r->Field(1) + "/" + std::to_string(r->Severity()));
+        return out;
+    };
+    EXPECT_EQ(ids(rules->PolicyRules()), ids(source->EventRuleSet()->PolicyRules()));
+    EXPECT_EQ(ids(rules->AttentionRules()), ids(source->EventRuleSet()->AttentionRules()));
+}
+
 TEST_F(GroupDefSetImport, ContentTheModelRefusesCreatesNothing) {
     const std::string requirement = R"([{"category": 1, "name": "G", "conditions": [{"requirements": [)";
     struct Case {

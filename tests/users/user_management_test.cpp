@@ -2,6 +2,7 @@
 // locks, the change marks, Apply's engine calls (also when one fails), the
 // save and remove questions, the frame's commands and the context menus.
 #include "UsersTest.h"
+#include "frame/frmPopup.h"
 
 namespace userstest {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(UserManagement, OpensOnTheFirstUserWithHisStateShownAndNoEntrySelected) {
     EXPECT_FALSE(Databases().Enabled());
     EXPECT_FALSE(Button(Window::CommandApply).Enabled());
     EXPECT_FALSE(Button(Window::CommandCancel).Enabled());
-    EXPECT_TRUE(Button(Window::CommandRemove).Enabled());
+    EXPECT_FALSE(Button(Window::CommandRemove).Enabled()) << "the server refuses to remove it";
     EXPECT_TRUE(Button(Window::CommandChangePassword).Enabled());
     EXPECT_EQ(Roles().CaretIndex(), -1);
     EXPECT_EQ(Databases().CaretIndex(), -1);
@@ -45,6 +46,7 @@ TEST_F(UserManagement, OpensOnTheFirstUserWithHisStateShownAndNoEntrySelected) {
     EXPECT_EQ(Ticks(Databases()), "10");
     EXPECT_TRUE(Roles().Enabled());
     EXPECT_TRUE(Databases().Enabled());
+    EXPECT_TRUE(Button(Window::CommandRemove).Enabled());
     EXPECT_TRUE(TakeCalls().empty());
 }
 
@@ -58,9 +60,9 @@ TEST_F(UserManagement, TheBuiltInAccountIsLockedInEverySpelling) {
         W().UpdateEnable(name);
         EXPECT_EQ(Roles().Enabled(), editable);
         EXPECT_EQ(Databases().Enabled(), editable);
-        // The users list and the buttons stay usable.
+        // The users list and the password stay usable.
         EXPECT_TRUE(Users().Enabled());
-        EXPECT_TRUE(Button(Window::CommandRemove).Enabled());
+        EXPECT_TRUE(Button(Window::CommandChangePassword).Enabled());
     }
 }
 
@@ -278,6 +280,21 @@ TEST_F(UserManagement, TheFramesDeleteActsOnlyWhileTheWindowIsActive) {
     for (const char* tool : {"ID_EDIT_DELETE", "ID_USER_REMOVE", "ID_USER_CHANGEPASSWORD"})
         EXPECT_FALSE(tools.Tools(tool).Enabled()) << tool;
     EXPECT_TRUE(tools.Tools("ID_USER_ADD").Enabled());
+    // The built-in account: no Remove or Delete anywhere, and the status bar says why.
+    Choose("qorroot");
+    for (const char* tool : {"ID_EDIT_DELETE", "ID_USER_REMOVE"})
+        EXPECT_FALSE(tools.Tools(tool).Enabled()) << tool;
+    EXPECT_TRUE(tools.Tools("ID_USER_CHANGEPASSWORD").Enabled());
+    EXPECT_FALSE(frmPopup::instance().mnuUserRemove->Enabled());
+    EXPECT_EQ(frame.WhyDisabled(83), "The built-in account qorroot cannot be removed.");
+    tools.UserPointAtTool(&tools.Tools("ID_USER_REMOVE"));
+    EXPECT_EQ(frmMain::StatusText(frame::panel::Busy), "The built-in account qorroot cannot be removed.");
+    tools.UserPointAtTool(nullptr);
+    EXPECT_EQ(frmMain::StatusText(frame::panel::Busy), "Ready");
+    ui::headless().Clear();
+    frame.MenuClick(83);
+    EXPECT_TRUE(Prompts().empty()) << Prompts().front();
+    EXPECT_NE(app->Users()->ItemByName("qorroot"), nullptr);
 }
 
 TEST_F(UserManagement, TheRightButtonOffersWhatAppliesToTheEditedUser) {
