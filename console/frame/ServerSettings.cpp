@@ -11,7 +11,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Settings.h"
 #include "rt/AsciiCase.h"
 #include "rt/Error.h"
 #include "rt/Printable.h"
