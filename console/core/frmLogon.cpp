@@ -75,7 +75,7 @@ void frmLogon::Form_Activate() {
 }
 
 void frmLogon::ShowFirstLogon(const std::string& passwordFile) {
-    constexpr int32_t kHintHeight = 855;
+    constexpr int32_t kHintHeight = 1095;  // four lines: the path may break onto one of its own
     Labels[LabelFirstLogon].Caption = "This server store is new. Log on as " + std::string(kRootAccount) +
                                       " with the initial password in " + passwordFile +
                                       " (readable only by you).";

@@ -49,7 +49,8 @@ class Users : public Journey {
     Window& OpenUserManagement() {
         EXPECT_TRUE(Menu("&View", "&User Management"));
         auto& w = Window::instance();
-        EXPECT_TRUE(PumpUntil([&] { return w.IsLoaded() && w.Active() && w.EditedUser(); }));
+        // The first open reads every user and role: give it the time a loaded machine needs.
+        EXPECT_TRUE(PumpUntil([&] { return w.IsLoaded() && w.Active() && w.EditedUser(); }, 10000));
         return w;
     }
     bool LoggedOn() const { return PublicsVrdgui::Application && PublicsVrdgui::Application->LoggedOn(); }

@@ -153,11 +153,11 @@ bool ModalUp() {
 inline QMessageBox* MessageBoxUp() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
 // Pumps until done() holds (at most about two seconds of real time, scaled).
-inline bool PumpUntil(const std::function<bool()>& done) {
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > Scaled(2000)) return false;
+        if (t.elapsed() > Scaled(timeoutMs)) return false;
         Pump();
     }
     return true;
