@@ -4,10 +4,10 @@
 // group; the person reads the set again, sees the other console's value, edits
 // again and saves. Rules both add in Alert Maintenance are both kept.
 #include <QPushButton>
+#include <QTreeWidget>
 #include <algorithm>
 #include <string>
 #include <vector>
-#include <QTreeWidget>
 
 #include "PolicyJourney.h"
 #include "alerts/frmMDIRealTimeAlert.h"
@@ -148,7 +148,8 @@ TEST_F(TwoConsoles, AlertRulesBothConsolesAddAreBothKept) {
         Type("ops@lab.example");
         Press(Qt::Key_Return);
     });
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
     Pump();
     Press(Qt::Key_F2);
     EXPECT_TRUE(edit->Done());
