@@ -28,6 +28,16 @@ const std::vector<Option>& Options() {
              o.storePath = value;
              return {};
          }},
+        // The store-wide settings, from a terminal and without a window (frame/ServerSettings.h).
+        {{"server-setting"},
+         "NAME=VALUE",
+         "Sets a setting every console of the store goes by (ClassicMode=True: the tree layout), after a "
+         "logon at the terminal; then ends. May be given several times.",
+         [](frame::StartOptions&, const std::string&) -> std::string { return {}; }},
+        {{"server-settings"},
+         "",
+         "Lists the settings every console of the store goes by, after a logon at the terminal; then ends.",
+         [](frame::StartOptions&, const std::string&) -> std::string { return {}; }},
     };
     return options;
 }
@@ -139,6 +149,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         line.text = std::string(kProgram) + ' ' + PublicsVrdgui::GetVersionNumber() + '\n';
         return line;
     }
+    // The settings command reads the line itself: its options with --store, and nothing else.
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (parser.isSet(ours[i]) && Options()[i].names.front().rfind("server-setting", 0) == 0) {
+            line.action = CommandLine::Action::ServerSettings;
+            line.settings = frame::ParseServerSettingRequest(argc, argv);
+            return line;
+        }
     for (size_t i = 0; i < ours.size(); ++i) {
         const Option& o = Options()[i];
         if (!parser.isSet(ours[i])) continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/Main.h"
+#include "frame/ServerSettings.h"
 
 namespace program {
 
@@ -26,10 +27,11 @@ struct Option {
 const std::vector<Option>& Options();
 
 struct CommandLine {
-    enum class Action { Start, Help, Version, Error };
+    enum class Action { Start, Help, Version, Error, ServerSettings };
     Action action = Action::Start;
-    frame::StartOptions start;  // what the program starts with
-    std::string text;           // the help, the version line, or what is wrong
+    frame::StartOptions start;             // what the program starts with
+    frame::ServerSettingRequest settings;  // what --server-setting(s) asks for
+    std::string text;                      // the help, the version line, or what is wrong
 };
 
 // Reads the arguments after the program name. Qt's own options (-platform,

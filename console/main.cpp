@@ -3,6 +3,8 @@
 //   vrdgui50 [--store PATH] [/H] [/TRACEON] [/TRACEOFF] [/DEMO] [/DETECTOS]
 //   vrdgui50 --help | --version
 //   vrdgui50 /AUTOMATION      serves the self-tests on standard input and output
+//   vrdgui50 [--store PATH] --server-settings | --server-setting NAME=VALUE...
+//                             lists or sets the store-wide settings, without a window
 //
 // The console runs on the engine's embedded server: the store file named by
 // --store, else $VORLANE_STORE, else the engine's default one.
@@ -13,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "frame/ServerSettings.h"
 #include "rt/Printable.h"
 #include "selftest/AutomationServer.h"
 #include "ui/UI.h"
@@ -36,7 +39,6 @@ std::string ProgramFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
     if (selftest::IsAutomationCommandLine(argc, argv)) return selftest::RunAutomationServer();
-
 #ifdef VORLANE_HAS_QT
     // The command line first: --help and --version need no display and touch no file.
     const program::CommandLine line = program::ReadCommandLine(argc, argv);
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vrdgui50: %s\nTry 'vrdgui50 --help' for the options.\n",
                          rt::Printable(line.text).c_str());
             return 2;
+        case program::CommandLine::Action::ServerSettings:
+            // From a terminal: no display needed.
+            return frame::RunServerSettingRequest(line.settings, frame::ProcessTerminal());
         case program::CommandLine::Action::Start:
             break;
     }

@@ -3,7 +3,8 @@
 # builds everything (tests, benchmarks, fuzz targets) once, with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer and warnings as errors (the
 # "asan" preset), runs the fuzz targets for a bounded time, then every test
-# (the test runner's summary closes the output).
+# (the test runner's summary closes the output), and fails when a test program
+# leaves a store folder behind or a test skips itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -36,4 +37,16 @@ if [ "${VORLANE_SKIP_FUZZ:-0}" != 1 ]; then
   finish_fuzzing
 fi
 export QT_QPA_PLATFORM=offscreen
-ctest --preset asan -j "$jobs"
+# The tests' temporary folders go into a folder of the run's own: each test
+# program removes the store folders it made, also when a test fails. Each
+# suite's output goes into the JUnit file, where a test that skipped itself
+# shows: none may here.
+run_tmp=$(mktemp -d)
+trap 'rm -rf "$run_tmp"' EXIT
+TMPDIR="$run_tmp" ctest --preset asan -j "$jobs" --output-junit "$run_tmp/tests.xml" \
+  --test-output-size-passed 100000000 --test-output-size-failed 100000000
+left=$(find "$run_tmp" -maxdepth 1 -name 'vorlane-store-*')
+skipped=$(grep -oE '\[  SKIPPED \] [A-Za-z_][A-Za-z0-9_/]*\.[A-Za-z0-9_/]+|<testcase name="[^"]*"[^>]*status="(notrun|disabled)"' \
+  "$run_tmp/tests.xml" | sort -u || true)
+[ -z "$left" ] || { echo "test programs left store folders behind:"; echo "$left"; exit 1; }
+[ -z "$skipped" ] || { echo "tests skipped themselves:"; echo "$skipped"; exit 1; }

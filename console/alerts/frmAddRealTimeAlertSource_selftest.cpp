@@ -8,7 +8,8 @@
 
 #include "alerts/frmAddRealTimeAlertSource.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "engine/Schedule.h"
 #include "rt/DateTime.h"
 #include "selftest/Registry.h"

@@ -2,7 +2,8 @@
 
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Alerts.h"
+#include "engine/Application.h"
 #include "frame/frmResources.h"
 
 using PublicsVrdgui::ProtocolToStr;

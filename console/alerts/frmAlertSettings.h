@@ -10,6 +10,7 @@
 
 #include "alerts/AlertDelayTable.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -27,7 +28,7 @@ class frmAlertSettings : public ui::FormClass<frmAlertSettings> {
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2, CommandAdd = 3, CommandDelete = 4,
                          CommandClear = 5, CommandReplace = 6;
     static constexpr int ComboBound = 0, ComboDelay = 1, ListDelays = 0;
-    static constexpr int32_t kHelpGeneral = 35050, kHelpDelay = 35090;
+    static constexpr int32_t kHelpGeneral = helptopic::AlertSettings, kHelpDelay = helptopic::AlertDelay;
     static constexpr const char* kProtocolCaption = "Protocol:   ";
 
     frmAlertSettings();

@@ -4,8 +4,9 @@
 
 #include "contracts/Alerts.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Alerts.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
@@ -147,9 +148,9 @@ void frmEditAlertRecipients::FirstActivation() {
 void frmEditAlertRecipients::Combos_Click(int) {
     guard_("Combos_Click", [&] {
         const std::string text = Combos[ComboProtocol].Text;
-        if (text == "Email") HelpContextID = 35055;
-        if (text == "SNMP") HelpContextID = 35070;
-        if (text == "Custom") HelpContextID = 35080;
+        if (text == "Email") HelpContextID = helptopic::EmailRecipient;
+        if (text == "SNMP") HelpContextID = helptopic::SnmpRecipient;
+        if (text == "Custom") HelpContextID = helptopic::CustomRecipient;
         UpdateSeverityDelayCheck();
         UpdateRecipientField();
     });
@@ -204,6 +205,9 @@ void frmEditAlertRecipients::ListViews_GotFocus(int) {
 void frmEditAlertRecipients::ListViews_KeyDown(int, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
         if (KeyCode == ui::vbKeyF2) EditRuleID();
+        // The selected entry's menu, as a right-click on it opens it.
+        if (KeyCode == ui::vbKeyApps)
+            PopupMenu(*frmPopup::instance().mnuEditRecipient, ui::vbPopupMenuRightButton);
     });
 }
 
@@ -264,7 +268,9 @@ void frmEditAlertRecipients::DeleteRuleID() {
     if (ui::ListItem* item = list.SelectedItem().get()) list.ListItems.Remove(item->Index());
 }
 
-void frmEditAlertRecipients::ShowInvalidFieldValue() { ErrorFeedback::ShowFeedback(0, {}, 0, Caption()); }
+void frmEditAlertRecipients::ShowInvalidFieldValue(const std::string& text) {
+    ErrorFeedback::ShowFieldRefusal(0, text, 0, Caption());
+}
 
 void frmEditAlertRecipients::Commands_Click(int Index) {
     guard_(
@@ -284,14 +290,14 @@ void frmEditAlertRecipients::Commands_Click(int Index) {
 void frmEditAlertRecipients::ClickOK() {
     const std::string protocolText = Combos[ComboProtocol].Text;
     if (protocolText.empty()) {
-        ShowInvalidFieldValue();
+        ShowInvalidFieldValue("Choose the protocol by which the alert is sent.");
         Combos[ComboProtocol].TrySetFocus();
         return;
     }
     ui::TextBox& recipient = Texts[TextRecipient];
     const bool withRecipient = recipient.Enabled();
     if (withRecipient && recipient.Text().empty()) {
-        ShowInvalidFieldValue();
+        ShowInvalidFieldValue("Enter the recipient of the alert.");
         recipient.SelStart = 0;
         recipient.SelLength = 0;
         recipient.TrySetFocus();
@@ -300,7 +306,7 @@ void frmEditAlertRecipients::ClickOK() {
     ui::TextBox& severityBox = Texts[TextSeverity];
     int32_t severity = 0;
     if (!SeverityOf(severityBox.Text, severity)) {
-        ShowInvalidFieldValue();
+        ShowInvalidFieldValue(ErrorFeedback::WholeNumberRange("Severity", 1, 100));
         severityBox.SelStart = 0;
         severityBox.SelLength = static_cast<int32_t>(severityBox.Text().size());
         severityBox.TrySetFocus();

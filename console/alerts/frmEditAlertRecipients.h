@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -25,7 +26,7 @@ class frmEditAlertRecipients : public ui::FormClass<frmEditAlertRecipients> {
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2, CommandNew = 3, CommandEdit = 4,
                          CommandDelete = 5;
     static constexpr int FieldSeverity = 0, FieldRecipient = 1, FieldProtocol = 2, FieldRuleIDs = 3;
-    static constexpr int32_t kHelpContext = 35050;
+    static constexpr int32_t kHelpContext = helptopic::AlertSettings;
 
     frmEditAlertRecipients();
 
@@ -74,7 +75,7 @@ class frmEditAlertRecipients : public ui::FormClass<frmEditAlertRecipients> {
     void NewRuleID();
     void EditRuleID();
     void DeleteRuleID();
-    void ShowInvalidFieldValue();
+    void ShowInvalidFieldValue(const std::string& text);
     void SetRuleIDButtons(bool enabled);
 
     std::shared_ptr<vrdeng50::clsAlertRule> m_Rule;

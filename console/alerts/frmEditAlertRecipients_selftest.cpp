@@ -3,7 +3,8 @@
 
 #include "alerts/frmEditAlertRecipients.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Alerts.h"
+#include "engine/Application.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"
 #include "selftest/UnitTestMode.h"

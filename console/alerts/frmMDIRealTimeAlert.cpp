@@ -8,7 +8,8 @@
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Alerts.h"
+#include "engine/Application.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
@@ -100,6 +101,7 @@ void frmMDIRealTimeAlert::Form_Load() {
         m_List.List(&ListViews[ListRules]);
         m_FirstActivation = true;
         m_Changed = false;
+        m_EditEnded = false;
     });
 }
 
@@ -254,6 +256,9 @@ void frmMDIRealTimeAlert::ListViews_DblClick(int Index) {
 void frmMDIRealTimeAlert::ListViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
         if (Index == ListRules && KeyCode == ui::vbKeyF2) EditAlertRule(-1);
+        // The selected rule's menu, as a right-click on it opens it.
+        if (Index == ListRules && KeyCode == ui::vbKeyApps)
+            PopupMenu(*frmPopup::instance().mnuRTAMaintenance, ui::vbPopupMenuRightButton);
     });
 }
 
@@ -392,10 +397,12 @@ void frmMDIRealTimeAlert::Commands_Click(int Index) {
                         m_Changed = false;
                     }
                     core::App().EndAlertEdit();
+                    m_EditEnded = true;
                     Unload();
                     break;
                 case CommandCancel:
                     core::App().EndAlertEdit();
+                    m_EditEnded = true;
                     Unload();
                     break;
                 case CommandHelp:
@@ -461,6 +468,37 @@ void frmMDIRealTimeAlert::Form_Resize() {
         [&] {
             Width = startWidth;
             Height = startHeight;
+        });
+}
+
+// Closed any other way than OK or Cancel (its close box, Ctrl+F4, a logoff, the
+// frame's exit): unsaved changes are not dropped without a question.
+void frmMDIRealTimeAlert::Form_QueryUnload(bool& Cancel, int) {
+    guard_(
+        "Form_QueryUnload",
+        [&] {
+            if (m_EditEnded || !m_Changed) return;
+            const int32_t answer = ui::MsgBox("Save the changes to the alert rules?",
+                                              ui::vbYesNoCancel + ui::vbQuestion, "Save Changes");
+            if (answer == ui::vbCancel) {
+                Cancel = true;
+                return;
+            }
+            if (answer == ui::vbYes) {
+                // Saved as OK saves: a refused save keeps the window and what it holds.
+                if (!SaveRules()) {
+                    Cancel = true;
+                    return;
+                }
+                m_Changed = false;
+            }
+            core::App().EndAlertEdit();
+            m_EditEnded = true;
+        },
+        [&] {
+            // A save that failed keeps the window and its changes.
+            Cancel = true;
+            frmMain::CancelHourglass();
         });
 }
 

@@ -11,6 +11,7 @@
 
 #include "contracts/Alerts.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "core/clsListEx.h"
 #include "ui/UI.h"
@@ -27,7 +28,7 @@ class frmMDIRealTimeAlert : public ui::FormClass<frmMDIRealTimeAlert>, public fr
                          CommandDelete = 6, CommandSettings = 7;
     static constexpr int FrameRules = 0, ListRules = 0, TabAlert = 1;
     static constexpr int ColumnProtocol = 1, ColumnRecipient = 2, ColumnSeverity = 3, ColumnRuleID = 4;
-    static constexpr int32_t kHelpContext = 35020, kStateIndex = 5;
+    static constexpr int32_t kHelpContext = helptopic::RealTimeAlert, kStateIndex = 5;
     static constexpr const char* kNewProtocolText = "Type";
     static constexpr const char* kNewRecipient = "Edit@Me";
     static constexpr int32_t kNewSeverity = 30;
@@ -56,6 +57,7 @@ class frmMDIRealTimeAlert : public ui::FormClass<frmMDIRealTimeAlert>, public fr
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Resize() override;
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
     void Form_Unload(bool& Cancel) override;
     void TabStrips_Click(int Index);
     void Commands_Click(int Index);
@@ -89,6 +91,7 @@ class frmMDIRealTimeAlert : public ui::FormClass<frmMDIRealTimeAlert>, public fr
 
     bool m_FirstActivation = false;
     bool m_Changed = false;
+    bool m_EditEnded = false;  // OK or Cancel (or the closing question) ended the alert edit
     float m_LastPressX = 0;
     frmMain* m_Main = nullptr;
     int menuToken_ = 0;

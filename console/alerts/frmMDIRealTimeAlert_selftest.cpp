@@ -4,7 +4,8 @@
 
 #include "alerts/frmMDIRealTimeAlert.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Alerts.h"
+#include "engine/Application.h"
 #include "frame/frmMain.h"
 #include "rt/Error.h"
 #include "selftest/Registry.h"

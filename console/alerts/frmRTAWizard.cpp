@@ -5,7 +5,10 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 
 namespace {
 const frame::WindowRegistration registration{

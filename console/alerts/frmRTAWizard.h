@@ -10,6 +10,7 @@
 
 #include "contracts/Alerts.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -23,7 +24,7 @@ class frmRTAWizard : public ui::FormClass<frmRTAWizard>, public frame::IRTAWizar
     static constexpr int FrameDatabases = 1;
     static constexpr int ListDatabases = 0;
     static constexpr int CommandNext = 0, CommandCancel = 2, CommandFlushSchedule = 4;
-    static constexpr int32_t kHelpContext = 30202;
+    static constexpr int32_t kHelpContext = helptopic::RealTimeAlertWizard;
     static constexpr int32_t kMsgExclusive = 9, kMsgDefineFlush = 10;
     static constexpr const char* kNoDatabases = "<No empty GEM Databases available>";
 

@@ -5,7 +5,13 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
+#include "engine/StatusList.h"
 
 using vrdeng50::clsAgent;
 using vrdeng50::clsAgentGroup;

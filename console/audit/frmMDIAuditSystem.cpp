@@ -8,7 +8,10 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "rt/Strings.h"
@@ -113,6 +116,8 @@ void frmMDIAuditSystem::Design() {
     Labels[LabelAudit].Caption = " Audit Maintenance";
     Labels[LabelSystem].Height = 255;
     Labels[LabelAudit].Height = 255;
+    // Opaque: the grids kept behind the panes of the tree layout do not show through.
+    for (int i : {LabelSystem, LabelAudit}) Labels[i].BackColor = static_cast<int32_t>(0x8000000F);
     Timers[TimerBlink].Interval = 3000;
     Timers[TimerBlink].Enabled = false;
     Timers[TimerUpdate].Interval = 1000;
@@ -197,7 +202,7 @@ void frmMDIAuditSystem::Form_Load() {
                 }
             }
             if (rt::UCase(ui::App().Command).find("/DETECTOS") != std::string::npos)
-                core::App().Settings()->DetectOS(true);
+                core::App().Settings()->OverrideDetectOS(true);  // for this console's session
             core::Hourglass("Loading configuration from Vorlane Server...");
             BindDatabases();
             core::EndHourglass();

@@ -334,6 +334,8 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>,
     void InitStatusObjects(bool system, bool audit);
     void m_AgentsRoot_ChangeAgentStatus(const Ptr<clsAgent>& machine);
     void m_Databases_ChangeStatus(const Ptr<clsDatabase>& database);
+    // A database's new status in the Audit tree: its picture, blinking while it loads or clears.
+    void ShowDatabaseStatusInTree(const Ptr<clsDatabase>& database);
     clsStatusSystem* StatusSystem() const { return m_StatusSystem.get(); }
     clsStatusAudit* StatusAudit() const { return m_StatusAudit.get(); }
 
@@ -354,6 +356,11 @@ class frmMDIAuditSystem : public ui::FormClass<frmMDIAuditSystem>,
     void SystemAddMachineAgent(bool& checkOnly, bool& answer);
     void SystemAddEventSource(bool& checkOnly, bool& answer);
     void SystemAddRealTimeEventSource(bool& checkOnly, bool& answer);
+    // Why the command does not apply now (shown where it is pointed at), empty when it does.
+    std::string AddRealTimeSourceRefusal();
+    std::string UndoRealTimeDatabaseRefusal();
+    Ptr<clsAgent> SelectedMachine();
+    Ptr<clsDatabase> RealTimeDatabase();
     void SystemAddUserInformationSource(bool& checkOnly, bool& answer);
     void SystemCreateGroup(bool& checkOnly, bool& answer);
     void SystemRenameGroup(bool& checkOnly, bool& answer);

@@ -17,9 +17,15 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 #include "rt/Error.h"
+#include "rt/Printable.h"
 
 using PublicsVrdgui::IsUnitTestMode;
 
@@ -226,38 +232,50 @@ void frmMDIAuditSystem::SystemAddEventSource(bool& checkOnly, bool& answer) {
         frame::OpenModal<frame::IAddEventSourceWizard>(frame::wnd::AddEventSourceWizard, {}, ui::MDIFrame());
 }
 
-void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answer) {
-    answer = false;
-    if (!core::CurrentUserHasRole("QORADAUD") || !core::CurrentUserHasRole("QORADSYS")) return;
-    rt::ObjectPtr object;
+// The machine of the selection: the system tree's node, the grid's cell or its row.
+vrdeng50::Ptr<clsAgent> frmMDIAuditSystem::SelectedMachine() {
     Focus focus = FocusOf(*this);
-    if (focus == Focus::SystemTree)
-        object = SystemTree().SelectedObject();
-    else if (focus == Focus::Grid)
-        object = GetActiveCellObject(view_);
-    auto machine = As<clsAgent>(object);
-    if (!machine) {
-        answer = true;
-        if (!checkOnly)
-            frame::OpenModal<frame::IAddRealTimeAlertSource>(frame::wnd::AddRealTimeAlertSource, {},
-                                                             ui::MDIFrame());
-        return;
-    }
-    if (!machine->HasSysAgent()) return;
+    if (focus == Focus::SystemTree) return As<clsAgent>(SystemTree().SelectedObject());
+    if (focus != Focus::Grid) return nullptr;
+    if (auto machine = As<clsAgent>(GetActiveCellObject(view_))) return machine;
+    return As<clsAgent>(GetActiveRowObject(view_, MachineColumn()));
+}
+
+// Why Add > Real-time Event Source does not apply now, or nothing when it does: the
+// wizard needs a relay machine that can carry the source, and a Real-time Database
+// or an unused GEM database to make one of.
+std::string frmMDIAuditSystem::AddRealTimeSourceRefusal() {
+    if (!core::CurrentUserHasRole("QORADAUD") || !core::CurrentUserHasRole("QORADSYS"))
+        return "Adding a Real-time Event Source needs the roles QORADSYS and QORADAUD.";
+    auto machine = SelectedMachine();
+    if (!machine) return "Select the machine that is to carry the Real-time Event Source.";
+    if (!machine->HasSysAgent())
+        return machine->Name() + " has no Actuator to carry a Real-time Event Source.";
     auto os = machine->OSType();
-    if (!os) return;
     bool offers = false;
-    for (auto& type : os->PlatformTypes()->Items())
-        if (type->Kind() == 1) {
-            offers = true;
-            break;
-        }
-    if (!offers) return;
-    answer = true;
-    if (!checkOnly)
-        frame::OpenModal<frame::IAddRealTimeAlertSource>(
-            frame::wnd::AddRealTimeAlertSource,
-            [&](frame::IAddRealTimeAlertSource& d) { d.MachineName(machine->Name()); }, ui::MDIFrame());
+    if (os)
+        for (auto& type : os->PlatformTypes()->Items())
+            if (type->Kind() == 1) {
+                offers = true;
+                break;
+            }
+    if (!offers) return machine->Name() + " offers no Real-time Event Source type.";
+    for (auto& db : core::App().Databases()->Items()) {
+        if (db->DatabaseType() == vrdeng50::dbtRealTime) return {};
+        if (db->DatabaseType() == vrdeng50::dbtGem && db->LogPlatformInstances()->Count() == 0 &&
+            db->Status() == vrdeng50::dbsNotLoaded)
+            return {};
+    }
+    return "There is no Real-time Database, and no unused GEM database to dedicate to it.";
+}
+
+void frmMDIAuditSystem::SystemAddRealTimeEventSource(bool& checkOnly, bool& answer) {
+    answer = AddRealTimeSourceRefusal().empty();
+    if (!answer || checkOnly) return;
+    auto machine = SelectedMachine();
+    frame::OpenModal<frame::IAddRealTimeAlertSource>(
+        frame::wnd::AddRealTimeAlertSource,
+        [&](frame::IAddRealTimeAlertSource& d) { d.MachineName(machine->Name()); }, ui::MDIFrame());
 }
 
 void frmMDIAuditSystem::SystemAddUserInformationSource(bool& checkOnly, bool& answer) {
@@ -525,18 +543,23 @@ void frmMDIAuditSystem::ShowDatabasePolicy(bool& checkOnly, bool& answer) {
     window->Window().Show();
 }
 
-void frmMDIAuditSystem::UndoRealTimeDatabase(bool& checkOnly, bool& answer) {
-    answer = false;
-    if (!core::CurrentUserHasRole("QORADAUD")) return;
-    Ptr<clsDatabase> realTime;
+vrdeng50::Ptr<clsDatabase> frmMDIAuditSystem::RealTimeDatabase() {
     for (auto& database : core::App().Databases()->Items())
-        if (database->DatabaseType() == 2) {
-            realTime = database;
-            break;
-        }
-    if (!realTime) return;
-    answer = true;
-    if (checkOnly) return;
+        if (database->DatabaseType() == vrdeng50::dbtRealTime) return database;
+    return nullptr;
+}
+
+std::string frmMDIAuditSystem::UndoRealTimeDatabaseRefusal() {
+    if (!core::CurrentUserHasRole("QORADAUD"))
+        return "Undoing the Real-time Database definition needs the role QORADAUD.";
+    if (!RealTimeDatabase()) return "No Real-time Database is defined.";
+    return {};
+}
+
+void frmMDIAuditSystem::UndoRealTimeDatabase(bool& checkOnly, bool& answer) {
+    answer = UndoRealTimeDatabaseRefusal().empty();
+    if (!answer || checkOnly) return;
+    Ptr<clsDatabase> realTime = RealTimeDatabase();
     if (ErrorFeedback::ShowFeedback(15, {}, 4, "Undo Real-time Database") != ui::vbYes) return;
     realTime->SetRealTimeDatabase(1);
     core::App().RefreshAuditData();
@@ -733,13 +756,24 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
                 return;
             const bool tree = focus == Focus::SystemTree;
             const std::string cls = ClassOf(object);
+            // What a Delete that cannot delete says, in the status bar.
+            const auto refuse = [&](const std::string& why) {
+                if (!checkOnly) frmMain::SetStatusText(frame::panel::Busy, why);
+            };
             if (cls == "clsAgentGroup") {
                 auto group = As<clsAgentGroup>(object);
                 if (!core::CurrentUserHasRole("QORADSYS")) return;
-                if (!group->Parent() || group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0)
-                    return;
+                if (!group->Parent()) return;
+                const std::string name = rt::Shortened(group->Name());
+                if (group->AgentGroups()->Count() != 0 || group->Agents()->Count() != 0)
+                    return refuse("Machine group '" + name + "' cannot be deleted while it holds machines.");
                 result = true;
                 if (checkOnly) return;
+                // An empty group goes only on the administrator's word, as a machine does.
+                if (!IsUnitTestMode() &&
+                    ui::MsgBox("Are you sure you want to delete machine group '" + name + "'?", ui::vbYesNo,
+                               "Delete Machine Group") != ui::vbYes)
+                    return;
                 core::Hourglass((tree ? "Removing machine group '" : "Removing group '") + group->Name() +
                                 "'...");
                 group->Parent()->AgentGroups()->Remove(group);
@@ -758,7 +792,12 @@ bool frmMDIAuditSystem::Delete(bool checkOnly) {
             } else if (cls == "clsAgent") {
                 auto machine = As<clsAgent>(object);
                 if (!core::CurrentUserHasRole("QORADSYS") || !core::CurrentUserHasRole("QORDLLOG")) return;
-                if (machine->ID() == "12.1.1" || machine->ID() == core::App().ConsoleAgentID()) return;
+                if (machine->ID() == "12.1.1")
+                    return refuse("Machine '" + rt::Shortened(machine->Name()) +
+                                  "' cannot be deleted: the server runs on it.");
+                if (machine->ID() == core::App().ConsoleAgentID())
+                    return refuse("Machine '" + rt::Shortened(machine->Name()) +
+                                  "' cannot be deleted: this console runs on it.");
                 result = true;
                 if (checkOnly) return;
                 auto remove = frame::MakeWindowAs<frame::IRemoveMachine>(frame::wnd::RemoveMachineSelect);

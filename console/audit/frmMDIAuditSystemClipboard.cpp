@@ -4,7 +4,8 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/clsMyClipboardStr.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Platforms.h"
 
 namespace {
 

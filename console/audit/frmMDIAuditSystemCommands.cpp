@@ -6,7 +6,8 @@
 #include "audit/frmMDIAuditSystemParts.h"
 #include "contracts/Machines.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 
 namespace {
@@ -206,11 +207,15 @@ void frmMDIAuditSystem::UpdateMenus() {
     set(act::ToolsBrowserUrl, true);
     set(act::ToolsImportLogData, true);
     set(act::ToolsSetExportSchedule, true);
+    const std::string undoRealTime = UndoRealTimeDatabaseRefusal();
+    if (frame) frame->SetMenuState(act::ToolsUndoRTADBDefinition, undoRealTime.empty(), false, undoRealTime);
 
     ui::Control* active = ActiveControl();
     const bool systemTree = active == &TreeViews[TreeSystem];
     const bool auditTree = !systemTree && active == &TreeViews[TreeAudit];
     const bool grid = !systemTree && !auditTree && view_ >= 0 && view_ <= 2 && active == &GridViews[view_];
+    const std::string addRealTime = AddRealTimeSourceRefusal();
+    if (frame) frame->SetMenuState(act::SystemAddAlertSource, addRealTime.empty(), false, addRealTime);
     if (!systemTree && !auditTree && !grid) return;
 
     const bool system = systemTree || grid, audit = auditTree || grid;
@@ -232,6 +237,7 @@ void frmMDIAuditSystem::UpdateMenus() {
         tool("ID_SYSTEM_ADDMACHINE", addMachine);
         tool("ID_SYSTEM_ADD_EVENTSOURCE", addSource);
         tool("ID_SYSTEM_ADD_POLICYSOURCE", addUserInfo);
+        tool("ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", addRealTime.empty());
     }
     if (audit) {
         bool schedules = ask(&frmMDIAuditSystem::AuditSetSchedules);

@@ -1,6 +1,7 @@
 // The System Audit window's rows after an event source left a database.
 #include "audit/frmMDIAuditSystem.h"
-#include "engine/Engine.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 
 void frmMDIAuditSystem::RemoveDatabaseFromRows(const Ptr<clsDatabase>& database,
                                                const Ptr<clsLogPlatformInstance>& source) {

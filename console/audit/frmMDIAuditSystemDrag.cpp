@@ -13,7 +13,10 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/clsMyClipboardStr.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
 #include "frame/frmDragOverScroll.h"
 #include "os/Clipboard.h"
 

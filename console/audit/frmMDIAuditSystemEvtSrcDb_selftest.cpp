@@ -7,7 +7,7 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "audit/frmMDIAuditSystem_selftest.h"
 #include "databases/frmAddEventSourceToDB.h"
-#include "engine/Engine.h"
+#include "engine/Databases.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"
 

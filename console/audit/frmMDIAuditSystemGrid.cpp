@@ -7,7 +7,12 @@
 #include "audit/frmMDIAuditSystemParts.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Helpers.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "rt/Format.h"
@@ -681,7 +686,7 @@ std::string frmMDIAuditSystem::LastLoadText(const Ptr<clsDatabase>& database) {
     if (loaded.serial == 0) return {};
     vrdeng50::clsDateFormat format;
     rt::Date local = format.ToLocalTime(loaded);
-    return rt::FormatDate(local, "Short Date") + " " + rt::FormatDate(local, "Long Time");
+    return rt::ShownDate(local);
 }
 
 std::string frmMDIAuditSystem::DatabaseProcessDataToStr(const Ptr<clsDatabase>& database) {

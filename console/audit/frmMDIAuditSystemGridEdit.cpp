@@ -9,7 +9,12 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Helpers.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
 #include "rt/Error.h"
 
 using PublicsVrdgui::IsUnitTestMode;

@@ -10,7 +10,8 @@
 #include "audit/frmMDIAuditSystemParts.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Databases.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "rt/Error.h"
@@ -152,7 +153,7 @@ std::pair<ui::Menu*, ui::Menu*> frmMDIAuditSystem::ChooseGridMenu(int Index) {
     } else if (cls == "clsSchedule") {
         menu = &*popup.mnuSchedule;
     } else if (cls == "Nothing") {
-        const int32_t col = grid.MouseCol();
+        const int32_t col = grid.Col();
         const std::string key = col >= 0 ? grid.ColKey(col) : std::string();
         if (key == "Audit Profile" && CanEditAuditProfile()) {
             menu = &*popup.mnuAuditProfile;
@@ -353,9 +354,15 @@ void frmMDIAuditSystem::GridViews_KeyDown(int Index, int& KeyCode, int Shift) {
                 else
                     BeginCellEdit(Index);
                 break;
-            case ui::vbKeyApps:
-                GridViews_MouseDown(Index, ui::vbRightButton, Shift, 0, 0);
+            case ui::vbKeyApps: {
+                // The menu of the selected cell, as a right-click on it opens it.
+                if (grid.Row() < grid.FixedRows() || grid.Col() < 0) break;
+                m_MenuClicked = true;
+                TakeFocusFromGrid();
+                auto [menu, entry] = ChooseGridMenu(Index);
+                if (menu) PopupMenu(*menu, ui::vbPopupMenuRightButton, std::nullopt, std::nullopt, entry);
                 break;
+            }
             default:
                 break;  // F5 and the others: nothing
         }

@@ -7,7 +7,7 @@
 
 #include "audit/frmMDIAuditSystem.h"
 #include "audit/frmMDIAuditSystem_selftest.h"
-#include "engine/Engine.h"
+#include "engine/Platforms.h"
 #include "frame/frmMain.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"

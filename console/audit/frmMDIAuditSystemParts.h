@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Platforms.h"
 #include "rt/Error.h"
 #include "ui/Grid.h"
 

@@ -2,7 +2,8 @@
 // in both trees (classic layout) or in the shown grid view.
 #include "audit/frmMDIAuditSystem.h"
 #include "audit/frmMDIAuditSystemParts.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Platforms.h"
 #include "frame/frmResources.h"
 
 namespace {

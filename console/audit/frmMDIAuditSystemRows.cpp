@@ -6,7 +6,11 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "audit/frmMDIAuditSystemParts.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
 #include "frame/frmResources.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include "audit/frmMDIAuditSystem.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "frame/frmMain.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"

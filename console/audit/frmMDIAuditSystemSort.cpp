@@ -2,7 +2,7 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Schedule.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
 #include "frame/frmResources.h"
 
 void frmMDIAuditSystem::UpdateAnimationNodeList(int32_t action, int32_t value, ui::Node* node) {
@@ -98,44 +100,50 @@ void frmMDIAuditSystem::m_AgentsRoot_ChangeAgentStatus(const Ptr<clsAgent>& mach
 void frmMDIAuditSystem::m_Databases_ChangeStatus(const Ptr<clsDatabase>& database) {
     guard_("m_Databases_ChangeStatus", [&] {
         if (!database) return;
-        if (!Classic()) {
+        if (Classic())
+            ShowDatabaseStatusInTree(database);
+        else
             RefreshDatabaseCells(database);
-            return;
-        }
-        clsTreeEx& tree = AuditTree();
-        ui::Node* node = tree.GetNode(database);
-        if (!node) return;
-        const int32_t status = database->Status();
-        const int32_t image = static_cast<int32_t>(node->Image().ToLong());
-        auto stopWhenEmpty = [&] {
-            if (m_BlinkList.empty() && Timers[TimerBlink].Enabled()) Timers[TimerBlink].Enabled = false;
-        };
-        auto startBlinking = [&](int32_t frame, int32_t direction) {
-            if (image != 23 && image != 27 && image != 35) return;
-            node->Image = rt::Variant(frame);
-            UpdateAnimationNodeList(0, direction, node);
-            if (!m_BlinkList.empty() && !Timers[TimerBlink].Enabled()) Timers[TimerBlink].Enabled = true;
-        };
-        if (status == 4) {
-            if (image < 28 || image > 32) return;
-            node->Image = rt::Variant(23);
-            UpdateAnimationNodeList(1, 0, node);
-            stopWhenEmpty();
-        } else if (status == 1 || status == 3) {
-            node->Image = rt::Variant(27);
-            tree.SetNodeImage(tree.GetNodeHandle(*node), 27);
-            UpdateAnimationNodeList(1, 0, node);
-            stopWhenEmpty();
-        } else if (status == 5) {
-            startBlinking(28, 0);
-        } else if (status == 6) {
-            startBlinking(32, 1);
-        } else if (status == 2 || (status >= 40 && status <= 60)) {
-            node->Image = rt::Variant(35);
-            UpdateAnimationNodeList(1, 0, node);
-            stopWhenEmpty();
-        }
+        // The commands follow the new state at once (Load and Clear after a clear has ended).
+        ui::MDIForm* frame = ui::MDIFrame();
+        if (frame && frame->ActiveForm() == this) UpdateMenus();
     });
+}
+
+void frmMDIAuditSystem::ShowDatabaseStatusInTree(const Ptr<clsDatabase>& database) {
+    clsTreeEx& tree = AuditTree();
+    ui::Node* node = tree.GetNode(database);
+    if (!node) return;
+    const int32_t status = database->Status();
+    const int32_t image = static_cast<int32_t>(node->Image().ToLong());
+    auto stopWhenEmpty = [&] {
+        if (m_BlinkList.empty() && Timers[TimerBlink].Enabled()) Timers[TimerBlink].Enabled = false;
+    };
+    auto startBlinking = [&](int32_t frame, int32_t direction) {
+        if (image != 23 && image != 27 && image != 35) return;
+        node->Image = rt::Variant(frame);
+        UpdateAnimationNodeList(0, direction, node);
+        if (!m_BlinkList.empty() && !Timers[TimerBlink].Enabled()) Timers[TimerBlink].Enabled = true;
+    };
+    if (status == 4) {
+        if (image < 28 || image > 32) return;
+        node->Image = rt::Variant(23);
+        UpdateAnimationNodeList(1, 0, node);
+        stopWhenEmpty();
+    } else if (status == 1 || status == 3) {
+        node->Image = rt::Variant(27);
+        tree.SetNodeImage(tree.GetNodeHandle(*node), 27);
+        UpdateAnimationNodeList(1, 0, node);
+        stopWhenEmpty();
+    } else if (status == 5) {
+        startBlinking(28, 0);
+    } else if (status == 6) {
+        startBlinking(32, 1);
+    } else if (status == 2 || (status >= 40 && status <= 60)) {
+        node->Image = rt::Variant(35);
+        UpdateAnimationNodeList(1, 0, node);
+        stopWhenEmpty();
+    }
 }
 
 // One blink frame for every listed node: the selected node through its image,

@@ -6,8 +6,11 @@
 #include "audit/frmMDIAuditSystemParts.h"
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 #include "frame/frmPopup.h"
 #include "rt/ScopedFlag.h"
 #include "ui/EventLoop.h"
@@ -160,9 +163,9 @@ void frmMDIAuditSystem::TreeViews_Expand(int Index, ui::Node& node) {
 void frmMDIAuditSystem::TreeViews_GotFocus(int Index) {
     guard_("TreeViews_GotFocus", [&] {
         if (Index == TreeSystem)
-            HelpContextID = 32000;
+            HelpContextID = helptopic::Machines;
         else if (Index == TreeAudit)
-            HelpContextID = 33000;
+            HelpContextID = helptopic::Databases;
     });
 }
 
@@ -178,6 +181,11 @@ void frmMDIAuditSystem::TreeViews_KeyDown(int Index, int& KeyCode, int) {
                 break;
             case ui::vbKeyF2:
                 if (TreeViews[Index].SelectedItem().get()) TreeViews[Index].StartLabelEdit();
+                break;
+            case ui::vbKeyApps:
+                // The selected node's menu, as a right-click on it opens it.
+                FocusWindow();
+                ShowTreeMenu(Index);
                 break;
             default:
                 break;

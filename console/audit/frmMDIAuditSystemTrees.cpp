@@ -5,7 +5,10 @@
 #include "audit/frmMDIAuditSystem.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 
 namespace {
 

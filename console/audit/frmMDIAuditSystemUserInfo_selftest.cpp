@@ -3,7 +3,7 @@
 // failure is kept and raised only after the clean-up.
 #include "audit/frmMDIAuditSystem.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "eventsources/frmAddUserInformationSourceWizard.h"
 #include "rt/Error.h"
 #include "selftest/Registry.h"

@@ -78,9 +78,10 @@ constexpr std::array<CatalogueEntry, 91> kCatalogue{{
     /* 34 */ {38057, "Invalid User."},
     /* 35 */ {38058, "User has no permission to use the " P1 "." CRLF "Login as a different user?"},
     /* 36 */
+    // One paragraph per thought: the box wraps the lines itself.
     {38060, "The Root password was successfully changed." CRLF CRLF
-            "NOTE: When other Vorlane Servers or a Vorlane Consolidation Server" CRLF
-            "share this database instance and Root user, the password" CRLF
+            "NOTE: When other Vorlane Servers or a Vorlane Consolidation Server "
+            "share this database instance and Root user, the password "
             "should be changed on those servers as well."},
     /* 37 */ {38062, "Automatic define default Event Source failed. Define manually."},
     /* 38 */ {38064, "Unable to read key in registry."},
@@ -270,15 +271,18 @@ std::string GetKindHint(int32_t kind) {
 }
 
 std::string FormatErrorWithSource(std::string_view text, int32_t code, std::string_view source) {
-    std::string out = "Error " + std::to_string(code);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.remove_suffix(1);
+    std::string out(text);
+    if (!out.empty()) {
+        out += kCrLf;
+        out += kCrLf;
+    }
+    out += "Details: Error " + std::to_string(code);
     if (!source.empty()) {
         out += " from ";
         out += source;
     }
-    out += ":";
-    out += kCrLf;
-    out += kCrLf;
-    out += text;
     return out;
 }
 

@@ -62,8 +62,9 @@ std::string GetFeedbackCaption(std::string_view title);
 // The hint line that replaces the caller's hint for severity kinds 3 to 5; empty for other kinds.
 std::string GetKindHint(int32_t kind);
 
-// The heading of the error dialog put in front of the text:
-// "Error <code>[ from <source>]:" CRLF CRLF text.
+// The error dialog's text: what is wrong and what to do first, then a line of
+// details: text (its trailing line ends dropped) CRLF CRLF
+// "Details: Error <code>[ from <source>]" (the details line alone for no text).
 std::string FormatErrorWithSource(std::string_view text, int32_t code, std::string_view source);
 
 // A saved copy of the current error.
@@ -90,6 +91,14 @@ ErrorRecord GetErrInfo();
 // gives the program title.
 int32_t ShowFeedback(int32_t number, std::string_view parameters = {}, int32_t style = 0,
                      std::string_view title = {});
+
+// A refused field value, told by what is wrong ("Severity must be a whole number
+// from 1 to 100."): the box of ShowFeedback with catalogue message number's help
+// context, and the text in the place of the message's own ("Invalid field value.").
+int32_t ShowFieldRefusal(int32_t number, std::string_view text, int32_t style = 0,
+                         std::string_view title = {});
+// "<field> must be a whole number from <low> to <high>."
+std::string WholeNumberRange(std::string_view field, int32_t low, int32_t high);
 
 // ---- The error path --------------------------------------------------------
 

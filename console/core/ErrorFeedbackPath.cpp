@@ -13,7 +13,9 @@
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
 #include "core/frmError.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/ErrorInfo.h"
+#include "engine/Users.h"
 #include "os/Settings.h"
 #include "rt/DateTime.h"
 #include "rt/Error.h"
@@ -121,7 +123,7 @@ class NoFrame final : public ErrorPathFrame {
 ErrorPathFrame* gConsoleFrame = nullptr;
 ErrorPathFrame* gInstalledFrame = nullptr;
 
-std::string ShortTime(rt::Date time) { return rt::FormatDate(time, "Short Time"); }
+std::string ShortTime(rt::Date time) { return rt::ShownDate(time, rt::Shown::ShortTime); }
 
 }  // namespace
 
@@ -318,6 +320,17 @@ int32_t ShowFeedback(int32_t number, std::string_view parameters, int32_t style,
     MessageRecord record = GetFeedbackMessage(number, parameters);
     return ui::MsgBox(record.Text, GetFeedbackStyle(style), GetFeedbackCaption(title), ui::App().HelpFile,
                       record.HelpContextID);
+}
+
+int32_t ShowFieldRefusal(int32_t number, std::string_view text, int32_t style, std::string_view title) {
+    MessageRecord record = GetFeedbackMessage(number, {});
+    return ui::MsgBox(std::string(text), GetFeedbackStyle(style), GetFeedbackCaption(title),
+                      ui::App().HelpFile, record.HelpContextID);
+}
+
+std::string WholeNumberRange(std::string_view field, int32_t low, int32_t high) {
+    return std::string(field) + " must be a whole number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ".";
 }
 
 }  // namespace ErrorFeedback

@@ -1,6 +1,7 @@
 #include "core/PolicyPublic.h"
 
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
+#include "engine/Policy.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
 
@@ -13,10 +14,10 @@ std::string PolicyDisplayText(const vrdeng50::clsPolicy& policy) {
     rt::Date local = format.ToLocalTime(date);
     const bool midnight = rt::FormatDate(local, "hhnnss") == "000000";
     // A stamp at local midnight shows that midnight in the workstation's time form.
-    std::string suffix = midnight ? " " + rt::FormatDate(rt::TimeSerial(0, 0, 0), "General Date") : "";
-    std::string text = rt::FormatDate(rt::DateOnly(local), "Long Date");
+    std::string suffix = midnight ? " " + rt::ShownDate(rt::TimeSerial(0, 0, 0), rt::Shown::LongTime) : "";
+    std::string text = rt::ShownDate(rt::DateOnly(local), rt::Shown::LongDate);
     if (!midnight && policy.PolicyType() == vrdeng50::pstCommitted)
-        text += " " + rt::FormatDate(local, "Long Time");
+        text += " " + rt::ShownDate(local, rt::Shown::LongTime);
     return text + suffix;
 }
 

@@ -194,6 +194,9 @@ int32_t RegExTest(std::string_view pattern, std::string_view text);
 // Dot-separated labels of letters, digits and hyphens, each of 1 to 63
 // characters, beginning and ending with a letter or digit.
 bool IsValidHostName(std::string_view text);
+// What keeps a text from being such a name, as a sentence that names the rule;
+// empty when IsValidHostName holds.
+std::string HostNameProblem(std::string_view text);
 // True when the text contains four dot-separated numbers 0 to 255 between word
 // boundaries (the pattern is not anchored).
 bool IsValidIPAddress(std::string_view text);

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Databases.h"
+#include "engine/Helpers.h"
+#include "engine/Platforms.h"
 #include "rt/Error.h"
 
 namespace PublicsVrdgui {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Databases.h"
+#include "engine/Schedule.h"
 #include "rt/Format.h"
 
 namespace PublicsVrdgui {
@@ -63,7 +64,7 @@ std::string ScheduleToStr(const std::shared_ptr<vrdeng50::clsSchedule>& schedule
     if (s.IsMonthlyInterval(n2, ordinal))
         return "Monthly: " + NumToNumth(ordinal) + ", " + std::to_string(n2) + " days, " + TimeText(time);
     if (s.IsAnnually(time)) return "Annually: " + rt::FormatDate(time, "mmmm d") + ", " + TimeText(time);
-    if (s.IsOnce(time)) return "Once: " + rt::FormatDate(time, "Long Date") + ", " + TimeText(time);
+    if (s.IsOnce(time)) return "Once: " + rt::ShownDate(time, rt::Shown::LongDate) + ", " + TimeText(time);
     if (s.IsNever()) return "Never";
     return {};
 }

@@ -4,7 +4,8 @@
 
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Users.h"
 #include "rt/Error.h"
 #include "rt/Strings.h"
 #include "ui/UI.h"

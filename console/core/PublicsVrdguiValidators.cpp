@@ -6,6 +6,8 @@
 
 #include "core/PublicsVrdgui.h"
 #include "rt/Error.h"
+#include "rt/Printable.h"
+#include "rt/Utf8.h"
 
 namespace PublicsVrdgui {
 
@@ -55,6 +57,35 @@ bool IsValidHostName(std::string_view text) {
         if (dot == std::string_view::npos) return true;
         text.remove_prefix(dot + 1);
     }
+}
+
+std::string HostNameProblem(std::string_view text) {
+    if (IsValidHostName(text)) return {};
+    constexpr std::string_view kRule =
+        "A machine name is made of letters, digits and '-', in parts of 1 to 63 characters separated by "
+        "dots";
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = at;
+        const char32_t c = rt::DecodeUtf8(text, at);
+        if (c < 0x80 && (IsLabelChar(static_cast<char>(c)) || c == '.')) continue;
+        const std::string shown =
+            c == ' ' ? "a blank" : "'" + rt::Printable(text.substr(start, at - start)) + "'";
+        return std::string(kRule) + ": " + shown + " is not allowed.";
+    }
+    for (std::string_view rest = text;;) {
+        const size_t dot = rest.find('.');
+        const std::string_view label = rest.substr(0, dot);
+        if (label.empty())
+            return std::string(kRule) + ": it cannot begin or end with a dot or hold two together.";
+        if (label.size() > 63)
+            return std::string(kRule) + ": a part of " + std::to_string(label.size()) +
+                   " characters is too long.";
+        if (label.front() == '-' || label.back() == '-')
+            return std::string(kRule) + ": a part cannot begin or end with '-'.";
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    return std::string(kRule) + ".";
 }
 
 bool IsValidIPAddress(std::string_view text) { return RegExTest(kIPAddressPattern, text) == 1; }

@@ -6,7 +6,11 @@
 
 #include "core/PublicsVrdgui.h"
 #include "core/Shell.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
 #include "rt/Convert.h"
 #include "rt/Format.h"
 #include "selftest/Registry.h"

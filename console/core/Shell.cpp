@@ -4,6 +4,8 @@
 
 #include "core/KbxCat.h"
 #include "core/clsRegistryKeyVrdgui.h"
+#include "core/frmTextFile.h"
+#include "os/Registry.h"
 #include "os/Shell.h"
 #include "rt/Strings.h"
 
@@ -59,10 +61,29 @@ std::string GetDefaultTextEditor() {
 
 int32_t OpenInDefaultBrowser(std::string_view url) { return os::ShellOpen(url); }
 
-int32_t OpenInDefaultTextEditor(std::string_view path) {
-    std::string editor = GetDefaultTextEditor();
-    if (!rt::Trim(editor).empty()) return os::ShellRun(editor, {std::string(path)});
-    return os::ShellOpen(path);
+namespace {
+// Whether the desktop names a program for text at all, asked without the registry wrapper's message.
+bool HasTextAssociation() {
+    os::RegKey key = 0;
+    if (os::Reg().OpenKey(os::HKEY_CLASSES_ROOT, ".txt", os::KEY_READ, key) != os::regerr::Success)
+        return false;
+    os::Reg().CloseKey(key);
+    return true;
+}
+}  // namespace
+
+int32_t OpenInDefaultTextEditor(std::string_view path, ui::Form* owner, std::string* problem) {
+    const std::string file(path);
+    const std::string editor = HasTextAssociation() ? GetDefaultTextEditor() : std::string();
+    if (!rt::Trim(editor).empty()) {
+        const int32_t code = os::ShellRun(editor, {file});
+        if (code > 32) return code;
+    }
+    // No graphical program for text, or it did not start: the console's own window.
+    std::string why;
+    if (frmTextFile::instance().ShowFile(file, owner, why)) return os::shellerr::Started;
+    if (problem) *problem = why;
+    return os::shellerr::FileNotFound;
 }
 
 std::string MailToLink(std::string_view address, std::string_view subject, std::string_view body,

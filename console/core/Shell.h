@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace ui {
+class Form;
+}
+
 namespace PublicsVrdgui {
 
 // The open command of the program associated with ".html", followed by one
@@ -19,9 +23,13 @@ std::string GetDefaultTextEditor();
 // Opens a page with the default browser: the desktop's opener with the URL as
 // its one argument. Answers the shell's code (above 32: started).
 int32_t OpenInDefaultBrowser(std::string_view url);
-// Opens a document with the default text editor: its program with the path as
-// one argument, or the desktop's opener when no editor is associated.
-int32_t OpenInDefaultTextEditor(std::string_view path);
+// Opens a file for reading: with the desktop's graphical program for text (its
+// program with the path as one argument); when there is none, or it cannot be
+// started, in the console's own read-only window (frmTextFile) over owner, which
+// returns once that window is closed. Answers the shell's code (above 32:
+// shown); a file that cannot be shown gives FileNotFound, and problem says why.
+int32_t OpenInDefaultTextEditor(std::string_view path, ui::Form* owner = nullptr,
+                                std::string* problem = nullptr);
 
 // Opens a "mailto:" link to the address; the subject, body and attachment path
 // that are not empty go in as percent-encoded fields. Answers the shell's code.

@@ -24,6 +24,13 @@ void UnregisterWindow(std::string_view className) {
     if (it != Factories().end()) Factories().erase(it);
 }
 
+WindowFactory ReplaceWindow(std::string_view className, WindowFactory factory) {
+    WindowFactory& slot = Factories()[std::string(className)];
+    WindowFactory previous = std::move(slot);
+    slot = std::move(factory);
+    return previous;
+}
+
 bool IsWindowAvailable(std::string_view className) {
     return Factories().find(className) != Factories().end();
 }

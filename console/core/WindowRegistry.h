@@ -62,6 +62,10 @@ using WindowFactory = std::function<std::shared_ptr<ui::Form>()>;
 void RegisterWindow(std::string_view className, WindowFactory factory);
 // Removes a registration (tests).
 void UnregisterWindow(std::string_view className);
+// Puts another factory in the place of the class's (a test's stand-in for a window
+// of this build); gives the one it replaces, empty when there was none, which the
+// caller registers again afterwards.
+WindowFactory ReplaceWindow(std::string_view className, WindowFactory factory);
 bool IsWindowAvailable(std::string_view className);
 // The window made by the registered factory; nullptr when the class is not in this build.
 std::shared_ptr<ui::Form> MakeWindow(std::string_view className);

@@ -23,7 +23,10 @@
 #include <vector>
 
 #include "core/clsClipboardStr.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
+#include "engine/Policy.h"
 
 // The text a group is shown and located under: its name, " (", its significance, ")".
 std::string GroupDefDisplayText(const vrdeng50::clsGroupDef& group);

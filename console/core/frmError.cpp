@@ -5,7 +5,9 @@
 #include "core/ErrorFeedback.h"
 #include "core/EventGuard.h"
 #include "core/Shell.h"
+#include "os/Help.h"
 #include "rt/Error.h"
+#include "ui/Screen.h"
 
 frmError::frmError() : FormClass("frmError") {
     Commands.on.Click = [this](int i) { Commands_Click(i); };
@@ -49,7 +51,8 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
     message_ = text;
     Labels[LabelMessage].WordWrap = false;
     Labels[LabelMessage].AutoSize = true;
-    Labels[LabelMessage].Caption = text;
+    // A long path keeps its start and end: the dialog stays on the screen.
+    Labels[LabelMessage].Caption = ui::ShortenLongRuns(text);
     int32_t picture = style == ui::vbCritical ? 2 : style == ui::vbExclamation ? 1 : 0;
     if (picture != 0) {
         // Without its picture the dialog still shows the error.
@@ -58,6 +61,13 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
         });
     }
     if (helpContext != 0) HelpContextID = helpContext;
+    // Its Help shows the page of the window the error came from when the message has none.
+    origin_ = 0;
+    if (ui::Form* origin = ui::Screen().ActiveForm(); origin && origin != this) {
+        const ui::Control* focus = origin->ActiveControl();
+        origin_ = focus && focus->HelpContextID.Raw() != 0 ? focus->HelpContextID.Raw()
+                                                           : origin->HelpContextID.Raw();
+    }
     rt::Err().Clear();
     LayOut();
 }
@@ -68,7 +78,6 @@ const core::EventGuard kGuard{"frmError"};
 
 // Lines of a text wrapped at word boundaries into a width (twips), as the label shows it.
 int32_t WrappedLines(ui::Label& label, const std::string& text, int32_t width) {
-    ui::Form& form = *label.Parent();
     int32_t lines = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -82,7 +91,7 @@ int32_t WrappedLines(ui::Label& label, const std::string& text, int32_t width) {
             size_t next = line.find(' ', pos);
             std::string word =
                 line.substr(pos, next == std::string::npos ? std::string::npos : next - pos + 1);
-            int32_t w = form.TextWidth(word);
+            int32_t w = ui::ShownTextWidth(label, word);
             if (used > 0 && used + w > width) {
                 ++lines;
                 used = 0;
@@ -108,16 +117,44 @@ void frmError::LayOut() {
     ui::Label& link = Labels[LabelLink];
     ui::Label& message = Labels[LabelMessage];
 
-    // The dialog is never wider than two thirds of the screen: a longer message wraps.
+    // Sized in the metrics the view draws it with, so that every line shows; never
+    // wider than two thirds of the screen (a longer message wraps), never taller
+    // than the screen leaves (the lines that do not fit give way to "…").
+    std::string text = message.Caption();
+    const int32_t lineHeight = ui::ShownTextHeight(message, "X");
     const int32_t widest = ui::Screen().Width() * 2 / 3 - message.Left() - 150;
-    if (widest > 0 && message.Width() > widest) {
-        const std::string text = message.Caption();
-        const int32_t lines = WrappedLines(message, text, widest);
-        message.AutoSize = false;
-        message.WordWrap = true;
-        message.Width = widest;
-        message.Height = lines * TextHeight("X");
+    int32_t textWidth = ui::ShownTextWidth(message, text);
+    int32_t lines = ui::ShownTextHeight(message, text) / std::max(1, lineHeight);
+    const bool wraps = widest > 0 && textWidth > widest;
+    if (wraps) {
+        textWidth = widest;
+        lines = WrappedLines(message, text, widest);
     }
+    const int32_t below = 150 + link.Height() + 150 + ok.Height() + 405 + 150;
+    const int32_t fitting =
+        (ui::Screen().AvailableHeight() - message.Top() - below) / std::max(1, lineHeight);
+    if (lines > fitting && fitting >= 2) {
+        // Whole lines of the text are kept while they fit, the last place says "…".
+        std::string kept;
+        size_t start = 0;
+        for (int32_t n = 0; n + 1 < fitting && start < text.size(); ++n) {
+            size_t end = text.find('\n', start);
+            std::string line =
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+            if (wraps && WrappedLines(message, line, widest) + n + 1 > fitting) break;
+            if (wraps) n += WrappedLines(message, line, widest) - 1;
+            kept += line;
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+        text = kept + "\xE2\x80\xA6";
+        lines = fitting;
+        message.Caption = text;
+    }
+    // A label that does not wrap draws each line whole (the view wraps one that is not sized to fit).
+    message.AutoSize = !wraps;
+    message.WordWrap = wraps;
+    message.Width = textWidth;
+    message.Height = lines * lineHeight;
 
     int32_t width = std::max(ok.Width() + help.Width() + 100 + 300, message.Left() + message.Width() + 150);
     Width = width;
@@ -134,7 +171,7 @@ void frmError::Commands_Click(int index) {
     try {
         switch (index) {
             case CommandHelp:
-                UserHelp();
+                ui::ShowHelp(HelpRequestFor(os::Help().BoxContext(HelpContextID.Raw(), origin_)));
                 break;
             case CommandOK:
                 Hide();

@@ -44,4 +44,5 @@ class frmError : public ui::FormClass<frmError> {
   private:
     void LayOut();
     std::string message_;
+    int32_t origin_ = 0;  // the help context of the window the error came from
 };

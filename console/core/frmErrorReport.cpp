@@ -8,7 +8,9 @@
 #include "core/PublicsVrdgui.h"
 #include "core/Shell.h"
 #include "core/WindowRegistry.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Helpers.h"
+#include "engine/Settings.h"
 #include "rt/Convert.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
@@ -100,6 +102,8 @@ void frmErrorReport::Design() {
 void frmErrorReport::Form_Load() {
     sent_ = false;
     complete_ = true;
+    // Error reporting is the store's setting: only a user who may change it turns it off.
+    Checks[CheckTurnOff].Enabled = core::CurrentUserHasRole("QORADAUD");
 }
 
 void frmErrorReport::Form_Resize() {
@@ -237,7 +241,7 @@ std::string frmErrorReport::GetBuildDateText() {
     rt::Date day = rt::CDate(rt::Variant(rt::Left(stamp, 10)));
     rt::Date time = rt::CDate(rt::Variant(rt::Right(stamp, 5)));
     rt::Date at{day.serial + time.serial};
-    return rt::FormatDate(at, "Short Date") + " @ " + rt::FormatDate(at, "Long Time");
+    return rt::ShownDate(at, rt::Shown::ShortDate) + " @ " + rt::ShownDate(at, rt::Shown::LongTime);
 }
 
 void frmErrorReport::ShowReportFallback() {

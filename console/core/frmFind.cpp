@@ -1,12 +1,13 @@
 #include "core/frmFind.h"
 
+#include "core/HelpTopics.h"
 #include "core/MenuClickEvent.h"
 #include "rt/Strings.h"
 
 namespace {
 
 constexpr int32_t kFindNext = 6;
-constexpr int32_t kHelpContext = 36000;
+constexpr int32_t kHelpContext = helptopic::Policies;
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
 #include "core/frmPasswordChange.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Settings.h"
+#include "engine/Users.h"
 
 namespace {
 

@@ -3,15 +3,17 @@
 #include <algorithm>
 
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Settings.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"
 
 namespace {
 
-constexpr int32_t kHelpContext = 30000;
+constexpr int32_t kHelpContext = helptopic::General;
 
 }  // namespace
 

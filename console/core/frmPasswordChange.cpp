@@ -2,12 +2,13 @@
 
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
-#include "engine/Engine.h"
+#include "core/HelpTopics.h"
+#include "engine/Users.h"
 #include "rt/Strings.h"
 
 namespace {
 
-constexpr int32_t kHelpContext = 34000;
+constexpr int32_t kHelpContext = helptopic::UserManagement;
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/frmLoadDBWizard.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
 #include "selftest/UnitTest.h"
 #include "selftest/UnitTestMode.h"
 

@@ -8,6 +8,9 @@
 #include "core/ErrorFeedback.h"
 #include "core/EventGuard.h"
 #include "core/PublicsVrdgui.h"
+#include "engine/Application.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 #include "rt/Error.h"
 
 namespace {

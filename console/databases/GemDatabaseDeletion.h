@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 #include "rt/Variant.h"
 #include "ui/UI.h"
 

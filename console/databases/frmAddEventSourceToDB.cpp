@@ -5,8 +5,10 @@
 
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
+#include "engine/Application.h"
 #include "frame/frmResources.h"
 
 namespace {
@@ -87,7 +89,7 @@ void frmAddEventSourceToDB::Design() {
     BorderStyle = 2;
     MinButton = true;
     MaxButton = true;
-    HelpContextID = 33030;
+    HelpContextID = helptopic::AddEventSourceToDatabase;
     Width = 8220 + 120;
     Height = 3945 + 420;
     Labels[LabelAvailable].Caption = " Event sources:";

@@ -14,7 +14,9 @@
 #include "core/StandardButtons.h"
 #include "core/clsNodeObjects.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 #include "ui/UI.h"
 
 // An ordered group of event sources (the remote sources naming one remote

@@ -7,6 +7,9 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
 #include "databases/frmAddEventSourceToDB.h"
+#include "engine/Application.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 
 namespace {
 

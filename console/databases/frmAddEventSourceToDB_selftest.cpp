@@ -2,6 +2,7 @@
 // Audit window's tests on a dialog they made and gave its Database.
 #include "core/PublicsVrdgui.h"
 #include "databases/frmAddEventSourceToDB.h"
+#include "engine/Application.h"
 #include "selftest/UnitTest.h"
 #include "ui/EventLoop.h"
 

@@ -46,7 +46,7 @@ void frmAddGemDb::Design() {
     Caption = "Add GEM Database";
     SetFixedDialog();
     HelpContextID = kHelpContext;
-    SetClientSize(5535, 2595);
+    SetClientSize(5535, 3135);
 
     Labels[3].Caption =
         "Note: The Path value should be an existing directory on the machine where the Vorlane Database "
@@ -62,18 +62,20 @@ void frmAddGemDb::Design() {
     Labels[1].Caption = "Size (MB):";
     Labels[1].Move(120, 1530, 1095, 255);
     Texts[TextSize].Move(1320, 1500, 1215, 315);
+    Labels[LabelRule].Caption = "";
+    Labels[LabelRule].WordWrap = true;
+    Labels[LabelRule].Move(120, 1920, 5295, 615);
 
     buttons_.Design();
-    Commands[CommandHelp].Move(1575, 2100, 1215, 375);
-    Commands[CommandOK].Move(2887, 2100, 1215, 375);
-    Commands[CommandCancel].Move(4200, 2100, 1215, 375);
+    Commands[CommandHelp].Move(1575, 2640, 1215, 375);
+    Commands[CommandOK].Move(2887, 2640, 1215, 375);
+    Commands[CommandCancel].Move(4200, 2640, 1215, 375);
 
     SetTabOrder({&Texts[TextName], &Texts[TextSize], &Commands[CommandOK], &Commands[CommandCancel],
                  &Commands[CommandHelp], &Texts[TextPath]});
 }
 
 void frmAddGemDb::Form_Load() {
-    m_NameRuleTold = false;
     guard_("Form_Load", [&] {
         m_Database.reset();
         m_LastName.clear();
@@ -110,16 +112,12 @@ void frmAddGemDb::Texts_Change(int Index) {
                 --m_NameFilterDepth;
                 throw;
             }
-            // The rule is told at the first refusal of each opening, not at every key.
             if (--m_NameFilterDepth == 0 && m_NameRefused) {
                 m_NameRefused = false;
-                if (!m_NameRuleTold) {
-                    m_NameRuleTold = true;
-                    TellNameRule();
-                }
+                TellRule(TextName);
             }
         }
-        if (Index == TextSize) FilterSize();
+        if (Index == TextSize && FilterSize()) TellRule(TextSize);
     });
 }
 
@@ -166,16 +164,20 @@ void frmAddGemDb::FilterName() {
     m_LastName = box.Text;
 }
 
-void frmAddGemDb::TellNameRule() {
+// Beside the boxes, without a box to close in the middle of typing.
+void frmAddGemDb::TellRule(int Index) {
+    if (Index == TextSize) {
+        Labels[LabelRule].Caption = "The size is a whole number of megabytes: only the digits 0 to 9.";
+        return;
+    }
     const int32_t limit = core::App().InputCheck()->MaxDatabaseNameLength();
-    ui::MsgBox(
+    Labels[LabelRule].Caption =
         "A database name starts with a letter (A to Z) and holds only letters, digits (0 to 9) and \"_\", "
         "without blanks, up to " +
-            std::to_string(limit) + " characters.",
-        ui::vbExclamation, Caption());
+        std::to_string(limit) + " characters.";
 }
 
-void frmAddGemDb::FilterSize() {
+bool frmAddGemDb::FilterSize() {
     auto& box = Texts[TextSize];
     const std::string text = box.Text;
     const auto n = static_cast<int32_t>(text.size());
@@ -183,9 +185,10 @@ void frmAddGemDb::FilterSize() {
         if (!frmOptions::IsDigit(text.substr(static_cast<size_t>(i), 1))) {
             box.Text = text.substr(0, static_cast<size_t>(n - 1));
             box.SelStart = n - 1;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void frmAddGemDb::Commands_Click(int Index) {

@@ -11,6 +11,7 @@
 
 #include "contracts/Databases.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -21,12 +22,13 @@ class clsDatabase;
 class frmAddGemDb : public ui::FormClass<frmAddGemDb>, public frame::IAddGemDbDialog {
   public:
     static constexpr int TextName = 0, TextSize = 1, TextPath = 2;
+    static constexpr int LabelRule = 4;  // the rule of the box whose keys were refused
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
-    static constexpr int32_t kHelpContext = 33010;
+    static constexpr int32_t kHelpContext = helptopic::AddGemDatabase;
 
     frmAddGemDb();
 
-    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2, 3}};
+    ui::ControlArray<ui::Label> Labels{this, "Labels", {0, 1, 2, 3, 4}};
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1, 2}};
 
@@ -56,9 +58,10 @@ class frmAddGemDb : public ui::FormClass<frmAddGemDb>, public frame::IAddGemDbDi
 
   private:
     void FilterName();
-    // Tells the rule of a name when the filter refused or changed what was typed.
-    void TellNameRule();
-    void FilterSize();
+    // Tells the rule of the box beside it when its filter refused or changed what was typed.
+    void TellRule(int Index);
+    // True when it refused a character.
+    bool FilterSize();
     void ClickOK();
     void Create();
 
@@ -67,7 +70,6 @@ class frmAddGemDb : public ui::FormClass<frmAddGemDb>, public frame::IAddGemDbDi
     std::string m_LastName;
     int m_NameFilterDepth = 0;
     bool m_NameRefused = false;
-    bool m_NameRuleTold = false;
     core::StandardButtons buttons_{Commands, {core::OK, core::Cancel, core::Help}};
     core::EventGuard guard_{"frmAddGemDb"};
 };

@@ -12,6 +12,7 @@
 
 #include "contracts/Databases.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -25,7 +26,7 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
     static constexpr int CommandClose = 0, CommandLoad = 1, CommandSetSchedules = 2, CommandClear = 3,
                          CommandHelp = 4;
     static constexpr int OptionCollectTime = 0, OptionLoadTime = 1;
-    static constexpr int32_t kHelpContext = 33130;
+    static constexpr int32_t kHelpContext = helptopic::DatabaseProperties;
     static constexpr int32_t kRetryInterval = 5000;
     static constexpr int TabStripPages = 0;
     static constexpr int FrameStatus = 0, FrameCommands = 1, FrameBottom = 2;

@@ -3,7 +3,11 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/ErrorInfo.h"
+#include "engine/Schedule.h"
 #include "frame/frmResources.h"
 
 namespace {

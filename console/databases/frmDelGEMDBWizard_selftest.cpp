@@ -6,7 +6,7 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "databases/frmDelGEMDBWizard.h"
-#include "engine/Engine.h"
+#include "engine/Databases.h"
 #include "frame/frmMain.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"

@@ -8,7 +8,11 @@
 #include "core/PublicsVrdgui.h"
 #include "databases/MomentOrder.h"
 #include "databases/SimulatedError.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Databases.h"
+#include "engine/Helpers.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
 #include "frame/frmResources.h"
 #include "rt/AsciiCase.h"
 #include "rt/DateTime.h"
@@ -541,7 +545,7 @@ rt::Date frmLoadDBWizard::PickerDateTime(int dateIndex, int timeIndex) {
 }
 
 std::string frmLoadDBWizard::DateToString(rt::Date d) const {
-    return rt::FormatDate(d, "Long Date") + " " + rt::FormatDate(rt::TimeOnly(d), "Long Time");
+    return rt::ShownDate(d, rt::Shown::LongDate) + " " + rt::ShownDate(rt::TimeOnly(d), rt::Shown::LongTime);
 }
 
 // Dates only: From from EarliestDate to today, Until to tomorrow.
@@ -551,8 +555,8 @@ bool frmLoadDBWizard::DTPickers_Validate(int index) {
     auto refuse = [&](int picker, rt::Date upper, bool focusFirst) {
         auto message = [&] {
             if (!PublicsVrdgui::IsUnitTestMode())
-                ui::MsgBox("Please enter a date between " + rt::FormatDate(earliest, "Short Date") + " and " +
-                               rt::FormatDate(upper, "Short Date"),
+                ui::MsgBox("Please enter a date between " + rt::ShownDate(earliest, rt::Shown::ShortDate) +
+                               " and " + rt::ShownDate(upper, rt::Shown::ShortDate),
                            ui::vbExclamation, Caption());
         };
         if (!focusFirst) message();

@@ -5,7 +5,9 @@
 #include "core/PublicsVrdgui.h"
 #include "databases/SimulatedError.h"
 #include "databases/frmLoadDBWizard.h"
-#include "engine/Engine.h"
+#include "engine/Databases.h"
+#include "engine/Helpers.h"
+#include "engine/Policy.h"
 #include "rt/DateTime.h"
 
 namespace {
@@ -207,7 +209,7 @@ std::string frmLoadDBWizard::PolicySummary() {
     if (!fixed && !PolicyOptions[PolicyMatching].Value()) return "Newest.";
     auto policy = SelectedPolicy();
     if (!policy) return "none matching; the database's current load policy applies.";
-    return std::string(fixed ? "Fixed(" : "Matching(") + PolicyDisplayText(*policy) + ").";
+    return std::string(fixed ? "Fixed (" : "Matching (") + PolicyDisplayText(*policy) + ").";
 }
 
 void frmLoadDBWizard::WriteLoadPolicy() {

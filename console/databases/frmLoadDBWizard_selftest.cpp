@@ -4,7 +4,10 @@
 
 #include "core/PublicsVrdgui.h"
 #include "databases/frmLoadDBWizard.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Policy.h"
+#include "engine/Schedule.h"
 #include "frame/frmMain.h"
 #include "rt/DateTime.h"
 #include "selftest/Registry.h"

@@ -4,7 +4,7 @@
 #include "core/PublicsVrdgui.h"
 #include "databases/MomentOrder.h"
 #include "databases/SimulatedError.h"
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
 #include "rt/DateTime.h"
 #include "rt/Format.h"
 
@@ -101,7 +101,7 @@ void frmSelectAutoPolicy::TakeMoment() {
     const double moment = databases::MomentKey(m_PolicyDate);
     if (moment < databases::MomentKey(earliest) || moment > databases::MomentKey(rt::Now())) {
         if (!PublicsVrdgui::IsUnitTestMode())
-            ui::MsgBox("Please enter a date between " + rt::FormatDate(earliest, "Short Date") +
+            ui::MsgBox("Please enter a date between " + rt::ShownDate(earliest, rt::Shown::ShortDate) +
                            " and the current date and time.",
                        ui::vbExclamation, Caption());
         DTPickers[PickerDate].TrySetFocus();

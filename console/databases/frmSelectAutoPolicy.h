@@ -7,6 +7,7 @@
 
 #include "contracts/Policies.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "rt/Variant.h"
 #include "ui/UI.h"
@@ -20,7 +21,7 @@ class frmSelectAutoPolicy : public ui::FormClass<frmSelectAutoPolicy>, public fr
     ui::Form& Window() override { return *this; }
     static constexpr int PickerDate = 0, PickerTime = 1;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
-    static constexpr int32_t kHelpContext = 33095;
+    static constexpr int32_t kHelpContext = helptopic::SelectAutoPolicy;
 
     frmSelectAutoPolicy();
 

@@ -3,7 +3,7 @@
 // error, and a load setting the policy date afresh.
 #include "core/PublicsVrdgui.h"
 #include "databases/frmSelectAutoPolicy.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "rt/DateTime.h"
 #include "selftest/Registry.h"
 #include "selftest/UnitTest.h"

@@ -3,7 +3,10 @@
 #include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
+#include "engine/Settings.h"
 #include "ui/TreeView.h"
 
 namespace eventsources {

@@ -1,7 +1,10 @@
 #include "eventsources/EventSourceLookup.h"
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 
 namespace eventsources {
 

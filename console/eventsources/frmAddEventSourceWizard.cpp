@@ -4,7 +4,6 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
-#include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizardParts.h"
 #include "frame/frmResources.h"
 #include "rt/Error.h"

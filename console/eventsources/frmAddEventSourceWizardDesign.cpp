@@ -4,7 +4,6 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
-#include "engine/Engine.h"
 #include "eventsources/frmAddEventSourceWizard.h"
 #include "eventsources/frmAddEventSourceWizardParts.h"
 #include "frame/frmResources.h"
@@ -211,6 +210,8 @@ void frmAddEventSourceWizard::Design() {
     Combos[0].Enabled = false;
     Pictures[7].MoveInto(profile, kLeft + 5880, 480, 960, 960);
     Pictures[7].BorderStyle = 0;
+    // Its small shield stood alone at the page's edge, beside the levels' own pictures: not shown.
+    Pictures[7].Visible = false;
 
     // Audit profile properties page.
     auto& profileProps = Frames[FrameProfileProperties];

@@ -7,7 +7,10 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 #include "eventsources/frmAddEventSourceWizard.h"
 #include "eventsources/frmAddEventSourceWizardParts.h"
 #include "frame/frmResources.h"
@@ -16,8 +19,7 @@
 
 namespace {
 
-constexpr int32_t kMachineIcon = 22, kRootMachineIcon = 34, kRemoteMachineIcon = 60, kTypeIcon = 44,
-                  kDatabaseIcon = 23;
+constexpr int32_t kMachineIcon = 22, kRootMachineIcon = 34, kRemoteMachineIcon = 60, kTypeIcon = 44;
 constexpr int32_t kBorderStyleBit = 0x800000;
 
 bool SameText(const std::string& a, const std::string& b) { return rt::UCase(a) == rt::UCase(b); }
@@ -267,7 +269,9 @@ void frmAddEventSourceWizard::FillDatabases() {
     }
     list.ListItems.Clear();
     for (auto& db : core::App().Databases()->Items())
-        if (db->DatabaseType() == 1) list.ListItems.Add(-1, {}, db->Name(), {}, kDatabaseIcon);
+        // Each database's own picture: loaded, not loaded, loading or in error.
+        if (db->DatabaseType() == 1)
+            list.ListItems.Add(-1, {}, db->Name(), {}, PublicsVrdgui::GetDatabaseImageIndex(db));
     list.Refresh();
     SetAllItems(3, false, false, true);
     const bool any = list.ListItems.Count() > 0;

@@ -2,9 +2,13 @@
 
 #include "contracts/Alerts.h"
 #include "core/BusyStack.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 #include "eventsources/CreatedSourceShown.h"
 #include "eventsources/frmPlatformProperties.h"
 #include "rt/Error.h"
@@ -21,11 +25,11 @@ const frame::WindowRegistration registration{
 frmAddPlatform::KindTexts frmAddPlatform::TextsOfKind(int32_t kind) {
     switch (kind) {
         case 0:
-            return {"Event Source", 32110};
+            return {"Event Source", helptopic::AddEventSource};
         case 1:
-            return {"Real-time Event Source", 35030};
+            return {"Real-time Event Source", helptopic::AddRealTimeEventSource};
         case 2:
-            return {"User Information Source", 32150};
+            return {"User Information Source", helptopic::AddUserInformationSource};
         default:
             return {"Audit Platfom", kDesignHelpContext};
     }

@@ -10,6 +10,7 @@
 
 #include "contracts/EventSources.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -20,7 +21,7 @@ class clsAgent;
 class frmAddPlatform : public ui::FormClass<frmAddPlatform>, public frame::IAddPlatformDialog {
   public:
     static constexpr int CmdHelp = 0, CmdOK = 1, CmdCancel = 2;
-    static constexpr int32_t kDesignHelpContext = 32110;
+    static constexpr int32_t kDesignHelpContext = helptopic::AddEventSource;
     static constexpr int ComboType = 0;
     static constexpr int TextName = 0;
     static constexpr int LabelMachine = 1, LabelOS = 4;

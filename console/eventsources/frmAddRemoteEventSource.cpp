@@ -6,7 +6,10 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Helpers.h"
+#include "engine/Platforms.h"
 #include "eventsources/CreatedSourceShown.h"
 #include "eventsources/frmPlatformProperties.h"
 #include "rt/Error.h"
@@ -131,7 +134,8 @@ int32_t frmAddRemoteEventSource::AddressCheck(const std::string& text) {
 void frmAddRemoteEventSource::ReportStringCheck(const std::string& fieldName, int32_t result) {
     switch (result) {
         case ZeroLength:
-            ErrorFeedback::ShowFeedback(0, "", ui::vbOKOnly | ui::vbExclamation, fieldName);
+            ErrorFeedback::ShowFieldRefusal(0, fieldName + " must not be empty.",
+                                            ui::vbOKOnly | ui::vbExclamation, fieldName);
             break;
         case Unallowed:
             ErrorFeedback::ShowFeedback(50, "", ui::vbOKOnly | ui::vbExclamation, fieldName);

@@ -13,6 +13,7 @@
 #include "contracts/EventSources.h"
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -25,7 +26,7 @@ class frmAddRemoteEventSource : public ui::FormClass<frmAddRemoteEventSource>,
   public:
     static constexpr int CmdOK = 0, CmdCancel = 1, CmdBrowse = 2, CmdHelp = 3;
     static constexpr int TextAddress = 0, TextLogicalName = 1;
-    static constexpr int32_t kHelpContext = 32180;
+    static constexpr int32_t kHelpContext = helptopic::AddRemoteEventSource;
     static constexpr int32_t kSourceImage = 44;
     static constexpr int ComboType = 0;
     static constexpr int ImageBrowse = 0;

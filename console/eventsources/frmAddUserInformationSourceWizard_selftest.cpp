@@ -7,7 +7,9 @@
 #include <initializer_list>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
 #include "eventsources/frmAddUserInformationSourceWizard.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"

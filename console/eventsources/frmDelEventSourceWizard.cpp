@@ -6,7 +6,9 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Databases.h"
+#include "engine/Platforms.h"
 #include "eventsources/EventSourceLookup.h"
 #include "frame/frmResources.h"
 #include "rt/Error.h"
@@ -197,7 +199,7 @@ void frmDelEventSourceWizard::Design() {
     Labels[24].FontBold = true;
     Labels[24].WordWrap = true;
     Labels[23].MoveInto(Frames[PageCompleting], 240, 1020, 5160, 255);
-    Labels[23].Caption = "You are now ready to start the loading of the data.";
+    Labels[23].Caption = "The deletion process has ended; its results are shown below.";
     for (int t : {0, 1}) {
         Texts[t].MultiLine = true;
         Texts[t].Locked = true;
@@ -254,8 +256,12 @@ void frmDelEventSourceWizard::ResizeMe() {
         step([&] { Frames[f].Move(120, Frames[PageChoose].Top(), 7590, 3660); });
     for (int l : {12, 13, 16, 7})
         step([&] {
+            // The machines page's long title has no subtitle below it: it takes that room too.
+            const int32_t height = l == 7 ? Labels[LabelSubtitle].Top() + Labels[LabelSubtitle].Height() -
+                                                Labels[LabelTitle].Top()
+                                          : Labels[LabelTitle].Height();
             Labels[l].MoveInto(Frames[HeaderBand], Labels[LabelTitle].Left(), Labels[LabelTitle].Top(),
-                               Labels[LabelTitle].Width(), Labels[LabelTitle].Height());
+                               Labels[LabelTitle].Width(), height);
             Labels[l].FontBold = true;
         });
     for (int l : {15, 14, 17})

@@ -3,7 +3,6 @@
 // they prepared.
 #include <string>
 
-#include "engine/Engine.h"
 #include "eventsources/frmDelEventSourceWizard.h"
 #include "rt/Error.h"
 #include "selftest/Registry.h"

@@ -5,7 +5,7 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "rt/Error.h"
 #include "rt/Strings.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -15,7 +16,7 @@ class frmImportLogs : public ui::FormClass<frmImportLogs> {
   public:
     static constexpr int TextPassword = 0, TextUser = 1, TextPath = 2;
     static constexpr int CmdCancel = 0, CmdOK = 1, CmdHelp = 2;
-    static constexpr int32_t kHelpContext = 31120;
+    static constexpr int32_t kHelpContext = helptopic::ImportLogs;
 
     frmImportLogs();
 

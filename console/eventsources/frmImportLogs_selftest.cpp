@@ -4,7 +4,8 @@
 
 #include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
 #include "eventsources/EventSourceLookup.h"
 #include "eventsources/frmImportLogs.h"
 #include "frame/frmMain.h"

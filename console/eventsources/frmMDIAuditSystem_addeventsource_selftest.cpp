@@ -6,7 +6,8 @@
 
 #include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "eventsources/EventSourceLookup.h"
 #include "eventsources/frmAddEventSourceWizard.h"
 #include "frame/frmMain.h"

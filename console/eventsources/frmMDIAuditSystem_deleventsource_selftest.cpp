@@ -7,7 +7,8 @@
 
 #include "audit/frmMDIAuditSystem.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
 #include "eventsources/frmDelEventSourceWizard.h"
 #include "frame/frmMain.h"
 #include "rt/Error.h"

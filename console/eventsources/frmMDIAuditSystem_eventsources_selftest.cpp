@@ -6,7 +6,9 @@
 
 #include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
 #include "eventsources/EventSourceLookup.h"
 #include "eventsources/frmPlatformProperties.h"
 #include "frame/frmMain.h"

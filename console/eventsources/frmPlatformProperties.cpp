@@ -8,7 +8,13 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/ErrorInfo.h"
+#include "engine/Helpers.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "frame/frmResources.h"
@@ -367,6 +373,9 @@ void frmPlatformProperties::ListViews_KeyUp(int Index, int&, int) {
 void frmPlatformProperties::ListViews_KeyDown(int Index, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
         if (KeyCode == ui::vbKeyF2) StartEdit(Index);
+        // The properties' menu, as a right-click on the selected one opens it.
+        if (KeyCode == ui::vbKeyApps && Index == ListGeneral)
+            PopupMenu(*frmPopup::instance().mnuPlatformProperties, ui::vbPopupMenuRightButton);
     });
 }
 

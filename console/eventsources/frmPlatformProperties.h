@@ -11,6 +11,7 @@
 
 #include "contracts/EventSources.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/PropertyList.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
@@ -29,7 +30,7 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>,
     static constexpr int OptHigh = 2, OptMedium = 3, OptLow = 4, OptCustom = 5, OptNone = 6;
     static constexpr int ListGeneral = 0, ListAudit = 1;
     static constexpr int TextName = 0, TextSchedule = 1;
-    static constexpr int32_t kHelpContext = 32270;
+    static constexpr int32_t kHelpContext = helptopic::EventSourceProperties;
     static constexpr size_t kMaxValueLength = 255;
     static constexpr int TabStripPages = 0;
     // The tabs of the strip (1-based).

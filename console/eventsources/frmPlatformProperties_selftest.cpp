@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
 #include "eventsources/EventSourceLookup.h"
 #include "eventsources/frmPlatformProperties.h"
 #include "selftest/Registry.h"

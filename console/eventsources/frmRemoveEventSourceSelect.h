@@ -10,6 +10,7 @@
 
 #include "contracts/EventSources.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -25,7 +26,7 @@ class frmRemoveEventSourceSelect : public ui::FormClass<frmRemoveEventSourceSele
     static constexpr int OptionKeep = 0, OptionRemove = 1;
     static constexpr int LabelKeep = 2, LabelRemove = 3;
     static constexpr int CmdOK = 0, CmdCancel = 1, CmdHelp = 2;
-    static constexpr int32_t kHelpContext = 32130;
+    static constexpr int32_t kHelpContext = helptopic::RemoveEventSource;
 
     frmRemoveEventSourceSelect();
 

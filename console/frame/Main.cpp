@@ -1,8 +1,10 @@
 #include "frame/Main.h"
 
+#include "core/HelpTopics.h"
 #include "engine/Application.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
+#include "os/Help.h"
 #include "rt/Strings.h"
 #include "ui/UI.h"
 
@@ -78,6 +80,10 @@ void PrepareProgram(const StartOptions& options, const std::string& programFolde
     ui::App().Path = programFolder;
     ui::App().Title = std::string(kFrameCaption);
     ui::UseMDIFrame<frmMain>();
+    // The help pages installed with the program (or laid out in its build tree).
+    os::HelpFiles help{os::InstalledHelpFolder(), {}, helptopic::kErrorsPage, helptopic::kContentsPage};
+    for (const auto& topic : helptopic::kTopics) help.topics.emplace_back(topic.context, topic.page);
+    os::Help().SetFiles(std::move(help));
     std::string store = options.storePath;
     SetEngineFactory([store] { return vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{store}); });
 }

@@ -251,9 +251,9 @@ constexpr DesignToolState kToolStates[] = {
     {"ID_VIEW_TOOLBARS_EDITEXTENSIONS", true, 1, true, true},
     {"ID_VIEW_TOOLBARS_MAIN", true, 1, true, true},
     {"ID_VIEW_TOOLBARS_VIEW", false, 0, false, true},
-    {"ID_VIEW_TOOLBARS_CUSTOMIZE", false, 0, false, true},
-    {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_CUSTOMIZE", false, 0, false, true},
-    {"ID_VIEW_TOOLBARS_GROUPINGPOLICY_CUSTOMIZE", false, 0, false, true},
+    {"ID_VIEW_TOOLBARS_CUSTOMIZE", false, 0, true, true},
+    {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_CUSTOMIZE", false, 0, true, true},
+    {"ID_VIEW_TOOLBARS_GROUPINGPOLICY_CUSTOMIZE", false, 0, true, true},
     {"ID_VIEW_TOOLBARS_mnuSYSTEMAUDIT", false, 0, false, true},
     {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_GEMDATABASEPRIVILEGES", true, 1, true, true},
     {"ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT", true, 1, true, true},
@@ -375,7 +375,7 @@ constexpr PlainMenuItem kPlainRules[] = {
     Send("mnuRulesEdit", "&Edit", 58),
     Send("mnuRulesHidden", "&Hidden", 59, "Ctrl+H"),
     Sep("mnuRulesBar0"),
-    Send("mnuRulesImportWizardFile", "Import Rules...", 60),
+    Send("mnuRulesImportWizardFile", "&Import Rules...", 60),
 };
 constexpr PlainMenuItem kPlainTools[] = {
     Send("mnuToolsGetBrowserUrl", "Define Vexil Browser &Url...", 63),
@@ -463,11 +463,14 @@ std::span<const DesignToolState> DesignToolStates() { return kToolStates; }
 // No toolbar is named "View", and the toolbar control has no customizing dialog.
 constexpr std::string_view kToolsWithoutAction[] = {
     "ID_VIEW_TOOLBARS_VIEW",
+};
+std::span<const std::string_view> ToolsWithoutAction() { return kToolsWithoutAction; }
+constexpr std::string_view kCustomizeTools[] = {
     "ID_VIEW_TOOLBARS_CUSTOMIZE",
     "ID_VIEW_TOOLBARS_SYSTEMAUDIT_CUSTOMIZE",
     "ID_VIEW_TOOLBARS_GROUPINGPOLICY_CUSTOMIZE",
 };
-std::span<const std::string_view> ToolsWithoutAction() { return kToolsWithoutAction; }
+std::span<const std::string_view> CustomizeTools() { return kCustomizeTools; }
 const DesignToolState* FindDesignToolState(std::string_view toolId) {
     for (const DesignToolState& t : kToolStates)
         if (t.Id == toolId) return &t;

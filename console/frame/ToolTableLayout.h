@@ -60,6 +60,8 @@ const DesignToolState* FindDesignToolState(std::string_view toolId);
 // Tools that stand in the menus but do nothing in this build: always disabled,
 // whatever a saved layout holds.
 std::span<const std::string_view> ToolsWithoutAction();
+// The Customize... entries of View > Toolbars (a layout file from before keeps them disabled).
+std::span<const std::string_view> CustomizeTools();
 
 // ---- Classic layout -------------------------------------------------------------
 

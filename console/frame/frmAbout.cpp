@@ -3,7 +3,8 @@
 #include "core/KbxCat.h"
 #include "core/PublicsVrdgui.h"
 #include "core/Shell.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Helpers.h"
 #include "frame/FrameServices.h"
 #include "os/Shell.h"
 #include "rt/Convert.h"
@@ -43,6 +44,8 @@ void frmAbout::Design() {
     Commands[CommandOK].Default = true;
     Commands[CommandOK].Cancel = true;
     Commands[CommandOK].Move(5160, 3840, 1215, 375);
+    // OK has the focus at the opening, so Enter closes the box (the contact text would keep the key).
+    SetTabOrder({&Commands[CommandOK], &Texts[TextContact]});
 }
 
 std::string frmAbout::BuildIdentityText() {
@@ -63,7 +66,7 @@ std::string frmAbout::BuildDateText() {
     rt::Date day = rt::CDate(rt::Variant(rt::Left(stamp, 10)));
     rt::Date time = rt::CDate(rt::Variant(rt::Right(stamp, 5)));
     rt::Date at{day.serial + time.serial};
-    return rt::FormatDate(at, "Short Date") + " @ " + rt::FormatDate(at, "Long Time");
+    return rt::ShownDate(at, rt::Shown::ShortDate) + " @ " + rt::ShownDate(at, rt::Shown::LongTime);
 }
 
 void frmAbout::Form_Load() {

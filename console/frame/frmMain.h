@@ -11,6 +11,7 @@
 // and the frame shows its texts in panel 1.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -118,7 +119,11 @@ class frmMain : public ui::MDIFormClass<frmMain> {
 
     void UpdateMenus();
     void DisableAllMenus();
-    void SetMenuState(frame::ActionId id, bool enabled, bool checked);
+    // The Tools commands the frame runs itself (61, 63, 65, 66), by the session's roles.
+    void SetToolsMenus();
+    // whyDisabled: what a disabled command tells in the status bar when it is pointed at.
+    void SetMenuState(frame::ActionId id, bool enabled, bool checked, const std::string& whyDisabled = {});
+    const std::string& WhyDisabled(frame::ActionId id) const;
     bool MenuIsChecked(frame::ActionId id);
     // Nested: the toolbar repaints again at the outermost ResumeRepaint (an
     // unmatched one switches repainting on and leaves the count at 0).
@@ -152,6 +157,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     bool AnyChildActive() const;
     void StoreViewSettings(ui::Form& window, bool isActive);
     void RestoreWindows();
+    bool MayReopen(int32_t index);
     // Some window other than the frame is visible and maximised.
     bool IsChildWindowShown() const;
 
@@ -242,6 +248,8 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void TreeViews_KeyDown(int Index, int& KeyCode, int Shift);
     void TreeViews_KeyPress(int Index, int& KeyAscii);
     void TreeViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    // The context menu of a pane tree's node (a right-click on it, or the Menu key on the selected one).
+    void PopupNodeMenu(int Index, ui::Node& node);
     void TreeViews_BeforeLabelEdit(int Index, bool& Cancel);
     void TreeViews_AfterLabelEdit(int Index, bool& Cancel, std::string& NewString);
     void Labels_Click(int Index);
@@ -315,6 +323,10 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     void SSActiveToolBars_ToolClick(ui::Tool& tool);
     // The toolbar control's notification about a bar (code 0: the user closed it).
     void SSActiveToolBars_BarNotify(ui::Bar& bar, int32_t code);
+    // A disabled tool pointed at gives its reason in the status bar, another its description.
+    void SSActiveToolBars_ToolPointed(ui::Tool* tool);
+    // The customizing dialog that a View > Toolbars Customize... entry opens.
+    void CustomizeToolBars(std::string_view toolId);
     // A button of the classic layout's toolbar clicked.
     void Toolbar_ButtonClick(ui::Button& button);
     // The lowest action id whose tool in ToolTable carries this ID exactly; 0 for none.
@@ -332,6 +344,7 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     std::shared_ptr<ActionTables> actionTables_;
     void BindSenders();
     void DesignMenuShortcuts();
+    void DesignToolShortcuts();
     void ShowMenuBarOfLayout(bool classic);
     void PlainMenuItem_Click(std::string_view itemName);
     void RunFrameStep(int step, ui::Menu& item);
@@ -390,8 +403,12 @@ class frmMain : public ui::MDIFormClass<frmMain> {
     bool updatingToolbar_ = false;
     int32_t menuEventEnableCount_ = 0;
     int32_t repaintSuspendCount_ = 0;
+    std::array<std::string, frame::kActionCount + 1> whyDisabled_;
+    bool showingPointed_ = false;
     int32_t openGroupingPolicyCount_ = 0;
     frame::WindowStateRecord windowStates_[frame::kWindowStateCount];
+    // The console user whose windows the visible and active marks describe (empty: not known).
+    std::string windowsUser_;
     bool applyFrameRecordAtLoad_ = false;
     // A logoff from the menu closed the child windows: the next logon reopens them.
     bool reopenAtLogon_ = false;

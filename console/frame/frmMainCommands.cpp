@@ -2,6 +2,7 @@
 // use, the routing of an action id, the enabled and checked states of the
 // menus and tools, the main toolbar's access by role, and the mail settings.
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "contracts/Audit.h"
@@ -12,7 +13,7 @@
 #include "core/PublicsVrdgui.h"
 #include "core/clsClipboard.h"
 #include "core/frmFind.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "frame/FrameServices.h"
 #include "frame/ToolTableLayout.h"
 #include "frame/frmMain.h"
@@ -93,17 +94,29 @@ void frmMain::DesignToolBars() {
     }
 }
 
+namespace {
+// "Ctrl+Z" or "F3" as a menu item's Shortcut code; 0 for none.
+int32_t ShortcutCode(std::string_view shortcut) {
+    if (shortcut.starts_with("Ctrl+") && shortcut.size() == 6) return (ui::vbCtrlMask << 8) | shortcut[5];
+    if (shortcut.starts_with("F") && shortcut.size() == 2) return ui::vbKeyF1 + (shortcut[1] - '1');
+    return 0;
+}
+}  // namespace
+
 void frmMain::DesignMenuShortcuts() {
     for (const auto& menu : frame::PlainMenuBar())
         for (const auto& item : menu.Items) {
             if (item.Shortcut.empty()) continue;
-            int32_t code = 0;
-            if (item.Shortcut.starts_with("Ctrl+") && item.Shortcut.size() == 6)
-                code = (ui::vbCtrlMask << 8) | item.Shortcut[5];
-            else if (item.Shortcut.starts_with("F") && item.Shortcut.size() == 2)
-                code = ui::vbKeyF1 + (item.Shortcut[1] - '1');
-            Menu(item.Name).Shortcut = code;
+            Menu(item.Name).Shortcut = ShortcutCode(item.Shortcut);
         }
+}
+
+// The tool-ID layout's menus take the same keys as the classic layout's.
+void frmMain::DesignToolShortcuts() {
+    for (const frame::ActionRow& row : frame::kActionRows) {
+        if (row.Shortcut.empty() || row.ToolId.empty()) continue;
+        if (ui::Tool* t = SSActiveToolBars->Tools.Find(row.ToolId)) t->Shortcut = ShortcutCode(row.Shortcut);
+    }
 }
 
 void frmMain::ShowMenuBarOfLayout(bool classic) {
@@ -194,8 +207,9 @@ frame::ActionId frmMain::ToolId2ActionId(const std::string& toolId) {
 
 // ---- menu and tool state --------------------------------------------------------------
 
-void frmMain::SetMenuState(frame::ActionId id, bool enabled, bool checked) {
+void frmMain::SetMenuState(frame::ActionId id, bool enabled, bool checked, const std::string& whyDisabled) {
     if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
+    whyDisabled_[static_cast<size_t>(id)] = enabled ? std::string() : whyDisabled;
     if (!ClassicMode()) {
         SetToolState(id, enabled, checked);
         return;
@@ -219,6 +233,11 @@ void frmMain::SetToolState(frame::ActionId id, bool enabled, bool checked) {
     if (id == frame::kFindId) frmFind::instance().Applicable(enabled);
 }
 
+const std::string& frmMain::WhyDisabled(frame::ActionId id) const {
+    static const std::string none;
+    return frame::IsActionId(id) ? whyDisabled_[static_cast<size_t>(id)] : none;
+}
+
 bool frmMain::MenuIsChecked(frame::ActionId id) {
     if (!frame::IsActionId(id)) rt::Raise(rt::errc::SubscriptOutOfRange);
     if (!ClassicMode()) return ToolOfAction(id) != nullptr && (*actionTables_->tools)[id].Checked == 1;
@@ -226,11 +245,21 @@ bool frmMain::MenuIsChecked(frame::ActionId id) {
     return item != nullptr && item->Checked.Raw();
 }
 
+// Every command a window sets is disabled; Help and About stay, and so do the
+// frame's own Tools commands, which follow the session whichever window is active.
 void frmMain::DisableAllMenus() {
     for (frame::ActionId id = 1; id <= frame::kActionCount; ++id) {
         if (id == 71 || id == 72) continue;
         SetMenuState(id, false, MenuIsChecked(id));
     }
+    if (LoggedOn()) SetToolsMenus();
+}
+
+void frmMain::SetToolsMenus() {
+    SetMenuState(frame::act::ToolsMenu, true, false);
+    SetMenuState(frame::act::ToolsBrowserUrl, true, false);
+    SetMenuState(frame::act::ToolsImportLogData, ImportLogData(true), false);
+    SetMenuState(frame::act::ToolsSetExportSchedule, SetExportSchedule(true), false);
 }
 
 void frmMain::UpdateMenus() {
@@ -239,21 +268,11 @@ void frmMain::UpdateMenus() {
     ScopedRepaintSuspension suspended(*this);
     DisableAllMenus();
     const bool loggedOn = LoggedOn();
-    if (loggedOn) {
-        SetMenuState(frame::act::ToolsMenu, true, false);
-        SetMenuState(frame::act::SystemMenu, core::CurrentUserHasRole("QORADSYS"), false);
-        SetMenuState(frame::act::ToolsBrowserUrl, true, false);
-        SetMenuState(frame::act::ToolsImportLogData, ImportLogData(true), false);
-        SetMenuState(frame::act::ToolsSetExportSchedule, SetExportSchedule(true), false);
-    }
+    if (loggedOn) SetMenuState(frame::act::SystemMenu, core::CurrentUserHasRole("QORADSYS"), false);
     if (!navigateActive_ && !PolicyTreeActive) {
         // The active child window sets its own commands.
         ui::Form* active = ActiveForm();
         if (active == nullptr || !active->IsLoaded()) return;
-        const std::string& name = active->Name();
-        if (name != frame::wnd::AuditSystem && name != frame::wnd::GroupingPolicy &&
-            name != frame::wnd::UserManagement)
-            return;
         if (auto* child = dynamic_cast<frame::IChildWindow*>(active)) child->UpdateMenus();
         return;
     }

@@ -14,7 +14,10 @@
 #include "core/clsRegistryKeyVrdgui.h"
 #include "core/frmLogon.h"
 #include "core/frmOptions.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/ErrorInfo.h"
+#include "engine/Settings.h"
+#include "engine/Users.h"
 #include "frame/FrameServices.h"
 #include "frame/Main.h"
 #include "frame/SubclassHooks.h"
@@ -225,16 +228,23 @@ std::string frmMain::ToolbarLayoutFile() { return rt::ConfigFolder() + "/SSActiv
 void frmMain::LoadToolbarLayout() {
     const std::string file = ToolbarLayoutFile();
     struct DisableInert {
+        frmMain& frame;
         ui::ToolBarManager& bars;
         ~DisableInert() {
+            frame.DesignToolShortcuts();
             for (std::string_view id : frame::ToolsWithoutAction())
                 if (ui::Tool* t = bars.Tools.Find(id)) {
                     t->Behavior = ui::ssBehaviorNormal;
                     t->State.StoreQuiet(0);
                     t->Enabled = false;
                 }
+            for (std::string_view id : frame::CustomizeTools())
+                if (ui::Tool* t = bars.Tools.Find(id)) {
+                    t->Behavior = ui::ssBehaviorNormal;
+                    t->Enabled = true;
+                }
         }
-    } inert{SSActiveToolBars};
+    } inert{*this, SSActiveToolBars};
     try {
         SSActiveToolBars->LoadLayout(file);
     } catch (const rt::Error& e) {
@@ -289,6 +299,11 @@ void frmMain::MDIForm_Activate() {
     step([&] {
         if (frmSplash::hasInstance()) frmSplash::instance().Unload();
     });
+    // Before the first session nothing but Help looks as if it could run, as after a logoff.
+    step([&] {
+        DisableAllMenus();
+        if (!ClassicMode()) UpdateMainToolBarAccess();
+    });
     step([&] { Logon(false); });
     if (frame::ProgramEnded()) return;
 
@@ -316,6 +331,10 @@ void frmMain::MDIForm_Activate() {
 
 void frmMain::MarkOpenWindows() {
     ClearWindowFlags();
+    // The marks are this user's: another user gets none of his windows back.
+    windowsUser_.clear();
+    if (Application && Application->LoggedOn())
+        if (auto user = Application->CurrentUser()) windowsUser_ = user->Name();
     ui::Form* active = ActiveForm();
     if (!active) return;
     std::string activeName = rt::LCase(active->Name());
@@ -343,7 +362,8 @@ void frmMain::MDIForm_Unload(bool&) {
     step([&] {
         if (frame::UnitTestMode() || frame::SessionEnding() || !frame::InternalErrorsOccurred()) return;
         auto settings = Application->Settings();
-        if (!settings->ErrorReportingAsked()) {
+        // The choice is the store's: only a user who may write it is asked.
+        if (!settings->ErrorReportingAsked() && core::CurrentUserHasRole("QORADAUD")) {
             settings->ErrorReportingAsked(true);
             int answer = ui::MsgBox(
                 "The Vorlane Management Console has encountered internal errors.\r\nWould you like to turn "

@@ -4,10 +4,12 @@
 
 #include "contracts/Audit.h"
 #include "contracts/Policies.h"
+#include "core/HelpTopics.h"
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Policy.h"
 #include "frame/FrameServices.h"
 #include "frame/PaneContextMenu.h"
 #include "frame/frmMain.h"
@@ -28,8 +30,9 @@ constexpr int32_t ClosedFolder = 12, OpenFolder = 13, Machines = 15, Policy = 16
 
 // Help topics of the frame by the node clicked.
 namespace help {
-constexpr int32_t General = 30000, Machines = 32000, UserManagement = 34000, AlertMaintenance = 35000,
-                  Policies = 36000;
+constexpr int32_t General = helptopic::General, Machines = helptopic::Machines,
+                  UserManagement = helptopic::UserManagement, AlertMaintenance = helptopic::AlertMaintenance,
+                  Policies = helptopic::Policies;
 }
 
 constexpr int32_t kMinPaneWidth = 500;
@@ -92,7 +95,8 @@ void frmMain::PaneTreesLoseFocus() {
 
 void frmMain::DesignPanes() {
     for (int i = 0; i < 2; ++i) {
-        Pictures[i].Width = 2055;
+        // Wide enough for the navigation pane's own nodes ("System/Audit Maintenance") whole.
+        Pictures[i].Width = 3480;
         Pictures[i].Height = 7530;
         Labels[i].FontName = "Arial";
         Labels[i].FontSize = 8.25;
@@ -379,6 +383,8 @@ void frmMain::TreeViews_KeyDown(int Index, int& KeyCode, int) {
             default:
                 break;
         }
+        if (KeyCode == ui::vbKeyApps)
+            if (ui::Node* node = TreeViews[Index].SelectedItem().get()) PopupNodeMenu(Index, *node);
     });
 }
 
@@ -396,41 +402,44 @@ void frmMain::TreeViews_MouseDown(int Index, int Button, int, float X, float Y) 
         ui::Node* node = control.HitTest(X, Y);
         if (!node) return;
         control.SelectedItem = ui::Ref<ui::Node>(control.Nodes.Shared(*node));
-
-        std::string menu;
-        std::vector<frame::MenuEntryState> states;
-        if (Index == PaneNavigate) {
-            std::string tag = core::TagOf(*node);
-            if (tag == "A" || tag == "S" || tag == "E") {
-                menu = "mnuSystemAudit";
-            } else if (tag == "UR") {
-                menu = "mnuUserRoleManagement";
-            } else if (tag == "R") {
-                menu = "mnuRealTimeAlert";
-                states.push_back({"mnuRealTimeAlertOpen", UserHasRole("QORADAUD")});
-            }
-        }
-        if (menu.empty()) {
-            clsTreeEx* tree = SelectedTree(static_cast<int16_t>(Index));
-            rt::ObjectPtr object = tree ? tree->SelectedObject() : nullptr;
-            std::string cls = object ? object->ClassName() : std::string();
-            if (cls == "clsPolicySection") {
-                auto section = std::dynamic_pointer_cast<clsPolicySection>(object);
-                if (section && section->SectionType() == vrdeng50::pstWork) {
-                    menu = "mnuPolicies";
-                    states.push_back({"mnuPoliciesNewPolicy", true});
-                }
-            } else if (cls == "clsPolicy") {
-                bool edit = UserHasRole("QOREDPOL"), remove = UserHasRole("QORDLPOL");
-                states.push_back({"mnuPolicyDuplicate", edit && PolicyDuplicate(true)});
-                states.push_back({"mnuPolicyRename", edit && PolicyRename(true)});
-                states.push_back({"mnuPolicyDelete", remove && PolicyDelete(true)});
-                states.push_back({"mnuPolicyCommit", remove && PolicyCommit(true)});
-                menu = "mnuPolicy";
-            }
-        }
-        if (!menu.empty()) frame::PopupContextMenu(*this, menu, states);
+        PopupNodeMenu(Index, *node);
     });
+}
+
+void frmMain::PopupNodeMenu(int Index, ui::Node& node) {
+    std::string menu;
+    std::vector<frame::MenuEntryState> states;
+    if (Index == PaneNavigate) {
+        std::string tag = core::TagOf(node);
+        if (tag == "A" || tag == "S" || tag == "E") {
+            menu = "mnuSystemAudit";
+        } else if (tag == "UR") {
+            menu = "mnuUserRoleManagement";
+        } else if (tag == "R") {
+            menu = "mnuRealTimeAlert";
+            states.push_back({"mnuRealTimeAlertOpen", UserHasRole("QORADAUD")});
+        }
+    }
+    if (menu.empty()) {
+        clsTreeEx* tree = SelectedTree(static_cast<int16_t>(Index));
+        rt::ObjectPtr object = tree ? tree->SelectedObject() : nullptr;
+        std::string cls = object ? object->ClassName() : std::string();
+        if (cls == "clsPolicySection") {
+            auto section = std::dynamic_pointer_cast<clsPolicySection>(object);
+            if (section && section->SectionType() == vrdeng50::pstWork) {
+                menu = "mnuPolicies";
+                states.push_back({"mnuPoliciesNewPolicy", true});
+            }
+        } else if (cls == "clsPolicy") {
+            bool edit = UserHasRole("QOREDPOL"), remove = UserHasRole("QORDLPOL");
+            states.push_back({"mnuPolicyDuplicate", edit && PolicyDuplicate(true)});
+            states.push_back({"mnuPolicyRename", edit && PolicyRename(true)});
+            states.push_back({"mnuPolicyDelete", remove && PolicyDelete(true)});
+            states.push_back({"mnuPolicyCommit", remove && PolicyCommit(true)});
+            menu = "mnuPolicy";
+        }
+    }
+    if (!menu.empty()) frame::PopupContextMenu(*this, menu, states);
 }
 
 void frmMain::TreeViews_BeforeLabelEdit(int, bool& Cancel) {

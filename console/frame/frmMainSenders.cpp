@@ -2,7 +2,10 @@
 // of the toolbar control in the tool-ID layout and the buttons of the plain
 // toolbar. Each hands an action id to MenuClick or runs one of the frame's own
 // steps.
+#include <filesystem>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "contracts/Alerts.h"
 #include "contracts/Audit.h"
@@ -13,6 +16,8 @@
 #include "frame/ToolTableLayout.h"
 #include "frame/frmAbout.h"
 #include "frame/frmMain.h"
+#include "rt/UserDirs.h"
+#include "ui/ToolBarCustomize.h"
 
 namespace {
 
@@ -27,6 +32,14 @@ constexpr BarSwitch kFrameBars[] = {
     {"Main", "ID_VIEW_TOOLBARS_MAIN"},
     {"EditSimple", "ID_VIEW_TOOLBARS_EDIT"},
     {"EditExtensions", "ID_VIEW_TOOLBARS_EDITEXTENSIONS"},
+};
+constexpr BarSwitch kAuditBars[] = {
+    {"GEM Database Privileges", "ID_VIEW_TOOLBARS_SYSTEMAUDIT_GEMDATABASEPRIVILEGES"},
+    {"System/Audit", "ID_VIEW_TOOLBARS_SYSTEMAUDIT_SYSTEMAUDIT"},
+};
+constexpr BarSwitch kEditorBars[] = {
+    {"Grouping", "ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING"},
+    {"Rules", "ID_VIEW_TOOLBARS_GROUPINGPOLICY_RULES"},
 };
 
 bool Checked(const ui::Tool& tool) { return tool.State.Raw() == 1; }
@@ -56,6 +69,7 @@ void frmMain::BindSenders() {
     SSActiveToolBars.on.BarNotify = [this](int, ui::Bar& bar, int32_t code) {
         SSActiveToolBars_BarNotify(bar, code);
     };
+    SSActiveToolBars.on.ToolPointed = [this](int, ui::Tool* tool) { SSActiveToolBars_ToolPointed(tool); };
     Toolbar.on.ButtonClick = [this](int, ui::Button& button) { Toolbar_ButtonClick(button); };
 }
 
@@ -203,7 +217,7 @@ void frmMain::RunToolStep(ui::Tool& tool) {
             if (id == s.Tool) SSActiveToolBars->Bars(s.Bar).Visible = Checked(tool);
     } else if (id == "ID_VIEW_TOOLBARS_CUSTOMIZE" || id == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_CUSTOMIZE" ||
                id == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_CUSTOMIZE") {
-        // The toolbar control of this build has no customizing dialog.
+        CustomizeToolBars(id);
     } else if (id == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_GROUPING") {
         if (!updatingToolbar_) GroupingPolicyToolBarModified("Grouping", Checked(tool));
     } else if (id == "ID_VIEW_TOOLBARS_GROUPINGPOLICY_RULES") {
@@ -261,3 +275,53 @@ bool frmMain::ActivateWindowByToolId(ui::Tool& tool) {
 }
 
 bool frmMain::IsFormTypeLoaded(std::string_view typeName) { return LoadedForm(typeName) != nullptr; }
+
+void frmMain::SSActiveToolBars_ToolPointed(ui::Tool* tool) {
+    guard_.Quietly("SSActiveToolBars_ToolPointed", [&] {
+        std::string text;
+        if (tool) {
+            const frame::ActionId id = ToolId2ActionId(tool->ID());
+            if (!tool->Enabled() && id != frame::kNoAction) text = WhyDisabled(id);
+            if (text.empty()) text = tool->Description();
+        }
+        if (!text.empty()) {
+            showingPointed_ = true;
+            SetStatusText(frame::panel::Busy, text);
+        } else if (showingPointed_) {
+            // Back to what the busy stack shows.
+            showingPointed_ = false;
+            const auto& busy = HourglassStack();
+            SetStatusText(frame::panel::Busy, busy.empty() ? std::string(frame::kReady) : busy.back());
+        }
+    });
+}
+
+// The customizing dialog for the bars of the frame, the System Audit window or the
+// first policy editor; the View > Toolbars entries follow what it showed or hid.
+// The frame keeps the result in its layout file at once; the windows write theirs
+// when they close, and the other policy editors take the first one's bars now.
+void frmMain::CustomizeToolBars(std::string_view toolId) {
+    ui::ToolBarManager* bars = nullptr;
+    std::span<const BarSwitch> switches;
+    std::vector<frame::IGroupingPolicyWindow*> editors;
+    if (toolId == "ID_VIEW_TOOLBARS_CUSTOMIZE") {
+        bars = &*SSActiveToolBars;
+        switches = kFrameBars;
+    } else if (toolId == "ID_VIEW_TOOLBARS_SYSTEMAUDIT_CUSTOMIZE") {
+        if (auto* audit = frame::LoadedAuditWindow<frame::IAuditViewState>()) bars = &audit->ToolBars();
+        switches = kAuditBars;
+    } else {
+        editors = frame::LoadedWindows<frame::IGroupingPolicyWindow>();
+        if (!editors.empty()) bars = &editors.front()->ToolBars();
+        switches = kEditorBars;
+    }
+    if (!bars || !ui::CustomizeToolBars(*bars, this)) return;
+    for (const auto& s : switches)
+        if (ui::Bar* bar = bars->Bars.Find(s.Bar)) UpdateMainToolbar(s.Tool, bar->Visible.Raw() ? 1 : 0);
+    if (bars == &*SSActiveToolBars) {
+        rt::MakePrivateFolder(std::filesystem::path(ToolbarLayoutFile()).parent_path().string());
+        SSActiveToolBars->SaveLayout(ToolbarLayoutFile());
+    }
+    for (size_t i = 1; i < editors.size(); ++i) editors[i]->ToolBars().ApplyLayoutText(bars->LayoutText());
+    UpdateMenus();
+}

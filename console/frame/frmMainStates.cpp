@@ -10,7 +10,8 @@
 #include "contracts/Reporting.h"
 #include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Policy.h"
 #include "frame/FrameServices.h"
 #include "frame/frmMain.h"
 #include "os/Diagnostics.h"
@@ -106,6 +107,7 @@ void frmMain::LoadWindowStates() {
             r.Height = ReadNumber(section, "Height", r.Height, kMin, kMax);
         }
     }
+    windowsUser_ = os::GetSetting(kWindowStatesApp, frame::GetWindowStateName(0), "User", "");
 }
 
 void frmMain::SaveWindowStates() {
@@ -122,6 +124,7 @@ void frmMain::SaveWindowStates() {
             Write(section, "Height", Num(r.Height));
         }
     }
+    Write(frame::GetWindowStateName(0), "User", windowsUser_);
 }
 
 bool frmMain::IsChildWindowShown() const {
@@ -205,9 +208,13 @@ void frmMain::StoreViewSettings(ui::Form& window, bool isActive) {
     r.Active = isActive && !AnyChildActive() ? 1 : 0;
 }
 
+// Reopens the windows of the last session for the same user, those his roles let him open.
 void frmMain::RestoreWindows() {
+    auto user = Application ? Application->CurrentUser() : nullptr;
+    if (!user || (!windowsUser_.empty() && rt::UCase(windowsUser_) != rt::UCase(user->Name()))) return;
     int32_t active = -1;
     for (int32_t i = 1; i <= 6; ++i) {
+        if (!MayReopen(i)) continue;
         if (windowStates_[i].Active == 1) {
             active = i;
             continue;
@@ -215,6 +222,27 @@ void frmMain::RestoreWindows() {
         if (windowStates_[i].Visible == 1) RestoreViewSettings(i);
     }
     if (active != -1) RestoreViewSettings(active);
+}
+
+// A window kind the session's roles open (as its main tool says): the policy windows
+// with a policy role, Alert Maintenance, User Management and Email Excerpt with theirs.
+bool frmMain::MayReopen(int32_t index) {
+    switch (index) {
+        case 2:
+        case 3:
+            return UserHasRole("QOREDPOL") || UserHasRole("QORDLPOL");
+        case 4:
+            return UserHasRole("QORUSRMN");
+        case 5:
+            return UserHasRole("QORADAUD");
+        case 6: {
+            bool allowed = false;
+            MailExcerptSettings(true, false, allowed);
+            return allowed;
+        }
+        default:
+            return true;
+    }
 }
 
 void frmMain::RestoreViewSettings(int32_t index) {

@@ -8,7 +8,7 @@
 #include "contracts/Users.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "frame/FrameServices.h"
 #include "frame/frmMain.h"
 

@@ -6,7 +6,7 @@
 #include "contracts/Audit.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsRegistryKeyVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "frame/frmMain.h"
 #include "os/Registry.h"
 #include "os/Settings.h"

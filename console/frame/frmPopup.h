@@ -26,14 +26,14 @@
     MENU(mnuUserRoleManagement)                                                                              \
     ITEM(mnuUserRoleManagement, mnuUserRoleManagementOpen, "Open", 1, 0)                                     \
     MENU(mnuPolicies)                                                                                        \
-    ITEM(mnuPolicies, mnuPoliciesNewPolicy, "New Policy", 37, 0)                                             \
+    ITEM(mnuPolicies, mnuPoliciesNewPolicy, "&New Policy", 37, 0)                                            \
     MENU(mnuPolicy)                                                                                          \
-    ITEM(mnuPolicy, mnuPolicyOpen, "Open", 1, 0)                                                             \
-    ITEM(mnuPolicy, mnuPolicyDuplicate, "Duplicate", 44, 0)                                                  \
-    ITEM(mnuPolicy, mnuPolicyCommit, "Commit", 46, 0)                                                        \
-    ITEM(mnuPolicy, mnuPolicyRename, "Rename", 45, 0)                                                        \
-    ITEM(mnuPolicy, mnuPolicyDelete, "Delete", 47, 0)                                                        \
-    ITEM(mnuPolicy, mnuPolicyExport, "Export...", 49, 0)                                                     \
+    ITEM(mnuPolicy, mnuPolicyOpen, "&Open", 1, 0)                                                            \
+    ITEM(mnuPolicy, mnuPolicyDuplicate, "D&uplicate", 44, 0)                                                 \
+    ITEM(mnuPolicy, mnuPolicyCommit, "&Commit", 46, 0)                                                       \
+    ITEM(mnuPolicy, mnuPolicyRename, "&Rename", 45, 0)                                                       \
+    ITEM(mnuPolicy, mnuPolicyDelete, "&Delete", 47, 0)                                                       \
+    ITEM(mnuPolicy, mnuPolicyExport, "E&xport...", 49, 0)                                                    \
     MENU(mnuAgentsRoot)                                                                                      \
     ITEM(mnuAgentsRoot, mnuAgentsRootAddMachine, "Add Machine...", 16, 0)                                    \
     ITEM(mnuAgentsRoot, mnuAgentsRootCreateGroup, "Create Machine Group...", 13, 0)                          \

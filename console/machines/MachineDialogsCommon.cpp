@@ -1,7 +1,9 @@
 #include "machines/MachineDialogsCommon.h"
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Settings.h"
 #include "ui/UI.h"
 
 namespace machines {

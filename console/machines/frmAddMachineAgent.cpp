@@ -3,7 +3,8 @@
 #include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Platforms.h"
 #include "machines/MachineDialogsCommon.h"
 #include "rt/Convert.h"
 

@@ -8,7 +8,8 @@
 #include "core/MListViewEx.h"
 #include "core/PublicsVrdgui.h"
 #include "core/WindowRegistry.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
 #include "machines/frmAddMachineWizardParts.h"
 #include "rt/Strings.h"
 

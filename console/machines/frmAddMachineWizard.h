@@ -84,7 +84,8 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     static constexpr int LabelFinish = 13, LabelManualInstall = 14, LabelNetBiosIntro = 32,
                          LabelConflictIntro = 34, LabelCreationTitle = 40, LabelCreationText = 42,
                          LabelLogHint = 60, LabelInstallHint = 75, LabelCreateAccount = 89,
-                         LabelAssignGroup = 90, LabelLogMachine = 91;
+                         LabelAssignGroup = 90, LabelLogMachine = 91, LabelMachineNameRule = 112,
+                         LabelNotValidTitle = 44, LabelNotValidText = 49, LabelNotValidMeaning = 54;
 
     frmAddMachineWizard();
 
@@ -107,10 +108,10 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
                          18, 20, 21, 25, 27, 29, 30, 31, 34, 36, 37, 40, 42, 43, 60,
                          61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73}};
     ui::ControlArray<ui::Label> Labels{
-        this, "Labels", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                         17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 31, 32, 33, 34, 35, 37,
-                         38, 40, 42, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57,
-                         58, 59, 60, 61, 62, 63, 64, 65, 66, 75, 83, 84, 88, 89, 90, 91, 111}};
+        this, "Labels", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14, 15, 16, 17,
+                         18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 31, 32, 33, 34,  35, 37, 38, 40,
+                         42, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56,  57, 58, 59, 60,
+                         61, 62, 63, 64, 65, 66, 75, 83, 84, 88, 89, 90, 91, 111, 112}};
     ui::ControlArray<ui::TextBox> Texts{
         this, "Texts", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
     ui::ControlArray<ui::CommandButton> Commands{
@@ -265,6 +266,7 @@ class frmAddMachineWizard : public ui::FormClass<frmAddMachineWizard>, public fr
     int32_t LeaveInstallationPath();
     int32_t LeaveActuatorAccount();
     int32_t LeaveInstallAccount();
+    void TellInstallAccountCheck(bool notChecked);
     // Off once the account checks ran: a later failure of Next goes to the button's error path.
     bool nextReports_ = true;
     void PortButton(int Index);

@@ -4,11 +4,17 @@
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "machines/frmAddMachineWizard.h"
 #include "machines/frmAddMachineWizardParts.h"
 
 using namespace addmachinewizard;
+
+namespace {
+// What a page says when the server answered that it could not check an account.
+const std::string kNotCheckedText =
+    "The account could not be checked: this server cannot reach the accounts of remote machines.";
+}  // namespace
 
 std::string frmAddMachineWizard::FirstPointOfPresence() {
     auto first = m_PopHosts ? m_PopHosts->FirstItem() : nullptr;
@@ -48,8 +54,8 @@ int32_t frmAddMachineWizard::LeaveActuatorAccount() {
     nextReports_ = false;
     // A failing check counts as no such account.
     m_AccountExists = false;
+    int32_t error = 0;
     rt::IgnoringFailure([&] {
-        int32_t error = 0;
         m_AccountExists =
             core::App().AccountExists(machine, domain, name, password, error) != 0 && error == 0;
     });
@@ -74,6 +80,14 @@ int32_t frmAddMachineWizard::LeaveActuatorAccount() {
                 "group, click Next";
             UpdatePlaceHolders(Frames[PageAccountCreation]);
         }
+    } else if (error == vrdeng50::code::AccountNotVerified) {
+        // The server could not look: it claims nothing of the account.
+        Labels[LabelCreationTitle].Caption = "Account not checked";
+        Labels[LabelCreationText].Caption =
+            kNotCheckedText +
+            "\r\nIf the account exists, or should be created, click Next to go "
+            "on with it.\r\nTo correct your input, click Back.";
+        UpdatePlaceHolders(Frames[PageAccountCreation]);
     } else {
         Labels[LabelCreationTitle].Caption = "Create Account";
         Labels[LabelCreationText].Caption =
@@ -87,6 +101,22 @@ int32_t frmAddMachineWizard::LeaveActuatorAccount() {
     return page;
 }
 
+// Account Not Valid says what the check found: credentials refused, or no check the server could make.
+void frmAddMachineWizard::TellInstallAccountCheck(bool notChecked) {
+    if (notChecked) {
+        Labels[LabelNotValidTitle].Caption = "Account not checked";
+        Labels[LabelNotValidText].Caption = kNotCheckedText;
+        Labels[LabelNotValidMeaning].Caption =
+            "The install works only if the account exists with these rights.";
+    } else {
+        Labels[LabelNotValidTitle].Caption = "Account not valid";
+        Labels[LabelNotValidText].Caption =
+            "The account you specified exists. However, it does not seem to have Administrator privileges.";
+        Labels[LabelNotValidMeaning].Caption =
+            "This means remote install will probably not work using this account.";
+    }
+}
+
 int32_t frmAddMachineWizard::LeaveInstallAccount() {
     const std::string installName = TrimText(Texts[TextInstallName].Text());
     const std::string password = TrimText(Texts[TextInstallPassword].Text());
@@ -94,7 +124,8 @@ int32_t frmAddMachineWizard::LeaveInstallAccount() {
     const std::string machine = FirstPointOfPresence();
     std::string domain, user;
     nextReports_ = false;
-    // A failing check counts as credentials refused.
+    // A failing check counts as credentials refused; one the server could not make is told so.
+    bool notChecked = false;
     auto confirm = [&](const std::string& d, bool domainAccount) {
         bool confirmed = false;
         rt::IgnoringFailure([&] {
@@ -102,6 +133,7 @@ int32_t frmAddMachineWizard::LeaveInstallAccount() {
             confirmed =
                 core::App().ConfirmCredentials(machine, d, user, password, domainAccount, error) != 0 &&
                 error == 0;
+            notChecked = error == vrdeng50::code::AccountNotVerified;
         });
         return confirmed;
     };
@@ -132,6 +164,7 @@ int32_t frmAddMachineWizard::LeaveInstallAccount() {
     list.AddItem("  " + TrimText(Combos[ComboMachineType].Text()));
     CommonControlFunc::SetListBoxHorizontalExtent(list);
     const int32_t page = valid ? PageSummary : PageAccountNotValid;
+    if (!valid) TellInstallAccountCheck(notChecked);
     core::EndHourglass();
     return page;
 }

@@ -275,12 +275,16 @@ void frmAddMachineWizard::Texts_Change(int Index) {
     guard_("Texts_Change", [&] {
         SimulatedErrorPreamble();
         switch (Index) {
-            case TextMachineName:
-                Commands[CommandAdd].Enabled =
-                    PublicsVrdgui::IsValidHostName(TrimText(Texts[TextMachineName].Text()));
+            case TextMachineName: {
+                const std::string name = TrimText(Texts[TextMachineName].Text());
+                const std::string problem =
+                    name.empty() ? std::string() : PublicsVrdgui::HostNameProblem(name);
+                Commands[CommandAdd].Enabled = !name.empty() && problem.empty();
+                Labels[LabelMachineNameRule].Caption = problem;
                 Commands[CommandRemove].Enabled = false;
                 Commands[CommandTest].Enabled = false;
                 break;
+            }
             case TextPort:
             case TextPresenceName: {
                 const std::string name = TrimText(Texts[TextPresenceName].Text());

@@ -157,12 +157,16 @@ void frmAddMachineWizard::Design() {
     // Machines.
     auto& machine = Frames[FrameMachine];
     machine.Caption = "Machine";
-    machine.MoveInto(Frames[PageMachines], 240, 1080, 3735, 795);
+    machine.MoveInto(Frames[PageMachines], 240, 1080, 3735, 1515);
     Labels[11].Caption = "N&ame:";
     Labels[11].MoveInto(machine, 120, 360, 615, 255);
     Texts[TextMachineName].MoveInto(machine, 780, 300, 2835, 315);
+    // Says why a typed name cannot be added, while it cannot.
+    Labels[LabelMachineNameRule].Caption = "";
+    Labels[LabelMachineNameRule].WordWrap = true;
+    Labels[LabelMachineNameRule].MoveInto(machine, 120, 720, 3495, 675);
     Checks[CheckNetworkBrowse].Caption = "Network b&rowse";
-    Checks[CheckNetworkBrowse].MoveInto(Frames[PageMachines], 240, 2040, 2535, 255);
+    Checks[CheckNetworkBrowse].MoveInto(Frames[PageMachines], 240, 2760, 2535, 255);
     auto& moves = Frames[FrameMoveButtons];
     moves.BorderStyle = 0;
     moves.MoveInto(Frames[PageMachines], 4080, 1560, 1335, 1035);
@@ -254,7 +258,8 @@ void frmAddMachineWizard::Design() {
     Texts[TextPort].MoveInto(one, 1680, 840, 1215, 315);
     Commands[CommandTestPort].Caption = "&Test Port";
     Commands[CommandFindPort].Caption = "&Find free Port";
-    Commands[CommandStopSearch].Caption = "&Cancel";
+    // Not a second "Cancel" beside the wizard's own: it stops the search only.
+    Commands[CommandStopSearch].Caption = "&Stop Search";
     Commands[CommandTestPort].MoveInto(one, 5640, 360, 1455, 375);
     Commands[CommandFindPort].MoveInto(one, 5640, 840, 1455, 375);
     Commands[CommandStopSearch].MoveInto(one, 5640, 1320, 1455, 375);
@@ -272,7 +277,7 @@ void frmAddMachineWizard::Design() {
     Commands[CommandEditPort].Caption = "&Edit";
     Commands[CommandTestListPort].Caption = "&Test Port";
     Commands[CommandFindListPort].Caption = "&Find free Port";
-    Commands[CommandStopListSearch].Caption = "&Cancel";
+    Commands[CommandStopListSearch].Caption = "&Stop Search";
     for (int i = CommandEditPort; i <= CommandStopListSearch; ++i)
         Commands[i].MoveInto(several, 7560, 300 + 480 * (i - CommandEditPort), 1335, 375);
     pageLabel(20, PageNewPointOfPresence, "Define the point-of-presence, and then click Next.", 240, 4680,
@@ -448,7 +453,7 @@ void frmAddMachineWizard::Design() {
     ListViews[ListFailedInstalls].Visible = false;
     ListViews[ListFailedInstalls].MoveInto(done, 840, 1620, 5900, 900);
     Labels[LabelLogHint].Caption =
-        "To view the installation log associated with the installation \n of a point-of-presence, select the "
+        "To view the installation log associated with the installation of a point-of-presence, select the "
         "machine and click View Log.";
     Labels[LabelLogHint].Visible = false;
     Labels[LabelLogHint].MoveInto(done, 240, 3840, 6500, 435);

@@ -11,7 +11,10 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/Shell.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
+#include "engine/Platforms.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 #include "machines/frmAddMachineWizard.h"
 #include "os/Shell.h"
@@ -127,12 +130,15 @@ void frmAddMachineWizard::ShowInstallErrors(const std::string& machine, std::str
         list.ColumnHeaders.Clear();
         const int32_t width = list.Width();
         list.ColumnHeaders.Add(-1, {}, "", 0);
-        list.ColumnHeaders.Add(-1, {}, "Machines", static_cast<int32_t>(0.35 * width));
-        list.ColumnHeaders.Add(-1, {}, "Error message", static_cast<int32_t>(0.65 * width - 330));
+        // Machine names are short: the message gets the room, and the whole of it shows as the row's tip.
+        list.ColumnHeaders.Add(-1, {}, "Machines", static_cast<int32_t>(0.25 * width));
+        list.ColumnHeaders.Add(-1, {}, "Error message", static_cast<int32_t>(0.75 * width - 330));
     }
     auto& row = list.ListItems.Add(-1, {}, "");
     row.SetSubItem(1, machine);
     row.SetSubItem(2, message);
+    row.ToolTipText = message;
+    row.ListSubItems(2).ToolTipText = message;
     list.Visible = true;
     auto& column = list.ColumnHeaders(3);
     if (TextWidth(message) + 500 > column.Width()) column.Width = TextWidth(message) + 500;
@@ -151,9 +157,10 @@ void frmAddMachineWizard::ActuatorViewLog() {
             const std::string file = machine + "-Install.log";
             app.GetInstallLog(machine, folder, file);
             core::EndHourglass();
-            // The editor's program with the log's path as its one argument: no shell in between.
-            const int32_t code = os::ShellRun(PublicsVrdgui::GetDefaultTextEditor(), {folder + "/" + file});
-            const std::string problem = PublicsVrdgui::ShellExecuteErrMsg(code);
+            // The desktop's program for text, else the console's own window: something shows it.
+            std::string why;
+            const int32_t code = PublicsVrdgui::OpenInDefaultTextEditor(folder + "/" + file, this, &why);
+            const std::string problem = why.empty() ? PublicsVrdgui::ShellExecuteErrMsg(code) : why;
             if (!problem.empty())
                 ui::MsgBox(
                     "The following error occured while trying to open the actuator install logfile for " +

@@ -9,7 +9,7 @@
 #include "contracts/Audit.h"
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 #include "frame/frmMain.h"
 #include "machines/frmAddMachineWizard.h"
 #include "selftest/Registry.h"

@@ -10,6 +10,7 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -21,7 +22,7 @@ class frmBatchDefine : public ui::FormClass<frmBatchDefine>, public frame::IBatc
   public:
     static constexpr int CommandBrowse = 0, CommandOK = 1, CommandCancel = 2, CommandHelp = 3;
     static constexpr int CheckTest = 0, CheckRemove = 1;
-    static constexpr int32_t kHelpContext = 32090;
+    static constexpr int32_t kHelpContext = helptopic::BatchDefine;
     static constexpr int TextFile = 0;
     static constexpr int DialogOpen = 0;
 

@@ -3,9 +3,11 @@
 #include "contracts/Audit.h"
 #include "contracts/Machines.h"
 #include "core/BusyStack.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "machines/MachineDialogsCommon.h"
 
 static const frame::WindowRegistration registration{
@@ -21,7 +23,7 @@ frmCreateGroup::frmCreateGroup() : FormClass("frmCreateGroup") {
 
 void frmCreateGroup::Design() {
     Caption = "Create Machine Group";
-    HelpContextID = 32010;
+    HelpContextID = helptopic::CreateGroup;
     SetFixedDialog();
     Labels[0].Caption = " New group name:";
     Labels[0].Move(120, 120, 3135, 255);

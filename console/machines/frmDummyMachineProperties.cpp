@@ -1,7 +1,8 @@
 #include "machines/frmDummyMachineProperties.h"
 
 #include "core/BusyStack.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Platforms.h"
 
 static const frame::WindowRegistration registration{
     frame::wnd::DummyMachineProperties,

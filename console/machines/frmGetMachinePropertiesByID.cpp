@@ -2,8 +2,10 @@
 
 #include "contracts/Machines.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "machines/frmMachineProperties.h"
 
 static const frame::WindowRegistration registration{
@@ -20,7 +22,7 @@ frmGetMachinePropertiesByID::frmGetMachinePropertiesByID() : FormClass("frmGetMa
 
 void frmGetMachinePropertiesByID::Design() {
     Caption = "Get Machine Properties by ID";
-    HelpContextID = 32250;
+    HelpContextID = helptopic::MachinePropertiesByID;
     SetFixedDialog();
     SetClientSize(4695, 1695);
     Labels[0].Caption = "Agent ID:";

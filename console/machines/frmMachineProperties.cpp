@@ -3,9 +3,11 @@
 #include "contracts/Audit.h"
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "machines/MachineDialogsCommon.h"
 #include "machines/frmTestHost.h"
 
@@ -27,11 +29,12 @@ frmMachineProperties::frmMachineProperties() : FormClass("frmMachineProperties")
     TabStrips.on.Click = [this](int i) { TabStrips_Click(i); };
     Texts.on.Change = [this](int i) { Texts_Change(i); };
     Commands.on.Click = [this](int i) { Commands_Click(i); };
+    Checks.on.Click = [this](int i) { Checks_Click(i); };
 }
 
 void frmMachineProperties::Design() {
     Caption = "Machine Properties";
-    HelpContextID = 32260;
+    HelpContextID = helptopic::MachineProperties;
     SetFixedDialog();
     SetClientSize(5535, 3780);
 
@@ -70,8 +73,13 @@ void frmMachineProperties::Design() {
     auto& network = Frames[FrameNetwork];
     Commands[CommandInstallPassword].Caption = "New &Install password:";
     Commands[CommandInstallPassword].MoveInto(network, 120, 120, 2055, 375);
+    // Masked like every password box: shown only while the person asks to see it.
     ShowOnFace(Texts[TextInstallPassword]);
+    Texts[TextInstallPassword].MultiLine = false;
+    Texts[TextInstallPassword].PasswordChar = "*";
     Texts[TextInstallPassword].MoveInto(network, 2295, 150, 2700, 315);
+    Checks[CheckShowPassword].Caption = "Sh&ow password";
+    Checks[CheckShowPassword].MoveInto(network, 2295, 525, 2700, 255);
     Commands[CommandTest].Caption = "&Test IP and Port";
     Commands[CommandTest].MoveInto(network, 120, 660, 2055, 375);
 
@@ -81,8 +89,8 @@ void frmMachineProperties::Design() {
     Commands[CommandHelp].Move(4260, 3270, 1155, 375);
     SetTabOrder({&TabStrips[TabStripPages], &Texts[TextName], &Labels[1], &Combos[ComboGroup],
                  &Texts[TextAddress], &Commands[CommandInstallPassword], &Texts[TextInstallPassword],
-                 &Commands[CommandTest], &Commands[CommandOK], &Commands[CommandCancel],
-                 &Commands[CommandHelp]});
+                 &Checks[CheckShowPassword], &Commands[CommandTest], &Commands[CommandOK],
+                 &Commands[CommandCancel], &Commands[CommandHelp]});
 }
 
 void frmMachineProperties::FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group) {
@@ -168,6 +176,13 @@ void frmMachineProperties::MoveToChosenGroup() {
         }
     }
     Unload();
+}
+
+void frmMachineProperties::Checks_Click(int Index) {
+    guard_("Checks_Click", [&] {
+        if (Index == CheckShowPassword)
+            Texts[TextInstallPassword].PasswordChar = Checks[Index].Value == ui::vbChecked ? "" : "*";
+    });
 }
 
 void frmMachineProperties::Commands_Click(int Index) {

@@ -25,6 +25,8 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
     // The tabs of the strip (1-based).
     static constexpr int TabGeneral = 1, TabNetwork = 2;
     static constexpr int ComboGroup = 0;
+    // Shows the install password in the clear while it is ticked.
+    static constexpr int CheckShowPassword = 0;
 
     frmMachineProperties();
 
@@ -39,6 +41,7 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
     ui::ControlArray<ui::TextBox> Texts{this, "Texts", {0, 1, 2}};
     ui::ControlArray<ui::ComboBox> Combos{this, "Combos", {0}};
     ui::ControlArray<ui::CommandButton> Commands{this, "Commands", {0, 1, 2, 3, 4}};
+    ui::ControlArray<ui::CheckBox> Checks{this, "Checks", {0}};
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -46,6 +49,7 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
     void TabStrips_Click(int Index);
     void Texts_Change(int Index);
     void Commands_Click(int Index);
+    void Checks_Click(int Index);
 
   protected:
     void Design() override;

@@ -4,9 +4,12 @@
 #include "core/BusyStack.h"
 #include "core/CommonControlFunc.h"
 #include "core/ErrorFeedback.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Platforms.h"
+#include "engine/Schedule.h"
 #include "frame/frmResources.h"
 #include "machines/MachineDialogsCommon.h"
 
@@ -28,7 +31,7 @@ frmRemoveMachineSelect::frmRemoveMachineSelect() : FormClass("frmRemoveMachineSe
 
 void frmRemoveMachineSelect::Design() {
     Caption = "Remove Machine";
-    HelpContextID = 32070;
+    HelpContextID = helptopic::RemoveMachine;
     SetFixedDialog();
     SetClientSize(6135, 3135);
     Labels[0].Caption = " Machine:";

@@ -3,9 +3,11 @@
 #include "contracts/Audit.h"
 #include "contracts/Machines.h"
 #include "core/BusyStack.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Agents.h"
+#include "engine/Application.h"
 #include "machines/MachineDialogsCommon.h"
 
 static const frame::WindowRegistration registration{
@@ -18,7 +20,7 @@ frmRenameGroup::frmRenameGroup() : FormClass("frmRenameGroup") {
 
 void frmRenameGroup::Design() {
     Caption = "Rename Machine Group";
-    HelpContextID = 32020;
+    HelpContextID = helptopic::RenameGroup;
     SetFixedDialog();
     SetClientSize(4695, 3135);
     Labels[0].Caption = " &Group to rename:";

@@ -11,6 +11,7 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -23,7 +24,7 @@ class frmUpgrade : public ui::FormClass<frmUpgrade>, public frame::IUpgradeWindo
     ui::Form& Window() override { return *this; }
     static constexpr int CommandOK = 0, CommandHelp = 1, CommandCancel = 2;
     static constexpr int FrameButtons = 0, FrameHelp = 1;
-    static constexpr int32_t kHelpContext = 31090;
+    static constexpr int32_t kHelpContext = helptopic::Upgrade;
     static constexpr int TreeMachines = 0;
     // Images of the shared small list.
     static constexpr int32_t ImageGroup = 12, ImageNotSelected = 39, ImageMixed = 40, ImageSelected = 41;

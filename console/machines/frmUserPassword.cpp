@@ -13,25 +13,25 @@ frmUserPassword::frmUserPassword() : FormClass("frmUserPassword") {
 void frmUserPassword::Design() {
     Caption = "Username/Password";
     SetFixedDialog();
-    SetClientSize(5070, 2595);
+    SetClientSize(5070, 2835);
     Label1->Caption =
         "Please provide Administrator credentials for the audited machine. You have the option to let "
         "Vorlane remember the credentials for future use.";
     Label1->WordWrap = true;
-    Label1->Move(120, 120, 4830, 615);
+    Label1->Move(120, 120, 4830, 855);  // three lines of the prompt, whatever the font
     Labels[0].Caption = "&Username:";
-    Labels[0].Move(120, 900, 1095, 255);
-    Texts[TextUsername].Move(1320, 855, 3630, 315);
+    Labels[0].Move(120, 1140, 1095, 255);
+    Texts[TextUsername].Move(1320, 1095, 3630, 315);
     Labels[1].Caption = "&Password:";
-    Labels[1].Move(120, 1320, 1095, 255);
-    Texts[TextPassword].Move(1320, 1275, 3630, 315);
+    Labels[1].Move(120, 1560, 1095, 255);
+    Texts[TextPassword].Move(1320, 1515, 3630, 315);
     Texts[TextPassword].PasswordChar = "*";
     saveUP->Caption = "&Remember credentials for future use";
-    saveUP->Move(1320, 1695, 3630, 255);
+    saveUP->Move(1320, 1935, 3630, 255);
     const char* captions[] = {"OK", "Cancel", "Help"};
     for (int i = CommandOK; i <= CommandHelp; ++i) {
         Commands[i].Caption = captions[i];
-        Commands[i].Move(1320 + 1245 * i, 2100, 1125, 375);
+        Commands[i].Move(1320 + 1245 * i, 2340, 1125, 375);
     }
     Commands[CommandOK].Default = true;
     Commands[CommandCancel].Cancel = true;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "rt/Convert.h"
 #include "rt/Error.h"
 #include "rt/Strings.h"

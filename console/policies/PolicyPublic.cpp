@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "ui/ListView.h"
 
 namespace PolicyPublic {

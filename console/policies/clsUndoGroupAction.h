@@ -21,7 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
+#include "engine/Policy.h"
 #include "policies/clsUndo.h"
 
 class frmMDIGroupingPolicy;

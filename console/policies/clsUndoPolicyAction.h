@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "policies/clsUndo.h"
 
 class frmMDIGroupingPolicy;

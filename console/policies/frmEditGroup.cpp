@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/ErrorFeedback.h"
-#include "engine/Engine.h"
 #include "frame/frmResources.h"
 #include "policies/GroupingPublicVrdGui.h"
 #include "policies/clsUndoGroupAction.h"
@@ -42,6 +41,11 @@ int32_t LeadingNumber(std::string_view text) {
 }
 
 int32_t Length(const std::string& text) { return static_cast<int32_t>(rt::Utf8Length(text)); }
+
+// A group may not take the name of the category's group for all other events.
+std::string ReservedText(const std::string& name) {
+    return "The name '" + name + "' is kept for the group of all other events: choose another name.";
+}
 
 }  // namespace
 
@@ -212,13 +216,15 @@ void frmEditGroup::ClickOK() {
                 Unload();
                 return;
             }
-            if (value < kMinSignificance || value > kMaxSignificance) return ShowInvalid();
+            if (value < kMinSignificance || value > kMaxSignificance)
+                return ShowInvalid(
+                    ErrorFeedback::WholeNumberRange("Significance", kMinSignificance, kMaxSignificance));
             displayText = name + " (" + std::to_string(value) + ")";
             break;
         }
         case ActionNew:
             // No range test here: the engine refuses a significance it does not take.
-            if (GroupingPublicVrdGui::IsReservedGroupName(newName)) return ShowInvalid();
+            if (GroupingPublicVrdGui::IsReservedGroupName(newName)) return ShowInvalid(ReservedText(newName));
             displayText = newName + " (" + std::to_string(LeadingNumber(significance)) + ")";
             break;
         case ActionRename:
@@ -226,7 +232,7 @@ void frmEditGroup::ClickOK() {
                 Unload();
                 return;
             }
-            if (GroupingPublicVrdGui::IsReservedGroupName(newName)) return ShowInvalid();
+            if (GroupingPublicVrdGui::IsReservedGroupName(newName)) return ShowInvalid(ReservedText(newName));
             displayText = newName + " (" + std::to_string(LeadingNumber(significance)) + ")";
             break;
         default:
@@ -237,8 +243,8 @@ void frmEditGroup::ClickOK() {
     Unload();
 }
 
-void frmEditGroup::ShowInvalid() {
-    ErrorFeedback::ShowFeedback(kInvalidValue, "", 0, Caption());
+void frmEditGroup::ShowInvalid(const std::string& text) {
+    ErrorFeedback::ShowFieldRefusal(kInvalidValue, text, 0, Caption());
     if (SetAction == ActionRename)
         FocusAndSelect(Texts[TextName]);
     else if (SetAction == ActionSignificance)

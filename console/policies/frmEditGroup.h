@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -28,8 +29,9 @@ class frmEditGroup : public ui::FormClass<frmEditGroup> {
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
     // The modes (SetAction).
     static constexpr int32_t ActionRename = 0, ActionSignificance = 1, ActionNew = 2;
-    static constexpr int32_t kHelpRename = 36380, kHelpSignificance = 36205, kHelpNew = 36200;
-    // Catalogue message "Not a valid field value.".
+    static constexpr int32_t kHelpRename = helptopic::RenameGroupDefinition,
+                             kHelpSignificance = helptopic::GroupSignificance, kHelpNew = helptopic::NewGroup;
+    // Catalogue message "Not a valid field value." (its help topic; the box says what is wrong).
     static constexpr int32_t kInvalidValue = 67;
     static constexpr int32_t kMinSignificance = 10, kMaxSignificance = 99;
 
@@ -67,7 +69,7 @@ class frmEditGroup : public ui::FormClass<frmEditGroup> {
     void SignificanceChanged();
     void ClickOK();
     // Message 67, then the box of the mode gets the focus with its text selected.
-    void ShowInvalid();
+    void ShowInvalid(const std::string& text);
     // The grouping undo step; a refused rename takes it off again (see the .cpp).
     void RecordRename(const std::string& displayText);
     static void FocusAndSelect(ui::TextBox& box);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
+#include "engine/Policy.h"
 #include "rt/Strings.h"
 
 namespace RequirementVocabulary {
@@ -116,6 +117,7 @@ void frmEditRequirement::Design() {
     MaxButton = false;
     ShowInTaskbar = false;
     HelpContextID = kHelpContext;
+    KeyPreview = true;  // Enter and Esc, whichever control has the focus
     auto& field = Combos[ComboField];
     field.Sorted = true;
     field.Move(0, 0, 1335, 315);
@@ -182,6 +184,19 @@ void frmEditRequirement::Form_Activate() {
 
 void frmEditRequirement::Form_Deactivate() {
     guard_("Form_Deactivate", [&] { EndEditing(); });
+}
+
+void frmEditRequirement::Form_KeyPress(int& KeyAscii) {
+    guard_("Form_KeyPress", [&] {
+        if (KeyAscii == ui::vbKeyReturn) {
+            KeyAscii = 0;
+            EndEditing();
+        } else if (KeyAscii == ui::vbKeyEscape) {
+            KeyAscii = 0;
+            m_Editing = false;  // leaving records nothing now
+            Unload();
+        }
+    });
 }
 
 void frmEditRequirement::Form_Unload(bool&) {

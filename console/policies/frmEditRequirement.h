@@ -1,8 +1,9 @@
 // The in-place requirement editor: a window one control row high laid over a
 // requirement's node in the policy editor's grouping tree. The user picks the
 // type, the field and the value, or the start and end of a time range; when
-// the editor stops being the active window it records the requirement as one
-// step of the grouping undo history and unloads. There is no cancel.
+// the editor stops being the active window, or at Enter, it records the
+// requirement as one step of the grouping undo history and unloads; Esc closes
+// it recording nothing.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "ui/UI.h"
 
 namespace vrdeng50 {
@@ -63,7 +65,7 @@ class frmEditRequirement : public ui::FormClass<frmEditRequirement> {
     static constexpr int TextValue = 0;
     static constexpr int FrameStart = 0, FrameEnd = 1;
     static constexpr int PickerStart = 0, PickerEnd = 1;
-    static constexpr int32_t kHelpContext = 36250;
+    static constexpr int32_t kHelpContext = helptopic::Condition;
     static constexpr int32_t kMinComboWidth = 400;
 
     frmEditRequirement();
@@ -89,6 +91,7 @@ class frmEditRequirement : public ui::FormClass<frmEditRequirement> {
     void Form_Activate() override;
     void Form_Deactivate() override;
     void Form_Unload(bool& Cancel) override;
+    void Form_KeyPress(int& KeyAscii) override;
     void Combos_Change(int Index);
     void Combos_Click(int Index);
     void Combos_DropDown(int Index);

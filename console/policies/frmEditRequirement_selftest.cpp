@@ -1,6 +1,6 @@
 // The requirement editor's step of the policy editor's tests: the type list
 // without the group-membership types once a field text is typed.
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
 #include "policies/frmEditRequirement.h"
 #include "selftest/UnitTest.h"
 

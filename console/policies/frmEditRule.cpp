@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ErrorFeedback.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "frame/frmResources.h"
 #include "policies/clsUndoPolicyAction.h"
 #include "policies/frmMDIGroupingPolicy.h"
@@ -267,7 +267,9 @@ void frmEditRule::ClickOK() {
     if (attention) {
         const double value = rt::RoundHalfEven(rt::Val(Texts[TextSeverity].Text()));
         if (!(value >= kMinSeverity && value <= kMaxSeverity)) {
-            ErrorFeedback::ShowFeedback(kInvalidFieldValue, "", ui::vbOKOnly | ui::vbExclamation, Caption());
+            ErrorFeedback::ShowFieldRefusal(
+                kInvalidFieldValue, ErrorFeedback::WholeNumberRange("Severity", kMinSeverity, kMaxSeverity),
+                ui::vbOKOnly | ui::vbExclamation, Caption());
             auto& box = Texts[TextSeverity];
             box.SetFocus();
             SelectAll(box);
@@ -279,7 +281,8 @@ void frmEditRule::ClickOK() {
     }
     auto rule = Rule;
     const bool hidden = rule->Hidden();
-    const std::string id = attention ? Texts[TextID].Text() : std::string();
+    // A policy rule shows no ID box: it keeps the ID it has, which alert rules match by.
+    const std::string id = attention ? Texts[TextID].Text() : rule->ID();
     // The rule's fields are written one by one: a refusal can come after some of them.
     const RuleValues before = ValuesOf(*rule);
     Record(

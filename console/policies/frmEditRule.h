@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -31,8 +32,10 @@ class frmEditRule : public ui::FormClass<frmEditRule> {
     // Frame 0 holds the description and the buttons, frame 1 severity and ID.
     static constexpr int FrameDescription = 0, FrameSeverity = 1;
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
-    static constexpr int32_t kHelpPolicyRule = 36420, kHelpAttentionRule = 36520, kHelpSeverity = 36540;
-    // Catalogue message "Invalid field value.".
+    static constexpr int32_t kHelpPolicyRule = helptopic::PolicyRule,
+                             kHelpAttentionRule = helptopic::AttentionRule,
+                             kHelpSeverity = helptopic::Severity;
+    // Catalogue message "Invalid field value." (its help topic; the box says what is wrong).
     static constexpr int32_t kInvalidFieldValue = 0;
     static constexpr int32_t kMinSeverity = 1, kMaxSeverity = 99;
 

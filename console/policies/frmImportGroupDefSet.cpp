@@ -3,7 +3,7 @@
 #include "core/BusyStack.h"
 #include "core/ErrorFeedback.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 
 frmImportGroupDefSet::frmImportGroupDefSet() : FormClass("frmImportGroupDefSet") {
     Texts.on.Change = [this](int i) { Texts_Change(i); };
@@ -88,12 +88,33 @@ void frmImportGroupDefSet::Browse() {
     file.TrySetFocus();
 }
 
+// A policy that Export wrote holding several sets: the person says which, one at
+// a time; empty when he takes none (a set file, or an export of one set, needs no choice).
+bool frmImportGroupDefSet::ChooseExportedSet(const std::string& path, std::string& chosen) {
+    chosen.clear();
+    const std::vector<std::string> sets = vrdeng50::clsGroupDefSets::SetsInExport(path);
+    if (sets.size() <= 1) return true;
+    for (const std::string& set : sets) {
+        const int32_t answer = ui::MsgBox("The policy file holds " + std::to_string(sets.size()) +
+                                              " group definition sets. Import the set '" + set + "'?",
+                                          ui::vbYesNoCancel + ui::vbQuestion, kTitle);
+        if (answer == ui::vbCancel) return false;
+        if (answer == ui::vbYes) {
+            chosen = set;
+            return true;
+        }
+    }
+    return false;
+}
+
 void frmImportGroupDefSet::Import() {
     std::string path = Texts[TextFile].Text();
     std::string name = Texts[TextName].Text();
-    core::Hourglass("Copying " + path + " to " + name + "...");
     if (!GroupDefSets) rt::Raise(rt::errc::ObjectNotSet);
-    auto set = GroupDefSets->Import(path, name);
+    std::string fromSet;
+    if (!ChooseExportedSet(path, fromSet)) return;
+    core::Hourglass("Copying " + path + " to " + name + "...");
+    auto set = GroupDefSets->Import(path, name, fromSet);
     core::EndHourglass();
     if (PolicyTree && PolicyTree->Tree()) {
         if (ui::Node* selected = PolicyTree->Tree()->SelectedItem().get()) {

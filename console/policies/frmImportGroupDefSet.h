@@ -54,6 +54,7 @@ class frmImportGroupDefSet : public ui::FormClass<frmImportGroupDefSet> {
   private:
     void Browse();
     void Import();
+    bool ChooseExportedSet(const std::string& path, std::string& chosen);
     void SelectText(int Index);
 
     bool autoName_ = true;

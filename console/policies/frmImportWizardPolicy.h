@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -14,7 +15,7 @@ class frmImportWizardPolicy : public ui::FormClass<frmImportWizardPolicy> {
     static constexpr int TextFile = 0;
     static constexpr int CommandBrowse = 0, CommandOK = 1, CommandCancel = 2, CommandHelp = 3;
     static constexpr int DialogOpen = 0;
-    static constexpr int32_t kHelpContext = 36430;  // beside the policy rules topics
+    static constexpr int32_t kHelpContext = helptopic::ImportPolicy;  // beside the policy rules topics
 
     frmImportWizardPolicy();
 

@@ -9,6 +9,7 @@
 
 #include "core/BusyStack.h"
 #include "core/PublicsVrdgui.h"
+#include "engine/Settings.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "policies/PolicyPublic.h"

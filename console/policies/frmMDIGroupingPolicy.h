@@ -15,7 +15,8 @@
 #include "core/EventGuard.h"
 #include "core/clsMyClipboardStr.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Helpers.h"
+#include "engine/Policy.h"
 #include "policies/clsUndo.h"
 #include "policies/clsUndoGroupAction.h"
 #include "policies/clsUndoPolicyAction.h"
@@ -350,6 +351,7 @@ class frmMDIGroupingPolicy : public ui::FormClass<frmMDIGroupingPolicy>,
     void ListViews_DblClick(int Index);
     void ListViews_KeyDown(int Index, int& KeyCode, int Shift);
     void ListViews_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void PopupRuleMenu();
     void TabStrips_OLEDragOver(int Index, ui::DataObject& Data, int32_t& Effect, int Button, int Shift,
                                float X, float Y, int State);
     // A point of the strip (x, y) on a tab whose rectangle is in the container's coordinates; edges included.

@@ -132,13 +132,11 @@ bool frmMDIGroupingPolicy::CmdOpenGroupDefSet(bool checkOnly) {
 bool frmMDIGroupingPolicy::CmdSave(bool checkOnly) {
     if (!MayEditPolicy()) return false;
     if (checkOnly) return true;
-    ui::Control* active = ActiveControl();
+    // Every changed pane is saved, whichever has the focus: a set its reference
+    // check refuses stays unsaved (the check said why), the rules are saved all the same.
     bool cancelled = false;
-    if (active == &TreeViews[TreeGrouping]) {
-        if (currentGroupDefSet_) SaveGrouping(false, cancelled);
-    } else if (active == &ListViews[ListPolicyRules] || active == &ListViews[ListAttentionRules]) {
-        if (policy_->EventRuleSet()) SaveRules(false, cancelled);
-    }
+    if (currentGroupDefSet_) SaveGrouping(false, cancelled);
+    if (policy_->EventRuleSet()) SaveRules(false, cancelled);
     return true;
 }
 

@@ -9,7 +9,7 @@
 
 #include "core/CommonControlFunc.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "frame/ToolTable.h"
 #include "frame/frmMain.h"
 #include "policies/clsUndoGroupAction.h"

@@ -43,6 +43,7 @@ void frmMDIGroupingPolicy::ListViews_DblClick(int) {
 void frmMDIGroupingPolicy::ListViews_KeyDown(int, int& KeyCode, int) {
     guard_("ListViews_KeyDown", [&] {
         if (KeyCode == ui::vbKeyF2 || KeyCode == ui::vbKeyReturn) CmdEditRule(false, -1, false);
+        if (KeyCode == ui::vbKeyApps) PopupRuleMenu();
     });
 }
 
@@ -55,20 +56,25 @@ void frmMDIGroupingPolicy::ListViews_MouseDown(int Index, int Button, int, float
         // An empty spot keeps the selection the menu is then built for.
         if (row) list.SelectedItem = ui::Ref<ui::ListItem>(row);
         if (ActiveControl() != &list) list.TrySetFocus();
-        auto& popup = frmPopup::instance();
-        bool hidden = false;
-        popup.mnuPolicyAttentionNewRule->Enabled = CmdNewRule(true, false);
-        popup.mnuPolicyAttentionEdit->Enabled = CmdEditRule(true, -1, false);
-        popup.mnuPolicyAttentionHidden->Enabled = CmdToggleHidden(hidden, true);
-        popup.mnuPolicyAttentionHidden->Checked = hidden;
-        const bool copy = CmdCopy(true);
-        popup.mnuPolicyAttentionCut->Enabled = copy && CmdDelete(true);
-        popup.mnuPolicyAttentionCopy->Enabled = copy;
-        popup.mnuPolicyAttentionPaste->Enabled = CmdPaste(true);
-        popup.mnuPolicyAttentionDelete->Enabled = CmdDelete(true);
-        popup.mnuPolicyAttentionImportRules->Enabled = CmdImportPolicyRules(true);
-        PopupMenu(*popup.mnuPolicyAttention, ui::vbPopupMenuRightButton);
+        PopupRuleMenu();
     });
+}
+
+// The rule lists' menu, its entries enabled for the selected rule.
+void frmMDIGroupingPolicy::PopupRuleMenu() {
+    auto& popup = frmPopup::instance();
+    bool hidden = false;
+    popup.mnuPolicyAttentionNewRule->Enabled = CmdNewRule(true, false);
+    popup.mnuPolicyAttentionEdit->Enabled = CmdEditRule(true, -1, false);
+    popup.mnuPolicyAttentionHidden->Enabled = CmdToggleHidden(hidden, true);
+    popup.mnuPolicyAttentionHidden->Checked = hidden;
+    const bool copy = CmdCopy(true);
+    popup.mnuPolicyAttentionCut->Enabled = copy && CmdDelete(true);
+    popup.mnuPolicyAttentionCopy->Enabled = copy;
+    popup.mnuPolicyAttentionPaste->Enabled = CmdPaste(true);
+    popup.mnuPolicyAttentionDelete->Enabled = CmdDelete(true);
+    popup.mnuPolicyAttentionImportRules->Enabled = CmdImportPolicyRules(true);
+    PopupMenu(*popup.mnuPolicyAttention, ui::vbPopupMenuRightButton);
 }
 
 // ---- the rule tabs under a drag --------------------------------------------------------------

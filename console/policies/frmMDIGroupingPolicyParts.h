@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "ui/UI.h"
 
 namespace groupingpolicy {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "frame/frmMain.h"
 #include "policies/clsUndoPolicyAction.h"
 #include "policies/frmEditRule.h"

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "core/CommonControlFunc.h"
+#include "core/HelpTopics.h"
 #include "core/MListViewEx.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "frame/PaneContextMenu.h"
 #include "frame/ToolTable.h"
 #include "frame/frmMain.h"
@@ -24,11 +25,16 @@ namespace act = frame::act;
 
 namespace {
 
-constexpr int32_t kHelpGroupingTree = 36110, kHelpPolicyTree = 36070, kHelpSet = 36120, kHelpPlatform = 36130,
-                  kHelpGroup = 36215, kHelpCondition = 36250, kHelpRequirement = 36260;
+constexpr int32_t kHelpGroupingTree = helptopic::GroupingTree, kHelpPolicyTree = helptopic::PolicyTree,
+                  kHelpSet = helptopic::GroupDefinitionSet, kHelpPlatform = helptopic::PolicyPlatform,
+                  kHelpGroup = helptopic::Group, kHelpCondition = helptopic::Condition,
+                  kHelpRequirement = helptopic::Requirement;
 
-constexpr std::array<std::pair<const char*, int32_t>, 5> kCategoryHelp{
-    {{"Who", 36300}, {"What", 36310}, {"When", 36320}, {"Where", 36330}, {"OnWhat", 36340}}};
+constexpr std::array<std::pair<const char*, int32_t>, 5> kCategoryHelp{{{"Who", helptopic::WhoGroups},
+                                                                        {"What", helptopic::WhatGroups},
+                                                                        {"When", helptopic::WhenGroups},
+                                                                        {"Where", helptopic::WhereGroups},
+                                                                        {"OnWhat", helptopic::OnWhatGroups}}};
 
 constexpr const char* kInvalidSetName = "Group Definition Set Name contain invalid characters";
 
@@ -97,6 +103,8 @@ void frmMDIGroupingPolicy::TreeViews_KeyDown(int Index, int& KeyCode, int) {
                 frame->MenuClick(Index == TreeGrouping ? act::EditDelete : act::PolicyDelete);
         } else if (KeyCode == ui::vbKeyF2) {
             TreeViews[Index].StartLabelEdit();
+        } else if (KeyCode == ui::vbKeyApps) {
+            if (ui::Node* node = TreeViews[Index].SelectedItem().get()) ShowTreeContextMenu(Index, *node);
         }
     });
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
 #include "policies/frmEditRequirement.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "rt/Error.h"

@@ -2,7 +2,7 @@
 // view from the frame's menu at its first activation; a set moved to another
 // platform by Move and Paste.
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "frame/frmMain.h"
 #include "policies/GroupingPublicVrdGui.h"
 #include "policies/frmMDIGroupingPolicy.h"

@@ -9,7 +9,8 @@
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Policy.h"
 #include "frame/frmMain.h"
 #include "frame/frmResources.h"
 #include "policies/frmMDIPolicyExplorerParts.h"
@@ -110,7 +111,11 @@ void frmMDIPolicyExplorer::SelectNode(int32_t index) {
 
 void frmMDIPolicyExplorer::PrepareRedraw() { TreeViews[TreePolicies].Visible = false; }
 
-void frmMDIPolicyExplorer::CompleteRedraw() { TreeViews[TreePolicies].Visible = true; }
+// The tree, hidden while the frame placed the window, takes the focus it could not take then.
+void frmMDIPolicyExplorer::CompleteRedraw() {
+    TreeViews[TreePolicies].Visible = true;
+    if (ui::Screen().ActiveForm() == this) TreeViews[TreePolicies].TrySetFocus();
+}
 
 // ---- the tree ----------------------------------------------------------------------------
 
@@ -141,11 +146,16 @@ void frmMDIPolicyExplorer::RedrawPolicyTree() {
     core::EndHourglass();
 }
 
+// A dated policy (a committed one) shows its date and, after it, its name.
+std::string frmMDIPolicyExplorer::NodeText(const vrdeng50::clsPolicy& policy) {
+    const std::string shown = PolicyDisplayText(policy);
+    return shown == policy.Name() ? shown : shown + " (" + policy.Name() + ")";
+}
+
 void frmMDIPolicyExplorer::AddPolicyNodes(clsTreeEx& tree, ui::Node& sectionNode,
                                           vrdeng50::clsPolicySection& section) {
     for (const auto& policy : section.Items())
-        tree.AddNode(sectionNode, ui::tvwChild, policy, PolicyDisplayText(*policy),
-                     rt::Variant(kImagePolicy));
+        tree.AddNode(sectionNode, ui::tvwChild, policy, NodeText(*policy), rt::Variant(kImagePolicy));
 }
 
 void frmMDIPolicyExplorer::RefreshPolicies() {
@@ -298,6 +308,9 @@ void frmMDIPolicyExplorer::TreeViews_KeyDown(int, int& KeyCode, int) {
                     break;
                 case ui::vbKeyReturn:
                     CmdOpenPolicy(false);
+                    break;
+                case ui::vbKeyApps:
+                    if (ui::Node* node = TreeViews[TreePolicies].SelectedItem().get()) ShowContextMenu(*node);
                     break;
                 default:
                     break;

@@ -11,6 +11,7 @@
 
 #include "contracts/Policies.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/clsTreeEx.h"
 #include "ui/UI.h"
 
@@ -58,7 +59,7 @@ class frmMDIPolicyExplorer : public ui::FormClass<frmMDIPolicyExplorer>, public 
     // Images of the shared image list.
     static constexpr int32_t kImageSectionClosed = 12, kImageSectionOpen = 13, kImagePolicy = 16;
     // Help topics by the node clicked.
-    static constexpr int32_t kHelpPolicies = 36000, kHelpGeneral = 30000;
+    static constexpr int32_t kHelpPolicies = helptopic::Policies, kHelpGeneral = helptopic::General;
 
     frmMDIPolicyExplorer();
     ~frmMDIPolicyExplorer() override;
@@ -78,6 +79,8 @@ class frmMDIPolicyExplorer : public ui::FormClass<frmMDIPolicyExplorer>, public 
     // Only keeps the value: the first activation selects that node.
     void SetSelectedNodeIndex(int32_t index) override { storedNodeIndex_ = index; }
     void UpdateMenus() override;
+    // The text of a policy's node: its display text, and its name after a date.
+    static std::string NodeText(const vrdeng50::clsPolicy& policy);
     void PrepareRedraw() override;
     void CompleteRedraw() override;
 

@@ -1,13 +1,16 @@
 // The Policy Explorer's commands: the frame's action ids, the menus and tools
 // they enable, the context menus, and renaming by label edit.
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/BusyStack.h"
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
 #include "core/clsTreeEx.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Policy.h"
 #include "frame/PaneContextMenu.h"
 #include "frame/ToolTable.h"
 #include "frame/frmMain.h"
@@ -141,7 +144,9 @@ void frmMDIPolicyExplorer::UpdateMenus() {
         }
     }
     set(act::PolicyViewAutoPolicy, true);
+    // Open stands in the File menu of the classic layout and in the Policy menu of both.
     set(act::FileOpen, CmdOpenPolicy(true));
+    set(act::PolicyOpen, CmdOpenPolicy(true));
     set(act::ViewRefresh, true);
 }
 
@@ -151,6 +156,7 @@ void frmMDIPolicyExplorer::Main_MenuClick(int32_t& actionId) {
         [&] {
             switch (actionId) {
                 case act::FileOpen:
+                case act::PolicyOpen:
                     CmdOpenPolicy(false);
                     break;
                 case act::ViewRefresh:
@@ -305,7 +311,7 @@ bool frmMDIPolicyExplorer::CmdDuplicatePolicy(bool checkOnly) {
     const std::string name = UniquePolicyName("Duplicate of " + policy->Name());
     if (IsAllowedPolicyName(name)) {
         auto copy = Application->PolicySection(vrdeng50::pstWork)->Add(name, policy);
-        AddSelectedPolicyNode(SectionNode(vrdeng50::pstWork), copy, PolicyDisplayText(*copy));
+        AddSelectedPolicyNode(SectionNode(vrdeng50::pstWork), copy, NodeText(*copy));
         core::EndHourglass();
         // The user names the copy at once.
         TreeViews[TreePolicies].StartLabelEdit();
@@ -336,9 +342,14 @@ bool frmMDIPolicyExplorer::CmdCommitPolicy(bool checkOnly) {
                    ui::vbExclamation + ui::vbOKOnly, Caption());
         return true;
     }
+    // Like a delete, a commit cannot be undone: it asks first.
+    if (ui::MsgBox("Committing makes policy '" + policy->Name() +
+                       "' read-only, and it cannot be undone. Commit the policy?",
+                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, "Commit Policy") != ui::vbYes)
+        return true;
     policy->Commit();
     if (ui::Node* node = TreeViews[TreePolicies].SelectedItem.Raw().get()) PolicyTree().RemoveNode(*node);
-    AddSelectedPolicyNode(SectionNode(vrdeng50::pstCommitted), policy, PolicyDisplayText(*policy));
+    AddSelectedPolicyNode(SectionNode(vrdeng50::pstCommitted), policy, NodeText(*policy));
     UpdateMenus();
     return true;
 }
@@ -368,8 +379,22 @@ bool frmMDIPolicyExplorer::CmdExportPolicy(bool checkOnly) {
     auto policy = GetSelectedPolicy();
     if (!policy) return false;
     if (checkOnly) return true;
+    // The file goes into the transfer folder: an earlier export there is replaced only when
+    // the person says so, and where the file went is said.
+    const std::string name = policy->Name();
+    const std::string folder = core::App().TransferFolder();
+    std::error_code ec;
+    if (!folder.empty()) {
+        const std::string target = (std::filesystem::path(folder) / (name + ".pol")).string();
+        if (std::filesystem::exists(target, ec) &&
+            ui::MsgBox("The file '" + target + "' exists already. Replace it?",
+                       ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, "Export Policy") != ui::vbYes)
+            return true;
+    }
     core::Hourglass("Exporting policy...");
-    policy->Export();
+    const std::string written = policy->Export();
     core::EndHourglass();
+    ui::MsgBox("Policy '" + name + "' was exported to '" + written + "'.", ui::vbInformation,
+               "Export Policy");
     return true;
 }

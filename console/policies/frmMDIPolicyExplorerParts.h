@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
 
 namespace policyexplorer {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 #include "frame/frmMain.h"
 #include "policies/frmMDIGroupingPolicy.h"
 #include "policies/frmMDIPolicyExplorer.h"

@@ -2,7 +2,8 @@
 
 #include "core/PolicyPublic.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Policy.h"
 #include "rt/Strings.h"
 
 static const frame::WindowRegistration registration{

@@ -9,6 +9,7 @@
 
 #include "contracts/Policies.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -18,7 +19,7 @@ class frmNewPolicy : public ui::FormClass<frmNewPolicy>, public frame::INewPolic
     static constexpr int OptionEmpty = 0, OptionDuplicate = 1;
     static constexpr int ListPolicies = 0;
     static constexpr int CommandCancel = 0, CommandOK = 1, CommandHelp = 2;
-    static constexpr int32_t kHelpEmpty = 36020, kHelpDuplicate = 36030;
+    static constexpr int32_t kHelpEmpty = helptopic::NewPolicy, kHelpDuplicate = helptopic::DuplicatePolicy;
     static constexpr size_t kMaxNameLength = 45;
 
     frmNewPolicy();

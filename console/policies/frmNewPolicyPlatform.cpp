@@ -1,6 +1,6 @@
 #include "policies/frmNewPolicyPlatform.h"
 
-#include "engine/Engine.h"
+#include "engine/Policy.h"
 
 frmNewPolicyPlatform::frmNewPolicyPlatform() : FormClass("frmNewPolicyPlatform") {
     Commands.on.Click = [this](int i) { Commands_Click(i); };

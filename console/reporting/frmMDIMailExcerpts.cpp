@@ -93,7 +93,8 @@ void frmMDIMailExcerpts::Design() {
     Texts[TextWarning].Locked = true;
     Texts[TextWarning].BorderStyle = 0;
     Texts[TextWarning].TabStop = false;
-    const char* captions[] = {"Mail host:", "From:", "Reply to:", "Username:", "Server base:", "Password:"};
+    const char* captions[] = {
+        "Ma&il host:", "Fro&m:", "Rep&ly to:", "User&name:", "Server &base:", "Passw&ord:"};
     for (int i = 0; i <= TextPassword; ++i) {
         Labels[i].Caption = captions[i];
         Labels[i].MoveInto(Frames[FrameGeneral], 120, 1480 + 420 * i, 1215, 255);
@@ -121,7 +122,7 @@ void frmMDIMailExcerpts::Design() {
     Split[SplitGroups].Move(2500, 5, 50, 4790);
     Frames[FramePane].Container = Frames[FrameDatabase];
     Frames[FramePane].BorderStyle = 0;
-    Labels[LabelTo].Caption = "To:";
+    Labels[LabelTo].Caption = "T&o:";
     Labels[LabelTo].Container = Frames[FramePane];
     RichTextBox[Recipients].Container = Frames[FramePane];
     RichTextBox[Recipients].MultiLine = true;
@@ -144,11 +145,14 @@ void frmMDIMailExcerpts::Design() {
     }
     Commands[CommandOK].Default = true;
     Commands[CommandCancel].Cancel = true;
-    SetTabOrder({&TabStrips[0], &Texts[TextMailHost], &Texts[TextFrom], &Texts[TextReplyTo],
-                 &Texts[TextUserName], &Texts[TextServerBase], &Texts[TextPassword], &ListViews[ListGroups],
-                 &RichTextBox[Recipients], &ListViews[ListExperts], &Commands[CommandOK],
-                 &Commands[CommandCancel], &Commands[CommandHelp], &Commands[CommandAdd],
-                 &Commands[CommandDelete]});
+    // Each label stands before its box: its access key takes the focus there.
+    SetTabOrder(
+        {&TabStrips[0],           &Labels[TextMailHost],   &Texts[TextMailHost],     &Labels[TextFrom],
+         &Texts[TextFrom],        &Labels[TextReplyTo],    &Texts[TextReplyTo],      &Labels[TextUserName],
+         &Texts[TextUserName],    &Labels[TextServerBase], &Texts[TextServerBase],   &Labels[TextPassword],
+         &Texts[TextPassword],    &ListViews[ListGroups],  &Labels[LabelTo],         &RichTextBox[Recipients],
+         &ListViews[ListExperts], &Commands[CommandOK],    &Commands[CommandCancel], &Commands[CommandHelp],
+         &Commands[CommandAdd],   &Commands[CommandDelete]});
 }
 
 // ---- life --------------------------------------------------------------------------
@@ -474,6 +478,9 @@ void frmMDIMailExcerpts::ListViews_KeyDown(int Index, int& KeyCode, int) {
         if (Index != ListGroups) return;
         if (KeyCode == ui::vbKeyInsert) MailGroupCommand(CodeAdd);
         if (KeyCode == ui::vbKeyDelete) MailGroupCommand(CodeDelete);
+        // The mail groups' menu, as a right-click opens it.
+        if (KeyCode == ui::vbKeyApps)
+            PopupMenu(*frmPopup::instance().mnuMailExcerpts, ui::vbPopupMenuRightButton);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "schedules/ScheduleEditorForm.h"
 
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "rt/Convert.h"
 
@@ -64,13 +65,13 @@ void TitleByPurpose(ui::Form& form, int32_t purpose, const std::string& prefix) 
     int32_t help = 0;
     switch (purpose) {
         case vrdeng50::sptCollect:
-            help = 33060;
+            help = helptopic::CollectSchedule;
             break;
         case vrdeng50::sptLoad:
-            help = 33070;
+            help = helptopic::LoadSchedule;
             break;
         case vrdeng50::sptFlush:
-            help = 35100;
+            help = helptopic::FlushSchedule;
             break;
         default:
             return;

@@ -2,15 +2,18 @@
 
 #include "contracts/Schedules.h"
 #include "core/BusyStack.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 #include "schedules/ScheduleEditorForm.h"
 #include "schedules/frmRecurrence.h"
 #include "schedules/frmSchedule.h"
 
 namespace {
 
-constexpr int32_t kHelpContext = 31100;
+constexpr int32_t kHelpContext = helptopic::ExportSchedule;
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 #include "contracts/Schedules.h"
 #include "core/PublicsVrdgui.h"
 #include "core/ScheduleFields.h"
-#include "engine/Engine.h"
+#include "engine/Databases.h"
+#include "engine/Schedule.h"
 #include "rt/Convert.h"
 #include "rt/Strings.h"
 

@@ -6,9 +6,12 @@
 #include <string_view>
 
 #include "contracts/Schedules.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/ScheduleFields.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Schedule.h"
+#include "engine/Settings.h"
 
 using schedules::Place;
 using vrdeng50::sptCollect;
@@ -328,8 +331,10 @@ void frmSchedule::ShowFrequencyFrame() {
 }
 
 void frmSchedule::SetKindHelp() {
-    if (purpose_ == sptLoad) HelpContextID = Combos[ListKind].Text() == "Daily" ? 33080 : 33070;
-    if (purpose_ == sptCollect) HelpContextID = 33060;
+    if (purpose_ == sptLoad)
+        HelpContextID =
+            Combos[ListKind].Text() == "Daily" ? helptopic::LoadScheduleDaily : helptopic::LoadSchedule;
+    if (purpose_ == sptCollect) HelpContextID = helptopic::CollectSchedule;
 }
 
 void frmSchedule::Combos_Click(int Index) {

@@ -8,7 +8,9 @@
 #include "core/ErrorFeedback.h"
 #include "core/PublicsVrdgui.h"
 #include "core/frmPasswordChange.h"
-#include "engine/Engine.h"
+#include "engine/Application.h"
+#include "engine/Databases.h"
+#include "engine/Users.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
 #include "rt/Strings.h"
@@ -38,6 +40,7 @@ frmMDIUserManagement::frmMDIUserManagement() : FormClass("frmMDIUserManagement")
     SetMDIChild();
     ListBoxes.on.Click = [this](int i) { ListBoxes_Click(i); };
     ListBoxes.on.ItemCheck = [this](int i, int item) { ListBoxes_ItemCheck(i, item); };
+    ListBoxes.on.KeyDown = [this](int i, int& k, int s) { ListBoxes_KeyDown(i, k, s); };
     ListBoxes.on.MouseDown = [this](int i, int b, int s, float x, float y) {
         ListBoxes_MouseDown(i, b, s, x, y);
     };
@@ -274,9 +277,12 @@ bool frmMDIUserManagement::ChangesPending() {
     return false;
 }
 
-// The built-in account's roles and databases are not edited here.
+// The built-in account's roles and databases are not edited here, and nobody
+// edits his own: another user administrator does.
 void frmMDIUserManagement::UpdateEnable(const std::string& name) {
-    const bool editable = rt::UCase(name) != rt::UCase(kRootAccount);
+    auto& app = core::App();
+    const bool self = app.LoggedOn() && SameName(name, app.CurrentUser()->Name());
+    const bool editable = rt::UCase(name) != rt::UCase(kRootAccount) && !self;
     ListBoxes[ListRoles].Enabled = editable;
     ListBoxes[ListDatabases].Enabled = editable;
 }
@@ -286,7 +292,7 @@ void frmMDIUserManagement::UpdateCommands() {
     const bool pending = SaveUserData(check);
     Commands[CommandApply].Enabled = pending;
     Commands[CommandCancel].Enabled = pending;
-    Commands[CommandRemove].Enabled = m_User != nullptr;
+    Commands[CommandRemove].Enabled = Removable();
     Commands[CommandChangePassword].Enabled = m_User != nullptr;
     Commands[CommandClose].Enabled = true;
     Commands[CommandHelp].Enabled = true;
@@ -387,6 +393,11 @@ void frmMDIUserManagement::ListBoxes_MouseDown(int Index, int Button, int, float
     });
 }
 
+// The Menu key opens the users' menu, as a right-click does.
+void frmMDIUserManagement::ListBoxes_KeyDown(int Index, int& KeyCode, int Shift) {
+    if (KeyCode == ui::vbKeyApps) ListBoxes_MouseDown(Index, ui::vbRightButton, Shift, 0, 0);
+}
+
 // ---- commands -------------------------------------------------------------------------
 
 bool frmMDIUserManagement::Run(bool (frmMDIUserManagement::*command)(bool&)) {
@@ -454,23 +465,30 @@ void frmMDIUserManagement::Main_MenuClick(int32_t& actionId) {
         [] { core::CancelHourglass(); });
 }
 
+// The built-in account cannot be removed: the server refuses it, so nothing offers it.
+bool frmMDIUserManagement::Removable() const {
+    return m_User && rt::UCase(m_User->Name()) != rt::UCase(kRootAccount);
+}
+
 void frmMDIUserManagement::UpdateMenus() {
     if (!m_Loaded) return;
     const bool edited = m_User != nullptr;
+    const bool removable = Removable();
     if (frmMain* frame = frmMain::Loaded()) {
         frame->DisableAllMenus();
         frame->SetMenuState(frame::act::EditMenu, true, false);
         for (int32_t id :
              {frame::act::EditCut, frame::act::EditCopy, frame::act::EditMove, frame::act::EditPaste})
             frame->SetMenuState(id, false, false);
-        frame->SetMenuState(frame::act::EditDelete, edited, false);
+        const std::string why = edited && !removable ? "The built-in account qorroot cannot be removed." : "";
+        frame->SetMenuState(frame::act::EditDelete, removable, false, why);
         frame->SetMenuState(frame::act::UserMenu, true, false);
         frame->SetMenuState(frame::act::UserAdd, true, false);
-        frame->SetMenuState(frame::act::UserRemove, edited, false);
+        frame->SetMenuState(frame::act::UserRemove, removable, false, why);
         frame->SetMenuState(frame::act::UserChangePassword, edited, false);
     }
     auto& popup = frmPopup::instance();
-    popup.mnuUserRemove->Enabled = edited;
+    popup.mnuUserRemove->Enabled = removable;
     popup.mnuUserChangePassword->Enabled = edited;
 }
 
@@ -484,7 +502,7 @@ bool frmMDIUserManagement::AddUser(bool& checkOnly) {
 }
 
 bool frmMDIUserManagement::RemoveUser(bool& checkOnly) {
-    if (checkOnly || !m_User) return m_User != nullptr;
+    if (checkOnly || !Removable()) return Removable();
     const std::string name = m_User->Name();
     const int32_t answer = ui::MsgBox("Are you sure you want to remove User '" + name + "'?",
                                       ui::vbYesNo + ui::vbQuestion, "Remove User");

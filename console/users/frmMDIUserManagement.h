@@ -11,6 +11,7 @@
 
 #include "contracts/Users.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/clsListBoxEx.h"
 #include "ui/UI.h"
 
@@ -30,7 +31,7 @@ class frmMDIUserManagement : public ui::FormClass<frmMDIUserManagement>, public 
     static constexpr int FrameMain = 0;
     // The change marks of the check lists' entries.
     static constexpr int32_t kMarkFilled = -1, kMarkShown = 0, kMarkChanged = 1;
-    static constexpr int32_t kHelpContext = 34000;
+    static constexpr int32_t kHelpContext = helptopic::UserManagement;
     static constexpr int32_t kWindowStateIndex = 4;
     static constexpr int32_t kRoleCannotBeRevokedMessage = 72;
 
@@ -69,10 +70,13 @@ class frmMDIUserManagement : public ui::FormClass<frmMDIUserManagement>, public 
     void ListBoxes_Click(int Index);
     void ListBoxes_ItemCheck(int Index, int Item);
     void ListBoxes_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void ListBoxes_KeyDown(int Index, int& KeyCode, int Shift);
     void Commands_Click(int Index);
 
     // ---- what tests read ------------------------------------------------------------
     const std::shared_ptr<vrdeng50::clsUser>& EditedUser() const { return m_User; }
+    // A user is selected, and not the built-in account.
+    bool Removable() const;
     int32_t MinWidth() const { return m_MinWidth; }
     int32_t MinHeight() const { return m_MinHeight; }
     bool Active() const { return m_Active; }

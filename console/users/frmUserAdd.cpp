@@ -1,7 +1,7 @@
 #include "users/frmUserAdd.h"
 
 #include "core/BusyStack.h"
-#include "engine/Engine.h"
+#include "engine/Users.h"
 #include "rt/Strings.h"
 #include "users/frmMDIUserManagement.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -20,7 +21,7 @@ class frmUserAdd : public ui::FormClass<frmUserAdd> {
   public:
     static constexpr int TextName = 0, TextPassword = 1, TextVerification = 2;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
-    static constexpr int32_t kHelpContext = 34010;
+    static constexpr int32_t kHelpContext = helptopic::AddUser;
     // The product prefix the name box starts with.
     static constexpr const char* kNamePrefix = "qor";
 

@@ -17,6 +17,7 @@
 #include "engine/detail/Script.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/UserDirs.h"
 
 namespace vrdeng50 {
 
@@ -25,16 +26,19 @@ using detail::json;
 
 namespace {
 
-void CheckName(const std::string& name, int32_t maxLen) {
+void CheckGroupName(const std::string& name, int32_t maxLen) {
     if (name.empty() || detail::HasControlChars(name) || static_cast<int32_t>(name.size()) > maxLen)
-        RaiseEngine(code::InvalidName, {name});
+        RaiseEngine(code::InvalidName, {name, "a group name has 1 to " + std::to_string(maxLen) +
+                                                  " characters, none of them a control character"});
 }
 
 // A machine's name also names its files (configuration, install log): no path in it.
 void CheckMachineName(const std::string& name, int32_t maxLen) {
-    CheckName(name, maxLen);
-    if (name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
-        RaiseEngine(code::InvalidName, {name});
+    if (name.empty() || detail::HasControlChars(name) || static_cast<int32_t>(name.size()) > maxLen ||
+        name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        RaiseEngine(code::InvalidName, {name, "a machine name has 1 to " + std::to_string(maxLen) +
+                                                  " characters, none of them '/', '\\' or a control "
+                                                  "character, and no '..'"});
 }
 
 bool IsProtectedAgent(detail::Session& s, const std::string& id) {
@@ -134,7 +138,7 @@ void clsAgentGroup::Name(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
-    CheckName(name, 64);
+    CheckGroupName(name, 64);
     auto same = s->server().Find(group::Name, name);
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsAgentGroup.Rename", Name());
@@ -189,7 +193,7 @@ Ptr<clsAgentGroup> clsAgentGroups::Add(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (entity_->parent != 0) return nullptr;  // groups live only directly below the root group
-    CheckName(name, 64);
+    CheckGroupName(name, 64);
     if (s->server().Find(group::Name, name)) return nullptr;
     s->OnCall("clsAgentGroups.Add", name);
     detail::EntityPtr e;
@@ -255,8 +259,7 @@ std::string clsSysAgent::SaveConfigurationFile(const std::string& path) {
         // A plain name: the server's transfer folder.
         if (s->transferFolder.empty())
             RaiseInvalid("The server has no transfer folder for the configuration file '" + name + "'.");
-        std::error_code ec;
-        fs::create_directories(s->transferFolder, ec);
+        rt::MakePrivateFolder(s->transferFolder);  // the owner's alone, as the store's folder
         target = fs::path(s->transferFolder) / target;
     }
     if (!target.has_filename() || !fs::is_directory(target.parent_path()))

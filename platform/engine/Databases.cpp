@@ -61,8 +61,10 @@ Ptr<clsDatabase> clsDatabases::Add(const std::string& name, const std::string& s
                                    const std::string& path) {
     auto s = Online();
     s->RequireRole("QORADAUD");
-    if (!ValidDatabaseName(name, s->Limit("MaxDatabaseNameLength", 30)))
-        RaiseEngine(code::InvalidName, {name});
+    const int32_t most = s->Limit("MaxDatabaseNameLength", 30);
+    if (!ValidDatabaseName(name, most))
+        RaiseEngine(code::InvalidName, {name, "a database name has 1 to " + std::to_string(most) +
+                                                  " characters, each a letter, a digit, '_' or '-'"});
     if (Item(name)) RaiseEngine(code::NameExists, {name});
     int32_t max = s->Limit("MaxDatabases", 32);
     if (GemDbCount() >= max) RaiseEngine(code::DatabaseLimit, {std::to_string(max)});
@@ -293,8 +295,10 @@ void clsDatabase::GrantAllUsers() {
     auto s = Online();
     s->RequireRole("QORUSRMN");
     s->OnCall("clsDatabase.GrantAllUsers", Name());
+    // Every user but the one who grants: nobody changes his own database access.
     s->server().Apply([&](detail::Change& c) {
-        for (auto& u : s->server().All("user")) c.AddToList(u, user::Databases.id(), entity_->id);
+        for (auto& u : s->server().All("user"))
+            if (u != s->user()) c.AddToList(u, user::Databases.id(), entity_->id);
     });
 }
 
@@ -304,7 +308,8 @@ void clsDatabase::RevokeAllUsers() {
     s->OnCall("clsDatabase.RevokeAllUsers", Name());
     s->server().Apply([&](detail::Change& c) {
         for (auto& u : s->server().All("user"))
-            detail::DropListed(c, u, user::Databases, [&](int64_t id) { return id == entity_->id; });
+            if (u != s->user())
+                detail::DropListed(c, u, user::Databases, [&](int64_t id) { return id == entity_->id; });
     });
 }
 

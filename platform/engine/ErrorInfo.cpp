@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rt/Printable.h"
+
 namespace vrdeng50 {
 
 namespace {
@@ -28,6 +30,7 @@ const Entry kCatalogue[] = {
     {code::NotSupported, 2, 39109, false, "'{1}' is not supported by this server."},
     {code::ObjectChanged, 1, 39110, true, "'{1}' was changed on the server meanwhile."},
     {code::FileUnusable, 1, 39111, true, "The file '{1}' cannot be used: {2}."},
+    {code::SetReferenceError, 1, 38101, true, "Reference error in Group Definition Set '{1}'\r\n{2}"},
     {code::DatabaseLimit, 1, 39201, true,
      "Cannot create database: The maximum number of {1} GEM databases is reached."},
     {code::DiskSpace, 1, 39202, true, "Not enough disk space to create database '{1}'."},
@@ -56,6 +59,11 @@ const Entry kCatalogue[] = {
     {code::InsufficientRights, 1, 39410, true, "Insufficient rights ({1})."},
     {code::RoleCannotBeRevoked, 1, 39411, true, "Role {1} cannot be revoked from this user."},
     {code::InvalidPassword, 1, 39412, true, "The password is not acceptable."},
+    {code::SettingNeedsRole, 1, 39413, true,
+     "The setting '{1}' applies to every console of the store: changing it needs a logon with the role {2}."},
+    {code::OwnRights, 1, 39414, true,
+     "User '{1}' cannot change his own roles or database access: another user administrator does."},
+    {code::PasswordTooShort, 1, 39415, true, "A new password must have at least {1} characters."},
     {code::UnknownScenario, 5, 39420, false, "Unknown test scenario '{1}'."},
     {code::ScenarioError, 5, 39421, false, "Test scenario '{1}' cannot be played: {2}."},
     {code::NotUnitTestMode, 2, 39422, false, "'{1}' is only available in the unit-test mode."},
@@ -110,6 +118,10 @@ MessageRecord clsErrorInfo::GetMessage(int32_t c, const std::string& p1, const s
         // The parameter of an invalid argument is the sentence that says what was wrong.
         if (c == code::InvalidArgument && r.Text.find_first_not_of(" \t") == std::string::npos)
             r.Text = "A value given to the server is not valid.";
+        // A refused name is told shortened, with the rule it broke when the refusal names one.
+        if (c == code::InvalidName)
+            r.Text =
+                Expand(p2.empty() ? e->text : "The name '{1}' is not valid: {2}.", rt::Shortened(p1), p2, p3);
         return r;
     }
     // Codes of no catalogue entry keep an empty text, so the error's own

@@ -20,6 +20,7 @@
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/Printable.h"
+#include "rt/UserDirs.h"
 
 namespace vrdeng50 {
 
@@ -37,8 +38,8 @@ bool IsInstallableName(const std::string& name) {
 
 using rt::Printable;
 
-std::string EngineText(int32_t code, const std::string& p1 = {}) {
-    return clsErrorInfo().GetMessage(code, p1).Text;
+std::string EngineText(int32_t code, const std::string& p1 = {}, const std::string& p2 = {}) {
+    return clsErrorInfo().GetMessage(code, p1, p2).Text;
 }
 
 // The port of its decimal text; 0 when it is not one.
@@ -63,8 +64,7 @@ std::string InstallTimestamp() {
 
 // Writes the whole text under another name, 0600, then renames it into place.
 void WriteInstallLogFile(const fs::path& target, const std::string& text) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
+    rt::MakePrivateFolder(target.parent_path().string());  // the owner's alone, as the store's folder
     std::string tmp = target.string() + ".new." + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
@@ -101,12 +101,14 @@ int32_t clsApplication::InstallRemoteActuator(const std::string& machine, const 
         return code;
     };
     const int32_t maxName = s->Limit("MaxMachineNameLength", 31);
+    const std::string rule = "a machine name has 1 to " + std::to_string(maxName) +
+                             " characters, none of them '/', '\\' or a control character, and no '..'";
     if (!IsInstallableName(machine) || static_cast<int32_t>(machine.size()) > maxName)
-        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(machine)));
+        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(machine), rule));
     // The name the server knows the machine by, which also names its install log.
     const std::string name = registration.name.empty() ? machine : registration.name;
     if (!IsInstallableName(name) || static_cast<int32_t>(name.size()) > maxName)
-        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(name)));
+        return fail(code::InvalidName, EngineText(code::InvalidName, Printable(name), rule));
     if (registration.group) detail::RequireOwn(s, registration.group, "machine group");
     if (registration.osType) detail::RequireOwn(s, registration.osType, "OS type");
     if (detail::HasControlChars(folder) || folder.find_first_not_of(' ') == std::string::npos)
@@ -165,7 +167,7 @@ int32_t clsApplication::GetInstallLog(const std::string& machine, const std::str
     if (s->transferFolder.empty()) RaiseEngine(code::NotFound, {"TransferFolder"});
     const fs::path target = fs::path(s->transferFolder) / (machine + kInstallLogSuffix);
     std::error_code ec;
-    fs::create_directories(s->transferFolder, ec);
+    rt::MakePrivateFolder(s->transferFolder);  // the owner's alone, as the store's folder
     if (fileName != target.filename().string() ||
         !fs::equivalent(fs::path(folder), fs::path(s->transferFolder), ec))
         RaiseInvalid("The install log '" + Printable(folder) + "/" + Printable(fileName) +

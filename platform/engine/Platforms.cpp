@@ -4,21 +4,29 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <set>
 
 #include "engine/Agents.h"
+#include "engine/Helpers.h"
 #include "engine/Schedule.h"
 #include "engine/detail/Collection.h"
 #include "engine/detail/Fields.h"
 #include "engine/detail/NewObjects.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/Format.h"
 
 namespace vrdeng50 {
 
 using detail::json;
 
 namespace {
+
+std::string EventSourceNameRule(int32_t most) {
+    return "an event source name has 1 to " + std::to_string(most) +
+           " characters, none of them a control character";
+}
 
 // The event source of a machine with that name, case aside, that audits the same
 // machine: the machine's own sources, or its remote sources of one remote machine.
@@ -169,9 +177,9 @@ void clsLogPlatformInstance::Rename(const std::string& name) {
     auto s = Online();
     s->RequireRole("QORADSYS");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {ActivePlatformName()});
-    if (name.empty() || detail::HasControlChars(name) ||
-        static_cast<int32_t>(name.size()) > s->Limit("MaxEventSourceNameLength", 64))
-        RaiseEngine(code::InvalidName, {name});
+    const int32_t most = s->Limit("MaxEventSourceNameLength", 64);
+    if (name.empty() || detail::HasControlChars(name) || static_cast<int32_t>(name.size()) > most)
+        RaiseEngine(code::InvalidName, {name, EventSourceNameRule(most)});
     auto same = SourceNamed(*s, entity_->parent, name, IsRemote(), RemoteMachineName());
     if (same && same != entity_) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsLogPlatformInstance.Rename", Name());
@@ -246,7 +254,17 @@ int32_t clsLogPlatformInstance::DatabaseCount() const {
 }
 
 bool clsLogPlatformInstance::SysPlatformInstance() const { return Get(source::SysPlatform); }
-std::string clsLogPlatformInstance::LastCollect() const { return Get(source::LastCollect); }
+std::string clsLogPlatformInstance::LastCollect() const {
+    const std::string value = Get(source::LastCollectValue);
+    int64_t seconds = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, seconds);
+    if (value.empty() || error != std::errc() || seconds <= 0 || (stop != end && *stop != '.'))
+        return Get(source::LastCollect);
+    constexpr double kUnixEpoch = 25569;  // 1 January 1970 as a date serial
+    const rt::Date server{kUnixEpoch + static_cast<double>(seconds) / 86400.0};
+    return rt::ShownDate(clsDateFormat().ToLocalTime(server));
+}
 std::string clsLogPlatformInstance::LastCollectValue() const { return Get(source::LastCollectValue); }
 
 Ptr<clsSchedule> clsLogPlatformInstance::CollectSchedule() {
@@ -539,9 +557,9 @@ Ptr<clsLogPlatformInstance> clsLogPlatformInstances::Add(const Ptr<clsPlatformTy
     if (type->Kind() == pkUserInformation) s->RequireRole("QOREDPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Get(agent::Name)});
     std::string platform = name.empty() ? type->Name() : name;
-    if (detail::HasControlChars(platform) ||
-        static_cast<int32_t>(platform.size()) > s->Limit("MaxEventSourceNameLength", 64))
-        RaiseEngine(code::InvalidName, {platform});
+    const int32_t most = s->Limit("MaxEventSourceNameLength", 64);
+    if (detail::HasControlChars(platform) || static_cast<int32_t>(platform.size()) > most)
+        RaiseEngine(code::InvalidName, {platform, EventSourceNameRule(most)});
     if (SourceNamed(*s, entity_->id, platform, remote, machineOrAddress))
         RaiseEngine(code::NameExists, {platform});
     if (detail::HasControlChars(machineOrAddress)) RaiseEngine(code::InvalidAddress, {machineOrAddress});

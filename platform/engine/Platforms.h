@@ -103,8 +103,10 @@ class clsLogPlatformInstance : public EngineObject {
     bool HasCollectedEvents() const { return CollectedEventCount() > 0; }
     int32_t DatabaseCount() const;
     bool SysPlatformInstance() const;
+    // The last collect as every date the console shows it: in the user's
+    // locale, at local time (the stored text when no moment was stored).
     std::string LastCollect() const;
-    std::string LastCollectValue() const;
+    std::string LastCollectValue() const;  // seconds since 1970 (UTC), as stored
     // Nothing until loaded (LoadCollectSchedule) when the source has none.
     Ptr<clsSchedule> CollectSchedule();
     void LoadCollectSchedule();

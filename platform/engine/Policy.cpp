@@ -11,9 +11,11 @@
 #include "engine/detail/Collection.h"
 #include "engine/detail/Fields.h"
 #include "engine/detail/PolicyWizard.h"
+#include "engine/detail/References.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/DateTime.h"
+#include "rt/UserDirs.h"
 
 namespace vrdeng50 {
 
@@ -46,6 +48,11 @@ bool ValidName(const std::string& n, size_t most) {
 }
 bool ValidPolicyName(const std::string& n) { return ValidName(n, kMaxPolicyName); }
 bool ValidItemName(const std::string& n) { return ValidName(n, kMaxItemName); }
+// The rule ValidName holds a name to, as a refusal tells it.
+std::string NameRule(size_t most) {
+    return "a name has 1 to " + std::to_string(most) +
+           " characters, each a letter A to Z or a to z, a digit, '-', '_', '$', '#' or a blank";
+}
 
 // The names a new or renamed group cannot take.
 bool ReservedGroupName(const std::string& n) {
@@ -233,6 +240,26 @@ std::vector<std::pair<int32_t, EntityPtr>> ReferenceErrors(Session& s, const Ent
 
 }  // namespace
 
+namespace detail {
+
+std::vector<std::pair<int32_t, EntityPtr>> SetReferenceErrors(Session& s, const EntityPtr& set) {
+    return ReferenceErrors(s, set);
+}
+
+std::string ReferenceErrorText(Session& s, int32_t type, const EntityPtr& requirement) {
+    auto condition = s.server().Get(requirement->parent);
+    auto group = condition ? s.server().Get(condition->parent) : nullptr;
+    const std::string category =
+        clsFieldTexts().RuleFieldText(group ? group->data.Get(groupdef::Category, 1) : 1);
+    const std::string name = group ? group->data.Get(groupdef::Name) : std::string();
+    const std::string value = requirement->data.Get(requirement::Value);
+    if (type == 1)
+        return "Circular references between " + category + " groups '" + name + "' and '" + value + "'.";
+    return category + " group '" + name + "' refers to non-existing group '" + value + "'.";
+}
+
+}  // namespace detail
+
 // ---------------------------------------------------------------- sections
 
 clsPolicySection::clsPolicySection(std::weak_ptr<detail::Session> s, int32_t type)
@@ -262,7 +289,7 @@ Ptr<clsPolicy> clsPolicySection::Add(const std::string& name, const Ptr<clsPolic
     auto s = Online();
     s->RequireRole("QOREDPOL");
     if (type_ != pstWork) RaiseEngine(code::NotSupported, {"Add"});
-    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxPolicyName)});
     if (ItemByName(name)) RaiseEngine(code::NameExists, {name});
     if (source) detail::RequireOwn(s, source, "source policy");
     s->OnCall("clsPolicySection.Add", name);
@@ -308,7 +335,7 @@ std::string clsPolicy::Name() const { return Get(policy::Name); }
 void clsPolicy::Name(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidPolicyName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxPolicyName)});
     for (auto& p : Kids(*s, 0, "policy",
                         [](const detail::Entity& e) { return e.data.Get(policy::Section, 3) == pstWork; }))
         if (p != entity_ && detail::IEquals(p->data.Get(policy::Name), name))
@@ -366,9 +393,18 @@ void clsPolicy::Commit() {
     s->RequireRole("QORDLPOL");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     if (Get(policy::Section, pstWork) != pstWork) RaiseEngine(code::ReadOnlyPolicy, {Name()});
-    if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name()});
+    if (!ValidPolicyName(Name())) RaiseEngine(code::InvalidName, {Name(), NameRule(kMaxPolicyName)});
     s->OnCall("clsPolicy.Commit", Name());
     DropWorkingCopies(*s, entity_);
+    // A set the reference check refuses to save is not committed either.
+    std::vector<EntityPtr> owners{entity_};
+    for (auto& p : Kids(*s, entity_->id, "gplatform")) owners.push_back(p);
+    for (auto& owner : owners)
+        for (auto& set : Kids(*s, owner->id, "groupdefset"))
+            if (auto errors = ReferenceErrors(*s, set); !errors.empty())
+                RaiseEngine(code::SetReferenceError,
+                            {set->data.Get(groupdefset::Name),
+                             detail::ReferenceErrorText(*s, errors.front().first, errors.front().second)});
     s->server().Apply([&](detail::Change& c) {
         auto& d = c.Touch(entity_).data;
         d.Set(policy::Section, pstCommitted);
@@ -388,8 +424,8 @@ std::string clsPolicy::Export(const std::string& path) {
     std::string target = detail::ResolveInside(path.empty() ? Name() + ".pol" : path, roots);
     if (target.empty())
         RaiseInvalid("The export file '" + path + "' is not valid: it must lie inside the transfer folder.");
-    std::error_code ec;
-    fs::create_directories(fs::path(target).parent_path(), ec);
+    rt::MakePrivateFolder(
+        fs::path(target).parent_path().string());  // the owner's alone, as the store's folder
     std::ofstream f(target, std::ios::trunc);
     f << TreeToJson(*s, entity_).dump(2) << "\n";
     if (!f) rt::Raise(rt::errc::PermissionDenied, "VRDENG50");
@@ -400,7 +436,7 @@ std::string clsPolicy::Export(const std::string& path) {
 
 std::string clsGPlatform::Name() const { return Get(gplatform::Name); }
 void clsGPlatform::Name(const std::string& name) {
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxItemName)});
     SetField(Online(), entity_, gplatform::Name, name, "clsGPlatform.Rename");
 }
 Ptr<clsPolicy> clsGPlatform::Parent() const {
@@ -426,7 +462,7 @@ Ptr<clsGPlatform> clsGPlatforms::Item(int32_t index) const {
 Ptr<clsGPlatform> clsGPlatforms::Add(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxItemName)});
     for (auto& p : Kids(*s, entity_->id, "gplatform"))
         if (detail::IEquals(p->data.Get(gplatform::Name), name)) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsGPlatforms.Add", name);
@@ -451,7 +487,7 @@ void clsGPlatforms::Remove(int32_t index) {
 std::string clsGroupDefSet::Name() const { return Get(groupdefset::Name); }
 void clsGroupDefSet::Name(const std::string& name) {
     auto s = Online();
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxItemName)});
     for (auto& x : Kids(*s, entity_->parent, "groupdefset"))
         if (x != entity_ && detail::IEquals(x->data.Get(groupdefset::Name), name))
             RaiseEngine(code::NameExists, {name});
@@ -591,7 +627,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Item(int32_t index) const {
 Ptr<clsGroupDefSet> clsGroupDefSets::Add(const std::string& name) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name)) RaiseEngine(code::InvalidName, {name, NameRule(kMaxItemName)});
     for (auto& x : Kids(*s, entity_->id, "groupdefset"))
         if (detail::IEquals(x->data.Get(groupdefset::Name), name)) RaiseEngine(code::NameExists, {name});
     s->OnCall("clsGroupDefSets.Add", name);
@@ -638,7 +674,10 @@ Ptr<clsGroupDefSet> clsGroupDefs::Parent() const { return Live()->Obj<clsGroupDe
 Ptr<clsGroupDef> clsGroupDefs::Add(const std::string& name, int32_t second) {
     auto s = Online();
     RequireEdit(s, entity_);
-    if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name) || ReservedGroupName(name))
+        RaiseEngine(code::InvalidName,
+                    {name, NameRule(kMaxItemName) + ", and not one of the names 'Other ...' "
+                                                    "that the policy keeps for itself"});
     for (auto& g : Items())
         if (g->Name() == name) RaiseEngine(code::NameExists, {name});
     // A group kind (0, 2 to 6) gives the default significance; else it is the significance.
@@ -670,7 +709,10 @@ void clsGroupDefs::Remove(const std::string& name) {
 std::string clsGroupDef::Name() const { return Get(groupdef::Name); }
 void clsGroupDef::Name(const std::string& name) {
     auto s = Online();
-    if (!ValidItemName(name) || ReservedGroupName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidItemName(name) || ReservedGroupName(name))
+        RaiseEngine(code::InvalidName,
+                    {name, NameRule(kMaxItemName) + ", and not one of the names 'Other ...' "
+                                                    "that the policy keeps for itself"});
     int cat = Get(groupdef::Category, 1);
     for (auto& g : Kids(*s, entity_->parent, "groupdef"))
         if (g != entity_ && g->data.Get(groupdef::Category, 1) == cat && g->data.Get(groupdef::Name) == name)
@@ -1037,6 +1079,9 @@ std::string clsEventRule::Field(int32_t index) const {
 void clsEventRule::Field(int32_t index, const std::string& text) {
     if (index < 1 || index > 7) rt::Raise(rt::errc::SubscriptOutOfRange, "VRDENG50");
     if (detail::HasControlChars(text)) RaiseInvalid("An event rule's field cannot hold a control character.");
+    // As a group name: no mark that reorders the text shown around it.
+    if (detail::HasBidiOrC1Controls(text))
+        RaiseInvalid("An event rule's field cannot hold a direction mark or a C1 control character.");
     SetField(Online(), entity_, eventrule::Fields[index - 1], text, "clsEventRule.Field");
 }
 bool clsEventRule::Hidden() const { return Get(eventrule::Hidden); }

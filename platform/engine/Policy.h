@@ -136,10 +136,15 @@ class clsGroupDefSets : public EngineObject {
     Ptr<clsGroupDefSet> Add(const std::string& name);
     void Remove(int32_t index);
     // A new set of that name with the groups of a group definition set file
-    // ("vorlane.groupdefset/1"); a name taken already gets "-2" (then "-3", ...).
-    // A missing file raises 53, a folder that is not there 76, a file that is no
-    // regular file or cannot be read 75; content the model refuses FileUnusable.
-    Ptr<clsGroupDefSet> Import(const std::string& path, const std::string& name);
+    // ("vorlane.groupdefset/1"), or of the set fromSet of a policy that Export
+    // wrote (its only set when fromSet is empty); a name taken already gets "-2"
+    // (then "-3", ...). A missing file raises 53, a folder that is not there 76,
+    // a file that is no regular file or cannot be read 75; content the model
+    // refuses, or no such set, FileUnusable.
+    Ptr<clsGroupDefSet> Import(const std::string& path, const std::string& name,
+                               const std::string& fromSet = {});
+    // The names of the sets of a policy that Export wrote; nothing for a set file.
+    static std::vector<std::string> SetsInExport(const std::string& path);
 };
 
 class clsGroupDefs : public EngineObject {

@@ -34,27 +34,34 @@ std::string clsSettings::Get(const detail::Setting& setting) const {
     return it != stored.end() ? it->second : setting.fallback();
 }
 
-// The settings every console of the store goes by are changed by an administrator only.
-void clsSettings::Guarded() const { Live()->RequireRole("QORADAUD"); }
+// Every setting here is kept in the store, and every console of it goes by it:
+// it is changed by a logged-on administrator only.
+void clsSettings::Guarded(const detail::Setting& setting) const {
+    auto s = Live();
+    if (!s->loggedOn() || !s->HasRole(s->user(), "QORADAUD"))
+        RaiseEngine(code::SettingNeedsRole, {std::string(setting.key()), "QORADAUD"});
+}
 
 void clsSettings::Put(const detail::Setting& setting, const std::string& value) {
     auto s = Live();
+    Guarded(setting);
     if (Get(setting) == value) return;
     s->server().Apply([&](detail::Change& c) { c.SetSetting(setting.key(), value); });
 }
 
 bool clsSettings::ClassicMode() const { return ToBool(Get(setting::ClassicMode)); }
 void clsSettings::ClassicMode(bool v) { Put(setting::ClassicMode, FromBool(v)); }
-bool clsSettings::DetectOS() const { return ToBool(Get(setting::DetectOS)); }
+bool clsSettings::DetectOS() const {
+    if (auto o = Live()->detectOSOverride) return *o;
+    return ToBool(Get(setting::DetectOS));
+}
+void clsSettings::OverrideDetectOS(bool v) { Live()->detectOSOverride = v; }
 void clsSettings::DetectOS(bool v) { Put(setting::DetectOS, FromBool(v)); }
 bool clsSettings::Trace() const {
     if (auto o = Live()->traceOverride) return *o;
     return ToBool(Get(setting::Trace));
 }
-void clsSettings::Trace(bool v) {
-    Guarded();
-    Put(setting::Trace, FromBool(v));
-}
+void clsSettings::Trace(bool v) { Put(setting::Trace, FromBool(v)); }
 void clsSettings::OverrideTrace(bool v) { Live()->traceOverride = v; }
 
 int32_t clsSettings::AutomaticUpdateInterval() const {
@@ -68,7 +75,6 @@ void clsSettings::OverrideAutomaticUpdateInterval(int32_t minutes) {
     Live()->updateIntervalOverride = minutes;
 }
 void clsSettings::AutomaticUpdateInterval(int32_t minutes) {
-    Guarded();
     if (minutes < 0 || minutes > 1440)
         RaiseInvalid("The update interval of " + std::to_string(minutes) +
                      " minutes is not valid: it must be from 0 to 1440 minutes.");
@@ -91,7 +97,6 @@ void clsSettings::KeepSessionFiles(int32_t n) {
 
 int32_t clsSettings::LogonTimeout() const { return ToInt(Get(setting::LogonTimeout), 60); }
 void clsSettings::LogonTimeout(int32_t seconds) {
-    Guarded();
     if (seconds < 1 || seconds > 999)
         RaiseInvalid("The logon timeout of " + std::to_string(seconds) +
                      " seconds is not valid: it must be from 1 to 999 seconds.");
@@ -104,7 +109,6 @@ bool clsSettings::ErrorReportingAsked() const { return ToBool(Get(setting::Error
 void clsSettings::ErrorReportingAsked(bool v) { Put(setting::ErrorReportingAsked, FromBool(v)); }
 std::string clsSettings::LastUserName() const { return Get(setting::LastUserName); }
 void clsSettings::LastUserName(const std::string& name) {
-    Guarded();
     if (detail::HasControlChars(name)) RaiseEngine(code::InvalidArgument, {"LastUserName"});
     Put(setting::LastUserName, name);
 }

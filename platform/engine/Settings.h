@@ -12,13 +12,16 @@ class clsSettings : public EngineObject {
     using EngineObject::EngineObject;
     std::string ClassName() const override { return "clsSettings"; }
 
+    // Every setting is kept in the store and all consoles of it go by it: each is
+    // written by a logged-on user with QORADAUD only (SettingNeedsRole otherwise,
+    // also for a value that does not change).
     bool ClassicMode() const;
     void ClassicMode(bool v);
     bool DetectOS() const;
     void DetectOS(bool v);
+    // Detection for this session only, never stored; while it is set, DetectOS answers it.
+    void OverrideDetectOS(bool v);
     bool Trace() const;
-    // The settings all consoles of the store go by (Trace, AutomaticUpdateInterval,
-    // LogonTimeout, LastUserName) are written with QORADAUD only.
     void Trace(bool v);
     // Tracing for this session only, never stored; while it is set, Trace answers it.
     void OverrideTrace(bool v);
@@ -46,7 +49,7 @@ class clsSettings : public EngineObject {
     static const std::map<std::string, std::string>& Defaults();
 
   private:
-    void Guarded() const;
+    void Guarded(const detail::Setting& setting) const;
     std::string Get(const detail::Setting& setting) const;
     void Put(const detail::Setting& setting, const std::string& value);
 };

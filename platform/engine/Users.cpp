@@ -7,6 +7,7 @@
 #include "engine/detail/Fields.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
+#include "rt/Utf8.h"
 
 namespace vrdeng50 {
 
@@ -14,6 +15,20 @@ using detail::json;
 
 namespace {
 bool IsRoot(const std::string& name) { return detail::IEquals(name, "qorroot"); }
+
+// New passwords have at least 8 characters; passwords set before keep working.
+constexpr size_t kMinPasswordLength = 8;
+void RequireNewPassword(const std::string& password, const std::string& verification) {
+    if (password != verification) RaiseEngine(code::PasswordMismatch);
+    if (password.empty()) RaiseEngine(code::InvalidPassword);
+    if (rt::Utf8Length(password) < kMinPasswordLength)
+        RaiseEngine(code::PasswordTooShort, {std::to_string(kMinPasswordLength)});
+}
+
+// Separation of duties: nobody changes his own roles or database access.
+void RequireOtherUser(detail::Session& s, const detail::EntityPtr& user) {
+    if (s.user() == user) RaiseEngine(code::OwnRights, {user->data.value("name", "")});
+}
 
 bool ValidUserName(const std::string& name) {
     if (name.empty() || name.size() > 30) return false;
@@ -75,8 +90,7 @@ void clsUser::ChangePassword(const std::string& newPassword, const std::string& 
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     // The root account's password is its own: a user administrator does not take it over.
     if (!self && IsRoot(Name())) RaiseEngine(code::UserProtected, {Name()});
-    if (newPassword != verification) RaiseEngine(code::PasswordMismatch);
-    if (newPassword.empty()) RaiseEngine(code::InvalidPassword);
+    RequireNewPassword(newPassword, verification);
     s->OnCall("clsUser.ChangePassword", Name());
     std::string hash = s->HashPassword(newPassword);
     s->server().Apply([&](detail::Change& c) { c.SetCredential(detail::Lower(Name()), hash); });
@@ -91,6 +105,7 @@ void clsUser::AddRole(const Ptr<clsRole>& role) {
     s->RequireRole("QORUSRMN");
     if (!role) RaiseInvalid("No role was given to add to user '" + Name() + "'.");
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
+    RequireOtherUser(*s, entity_);
     if (s->HasRole(entity_, role->Name())) return;
     s->OnCall("clsUser.AddRole", Name());
     s->server().Apply([&](detail::Change& c) {
@@ -108,9 +123,10 @@ void clsUser::RemoveRole(const Ptr<clsRole>& role) {
     if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {Name()});
     std::string code = role->Name();
     // Nobody is locked out: the root account keeps every role, and no user takes
-    // the console or user-management role from himself.
+    // the console or user-management role from himself (nor any other).
     if (IsRoot(Name()) || (s->user() == entity_ && (code == "QORMNCON" || code == "QORUSRMN")))
         RaiseEngine(code::RoleCannotBeRevoked, {code});
+    RequireOtherUser(*s, entity_);
     if (!s->HasRole(entity_, code)) return;
     s->OnCall("clsUser.RemoveRole", Name());
     s->server().Apply([&](detail::Change& c) {
@@ -156,8 +172,7 @@ Ptr<clsUser> clsUsers::Add(const std::string& name, const std::string& password,
     auto s = Online();
     s->RequireRole("QORUSRMN");
     if (!ValidUserName(name)) RaiseEngine(code::InvalidUserName, {name});
-    if (password != verification) RaiseEngine(code::PasswordMismatch);
-    if (password.empty()) RaiseEngine(code::InvalidPassword);
+    RequireNewPassword(password, verification);
     if (s->FindUser(name)) RaiseEngine(code::UserExists, {name});
     s->OnCall("clsUsers.Add", name);
     std::string hash = s->HashPassword(password);
@@ -217,6 +232,7 @@ void clsUserDatabases::Add(const Ptr<clsDatabase>& db) {
     auto s = Online();
     s->RequireRole("QORUSRMN");
     RequireNotRoot();
+    RequireOtherUser(*s, entity_);
     detail::RequireOwn(s, db, "database");
     if (Contains(db)) return;
     s->OnCall("clsUserDatabases.Add", db->Name());
@@ -227,6 +243,7 @@ void clsUserDatabases::Remove(const Ptr<clsDatabase>& db) {
     auto s = Online();
     s->RequireRole("QORUSRMN");
     RequireNotRoot();
+    RequireOtherUser(*s, entity_);
     detail::RequireOwn(s, db, "database");
     s->OnCall("clsUserDatabases.Remove", db->Name());
     detail::RemoveListed(*s, entity_, user::Databases, db->EntityId());

@@ -47,6 +47,7 @@ std::optional<std::string> ExecOf(const std::filesystem::path& file) {
     if (!read.Read()) return std::nullopt;
     std::istringstream in(read.text);
     std::string line;
+    std::optional<std::string> exec;
     bool inEntry = false;
     for (int lines = 0; lines < 10000 && std::getline(in, line); ++lines) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -57,9 +58,12 @@ std::optional<std::string> ExecOf(const std::filesystem::path& file) {
         if (!inEntry) continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        if (rt::Trim(line.substr(0, eq)) == "Exec") return Unescape(rt::Trim(line.substr(eq + 1)));
+        const std::string key = rt::Trim(line.substr(0, eq)), value = rt::Trim(line.substr(eq + 1));
+        if (key == "Exec") exec = Unescape(value);
+        // A program of the terminal's shows nothing here: the console has no terminal to give it.
+        if (key == "Terminal" && value == "true") return std::nullopt;
     }
-    return std::nullopt;
+    return exec;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "os/Help.h"
 
+#include <filesystem>
+
+#include "rt/OutsideFile.h"
+
 namespace os {
 
 void HelpService::Show(const HelpRequest& request) {
@@ -30,6 +34,8 @@ void HelpService::SetViewer(std::function<void(const HelpRequest&)> viewer) {
 namespace {
 
 constexpr const char* kHelpTitle = "Vorlane Management Console Help";
+// A help page is a few kilobytes; anything far larger is not one.
+constexpr uint64_t kMaxHelpPage = 1u << 20;
 
 std::string Escaped(const std::string& text) {
     std::string out;
@@ -92,7 +98,52 @@ std::vector<HelpTopic> HelpService::Topics() const {
     return topics_;
 }
 
+void HelpService::SetFiles(HelpFiles files) {
+    std::lock_guard lock(mutex_);
+    files_ = std::move(files);
+}
+
+bool HelpService::HasPage(int32_t context) const {
+    std::lock_guard lock(mutex_);
+    if (files_.folder.empty()) return false;
+    for (const auto& [id, page] : files_.topics)
+        if (id == context) return true;
+    return false;
+}
+
+HelpPage HelpService::PageOfLink(const std::string& link) const {
+    std::string folder;
+    {
+        std::lock_guard lock(mutex_);
+        folder = files_.folder;
+    }
+    const size_t hash = link.find('#');
+    const std::string name = link.substr(0, hash);
+    const std::string anchor = hash == std::string::npos ? std::string() : link.substr(hash + 1);
+    const std::string path = folder + "/" + name;
+    const bool plainName = !folder.empty() && !name.empty() && name.find('/') == std::string::npos &&
+                           name != "." && name != "..";
+    rt::OutsideFile file;
+    if (plainName)
+        file = rt::ReadOutsideFile(path, kMaxHelpPage);
+    else
+        file.failure = rt::OutsideFile::Failure::BadName;
+    if (!file.Read())
+        return {kHelpTitle, Page("<p>The help page " + Escaped(file.Refusal(name)) + ".</p>"), {}};
+    std::string title = kHelpTitle;
+    const size_t open = file.text.find("<title>"), close = file.text.find("</title>");
+    if (open != std::string::npos && close != std::string::npos && close > open)
+        title = file.text.substr(open + 7, close - open - 7);
+    return {title, file.text, anchor};
+}
+
 HelpPage HelpService::ContentsPage() const {
+    std::string contents;
+    {
+        std::lock_guard lock(mutex_);
+        if (!files_.folder.empty()) contents = files_.contents;
+    }
+    if (!contents.empty()) return PageOfLink(contents);
     std::string body =
         "<p>First steps of a new administrator:</p><ol>"
         "<li>Log on with the user name qorroot and the password the first start printed.</li>"
@@ -110,13 +161,27 @@ HelpPage HelpService::ContentsPage() const {
                 "<li><a href=\"topic:" + std::to_string(t.context) + "\">" + Escaped(t.title) + "</a></li>";
         body += "</ul>";
     }
-    return {kHelpTitle, Page(body)};
+    return {kHelpTitle, Page(body), {}};
 }
 
 HelpPage HelpService::PageFor(uint32_t command, int32_t context, const std::string& title,
                               const std::string& text) const {
     const bool topic = (command == helpcmd::Context || command == helpcmd::ContextPopup) && context != 0;
     if (!topic) return ContentsPage();
+    std::string link;
+    {
+        std::lock_guard lock(mutex_);
+        if (!files_.folder.empty()) {
+            auto pageOf = [&](int32_t id) -> std::string {
+                for (const auto& [known, page] : files_.topics)
+                    if (known == id) return page;
+                return {};
+            };
+            link = pageOf(context);
+            if (link.empty()) link = files_.fallback.empty() ? files_.contents : files_.fallback;
+        }
+    }
+    if (!link.empty()) return PageOfLink(link);
     std::string t = title, body = text;
     if (t.empty() || body.empty())
         for (const auto& known : Topics())
@@ -127,7 +192,20 @@ HelpPage HelpService::PageFor(uint32_t command, int32_t context, const std::stri
     if (t.empty()) t = kHelpTitle;
     std::string html = HelpHtmlParagraphs(body);
     html += "<p><a href=\"topic:contents\">Contents</a></p>";
-    return {t, Page(html)};
+    return {t, Page(html), {}};
+}
+
+std::string InstalledHelpFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    // The program's prefix, else (a build tree's test programs) a folder one or two further up.
+    const fs::path prefix = program.parent_path().parent_path();
+    for (fs::path p = prefix; p != prefix.parent_path().parent_path().parent_path(); p = p.parent_path())
+        if (fs::is_directory(p / "share" / "vorlane" / "help", ec))
+            return (p / "share" / "vorlane" / "help").string();
+    return (prefix / "share" / "vorlane" / "help").string();
 }
 
 HelpService& Help() {

@@ -36,10 +36,22 @@ struct HelpTopic {
 };
 
 // A page of the help browser: the title shown above the page's HTML body. Links to topics are
-// "topic:<context>", to the contents "topic:contents".
+// "topic:<context>", to the contents "topic:contents"; a page file links others by name
+// ("users.html", "users.html#add"). anchor: the part of the page to show first.
 struct HelpPage {
     std::string title;
     std::string html;
+    std::string anchor;
+};
+
+// The help pages as files: a folder of HTML pages (each with its <title>), the page of each
+// context id ("file.html" or "file.html#part"), the page shown for a context that has none
+// (an error message's), and the contents page.
+struct HelpFiles {
+    std::string folder;
+    std::vector<std::pair<int32_t, std::string>> topics;
+    std::string fallback;
+    std::string contents;
 };
 
 class HelpService {
@@ -58,22 +70,43 @@ class HelpService {
     // so that the contents lists it and its link shows it again.
     void RememberTopic(const HelpTopic& topic);
     std::vector<HelpTopic> Topics() const;
+    // Pages from files from now on (an empty folder: none).
+    void SetFiles(HelpFiles files);
     // The page of a request: a topic for the context commands with a context id,
-    // the contents for any other. A topic without a title of its own takes the
-    // remembered one. A help file's path is never part of a page.
+    // the contents for any other. With page files, a context's page, else the
+    // fallback page. Without them a topic shows its title and text, and one without
+    // a title of its own takes the remembered one. A help file's path is never part
+    // of a page.
     HelpPage PageFor(uint32_t command, int32_t context, const std::string& title = {},
                      const std::string& text = {}) const;
     HelpPage ContentsPage() const;
+    // The page a link of a page file names: "name.html" or "name.html#part" in the
+    // folder, nothing else (no folder in the name). A file that is not there, or is
+    // not a regular file, gives a page that says so by its name.
+    HelpPage PageOfLink(const std::string& link) const;
+    // Whether a context has a page file.
+    bool HasPage(int32_t context) const;
+    // The context an error box's Help shows: its message's when that has a page,
+    // else that of the window the box came from (origin) when it has one.
+    int32_t BoxContext(int32_t context, int32_t origin) const {
+        return HasPage(context) || !HasPage(origin) ? context : origin;
+    }
 
   private:
     mutable std::mutex mutex_;
     std::vector<HelpRequest> requests_;
     std::function<void(const HelpRequest&)> viewer_;
     std::vector<HelpTopic> topics_;
+    HelpFiles files_;
 };
 
 // Text as HTML: the markup characters escaped, each line a paragraph.
 std::string HelpHtmlParagraphs(const std::string& text);
+
+// The help folder of the running program: share/vorlane/help of its prefix
+// (bin/../share; a build tree lays the same out at its top, for its test
+// programs one or two folders further up).
+std::string InstalledHelpFolder();
 
 HelpService& Help();
 

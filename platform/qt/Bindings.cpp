@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHash>
@@ -17,14 +18,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 #include "qt/FormHost.h"
+#include "qt/ViewImpl.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
@@ -495,10 +500,15 @@ bool ControlBinding::KeyPress(QObject* watched, QKeyEvent* k) {
     if (Syncing()) return false;
     // A container sees the keys its children left; only its own count.
     if (c_->IsContainer() && widget_ && !widget_->hasFocus()) return false;
-    const int code = KeyCodeOf(k);
-    const int shift = ShiftOf(k->modifiers());
+    int code = KeyCodeOf(k);
+    int shift = ShiftOf(k->modifiers());
     if (code == ui::vbKeyTab) return false;  // Qt moves the focus; FocusIn tells the model
-    if (code != 0 && !Input("KeyDown", [&] { c_->UserKeyDown(code, shift); })) return true;
+    // Shift+F10 is the Menu key, as on every desktop.
+    if (code == ui::vbKeyF10 && shift == ui::vbShiftMask) code = ui::vbKeyApps, shift = 0;
+    if (code == ui::vbKeyApps && TheView()) TheView()->KeyboardMenuFrom(widget_);
+    const bool alive = code == 0 || Input("KeyDown", [&] { c_->UserKeyDown(code, shift); });
+    if (code == ui::vbKeyApps && TheView()) TheView()->KeyboardMenuFrom(nullptr);
+    if (!alive) return true;
     const bool plain = (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     if (code == ui::vbKeyReturn && plain && !WantsReturn()) {
         host_.UserPressEnter();
@@ -866,13 +876,56 @@ class ButtonImpl final : public ControlBinding {
 };
 
 // A person's click anywhere on the box's rectangle counts, not only on its text.
+// A caption wider than the box wraps at its blanks, as the box's own height
+// allows for (a check box or option button of two lines).
 template <class B>
 class WholeRect final : public B {
   public:
     using B::B;
+    void SetCaption(const QString& caption) {
+        caption_ = caption;
+        Wrap();
+    }
 
   protected:
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+    void resizeEvent(QResizeEvent* e) override {
+        B::resizeEvent(e);
+        Wrap();
+    }
+
+  private:
+    void Wrap() {
+        const bool radio = std::is_same_v<B, QRadioButton>;
+        QStyle* style = this->style();
+        const int mark =
+            style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                               nullptr, this) +
+            style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
+                               nullptr, this);
+        const int room = this->width() - mark - 4;
+        const QFontMetrics metrics(this->font());
+        const int lines = std::max(1, this->height() / std::max(1, metrics.lineSpacing()));
+        auto width = [&](const QString& t) { return metrics.horizontalAdvance(StripMnemonic(t)); };
+        QString text = caption_;
+        if (lines > 1 && room > 0 && width(caption_) > room) {
+            text.clear();
+            QString line;
+            for (const QString& word : caption_.split(u' ')) {
+                const QString longer = line.isEmpty() ? word : line + u' ' + word;
+                if (!line.isEmpty() && width(longer) > room) {
+                    text += line + u'\n';
+                    line = word;
+                } else {
+                    line = longer;
+                }
+            }
+            text += line;
+        }
+        if (this->text() != text) this->setText(text);
+    }
+
+    QString caption_;
 };
 
 // How a check box and an option button differ: a check box has a third,
@@ -908,7 +961,7 @@ class ToggleImpl final : public ControlBinding {
     void Apply(std::string_view name) override {
         if (!widget_) return;
         if (Is(name, "Caption")) {
-            toggle_->setText(Q(M().Caption.Raw()));
+            toggle_->SetCaption(Q(M().Caption.Raw()));
         } else if (Is(name, "Value")) {
             ShowValue(*toggle_, M().Value.Raw());
         } else if (Is(name, "Alignment")) {
@@ -923,7 +976,7 @@ class ToggleImpl final : public ControlBinding {
     bool FocusByClick() const override { return true; }
 
   private:
-    Button* toggle_ = nullptr;
+    WholeRect<Button>* toggle_ = nullptr;
 };
 
 using CheckImpl = ToggleImpl<ui::CheckBox, QCheckBox>;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLocale>
 #include <QPixmap>
 #include <QString>
 #include <cstdint>
@@ -35,6 +36,10 @@ QString StripMnemonic(const QString& s);
 // Multi-line texts: the model ends lines with CR LF, widgets with LF.
 QString ToWidgetLines(const std::string& s);
 std::string ToModelLines(const QString& s);
+// The Qt locale whose names and forms the runtime's current locale took
+// (UseUserLocale), for the widgets that write dates themselves; English
+// (United States) before, as the runtime starts.
+QLocale ShownLocale();
 // Character (code point) positions of the model against UTF-16 positions of Qt.
 int Utf16Pos(const QString& s, int32_t chars);
 int32_t CharPos(const QString& s, int utf16);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -35,6 +36,8 @@
 #include "qt/Bindings.h"
 #include "qt/FormHost.h"
 #include "qt/Icons.h"
+#include "rt/DateTime.h"
+#include "rt/Format.h"
 #include "ui/CommonControls.h"
 #include "ui/DTPicker.h"
 #include "ui/Grid.h"
@@ -815,9 +818,9 @@ class StatusBinding final : public ControlBinding {
             case ui::sbrScrl:
                 return QStringLiteral("SCRL");
             case ui::sbrTime:
-                return QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+                return Q(rt::ShownDate(rt::Now(), rt::Shown::ShortTime));
             case ui::sbrDate:
-                return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+                return Q(rt::ShownDate(rt::Now(), rt::Shown::ShortDate));
             default:
                 return Q(p.Text.Raw());
         }
@@ -1113,7 +1116,7 @@ class ManagerBinding final : public ControlBinding {
             s += *text;
         }
         s += '\x1f' + std::to_string(t->ControlType.Raw()) + ',' + std::to_string(t->Behavior.Raw()) + ',' +
-             std::to_string(t->PictureIndex.Raw());
+             std::to_string(t->PictureIndex.Raw()) + ',' + std::to_string(t->Shortcut.Raw());
         if (t->ControlType.Raw() != ui::ssTypeMenu) return;
         s += '(';
         for (const std::string& sub : t->SubTools.Ids()) AddShape(s, sub, depth + 1);
@@ -1190,6 +1193,10 @@ class ManagerBinding final : public ControlBinding {
         // A tip is plain text: a caption's access key mark is not shown.
         a->setToolTip(StripMnemonic(Q(tip.empty() ? t.Caption.Raw() : tip)));
         a->setStatusTip(Q(t.Description.Raw()));
+        // A menu's entry: the key works while the form's window is active, the menu
+        // closed (the menu shows it); a button of the same tool leaves the key to it.
+        if (const int key = QtKeyOf(t.Shortcut.Raw()); key && qobject_cast<QMenu*>(owner))
+            a->setShortcut(QKeySequence(key));
         ApplyState(a, t);
         const std::string id = t.ID();
         connect(a, &QAction::triggered, this, [this, id] { Clicked(id); });
@@ -1221,9 +1228,31 @@ class ManagerBinding final : public ControlBinding {
         }
     }
 
-    // Its menu kept in step with the model as it opens.
+    // Its menu kept in step with the model as it opens; the pointer on its entries told.
     void Watch(QMenu* menu) {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { SyncMenu(menu); });
+        menu->installEventFilter(this);
+    }
+
+    // The pointer over a menu's entries, disabled ones included (Qt highlights only enabled ones).
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            if (e->type() == QEvent::MouseMove) {
+                QAction* a = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+                Pointed(a && !a->menu() ? a->property(kToolId) : QVariant());
+            } else if (e->type() == QEvent::Leave || e->type() == QEvent::Hide) {
+                Pointed(QVariant());
+            }
+            return false;
+        }
+        return ControlBinding::eventFilter(watched, e);
+    }
+
+    void Pointed(const QVariant& id) {
+        if (Syncing() || dead_) return;
+        ui::Tool* t = id.isValid() ? M().Tools.Find(id.toString().toStdString()) : nullptr;
+        if (t == M().PointedTool()) return;
+        Input("ToolPointed", [&] { M().UserPointAtTool(t); });
     }
 
     void AddTool(QToolBar* tb, ui::Tool& t) {
@@ -1364,7 +1393,7 @@ class DTPickerBinding final : public ControlBinding {
 
     void Create(QWidget* parent) override {
         edit_ = new QDateTimeEdit(parent);
-        edit_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        edit_->setLocale(ShownLocale());
         edit_->setTimeSpec(Qt::UTC);
         edit_->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC));
         edit_->setMaximumDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -124,6 +125,15 @@ void FormHost::BuildWindow() {
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         if (frame && frame->mdi_) frame->mdi_->addSubWindow(sub_);
         sub_->hide();
+        // Ctrl+F4 closes the child window as its close box does, also where the
+        // platform's own key for closing is another (Ctrl+W on X11).
+        const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+        if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
+            auto* close = new QShortcut(ctrlF4, sub_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+            connect(close, &QShortcut::activated, this, [this] {
+                if (!Syncing()) CloseByUser();
+            });
+        }
         window_ = sub_;
     } else {
         content_ = new QWidget(nullptr, Qt::Window);
@@ -583,6 +593,11 @@ void FormHost::FormProperty(std::string_view name) {
         if (enabled) {
             QPointer<QWidget> focus = focusWhenDisabled_;
             focusWhenDisabled_.clear();
+            // A child window disabled with its frame lost the focus before its own turn:
+            // the model's active control takes it again while the window is the active one.
+            if (!focus && ui::Screen().ActiveForm() == form_)
+                if (ui::Control* active = form_->ActiveControl())
+                    if (ControlBinding* b = Binding(active)) focus = b->Widget();
             if (focus && !window_->focusWidget() && focus->isEnabled() && focus->isVisible())
                 focus->setFocus(Qt::OtherFocusReason);
         }

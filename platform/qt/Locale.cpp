@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "qt/Common.h"
 #include "qt/QtView.h"
 #include "rt/Format.h"
 
@@ -112,6 +113,7 @@ rt::Locale FromQt(const QLocale& q) {
     l.shortDate = Picture(q.dateFormat(QLocale::ShortFormat));
     l.longDate = Picture(q.dateFormat(QLocale::LongFormat));
     l.longTime = Picture(q.timeFormat(QLocale::LongFormat));
+    l.shortTime = Picture(q.timeFormat(QLocale::ShortFormat));
     if (!q.amText().isEmpty()) l.am = q.amText().toStdString();
     if (!q.pmText().isEmpty()) l.pm = q.pmText().toStdString();
     // Numbers as the locale writes them, and dates of three numbers read in its order.
@@ -134,7 +136,16 @@ rt::Locale FromQt(const QLocale& q) {
     return l;
 }
 
+QLocale& Shown() {
+    static QLocale shown(QLocale::English, QLocale::UnitedStates);
+    return shown;
+}
+
 }  // namespace
+
+namespace detail {
+QLocale ShownLocale() { return Shown(); }
+}  // namespace detail
 
 rt::Locale LocaleNamed(const std::string& name) { return FromQt(QLocale(QString::fromStdString(name))); }
 
@@ -142,6 +153,7 @@ bool UseUserLocale() {
     const QLocale system = QLocale::system();
     if (system.language() == QLocale::C) return false;
     rt::SetCurrentLocale(FromQt(system));
+    Shown() = system;
     return true;
 }
 

@@ -1,12 +1,14 @@
 #include "qt/ViewImpl.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -233,6 +235,22 @@ int32_t QtViewImpl::ScrollArrowPixels() const {
 }
 
 // The control's widget where the person sees it.
+// The text in the font the control's widget draws with (its model font before it has one).
+std::optional<std::pair<int32_t, int32_t>> QtViewImpl::TextPixels(const ui::Control& control,
+                                                                  std::string_view text) const {
+    FormHost* host = Host(control.Parent());
+    ControlBinding* binding = host ? host->Binding(&control) : nullptr;
+    QWidget* w = binding ? binding->Widget() : nullptr;
+    const QFontMetrics fm(
+        w ? w->font() : FontFor(control.FontName.Raw(), control.FontSize.Raw(), control.FontBold.Raw()));
+    const QStringList lines = Q(std::string(text)).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    int32_t width = 0;
+    for (const QString& line : lines)
+        width = std::max<int32_t>({width, fm.horizontalAdvance(line), fm.boundingRect(line).width()});
+    // One pixel more: the text's right edge may fall past its advance.
+    return std::make_pair(width + 1, static_cast<int32_t>(lines.size()) * fm.lineSpacing());
+}
+
 std::optional<ui::PixelRect> QtViewImpl::ScreenRectOf(const ui::Control& control) const {
     FormHost* host = Host(control.Parent());
     ControlBinding* binding = host ? host->Binding(&control) : nullptr;
@@ -490,12 +508,36 @@ int32_t QtViewImpl::ShowMsgBox(const ui::MsgBoxRequest& request) {
         help = box.addButton(QMessageBox::Help);
         // Enter answers the box, never opens the help.
         if (auto* p = qobject_cast<QPushButton*>(help)) p->setAutoDefault(false);
-        const ui::HelpRequest hr{request.helpFile, 1, request.context, request.title, request.prompt};
+        // Its message's page, else the page of the window it came from.
+        const ui::Control* focus = request.owner ? request.owner->ActiveControl() : nullptr;
+        const int32_t origin = focus && focus->HelpContextID.Raw() != 0 ? focus->HelpContextID.Raw()
+                               : request.owner                          ? request.owner->HelpContextID.Raw()
+                                                                        : 0;
+        const ui::HelpRequest hr{request.helpFile, 1, os::Help().BoxContext(request.context, origin),
+                                 request.title, request.prompt};
         connect(help, &QAbstractButton::clicked, this, [hr] { Guarded("help", [&] { ui::ShowHelp(hr); }); });
     }
     for (auto& c : choices) {
         if (c.result == def) box.setDefaultButton(static_cast<QPushButton*>(c.button));
         if (c.result == escape) box.setEscapeButton(c.button);
+    }
+    // Never taller than the screen leaves: the lines that do not fit give way to
+    // "…", the whole text stays under Show Details.
+    // (The title bar and border a window manager adds are reckoned at 64 pixels.)
+    QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const int tallest = screen ? screen->availableGeometry().height() - 64 : 0;
+    if (screen && box.sizeHint().height() > tallest) {
+        QStringList lines = Q(request.prompt).split(QLatin1Char('\n'));
+        while (lines.size() > 1 && box.sizeHint().height() > tallest) {
+            lines.removeLast();
+            box.setText(Wrappable(lines.join(QLatin1Char('\n')) + QStringLiteral("\n\u2026")));
+        }
+        QString first = lines.front();
+        while (first.size() > 1 && box.sizeHint().height() > tallest) {
+            first.truncate(first.size() / 2);
+            box.setText(Wrappable(first + QStringLiteral("\u2026")));
+        }
+        box.setDetailedText(Q(request.prompt));
     }
     // The Help button shows the topic and leaves the question open.
     QAbstractButton* clicked = nullptr;
@@ -544,6 +586,19 @@ void AddPopupEntries(QMenu& menu, const std::vector<ui::PopupEntry>& entries,
 }
 }  // namespace
 
+namespace {
+// Where a menu opened from the keyboard shows: below the start of the current
+// item of a list, tree or grid while it is in sight, else in the widget's middle.
+QPoint KeyboardMenuPoint(QWidget& w) {
+    if (auto* items = qobject_cast<QAbstractItemView*>(&w)) {
+        const QRect cell = items->visualRect(items->currentIndex());
+        if (cell.isValid() && items->viewport()->rect().intersects(cell))
+            return items->viewport()->mapToGlobal(cell.bottomLeft());
+    }
+    return w.mapToGlobal(w.rect().center());
+}
+}  // namespace
+
 ui::Menu* QtViewImpl::ShowPopup(const ui::PopupRequest& request) {
     clickHoldUntil_ = 0;  // the press opened a menu: its release is the menu's
     QMenu menu(DialogParent(request.form));
@@ -556,6 +611,8 @@ ui::Menu* QtViewImpl::ShowPopup(const ui::PopupRequest& request) {
         if (FormHost* h = Host(request.form); h && h->Client())
             at = h->Client()->mapToGlobal(
                 QPoint(Px(static_cast<int32_t>(request.x)), Px(static_cast<int32_t>(request.y))));
+    } else if (QWidget* w = keyboardMenuFrom_) {
+        at = KeyboardMenuPoint(*w);
     }
     QAction* chosen = menu.exec(at);
     auto it = map.find(chosen);
@@ -643,6 +700,14 @@ void QtViewImpl::ShowHelp(const ui::HelpRequest& request) {
         helpText_->setOpenLinks(false);
         helpText_->setMinimumSize(420, 260);
         connect(helpText_.data(), &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            // A page file's link: another page by name, or a part of this one.
+            if (url.scheme().isEmpty()) {
+                if (url.path().isEmpty())
+                    helpText_->scrollToAnchor(url.fragment());
+                else
+                    ShowHelpPage(os::Help().PageOfLink(url.toString().toStdString()));
+                return;
+            }
             if (url.scheme() != QLatin1String("topic")) return;
             const QString which = url.path();
             if (which == QLatin1String("contents")) {
@@ -686,6 +751,7 @@ void QtViewImpl::ShowHelpPage(const os::HelpPage& page) {
     helpWindow_->setWindowTitle(Q("Help - " + page.title));
     helpTitle_->setText(Q(page.title));
     helpText_->setHtml(Q(page.html));
+    if (!page.anchor.empty()) helpText_->scrollToAnchor(Q(page.anchor));
 }
 
 // ---------------------------------------------------------------- modal forms
@@ -753,6 +819,7 @@ bool Start(int& argc, char** argv) {
         const int tpp = std::clamp(static_cast<int>(std::lround(1440.0 / dpi)), 6, 30);
         ui::Screen().SetTwipsPerPixel(tpp, tpp);
         ui::Screen().SetPixels(s->geometry().width(), s->geometry().height());
+        ui::Screen().SetAvailableHeightPixels(s->availableGeometry().height());
         ui::Screen().SetColorDepth(s->depth());
     }
     gView = new detail::QtViewImpl();

@@ -55,6 +55,8 @@ class QtViewImpl final : public QObject, public ui::View {
     void ProcessInput() override;
     int32_t ScrollArrowPixels() const override;
     std::optional<ui::PixelRect> ScreenRectOf(const ui::Control& control) const override;
+    std::optional<std::pair<int32_t, int32_t>> TextPixels(const ui::Control& control,
+                                                          std::string_view text) const override;
     bool ProcessWaiting() override;
     void WaitEnded() override;
 
@@ -78,6 +80,9 @@ class QtViewImpl final : public QObject, public ui::View {
         helpResolver_ = std::move(r);
     }
     QWidget* HelpWindow() const { return helpWindow_; }
+    // While the Menu key (or Shift+F10) is handled: a context menu opened then
+    // shows at this widget's current item, not at the mouse pointer.
+    void KeyboardMenuFrom(QWidget* w) { keyboardMenuFrom_ = w; }
     // A modal form, an input turn or a clock tick of the view is running.
     bool Nested() const { return !modalLoops_.empty() || inputDepth_ > 0 || tickDepth_ > 0; }
     void CloseAll();
@@ -112,6 +117,7 @@ class QtViewImpl final : public QObject, public ui::View {
     void ShowHelpPage(const os::HelpPage& page);
     int overrideCursors_ = 0;
     InputDeferral* deferral_ = nullptr;  // while the model waits on something outside
+    QPointer<QWidget> keyboardMenuFrom_;
 };
 
 QtViewImpl* TheView();

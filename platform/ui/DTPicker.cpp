@@ -72,21 +72,23 @@ void DTPicker::SetMinute(const int32_t& v) {
 void DTPicker::SetReadOnly(const int32_t&) { rt::Raise(383, "ui", "'Property' is read-only"); }
 
 std::string DTPicker::DisplayFormat() const {
+    // The standard formats are the user's locale's, as every date the console shows.
+    const rt::Locale& locale = rt::CurrentLocale();
     switch (Format.Raw()) {
         case dtpLongDate:
-            return "dddd, MMMM dd, yyyy";
+            return locale.longDate;
         case dtpTime:
-            return "h:mm:ss tt";
+            return locale.longTime;
         case dtpCustom:
             if (!CustomFormat.Raw().empty()) return CustomFormat.Raw();
             [[fallthrough]];
         default:
-            return "M/d/yyyy";
+            return locale.shortDate;
     }
 }
 
 std::string DTPicker::Text() const {
-    return rt::FormatPicture(Value.Raw(), DisplayFormat(), rt::Locale::EnUS());
+    return rt::FormatPicture(Value.Raw(), DisplayFormat(), rt::CurrentLocale());
 }
 
 bool DTPicker::ShowsDate() const {

@@ -47,7 +47,7 @@ constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
 constexpr int vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeySpace = 32,
               vbKeyPageUp = 33, vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36, vbKeyLeft = 37,
               vbKeyUp = 38, vbKeyRight = 39, vbKeyDown = 40, vbKeyInsert = 45, vbKeyDelete = 46,
-              vbKeyF1 = 112, vbKeyF2 = 113, vbKeyF3 = 114, vbKeyF5 = 116, vbKeyApps = 93;
+              vbKeyF1 = 112, vbKeyF2 = 113, vbKeyF3 = 114, vbKeyF5 = 116, vbKeyF10 = 121, vbKeyApps = 93;
 // Popup menu flags.
 constexpr int vbPopupMenuLeftButton = 0, vbPopupMenuRightButton = 2;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/Form.h"
 #include "ui/Internal.h"
@@ -71,6 +72,7 @@ std::optional<PixelRect> ScreenRectOf(const Control& control) {
 void ScreenObject::ResetDefaults() {
     widthPx_ = 1280;
     heightPx_ = 1024;
+    availableHeightPx_ = 0;
     tppX_ = tppY_ = 15;
     colorDepth_ = 32;
     MousePointer.StoreQuiet(0);
@@ -124,6 +126,45 @@ int32_t MeasureTextHeight(std::string_view text, double fontSize) {
     for (char c : text)
         if (c == '\n') ++lines;
     return lines * LinePixels(fontSize) * Screen().TwipsPerPixelY();
+}
+
+int32_t ShownTextWidth(const Control& c, std::string_view text) {
+    if (auto px = CurrentView().TextPixels(c, text)) return px->first * Screen().TwipsPerPixelX();
+    return MeasureTextWidth(text, c.FontSize.Raw(), c.FontBold.Raw());
+}
+
+int32_t ShownTextHeight(const Control& c, std::string_view text) {
+    if (auto px = CurrentView().TextPixels(c, text)) return px->second * Screen().TwipsPerPixelY();
+    return MeasureTextHeight(text, c.FontSize.Raw());
+}
+
+std::string ShortenLongRuns(std::string_view text, size_t maxRun) {
+    static constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+    const size_t keep = maxRun > 2 ? (maxRun - 1) / 2 : 1;
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const bool blank = text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n';
+        size_t j = i;
+        while (j < text.size() &&
+               (text[j] == ' ' || text[j] == '\t' || text[j] == '\r' || text[j] == '\n') == blank)
+            ++j;
+        std::string_view run = text.substr(i, j - i);
+        i = j;
+        std::vector<size_t> starts;  // of each character, so that no UTF-8 sequence is cut
+        for (size_t k = 0; k < run.size();) {
+            starts.push_back(k);
+            utf8::Next(run, k);
+        }
+        if (blank || starts.size() <= maxRun) {
+            out += run;
+            continue;
+        }
+        out += run.substr(0, starts[keep]);
+        out += kEllipsis;
+        out += run.substr(starts[starts.size() - keep]);
+    }
+    return out;
 }
 
 }  // namespace ui

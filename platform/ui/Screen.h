@@ -1,6 +1,7 @@
 // The screen, the application object, and deterministic text metrics.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,8 +27,14 @@ class ScreenObject : public PropertyOwner {
     int32_t ColorDepth() const { return colorDepth_; }
     // The width in pixels of a horizontal scroll bar's arrow (the view answers it).
     int32_t ScrollArrowWidth() const;
+    // The screen's height less its panels and docks (twips): no window is taller.
+    int32_t AvailableHeight() const {
+        return (availableHeightPx_ > 0 ? availableHeightPx_ : heightPx_) * tppY_;
+    }
     // Injection for tests and for the view (which reports the real screen).
     void SetPixels(int32_t width, int32_t height);
+    // 0: the whole height.
+    void SetAvailableHeightPixels(int32_t height) { availableHeightPx_ = std::max(0, height); }
     void SetTwipsPerPixel(int32_t x, int32_t y);
     void SetColorDepth(int32_t bits);
     void ResetDefaults();
@@ -40,7 +47,8 @@ class ScreenObject : public PropertyOwner {
     void PropertyChanged(std::string_view name) override;
 
   private:
-    int32_t widthPx_ = 1280, heightPx_ = 1024, tppX_ = 15, tppY_ = 15, colorDepth_ = 32;
+    int32_t widthPx_ = 1280, heightPx_ = 1024, availableHeightPx_ = 0, tppX_ = 15, tppY_ = 15,
+            colorDepth_ = 32;
 };
 
 ScreenObject& Screen();
@@ -74,5 +82,14 @@ AppObject& App();
 // round(size * 1.6) pixels high.
 int32_t MeasureTextWidth(std::string_view text, double fontSize, bool bold = false);
 int32_t MeasureTextHeight(std::string_view text, double fontSize);
+
+// The text in the control's font as the view draws it (twips), where layout must
+// hold what the person sees (a dialog sized to its message); headless the metrics above.
+int32_t ShownTextWidth(const Control& control, std::string_view text);
+int32_t ShownTextHeight(const Control& control, std::string_view text);
+
+// A text for a box: every run of more than maxRun characters without a blank
+// (a long path) keeps its start and end, "…" in the middle.
+std::string ShortenLongRuns(std::string_view text, size_t maxRun = 100);
 
 }  // namespace ui

@@ -186,6 +186,14 @@ void ToolBarManager::UserClickTool(Tool& tool) {
     }
 }
 
+void ToolBarManager::UserPointAtTool(Tool* tool) {
+    if (!IsAlive() || (tool && tool->Manager() != this)) return;
+    std::string id = tool ? tool->ID() : std::string();
+    if (id == pointed_) return;
+    pointed_ = std::move(id);
+    Fire(&ToolBarManagerHandlers::ToolPointed, tool);
+}
+
 void ToolBarManager::UserCloseBar(Bar& bar) {
     if (!IsAlive() || Bars.Find(bar.Name()) != &bar || !bar.Visible.Raw()) return;
     bar.Visible = false;
@@ -273,8 +281,42 @@ std::vector<std::string> Ids(const nlohmann::json& o, const char* k) {
 }
 }  // namespace
 
+// The bars alone (shown, docked, their tools): the tools keep their states.
+void ToolBarManager::ResetToDesigned() {
+    if (designed_.empty()) return;
+    const auto doc = nlohmann::json::parse(designed_, nullptr, false);
+    if (!doc.is_object() || !doc.contains("bars") || !doc["bars"].is_array()) return;
+    for (const auto& b : doc["bars"]) {
+        if (!b.is_object()) continue;
+        Bar* bar = Bars.Find(b.value("name", ""));
+        if (!bar) continue;
+        bar->Tools.SetIds(DesignedBarTools(bar->Name()));
+        bar->DockingArea = b.value("dock", 0);
+        bar->Visible = b.value("visible", true);
+    }
+    ItemsChanged();
+}
+
+std::vector<std::string> ToolBarManager::DesignedBarTools(const std::string& barName) const {
+    if (!designed_.empty()) {
+        const auto doc = nlohmann::json::parse(designed_, nullptr, false);
+        if (doc.is_object() && doc.contains("bars") && doc["bars"].is_array())
+            for (const auto& b : doc["bars"])
+                if (b.is_object() && b.value("name", "") == barName && b.contains("tools") &&
+                    b["tools"].is_array()) {
+                    std::vector<std::string> ids;
+                    for (const auto& id : b["tools"])
+                        if (id.is_string()) ids.push_back(id.get<std::string>());
+                    return ids;
+                }
+    }
+    const Bar* bar = Bars.Find(barName);
+    return bar ? bar->Tools.Ids() : std::vector<std::string>{};
+}
+
 void ToolBarManager::ApplyLayoutText(std::string_view text) {
     using nlohmann::json;
+    if (designed_.empty()) designed_ = LayoutText();
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) Unusable("Not a toolbar layout");
     if (Str(doc, "format") != kFormat || Int(doc, "version") != 1)

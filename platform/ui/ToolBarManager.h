@@ -73,6 +73,9 @@ class Tool : public rt::Object, public PropertyOwner {
     Prop<int32_t> PictureIndex{this, "PictureIndex", 0};
     Prop<bool> Enabled{this, "Enabled", true};
     Prop<bool> Visible{this, "Visible", true};
+    // The key that clicks the tool while its form is active, as a menu item's
+    // Shortcut ((vbCtrlMask << 8) | 'Z', vbKeyF3); 0 none. Shown beside its caption.
+    Prop<int32_t> Shortcut{this, "Shortcut", 0};
     // 0 or 1 (checked); setting a different value raises ToolClick.
     Prop<int32_t> State{this, "State", 0, &Tool::SetState};
     Prop<rt::Variant> Tag{this, "Tag"};
@@ -160,6 +163,8 @@ class Bars {
 struct ToolBarManagerHandlers : CommonHandlers {
     std::function<void(int, Tool&)> ToolClick;
     std::function<void(int, Bar&, int32_t code)> BarNotify;
+    // The pointer came to rest on a tool of a menu, enabled or not; nullptr: on none any more.
+    std::function<void(int, Tool*)> ToolPointed;
 };
 
 class ToolBarManager : public Control {
@@ -178,6 +183,14 @@ class ToolBarManager : public Control {
     // The layout as text, and back (LoadLayout reads a file through these).
     std::string LayoutText() const;
     void ApplyLayoutText(std::string_view text);
+    // The layout the program designed: kept by KeepAsDesigned, else as it stood
+    // before the first layout was applied; ResetToDesigned brings its bars back
+    // (shown or hidden, docked, their tools), the tools keeping their states.
+    void KeepAsDesigned() { designed_ = LayoutText(); }
+    bool KeepsDesigned() const { return !designed_.empty(); }
+    void ResetToDesigned();
+    // The tools of a bar as designed (the bar's present ones when nothing was kept).
+    std::vector<std::string> DesignedBarTools(const std::string& barName) const;
 
     // --- Input from a view --------------------------------------------------
     // A click on a tool: a toggle flips State (which raises ToolClick), any
@@ -185,9 +198,17 @@ class ToolBarManager : public Control {
     void UserClickTool(Tool& tool);
     void UserCloseBar(Bar& bar);
     void UserShowBar(Bar& bar);
+    // The pointer on a tool (nullptr: off the menus); raises ToolPointed when it moved to another.
+    void UserPointAtTool(Tool* tool);
+    // The tool the pointer rests on, or nullptr.
+    Tool* PointedTool() const { return Tools.Find(pointed_); }
 
     // Internal.
     void RaiseToolClick(Tool& t);
+
+  private:
+    std::string pointed_;
+    std::string designed_;
 };
 
 }  // namespace ui

@@ -109,7 +109,7 @@ int32_t MsgBoxDefault(int32_t buttons) {
 int32_t MsgBox(const std::string& prompt, int32_t buttons, const std::string& title,
                const std::string& helpFile, int32_t context) {
     MsgBoxRequest req;
-    req.prompt = prompt;
+    req.prompt = ShortenLongRuns(prompt);
     req.buttons = buttons;
     req.title = title.empty() ? App().Title : title;
     req.helpFile = helpFile;

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/Screen.h"
@@ -77,6 +78,11 @@ class View : public Observer {
     // Where the view shows the control's window on the screen; nothing when it
     // shows none (headless, or not made yet): the model reckons it then.
     virtual std::optional<PixelRect> ScreenRectOf(const Control&) const { return std::nullopt; }
+    // Width and height in pixels of the text as the view draws it in the control;
+    // nothing headless (the model's metrics hold).
+    virtual std::optional<std::pair<int32_t, int32_t>> TextPixels(const Control&, std::string_view) const {
+        return std::nullopt;
+    }
 };
 
 // Attaches a view (nullptr: back to headless). The view also gets every notification.

@@ -166,20 +166,46 @@ TEST_F(AlertMaintenanceTest, OkSavesUnlessTheLastProtocolSettingsWereCancelledAn
     }
 }
 
-TEST_F(AlertMaintenanceTest, CancelAndTheCloseBoxSaveNothing) {
+// Closed by its close box, the window asks about unsaved changes: Yes saves
+// them, No drops them, Cancel keeps the window; unchanged, or left by Cancel,
+// it asks nothing. Either way the alert edit ends with the window.
+TEST_F(AlertMaintenanceTest, TheCloseBoxAsksAboutUnsavedChangesAndCancelSavesNothing) {
+    const std::string question = "Save the changes to the alert rules?";
+    struct Case {
+        const char* name;
+        bool changed;
+        int answer;  // 0: no question expected
+        bool closed;
+        V stored;
+    };
+    const Case cases[] = {
+        {"unchanged", false, 0, true, {"a@x/10"}},
+        {"Yes", true, ui::vbYes, true, {"a@x/10", "Edit@Me/30"}},
+        {"No", true, ui::vbNo, true, {"a@x/10"}},
+        {"Cancel", true, ui::vbCancel, false, {"a@x/10", "Edit@Me/30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreRules({{altSMTP, "a@x", 10, {}}});
+        auto& w = Open();
+        if (c.changed) w.Commands_Click(Window::CommandNew);
+        ui::headless().Clear();
+        if (c.answer) ui::headless().ScriptMsgBox(c.answer, question);
+        w.UserClose();
+        EXPECT_EQ(Prompts(), c.answer ? V{question} : V{});
+        EXPECT_EQ(w.IsLoaded(), !c.closed);
+        // Still open with its change, OK saves it then.
+        if (!c.closed) w.Commands_Click(Window::CommandOK);
+        EXPECT_EQ(Stored(), c.stored);
+        Window::releaseInstance();
+    }
     StoreRules({{altSMTP, "a@x", 10, {}}});
-    auto& w = Open();
-    w.Commands_Click(Window::CommandNew);
-    w.UserClose();
-    EXPECT_FALSE(w.IsLoaded());
-    // The close box leaves the edit open: the copy still holds the new rule.
-    EXPECT_EQ(app->AlertRules()->Count(), 2);
-    EXPECT_EQ(Stored(), (V{"a@x/10"}));
-    Window::releaseInstance();
     auto& again = Open();
     again.Commands_Click(Window::CommandNew);
+    ui::headless().Clear();
     again.Commands_Click(Window::CommandCancel);
     EXPECT_FALSE(again.IsLoaded());
+    EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(app->AlertRules()->Count(), 1);
 }
 

@@ -115,7 +115,7 @@ TEST_F(RecipientTest, SeveritiesFromOneToOneHundredAreAccepted) {
         EXPECT_EQ(!d.IsLoaded(), c.accepted);
         EXPECT_EQ(rule->Severity(), c.accepted ? c.value : 40);
         if (!c.accepted) {
-            EXPECT_EQ(Prompts(), (V{"Invalid field value."}));
+            EXPECT_EQ(Prompts(), (V{"Severity must be a whole number from 1 to 100."}));
             EXPECT_EQ(Reported(), 0u);
             d.Commands_Click(Recipient::CommandCancel);
         }

@@ -19,7 +19,9 @@
 #include "frame/frmMain.h"
 #include "os/KeyStore.h"
 #include "os/Registry.h"
+#include "rt/DateTime.h"
 #include "rt/Error.h"
+#include "rt/Format.h"
 #include "support/ConsoleTest.h"
 #include "support/Environment.h"
 #include "ui/UI.h"
@@ -52,6 +54,10 @@ class AuditTest : public support::ConsoleTest {
         return w;
     }
     ui::VSFlexGrid& Grid(int32_t view) { return frmMDIAuditSystem::instance().GridViews[view]; }
+    // The last collect of the scenarios' QORLAB01 (9:45 UTC on 11 October 2004) as the cells show it.
+    static std::string LastCollect() {
+        return rt::ShownDate(vrdeng50::clsDateFormat().ToLocalTime(rt::MakeDate(2004, 10, 11, 9, 45)));
+    }
 
     // A row of cell texts joined by "|".
     static std::string RowText(ui::VSFlexGrid& g, int32_t row) {

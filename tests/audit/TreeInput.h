@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/BusyStack.h"
 #include "core/clsClipboard.h"
 #include "core/clsMyClipboardStr.h"
+#include "support/ScenarioFolder.h"
 #include "ui/EventLoop.h"
 
 namespace audittest {
@@ -26,10 +28,16 @@ class TreeInput : public AuditTest {
   protected:
     void SetUp() override {
         AuditTest::SetUp();
-        if (Player() != "qorroot")
-            app->StartUnitTestScenario("/opt/vorlane", Scenario(), app->TestSetting("test.user"),
+        if (Player() != "qorroot") {
+            // The test user may not write the store's layout: his scenario brings it.
+            scenarios_.emplace();
+            scenarios_->Write("classic_" + Scenario(),
+                              R"({"base": ")" + Scenario() + R"(", "settings": {"ClassicMode": true}})");
+            app->StartUnitTestScenario("/opt/vorlane", "classic_" + Scenario(), app->TestSetting("test.user"),
                                        app->TestSetting("test.password"));
-        app->Settings()->ClassicMode(true);
+        } else {
+            app->Settings()->ClassicMode(true);
+        }
         gClipboard = std::make_shared<clsClipboard>();
         gClipboardFormat = gClipboard->RegisterFormat(kPrivateClipboardFormatName);
         gClipboard->Clear();
@@ -47,10 +55,13 @@ class TreeInput : public AuditTest {
         gClipboard.reset();
         gClipboardFormat = 0;
         AuditTest::TearDown();
+        scenarios_.reset();
     }
     std::string Scenario() const override { return "scenario1"; }
     // "qorroot", or anything else to play the scenario as its test user.
     virtual std::string Player() const { return "qorroot"; }
+
+    std::optional<support::ScenarioFolder> scenarios_;
 
     static frmMDIAuditSystem& W() { return frmMDIAuditSystem::instance(); }
     static ui::TreeView& T(int tree) { return W().TreeViews[tree]; }

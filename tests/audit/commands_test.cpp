@@ -189,8 +189,8 @@ TEST_P(FocusMenus, DecideWhichItemsCanBeEnabled) {
             if (where == Where::SystemTree && (auditOnly.count(id) || id == 93)) {
                 EXPECT_FALSE(on) << id;
             }
-            // Never enabled by the window.
-            for (int32_t never : {15, 20, 67, 88, 89, 90, 91, 92, 94, 95, 96})
+            // Never enabled by the window (its context menus send these).
+            for (int32_t never : {15, 88, 89, 90, 91, 92, 94, 95, 96})
                 if (id == never) {
                     EXPECT_FALSE(on) << id;
                 }
@@ -200,14 +200,21 @@ TEST_P(FocusMenus, DecideWhichItemsCanBeEnabled) {
         EXPECT_EQ(Enabled(12), true);
         EXPECT_TRUE(where == Where::Grid || Enabled(61));  // the tool-ID layout has no Tools menu
         EXPECT_EQ(Enabled(23), where == Where::AuditTree || where == Where::Grid);
+        // The real-time commands as their tests answer, with the reason when they do not apply.
+        EXPECT_EQ(Enabled(20), w.AddRealTimeSourceRefusal().empty());
+        EXPECT_EQ(frmMain::instance().WhyDisabled(20), w.AddRealTimeSourceRefusal());
+        EXPECT_TRUE(Enabled(67));  // scenario1 has a Real-time Database
         for (const char* tool :
              {"ID_SYSTEM_RENAMEGROUP", "ID_SYSTEM_ADDMACHINEAGENT", "ID_SYSTEM_ADD_REMOTEEVENTSOURCE",
-              "ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR", "ID_SYSTEM_PROPERTIES", "ID_AUDIT_ADDREMOVEPLATFORMS",
-              "ID_AUDIT_UNLOAD", "ID_AUDIT_DATABASEPROPERTIES", "ID_AUDIT_ADDGEMDATABASE"})
+              "ID_SYSTEM_PROPERTIES", "ID_AUDIT_ADDREMOVEPLATFORMS", "ID_AUDIT_UNLOAD",
+              "ID_AUDIT_DATABASEPROPERTIES", "ID_AUDIT_ADDGEMDATABASE"})
             EXPECT_FALSE(ToolEnabled(tool)) << tool;
         if (where == Where::Grid) {
             // GEM1 selected in the Database View: the database commands are offered.
             for (int32_t id : {23, 24, 25, 26, 27, 28, 85, 86, 87}) EXPECT_TRUE(Enabled(id)) << id;
+            // Its row's machine carries real-time sources.
+            EXPECT_TRUE(Enabled(20));
+            EXPECT_TRUE(ToolEnabled("ID_SYSTEM_ADD_REALTIMEALERTCOLLECTOR"));
             EXPECT_TRUE(ToolEnabled("ID_AUDIT_GRANTALLUSERS"));
             EXPECT_TRUE(ToolEnabled("ID_AUDIT_LOADNOW"));
         }
@@ -221,6 +228,31 @@ INSTANTIATE_TEST_SUITE_P(Foci, FocusMenus,
                                                 : info.param == Where::AuditTree ? "audit_tree"
                                                                                  : "grid");
                          });
+
+// Add > Real-time Event Source applies to a machine that can carry one while its
+// wizard can reach its end; Undo Real-time Database Definition while one is
+// defined. Disabled, each says why.
+TEST_F(Commands, TheRealTimeCommandsApplyWhenTheirWizardOrTheUndoCanRun) {
+    auto& w = Open(0);
+    frmMain& f = frmMain::instance();
+    Select(0, "QORSERVER", 1, 1);
+    w.UpdateMenus();
+    EXPECT_EQ(w.AddRealTimeSourceRefusal(), "");
+    EXPECT_TRUE(Enabled(20));
+    EXPECT_TRUE(Enabled(67));
+    auto realTime = w.RealTimeDatabase();
+    ASSERT_NE(realTime, nullptr);
+    realTime->SetRealTimeDatabase(1);
+    w.UpdateMenus();
+    EXPECT_TRUE(Enabled(20)) << "the wizard makes the unused GEM7 the Real-time Database";
+    app->Databases()->Remove("GEM7");
+    w.UpdateMenus();
+    EXPECT_FALSE(Enabled(20));
+    EXPECT_EQ(f.WhyDisabled(20),
+              "There is no Real-time Database, and no unused GEM database to dedicate to it.");
+    EXPECT_FALSE(Enabled(67));
+    EXPECT_EQ(f.WhyDisabled(67), "No Real-time Database is defined.");
+}
 
 struct RoleCase {
     const char* scenario;

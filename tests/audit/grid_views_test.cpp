@@ -6,7 +6,7 @@ namespace audittest {
 namespace {
 
 // Rows as the unit-test mode sorts them: every column ascending. Texts joined
-// by "|" ({LL}: GEM1's last load), cell objects by class ("-" none), pictures
+// by "|" ({LL}: GEM1's last load, {LC}: QORLAB01's last collect), cell objects by class ("-" none), pictures
 // by image index (0 none).
 struct ViewCase {
     const char* label;
@@ -32,6 +32,8 @@ TEST_P(GridViews, HeaderKeysAndEveryCell) {
         SCOPED_TRACE("row " + std::to_string(r));
         std::string expected = c.texts[r - 1];
         for (size_t at; (at = expected.find("{LL}")) != std::string::npos;) expected.replace(at, 4, lastLoad);
+        for (size_t at; (at = expected.find("{LC}")) != std::string::npos;)
+            expected.replace(at, 4, LastCollect());
         EXPECT_EQ(RowText(g, r), expected);
         EXPECT_EQ(RowObjects(g, r), c.objects[r - 1]);
         EXPECT_EQ(RowPictures(g, r), c.pictures[r - 1]);
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Status|Last Load|Load Schedule|Database|Status|Last Load|Load Schedule",
             "|||Audit Profile||Collect Schedule|Database|||Load Schedule|Database|||Load Schedule",
             {"Machines|QORCONSOLE||||||||||||",
-             "Machines|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|GEM1|Loaded|{LL}|Daily: "
+             "Machines|QORLAB01|Microsoft Windows|Low|{LC}|Daily: 2:00|GEM1|Loaded|{LL}|Daily: "
              "12:00||||",
              "Machines|QORLAB01|RealTime Windows|N/A||||||||||",
              "Machines|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00|GEM2|Not Loaded||Never||||",
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Event Source|Audit Profile|Last Collect|Collect Schedule|Audited Machine|Machine Group|Database|"
             "Status|Last Load|Load Schedule|Database|Status|Last Load|Load Schedule",
             "|Audit Profile||Collect Schedule|||Database|||Load Schedule|Database|||Load Schedule",
-            {"Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: "
+            {"Microsoft Windows|Low|{LC}|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: "
              "12:00||||",
              "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, "
              "6:00",
@@ -103,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Profile|Last Collect|Collect Schedule",
             "Database|Data Processing|Status|Last Load|Load Schedule|Audited Machine|Event Source|Audit "
             "Profile|Last Collect|Collect Schedule",
-            {"GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 "
-             "09:45|Daily: 2:00",
+            {"GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|{LC}"
+             "|Daily: 2:00",
              "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
              "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
              "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never", "GEM5|||||||||",

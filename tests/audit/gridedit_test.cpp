@@ -202,12 +202,16 @@ TEST_F(GridInput, TheAuditProfileMenuAndAPressBelowTheRows) {
     g.UserMouseDownCell(g.Rows() + 3, 0, ui::vbRightButton);
     EXPECT_TRUE(ui::headless().Popups().empty());
     EXPECT_FALSE(w.m_MenuClicked);
-    // The context-menu key opens the menu of the cell under the pointer.
+    // The context-menu key opens the menu of the selected cell, wherever the pointer is.
     g.UserPointAt(row, 1);
+    g.Select(row, 3);
     int key = ui::vbKeyApps;
     w.GridViews_KeyDown(0, key, 0);
-    ASSERT_EQ(ui::headless().Popups().size(), 1u);
-    EXPECT_EQ(ui::headless().Popups()[0].menu, "mnuSystemAgent");
+    g.Select(row, 1);
+    w.GridViews_KeyDown(0, key, 0);
+    ASSERT_EQ(ui::headless().Popups().size(), 2u);
+    EXPECT_EQ(ui::headless().Popups()[0].menu, "mnuAuditProfile");
+    EXPECT_EQ(ui::headless().Popups()[1].menu, "mnuSystemAgent");
 }
 
 // ---- tooltips and the link ----------------------------------------------------------------

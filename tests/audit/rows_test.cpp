@@ -72,6 +72,8 @@ class RowsTest : public AuditTest {
     void Expand(std::vector<std::string>& rows) {
         for (auto& s : rows)
             for (size_t at; (at = s.find("{LL}")) != std::string::npos;) s.replace(at, 4, LastLoad());
+        for (auto& s : rows)
+            for (size_t at; (at = s.find("{LC}")) != std::string::npos;) s.replace(at, 4, LastCollect());
     }
 };
 
@@ -79,8 +81,9 @@ struct RowCase {
     const char* label;
     int32_t view;
     std::function<void(RowsTest&, frmMDIAuditSystem&)> act;
-    std::vector<std::string> rows;  // the shown view's rows afterwards, {LL}: GEM1's last load
-    int32_t grid = -1;              // the grid checked, -1: the shown one
+    std::vector<std::string>
+        rows;  // the shown view's rows afterwards, {LL}: GEM1's last load, {LC}: QORLAB01's last collect
+    int32_t grid = -1;  // the grid checked, -1: the shown one
 };
 
 class RowsTable : public RowsTest, public ::testing::WithParamInterface<RowCase> {};
@@ -97,7 +100,7 @@ TEST_P(RowsTable, RowsAfterward) {
 }
 
 const char* const kLab1 =
-    "Machines|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|GEM1|Loaded|{LL}|Daily: 12:00||||";
+    "Machines|QORLAB01|Microsoft Windows|Low|{LC}|Daily: 2:00|GEM1|Loaded|{LL}|Daily: 12:00||||";
 const char* const kLab2 = "Machines|QORLAB01|RealTime Windows|N/A||||||||||";
 const char* const kSrv = "Machines|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00|GEM2|Not Loaded||Never||||";
 const char* const kCon = "Machines|QORCONSOLE||||||||||||";
@@ -153,7 +156,7 @@ DeleteSource(t, "Test", "Oracle");
 DeleteSource(t, "QORSERVER", "Oracle");
 }
 , {
-    "Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+    "Microsoft Windows|Low|{LC}|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
         "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
         "RealTime Windows|N/A|||QORLAB01|Machines||||||||",
         "Vexil|N/A||Hourly: 1:00, 4 hrs|Test|Test|GEM6|Not Loaded||Monthly: 1st, 3:00||||"
@@ -163,7 +166,7 @@ DeleteSource(t, "QORSERVER", "Oracle");
 DeleteSource(t, "Test", "Oracle");
 }
 , {
-    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|{LC}|Daily: 2:00",
         "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
         "GEM3|Load-time|Not Loaded||Never|||||", "GEM5|||||||||",
         "GEM6|Load-time|Not Loaded||Monthly: 1st, 3:00|Test|Vexil|N/A||Hourly: 1:00, 4 hrs",
@@ -174,7 +177,7 @@ DeleteSource(t, "Test", "Oracle");
 DeleteSource(t, "QORSERVER", "Oracle");
 }
 , {
-    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|{LC}|Daily: 2:00",
         "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
         "GEM2|Load-time|Not Loaded||Never|||||",
         "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never", "GEM5|||||||||",
@@ -206,7 +209,7 @@ w.DeleteGridRows(s);
 DeleteMachine(t, "Test");
 }
 , {
-    "Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+    "Microsoft Windows|Low|{LC}|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
         "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
         "RealTime Windows|N/A|||QORLAB01|Machines||||||||"
 }
@@ -214,7 +217,7 @@ DeleteMachine(t, "Test");
 , RowCase{"DatabaseViewMachineChangesNothing", 2, ACT{w.DeleteGridRows(t.Machine("Test"));
 }
 , {
-    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|{LC}|Daily: 2:00",
         "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
         "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
         "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never", "GEM5|||||||||",
@@ -231,7 +234,7 @@ w.DeleteGridRows(t.Group("New"));
     return std::string(info.param.label); });
 
 const char* const kDb[] = {
-    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00",
+    "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|QORLAB01|Microsoft Windows|Low|{LC}|Daily: 2:00",
     "GEM1|Collect-time|Loaded|{LL}|Daily: 12:00|Test|Oracle|N/A||Never",
     "GEM2|Load-time|Not Loaded||Never|QORSERVER|Oracle|N/A||Weekly: Monday, 4:00",
     "GEM3|Load-time|Not Loaded||Weekly: Wednesday, 6:00|Test|Oracle|N/A||Never",
@@ -375,7 +378,7 @@ w.RemoveDatabaseFromRows(t.Db("GEM1"), s);
 (void)t;
 }
 , {
-    "Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+    "Microsoft Windows|Low|{LC}|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
         "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00||||",
         "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
         "RealTime Windows|N/A|||QORLAB01|Machines||||||||",
@@ -391,7 +394,7 @@ Src NewSource(RowsTest& t, const std::string& machine, const std::string& name) 
 }
 
 const char* const kEsv[] = {
-    "Microsoft Windows|Low|2004-10-11 09:45|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
+    "Microsoft Windows|Low|{LC}|Daily: 2:00|QORLAB01|Machines|GEM1|Loaded|{LL}|Daily: 12:00||||",
     "Oracle|N/A||Never|Test|Test|GEM1|Loaded|{LL}|Daily: 12:00|GEM3|Not Loaded||Weekly: Wednesday, 6:00",
     "Oracle|N/A||Weekly: Monday, 4:00|QORSERVER|Machines|GEM2|Not Loaded||Never||||",
     "RealTime Windows|N/A|||QORLAB01|Machines||||||||",

@@ -73,7 +73,7 @@ const CatalogueCase kCatalogueCases[] = {
     {35, 38058, "User has no permission to use the first.\r\nLogin as a different user?"},
     {36, 38060,
      "The Root password was successfully changed.\r\n\r\nNOTE: When other Vorlane Servers or a Vorlane "
-     "Consolidation Server\r\nshare this database instance and Root user, the password\r\nshould be changed "
+     "Consolidation Server share this database instance and Root user, the password should be changed "
      "on those servers as well."},
     {37, 38062, "Automatic define default Event Source failed. Define manually."},
     {38, 38064, "Unable to read key in registry."},
@@ -278,10 +278,11 @@ TEST(FeedbackBox, StyleAndCaption) {
 }
 
 TEST(ErrorDialogText, HeadingAndHints) {
-    EXPECT_EQ(FormatErrorWithSource("msg\r\n", 13004, "clsAgent"),
-              "Error 13004 from clsAgent:\r\n\r\nmsg\r\n");
-    EXPECT_EQ(FormatErrorWithSource("msg", 91, ""), "Error 91:\r\n\r\nmsg");
-    EXPECT_EQ(FormatErrorWithSource("", rt::vbObjectError, "x"), "Error -2147221504 from x:\r\n\r\n");
+    EXPECT_EQ(FormatErrorWithSource("msg\r\n\r\n", 13004, "clsAgent"),
+              "msg\r\n\r\nDetails: Error 13004 from clsAgent");
+    EXPECT_EQ(FormatErrorWithSource("msg\r\nHINT: Retry.", 91, ""),
+              "msg\r\nHINT: Retry.\r\n\r\nDetails: Error 91");
+    EXPECT_EQ(FormatErrorWithSource("\r\n", rt::vbObjectError, "x"), "Details: Error -2147221504 from x");
     EXPECT_EQ(GetKindHint(1), "");
     EXPECT_EQ(GetKindHint(2), "");
     EXPECT_EQ(GetKindHint(3), "HINT: Retry last command.");

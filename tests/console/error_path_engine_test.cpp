@@ -74,10 +74,9 @@ TEST_F(EnginePathTest, ALostSessionIsReportedAndTakenUpAgainWithoutPassword) {
     ErrorFeedback::HandleError();
 
     EXPECT_TRUE(ui::headless().Failures().empty());
-    EXPECT_EQ(
-        shownText,
-        "Error 8020 from VRDENG50:\r\n\r\nThe server session is lost.\r\n\r\n\r\nHINT: Restart the Vorlane "
-        "Management Console and retry last command(s).");
+    EXPECT_EQ(shownText,
+              "The server session is lost.\r\n\r\n\r\nHINT: Restart the Vorlane "
+              "Management Console and retry last command(s).\r\n\r\nDetails: Error 8020 from VRDENG50");
     EXPECT_TRUE(frmMain::HourglassStack().empty());
     ASSERT_EQ(app->ErrorLog().size(), 1u);
     EXPECT_EQ(app->ErrorLog()[0].code, vrdeng50::code::SessionLost);

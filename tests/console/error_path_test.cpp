@@ -21,7 +21,12 @@ constexpr const char* kSource = "VRDENG50";
 constexpr const char* kDescription = "The name is in use ((par) GEM1)";
 constexpr const char* kMessage = "The name 'GEM1' is already in use.";
 constexpr const char* kTitle = "Vorlane Management Console";
-const std::string kHeading = "Error 1003 from VRDENG50:\r\n\r\n";
+// The dialog's text: what is wrong first, the number and the source on a details line.
+std::string WithDetails(const std::string& text, const std::string& details = "Error 1003 from VRDENG50") {
+    std::string shown = text;
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n')) shown.pop_back();
+    return shown + (shown.empty() ? "" : "\r\n\r\n") + "Details: " + details;
+}
 
 struct MatrixCase {
     int32_t kind;  // as the engine classes the code; 0 and 7 are kinds it does not give
@@ -29,7 +34,7 @@ struct MatrixCase {
     const char* hint;
     bool shown;
     int32_t icon, eventType;
-    const char* dialogText;  // after the heading
+    const char* dialogText;  // before the details
     const char* hintBack;    // the hint as the caller gets it back
 };
 
@@ -86,7 +91,7 @@ TEST_F(ErrorPathTest, HandleErrorByKindFlagAndHint) {
         EXPECT_FALSE(engine.errorDialogOpen);
         if (c.shown) {
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0].text, kHeading + c.dialogText);
+            EXPECT_EQ(shown[0].text, WithDetails(c.dialogText));
             EXPECT_EQ(shown[0].caption, kTitle);
             EXPECT_EQ(shown[0].helpContext, 39103);
             EXPECT_EQ(shown[0].icon.index, 1);  // style 48
@@ -123,7 +128,7 @@ TEST_F(ErrorPathTest, CriticalStyleShowsTheCriticalIconAndTheCallersCaption) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "Add GEM Database");
     EXPECT_EQ(shown[0].icon.index, 2);
-    EXPECT_EQ(shown[0].text, kHeading + kMessage + "\r\nThe database was not created.");
+    EXPECT_EQ(shown[0].text, WithDetails(std::string(kMessage) + "\r\nThe database was not created."));
 }
 
 struct HeadingCase {
@@ -133,14 +138,14 @@ struct HeadingCase {
     const char* heading;
 };
 
-TEST_F(ErrorPathTest, HeadingNamesCodeAndSource) {
+TEST_F(ErrorPathTest, TheDetailsLineNamesCodeAndSource) {
     const HeadingCase cases[] = {
-        {rt::vbObjectError + 13004, "VRDENG50", "", "Error 13004 from VRDENG50:"},
-        {91, "vrdgui50", "", "Error 91 from vrdgui50:"},
-        {rt::vbObjectError, "VRDENG50", "", "Error -2147221504 from VRDENG50:"},
+        {rt::vbObjectError + 13004, "VRDENG50", "", "Error 13004 from VRDENG50"},
+        {91, "vrdgui50", "", "Error 91 from vrdgui50"},
+        {rt::vbObjectError, "VRDENG50", "", "Error -2147221504 from VRDENG50"},
         {rt::vbObjectError + 8009, "", "'' is not a valid address.",
-         "Error 8009 from '' is not a valid address.:"},
-        {rt::vbObjectError + 8009, "", "", "Error 8009:"},
+         "Error 8009 from '' is not a valid address."},
+        {rt::vbObjectError + 8009, "", "", "Error 8009"},
     };
     for (const HeadingCase& c : cases) {
         SCOPED_TRACE(c.heading);
@@ -150,7 +155,7 @@ TEST_F(ErrorPathTest, HeadingNamesCodeAndSource) {
         SetError(c.number, c.source, "Failed");
         HandleError();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text, std::string(c.heading) + "\r\n\r\nFailed\r\n");
+        EXPECT_EQ(shown[0].text, WithDetails("Failed", c.heading));
     }
 }
 
@@ -162,7 +167,7 @@ TEST_F(ErrorPathTest, FourOrMoreParametersShowTheDescriptionAsItCame) {
     HandleError();
     EXPECT_TRUE(engine.messageQueries.empty());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, kHeading + description + "\r\n");
+    EXPECT_EQ(shown[0].text, WithDetails(description));
     EXPECT_EQ(shown[0].helpContext, 0);
     ASSERT_EQ(engine.log.size(), 1u);
     EXPECT_EQ(engine.log[0].message, description);
@@ -180,14 +185,14 @@ TEST_F(ErrorPathTest, UnitTestModeFillsTheDialogAndLeavesItHidden) {
     frmError& dialog = frmError::instance();
     EXPECT_TRUE(dialog.IsLoaded());
     EXPECT_FALSE(dialog.Visible());
-    EXPECT_EQ(dialog.Labels[1].Caption(), kHeading + kMessage + "\r\n");
+    EXPECT_EQ(dialog.Labels[1].Caption(), WithDetails(kMessage));
     EXPECT_EQ(dialog.Caption(), kTitle);
     EXPECT_FALSE(engine.errorDialogOpen);
 
     // The next error fills the same, still hidden dialog.
     SetError(91, "vrdgui50", "Object variable not set");
     HandleError();
-    EXPECT_EQ(dialog.Labels[1].Caption(), "Error 91 from vrdgui50:\r\n\r\nObject variable not set\r\n");
+    EXPECT_EQ(dialog.Labels[1].Caption(), WithDetails("Object variable not set", "Error 91 from vrdgui50"));
     EXPECT_FALSE(dialog.Visible());
 }
 
@@ -204,7 +209,7 @@ TEST_F(ErrorPathTest, ASecondErrorFillsTheOpenDialog) {
     });
     SetError(kNumber, kSource, kDescription);
     HandleError();
-    EXPECT_EQ(seenSecond, "Error 91 from vrdgui50:\r\n\r\nObject variable not set\r\n");
+    EXPECT_EQ(seenSecond, WithDetails("Object variable not set", "Error 91 from vrdgui50"));
     EXPECT_EQ(engine.log.size(), 2u);
     EXPECT_TRUE(ui::headless().Failures().empty());  // no second modal dialog
     EXPECT_FALSE(engine.errorDialogOpen);
@@ -297,7 +302,8 @@ TEST_F(LossTest, FailingEngineCallsStillShowTheDialogAndStartTheRecovery) {
     SetError(rt::vbObjectError + kLostCode, "VRDENG50", "The connection to the server is lost.");
     EXPECT_NO_THROW(HandleError());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "Error 8019 from VRDENG50:\r\n\r\nThe connection to the server is lost.\r\n");
+    EXPECT_EQ(shown[0].text,
+              WithDetails("The connection to the server is lost.", "Error 8019 from VRDENG50"));
     EXPECT_EQ(frame.hourglassCancels, 1);
     EXPECT_EQ(CountBoxes("Attempt to restore?"), 1);  // the failing round ends the recovery
     EXPECT_TRUE(ui::headless().Failures().empty());

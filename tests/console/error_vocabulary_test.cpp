@@ -1,8 +1,10 @@
 // One spelling per meaning on the console's error paths: a silent drop is
 // rt::IgnoringFailure, a traced drop guard_.Quietly, a report guard_(...) or
-// guard_.Report. Hand-written swallows and direct calls of the error path's
-// trace and report (outside ErrorFeedback and EventGuard themselves) are found.
-// In the platform layers a failure dropped by hand says why in a comment.
+// guard_.Report, a refused field value ErrorFeedback::ShowFieldRefusal.
+// Hand-written swallows, direct calls of the error path's trace and report
+// (outside ErrorFeedback and EventGuard themselves) and field refusals by the
+// bare "Invalid field value." are found. In the platform layers a failure
+// dropped by hand says why in a comment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +50,13 @@ std::vector<std::string> Violations(const fs::path& root) {
              {"CaptureCurrentException();rt::Err().Clear();", "CaptureCurrentException();Err().Clear();"})
             for (size_t at = s.find(pair); at != std::string::npos; at = s.find(pair, at + 1))
                 add(at, "capture and clear");
+        // Catalogue messages 0 and 67 ("Invalid field value.") are shown only with
+        // what is wrong in their place (ErrorFeedback::ShowFieldRefusal).
+        if (!MayCallTheErrorPath(relative))
+            for (const char* form : {"ShowFeedback(0,", "ShowFeedback(67,",
+                                     "ShowFeedback(kInvalidFieldValue,", "ShowFeedback(kInvalidValue,"})
+                for (size_t at = s.find(form); at != std::string::npos; at = s.find(form, at + 1))
+                    add(at, "field refusal that does not say what is wrong");
         if (!MayCallTheErrorPath(relative))
             for (const char* name : {"HandleError(", "TraceError("})
                 for (size_t at = s.find(name); at != std::string::npos; at = s.find(name, at + 1))
@@ -121,6 +130,7 @@ TEST(ErrorVocabulary, EveryForbiddenFormIsFound) {
                   "machines/frmThing.cpp:29: empty catch",
                   "machines/frmThing.cpp:37: capture and clear",
                   "machines/frmThing.cpp:40: HandleError outside the guard",
+                  "machines/frmThing.cpp:58: field refusal that does not say what is wrong",
                   "machines/frmThing.cpp:7: hand-written swallow",
               }));
 }

@@ -13,6 +13,7 @@
 #include "ErrorPathFakes.h"
 #include "core/BusyStack.h"
 #include "core/EventGuard.h"
+#include "core/HelpTopics.h"
 #include "core/PublicsVrdgui.h"
 #include "core/StandardButtons.h"
 #include "core/WindowRegistry.h"
@@ -42,7 +43,7 @@ class frmAddUser : public ui::FormClass<frmAddUser>, public frame::IAddUserDialo
   public:
     static constexpr int TextName = 0, TextPassword = 1, TextVerification = 2;
     static constexpr int CommandOK = 0, CommandCancel = 1, CommandHelp = 2;
-    static constexpr int32_t kHelpContext = 36010;
+    static constexpr int32_t kHelpContext = helptopic::AddUser;
 
     frmAddUser();
 

@@ -3,7 +3,8 @@
 // on core and contracts, each subsystem folder on core, contracts and the
 // frame's public headers, never on a sibling (they meet through the interfaces
 // in contracts). The self-tests (selftest/ and the *_selftest files beside the
-// windows) and the program's main.cpp may use every folder.
+// windows) and the program's main.cpp may use every folder. Every console file
+// takes the engine by area (engine/Agents.h ...), never all of it at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,32 +56,50 @@ bool Allowed(const std::string& layer, const std::string& folder, const std::str
     return folder == "frame" && kFramePublicHeaders.count(target) != 0;
 }
 
+// Calls visit(file relative to root, line number, included path) for every
+// include of the sources under root.
+template <typename Visit>
+void ForEachInclude(const fs::path& root, Visit visit) {
+    static const std::regex include(R"re(^\s*#\s*include\s*[<"]([^>"]+)[>"])re");
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        auto ext = e.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        const fs::path relative = fs::relative(e.path(), root);
+        std::ifstream f(e.path());
+        std::string line;
+        for (int n = 1; std::getline(f, line); ++n) {
+            std::smatch m;
+            if (std::regex_search(line, m, include)) visit(relative, n, std::string(m[1]));
+        }
+    }
+}
+
 // Every include of a console folder that its layer may not use, as "file:line: target".
 std::vector<std::string> Violations(const fs::path& root) {
     std::set<std::string> folders = kConsoleFolders;
     for (auto& e : fs::directory_iterator(root))
         if (e.is_directory()) folders.insert(e.path().filename().string());
 
-    static const std::regex include(R"re(^\s*#\s*include\s*[<"]([^>"]+)[>"])re");
     std::vector<std::string> out;
-    for (auto& e : fs::recursive_directory_iterator(root)) {
-        auto ext = e.path().extension();
-        if (ext != ".h" && ext != ".cpp") continue;
-        fs::path relative = fs::relative(e.path(), root);
-        std::string layer = LayerOf(relative);
-        std::ifstream f(e.path());
-        std::string line;
-        for (int n = 1; std::getline(f, line); ++n) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            std::string target = m[1];
-            auto slash = target.find('/');
-            if (slash == std::string::npos) continue;
-            std::string folder = target.substr(0, slash);
-            if (folders.count(folder) == 0 || Allowed(layer, folder, target)) continue;
-            out.push_back(relative.generic_string() + ":" + std::to_string(n) + ": " + target);
-        }
-    }
+    ForEachInclude(root, [&](const fs::path& relative, int n, const std::string& target) {
+        auto slash = target.find('/');
+        if (slash == std::string::npos) return;
+        std::string folder = target.substr(0, slash);
+        if (folders.count(folder) == 0 || Allowed(LayerOf(relative), folder, target)) return;
+        out.push_back(relative.generic_string() + ":" + std::to_string(n) + ": " + target);
+    });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every include of the whole engine at once, as "file:line". A console file
+// includes the engine header of each area it uses (engine/Agents.h,
+// engine/Policy.h ...), so that a changed engine header rebuilds only its users.
+std::vector<std::string> WholeEngineIncludes(const fs::path& root) {
+    std::vector<std::string> out;
+    ForEachInclude(root, [&](const fs::path& relative, int n, const std::string& target) {
+        if (target == "engine/Engine.h") out.push_back(relative.generic_string() + ":" + std::to_string(n));
+    });
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -102,6 +121,15 @@ TEST(ConsoleLayering, SiblingAndUpwardIncludesAreFound) {
                                                     "core/Shared.cpp:6: contracts/Policies.h",
                                                     "frame/Frame.cpp:2: audit/frmMDIAuditSystem.h",
                                                 }));
+}
+
+TEST(ConsoleLayering, ConsoleFilesIncludeTheEngineByArea) {
+    EXPECT_EQ(WholeEngineIncludes(CONSOLE_SOURCE_DIR), std::vector<std::string>{});
+}
+
+TEST(ConsoleLayering, AnIncludeOfTheWholeEngineIsFound) {
+    EXPECT_EQ(WholeEngineIncludes(LAYERING_FIXTURE_DIR),
+              (std::vector<std::string>{"audit/frmMDIAuditSystem.cpp:5", "selftest/Test.cpp:6"}));
 }
 
 }  // namespace

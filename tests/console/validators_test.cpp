@@ -36,6 +36,32 @@ TEST(Validators, HostNames) {
     }
 }
 
+// What is said of a refused name names the rule and what broke it; a valid name has nothing said.
+TEST(Validators, HostNameProblemsSayWhatIsWrong) {
+    const std::string l64(64, 'a');
+    const struct {
+        std::string text;
+        std::string says;  // after the rule
+    } cases[] = {
+        {"host.example", ""},
+        {"my/pc", ": '/' is not allowed."},
+        {"a b", ": a blank is not allowed."},
+        {"h\u00f6st", ": '\u00f6' is not allowed."},
+        {"a\tb", ": '\\t' is not allowed."},
+        {std::string(300, 'x'), ": a part of 300 characters is too long."},
+        {"a." + l64, ": a part of 64 characters is too long."},
+        {"a..b", ": it cannot begin or end with a dot or hold two together."},
+        {"", ": it cannot begin or end with a dot or hold two together."},
+        {"host-", ": a part cannot begin or end with '-'."},
+    };
+    const std::string rule =
+        "A machine name is made of letters, digits and '-', in parts of 1 to 63 characters separated by dots";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(HostNameProblem(c.text), c.says.empty() ? "" : rule + c.says);
+    }
+}
+
 TEST(Validators, HostNameScanAgreesWithThePattern) {
     std::mt19937 gen(12345);
     const std::string alphabet = "aZ9-.";

@@ -24,36 +24,49 @@ class AddGemDb : public DatabasesTest {
     }
 };
 
-TEST_F(AddGemDb, TheNameFilterRefusesWhatIsNotANameAndTellsTheRule) {
+TEST_F(AddGemDb, TheFiltersRefuseWhatIsNotANameOrASizeAndTellTheRuleBesideTheBoxes) {
     struct Case {
+        int box;
         const char* input;
         bool typed;  // key by key, else pasted in one piece
         const char* expected;
-        size_t told;  // boxes with the rule: one for each refusal
+        const char* told;  // a part of the rule shown beside the boxes, empty when none
     };
+    const char* name = "starts with a letter";
+    const char* size = "whole number of megabytes";
     const Case cases[] = {
-        {"1", true, "", 1},      // the first character must be a letter
-        {"a b", true, "ab", 1},  // blanks vanish
-        {"ab-", true, "ab", 1},  // anything else returns to the last accepted text
-        {"a_1", true, "a_1", 0}, {"a b", false, "ab", 1},
-        {"ab-", false, "", 1},   // nothing accepted before the paste
-        {"12", false, "12", 0},  // a pasted text is examined for its characters only
-        {"x y-z", false, "", 1}, {"GEM/\"4\"", true, "GEM4", 1},  // told once an opening
+        {frmAddGemDb::TextName, "1", true, "", name},      // the first character must be a letter
+        {frmAddGemDb::TextName, "a b", true, "ab", name},  // blanks vanish
+        {frmAddGemDb::TextName, "ab-", true, "ab", name},  // anything else returns to the last accepted text
+        {frmAddGemDb::TextName, "a_1", true, "a_1", ""},
+        {frmAddGemDb::TextName, "a b", false, "ab", name},
+        {frmAddGemDb::TextName, "ab-", false, "", name},  // nothing accepted before the paste
+        {frmAddGemDb::TextName, "12", false, "12", ""},   // a pasted text is examined for its characters only
+        {frmAddGemDb::TextName, "x y-z", false, "", name},
+        {frmAddGemDb::TextName, "GEM/\"4\"", true, "GEM4", name},
+        {frmAddGemDb::TextSize, "12", true, "12", ""},
+        {frmAddGemDb::TextSize, "1x2", true, "12", size},
+        {frmAddGemDb::TextSize, "10 MB", false, "10", size},
     };
     StartScenario("scenario1");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.input) + (c.typed ? " typed" : " pasted"));
         Open(dlg());
         ui::headless().Clear();
+        ui::TextBox& box = dlg().Texts[c.box];
         if (c.typed)
-            Name().UserType(c.input);
+            box.UserType(c.input);
         else
-            Name().UserSetText(c.input);
-        EXPECT_EQ(Name().Text(), c.expected);
-        EXPECT_EQ(dlg().LastName(), c.expected);
-        const auto boxes = Boxes();
-        EXPECT_EQ(boxes.size(), c.told);
-        for (const auto& b : boxes) EXPECT_NE(b.find("starts with a letter"), std::string::npos) << b;
+            box.UserSetText(c.input);
+        EXPECT_EQ(box.Text(), c.expected);
+        if (c.box == frmAddGemDb::TextName) EXPECT_EQ(dlg().LastName(), c.expected);
+        const std::string told = dlg().Labels[frmAddGemDb::LabelRule].Caption();
+        if (*c.told)
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        else
+            EXPECT_EQ(told, "");
+        // Typing goes on: no box to close.
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
         dlg().Unload();
     }
 }

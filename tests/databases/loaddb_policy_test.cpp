@@ -122,10 +122,10 @@ TEST_F(LoadWizardPolicy, EachOptionWritesItsLoadPolicyBeforeTheLoad) {
     const Case cases[] = {
         {"Newest", W::PolicyNewest, false, "newest", 0, "Policy: Newest."},
         {"Matching", W::PolicyMatching, false, committed, 2,
-         "Policy: Matching(" + PolicyDisplayText(*Committed()) + ")."},
+         "Policy: Matching (" + PolicyDisplayText(*Committed()) + ")."},
         {"Fixed, committed", W::PolicyFixed, false, committed, 2,
-         "Policy: Fixed(" + PolicyDisplayText(*Committed()) + ")."},
-        {"Fixed, work", W::PolicyFixed, true, work, 3, "Policy: Fixed(" + PolicyDisplayText(*Work()) + ")."},
+         "Policy: Fixed (" + PolicyDisplayText(*Committed()) + ")."},
+        {"Fixed, work", W::PolicyFixed, true, work, 3, "Policy: Fixed (" + PolicyDisplayText(*Work()) + ")."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

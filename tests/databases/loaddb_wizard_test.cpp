@@ -212,7 +212,7 @@ TEST_F(LoadWizard, TheSummaryNamesTheRequestWithItsExactBlanks) {
     EXPECT_EQ(w.DateToString(rt::Today()),
               rt::FormatDate(rt::Today(), "Long Date") + " " + rt::FormatDate(rt::Date{0}, "Long Time"));
     auto committed = app->PolicySection(vrdeng50::pstCommitted)->Item(1);
-    EXPECT_EQ(w.Labels[32].Caption(), "Policy: Matching(" + PolicyDisplayText(*committed) + ").");
+    EXPECT_EQ(w.Labels[32].Caption(), "Policy: Matching (" + PolicyDisplayText(*committed) + ").");
     EXPECT_EQ(w.Labels[21].Caption(), "Collect now: Yes.");
 }
 

@@ -18,6 +18,8 @@ class ErrorReport : public DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         std::ofstream(programDir + "/console.log") << "log\n";
+        // The check box turns a setting of the store off: an administrator's session.
+        app->Logon("qorroot", rootPassword);
         app->Settings()->ErrorReporting(true);
     }
     frmErrorReport& Open() {
@@ -131,6 +133,16 @@ TEST_F(ErrorReport, TheCheckBoxTurnsErrorReportingOffAsTheDialogCloses) {
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_FALSE(app->Settings()->ErrorReporting());
     EXPECT_TRUE(mail->sent.empty());
+}
+
+// Turning it off changes the store's setting: the box is for a user who may change it.
+TEST_F(ErrorReport, TheCheckBoxIsForAUserWhoMayChangeTheSetting) {
+    EXPECT_TRUE(Open().Checks[frmErrorReport::CheckTurnOff].Enabled());
+    Open().Commands_Click(frmErrorReport::CommandDontSend);
+    app->Users()->Add("viewer", "viewer-pw", "viewer-pw")->AddRole(app->Roles()->ItemByName("QORMNCON"));
+    app->Logoff();
+    app->Logon("viewer", "viewer-pw");
+    EXPECT_FALSE(Open().Checks[frmErrorReport::CheckTurnOff].Enabled());
 }
 
 TEST_F(ErrorReport, TheMailSessionSignsOnOnce) {

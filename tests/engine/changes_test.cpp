@@ -249,7 +249,7 @@ TEST_F(Changes, DatabasesAndUserAccess) {
     db->LoadSchedule()->CopyFrom(copy);
     db->LoadSchedule()->Save();
     auto users = app->Users();
-    auto ivy = users->Add("ivy", "pw", "pw");
+    auto ivy = users->Add("ivy", "pw-of-ivy", "pw-of-ivy");
     ivy->Databases()->Add(db);
     EXPECT_EQ(ivy->Databases()->Item(1), db);  // the objects of Databases
     db->RevokeAllUsers();

@@ -1,11 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "TestStore.h"
 #include "engine/Engine.h"
 
 using namespace vrdeng50;
+
+namespace {
+// The parameters a raised engine error carries after its text, "((par)a(par)b)", as the console reads them.
+std::vector<std::string> Parameters(const std::string& description) {
+    std::vector<std::string> out;
+    const auto open = description.find("((par)");
+    if (open == std::string::npos) return out;
+    const std::string pars = description.substr(open + 6, description.size() - open - 7);
+    for (size_t at = 0;;) {
+        const size_t next = pars.find("(par)", at);
+        out.push_back(pars.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        if (next == std::string::npos) break;
+        at = next + 5;
+    }
+    return out;
+}
+}  // namespace
 
 TEST(ErrorInfo, EveryCatalogueCodeHasAKindAndAText) {
     clsErrorInfo info;
@@ -136,14 +155,63 @@ TEST(ErrorInfo, InvalidArgumentsSayInWordsWhatWasWrong) {
         } catch (const rt::Error& e) {
             ASSERT_EQ(e.Number(), rt::vbObjectError + code::InvalidArgument);
             // What the console shows: the catalogue's text with the parameter put in.
-            const auto open = e.Description().find("((par)");
-            ASSERT_NE(open, std::string::npos);
-            const std::string par = e.Description().substr(open + 6, e.Description().size() - open - 7);
-            const std::string shown = info.GetMessage(code::InvalidArgument, par).Text;
+            const auto pars = Parameters(e.Description());
+            ASSERT_EQ(pars.size(), 1u) << e.Description();
+            const std::string shown = info.GetMessage(code::InvalidArgument, pars[0]).Text;
             EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
             EXPECT_EQ(shown.find("Invalid argument"), std::string::npos) << shown;
             EXPECT_EQ(shown.back(), '.') << shown;
         }
     }
     EXPECT_EQ(info.GetMessage(code::InvalidArgument).Text, "A value given to the server is not valid.");
+}
+
+// A refused name is told with the rule it broke, and a long name shortened.
+TEST(ErrorInfo, RefusedNamesSayTheirRuleAndLongNamesAreShortened) {
+    enginetest::TempDir dir;
+    auto app = enginetest::LogOnRoot(dir.path() + "/server.db");
+    auto root = app->AgentsRoot();
+    auto work = app->PolicySection(3)->Add("Work", nullptr);
+    const std::string long300(300, 'A');
+    struct Case {
+        const char* call;
+        std::function<void()> f;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"a machine with a slash",
+         [&] { root->Agents()->Add("PC/1", "127.0.0.9", 5992, agtActuator, nullptr, ""); },
+         "The name 'PC/1' is not valid: a machine name has 1 to 31 characters, none of them '/', '\\' or a "
+         "control character, and no '..'."},
+        {"a machine of 300 characters",
+         [&] { root->Agents()->Add(long300, "127.0.0.9", 5992, agtActuator, nullptr, ""); },
+         "The name '" + std::string(39, 'A') + "\u2026' is not valid: a machine name has 1 to 31 characters"},
+        {"a group of 300 characters", [&] { root->AgentGroups()->Add(long300); },
+         "is not valid: a group name has 1 to 64 characters, none of them a control character."},
+        {"a database with a blank", [&] { app->Databases()->Add("GEM 9", "200", ""); },
+         "The name 'GEM 9' is not valid: a database name has 1 to 30 characters, each a letter, a digit, '_' "
+         "or "
+         "'-'."},
+        {"a policy with a dot", [&] { work->Name("Work.1"); },
+         "The name 'Work.1' is not valid: a name has 1 to 45 characters, each a letter A to Z or a to z"},
+    };
+    clsErrorInfo info;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        try {
+            c.f();
+            ADD_FAILURE() << "no error";
+        } catch (const rt::Error& e) {
+            ASSERT_EQ(e.Number(), rt::vbObjectError + code::InvalidName);
+            EXPECT_NE(e.Description().find(c.says), std::string::npos) << e.Description();
+            // Shown again from its parameters, as the console's error path asks for it.
+            const auto pars = Parameters(e.Description());
+            ASSERT_EQ(pars.size(), 2u) << e.Description();
+            const std::string shown = info.GetMessage(code::InvalidName, pars[0], pars[1]).Text;
+            EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+            EXPECT_LT(shown.size(), 300u) << shown;
+        }
+    }
+    // A refusal that names no rule keeps the catalogue's sentence.
+    EXPECT_EQ(info.GetMessage(code::InvalidName, "x").Text, "The name 'x' is not valid.");
 }

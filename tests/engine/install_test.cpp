@@ -76,6 +76,9 @@ TEST_F(Install, AResolvingNameIsRegisteredWithItsSystemAgentAndLogged) {
     struct stat st {};
     ASSERT_EQ(::stat(log.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The transfer folder the install made is the owner's alone, as the store's folder.
+    ASSERT_EQ(::stat(transfer.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     const std::string content = ReadAll(log);
     for (const char* part : {"c:\\tamsel", "5992", "LAB\\svc", "LAB\\admin", "Result: 0"})
         EXPECT_NE(content.find(part), std::string::npos) << part;

@@ -9,6 +9,7 @@
 #include "TestStore.h"
 #include "engine/Engine.h"
 #include "engine/detail/Session.h"
+#include "engine/detail/Util.h"
 
 using namespace vrdeng50;
 using enginetest::EngineCodeOf;
@@ -24,12 +25,13 @@ class Logon : public ::testing::Test {
     }
     // A user holding exactly the given roles.
     void MakeUser(const std::string& name, const std::vector<std::string>& roles) {
-        auto u = root->Users()->Add(name, "pw-" + name, "pw-" + name);
+        auto u = root->Users()->Add(name, Password(name), Password(name));
         for (auto& r : roles) u->AddRole(root->Roles()->ItemByName(r));
     }
+    static std::string Password(const std::string& name) { return "pw-of-" + name; }
     std::shared_ptr<clsApplication> LogOnAs(const std::string& name) {
         auto app = enginetest::OpenStore(path);
-        app->Logon(name, "pw-" + name);
+        app->Logon(name, Password(name));
         return app;
     }
 
@@ -115,16 +117,52 @@ TEST_F(Logon, PasswordChangesAreChecked) {
     EXPECT_EQ(EngineCodeOf([&] { self->ChangePassword("", ""); }), code::InvalidPassword);
     // Another user's password needs QORUSRMN.
     auto bob = alice->Users()->ItemByName("bob");
-    EXPECT_EQ(EngineCodeOf([&] { bob->ChangePassword("x1", "x1"); }), code::InsufficientRights);
-    EXPECT_EQ(EngineCodeOf([&] { self->ChangePassword("changed", "changed"); }), 0);
+    EXPECT_EQ(EngineCodeOf([&] { bob->ChangePassword("x1234567", "x1234567"); }), code::InsufficientRights);
+    EXPECT_EQ(EngineCodeOf([&] { self->ChangePassword("changed!", "changed!"); }), 0);
     auto again = enginetest::OpenStore(path);
-    EXPECT_EQ(EngineCodeOf([&] { again->Logon("alice", "changed"); }), 0);
+    EXPECT_EQ(EngineCodeOf([&] { again->Logon("alice", "changed!"); }), 0);
+}
+
+// New passwords have at least 8 characters (not bytes); one set before the rule still logs on.
+TEST_F(Logon, NewPasswordsHaveAtLeastEightCharacters) {
+    MakeUser("alice", {"QORMNCON"});
+    auto users = root->Users();
+    auto alice = users->ItemByName("alice");
+    const std::pair<std::string, int32_t> cases[] = {
+        {"a", code::PasswordTooShort},
+        {"seven77", code::PasswordTooShort},
+        {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", code::PasswordTooShort},  // 7 of 2 bytes
+        {"eight888", 0},
+        {"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", 0},
+        {"        ", 0},  // blanks count, and nothing is trimmed
+    };
+    for (const auto& [password, expected] : cases) {
+        SCOPED_TRACE(password);
+        for (auto change : {std::function<void()>([&] { users->Add("newbie", password, password); }),
+                            std::function<void()>([&] { alice->ChangePassword(password, password); })}) {
+            try {
+                change();
+                EXPECT_EQ(expected, 0);
+            } catch (const rt::Error& e) {
+                EXPECT_EQ(EngineCode(e.Number()), expected);
+                EXPECT_NE(e.Description().find("at least 8 characters"), std::string::npos)
+                    << e.Description();
+            }
+            if (users->ItemByName("newbie")) users->Remove("newbie");
+        }
+        EXPECT_EQ(EngineCodeOf([&] { enginetest::OpenStore(path)->Logon("alice", password); }),
+                  expected ? code::LogonRefused : 0);
+    }
+    // A short password stored before the rule keeps working.
+    enginetest::Exec(path, "UPDATE credential SET hash = '" + detail::HashPassword("abc", true) +
+                               "' WHERE user = 'alice'");
+    EXPECT_EQ(EngineCodeOf([&] { enginetest::OpenStore(path)->Logon("alice", "abc"); }), 0);
 }
 
 TEST_F(Logon, AUserWithoutTheConsoleRoleIsRefused) {
     MakeUser("carol", {"QORADSYS"});
     auto app = enginetest::OpenStore(path);
-    EXPECT_EQ(EngineCodeOf([&] { app->Logon("carol", "pw-carol"); }), code::NoConsolePermission);
+    EXPECT_EQ(EngineCodeOf([&] { app->Logon("carol", Password("carol")); }), code::NoConsolePermission);
     EXPECT_FALSE(app->LoggedOn());
 }
 
@@ -225,7 +263,8 @@ TEST_F(Logon, TheEngineRefusesChangesTheRolesDoNotAllow) {
 
 // The root account's password and database access are its own: a user
 // administrator can neither take the account over nor edit its access one
-// database at a time; root himself can, and Grant and Revoke All Users reach it.
+// database at a time; root himself can change his password, and another
+// administrator's Grant and Revoke All Users reach it.
 TEST_F(Logon, TheRootAccountsPasswordAndDatabaseAccessAreItsOwn) {
     MakeUser("frank", {"QORMNCON", "QORUSRMN"});
     auto frank = LogOnAs("frank");
@@ -257,7 +296,7 @@ TEST_F(Logon, TheRootAccountsPasswordAndDatabaseAccessAreItsOwn) {
          },
          code::UserProtected},
     };
-    root->Databases()->Item("GEM1")->GrantAllUsers();
+    frank->Databases()->Item("GEM1")->GrantAllUsers();
     for (auto& c : cases) {
         SCOPED_TRACE(c.change);
         EXPECT_EQ(EngineCodeOf([&] { c.write(**c.by); }), c.expected);
@@ -279,9 +318,10 @@ TEST_F(Logon, TheRootAccountsPasswordAndDatabaseAccessAreItsOwn) {
     EXPECT_EQ(EngineCodeOf([&] { enginetest::OpenStore(path)->Logon("qorroot", "Root-Own-2"); }), 0);
     // Another administrator still changes an ordinary user's password.
     MakeUser("gus", {"QORMNCON"});
-    EXPECT_EQ(EngineCodeOf([&] { frank->Users()->ItemByName("gus")->ChangePassword("pw-new", "pw-new"); }),
+    EXPECT_EQ(EngineCodeOf(
+                  [&] { frank->Users()->ItemByName("gus")->ChangePassword("pw-of-gus-2", "pw-of-gus-2"); }),
               0);
-    EXPECT_EQ(EngineCodeOf([&] { enginetest::OpenStore(path)->Logon("gus", "pw-new"); }), 0);
+    EXPECT_EQ(EngineCodeOf([&] { enginetest::OpenStore(path)->Logon("gus", "pw-of-gus-2"); }), 0);
 }
 
 TEST_F(Logon, NobodyIsLockedOut) {
@@ -299,6 +339,50 @@ TEST_F(Logon, NobodyIsLockedOut) {
     EXPECT_EQ(EngineCodeOf([&] { frank->Users()->Remove("frank"); }), code::UserProtected);
 }
 
+// Separation of duties: a user administrator changes the roles and database
+// access of others only; Grant and Revoke All Users leave his own as they are.
+TEST_F(Logon, NobodyChangesHisOwnRolesOrDatabaseAccess) {
+    MakeUser("frank", {"QORMNCON", "QORUSRMN", "QORADSYS"});
+    MakeUser("gus", {"QORMNCON"});
+    root->Users()->ItemByName("frank")->Databases()->Add(root->Databases()->Item("GEM1"));
+    auto frank = LogOnAs("frank");
+    auto self = frank->CurrentUser();
+    auto role = [&](const char* code) { return frank->Roles()->ItemByName(code); };
+    auto db = [&](const char* name) { return frank->Databases()->Item(name); };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"add a role", [&] { self->AddRole(role("QORADAUD")); }},
+        {"add a role he holds", [&] { self->AddRole(role("QORADSYS")); }},
+        {"remove a role", [&] { self->RemoveRole(role("QORADSYS")); }},
+        {"grant a database", [&] { self->Databases()->Add(db("GEM2")); }},
+        {"revoke a database", [&] { self->Databases()->Remove(db("GEM1")); }},
+        {"grant through the users list",
+         [&] { frank->Users()->ItemByName("FRANK")->AddRole(role("QOREDPOL")); }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        try {
+            change();
+            ADD_FAILURE() << "not refused";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(EngineCode(e.Number()), code::OwnRights);
+            EXPECT_EQ(e.Description().rfind("User 'frank' cannot change his own roles or database access", 0),
+                      0u)
+                << e.Description();
+        }
+    }
+    frank->Databases()->Item("GEM2")->GrantAllUsers();
+    frank->Databases()->Item("GEM1")->RevokeAllUsers();
+    auto stored = [&](const std::string& name) { return root->Users()->ItemByName(name); };
+    EXPECT_EQ(stored("frank")->RoleNames(), (std::vector<std::string>{"QORMNCON", "QORADSYS", "QORUSRMN"}));
+    EXPECT_TRUE(stored("frank")->Databases()->Contains(root->Databases()->Item("GEM1")));
+    EXPECT_FALSE(stored("frank")->Databases()->Contains(root->Databases()->Item("GEM2")));
+    EXPECT_TRUE(stored("gus")->Databases()->Contains(root->Databases()->Item("GEM2")));
+    // Another administrator's changes of him are taken.
+    stored("frank")->AddRole(root->Roles()->ItemByName("QORADAUD"));
+    stored("frank")->Databases()->Add(root->Databases()->Item("GEM2"));
+    EXPECT_TRUE(LogOnAs("frank")->CurrentUser()->HasRole("QORADAUD"));
+}
+
 TEST_F(Logon, AddingUsersRefusesBadInputAndCreatesNothing) {
     auto users = root->Users();
     int32_t before = users->Count();
@@ -309,17 +393,21 @@ TEST_F(Logon, AddingUsersRefusesBadInputAndCreatesNothing) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"Upper", "x", "x", code::InvalidUserName},     {"9lives", "x", "x", code::InvalidUserName},
-        {"has space", "x", "x", code::InvalidUserName}, {"", "x", "x", code::InvalidUserName},
-        {"gina", "x", "y", code::PasswordMismatch},     {"gina", "", "", code::InvalidPassword},
-        {"qorroot", "x", "x", code::UserExists},
+        {"Upper", "x", "x", code::InvalidUserName},
+        {"9lives", "x", "x", code::InvalidUserName},
+        {"has space", "x", "x", code::InvalidUserName},
+        {"", "x", "x", code::InvalidUserName},
+        {"gina", "x", "y", code::PasswordMismatch},
+        {"gina", "", "", code::InvalidPassword},
+        {"gina", "short", "short", code::PasswordTooShort},
+        {"qorroot", "x1234567", "x1234567", code::UserExists},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(EngineCodeOf([&] { users->Add(c.name, c.pw, c.verification); }), c.expected);
     }
     EXPECT_EQ(users->Count(), before);
-    auto gina = users->Add("gina", "pw", "pw");
+    auto gina = users->Add("gina", "pw-of-gina", "pw-of-gina");
     EXPECT_EQ(users->Count(), before + 1);
     EXPECT_TRUE(gina->RoleNames().empty());
     users->Remove("gina");
@@ -413,12 +501,24 @@ TEST_F(Logon, TheSettingsEveryConsoleGoesByNeedQORADAUD) {
          [](clsSettings& s) { return s.Trace() ? "on" : "off"; }, "on"},
         {"LastUserName", [](clsSettings& s) { s.LastUserName("someone"); },
          [](clsSettings& s) { return s.LastUserName(); }, "someone"},
+        {"ClassicMode", [](clsSettings& s) { s.ClassicMode(true); },
+         [](clsSettings& s) { return s.ClassicMode() ? "on" : "off"; }, "on"},
+        {"KeepSessionFiles", [](clsSettings& s) { s.KeepSessionFiles(17); },
+         [](clsSettings& s) { return std::to_string(s.KeepSessionFiles()); }, "17"},
+        {"DetectOS", [](clsSettings& s) { s.DetectOS(true); },
+         [](clsSettings& s) { return s.DetectOS() ? "on" : "off"; }, "on"},
+        {"ErrorReporting", [](clsSettings& s) { s.ErrorReporting(true); },
+         [](clsSettings& s) { return s.ErrorReporting() ? "on" : "off"; }, "on"},
+        {"ErrorReportingAsked", [](clsSettings& s) { s.ErrorReportingAsked(true); },
+         [](clsSettings& s) { return s.ErrorReportingAsked() ? "on" : "off"; }, "on"},
+        {"ThresholdLoadScheduleFrequency", [](clsSettings& s) { s.ThresholdLoadScheduleFrequency(false); },
+         [](clsSettings& s) { return s.ThresholdLoadScheduleFrequency() ? "on" : "off"; }, "off"},
     };
     struct Writer {
         const char* user;  // nullptr: no logon
         int32_t expected;
     };
-    const Writer writers[] = {{nullptr, code::NotLoggedOn}, {"hal", code::InsufficientRights}, {"ida", 0}};
+    const Writer writers[] = {{nullptr, code::SettingNeedsRole}, {"hal", code::SettingNeedsRole}, {"ida", 0}};
     for (auto& setting : settings) {
         SCOPED_TRACE(setting.name);
         auto stored = [&] { return setting.read(*enginetest::OpenStore(path)->Settings()); };
@@ -427,15 +527,30 @@ TEST_F(Logon, TheSettingsEveryConsoleGoesByNeedQORADAUD) {
             auto app = w.user ? LogOnAs(w.user) : enginetest::OpenStore(path);
             const std::string before = stored();
             ASSERT_NE(before, setting.written);
-            EXPECT_EQ(EngineCodeOf([&] { setting.write(*app->Settings()); }), w.expected);
+            try {
+                setting.write(*app->Settings());
+                EXPECT_EQ(w.expected, 0);
+            } catch (const rt::Error& e) {
+                EXPECT_EQ(EngineCode(e.Number()), w.expected);
+                // The refusal names the setting and the role it needs.
+                EXPECT_EQ(e.Description().rfind(std::string("The setting '") + setting.name +
+                                                    "' applies to every console of the store: changing it "
+                                                    "needs a logon with the role QORADAUD.",
+                                                0),
+                          0u)
+                    << e.Description();
+            }
             EXPECT_EQ(stored(), w.expected ? before : setting.written);
         }
     }
-    // The console's own switch traces its session only, with no logon.
+    // The console's own switches hold for its session only, with no logon.
     auto app = enginetest::OpenStore(path);
     app->Settings()->OverrideTrace(false);
+    app->Settings()->OverrideDetectOS(false);
     EXPECT_FALSE(app->Settings()->Trace());
+    EXPECT_FALSE(app->Settings()->DetectOS());
     EXPECT_TRUE(enginetest::OpenStore(path)->Settings()->Trace());
+    EXPECT_TRUE(enginetest::OpenStore(path)->Settings()->DetectOS());
 }
 
 TEST_F(Logon, ASuccessfulLogonStoresItsNameAsLastUserNameWhichTakesNoControlCharacters) {
@@ -443,7 +558,7 @@ TEST_F(Logon, ASuccessfulLogonStoresItsNameAsLastUserNameWhichTakesNoControlChar
     auto app = enginetest::OpenStore(path);
     EXPECT_EQ(EngineCodeOf([&] { app->Logon("jan", "wrong"); }), code::LogonRefused);
     EXPECT_EQ(app->Settings()->LastUserName(), "qorroot");
-    app->Logon("JAN", "pw-jan");
+    app->Logon("JAN", Password("jan"));
     EXPECT_EQ(enginetest::OpenStore(path)->Settings()->LastUserName(), "JAN");
 
     auto settings = root->Settings();

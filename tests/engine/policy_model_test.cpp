@@ -449,6 +449,29 @@ TEST_F(PolicyModel, ImportsReplaceARuleListAndUndoComesBackStepByStep) {
     EXPECT_EQ(RuleIds(rules->PolicyRules()), (std::vector<std::string>{"B1", "B2"}));
 }
 
+// A rule's field names groups: no control character, and, as a group name, no
+// mark that reorders the text shown around it.
+TEST_F(PolicyModel, ARuleFieldTakesNoControlCharacterOrDirectionMark) {
+    auto rule = draft->EventRuleSet()->PolicyRules()->Item(1);
+    const std::string before = rule->Field(2);
+    const std::pair<std::string, bool> cases[] = {
+        {"a\tb", false},
+        {"exe.\xe2\x80\xaegpj", false},  // U+202E, right-to-left override
+        {"\xe2\x81\xa6x", false},        // U+2066, left-to-right isolate
+        {"a\xc2\x85"
+         "b",
+         false},  // U+0085, a C1 control
+        {"Administrators", true},
+        {"Zo\xc3\xab", true},
+    };
+    for (const auto& [text, taken] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        EXPECT_EQ(EngineCodeOf([&] { rule->Field(2, text); }), taken ? 0 : code::InvalidArgument);
+        EXPECT_EQ(rule->Field(2), taken ? text : before);
+        rule->Field(2, before);
+    }
+}
+
 TEST_F(PolicyModel, OnlyAWellFormedPolicyWizardFileIsImportedAndOnlyIntoAWorkPolicy) {
     auto rules = draft->EventRuleSet();
     const std::string rule = R"({"ruleId": "R", "fields": ["*", "*", "*", "*", "*", "*", "*"]})";
@@ -474,6 +497,9 @@ TEST_F(PolicyModel, OnlyAWellFormedPolicyWizardFileIsImportedAndOnlyIntoAWorkPol
         {"six fields", Write("six.pcy", file(R"({"fields": ["*", "*", "*", "*", "*", "*"]})")),
          code::FileUnusable},
         {"control", Write("ctl.pcy", file(R"({"fields": ["a\u0007", "*", "*", "*", "*", "*", "*"]})")),
+         code::FileUnusable},
+        {"direction override",
+         Write("rlo.pcy", file(R"({"fields": ["*", "exe.\u202egpj", "*", "*", "*", "*", "*"]})")),
          code::FileUnusable},
         {"severity",
          Write("sev.pcy", file(R"({"severity": 100, "fields": ["*", "*", "*", "*", "*", "*", "*"]})")),

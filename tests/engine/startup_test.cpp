@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -93,40 +94,34 @@ struct Refusal {
 };
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
 
-std::set<std::string> FilesIn(const std::string& dir) {
-    std::set<std::string> out;
-    for (auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+// Every file of the folder: its bytes (those of what a link leads to), its type
+// and mode, and its time of change.
+std::map<std::string, std::string> FilesIn(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        out[e.path().filename().string()] = std::to_string(st.st_mode) + " " +
+                                            std::to_string(st.st_mtim.tv_sec) + "." +
+                                            std::to_string(st.st_mtim.tv_nsec) + " " +
+                                            std::to_string(std::hash<std::string>()(ReadAll(e.path())));
+    }
     return out;
 }
 
 class Refused : public ::testing::TestWithParam<Refusal> {};
 
+// The store, its -wal and -shm keep every byte and mode, and nothing new comes beside them.
 TEST_P(Refused, WithTheFileNamedAndLeftAsItWas) {
     enginetest::TempDir dir;
     std::string path = dir.path() + "/server.db";
     GetParam().make(dir.path(), path);
-    std::string before = ReadAll(path);
-    std::string walBefore = ReadAll(path + "-wal");
-    auto files = FilesIn(dir.path());
-    struct stat st {};
-    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-    auto mtime = st.st_mtim;
-    auto type = st.st_mode & S_IFMT;
+    const auto before = FilesIn(dir.path());
 
     std::string why = LogonFailure(path);
     EXPECT_NE(why.find(path), std::string::npos) << why;
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
-
-    EXPECT_TRUE(ReadAll(path) == before);
-    EXPECT_TRUE(ReadAll(path + "-wal") == walBefore);  // a pending -wal is neither folded in nor deleted
-    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & S_IFMT, type);
-    EXPECT_EQ(st.st_mtim.tv_sec, mtime.tv_sec);
-    EXPECT_EQ(st.st_mtim.tv_nsec, mtime.tv_nsec);
-    auto now = FilesIn(dir.path());
-    for (auto& f : {"server.db-wal", "server.db-shm"})
-        if (!files.count(f)) now.erase(f);  // SQLite's own, for reading, where there were none
-    EXPECT_EQ(now, files);
+    EXPECT_EQ(FilesIn(dir.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,6 +175,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ::chmod(path.c_str(), 0400);
                 },
                 "is read-only"},
+        Refusal{"ReadOnlyWithItsChangesInTheWal",
+                [](auto&, auto& path) {
+                    enginetest::LogOnRoot(path);
+                    SqlLeftInWal(path, "INSERT INTO setting(key, value) VALUES('Pending', 'yes')");
+                    ::chmod(path.c_str(), 0400);
+                },
+                "is read-only"},
+        Refusal{"Truncated",
+                [](auto&, auto& path) {
+                    enginetest::LogOnRoot(path);
+                    fs::resize_file(path, fs::file_size(path) / 2);
+                    ::chmod(path.c_str(), 0644);
+                },
+                "is damaged"},
         Refusal{"LinkToNothing",
                 [](auto& dir, auto& path) { fs::create_symlink(dir + "/moved-away.db", path); },
                 "is a link to /"},
@@ -194,6 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
                     f << '\xff';  // no kind of page
                     f.close();
                     Sql(path, "PRAGMA journal_mode=WAL");
+                    ::chmod(path.c_str(), 0644);
+                },
+                "is damaged"},
+        Refusal{"DamagedPageThree",
+                [](auto&, auto& path) {
+                    enginetest::LogOnRoot(path);
+                    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+                    f.seekp(2 * 4096);
+                    f << std::string(4096, '\x5a');
+                    f.close();
+                    ::chmod(path.c_str(), 0644);
                 },
                 "is damaged"},
         Refusal{"LandedStoreWithDamagedData",

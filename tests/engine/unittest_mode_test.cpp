@@ -142,8 +142,9 @@ TEST(UnitTestMode, TheNormalStoreIsNeverTouched) {
     ::setenv("VORLANE_STORE", path.c_str(), 1);
     {
         auto app = TestRoot();
-        app->Settings()->ClassicMode(true);  // the mode's own settings, before any scenario
+        (void)app->Settings()->ClassicMode();  // the mode's own settings, before any scenario
         app->StartUnitTestScenario("", "scenario1", "", "");
+        app->Settings()->ClassicMode(true);
         app->Settings()->LogonTimeout(99);
         app->TransferFolder("/opt/vorlane/transfer");  // the tests keep to their sandbox
         EXPECT_NE(app->TransferFolder(), "/opt/vorlane/transfer");
@@ -293,6 +294,14 @@ TEST_F(OwnScenarios, AValueOfTheWrongTypeNamesTheFileAndTheField) {
          R"("path" of database "GEMX")"},
         {R"({"base":"scenario1","machines":{"agents":[{"name":"PCX","id":"9.9.9","port":"80"}]}})",
          "scenarios/typed.json", R"("port" of machine "PCX")"},
+        {R"({"base":"scenario1","machines":{"agents":[{"name":"PCX","id":"9.9.9","port":1e300}]}})",
+         "scenarios/typed.json", R"("port" of machine "PCX" must be a whole number of 32 bits, not 1e+300)"},
+        {R"({"base":"scenario1","machines":{"agents":[{"name":"PCX","id":"9.9.9","port":5.5}]}})",
+         "scenarios/typed.json", R"("port" of machine "PCX" must be a whole number)"},
+        // Told before the store's own index would refuse it.
+        {R"({"base":"scenario1","machines":{"agents":[{"name":"PCX","id":"9.9.9"},{"name":"PCY","id":"9.9.9"}]}})",
+         "scenarios/typed.json",
+         R"("id" of machine "PCY" must be an id no other machine of the scenario has)"},
         {R"({"base":"scenario1","policies":[{"name":"P","section":"3"}]})", "scenarios/typed.json",
          R"("section" of policy "P")"},
         {R"({"base":"scenario1","users":"nobody"})", "scenarios/typed.json", R"("users" of the scenario)"},
@@ -331,6 +340,7 @@ TEST_F(OwnScenarios, AValueOfTheWrongTypeNamesTheFileAndTheField) {
         EXPECT_NE(why.find(c.field), std::string::npos) << why;
         EXPECT_NE(why.find("'typed'"), std::string::npos) << "the scenario played is named: " << why;
         EXPECT_EQ(why.find("json.exception"), std::string::npos) << why;
+        EXPECT_EQ(why.find("constraint"), std::string::npos) << why;
     }
 }
 

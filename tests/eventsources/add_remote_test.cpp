@@ -160,10 +160,10 @@ TEST_F(AddRemoteTest, OKReportsTheFirstFailingFieldAndFocusesIt) {
         int box;
     };
     const Case cases[] = {
-        {"", "x", "Invalid field value.", "IP address", D::TextAddress},
+        {"", "x", "IP address must not be empty.", "IP address", D::TextAddress},
         {"10.1.2.3.4", "x", "Field contains unallowed character(s).", "IP address", D::TextAddress},
         {"10.1.2.3", "a.b", "Field contains unallowed character(s).", "Logical name", D::TextLogicalName},
-        {"10.1.2.3", "", "Invalid field value.", "Logical name", D::TextLogicalName},
+        {"10.1.2.3", "", "Logical name must not be empty.", "Logical name", D::TextLogicalName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address + " / " + c.name);

@@ -554,6 +554,13 @@ TEST_F(FinishTest, AddsTheSourceEndToEnd) {
     ASSERT_EQ(w.ListViews[3].ListItems.Count(), 2);
     EXPECT_TRUE(w.ListViews[3].ListItems(1).Checked());
     EXPECT_FALSE(w.ListViews[3].ListItems(2).Checked());
+    // Each database with the picture of its own state, not the loaded one for all.
+    for (int32_t i = 1; i <= 2; ++i) {
+        auto& row = w.ListViews[3].ListItems(i);
+        EXPECT_EQ(row.SmallIcon().ToLong(),
+                  PublicsVrdgui::GetDatabaseImageIndex(app->Databases()->Item(row.Text())))
+            << row.Text();
+    }
     auto& audit = FakeAuditWindow::instance();
     audit.timer.clear();
     app->ClearUnitTestCalls();

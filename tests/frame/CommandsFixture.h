@@ -11,6 +11,7 @@
 #include "core/WindowRegistry.h"
 #include "engine/Engine.h"
 #include "frame/frmMain.h"
+#include "support/StoreTemplate.h"
 
 namespace frametest {
 
@@ -92,21 +93,8 @@ using FakeProperties = FakeReceiver<PropertiesTag>;
 
 class CommandsTest : public FrameTest {
   protected:
-    // Adds a user with the given roles to the store (before the program starts).
-    void MakeUser(const std::string& name, const std::vector<std::string>& roles) {
-        auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
-        root->Settings();
-        root->Logon("qorroot", RootPassword());
-        auto user = root->Users()->Add(name, Password(name), Password(name));
-        for (const auto& r : roles) user->AddRole(root->Roles()->ItemByName(r));
-        root->Logoff();
-    }
-    static std::string Password(const std::string& user) { return "Pw-" + user + "-1"; }
-
     void SetLayout(Layout layout) {
-        vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})
-            ->Settings()
-            ->ClassicMode(layout == Layout::Classic);
+        support::WriteStoreSettings(storePath_, [&](auto& s) { s.ClassicMode(layout == Layout::Classic); });
     }
 
     // Starts the program in the layout and logs the user on through the first

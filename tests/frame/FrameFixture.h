@@ -66,17 +66,31 @@ class FrameTest : public ::testing::Test {
         return password;
     }
 
-    // The next logon dialog logs qorroot on (or, with cancel, closes without a session).
-    void ScriptLogon(bool cancel = false) {
-        ui::headless().ScriptModal("frmLogon", [this, cancel](ui::Form& f) {
-            if (!cancel) PublicsVrdgui::Application->Logon("qorroot", RootPassword());
+    // Adds a user with the given roles to the store (before the program starts).
+    void MakeUser(const std::string& name, const std::vector<std::string>& roles) {
+        auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
+        root->Settings();
+        root->Logon("qorroot", RootPassword());
+        auto user = root->Users()->Add(name, Password(name), Password(name));
+        for (const auto& r : roles) user->AddRole(root->Roles()->ItemByName(r));
+        root->Logoff();
+    }
+    static std::string Password(const std::string& user) { return "Pw-" + user + "-1"; }
+
+    // The next logon dialog logs the user on, qorroot when none is named (or,
+    // with cancel, closes without a session).
+    void ScriptLogon(bool cancel = false, const std::string& user = {}) {
+        ui::headless().ScriptModal("frmLogon", [this, cancel, user](ui::Form& f) {
+            if (!cancel)
+                PublicsVrdgui::Application->Logon(user.empty() ? "qorroot" : user,
+                                                  user.empty() ? RootPassword() : Password(user));
             f.Unload();
         });
     }
 
-    // Starts the program and logs qorroot on through the frame's first activation.
-    frmMain& StartAndLogOn() {
-        ScriptLogon();
+    // Starts the program and logs the user (qorroot) on through the frame's first activation.
+    frmMain& StartAndLogOn(const std::string& user = {}) {
+        ScriptLogon(false, user);
         frame::Main();
         ui::DoEvents();
         frmMain::instance();

@@ -64,20 +64,54 @@ TEST_P(MenuState, TheTablesOfTheLayoutInUseHoldTheDesignedControls) {
     EXPECT_EQ(f.Toolbar->Visible(), GetParam() == Layout::Classic);
 }
 
-TEST_P(MenuState, DisableAllMenusKeepsTheCheckMarksAndLeavesHelp) {
+TEST_P(MenuState, WhileTheFirstLogonIsAskedOnlyHelpIsEnabled) {
+    SetLayout(GetParam());
+    std::vector<ActionId> enabled, buttons;
+    ui::headless().ScriptModal("frmLogon", [&](ui::Form& logon) {
+        frmMain& f = frmMain::instance();
+        enabled = EnabledIds(f);
+        for (ActionId id = 1; id <= frame::kActionCount; ++id)
+            if (ui::Button* b = f.ButtonOfAction(id); b && b->Enabled()) buttons.push_back(id);
+        // The windows of the main toolbar wait for a session too.
+        if (GetParam() == Layout::ToolId)
+            for (const char* tool :
+                 {"ID_MAINSYSTEM", "ID_MAINAUDIT", "ID_MAINGEMDBS", "ID_MAINPOLICIES", "ID_MAINUSERS"})
+                EXPECT_FALSE(f.SSActiveToolBars->Tools(tool).Enabled()) << tool;
+        PublicsVrdgui::Application->Logon("qorroot", RootPassword());
+        logon.Unload();
+    });
+    frame::Main();
+    ui::DoEvents();
+    frmSplash_Click();
+    ui::DoEvents();
+    ASSERT_TRUE(PublicsVrdgui::Application->LoggedOn());
+    std::vector<ActionId> help;
+    for (ActionId id : {71, 72})
+        if (Holds(frmMain::instance(), id)) help.push_back(id);
+    EXPECT_EQ(enabled, help);
+    EXPECT_EQ(buttons, GetParam() == Layout::Classic ? std::vector<ActionId>{71} : std::vector<ActionId>{});
+}
+
+// Logged on, the frame's Tools commands stay as the session gives them: a
+// window's update starts with DisableAllMenus and never sets them again.
+TEST_P(MenuState, DisableAllMenusKeepsTheCheckMarksAndLeavesHelpAndTools) {
     frmMain& f = Start(GetParam());
     for (ActionId id = 1; id <= frame::kActionCount; ++id) f.SetMenuState(id, true, id == 59 || id == 33);
     f.DisableAllMenus();
+    const std::set<ActionId> stay{61, 63, 65, 66, 71, 72};  // qorroot holds QORADAUD
     for (ActionId id = 1; id <= frame::kActionCount; ++id) {
         SCOPED_TRACE(id);
         if (!Holds(f, id)) continue;
-        EXPECT_EQ(Enabled(f, id), id == 71 || id == 72);
+        EXPECT_EQ(Enabled(f, id), stay.count(id) == 1);
         EXPECT_EQ(f.MenuIsChecked(id), id == 59 || id == 33);
         if (ui::Button* b = f.ButtonOfAction(id)) {
             EXPECT_EQ(b->Enabled(), id == 71);
             EXPECT_EQ(b->Value(), id == 59 ? ui::tbrPressed : ui::tbrUnpressed);
         }
     }
+    ASSERT_TRUE(f.Logoff(false));
+    f.DisableAllMenus();
+    for (ActionId id : {61, 63, 65, 66}) EXPECT_FALSE(Enabled(f, id)) << id;
     if (GetParam() == Layout::ToolId) {
         // The frame's own record of the mark; the tool's look stays.
         EXPECT_EQ(f.ToolOfAction(59)->State(), 0);
@@ -188,18 +222,23 @@ TEST_P(MenuState, TheActiveChildSetsItsOwnCommandsAfterTheFrame) {
     users.menuUpdates = 0;
     f.UpdateMenus();
     EXPECT_EQ(users.menuUpdates, 1);
-    std::vector<ActionId> expected;
-    for (ActionId id : {71, 72})
-        if (Holds(f, id)) expected.push_back(id);
-    expected.push_back(82);
-    EXPECT_EQ(EnabledIds(f), expected) << "12, 61, 63, 65 and 66 are not set again by the child";
+    std::set<ActionId> expected{61, 63, 65, 66, 71, 72, 82};  // the Tools commands stay
+    std::vector<ActionId> held;
+    for (ActionId id : expected)
+        if (Holds(f, id)) held.push_back(id);
+    EXPECT_EQ(EnabledIds(f), held) << "12 is the child's to set";
 
-    // A child of a kind that sets no commands is not asked.
+    // The Policy Explorer sets its own commands too.
     auto& explorer = frametest::FakeExplorer::instance();
+    explorer.onUpdateMenus = [&] {
+        f.DisableAllMenus();
+        f.SetMenuState(41, true, false);
+    };
     explorer.Show();
     ASSERT_EQ(f.ActiveForm(), &explorer);
     f.UpdateMenus();
-    EXPECT_EQ(explorer.menuUpdates, 0);
+    EXPECT_EQ(explorer.menuUpdates, 1);
+    EXPECT_EQ(Enabled(f, 41), Holds(f, 41));
     EXPECT_TRUE(Enabled(f, GetParam() == Layout::ToolId ? 63 : 61));
 
     // Nor while a pane tree has the focus.

@@ -120,6 +120,38 @@ TEST_F(RestoreWindows, ThePolicyEditorReopensWithThePolicyOfItsStoredName) {
     }
 }
 
+// The windows come back for the user who left them, those his roles open; another user gets none.
+TEST_F(RestoreWindows, OnlyTheSameUserGetsHisWindowsBackAndOnlyThoseHisRolesOpen) {
+    MakeUser("jane", {"QORMNCON"});
+    struct Case {
+        const char* user;    // who logs on
+        const char* leftBy;  // whose windows the settings hold ("": a file from before, no user)
+        bool audit, explorer, users;
+    };
+    const Case cases[] = {
+        {"qorroot", "qorroot", true, true, true}, {"qorroot", "", true, true, true},
+        {"jane", "qorroot", false, false, false}, {"jane", "JANE", true, false, false},
+        {"qorroot", "jane", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " after " + c.leftBy);
+        os::SaveSetting(frame::kWindowStatesApp, "frmMain", "User", c.leftBy);
+        for (const char* section : {"frmMDIAuditSystem", "frmMDIPolicyExplorer", "frmMDIUserManagement"}) {
+            os::SaveSetting(frame::kWindowStatesApp, section, "Visible", "1");
+            os::SaveSetting(frame::kWindowStatesApp, section, "Active", "0");
+        }
+        os::SaveSetting(frame::kWindowStatesApp, "frmMDIPolicyExplorer", "Active", "1");
+        Journal().clear();
+        frmMain& f = StartAndLogOn(c.user == std::string("qorroot") ? "" : c.user);
+        EXPECT_EQ(Loaded("Audit"), c.audit);
+        EXPECT_EQ(Loaded("Explorer"), c.explorer);
+        EXPECT_EQ(Loaded("Users"), c.users);
+        f.UserClose();
+        EXPECT_EQ(Stored("frmMain", "User"), c.user);
+        frametest::ResetConsole();
+    }
+}
+
 TEST_F(RestoreWindows, TheUnitTestModeStoresNothingWhenTheFrameCloses) {
     StartUnitTestMode("scenario1", "", "");
     frmMain& f = ShownFrameWithoutStartUp();

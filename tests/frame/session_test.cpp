@@ -1,8 +1,12 @@
+#include <string>
+#include <vector>
+
 #include "FrameFixture.h"
 #include "core/ErrorFeedback.h"
 #include "core/frmErrorReport.h"
 #include "core/frmLogon.h"
 #include "os/Mail.h"
+#include "support/StoreTemplate.h"
 
 namespace {
 
@@ -16,25 +20,31 @@ class FrameSession : public FrameTest {
         FrameTest::TearDown();
     }
     const std::vector<ui::Headless::MsgBoxRecord>& Boxes() { return ui::headless().MsgBoxes(); }
+    // Adds the user with the roles, then starts the program, the user typed into its logon box.
+    void StartAs(const std::string& name, const std::string& password,
+                 const std::vector<std::string>& roles) {
+        {
+            auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
+            root->Settings();
+            root->Logon("qorroot", RootPassword());
+            auto user = root->Users()->Add(name, password, password);
+            for (const auto& role : roles) user->AddRole(root->Roles()->ItemByName(role));
+        }
+        ui::headless().ScriptModal("frmLogon", [=](ui::Form& f) {
+            auto& d = static_cast<frmLogon&>(f);
+            d.Texts[frmLogon::TextUserName].UserSetText(name);
+            d.Texts[frmLogon::TextPassword].UserSetText(password);
+            d.Commands[frmLogon::CommandOK].UserClick();
+        });
+        frame::Main();
+        frmSplash_Click();
+        ui::DoEvents();
+    }
 };
 
 TEST_F(FrameSession, AUserWithoutTheConsoleRoleIsLoggedOffAndToldSo) {
-    {
-        auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
-        root->Settings();
-        root->Logon("qorroot", RootPassword());
-        root->Users()->Add("norole", "secret-1", "secret-1");
-    }
     ui::headless().ScriptMsgBox(ui::vbNo, "no permission");
-    ui::headless().ScriptModal("frmLogon", [](ui::Form& f) {
-        auto& d = static_cast<frmLogon&>(f);
-        d.Texts[frmLogon::TextUserName].UserSetText("norole");
-        d.Texts[frmLogon::TextPassword].UserSetText("secret-1");
-        d.Commands[frmLogon::CommandOK].UserClick();
-    });
-    frame::Main();
-    frmSplash_Click();
-    ui::DoEvents();
+    StartAs("norole", "secret-1", {});
 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].request.prompt,
@@ -150,13 +160,26 @@ TEST_F(FrameSession, TheExitQuestionIsAskedOnceAndTheReportFallsBackToItsTexts) 
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].request.prompt, fallback);
 
-    vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->ErrorReporting(false);
+    support::WriteStoreSettings(storePath_, [](auto& s) { s.ErrorReporting(false); });
     frametest::ResetConsole();
     StartAndLogOn();
     ErrorFeedback::gInternalErrors = true;
     frmMain::instance().UserClose();
     EXPECT_EQ(reports, 2);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The question is about a setting of the store: a user who may not change it is not asked.
+TEST_F(FrameSession, AUserWithoutTheSettingsRoleIsNotAskedAtTheExit) {
+    StartAs("viewer", "secret-12", {"QORMNCON"});
+    ASSERT_TRUE(PublicsVrdgui::Application->LoggedOn());
+    ErrorFeedback::gInternalErrors = true;
+    frmMain::instance().UserClose();
+    EXPECT_TRUE(Boxes().empty());
+    auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_});
+    auto settings = root->Settings();
+    EXPECT_FALSE(settings->ErrorReportingAsked());
+    EXPECT_FALSE(settings->ErrorReporting());
 }
 
 TEST_F(FrameSession, NoToTheExitQuestionOnlyMarksItAsked) {

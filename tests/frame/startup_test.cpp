@@ -9,6 +9,7 @@
 #include "frame/frmMakingStore.h"
 #include "frame/frmSplash.h"
 #include "support/Environment.h"
+#include "support/StoreTemplate.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST_F(StartUp, TheFrameIsPlacedOnTheLowerRightTwoThirdsInTheToolIdLayout) {
 }
 
 TEST_F(StartUp, TheClassicLayoutKeepsTheSavedPlace) {
-    vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings()->ClassicMode(true);
+    support::WriteStoreSettings(storePath_, [](auto& s) { s.ClassicMode(true); });
     frame::Main();
     frmMain& f = frmMain::instance();
     EXPECT_EQ(f.Left(), 5715);

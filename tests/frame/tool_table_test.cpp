@@ -417,7 +417,7 @@ TEST(ActionRows, ReceiversMatchTheHandlersOfTheMenuClickEvent) {
          ExpandSet({{7, 11}, {13, 17}, {19, 22}, {24, 30}, {34, 34}, {67, 70}, {85, 88}, {90, 96}})},
         {frame::kByGroupingPolicy,
          ExpandSet({{3, 11}, {31, 33}, {38, 43}, {45, 45}, {47, 47}, {50, 55}, {57, 60}})},
-        {frame::kByPolicyExplorer, ExpandSet({{1, 1}, {34, 34}, {37, 37}, {44, 49}})},
+        {frame::kByPolicyExplorer, ExpandSet({{1, 1}, {34, 34}, {37, 37}, {41, 41}, {44, 49}})},
         {frame::kByRealTimeAlert, ExpandSet({{73, 75}})},
         {frame::kByEditAlertRecipients, ExpandSet({{76, 78}})},
         {frame::kByUserManagement, ExpandSet({{11, 11}, {82, 84}})},

@@ -50,8 +50,9 @@ inline bool FocusIn(ui::Form& form) {
     return window && focus && (focus == window || window->isAncestorOf(focus));
 }
 
-// What the person sees of a caption: without the accelerator marks.
+// What the person sees of a caption: without the accelerator marks, a wrapped one on one line.
 inline QString Shown(QString caption) {
+    caption.replace(QLatin1Char('\n'), QLatin1Char(' '));
     caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     caption.remove(QLatin1Char('&'));
     caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
@@ -99,7 +100,8 @@ class Journey : public ::testing::Test {
         return frame;
     }
 
-    // The tree layout instead of the grids (a store setting no dialog offers); before LogOn.
+    // The tree layout instead of the grids (the store's setting, set as --server-setting sets it); before
+    // LogOn.
     void UseClassicLayout(bool classic = true) { console_.UseClassicLayout(classic); }
 
     // ---- a person's input, at whatever has the focus

@@ -1,5 +1,6 @@
-// What the policy editor's journeys share: finding the shown editor, items of
-// the Qt trees, clicks on them and on a child window's close button.
+// What the policy editor's journeys share: finding the shown editor, opening one
+// from the Policies window, items of the Qt trees, clicks on them and on a child
+// window's close button.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@
 #include "Journey.h"
 #include "contracts/Policies.h"
 #include "policies/frmMDIGroupingPolicy.h"
+#include "qt/QtAccess.h"
 
 namespace journey {
 
@@ -27,6 +29,14 @@ inline frmMDIGroupingPolicy* EditorNamed(const std::string& name) {
     for (auto* w : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
         if (w->Window().Visible() && w->Policy() && w->Policy()->Name() == name)
             return dynamic_cast<frmMDIGroupingPolicy*>(w);
+    return nullptr;
+}
+
+// The visible editor whose window shows that caption ("Draft", "... (Read only)").
+inline frmMDIGroupingPolicy* EditorOn(const std::string& caption) {
+    for (auto* e : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
+        if (e->Window().Visible() && qtview::WindowOf(e->Window())->windowTitle().toStdString() == caption)
+            return dynamic_cast<frmMDIGroupingPolicy*>(e);
     return nullptr;
 }
 
@@ -57,8 +67,8 @@ inline void DoubleClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
     Pump();
 }
 
-// A click on the close button of a child window's title bar.
-inline void ClickCloseButton(QMdiSubWindow* sub) {
+// A click on a button of a child window's title bar (close, maximise, restore).
+inline void ClickTitleBarButton(QMdiSubWindow* sub, QStyle::SubControl control) {
     QStyleOptionTitleBar opt;
     opt.initFrom(sub);
     opt.subControls = QStyle::SC_All;
@@ -67,8 +77,7 @@ inline void ClickCloseButton(QMdiSubWindow* sub) {
     if (sub->isActiveWindow()) opt.state |= QStyle::State_Active;
     const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
     opt.rect = QRect(0, 0, sub->width(), title);
-    const QPoint at =
-        sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
+    const QPoint at = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, control, sub).center();
     QTest::mouseMove(sub, at);
     QMouseEvent hover(QEvent::MouseMove, QPointF(at), QPointF(sub->mapToGlobal(at)), Qt::NoButton,
                       Qt::NoButton, Qt::NoModifier);
@@ -76,6 +85,30 @@ inline void ClickCloseButton(QMdiSubWindow* sub) {
     Pump();
     QTest::mouseClick(sub, Qt::LeftButton, {}, at);
     Pump();
+}
+
+inline void ClickCloseButton(QMdiSubWindow* sub) { ClickTitleBarButton(sub, QStyle::SC_TitleBarCloseButton); }
+
+// The editor a double click on the node of the shown Policies window opens (nullptr: none did).
+inline frmMDIGroupingPolicy* OpenFromPolicies(const QString& node, const std::string& caption) {
+    QTreeWidget* pane = nullptr;
+    PumpUntil([&] {
+        auto* explorer = frame::FirstLoaded<frame::IPolicyExplorerWindow>();
+        if (!explorer || !explorer->Window().Visible()) return false;
+        const auto trees = qtview::WindowOf(explorer->Window())->findChildren<QTreeWidget*>();
+        pane = trees.isEmpty() ? nullptr : trees.front();
+        return pane && Item(pane, node);
+    });
+    if (!pane) return nullptr;
+    QTreeWidgetItem* item = Item(pane, node);
+    pane->scrollToItem(item);
+    const QPoint at = pane->visualItemRect(item).center();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at);
+    Pump();
+    frmMDIGroupingPolicy* w = nullptr;
+    PumpUntil([&] { return (w = EditorOn(caption)) != nullptr; });
+    return w;
 }
 
 }  // namespace journey

@@ -92,11 +92,12 @@ TEST_F(EditTools, TheToolbarsOfferWhatTheEditMenuOffers) {
     EXPECT_NE(Store()->AgentsRoot(), nullptr);
 }
 
-TEST_F(EditTools, ToolbarCommandsWithoutAnActionAreDisabledInTheMenu) {
+// View > Toolbars: Customize... opens the customizing dialog, View has no action.
+TEST_F(EditTools, TheToolbarsMenuOffersWhatActs) {
     LogOn();
     const auto toolbars = Offered("&View", {"Toolbars"});
     ASSERT_FALSE(toolbars.empty());
-    EXPECT_FALSE(toolbars.at("Customize..."));
+    EXPECT_TRUE(toolbars.at("Customize..."));
     EXPECT_FALSE(toolbars.at("View"));
     EXPECT_TRUE(toolbars.at("Main"));
 }

@@ -101,5 +101,26 @@ TEST_F(GemDatabase, AddOneThenLoadADatabaseAndSeeItLoadedWithItsLoadTime) {
     EXPECT_TRUE(PublicsVrdgui::Application->ErrorLog().empty());
 }
 
+// After Clear, the database's commands follow its new state at once: Load is offered again
+// for the same row, without another row chosen first.
+TEST_F(GemDatabase, ClearThenLoadAgainFromTheSameRow) {
+    LogOn();
+    ui::VSFlexGrid& grid = MachineView();
+    const int32_t row = grid.FindRow("GEM1", -1, kDatabase);
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(grid.TextMatrix(row, kStatus), "Loaded");
+    ClickCell(grid, row, kDatabase);
+    ASSERT_TRUE(Menu("&Database", "&Clear"));
+    EXPECT_TRUE(PumpUntil([&] { return grid.TextMatrix(row, kStatus) == "Not Loaded"; }))
+        << grid.TextMatrix(row, kStatus);
+    EXPECT_EQ(Store()->Databases()->Item("GEM1")->Status(), vrdeng50::dbsNotLoaded);
+    auto wizard = OnModal("frmLoadDBWizard", [](ui::Form& form) {
+        Click(WidgetAs<QPushButton>(
+            static_cast<frmLoadDBWizard&>(form).Commands[frmLoadDBWizard::CommandCancel]));
+    });
+    EXPECT_TRUE(Menu("&Database", "Load..."));
+    EXPECT_TRUE(wizard->Done());
+}
+
 }  // namespace
 }  // namespace journey

@@ -1,6 +1,9 @@
-// Help as a person asks for it: the Help button of a dialog and Help > Topics
-// show the topic's title and the window's own text, never a help file's path.
+// Help as a person asks for it: the Help button of a dialog and of an error box
+// and Help > Topics show the page of the window (its fields and their rules),
+// never the box's message again, never a help file's path.
 #include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -56,11 +59,51 @@ TEST_F(Help, TheHelpButtonOfADialogShowsItsTopicAndTheDialogStaysOpen) {
     ASSERT_TRUE(Menu("&File", "Op&tions..."));
     EXPECT_TRUE(options->Done());
     EXPECT_TRUE(stillOpen);
-    // The dialog's caption and its own texts; no file anywhere.
-    EXPECT_EQ(title, "Options");
-    EXPECT_TRUE(page.contains("View Settings")) << page.toStdString();
+    // The page of the console's general topic, which holds the Options fields with their rules; no file
+    // anywhere.
+    EXPECT_EQ(title, "The Management Console");
+    EXPECT_TRUE(page.contains("Logon timeout")) << page.toStdString();
+    EXPECT_TRUE(page.contains("1 to 999 seconds")) << page.toStdString();
     EXPECT_FALSE(page.contains(".hlp")) << page.toStdString();
     EXPECT_FALSE(title.contains('/'));
+}
+
+TEST_F(Help, TheHelpButtonOfAnErrorBoxShowsThePageOfItsWindowNotTheMessage) {
+    LogOn();
+    QString message, title, page;
+    std::unique_ptr<qtconsole::When> again;
+    auto options = OnModal("frmOptions", [&](ui::Form& form) {
+        // 99 minutes between updates: more than the 60 allowed.
+        auto* interval =
+            WidgetAs<QLineEdit>(static_cast<frmOptions&>(form).Texts[frmOptions::TextUpdateInterval]);
+        Click(interval);
+        QTest::keyClick(interval, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(interval, "99");
+        auto refused = OnMessageBox([&](QMessageBox& box) {
+            message = box.text();
+            // Help leaves the question open: the box comes back for its answer.
+            again = OnMessageBox([&](QMessageBox& back) {
+                PumpUntil(HelpShown);
+                title = Title();
+                page = Page();
+                Click(back.button(QMessageBox::Ok));
+            });
+            Click(box.button(QMessageBox::Help));
+        });
+        Click(ButtonIn(qtview::WindowOf(form), "OK"));
+        EXPECT_TRUE(PumpUntil([&] { return refused->Done() && again && again->Done(); }));
+        Click(ButtonIn(qtview::WindowOf(form), "Cancel"));
+    });
+    ASSERT_TRUE(Menu("&File", "Op&tions..."));
+    EXPECT_TRUE(options->Done());
+    EXPECT_TRUE(message.contains("Enter a value between 0 and 60")) << message.toStdString();
+    // The page of the window the box came from, with the rule the value broke.
+    EXPECT_EQ(title, "The Management Console");
+    EXPECT_TRUE(page.contains("0 to 60 minutes")) << page.toStdString();
+    EXPECT_FALSE(page.contains("Enter a value between")) << page.toStdString();
+    if (HelpShown()) CloseHelp();
+    // Nothing was kept.
+    EXPECT_NE(Store()->Settings()->AutomaticUpdateInterval(), 99);
 }
 
 TEST_F(Help, HelpTopicsShowsTheContentsWithTheFirstSteps) {

@@ -30,13 +30,16 @@ namespace {
 // The menus answer the keyboard in both layouts of the frame.
 class MenusByKeyboard : public Journey, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(MenusByKeyboard, HelpAboutOpensAndClosesWithEsc) {
+TEST_P(MenusByKeyboard, HelpAboutOpensAndClosesWithEscOrEnter) {
     UseClassicLayout(GetParam());
     LogOn();
-    auto about = OnModal("frmAbout", [](ui::Form&) { Press(Qt::Key_Escape); });
-    ASSERT_TRUE(Menu("&Help", "&About..."));
-    EXPECT_TRUE(about->Done());
-    EXPECT_EQ(ModalForm("frmAbout"), nullptr);
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        auto about = OnModal("frmAbout", [key](ui::Form&) { Press(key); });
+        ASSERT_TRUE(Menu("&Help", "&About..."));
+        EXPECT_TRUE(about->Done());
+        EXPECT_TRUE(PumpUntil([] { return ModalForm("frmAbout") == nullptr; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MenusByKeyboard, ::testing::Values(false, true),

@@ -3,6 +3,7 @@
 // renamed, a machine moved to another group and one deleted.
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -21,7 +22,9 @@ class Machines : public Journey, public ::testing::WithParamInterface<bool> {
     // Logged on, the System Audit window open and active.
     frmMDIAuditSystem& LogOnToAuditWindow() {
         UseClassicLayout(Classic());
-        frmMain& frame = LogOn();
+        return OpenAuditWindow(LogOn());
+    }
+    frmMDIAuditSystem& OpenAuditWindow(frmMain& frame) {
         if (!PumpUntil(AuditWindowUp)) {
             // Not reopened: the person opens it from the navigation tree.
             auto* nav = qobject_cast<QTreeWidget*>(qtview::WidgetOf(frame.TreeViews[0]));
@@ -93,6 +96,28 @@ class Machines : public Journey, public ::testing::WithParamInterface<bool> {
         Press(Qt::Key_Return);
         return PumpUntil([&] { return !EditorIn(tree); });
     }
+    // Delete on the row or node that shows the name, answered No (kept) then Yes (gone).
+    void DeleteAfterTheQuestion(frmMDIAuditSystem& w, const QString& header, const QString& name,
+                                const QString& expected, const std::function<bool()>& stored) {
+        for (int answer : {Qt::Key_Escape, Qt::Key_Return}) {
+            SCOPED_TRACE(answer == Qt::Key_Return ? "Yes" : "No");
+            // Another row first: a click on the selected node of the tree edits its name.
+            ASSERT_TRUE(ClickOn(w, "Machine Group", "Machines"));
+            ASSERT_TRUE(ClickOn(w, header, name));
+            QString question;
+            auto box = OnMessageBox([&](QMessageBox& b) {
+                question = b.text();
+                Press(answer);
+            });
+            Press(Qt::Key_Delete);
+            ASSERT_TRUE(PumpUntil([&] { return box->Done(); })) << "Delete asked nothing";
+            EXPECT_EQ(question, expected);
+            const bool kept = answer == Qt::Key_Escape;
+            EXPECT_TRUE(PumpUntil([&] { return Shows(w, header, name) == kept; }));
+            EXPECT_EQ(stored(), kept);
+        }
+    }
+
     // An editor of the view's has the keys.
     static bool EditorIn(QAbstractItemView* view) {
         QWidget* focus = QApplication::focusWidget();
@@ -160,21 +185,37 @@ TEST_P(Machines, DeleteAMachineAfterTheQuestion) {
         finance->setExpanded(true);
         Pump();
     }
-    for (int answer : {Qt::Key_Escape, Qt::Key_Return}) {
-        SCOPED_TRACE(answer == Qt::Key_Return ? "Yes" : "No");
-        ASSERT_TRUE(ClickOn(w, "Audited Machine", "FINWS07"));
-        QString question;
-        auto box = OnMessageBox([&](QMessageBox& b) {
-            question = b.text();
-            Press(answer);
-        });
-        Press(Qt::Key_Delete);
-        ASSERT_TRUE(PumpUntil([&] { return box->Done(); })) << "Delete asked nothing";
-        EXPECT_EQ(question, "Are you sure you want to delete machine 'FINWS07'?");
-        const bool kept = answer == Qt::Key_Escape;
-        EXPECT_TRUE(PumpUntil([&] { return Shows(w, "Audited Machine", "FINWS07") == kept; }));
-        EXPECT_EQ(Store()->GetAgentByName("FINWS07") != nullptr, kept);
-    }
+    DeleteAfterTheQuestion(w, "Audited Machine", "FINWS07",
+                           "Are you sure you want to delete machine 'FINWS07'?",
+                           [this] { return Store()->GetAgentByName("FINWS07") != nullptr; });
+}
+
+// An empty group goes after the same question a machine asks: No keeps it, Yes removes it.
+TEST_P(Machines, DeleteAnEmptyGroupAfterTheQuestion) {
+    frmMDIAuditSystem& w = LogOnToAuditWindow();
+    ASSERT_TRUE(ClickOn(w, "Machine Group", "Machines"));
+    auto create = OnModal("frmCreateGroup", [&](ui::Form&) {
+        Type("Lab");
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(Menu("&System", CreateGroupEntry(Classic())));
+    ASSERT_TRUE(create->Done());
+    ASSERT_TRUE(PumpUntil([&] { return Shows(w, "Machine Group", "Lab"); }));
+    DeleteAfterTheQuestion(w, "Machine Group", "Lab", "Are you sure you want to delete machine group 'Lab'?",
+                           [this] { return Store()->GetAgentGroupByName("Lab") != nullptr; });
+}
+
+// Delete on the machine the console runs on deletes nothing and says why in the status bar.
+TEST_P(Machines, DeleteOnTheConsolesOwnMachineSaysWhyNot) {
+    frmMDIAuditSystem& w = LogOnToAuditWindow();
+    ASSERT_TRUE(ClickOn(w, "Audited Machine", "ADMINPC"));
+    Press(Qt::Key_Delete);
+    EXPECT_TRUE(PumpUntil([] {
+        return frmMain::StatusText(frame::panel::Busy) ==
+               "Machine 'ADMINPC' cannot be deleted: this console runs on it.";
+    })) << frmMain::StatusText(frame::panel::Busy);
+    EXPECT_EQ(qtconsole::MessageBoxUp(), nullptr);
+    EXPECT_NE(Store()->GetAgentByName("ADMINPC"), nullptr);
 }
 
 // A group's new name from the window's own way in each layout: the label
@@ -268,6 +309,36 @@ TEST_P(Machines, MoveAMachineToAnotherGroup) {
     ASSERT_NE(machine, nullptr);
     EXPECT_EQ(machine->Group()->Name(), "Finance");
 }
+
+// The README's way to the tree layout: the program run from a terminal with
+// --server-setting, the password typed after its prompt; the next start shows
+// the trees, where F2 renames a machine.
+class SwitchedLayout : public Machines {};
+
+TEST_P(SwitchedLayout, TheServerSettingCommandLeadsToTheTreeWhereAMachineIsRenamed) {
+    LogOn();  // the first start makes the store, in the grid layout
+    QProcess command;
+    command.start(QStringLiteral(VORLANE_CONSOLE_PATH),
+                  {QStringLiteral("--server-setting"), QStringLiteral("ClassicMode=True")});
+    ASSERT_TRUE(command.waitForStarted());
+    command.write(QByteArray::fromStdString("qorroot\n" + password_ + "\n"));
+    command.closeWriteChannel();
+    ASSERT_TRUE(command.waitForFinished(support::Scaled(30000)));
+    const QString said = QString::fromUtf8(command.readAllStandardOutput());
+    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ClassicMode=True"))) << said.toStdString();
+
+    frmMDIAuditSystem& w = OpenAuditWindow(RestartAndLogOn());
+    ASSERT_NE(SystemTree(w), nullptr) << "the tree layout did not come";
+    EXPECT_TRUE(SystemTree(w)->isVisible());
+    ASSERT_TRUE(ClickOn(w, "Audited Machine", "ADMINPC"));
+    ASSERT_TRUE(EditLabel(w, "ADMINPC2"));
+    EXPECT_TRUE(PumpUntil([&] { return Shows(w, "Audited Machine", "ADMINPC2"); }));
+    EXPECT_NE(Store()->GetAgentByName("ADMINPC2"), nullptr);
+    EXPECT_EQ(Store()->GetAgentByName("ADMINPC"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeLayout, SwitchedLayout, ::testing::Values(true));
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Machines, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tree" : "Grid"; });

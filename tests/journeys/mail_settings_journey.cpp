@@ -61,14 +61,16 @@ TEST_F(MailSettings, EditTheMailHostAndGem1sRecipientsAndExpertsThenFindThemOnRe
     W& w = OpenWindow();
     // The mail host box has the focus on the General tab.
     ASSERT_TRUE(PumpUntil([&] { return FocusIn(w); }));
-    Click(WidgetAs<QLineEdit>(w.Texts[W::TextMailHost]));
+    Press(Qt::Key_I, Qt::AltModifier);  // "Ma&il host:"
+    ASSERT_EQ(QApplication::focusWidget(), WidgetAs<QLineEdit>(w.Texts[W::TextMailHost]));
     Press(Qt::Key_A, Qt::ControlModifier);
     Type("smtp.example.com");
 
     ClickGem1(w);
     auto* recipients = WidgetAs<QPlainTextEdit>(w.RichTextBox[W::Recipients]);
     ASSERT_NE(recipients, nullptr);
-    Click(recipients);
+    Press(Qt::Key_O, Qt::AltModifier);  // "T&o:"
+    ASSERT_EQ(QApplication::focusWidget(), recipients);
     Press(Qt::Key_A, Qt::ControlModifier);
     Type("first@example.com");
     Press(Qt::Key_Return);

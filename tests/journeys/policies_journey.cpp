@@ -1,11 +1,15 @@
 // An administrator's work on the policies in the Policy Explorer: opened from
-// the View menu, a work policy duplicated and named in its label, committed,
-// another deleted and exported, and the same node selected after a restart.
+// the View menu, a work policy duplicated and named in its label, committed
+// after its question, another deleted and exported, and the same node selected
+// after a restart. A policy exported, its set and its rules are imported into
+// a new policy.
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
+#include <filesystem>
 
-#include "Journey.h"
+#include "PolicyJourney.h"
+#include "core/PublicsVrdgui.h"
 #include "policies/frmMDIPolicyExplorer.h"
 #include "qt/QtAccess.h"
 
@@ -115,15 +119,35 @@ TEST_F(Policies, DuplicateNameCommitDeleteExportAndTheNodeAfterARestart) {
     EXPECT_NE(Held(vrdeng50::pstWork, "Review copy"), nullptr);
     EXPECT_EQ(Held(vrdeng50::pstWork, "Duplicate of Draft"), nullptr);
 
-    // Committed: it leaves the work section. (The frame sets its menus
-    // after each command; a click on the node sets the explorer's again.)
+    // Committed after its question: it leaves the work section, and its node
+    // keeps the name beside the commit date. (The frame sets its menus after
+    // each command; a click on the node sets the explorer's again.)
     ASSERT_TRUE(ClickOn("Review copy"));
+    QString asked;
+    auto commit = OnMessageBox([&](QMessageBox& box) {
+        asked = box.text();
+        Click(box.button(QMessageBox::Yes));
+    });
     ASSERT_TRUE(Menu("&Policy", "&Commit"));
+    EXPECT_TRUE(PumpUntil([&] { return commit->Done(); }));
+    EXPECT_TRUE(asked.contains("cannot be undone")) << asked.toStdString();
     EXPECT_EQ(Held(vrdeng50::pstWork, "Review copy"), nullptr);
-    EXPECT_NE(Held(vrdeng50::pstCommitted, "Review copy"), nullptr);
+    auto committed = Held(vrdeng50::pstCommitted, "Review copy");
+    ASSERT_NE(committed, nullptr);
+    QTreeWidgetItem* shown = Tree()->currentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text(0).endsWith(" (Review copy)")) << shown->text(0).toStdString();
+    EXPECT_EQ(shown->parent()->text(0), QStringLiteral("Committed"));
 
-    // Draft exported, then deleted with the Delete key and Yes.
+    // Draft exported (the console says where the file went), then deleted with the Delete key and Yes.
+    QString told;
+    auto exported = OnMessageBox([&](QMessageBox& box) {
+        told = box.text();
+        Click(box.button(QMessageBox::Ok));
+    });
     ASSERT_TRUE(ContextMenu("Draft", "Export..."));
+    EXPECT_TRUE(PumpUntil([&] { return exported->Done(); }));
+    EXPECT_TRUE(told.contains("Draft.pol")) << told.toStdString();
     ActiveFormWindow();
     Pump();
     ASSERT_TRUE(ClickOn("Draft"));
@@ -150,6 +174,83 @@ TEST_F(Policies, DuplicateNameCommitDeleteExportAndTheNodeAfterARestart) {
     ASSERT_TRUE(PumpUntil(ExplorerShown)) << "the Policy Explorer did not come back";
     ASSERT_TRUE(PumpUntil([] { return Tree() && Tree()->currentItem(); }));
     EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("Work"));
+}
+
+TEST_F(Policies, ExportAPolicyThenImportItsSetAndItsRulesIntoAnother) {
+    LogOn();
+    ASSERT_TRUE(Menu("&View", "Po&licies"));
+    ASSERT_TRUE(PumpUntil(ExplorerUp)) << "the Policy Explorer did not open";
+    auto exported = OnMessageBox([](QMessageBox& box) { Click(box.button(QMessageBox::Ok)); });
+    ASSERT_TRUE(ContextMenu("Draft", "Export..."));
+    EXPECT_TRUE(PumpUntil([&] { return exported->Done(); }));
+    const std::string file =
+        (std::filesystem::path(PublicsVrdgui::Application->TransferFolder()) / "Draft.pol").string();
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // A new empty policy from the Work section's menu, opened in its editor.
+    auto named = OnModal("frmNewPolicy", [](ui::Form& f) {
+        ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); }));
+        Type(QStringLiteral("Imported"));
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(ContextMenu("Work", "New Policy"));
+    EXPECT_TRUE(named->Done());
+    ASSERT_TRUE(PumpUntil([&] { return Held(vrdeng50::pstWork, "Imported") != nullptr; }));
+    frmMDIGroupingPolicy* w = nullptr;
+    if (!PumpUntil([&] { return (w = EditorOn("Imported")) != nullptr; })) {
+        ActiveFormWindow();
+        w = OpenFromPolicies(QStringLiteral("Imported"), "Imported");
+    }
+    ASSERT_NE(w, nullptr);
+
+    // Policy > Import Group Definition Set... takes the export: Draft holds its own
+    // set and its platform's, and the first one asked about is taken.
+    auto* policyTree = WidgetAs<QTreeWidget>(w->TreeViews[frmMDIGroupingPolicy::TreePolicy]);
+    ASSERT_TRUE(PumpUntil([&] { return policyTree->topLevelItemCount() > 0; }));
+    ClickItem(policyTree, policyTree->topLevelItem(0));
+    std::vector<QString> asked;
+    auto which = OnMessageBox([&](QMessageBox& box) {
+        asked.push_back(box.text());
+        Click(box.button(QMessageBox::Yes));
+    });
+    auto import = OnModal("frmImportGroupDefSet", [&](ui::Form& f) {
+        ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); }));
+        Type(QString::fromStdString(file));
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(Menu("&Policy", "&Import Group Definition Set..."));
+    EXPECT_TRUE(import->Done());
+    EXPECT_TRUE(PumpUntil([&] { return which->Done(); }));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains("'Default'")) << asked[0].toStdString();
+    auto store = Store();
+    auto sets = store->PolicySection(vrdeng50::pstWork)->ItemByName("Imported")->GroupDefSets();
+    ASSERT_EQ(sets->Count(), 1);
+    EXPECT_EQ(sets->Item(1)->Name(), "Draft");
+    EXPECT_NE(sets->Item(1)->Who()->Item("Administrators"), nullptr);
+
+    // Rules > Import Rules... into the policy rules, then Policy > Save.
+    auto* rules = WidgetAs<QTreeWidget>(w->ListViews[frmMDIGroupingPolicy::ListPolicyRules]);
+    ASSERT_NE(rules, nullptr);
+    QTest::mouseClick(rules->viewport(), Qt::LeftButton, {}, QPoint(20, 6));
+    ASSERT_TRUE(PumpUntil([&] { return rules->hasFocus(); }));
+    auto wizard = OnModal("frmImportWizardPolicy", [&](ui::Form& f) {
+        ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); }));
+        Type(QString::fromStdString(file));
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(Menu("&Rules", "&Import Rules..."));
+    EXPECT_TRUE(wizard->Done());
+    ASSERT_TRUE(Menu("&Policy", "&Save"));
+    std::vector<std::string> ids;
+    store = Store();
+    for (auto& rule : store->PolicySection(vrdeng50::pstWork)
+                          ->ItemByName("Imported")
+                          ->EventRuleSet()
+                          ->PolicyRules()
+                          ->Items())
+        ids.push_back(rule->ID());
+    EXPECT_EQ(ids, (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
 }  // namespace

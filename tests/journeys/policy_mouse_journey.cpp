@@ -15,6 +15,7 @@
 #include "core/frmFind.h"
 #include "policies/frmEditRule.h"
 #include "policies/frmMDIGroupingPolicy.h"
+#include "policies/frmMDIPolicyExplorer.h"
 #include "qt/QtAccess.h"
 
 namespace journey {
@@ -23,13 +24,6 @@ namespace {
 using W = frmMDIGroupingPolicy;
 
 QTreeWidget* TreeOf(ui::Control& c) { return qobject_cast<QTreeWidget*>(qtview::WidgetOf(c)); }
-
-W* EditorOn(const std::string& caption) {
-    for (auto* e : frame::LoadedWindows<frame::IGroupingPolicyWindow>())
-        if (e->Window().Visible() && qtview::WindowOf(e->Window())->windowTitle().toStdString() == caption)
-            return dynamic_cast<W*>(e);
-    return nullptr;
-}
 
 // The rule IDs of a list as the server's working copy holds them.
 std::string RuleIds(W& w, int list) {
@@ -42,28 +36,6 @@ std::string RuleIds(W& w, int list) {
 
 class PolicyByMouse : public Journey {
   protected:
-    // The editor a double click on the node of the Policies window opens.
-    W* Open(const QString& node, const std::string& caption) {
-        QTreeWidget* pane = nullptr;
-        PumpUntil([&] {
-            auto* explorer = frame::FirstLoaded<frame::IPolicyExplorerWindow>();
-            if (!explorer || !explorer->Window().Visible()) return false;
-            const auto trees = qtview::WindowOf(explorer->Window())->findChildren<QTreeWidget*>();
-            pane = trees.isEmpty() ? nullptr : trees.front();
-            return pane && Item(pane, node);
-        });
-        if (!pane) return nullptr;
-        QTreeWidgetItem* item = Item(pane, node);
-        pane->scrollToItem(item);
-        const QPoint at = pane->visualItemRect(item).center();
-        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at);
-        Pump();
-        W* w = nullptr;
-        PumpUntil([&] { return (w = EditorOn(caption)) != nullptr; });
-        return w;
-    }
-
     // Pressed at from, moved past the drag distance, over each stop in turn, let go at the last.
     static void MouseDrag(QWidget* from, QPoint at, const std::vector<std::pair<QWidget*, QPoint>>& stops,
                           Qt::KeyboardModifiers mods = {}) {
@@ -104,10 +76,11 @@ class PolicyByMouse : public Journey {
         auto committed = Store()->PolicySection(vrdeng50::pstCommitted)->Item(1);
         ASSERT_NE(committed, nullptr);
         const std::string committedName = PolicyDisplayText(*committed);
-        ro = Open(QString::fromStdString(committedName), committedName + " (Read only)");
+        ro = OpenFromPolicies(QString::fromStdString(frmMDIPolicyExplorer::NodeText(*committed)),
+                              committedName + " (Read only)");
         ASSERT_NE(ro, nullptr);
         ASSERT_TRUE(Menu("&View", "Po&licies"));
-        w = Open(QStringLiteral("Draft"), "Draft");
+        w = OpenFromPolicies(QStringLiteral("Draft"), "Draft");
         ASSERT_NE(w, nullptr);
         SideBySide(*w, *ro);
     }

@@ -1,13 +1,14 @@
 // The root account gives a new colleague the console: adds him in User
 // Management, gives him the console role and a GEM database, sets his
 // password, and the colleague logs on with it; later root removes him again.
-// Root cannot take the console role from himself.
+// Root cannot take the console role from himself. A user with the console role
+// alone, logging on after root, gets none of root's policy windows back.
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "Journey.h"
+#include "PolicyJourney.h"
 #include "qt/QtAccess.h"
 #include "users/frmMDIUserManagement.h"
 
@@ -173,6 +174,25 @@ TEST_F(Users, RootCannotUntickHisOwnConsoleRole) {
     EXPECT_EQ(roles->item(0)->checkState(), Qt::Checked);
     EXPECT_FALSE(w.Commands[Window::CommandApply].Enabled());
     EXPECT_TRUE(Store()->CurrentUser()->HasRole("QORMNCON"));
+}
+
+TEST_F(Users, AUserWithoutPolicyRolesGetsNoPolicyWindowBackAtHisLogon) {
+    frmMain& frame = LogOn();
+    const std::string password = "Viewer-Pw-6620";
+    {
+        auto store = Store();
+        auto viewer = store->Users()->Add("qorviewer", password, password);
+        viewer->AddRole(store->Roles()->ItemByName("QORMNCON"));
+    }
+    ASSERT_TRUE(Menu("&View", "Po&licies"));
+    ASSERT_NE(OpenFromPolicies(QStringLiteral("Draft"), "Draft"), nullptr);
+
+    LogOffAndOnAs(frame, "qorviewer", password);
+    Pump();
+    EXPECT_EQ(EditorOn("Draft"), nullptr);
+    auto* explorer = frame::FirstLoaded<frame::IPolicyExplorerWindow>();
+    EXPECT_TRUE(explorer == nullptr || !explorer->Window().Visible());
+    EXPECT_EQ(ModalForm("frmEditRule"), nullptr);
 }
 
 }  // namespace

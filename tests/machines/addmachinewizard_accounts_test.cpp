@@ -77,6 +77,8 @@ TEST_F(AddMachineWizardAccounts, ActuatorAccountPaths) {
         {"svcout", "Out-Group-2", false, W::PageAccountCreation, "Create Group assignment", false, true},
         {"nobody", "Any-9", false, W::PageAccountCreation, "Create Account", true, true},
         {"svcerr", "Err-3", false, W::PageAccountCreation, "Create Account", true, true},
+        // The server could not check: it says so, and claims nothing of the account.
+        {"svcunknown", "Unknown-7", false, W::PageAccountCreation, "Account not checked", true, true},
         {"localsvc", "Local-4", true, W::PageInstallAccount, nullptr, false, false},
     };
     for (const auto& c : cases) {
@@ -89,6 +91,10 @@ TEST_F(AddMachineWizardAccounts, ActuatorAccountPaths) {
         ASSERT_TRUE(On(c.page));
         if (c.title) {
             EXPECT_EQ(w->Labels[40].Caption(), c.title);
+            const std::string text = w->Labels[W::LabelCreationText].Caption();
+            const bool checked = std::string(c.title) != "Account not checked";
+            EXPECT_EQ(text.find("could not be checked") == std::string::npos, checked) << text;
+            if (!checked) EXPECT_EQ(text.find("don't match"), std::string::npos) << text;
             Next();
             ASSERT_TRUE(On(W::PageInstallAccount));
         }
@@ -130,6 +136,8 @@ TEST_F(AddMachineWizardAccounts, InstallAccountChecksAndTheSummary) {
         // A local account: the domain box first, then the machine.
         {true, "OTHER", "Administrator", "Local-6", W::PageSummary, "WINSRV02\\Administrator"},
         {true, "WINSRV02", "Administrator", "bad", W::PageAccountNotValid, "WINSRV02\\Administrator"},
+        // Not checked by the server: said so, and the person may go on.
+        {false, "QORDOM", "unchecked", "Unknown-8", W::PageAccountNotValid, "QORDOM\\unchecked"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.install);
@@ -148,6 +156,13 @@ TEST_F(AddMachineWizardAccounts, InstallAccountChecksAndTheSummary) {
         ASSERT_TRUE(On(c.page));
         EXPECT_EQ(w->m_InstallAccount, c.account);
         if (c.page == W::PageAccountNotValid) {
+            const bool checked = std::string(c.install) != "unchecked";
+            EXPECT_EQ(w->Labels[W::LabelNotValidTitle].Caption(),
+                      checked ? "Account not valid" : "Account not checked");
+            const std::string text = w->Labels[W::LabelNotValidText].Caption();
+            EXPECT_EQ(text.find("does not seem to have Administrator privileges") != std::string::npos,
+                      checked)
+                << text;
             Next();
             EXPECT_TRUE(On(W::PageSummary));
         }

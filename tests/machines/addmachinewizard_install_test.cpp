@@ -1,7 +1,10 @@
 // The Add Machine Wizard's automatic installs, install logs, the Completing page
 // after them, and the hand-over to the Add Event Source Wizard (a fake one
 // registered under its class name), headless, on "addmachinewizard".
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,11 +12,13 @@
 #include "FakeAuditWindow.h"
 #include "MachinesTest.h"
 #include "contracts/EventSources.h"
+#include "core/frmTextFile.h"
 #include "frame/frmMain.h"
 #include "machines/frmAddMachineWizard.h"
 #include "os/Associations.h"
 #include "os/Process.h"
 #include "os/Registry.h"
+#include "support/TempDir.h"
 
 using machinestest::MachinesTest;
 
@@ -337,17 +342,56 @@ TEST_F(AddMachineWizardInstall, ViewLogOpensTheLogAsOneArgumentOfTheEditor) {
     EXPECT_TRUE(ui::headless().MsgBoxes().empty());
     EXPECT_TRUE(core::HourglassStack().empty());
 
-    // Without a text editor the shell's error is shown, and nothing else happens.
-    files->classes.clear();
-    os::SetDefaultAssociations(files);
-    w->Commands_Click(22);
-    EXPECT_EQ(runner->started.size(), 1u);
-    ASSERT_FALSE(ui::headless().MsgBoxes().empty());
-    EXPECT_EQ(
-        ui::headless().MsgBoxes().back().request.prompt,
-        "The following error occured while trying to open the actuator install logfile for POP2:\r\nThe "
-        "specified file was not found.");
-    EXPECT_TRUE(w->IsLoaded());
+    // Without a program for text, or with one that does not start, the console's own
+    // read-only window shows the log, over the wizard.
+    const std::string log = support::TempDir::Read(TransferFile("POP2-Install.log"));
+    ASSERT_FALSE(log.empty());
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "an editor that does not start" : "no editor");
+        files->classes.clear();
+        if (editor) {
+            files->classes = {{".txt", "gedit.desktop"}};
+            runner->startResult = ENOENT;
+        }
+        os::SetDefaultAssociations(files);
+        std::string shown, caption;
+        ui::Form* owner = nullptr;
+        ui::headless().ScriptModal("frmTextFile", [&](ui::Form& f) {
+            auto& viewer = static_cast<frmTextFile&>(f);
+            shown = viewer.Texts[frmTextFile::TextContent].Text();
+            caption = viewer.Caption();
+            owner = viewer.Owner();
+            EXPECT_TRUE(viewer.Texts[frmTextFile::TextContent].Locked());
+            viewer.UserPressEnter();
+        });
+        w->Commands_Click(22);
+        EXPECT_EQ(caption, "POP2-Install.log (read-only)");
+        EXPECT_NE(shown.find("Result:"), std::string::npos) << shown;
+        EXPECT_EQ(owner, w.get());
+        for (const auto& box : ui::headless().MsgBoxes()) ADD_FAILURE() << box.request.prompt;
+        EXPECT_TRUE(ui::headless().Failures().empty());
+        EXPECT_TRUE(w->IsLoaded());
+    }
+    EXPECT_EQ(runner->started.size(), 2u);  // the editor that did not start was asked once
+}
+
+// What the console's own window shows of a file: its text, lines as the model ends them, what
+// is not text written out; what is no regular file is refused by name.
+TEST(TextFileWindow, ShowsTheTextAndRefusesWhatIsNoFile) {
+    support::TempDir dir;
+    const std::string file = (dir / "a.log").string();
+    support::TempDir::Write(file, std::string("one\ntwo\r\n\x1b[2Jred\xff\tend"));
+    std::string text, problem;
+    ASSERT_TRUE(frmTextFile::ReadShown(file, text, problem)) << problem;
+    EXPECT_EQ(text, "one\r\ntwo\r\n\\x1b[2Jred\\xff\tend");
+    for (const std::string& bad : {dir.path(), (dir / "missing.log").string()}) {
+        EXPECT_FALSE(frmTextFile::ReadShown(bad, text, problem));
+        EXPECT_NE(problem.find(bad), std::string::npos) << problem;
+    }
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(frmTextFile::ReadShown(fifo, text, problem));  // and no wait for a writer
+    EXPECT_NE(problem.find("is not a regular file"), std::string::npos) << problem;
 }
 
 TEST_F(AddMachineWizardInstall, EachCheckedTypeIsHandedOverOnce) {

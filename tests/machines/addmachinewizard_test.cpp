@@ -1,5 +1,6 @@
 // The Add Machine Wizard up to its Event Source Types page, headless, on "scenariobig".
 #include <algorithm>
+#include <set>
 
 #include "MachinesTest.h"
 #include "contracts/Machines.h"
@@ -261,6 +262,17 @@ TEST_F(AddMachineWizardTest, AddAndRemoveMachines) {
     EXPECT_EQ(w->Texts[0].Text(), "NewHost01");
     w->Texts[0].Text = "bad_name";
     EXPECT_FALSE(w->Commands[4].Enabled());
+    // The grey Add >> is explained beside the box while the name cannot be added, and no longer after.
+    auto& rule = w->Labels[frmAddMachineWizard::LabelMachineNameRule];
+    EXPECT_NE(rule.Caption().find("'_' is not allowed"), std::string::npos) << rule.Caption();
+    EXPECT_TRUE(rule.EffectiveVisible());
+    w->Texts[0].Text = std::string(300, 'x');
+    EXPECT_NE(rule.Caption().find("a part of 300 characters is too long"), std::string::npos)
+        << rule.Caption();
+    w->Texts[0].Text = "goodname";
+    EXPECT_EQ(rule.Caption(), "");
+    w->Texts[0].Text = "";
+    EXPECT_EQ(rule.Caption(), "");
     AddMachine("A");
     AddMachine("B");
     // << Remove takes every selected entry; with none selected nothing.
@@ -451,6 +463,14 @@ TEST_F(AddMachineWizardTest, CancelStopsAFreePortSearch) {
     Next();
     w->Texts[3].Text = "BUSYHOST";
     w->Texts[2].Text = "5400";
+    // The page's buttons each say what they do: the search's stop is not a second Cancel.
+    std::set<std::string> captions;
+    for (auto& button : w->Commands) {
+        if (!button.EffectiveVisible()) continue;
+        std::string caption = button.Caption();
+        caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+        EXPECT_TRUE(captions.insert(caption).second) << caption << " twice";
+    }
     bool cancelEnabled = false, nextEnabled = true;
     ui::Post([&] {
         ui::Post([&] {

@@ -53,14 +53,26 @@ TEST_F(Properties, TheGeneralTabShowsTheMachineAndTheGroupsRootFirst) {
     EXPECT_TRUE(d.Frames[frmMachineProperties::FrameNetwork].Visible());
 }
 
-TEST_F(Properties, EachInstallPasswordReplacesTheLast) {
+TEST_F(Properties, EachInstallPasswordReplacesTheLastMaskedUntilShown) {
     auto& d = Open("WINSRV02");
     auto& box = d.Texts[frmMachineProperties::TextInstallPassword];
+    auto& show = d.Checks[frmMachineProperties::CheckShowPassword];
     d.Commands_Click(frmMachineProperties::CommandInstallPassword);
     std::string first = box.Text();
     d.Commands_Click(frmMachineProperties::CommandInstallPassword);
     EXPECT_EQ(box.Text().size(), 16u);
     EXPECT_NE(box.Text(), first);
+    // Masked until the person asks to see it, and masked again afterwards.
+    EXPECT_EQ(box.PasswordChar(), "*");
+    EXPECT_EQ(show.Value(), ui::vbUnchecked);
+    show.Value = ui::vbChecked;
+    EXPECT_EQ(box.PasswordChar(), "");
+    show.Value = ui::vbUnchecked;
+    EXPECT_EQ(box.PasswordChar(), "*");
+    // The next showing starts masked.
+    show.Value = ui::vbChecked;
+    d.Unload();
+    EXPECT_EQ(Open("WINSRV02").Texts[frmMachineProperties::TextInstallPassword].PasswordChar(), "*");
 }
 
 TEST_F(Properties, OKMovesOnlyOnAChangedGroupAndUpdatesTheWindowByLayout) {

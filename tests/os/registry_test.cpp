@@ -156,6 +156,9 @@ TEST(DesktopAssociations, AsksXdgMimeAndReadsTheDesktopFile) {
                    "Entry]\nName=Firefox\nExec=/usr/lib/firefox-esr/firefox-esr %u\n");
     TempDir::Write(dir / "applications/org/gnome/TextEditor.desktop", "x");
     TempDir::Write(dir / "applications/gedit.desktop", "[Desktop Entry]\nExec=gedit\\s--new-window %U\n");
+    // A program of the terminal's, whose window would be the console's own output.
+    TempDir::Write(dir / "applications/vim.desktop", "[Desktop Entry]\nExec=vim %F\nTerminal=true\n");
+    TempDir::Write(dir / "applications/mc.desktop", "[Desktop Entry]\nTerminal=false\nExec=mcedit %F\n");
     const char* saved = std::getenv("XDG_DATA_HOME");
     std::string keep = saved ? saved : "";
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
@@ -177,6 +180,8 @@ TEST(DesktopAssociations, AsksXdgMimeAndReadsTheDesktopFile) {
     EXPECT_EQ(desk.OpenCommand("firefox-esr.desktop"), "/usr/lib/firefox-esr/firefox-esr %u");
     EXPECT_EQ(desk.OpenCommand("gedit.desktop"), "gedit --new-window %U");
     EXPECT_EQ(desk.OpenCommand("missing.desktop"), std::nullopt);
+    EXPECT_EQ(desk.OpenCommand("vim.desktop"), std::nullopt);
+    EXPECT_EQ(desk.OpenCommand("mc.desktop"), "mcedit %F");
     for (const char* bad : {"../applications/gedit.desktop", "gedit", ".desktop", "a/b.desktop"})
         EXPECT_EQ(desk.OpenCommand(bad), std::nullopt) << bad;
     runner->answer = nullptr;  // xdg-mime fails

@@ -208,15 +208,20 @@ TEST_F(EditGroup, InvalidInputShowsMessage67AndKeepsTheDialogOpen) {
         const char* text;
         int focus;  // -1: New Group moves no focus
         const char* title;
+        const char* said;  // what is wrong
     };
     const Case cases[] = {
         {frmEditGroup::ActionRename, frmEditGroup::TextName, "OTHER EVENTS", frmEditGroup::TextName,
-         "Rename Group"},
+         "Rename Group",
+         "The name 'OTHER EVENTS' is kept for the group of all other events: choose another name."},
         {frmEditGroup::ActionRename, frmEditGroup::TextName, "other sources", frmEditGroup::TextName,
-         "Rename Group"},
+         "Rename Group",
+         "The name 'other sources' is kept for the group of all other events: choose another name."},
         {frmEditGroup::ActionSignificance, frmEditGroup::TextSignificance, "5",
-         frmEditGroup::TextSignificance, "Edit Group Significance"},
-        {frmEditGroup::ActionNew, frmEditGroup::TextName, "Other Periods", -1, "New Group"},
+         frmEditGroup::TextSignificance, "Edit Group Significance",
+         "Significance must be a whole number from 10 to 99."},
+        {frmEditGroup::ActionNew, frmEditGroup::TextName, "Other Periods", -1, "New Group",
+         "The name 'Other Periods' is kept for the group of all other events: choose another name."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -227,7 +232,8 @@ TEST_F(EditGroup, InvalidInputShowsMessage67AndKeepsTheDialogOpen) {
         d.Commands_Click(frmEditGroup::CommandOK);
         EXPECT_TRUE(d.IsLoaded());
         EXPECT_EQ(Boxes(), boxes + 1);
-        EXPECT_EQ(LastBox(), std::string(c.title) + ": Not a valid field value.");
+        EXPECT_EQ(LastBox(), std::string(c.title) + ": " + c.said);
+        EXPECT_EQ(ui::headless().MsgBoxes().back().request.context, 38116);  // message 67's topic
         if (c.focus >= 0) {
             auto& box = d.Texts[c.focus];
             EXPECT_EQ(d.ActiveControl(), &box);

@@ -149,7 +149,7 @@ TEST_F(EditRule, TheSeverityOfAnAttentionRuleMustBeFrom1To99) {
         if (c.severity == 0) {
             EXPECT_TRUE(d.IsLoaded());
             EXPECT_EQ(Boxes(), boxes + 1);
-            EXPECT_EQ(LastBox(), "Edit Rule: Invalid field value.");
+            EXPECT_EQ(LastBox(), "Edit Rule: Severity must be a whole number from 1 to 99.");
             EXPECT_EQ(d.ActiveControl(), &d.Texts[frmEditRule::TextSeverity]);
             EXPECT_EQ(d.Texts[frmEditRule::TextSeverity].SelStart(), 0);
             EXPECT_EQ(d.Texts[frmEditRule::TextSeverity].SelLength(),
@@ -166,8 +166,9 @@ TEST_F(EditRule, TheSeverityOfAnAttentionRuleMustBeFrom1To99) {
     EXPECT_EQ(Reported(), 0u);
 }
 
-TEST_F(EditRule, APolicyRuleShowsEightBoxesKeepsItsSeverityAndPassesAnEmptyID) {
+TEST_F(EditRule, APolicyRuleShowsEightBoxesAndKeepsItsSeverityAndID) {
     auto rule = PolicyRules()->Item(1);  // P1, severity 50
+    rule->ID("P1-route");                // alert rules match by it
     auto& probe = frmEditRule::instance();
     probe.Load();
     const int32_t fullHeight = probe.Height();
@@ -188,7 +189,7 @@ TEST_F(EditRule, APolicyRuleShowsEightBoxesKeepsItsSeverityAndPassesAnEmptyID) {
     EXPECT_FALSE(d.IsLoaded());
     EXPECT_EQ(rule->Field(2), "Failures");
     EXPECT_EQ(rule->Severity(), 50);
-    EXPECT_EQ(rule->ID(), "");
+    EXPECT_EQ(rule->ID(), "P1-route");
     EXPECT_EQ(Steps(window->PolicyRulesUndo()), 1);
     EXPECT_EQ(Steps(window->AttentionRulesUndo()), 0);
     EXPECT_EQ(Reported(), 0u);

@@ -159,8 +159,10 @@ TEST_P(EditorMenus, FollowTheFocusThePolicyAndTheRoles) {
     for (auto [id, on] : expected) EXPECT_EQ(Enabled(id), on) << "id " << id;
     EXPECT_EQ(Checked(59), toggle && hidden);
     // Nothing else: the items of other windows, the other policy commands, View Refresh.
+    // (The frame's Tools commands follow the session whichever window is active.)
     for (frame::ActionId id = 1; id <= frame::kActionCount; ++id) {
-        bool own = expected.count(id) > 0 || id == 71 || id == 72;
+        bool own =
+            expected.count(id) > 0 || id == 71 || id == 72 || id == 61 || id == 63 || id == 65 || id == 66;
         for (frame::ActionId o : kOwnIds) own = own || o == id;
         if (!own) EXPECT_FALSE(Enabled(id)) << "id " << id;
     }

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Engine.h"
 #include "support/ConsoleTest.h"
+#include "support/ScenarioFolder.h"
 
 namespace {
 
@@ -84,6 +86,55 @@ TEST_F(GroupDefSetImport, AValidFileBecomesASetWithItsGroupsUnderTheGivenName) {
     EXPECT_EQ(timed->Who()->ItemByIndex(1)->Conditions()->Item(1)->Item(1)->FieldName(), "AIX admins");
 }
 
+// What Export writes is read again: a set of the policy (named when it holds
+// several), and its policy rules and attention rules into another policy.
+TEST_F(GroupDefSetImport, AnExportedPolicyGivesItsSetsAndItsRules) {
+    auto source = WorkPolicy();
+    std::vector<std::string> names;
+    for (auto& set : source->GroupDefSets()->Items()) names.push_back(set->Name());
+    for (auto& platform : source->Platforms()->Items())
+        for (auto& set : platform->GroupDefSets()->Items()) names.push_back(set->Name());
+    ASSERT_FALSE(names.empty());
+    const std::string file = source->Export();
+    EXPECT_EQ(vrdeng50::clsGroupDefSets::SetsInExport(file), names);
+    EXPECT_TRUE(vrdeng50::clsGroupDefSets::SetsInExport(ENGINE_TESTDATA_DIR "/editrequirement/2_G_AIX_group")
+                    .empty());
+
+    auto target = app->PolicySection(vrdeng50::pstWork)->Add("Imported");
+    auto sets = target->GroupDefSets();
+    const auto first = source->GroupDefSets()->Items().front();
+    auto copy = sets->Import(file, "Copied", names.size() == 1 ? std::string() : first->Name());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Copied");
+    for (int32_t category = 1; category <= 5; ++category) {
+        SCOPED_TRACE(category);
+        auto from = first->GroupDefs(category), to = copy->GroupDefs(category);
+        ASSERT_EQ(to->Count(), from->Count());
+        for (int32_t g = 1; g <= from->Count(); ++g) {
+            EXPECT_EQ(to->ItemByIndex(g)->Name(), from->ItemByIndex(g)->Name());
+            EXPECT_EQ(to->ItemByIndex(g)->Significance(), from->ItemByIndex(g)->Significance());
+            EXPECT_EQ(to->ItemByIndex(g)->Conditions()->Count(), from->ItemByIndex(g)->Conditions()->Count());
+        }
+    }
+    if (names.size() > 1) {
+        EXPECT_EQ(EngineCodeOf([&] { sets->Import(file, "Unnamed"); }), vrdeng50::code::FileUnusable);
+    }
+    EXPECT_EQ(EngineCodeOf([&] { sets->Import(file, "Missing", "No such set"); }),
+              vrdeng50::code::FileUnusable);
+
+    auto rules = target->EventRuleSet();
+    rules->ImportPolicyWizardFile(file, 1);
+    rules->ImportPolicyWizardFile(file, 2);
+    auto ids = [](const Ptr<vrdeng50::clsEventRules>& list) {
+        std::vector<std::string> out;
+        for (auto& r : list->Items())
+            out.push_back(r->ID() + "/" + r->Field(1) + "/" + std::to_string(r->Severity()));
+        return out;
+    };
+    EXPECT_EQ(ids(rules->PolicyRules()), ids(source->EventRuleSet()->PolicyRules()));
+    EXPECT_EQ(ids(rules->AttentionRules()), ids(source->EventRuleSet()->AttentionRules()));
+}
+
 TEST_F(GroupDefSetImport, ContentTheModelRefusesCreatesNothing) {
     const std::string requirement = R"([{"category": 1, "name": "G", "conditions": [{"requirements": [)";
     struct Case {
@@ -129,6 +180,84 @@ TEST_F(GroupDefSetImport, ContentTheModelRefusesCreatesNothing) {
     std::string big = WithGroups("[]") + std::string(1024 * 1024, ' ');
     std::string path = Write("big.grf", big);
     EXPECT_EQ(EngineCodeOf([&] { sets->Import(path, "Imported"); }), vrdeng50::code::FileUnusable);
+}
+
+// The reference check runs on the file's set before anything of it is stored.
+TEST_F(GroupDefSetImport, ASetTheReferenceCheckWouldRefuseIsNotImported) {
+    auto group = [](const char* name, int category, const char* refersTo) {
+        return std::string(R"({"category": )") + std::to_string(category) + R"(, "name": ")" + name +
+               R"(", "conditions": [{"requirements": [{"type": 1, "field": 4, "value": "root"}, {"type": 5, "value": ")" +
+               refersTo + R"("}]}]})";
+    };
+    struct Case {
+        const char* what;
+        std::string groups;
+        std::string told;  // "" when it is imported
+    } cases[] = {
+        {"a group no set has", "[" + group("A", 1, "Missing") + "]",
+         "its requirement 2 of condition 1 of group 'A' is in error: Who group 'A' refers to non-existing "
+         "group 'Missing'."},
+        {"a group of another category", "[" + group("A", 1, "B") + ", " + group("B", 2, "A") + "]",
+         "its requirement 2 of condition 1 of group 'A' is in error: Who group 'A' refers to non-existing "
+         "group 'B'."},
+        {"two groups naming each other", "[" + group("A", 1, "B") + ", " + group("B", 1, "A") + "]",
+         "its requirement 2 of condition 1 of group 'A' is in error: Circular references between Who groups "
+         "'A' and 'B'."},
+        {"a group the set has", "[" + group("A", 1, "B (50)") + R"(, {"category": 1, "name": "B"}])", ""},
+    };
+    auto sets = WorkPolicy()->GroupDefSets();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t before = sets->Count();
+        const std::string path = Write("refs.grf", WithGroups(c.groups));
+        try {
+            sets->Import(path, "Imported");
+            EXPECT_EQ(c.told, "");
+            EXPECT_EQ(sets->Count(), before + 1);
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(vrdeng50::EngineCode(e.Number()), vrdeng50::code::FileUnusable);
+            EXPECT_NE(e.Description().find("The file '" + path + "' cannot be used: " + c.told),
+                      std::string::npos)
+                << e.Description();
+            EXPECT_EQ(sets->Count(), before);
+        }
+    }
+}
+
+// A policy one of whose sets the reference check refuses stays a work policy.
+TEST_F(GroupDefSetImport, APolicyWithABrokenSetIsNotCommitted) {
+    nlohmann::json broken =
+        nlohmann::json::parse(R"({"name": "Broken", "groups": [{"category": 2, "name": "Files",
+        "conditions": [{"requirements": [{"type": 6, "value": "Gone"}]}]}]})");
+    nlohmann::json doc = {
+        {"base", "scenario1"},
+        {"policies",
+         {{{"name", "On the policy"}, {"section", 3}, {"sets", {broken}}},
+          {{"name", "On a platform"}, {"section", 3}, {"platforms", {{{"name", "nt"}, {"sets", {broken}}}}}},
+          {{"name", "Sound"}, {"section", 3}, {"sets", {{{"name", "Fine"}}}}}}}};
+    support::ScenarioFolder data;
+    data.Write("brokenset", doc.dump());
+    StartScenario("brokenset");
+    for (const char* name : {"On the policy", "On a platform"}) {
+        SCOPED_TRACE(name);
+        auto policy = app->PolicySection(vrdeng50::pstWork)->ItemByName(name);
+        ASSERT_NE(policy, nullptr);
+        try {
+            policy->Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(vrdeng50::EngineCode(e.Number()), vrdeng50::code::SetReferenceError);
+            EXPECT_EQ(e.Description().rfind("Reference error in Group Definition Set 'Broken'\r\nWhat group "
+                                            "'Files' refers to non-existing group 'Gone'.",
+                                            0),
+                      0u)
+                << e.Description();
+        }
+        EXPECT_EQ(policy->PolicyType(), vrdeng50::pstWork);
+    }
+    auto sound = app->PolicySection(vrdeng50::pstWork)->ItemByName("Sound");
+    sound->Commit();
+    EXPECT_EQ(sound->PolicyType(), vrdeng50::pstCommitted);
 }
 
 TEST_F(GroupDefSetImport, ANameTakenAlreadyGetsASuffixAndABadNameIsRefused) {

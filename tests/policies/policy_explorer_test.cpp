@@ -4,6 +4,7 @@
 // automatic policy's editor, and the node restored at the first activation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "core/BusyStack.h"
 #include "core/PolicyPublic.h"
+#include "core/PublicsVrdgui.h"
 #include "databases/frmSelectAutoPolicy.h"
 #include "engine/Engine.h"
 #include "frame/PaneContextMenu.h"
@@ -21,6 +23,7 @@
 #include "support/ConsoleTest.h"
 #include "support/Environment.h"
 #include "support/ScenarioFolder.h"
+#include "support/TempDir.h"
 #include "ui/UI.h"
 
 namespace {
@@ -525,19 +528,56 @@ TEST_F(PolicyExplorer, DeleteSelectsTheNextSiblingElseThePreviousElseTheSection)
     }
 }
 
-TEST_F(PolicyExplorer, CommitMovesTheSameObjectUnderCommittedWithItsDate) {
+// Commit asks first (No by default, as it cannot be undone); committed, the node
+// shows the date and keeps the name.
+TEST_F(PolicyExplorer, CommitAsksThenMovesTheSameObjectUnderCommittedWithItsDateAndName) {
     Open("poltrailspace");
     auto policy = Work("Work policy");
     Select(NodeNamed("Work policy"));
+    const std::string question = "Committing makes policy 'Work policy' read-only, and it cannot be undone.";
+    ui::headless().ScriptMsgBox(ui::vbNo, question);
+    EXPECT_TRUE(W().CmdCommitPolicy(false));
+    EXPECT_EQ(policy->PolicyType(), pstWork);
+    EXPECT_EQ(SelectedText(), "Work policy");
+    ui::headless().ScriptMsgBox(ui::vbYes, question);
     EXPECT_TRUE(W().CmdCommitPolicy(false));
     EXPECT_EQ(policy->PolicyType(), pstCommitted);
     ui::Node* node = Tree().SelectedItem.Raw().get();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(W().PolicyTree().GetObject(*node), policy);
     EXPECT_EQ(node->Parent()->Text(), "Committed");
-    EXPECT_EQ(node->Text(), PolicyDisplayText(*policy));
-    EXPECT_NE(node->Text(), "Work policy");
+    EXPECT_EQ(node->Text(), PolicyDisplayText(*policy) + " (Work policy)");
+    EXPECT_EQ(ui::headless().MsgBoxes().at(0).request.buttons & ui::vbDefaultButton2, ui::vbDefaultButton2);
     EXPECT_THROW(NodeNamed("Work policy"), std::runtime_error);
+    // Drawn again, the tree shows it the same way.
+    W().RedrawPolicyTree();
+    EXPECT_NO_THROW(NodeNamed(PolicyDisplayText(*policy) + " (Work policy)"));
+}
+
+// Export writes into the transfer folder and says where; an earlier export is
+// replaced only when the person says so.
+TEST_F(PolicyExplorer, ExportSaysWhereTheFileWentAndAsksBeforeReplacingOne) {
+    Open("poltrailspace");
+    Select(NodeNamed("Work policy"));
+    const std::string file =
+        (std::filesystem::path(PublicsVrdgui::Application->TransferFolder()) / "Work policy.pol").string();
+    std::filesystem::remove(file);
+    EXPECT_TRUE(W().CmdExportPolicy(false));
+    ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
+    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt,
+              "Policy 'Work policy' was exported to '" + file + "'.");
+    const std::string first = support::TempDir::Read(file);
+    ASSERT_FALSE(first.empty());
+    for (int answer : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(answer);
+        ui::headless().Clear();
+        support::TempDir::Write(file, "earlier");
+        ui::headless().ScriptMsgBox(answer, "The file '" + file + "' exists already. Replace it?");
+        EXPECT_TRUE(W().CmdExportPolicy(false));
+        EXPECT_EQ(support::TempDir::Read(file), answer == ui::vbYes ? first : "earlier");
+        EXPECT_EQ(ui::headless().MsgBoxes().size(), answer == ui::vbYes ? 2u : 1u);
+    }
+    EXPECT_TRUE(ui::headless().Failures().empty());
 }
 
 TEST_F(PolicyExplorer, AStoredNameOverFortyFiveCharactersBlocksCommit) {
@@ -591,8 +631,8 @@ TEST_F(PolicyExplorer, OpenShowsTheEditorOfTheSameObjectOnce) {
 }
 
 TEST_F(PolicyExplorer, NewPolicyAddsTheNodeOrReportsTheRefusal) {
-    if (frame::IsWindowAvailable(frame::wnd::NewPolicy)) GTEST_SKIP() << "the build's own dialog is in use";
-    frame::RegisterWindow(frame::wnd::NewPolicy, [] { return FakeNewPolicy::instancePtr(); });
+    // The stand-in answers as the build's own dialog would, for this test only.
+    auto own = frame::ReplaceWindow(frame::wnd::NewPolicy, [] { return FakeNewPolicy::instancePtr(); });
     struct Case {
         const char* label;
         bool cancelled;
@@ -624,9 +664,11 @@ TEST_F(PolicyExplorer, NewPolicyAddsTheNodeOrReportsTheRefusal) {
         }
         TearDown();
         SetUp();
-        frame::RegisterWindow(frame::wnd::NewPolicy, [] { return FakeNewPolicy::instancePtr(); });
     }
-    frame::UnregisterWindow(frame::wnd::NewPolicy);
+    if (own)
+        frame::RegisterWindow(frame::wnd::NewPolicy, std::move(own));
+    else
+        frame::UnregisterWindow(frame::wnd::NewPolicy);
 }
 
 // ---- the stored node index ---------------------------------------------------------------------

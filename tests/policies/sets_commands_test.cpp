@@ -388,8 +388,9 @@ TEST_F(SetsCommands, CheckReferencesFinalMessageAndCancel) {
     }
 }
 
-// Save and Close Grouping by focus; Close asks first and keeps the set on Cancel.
-TEST_F(SetsCommands, SaveAndCloseByFocus) {
+// Save saves every changed pane, whichever has the focus; Close Grouping goes by
+// the focus, asks first and keeps the set on Cancel.
+TEST_F(SetsCommands, SaveSavesEveryPaneAndCloseGoesByFocus) {
     auto w = Open("Editor policy");
     auto& grouping = w->TreeViews[frmMDIGroupingPolicy::TreeGrouping];
     w->TreeViews[frmMDIGroupingPolicy::TreePolicy].SetFocus();
@@ -404,16 +405,22 @@ TEST_F(SetsCommands, SaveAndCloseByFocus) {
     w->SetRulesModified(true);
     w->ListViews[frmMDIGroupingPolicy::ListPolicyRules].SetFocus();
     EXPECT_TRUE(w->CmdSave(false));
-    EXPECT_TRUE(w->GroupingModified()) << "the rules were saved, not the set";
+    EXPECT_FALSE(w->GroupingModified()) << "the set is saved from the rules list too";
     EXPECT_FALSE(w->RulesModified());
+    auto saved = SavedGroups(w->Policy(), "Own set");
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "Kept"), saved.end());
+    w->CurrentGroupDefSet()->GroupDefs(1)->Add("Later", 0);
+    w->SetGroupingModified(true);
     grouping.SetFocus();
     ui::headless().ScriptMsgBox(ui::vbCancel, "Save changes to Group Definition Set 'Own set'?");
     EXPECT_TRUE(w->CmdCloseGrouping(false));
     EXPECT_NE(w->CurrentGroupDefSet(), nullptr);
+    w->SetRulesModified(true);
     EXPECT_TRUE(w->CmdSave(false));
     EXPECT_FALSE(w->GroupingModified());
-    auto saved = SavedGroups(w->Policy(), "Own set");
-    EXPECT_NE(std::find(saved.begin(), saved.end(), "Kept"), saved.end());
+    EXPECT_FALSE(w->RulesModified()) << "the rules are saved from the grouping tree too";
+    saved = SavedGroups(w->Policy(), "Own set");
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "Later"), saved.end());
     EXPECT_TRUE(w->CmdCloseGrouping(false));
     EXPECT_EQ(w->CurrentGroupDefSet(), nullptr);
     EXPECT_EQ(NodeTexts(grouping), frmMDIGroupingPolicy::kNoGrouping);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -153,6 +156,27 @@ class Driver {
 template <class W>
 W* ActiveModal() {
     return qobject_cast<W*>(QApplication::activeModalWidget());
+}
+
+// The texts of a window a person cannot read whole: a label taller (wrapped)
+// or wider than its place, a check box or option button wider than its place.
+// A pixel or two of rounding is no cut.
+inline QStringList CutTexts(QWidget* window) {
+    QStringList cut;
+    if (!window) return cut;
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(window) || l->text().trimmed().isEmpty()) continue;
+        const bool fits = l->wordWrap() ? l->heightForWidth(l->width()) <= l->height() + 2
+                                        : l->sizeHint().width() <= l->width() + 2;
+        if (!fits) cut << l->text();
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || (!qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b)))
+            continue;
+        const QSize need = b->sizeHint();
+        if (need.width() > b->width() + 2 || need.height() > b->height() + 2) cut << b->text();
+    }
+    return cut;
 }
 
 inline std::string ScreenshotPath(const std::string& name) {

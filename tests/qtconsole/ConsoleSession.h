@@ -32,11 +32,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,7 @@
 #include "core/frmLogon.h"
 #include "engine/Engine.h"
 #include "frame/Main.h"
+#include "frame/ServerSettings.h"
 #include "frame/SubclassHooks.h"
 #include "frame/frmMain.h"
 #include "frame/frmSplash.h"
@@ -55,6 +58,7 @@
 #include "qt/QtView.h"
 #include "support/ConsoleReset.h"
 #include "support/Environment.h"
+#include "support/StoreTemplate.h"
 #include "support/TempDir.h"
 #include "support/TimeScale.h"
 #include "ui/UI.h"
@@ -252,8 +256,11 @@ inline bool PickMenuEntry(frmMain& frame, const QString& menuToolId, const QStri
 
 // A PNG of the form's window under the build tree's screenshots folder. The
 // window settles first (Qt takes up size changes of windows at its next turns).
+// Every window seen so is read whole: a text cut at its place fails the test.
 inline bool SaveScreenshot(ui::Form& form, const std::string& name) {
     for (int i = 0; i < 3; ++i) Pump();
+    for (const QString& text : qttest::CutTexts(qtview::WindowOf(form)))
+        ADD_FAILURE() << name << ": a text does not fit its place: " << text.toStdString();
     return qtview::SaveScreenshot(form, qttest::ScreenshotPath(name));
 }
 
@@ -314,11 +321,24 @@ class Console {
     }
 
     // The frame's layout the store keeps (the classic one: plain menu bar and
-    // toolbar); before Start. Makes the store, as the program's first run does.
+    // toolbar); before Start. Makes the store, as the program's first run does,
+    // and sets it as `vrdgui50 --server-setting ClassicMode=...` does, logged on as qorroot.
     void UseClassicLayout(bool classic = true) {
-        vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})
-            ->Settings()
-            ->ClassicMode(classic);
+        vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath_})->Settings();
+        const std::string assignment = std::string("ClassicMode=") + (classic ? "True" : "False");
+        const char* argv[] = {"vrdgui50", "--store", storePath_.c_str(), "--server-setting",
+                              assignment.c_str()};
+        std::deque<std::string> typed{"qorroot", RootPassword()};
+        std::ostringstream out, err;
+        frame::SettingTerminal terminal{[&typed](const std::string&, bool, std::string& line) {
+                                            if (typed.empty()) return false;
+                                            line = typed.front();
+                                            typed.pop_front();
+                                            return true;
+                                        },
+                                        out, err};
+        ASSERT_EQ(frame::RunServerSettingRequest(frame::ParseServerSettingRequest(5, argv), terminal), 0)
+            << err.str();
     }
 
     // What main() does with `vrdgui50 --store <folder>/server.db <args...>`

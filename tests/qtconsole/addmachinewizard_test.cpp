@@ -241,7 +241,10 @@ TEST_F(AddMachineWizardDesktop, AccountPagesInstallAndTheThreeCompletingLayouts)
     Shot("addmachine_actuator_account");
     Next();
     ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageAccountCreation].Visible());
-    EXPECT_EQ(w.Labels[40].Caption(), "Create Account");
+    // The server could not look: the page says so and claims nothing of the account.
+    EXPECT_EQ(w.Labels[40].Caption(), "Account not checked");
+    EXPECT_EQ(w.Labels[frmAddMachineWizard::LabelCreationText].Caption().find("don't match"),
+              std::string::npos);
     Shot("addmachine_account_creation");
     Next();
     ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageInstallAccount].Visible());
@@ -249,6 +252,9 @@ TEST_F(AddMachineWizardDesktop, AccountPagesInstallAndTheThreeCompletingLayouts)
     Shot("addmachine_install_account");
     Next();
     ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageAccountNotValid].Visible());
+    EXPECT_EQ(w.Labels[frmAddMachineWizard::LabelNotValidTitle].Caption(), "Account not checked");
+    EXPECT_EQ(w.Labels[frmAddMachineWizard::LabelNotValidText].Caption().find("Administrator privileges"),
+              std::string::npos);
     Shot("addmachine_account_not_valid");
     Next();
     ASSERT_TRUE(w.Frames[frmAddMachineWizard::PageSummary].Visible());

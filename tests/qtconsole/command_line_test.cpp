@@ -48,6 +48,10 @@ TEST(CommandLine, OptionsAndSwitches) {
         {{"-h"}, Action::Help, "", ""},
         {{"--help-all"}, Action::Help, "", ""},
         {{"--version", "--store", "x.db"}, Action::Version, "", ""},
+        // The settings command, read as frame::ParseServerSettingRequest reads it.
+        {{"--server-setting", "ClassicMode=True"}, Action::ServerSettings, "", ""},
+        {{"--store", "x.db", "--server-settings"}, Action::ServerSettings, "", ""},
+        {{"--server-setting"}, Action::Error, "", ""},
     };
     for (const Case& c : cases) {
         std::string given;
@@ -56,6 +60,10 @@ TEST(CommandLine, OptionsAndSwitches) {
         const program::CommandLine line = Read(c.args);
         ASSERT_EQ(line.action, c.action) << line.text;
         if (c.action == Action::Error) EXPECT_FALSE(line.text.empty());
+        if (c.action == Action::ServerSettings) {
+            EXPECT_TRUE(line.settings.requested);
+            EXPECT_EQ(line.settings.error, "");
+        }
         if (c.action != Action::Start) continue;
         EXPECT_EQ(line.start.storePath, c.store);
         // A store path is no switch: "/home" must not count as "/H".
@@ -71,8 +79,9 @@ TEST(CommandLine, TheHelpNamesEveryOptionAndSwitch) {
     EXPECT_EQ(help.rfind("Usage: vrdgui50 [options] [/H] [/TRACEON] [/TRACEOFF] [/DEMO] [/DETECTOS]\n", 0),
               0u)
         << help;
-    for (const char* word : {"--store <PATH>", "$VORLANE_STORE", "server.db", "--version", "/H", "?",
-                             "/TRACEON", "/TRACEOFF", "/DEMO", "/DETECTOS"})
+    for (const char* word :
+         {"--store <PATH>", "$VORLANE_STORE", "server.db", "--version", "/H", "?", "/TRACEON", "/TRACEOFF",
+          "/DEMO", "/DETECTOS", "--server-setting <NAME=VALUE>", "--server-settings"})
         EXPECT_NE(help.find(word), std::string::npos) << word << " in\n" << help;
     EXPECT_EQ(help.find("--platform"), std::string::npos) << help;
     EXPECT_NE(Read({"--help-all"}).text.find("--platform <name[:options]>"), std::string::npos);

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <csignal>
 
 #include "ConsoleSession.h"
@@ -376,6 +378,14 @@ TEST_F(ConsoleTest, TheEmptyFrameInTheClassicLayout) {
     QWidget* pane = qtview::WidgetOf(frame.Pictures[0]);
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->isVisible());
+    // Its nodes read whole, none cut short ("System/A...").
+    auto* nav = qobject_cast<QTreeWidget*>(qtview::WidgetOf(frame.TreeViews[0]));
+    ASSERT_NE(nav, nullptr);
+    for (QTreeWidgetItemIterator it(nav); *it; ++it) {
+        const QRect place = nav->visualItemRect(*it);
+        const int need = nav->fontMetrics().horizontalAdvance((*it)->text(0)) + nav->iconSize().width() + 8;
+        EXPECT_LE(place.left() + need, nav->viewport()->width()) << (*it)->text(0).toStdString();
+    }
     EXPECT_TRUE(SaveScreenshot(frame, "frame_classic"));
 }
 
@@ -480,7 +490,8 @@ TEST_F(ConsoleTest, TheOptionsDialog) {
         EXPECT_TRUE(help->isVisible());
         auto* topic = help->findChild<QLabel*>("HelpTitle");
         ASSERT_NE(topic, nullptr);
-        EXPECT_EQ(topic->text().toStdString(), o.Caption());
+        // The page of its topic, the console's general one.
+        EXPECT_EQ(topic->text().toStdString(), "The Management Console");
         auto* close = help->findChild<QDialogButtonBox*>();
         ASSERT_NE(close, nullptr);
         // Through the window system, as a person's click comes (a window blocked by

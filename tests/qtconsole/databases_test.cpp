@@ -55,17 +55,18 @@ TEST_F(DatabasesTest, AddGemDatabaseThroughItsBoxes) {
         ASSERT_TRUE(name && size && path);
         const QString defaultPath = path->text();
         EXPECT_FALSE(defaultPath.isEmpty());
-        // The blank vanishes, the hyphen is refused; the rule is told once.
-        When rule([] { return MessageBoxUp() != nullptr; },
-                  [&] {
-                      EXPECT_TRUE(MessageBoxUp()->text().contains("starts with a letter"));
-                      Click(MessageBoxUp()->button(QMessageBox::Ok));
-                  });
+        // The blank vanishes, the hyphen is refused; the rule shows beside the boxes, no box
+        // stops the typing.
         TypeInto(name, "Audit 2-x");
-        EXPECT_TRUE(rule.Done());
         EXPECT_EQ(name->text(), "Audit2x");
+        auto* rule = WidgetAs<QLabel>(d.Labels[frmAddGemDb::LabelRule]);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_TRUE(rule->isVisible());
+        EXPECT_TRUE(rule->text().contains("starts with a letter")) << rule->text().toStdString();
         TypeInto(size, "25MB");
         EXPECT_EQ(size->text(), "25");
+        EXPECT_TRUE(rule->text().contains("whole number of megabytes")) << rule->text().toStdString();
+        EXPECT_EQ(MessageBoxUp(), nullptr);
         TypeInto(path, "other/place");
         EXPECT_TRUE(SaveScreenshot(d, "add_gem_database"));
         // The changed path is asked about; No puts the default back.

@@ -138,6 +138,8 @@ TEST_F(MachineDialogsDesktop, PropertiesOnBothTabsMoveTheMachine) {
             Click(Button(f.Commands[frmMachineProperties::CommandInstallPassword]));
             Pump();
             EXPECT_EQ(f.Texts[frmMachineProperties::TextInstallPassword].Text().size(), 16u);
+            EXPECT_EQ(Box(f.Texts[frmMachineProperties::TextInstallPassword])->echoMode(),
+                      QLineEdit::Password);
             EXPECT_TRUE(SaveScreenshot(f, "machine_properties_network"));
             Click(Button(f.Commands[frmMachineProperties::CommandOK]));
         },

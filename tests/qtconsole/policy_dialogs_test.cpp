@@ -232,7 +232,7 @@ TEST_F(PolicyDialogsDesktop, EditRuleOnAnAttentionRule) {
                  });
         Click(Button(f.Commands[frmEditRule::CommandOK]));
         EXPECT_TRUE(PumpUntil([&] { return box.Done() && ModalUp<frmEditRule>(); }));
-        EXPECT_TRUE(message.contains("Invalid field value."));
+        EXPECT_EQ(message.toStdString(), "Severity must be a whole number from 1 to 99.");
         QLineEdit* severity = Box(f.Texts[frmEditRule::TextSeverity]);
         EXPECT_EQ(f.ActiveControl(), &f.Texts[frmEditRule::TextSeverity]);
         EXPECT_EQ(severity->selectedText(), "0");

@@ -48,6 +48,33 @@ TEST_F(Format, NamedDateFormats) {
     for (const auto& c : cases) EXPECT_EQ(rt::FormatDate(c.d, c.format), c.want) << c.format;
 }
 
+// What the console shows of a moment, in the locale's own forms.
+TEST_F(Format, ShownDatesFollowTheLocale) {
+    rt::Locale german = rt::Locale::EnUS();
+    german.monthNames[11] = "Dezember";
+    german.shortDate = "dd.MM.yy";
+    german.longDate = "dddd, d. MMMM yyyy";
+    german.longTime = "HH:mm:ss";
+    german.shortTime = "HH:mm";
+    const rt::Date at = rt::MakeDate(2026, 12, 19, 11, 59, 45);
+    const struct {
+        rt::Shown what;
+        const char* us;
+        const char* de;
+    } cases[] = {
+        {rt::Shown::ShortDate, "12/19/2026", "19.12.26"},
+        {rt::Shown::LongDate, "Saturday, December 19, 2026", "Samstag, 19. Dezember 2026"},
+        {rt::Shown::ShortTime, "11:59 AM", "11:59"},
+        {rt::Shown::LongTime, "11:59:45 AM", "11:59:45"},
+        {rt::Shown::DateAndTime, "12/19/2026 11:59:45 AM", "19.12.26 11:59:45"},
+    };
+    german.dayNames[6] = "Samstag";
+    for (const auto& c : cases) {
+        EXPECT_EQ(rt::ShownDate(at, c.what), c.us);
+        EXPECT_EQ(rt::ShownDate(at, c.what, german), c.de);
+    }
+}
+
 TEST_F(Format, CustomDateFormats) {
     rt::Date d = rt::MakeDate(2004, 1, 26, 9, 5, 7);
     rt::Date pm = rt::MakeDate(2008, 9, 2, 16, 48, 0);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "rt/Utf8.h"
+
 TEST(Printable, WritesOutWhatATerminalWouldActOn) {
     struct Case {
         std::string text, shown;
@@ -33,4 +35,21 @@ TEST(Printable, WritesOutWhatATerminalWouldActOn) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(rt::Printable(c.text), c.shown);
     }
+}
+
+TEST(Shortened, CutsALongValueAtAWholeCharacterWithAnEllipsis) {
+    const struct {
+        std::string text;
+        size_t most;
+        std::string shown;
+    } cases[] = {
+        {"", 5, ""},
+        {"abcde", 5, "abcde"},
+        {"abcdef", 5, "abcd\u2026"},
+        // Characters, not bytes: a multi-byte letter is never split.
+        {"\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4", 5, "\u00e4\u00e4\u00e4\u00e4\u2026"},
+        {"abcdef", 0, "abcdef"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::Shortened(c.text, c.most), c.shown) << c.text;
+    EXPECT_EQ(rt::Utf8Length(rt::Shortened(std::string(300, 'x'))), 40u);
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +18,15 @@ std::string InitialPassword(const std::string& storePath) {
     return password;
 }
 
+void WriteStoreSettings(const std::string& storePath,
+                        const std::function<void(vrdeng50::clsSettings& settings)>& write) {
+    auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{storePath});
+    root->Settings();  // makes the store, as a first start does
+    root->Logon("qorroot", InitialPassword(storePath));
+    write(*root->Settings());
+    root->Logoff();
+}
+
 StoreTemplate::StoreTemplate(const Fill& fill) {
     const std::string path = dir_.path() + "/server.db";
     auto root = vrdeng50::clsApplication::Create(vrdeng50::EngineOptions{path});
@@ -28,9 +39,25 @@ StoreTemplate::StoreTemplate(const Fill& fill) {
     }
 }
 
+namespace {
+
+// The run's templates, kept for the whole run and removed with their folders when
+// the test program ends, also after a failed test. A child process a test forks
+// (a death test) leaves them to the parent that made them.
+struct Templates {
+    std::map<std::string, std::unique_ptr<StoreTemplate>> byName;
+    const pid_t owner = ::getpid();
+    ~Templates() {
+        if (::getpid() == owner) return;
+        for (auto& [name, t] : byName) (void)t.release();
+    }
+};
+
+}  // namespace
+
 StoreTemplate& StoreTemplate::Get(const std::string& name, const Fill& fill) {
-    static auto* templates = new std::map<std::string, std::unique_ptr<StoreTemplate>>();  // kept for the run
-    auto& t = (*templates)[name];
+    static Templates templates;
+    auto& t = templates.byName[name];
     if (!t) t.reset(new StoreTemplate(fill));
     return *t;
 }

@@ -11,7 +11,8 @@
 
 namespace vrdeng50 {
 class clsApplication;
-}
+class clsSettings;
+}  // namespace vrdeng50
 
 namespace support {
 
@@ -34,5 +35,11 @@ class StoreTemplate {
 
 // The initial root password written beside a new store ("qorroot <password>").
 std::string InitialPassword(const std::string& storePath);
+
+// Writes store-wide settings as an administrator does: through a connection of
+// its own, logged on as qorroot with the initial password (the store is made
+// when there is none yet). The engine takes them from nobody else.
+void WriteStoreSettings(const std::string& storePath,
+                        const std::function<void(vrdeng50::clsSettings& settings)>& write);
 
 }  // namespace support

@@ -57,14 +57,18 @@ TEST_F(DTPickerTest, StartsAtTodayMidnight) {
     EXPECT_EQ(f->DTPickers[1].Text(), "Tue, Jun 03 2025");
 }
 
-TEST_F(DTPickerTest, FormatsShowEnglishNamesWhateverTheLocale) {
+// Names and the standard formats are the user's locale's, as every date the console shows.
+TEST_F(DTPickerTest, FormatsFollowTheLocale) {
     rt::Locale german = rt::Locale::EnUS();
     german.dayAbbrevs = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
     german.dayNames = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
-    german.monthAbbrevs = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
-                           "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
-    german.monthNames = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+    german.monthAbbrevs = {"Jan", "Feb", "M\u00e4r", "Apr", "Mai", "Jun",
+                           "Jul", "Aug", "Sep",      "Okt", "Nov", "Dez"};
+    german.monthNames = {"Januar", "Februar", "M\u00e4rz", "April",   "Mai",      "Juni",
                          "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    german.shortDate = "dd.MM.yy";
+    german.longDate = "dddd, d. MMMM yyyy";
+    german.longTime = "HH:mm:ss";
     rt::SetCurrentLocale(german);
     struct Case {
         int32_t format;
@@ -74,15 +78,15 @@ TEST_F(DTPickerTest, FormatsShowEnglishNamesWhateverTheLocale) {
     };
     const Case cases[] = {
         {ui::dtpCustom, "HH:mm", "07:05", false},
-        {ui::dtpCustom, "ddd, MMM dd", "Wed, Mar 05", true},
-        {ui::dtpCustom, "ddd, MMM dd yyyy", "Wed, Mar 05 2025", true},
-        {ui::dtpCustom, "ddd dd-MMM-yyyy", "Wed 05-Mar-2025", true},
-        {ui::dtpCustom, "dddd dd MMMM yyyy", "Wednesday 05 March 2025", true},
+        {ui::dtpCustom, "ddd, MMM dd", "Mi, M\u00e4r 05", true},
+        {ui::dtpCustom, "ddd, MMM dd yyyy", "Mi, M\u00e4r 05 2025", true},
+        {ui::dtpCustom, "ddd dd-MMM-yyyy", "Mi 05-M\u00e4r-2025", true},
+        {ui::dtpCustom, "dddd dd MMMM yyyy", "Mittwoch 05 M\u00e4rz 2025", true},
         {ui::dtpCustom, "'at' H:mm", "at 7:05", false},
-        {ui::dtpCustom, "", "3/5/2025", true},
-        {ui::dtpShortDate, "HH:mm", "3/5/2025", true},
-        {ui::dtpLongDate, "", "Wednesday, March 05, 2025", true},
-        {ui::dtpTime, "", "7:05:09 AM", false},
+        {ui::dtpCustom, "", "05.03.25", true},
+        {ui::dtpShortDate, "HH:mm", "05.03.25", true},
+        {ui::dtpLongDate, "", "Mittwoch, 5. M\u00e4rz 2025", true},
+        {ui::dtpTime, "", "07:05:09", false},
     };
     auto& p = f->DTPickers[0];
     p.Value = rt::MakeDate(2025, 3, 5, 7, 5, 9);
@@ -92,6 +96,12 @@ TEST_F(DTPickerTest, FormatsShowEnglishNamesWhateverTheLocale) {
         EXPECT_EQ(p.Text(), c.text) << c.custom;
         EXPECT_EQ(p.ShowsDate(), c.showsDate) << c.custom;
     }
+    // English (United States), as tests start: its own forms.
+    rt::SetCurrentLocale(rt::Locale::EnUS());
+    p.Format = ui::dtpLongDate;
+    EXPECT_EQ(p.Text(), "Wednesday, March 5, 2025");
+    p.Format = ui::dtpTime;
+    EXPECT_EQ(p.Text(), "7:05:09 AM");
 }
 
 TEST_F(DTPickerTest, PartsFollowTheValue) {

@@ -89,6 +89,29 @@ TEST_F(ServicesTest, MessageBoxTitleDefaultsToTheApplication) {
     EXPECT_EQ(ui::headless().MsgBoxes().at(0).request.title, "vrdgui50");
 }
 
+// A run without blanks longer than a box can show keeps its start and end; the box shows that.
+TEST_F(ServicesTest, LongRunsAreShortenedInTheMiddle) {
+    const std::string path = "/srv/" + std::string(300, 'x') + "/server.db";
+    const std::string accents = std::string(60, 'a') + "\xC3\xA9" + std::string(60, 'b');  // 121 characters
+    struct Case {
+        std::string text;
+        std::string shortened;
+    } cases[] = {
+        {"short words stay as they are", "short words stay as they are"},
+        {std::string(100, 'p'), std::string(100, 'p')},
+        {std::string(101, 'p'), std::string(49, 'p') + "\xE2\x80\xA6" + std::string(49, 'p')},
+        {"Store '" + path + "' refused.\r\nNext line", "Store '" + path.substr(0, 48) + "\xE2\x80\xA6" +
+                                                           path.substr(path.size() - 48) +
+                                                           "' refused.\r\nNext line"},
+        {accents, std::string(49, 'a') + "\xE2\x80\xA6" + std::string(49, 'b')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::ShortenLongRuns(c.text), c.shortened) << c.text;
+        ui::MsgBox(c.text);
+        EXPECT_EQ(ui::headless().MsgBoxes().back().request.prompt, c.shortened);
+    }
+}
+
 TEST_F(ServicesTest, ScriptThatDoesNotFitFailsLoudly) {
     ui::headless().ScriptMsgBox(ui::vbRetry);
     EXPECT_THROW(ui::MsgBox("OK only"), rt::Error);

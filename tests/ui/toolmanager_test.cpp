@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "ui/ToolBarCustomize.h"
 #include "ui/UI.h"
 
 namespace {
@@ -224,3 +225,69 @@ TEST_F(ToolManagerTest, SaveIntoAMissingFolderRaises75) {
 }
 
 }  // namespace
+
+// The customizing dialog over the frame's bars: a bar hidden and shown again as
+// the person's closing and showing of it, a tool taken off its bar and put back
+// in its designed place, Reset the bars as designed; the menu bar not offered.
+TEST_F(ToolManagerTest, TheCustomizingDialogShowsAndHidesBarsAndTools) {
+    auto& f = frmFrameTools::instance();
+    f.Load();
+    m->Tools.Add("ID_EDIT_CUT", "Cu&t");
+    m->Tools.Add("ID_EDIT_COPY", "&Copy");
+    m->Bars("Main").Tools.Add("ID_EDIT_CUT");
+    m->Bars("Main").Tools.Add("ID_EDIT_COPY");
+    m->KeepAsDesigned();
+    using D = ui::frmCustomizeToolBars;
+    ui::headless().ScriptModal("frmCustomizeToolBars", [&](ui::Form& form) {
+        auto& d = static_cast<D&>(form);
+        EXPECT_EQ(d.BarNames(), std::vector<std::string>{"Main"});
+        EXPECT_EQ(d.Lists[D::ListTools].ListCount(), 3);
+        EXPECT_EQ(d.Lists[D::ListTools].List(1), "Cut");
+        d.Lists[D::ListTools].UserCheck(1, false);
+        d.Lists[D::ListTools].UserCheck(0, false);
+        EXPECT_EQ(m->Bars("Main").Tools.Ids(), std::vector<std::string>{"ID_EDIT_COPY"});
+        d.Lists[D::ListTools].UserCheck(1, true);
+        EXPECT_EQ(m->Bars("Main").Tools.Ids(), (std::vector<std::string>{"ID_EDIT_CUT", "ID_EDIT_COPY"}));
+        d.Lists[D::ListBars].UserCheck(0, false);
+        EXPECT_FALSE(m->Bars("Main").Visible());
+        d.Commands_Click(D::CommandClose);
+    });
+    EXPECT_TRUE(ui::CustomizeToolBars(*m, &f));
+    EXPECT_EQ(gLog, std::vector<std::string>{"BarNotify Main 0"});
+    gLog.clear();
+    ui::headless().ScriptModal("frmCustomizeToolBars", [&](ui::Form& form) {
+        auto& d = static_cast<D&>(form);
+        EXPECT_FALSE(d.Lists[D::ListBars].Selected(0));
+        d.Commands_Click(D::CommandReset);
+        EXPECT_TRUE(d.Lists[D::ListBars].Selected(0));
+        EXPECT_TRUE(d.Lists[D::ListTools].Selected(0));
+        d.Commands_Click(D::CommandClose);
+    });
+    EXPECT_TRUE(ui::CustomizeToolBars(*m, &f));
+    EXPECT_TRUE(m->Bars("Main").Visible());
+    EXPECT_EQ(m->Bars("Main").Tools.Ids(),
+              (std::vector<std::string>{"ID_FILE_LOGON", "ID_EDIT_CUT", "ID_EDIT_COPY"}));
+    EXPECT_EQ(gLog, std::vector<std::string>{"BarNotify Main 3"});
+    // Closed at once: nothing changed.
+    ui::headless().ScriptModal("frmCustomizeToolBars",
+                               [](ui::Form& form) { static_cast<D&>(form).Commands_Click(D::CommandClose); });
+    EXPECT_FALSE(ui::CustomizeToolBars(*m, &f));
+}
+
+// The pointer resting on tools: ToolPointed once per tool it moves to, and once as it leaves.
+TEST_F(ToolManagerTest, ThePointerOnAToolIsToldOncePerTool) {
+    std::vector<std::string> pointed;
+    auto& f = frmFrameTools::instance();
+    f.SSActiveToolBars.on.ToolPointed = [&](int, ui::Tool* t) { pointed.push_back(t ? t->ID() : "-"); };
+    f.Load();
+    ui::Tool& logon = m->Tools("ID_FILE_LOGON");
+    logon.Enabled = false;  // disabled tools are pointed at too
+    m->UserPointAtTool(&logon);
+    m->UserPointAtTool(&logon);
+    EXPECT_EQ(m->PointedTool(), &logon);
+    m->UserPointAtTool(&m->Tools("ID_mnuWINDOW"));
+    m->UserPointAtTool(nullptr);
+    m->UserPointAtTool(nullptr);
+    EXPECT_EQ(pointed, (std::vector<std::string>{"ID_FILE_LOGON", "ID_mnuWINDOW", "-"}));
+    EXPECT_EQ(m->PointedTool(), nullptr);
+}

@@ -2,6 +2,7 @@
 // locks, the change marks, Apply's engine calls (also when one fails), the
 // save and remove questions, the frame's commands and the context menus.
 #include "UsersTest.h"
+#include "frame/frmPopup.h"
 
 namespace userstest {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(UserManagement, OpensOnTheFirstUserWithHisStateShownAndNoEntrySelected) {
     EXPECT_FALSE(Databases().Enabled());
     EXPECT_FALSE(Button(Window::CommandApply).Enabled());
     EXPECT_FALSE(Button(Window::CommandCancel).Enabled());
-    EXPECT_TRUE(Button(Window::CommandRemove).Enabled());
+    EXPECT_FALSE(Button(Window::CommandRemove).Enabled()) << "the server refuses to remove it";
     EXPECT_TRUE(Button(Window::CommandChangePassword).Enabled());
     EXPECT_EQ(Roles().CaretIndex(), -1);
     EXPECT_EQ(Databases().CaretIndex(), -1);
@@ -45,6 +46,7 @@ TEST_F(UserManagement, OpensOnTheFirstUserWithHisStateShownAndNoEntrySelected) {
     EXPECT_EQ(Ticks(Databases()), "10");
     EXPECT_TRUE(Roles().Enabled());
     EXPECT_TRUE(Databases().Enabled());
+    EXPECT_TRUE(Button(Window::CommandRemove).Enabled());
     EXPECT_TRUE(TakeCalls().empty());
 }
 
@@ -58,37 +60,46 @@ TEST_F(UserManagement, TheBuiltInAccountIsLockedInEverySpelling) {
         W().UpdateEnable(name);
         EXPECT_EQ(Roles().Enabled(), editable);
         EXPECT_EQ(Databases().Enabled(), editable);
-        // The users list and the buttons stay usable.
+        // The users list and the password stay usable.
         EXPECT_TRUE(Users().Enabled());
-        EXPECT_TRUE(Button(Window::CommandRemove).Enabled());
+        EXPECT_TRUE(Button(Window::CommandChangePassword).Enabled());
     }
 }
 
-TEST_F(UserManagement, NobodyUnticksHisOwnConsoleOrUserRoleButAnotherUsersIsAccepted) {
-    Start({}, Setting("test.user"));
+// Nobody edits his own roles or databases: both lists are locked for the logged-on
+// user, and the engine refuses his own changes; another user's are his to make.
+TEST_F(UserManagement, TheLoggedOnUserIsLockedAndAnotherUserIsEditable) {
+    const std::string self = Setting("test.user");
+    Start({}, self);
     Open();
-    Choose(Setting("test.user"));
+    Choose(self);
     ASSERT_EQ(Ticks(Roles()), "11111111");
-    for (Role role : {QORMNCON, QORUSRMN}) {
-        SCOPED_TRACE(role);
-        ui::headless().Clear();
-        Roles().UserCheck(role, false);
-        EXPECT_EQ(Ticks(Roles()), "11111111");
-        EXPECT_EQ(Marks(Roles()), "0,0,0,0,0,0,0,0");
-        ASSERT_EQ(ui::headless().MsgBoxes().size(), 1u);
-        EXPECT_EQ(ui::headless().MsgBoxes()[0].request.prompt, "Role cannot be revoked.");
-        EXPECT_EQ(ui::headless().MsgBoxes()[0].request.title, "Vorlane User Management");
-        EXPECT_FALSE(Button(Window::CommandApply).Enabled());
-    }
-    // A role of his own that is not guarded is his to give up.
+    EXPECT_FALSE(Roles().Enabled());
+    EXPECT_FALSE(Databases().Enabled());
+    // The users list and the buttons stay usable: his password is his to change.
+    EXPECT_TRUE(Users().Enabled());
+    EXPECT_TRUE(Button(Window::CommandChangePassword).Enabled());
     Roles().UserCheck(QORADSYS, false);
-    EXPECT_EQ(Marks(Roles()), "0,1,0,0,0,0,0,0");
-    // The same untick on another user.
+    Databases().UserCheck(1, !Databases().Selected(1));
+    EXPECT_EQ(Ticks(Roles()), "11111111");
+    EXPECT_FALSE(Button(Window::CommandApply).Enabled());
+    // The engine holds the rule whatever the window shows.
+    EXPECT_THROW(app->CurrentUser()->RemoveRole(app->Roles()->ItemByName("QORADSYS")), rt::Error);
+    EXPECT_EQ(StoredRoles(self).size(), 8u);
+    // A guarded role unticked by the window's own procedure is ticked again with message 72.
     ui::headless().Clear();
-    ui::headless().ScriptMsgBox(ui::vbNo, "Save changes for User '" + Setting("test.user") + "'?");
+    Roles().SetSelected(QORMNCON, false);
+    W().ListBoxes_ItemCheck(Window::ListRoles, QORMNCON);
+    EXPECT_EQ(Ticks(Roles()), "11111111");
+    ASSERT_EQ(Prompts(), Strings{"Role cannot be revoked."});
+    EXPECT_EQ(ui::headless().MsgBoxes()[0].request.title, "Vorlane User Management");
+    // Another user: the lists open and his guarded roles can be unticked.
+    ui::headless().Clear();
     Choose("qorjane");
+    EXPECT_TRUE(Roles().Enabled());
+    EXPECT_TRUE(Databases().Enabled());
     Roles().UserCheck(QORMNCON, false);
-    EXPECT_EQ(Prompts().size(), 1u);
+    EXPECT_TRUE(Prompts().empty());
     EXPECT_EQ(Ticks(Roles()), "01000000");
     EXPECT_EQ(Marks(Roles()), "1,0,0,0,0,0,0,0");
     EXPECT_TRUE(Button(Window::CommandApply).Enabled());
@@ -167,17 +178,14 @@ TEST_F(UserManagement, AFailedThirdCallKeepsTheEarlierOnesAndLeavesTheEditsAsThe
     EXPECT_FALSE(Button(Window::CommandApply).Enabled());
 }
 
-TEST_F(UserManagement, ApplyRefreshesTheLoggedOnUserOnlyWhenHeIsTheEditedOne) {
+TEST_F(UserManagement, ApplyOnAnotherUserLeavesTheLoggedOnUserAlone) {
     Start({}, Setting("test.user"));
     Open();
-    Choose(Setting("test.user"));
-    Roles().UserCheck(QORADSYS, false);
-    W().Commands_Click(Window::CommandApply);
-    EXPECT_EQ(TakeCalls(), (Strings{"clsUser.RemoveRole", "clsUser.Refresh"}));
     Choose("qorjane");
     Roles().UserCheck(QORADAUD, true);
     W().Commands_Click(Window::CommandApply);
     EXPECT_EQ(TakeCalls(), Strings{"clsUser.AddRole"});
+    EXPECT_EQ(Reported(), 0u);
 }
 
 TEST_F(UserManagement, ChoosingAnotherUserWithChangesPendingAsksWhetherToSave) {
@@ -272,6 +280,21 @@ TEST_F(UserManagement, TheFramesDeleteActsOnlyWhileTheWindowIsActive) {
     for (const char* tool : {"ID_EDIT_DELETE", "ID_USER_REMOVE", "ID_USER_CHANGEPASSWORD"})
         EXPECT_FALSE(tools.Tools(tool).Enabled()) << tool;
     EXPECT_TRUE(tools.Tools("ID_USER_ADD").Enabled());
+    // The built-in account: no Remove or Delete anywhere, and the status bar says why.
+    Choose("qorroot");
+    for (const char* tool : {"ID_EDIT_DELETE", "ID_USER_REMOVE"})
+        EXPECT_FALSE(tools.Tools(tool).Enabled()) << tool;
+    EXPECT_TRUE(tools.Tools("ID_USER_CHANGEPASSWORD").Enabled());
+    EXPECT_FALSE(frmPopup::instance().mnuUserRemove->Enabled());
+    EXPECT_EQ(frame.WhyDisabled(83), "The built-in account qorroot cannot be removed.");
+    tools.UserPointAtTool(&tools.Tools("ID_USER_REMOVE"));
+    EXPECT_EQ(frmMain::StatusText(frame::panel::Busy), "The built-in account qorroot cannot be removed.");
+    tools.UserPointAtTool(nullptr);
+    EXPECT_EQ(frmMain::StatusText(frame::panel::Busy), "Ready");
+    ui::headless().Clear();
+    frame.MenuClick(83);
+    EXPECT_TRUE(Prompts().empty()) << Prompts().front();
+    EXPECT_NE(app->Users()->ItemByName("qorroot"), nullptr);
 }
 
 TEST_F(UserManagement, TheRightButtonOffersWhatAppliesToTheEditedUser) {

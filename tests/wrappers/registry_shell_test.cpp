@@ -11,6 +11,7 @@
 
 #include "core/Shell.h"
 #include "core/clsRegistryKeyVrdgui.h"
+#include "core/frmTextFile.h"
 #include "os/Process.h"
 #include "os/Registry.h"
 #include "support/Environment.h"
@@ -213,15 +214,20 @@ TEST_F(RegistryShellTest, DocumentsAreOpenedAsOneArgument) {
     ASSERT_EQ(runner->started.size(), 2u);
     EXPECT_EQ(runner->started[1], (Names{"/usr/bin/gedit", "--new-window", log}));
 
-    // Without an editor the desktop's opener takes the document.
+    // Without an editor the console's own read-only window shows the document; nothing is started.
     associations->classes.clear();
     os::SetDefaultAssociations(associations);
     support::TempDir dir("vorlane-wrapper");
     auto file = dir / "install.log";
     support::TempDir::Write(file, "log");
+    std::string shown;
+    ui::headless().ScriptModal("frmTextFile", [&](ui::Form& f) {
+        shown = static_cast<frmTextFile&>(f).Texts[frmTextFile::TextContent].Text();
+        f.UserPressEnter();
+    });
     EXPECT_GT(PublicsVrdgui::OpenInDefaultTextEditor(file.string()), 32);
-    ASSERT_EQ(runner->started.size(), 3u);
-    EXPECT_EQ(runner->started[2], (Names{"xdg-open", file.string()}));
+    EXPECT_EQ(shown, "log");
+    EXPECT_EQ(runner->started.size(), 2u);
 }
 
 // ---------------------------------------------------------------- mail links

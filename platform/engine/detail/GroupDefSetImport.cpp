@@ -1,8 +1,9 @@
 // clsGroupDefSets.Import: a group definition set file ("vorlane.groupdefset/1",
-// JSON) read as data. Only a regular file of bounded size is read; every
-// name, category, type, day and time is checked against the model's rules
-// before anything is written, and the set with its groups is created in one
-// transaction. Nothing of the file is taken for a path or a command.
+// JSON), or one set of a policy that clsPolicy.Export wrote, read as data. Only a regular file of bounded
+// size is read; every name, category, type, day and time is checked against the model's rules before anything
+// is written, and the set with its groups is created in one transaction. Nothing of the file is taken for a
+// path or a command.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "engine/Policy.h"
 #include "engine/detail/Fields.h"
+#include "engine/detail/PolicyWizard.h"
+#include "engine/detail/References.h"
 #include "engine/detail/Session.h"
 #include "engine/detail/Util.h"
 #include "rt/JsonDepth.h"
@@ -38,6 +41,9 @@ bool ValidName(const std::string& n) {
     }
     return true;
 }
+
+const char* const kNameRule =
+    "a name has 1 to 64 characters, each a letter A to Z or a to z, a digit, '-', '_', '$', '#' or a blank";
 
 bool ReservedGroupName(const std::string& n) {
     for (const char* r :
@@ -76,12 +82,23 @@ class SetReader {
   public:
     SetReader(const std::string& path) : path_(path) {}
 
-    std::vector<SetGroup> Read(const std::string& text) {
-        if (rt::JsonNesting(text, kMaxDepth) > kMaxDepth) Fail("it nests its values too deep");
+    // The file's JSON; an export nests deeper than a set file.
+    json Parse(const std::string& text) {
+        if (rt::JsonNesting(text, detail::kMaxExportNesting) > detail::kMaxExportNesting)
+            Fail("it nests its values too deep");
         json doc = text.find('\0') == std::string::npos ? json::parse(text, nullptr, false)
                                                         : json(json::value_t::discarded);
         if (doc.is_discarded()) Fail("it is not JSON");
         if (!doc.is_object()) Fail("it is not a group definition set");
+        return doc;
+    }
+
+    // The checked groups of the file: a set file's, or those of an export's set
+    // named fromSet (its only one when none is named).
+    std::vector<SetGroup> Read(const std::string& text, const std::string& fromSet) {
+        json doc = Parse(text);
+        if (detail::IsPolicyExport(doc)) return Exported(doc, fromSet);
+        if (rt::JsonNesting(text, kMaxDepth) > kMaxDepth) Fail("it nests its values too deep");
         auto format = doc.find("format");
         if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
             Fail("it is not a group definition set file of the format " + std::string(kFormat));
@@ -91,8 +108,58 @@ class SetReader {
         return groups;
     }
 
+    // The names of an export's sets, in its order; nothing for another file.
+    std::vector<std::string> SetNames(const std::string& text) {
+        std::vector<std::string> names;
+        json doc = Parse(text);
+        if (!detail::IsPolicyExport(doc)) return names;
+        for (const json* set : detail::ExportedSets(doc)) names.push_back(Text(*set, "name", "a set"));
+        return names;
+    }
+
   private:
     [[noreturn]] void Fail(const std::string& why) const { RaiseEngine(code::FileUnusable, {path_, why}); }
+
+    // The set's nodes in the set file's shape, then checked as a set file's groups.
+    std::vector<SetGroup> Exported(const json& doc, const std::string& fromSet) {
+        const std::vector<const json*> sets = detail::ExportedSets(doc);
+        const json* chosen = nullptr;
+        for (const json* set : sets)
+            if (fromSet.empty() ? sets.size() == 1 : detail::IEquals(Text(*set, "name", "a set"), fromSet))
+                chosen = set;
+        if (!chosen && fromSet.empty())
+            Fail(sets.empty() ? "the policy holds no group definition set"
+                              : "the policy holds " + std::to_string(sets.size()) +
+                                    " group definition sets: name the one to import");
+        if (!chosen) Fail("the policy holds no group definition set " + fromSet);
+        static const char* const kRequirementKeys[] = {"type",    "field",    "value",      "fieldName",
+                                                       "fromDay", "fromHour", "fromMinute", "toDay",
+                                                       "toHour",  "toMinute"};
+        std::vector<SetGroup> groups;
+        std::set<std::pair<int32_t, std::string>> names;
+        for (const json* g : detail::ExportChildren(*chosen, "groupdef")) {
+            json group = json::object();
+            for (const char* key : {"category", "name", "significance"})
+                if (auto it = g->find(key); it != g->end()) group[key] = *it;
+            json conditions = json::array();
+            for (const json* c : detail::ExportChildren(*g, "condition")) {
+                json condition = json::object();
+                if (auto it = c->find("description"); it != c->end()) condition["description"] = *it;
+                json requirements = json::array();
+                for (const json* r : detail::ExportChildren(*c, "requirement")) {
+                    json requirement = json::object();
+                    for (const char* key : kRequirementKeys)
+                        if (auto it = r->find(key); it != r->end() && !it->is_null()) requirement[key] = *it;
+                    requirements.push_back(std::move(requirement));
+                }
+                condition["requirements"] = std::move(requirements);
+                conditions.push_back(std::move(condition));
+            }
+            group["conditions"] = std::move(conditions);
+            groups.push_back(Group(group, names));
+        }
+        return groups;
+    }
 
     void Count() {
         if (++objects_ > kMaxObjects) Fail("it holds more than " + std::to_string(kMaxObjects) + " items");
@@ -196,14 +263,32 @@ class SetReader {
     int groups_ = 0;
 };
 
+// "requirement 2 of condition 1 of group 'G'": where a requirement of the new set stands.
+std::string RequirementPlace(detail::Session& s, const EntityPtr& requirement) {
+    auto condition = s.server().Get(requirement->parent);
+    auto group = condition ? s.server().Get(condition->parent) : nullptr;
+    auto position = [&](const EntityPtr& e) {
+        const auto siblings = s.server().Children(e->parent, e->kind);
+        return std::to_string(std::find(siblings.begin(), siblings.end(), e) - siblings.begin() + 1);
+    };
+    if (!condition || !group) return "requirement";
+    return "requirement " + position(requirement) + " of condition " + position(condition) + " of group '" +
+           group->data.Get(groupdef::Name) + "'";
+}
+
 }  // namespace
 
-Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::string& name) {
+std::vector<std::string> clsGroupDefSets::SetsInExport(const std::string& path) {
+    return SetReader(path).SetNames(ReadSetFile(path));
+}
+
+Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::string& name,
+                                            const std::string& fromSet) {
     auto s = Online();
     RequireWorkPolicy(*s, entity_);
-    if (!ValidName(name)) RaiseEngine(code::InvalidName, {name});
+    if (!ValidName(name)) RaiseEngine(code::InvalidName, {name, kNameRule});
     s->OnCall("clsGroupDefSets.Import", name);
-    std::vector<SetGroup> groups = SetReader(path).Read(ReadSetFile(path));
+    std::vector<SetGroup> groups = SetReader(path).Read(ReadSetFile(path), fromSet);
 
     std::string stored = name;
     auto taken = [&](const std::string& candidate) {
@@ -212,7 +297,7 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::
         return false;
     };
     for (int n = 2; taken(stored); ++n) stored = name + "-" + std::to_string(n);
-    if (!ValidName(stored)) RaiseEngine(code::InvalidName, {stored});
+    if (!ValidName(stored)) RaiseEngine(code::InvalidName, {stored, kNameRule});
 
     EntityPtr set;
     s->server().Apply([&](detail::Change& c) {
@@ -226,6 +311,12 @@ Ptr<clsGroupDefSet> clsGroupDefSets::Import(const std::string& path, const std::
                 for (const auto& r : requirements) c.Create(detail::Kind::Requirement, made->id, r);
             }
         }
+        // A set the reference check would refuse to save is not imported: nothing of it stays.
+        if (auto errors = detail::SetReferenceErrors(*s, set); !errors.empty())
+            RaiseEngine(
+                code::FileUnusable,
+                {path, "its " + RequirementPlace(*s, errors.front().second) + " is in error: " +
+                           detail::ReferenceErrorText(*s, errors.front().first, errors.front().second)});
     });
     return s->Obj<clsGroupDefSet>(set);
 }

@@ -1,6 +1,7 @@
 #include "engine/detail/Loader.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -41,7 +42,7 @@ const char* Expected(Type t) {
         case Type::Sealed:
             return "a text";
         case Type::Int:
-            return "a whole number";
+            return "a whole number of 32 bits";
         case Type::Real:
             return "a number";
         case Type::Bool:
@@ -73,6 +74,11 @@ void CheckTypes(Kind kind, const json& data, const std::string& owner) {
         } catch (const FieldError&) {
             throw DataTypeError(key, owner, Expected(info->type), v);
         }
+        // The store's whole numbers have 32 bits.
+        if (info->type == Type::Int && v.is_number_integer() &&
+            (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX ||
+             (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX)))
+            throw DataTypeError(key, owner, Expected(info->type), v);
     }
 }
 
@@ -136,6 +142,7 @@ struct Loader {
     const PasswordSource& passwords;
     bool fast;
     std::map<std::string, EntityPtr> agentsByName;
+    std::set<std::string> agentIds;
     std::map<std::string, EntityPtr> databasesByName;
 
     [[noreturn]] void Fail(const std::string& what) {
@@ -160,6 +167,9 @@ struct Loader {
             if (!a.contains(agent::Name.name()) || !a.contains(agent::Id.name()))
                 Fail("a machine has no name or no id");
             std::string owner = Owner("machine", a);
+            // Told here with its file and key, not by the store's index.
+            if (a["id"].is_string() && !agentIds.insert(a["id"].get<std::string>()).second)
+                throw DataTypeError("id", owner, "an id no other machine of the scenario has", a["id"]);
             auto e = Make(c, "agent", group->id, Without(a, {"sources"}), owner);
             agentsByName[Text(a, agent::Name.name(), owner)] = e;
             if (a.contains("sources")) Sources(e, List(a, "sources", owner));
@@ -409,7 +419,7 @@ void CheckScenarioShape(const json& doc) {
 }
 
 void Populate(Change& c, const json& doc, const PasswordSource& passwords, bool fast) {
-    Loader l{c, passwords, fast, {}, {}};
+    Loader l{c, passwords, fast, {}, {}, {}};
     json server = doc.value("server", json::object());
     if (doc.contains("limits")) server[server::Limits.name()] = doc["limits"];
     if (doc.contains("exportSchedule"))

@@ -20,4 +20,14 @@ constexpr size_t kMaxPolicyWizardRules = 10000;
 // must fit the rule model. Raises FileNotFound, FileUnusable (with the reason).
 std::vector<json> ReadPolicyWizardRules(const std::string& path, int32_t type);
 
+// A policy as clsPolicy.Export writes it: the store's tree of the policy, each
+// node with its "kind" and its "children". Both imports read it beside their
+// own formats; it nests deeper than they do (a platform's set's requirements).
+constexpr int kMaxExportNesting = 16;
+bool IsPolicyExport(const json& doc);
+// The group definition set nodes of an export: the policy's own, then its platforms'.
+std::vector<const json*> ExportedSets(const json& doc);
+// The nodes of an export's node's children of that kind.
+std::vector<const json*> ExportChildren(const json& node, const char* kind);
+
 }  // namespace vrdeng50::detail

@@ -173,9 +173,10 @@ class Session : public std::enable_shared_from_this<Session> {
 
     // Paths and names handed over by the console.
     std::string applicationFolder, transferFolder, serverTransferFolder, helpFile;
-    int32_t updateIntervalOverride = 0;  // minutes of clsSettings' session-only interval, 0 none
-    std::optional<bool> traceOverride;   // clsSettings' session-only trace
-    std::string alertIniRead;            // the "Alert.ini" last taken up (unit-test mode)
+    int32_t updateIntervalOverride = 0;    // minutes of clsSettings' session-only interval, 0 none
+    std::optional<bool> traceOverride;     // clsSettings' session-only trace
+    std::optional<bool> detectOSOverride;  // and operating-system detection
+    std::string alertIniRead;              // the "Alert.ini" last taken up (unit-test mode)
 
   private:
     std::unique_ptr<Server> server_;

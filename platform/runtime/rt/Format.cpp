@@ -21,6 +21,7 @@ const Locale& Locale::EnUS() {
         l.shortDate = "M/d/yyyy";
         l.longDate = "dddd, MMMM d, yyyy";
         l.longTime = "h:mm:ss tt";
+        l.shortTime = "h:mm tt";
         l.am = "AM";
         l.pm = "PM";
         l.dateSeparator = "/";
@@ -297,6 +298,22 @@ std::optional<std::string> NamedDateFormat(Date d, std::string_view f, const Loc
 }
 
 }  // namespace
+
+std::string ShownDate(Date d, Shown what, const Locale& loc) {
+    switch (what) {
+        case Shown::ShortDate:
+            return FormatPicture(d, loc.shortDate, loc);
+        case Shown::LongDate:
+            return FormatPicture(d, loc.longDate, loc);
+        case Shown::ShortTime:
+            return FormatPicture(d, loc.shortTime.empty() ? loc.longTime : loc.shortTime, loc);
+        case Shown::LongTime:
+            return FormatPicture(d, loc.longTime, loc);
+        case Shown::DateAndTime:
+            break;
+    }
+    return FormatPicture(d, loc.shortDate, loc) + " " + FormatPicture(d, loc.longTime, loc);
+}
 
 std::string FormatDate(Date d, std::string_view format, const Locale& loc) {
     if (auto named = NamedDateFormat(d, format, loc)) return *named;

@@ -15,7 +15,7 @@ struct Locale {
     std::array<std::string, 12> monthNames, monthAbbrevs;
     std::array<std::string, 7> dayNames, dayAbbrevs;  // Sunday first
     // Pictures in the regional-settings syntax (see FormatPicture).
-    std::string shortDate, longDate, longTime;
+    std::string shortDate, longDate, longTime, shortTime;
     std::string am, pm;
     std::string dateSeparator, timeSeparator, decimalPoint, thousandsSeparator, currencySymbol;
     // How a date of three numbers is read.
@@ -39,6 +39,11 @@ std::string FormatPicture(Date d, std::string_view picture, const Locale& loc = 
 // ttttt, c, AM/PM am/pm A/P a/p AMPM, ":" and "/" separators, \x and "text" literals.
 // An empty format is "General Date".
 std::string FormatDate(Date d, std::string_view format, const Locale& loc = CurrentLocale());
+
+// The one way the console shows a date or a time to a person: in the user's
+// locale's own forms. DateAndTime is the short date, a blank and the long time.
+enum class Shown { ShortDate, LongDate, ShortTime, LongTime, DateAndTime };
+std::string ShownDate(Date d, Shown what = Shown::DateAndTime, const Locale& loc = CurrentLocale());
 
 // The language's Format for numbers: "General Number", "Currency", "Fixed", "Standard",
 // "Percent", "Yes/No", "True/False", "On/Off", or a custom format of up to three

@@ -51,4 +51,9 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+std::string Shortened(std::string_view text, size_t most) {
+    if (most == 0 || Utf8Length(text) <= most) return std::string(text);
+    return std::string(text.substr(0, Utf8Offset(text, most - 1))) + "\u2026";
+}
+
 }  // namespace rt

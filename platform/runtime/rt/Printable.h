@@ -11,4 +11,8 @@ namespace rt {
 // bidirectional overrides and isolates, "\xff" for a byte that is not UTF-8.
 std::string Printable(std::string_view text);
 
+// A value as a message quotes it: at most `most` characters, a longer one cut
+// to its first most - 1 and "…" (whole characters kept).
+std::string Shortened(std::string_view text, size_t most = 40);
+
 }  // namespace rt

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <vector>
 
 #include "engine/Base.h"
 #include "engine/detail/Fields.h"
@@ -98,12 +100,13 @@ SqliteStore::SqliteStore(const std::string& path, Mode mode) : path_(path), mode
     sql_.resize(Kind::Count);
     try {
         if (reading) {
-            Inspect();
+            layout_ = Inspect();
+            CheckPages();
         } else if (mode == Mode::Existing) {
             if (sqlite3_db_readonly(db_, "main") == 1) Refuse(path_, "is read-only");
-            Layout layout = Inspect();
-            if (layout == Layout::Landed) Migrate();
-            if (layout == Layout::Earlier) Upgrade();
+            layout_ = Inspect();
+            if (layout_ == Layout::Landed) Migrate();
+            if (layout_ == Layout::Earlier) Upgrade();
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             int persist = 0;
             sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
@@ -224,6 +227,21 @@ SqliteStore::Layout SqliteStore::Inspect() {
         return Layout::Landed;
     }
     Refuse(path_, "is not a server store");
+}
+
+void SqliteStore::CheckPages() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    std::string found;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        found = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+    }
+    SqlError e{rc, rc == SQLITE_OK ? found : sqlite3_errmsg(db_)};
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) Unreadable(e);
+    if (found != "ok") Refuse(path_, "is damaged: " + found);
 }
 
 // Takes a store of an earlier schema to kSchemaVersion in one transaction, step
@@ -353,6 +371,95 @@ void CheckStorePath(const std::string& path) {
 
 namespace {
 
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// What a writer changes of a store's files: each one's presence, size, time and inode.
+std::vector<int64_t> StateOfFiles(const std::string& path) {
+    std::vector<int64_t> state;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat st {};
+        if (::stat((path + suffix).c_str(), &st) != 0) {
+            state.push_back(-1);
+            continue;
+        }
+        state.insert(state.end(), {static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+                                   static_cast<int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec});
+    }
+    return state;
+}
+
+// The store's files copied into a temporary folder of this user's alone (0700),
+// removed with the object; no path when they could not be copied.
+class PrivateCopy {
+  public:
+    explicit PrivateCopy(const std::string& path) {
+        std::error_code ec;
+        std::string folder = (std::filesystem::temp_directory_path(ec) / "vrdeng50-inspect-XXXXXX").string();
+        if (ec || !::mkdtemp(folder.data())) return;
+        folder_ = folder;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            if (*suffix && !std::filesystem::exists(path + suffix, ec)) continue;
+            std::filesystem::copy_file(path + suffix, folder_ + "/server.db" + suffix, ec);
+            if (ec) return;
+        }
+        path_ = folder_ + "/server.db";
+    }
+    ~PrivateCopy() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string folder_, path_;
+};
+
+// Tells the store's path where the copy's stands in a refusal.
+[[noreturn]] void AsTheStores(const rt::Error& e, const std::string& copy, const std::string& path) {
+    std::string description = e.Description();
+    const std::string from = rt::Printable(copy), to = rt::Printable(path);
+    for (size_t at = description.find(from); at != std::string::npos;
+         at = description.find(from, at + to.size()))
+        description.replace(at, from.size(), to);
+    throw rt::Error(e.Number(), e.Source(), description);
+}
+
+// Reads an existing store before anything writes to it, so that a refused one
+// keeps every byte and mode of its files and nothing new comes beside them:
+// SQLite's own reading would make a -wal and -shm where there are none and build
+// the index of a pending -wal anew. A store alone is read through an immutable
+// connection; one with a -wal, -shm or journal beside it, or one to convert, is
+// opened as the console would open it on a private copy of its files.
+void InspectUntouched(const std::string& path) {
+    bool alone = true;
+    std::error_code ec;
+    for (const char* suffix : kCompanions) alone = alone && !std::filesystem::exists(path + suffix, ec);
+    if (alone) {
+        SqliteStore look(path, SqliteStore::Mode::Frozen);
+        if (!look.Converted()) return;
+    }
+    const auto before = StateOfFiles(path);
+    PrivateCopy copy(path);
+    if (!copy.path().empty()) {
+        try {
+            SqliteStore trial(copy.path(), SqliteStore::Mode::Existing);
+            trial.CheckPages();
+            return;
+        } catch (const rt::Error& e) {
+            if (StateOfFiles(path) == before) AsTheStores(e, copy.path(), path);
+        }
+    }
+    // No copy could be made, or a console at work on the store changed it while it
+    // was copied: the store itself is read, as its other consoles read it.
+    try {
+        SqliteStore look(path, SqliteStore::Mode::Inspect);
+    } catch (const NeedsWriter&) {
+        SqliteStore look(path, SqliteStore::Mode::Frozen);
+    }
+}
+
 // Refuses a link at the store's path that leads nowhere, which a new store would replace.
 void RefuseDanglingLink(const std::string& path) {
     struct stat st {};
@@ -380,12 +487,7 @@ std::unique_ptr<Store> OpenStore(const std::string& path, const std::function<vo
         if (::stat(path.c_str(), &st) != 0) Refuse(path, "cannot be opened: " + Errno());
         if (!S_ISREG(st.st_mode)) Refuse(path, "is not a file");
         if (st.st_size == 0) Refuse(path, "is empty");
-        // Read first on a connection that cannot change the file, so that a refused one stays as it is.
-        try {
-            SqliteStore look(path, SqliteStore::Mode::Inspect);
-        } catch (const NeedsWriter&) {
-            SqliteStore look(path, SqliteStore::Mode::Frozen);
-        }
+        InspectUntouched(path);
         // No write bit at all is read-only even to root, who could write it.
         if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) Refuse(path, "is read-only");
         return std::make_unique<SqliteStore>(path, SqliteStore::Mode::Existing);

@@ -70,6 +70,12 @@ class SqliteStore : public Store {
 
     const std::string& path() const override { return path_; }
 
+    // After opening: whether the file was of an earlier schema or layout (and is
+    // converted by an Existing open).
+    bool Converted() const { return layout_ != Layout::Current; }
+    // Refuses a file with a damaged page (quick_check reads every page once).
+    void CheckPages();
+
     bool ChangedElsewhere() override;
 
     int64_t NewId(Kind kind) override;
@@ -135,6 +141,7 @@ class SqliteStore : public Store {
     void WriteCatalogues();
     enum class Layout { Current, Earlier, Landed };
     Layout Inspect();  // refuses anything else
+    Layout layout_ = Layout::Current;
     [[noreturn]] void Unreadable(const SqlError& e);
     void Migrate();
     void Upgrade();

@@ -52,3 +52,9 @@ void Allowed() {
         throw;  // more than a drop
     }
 }
+
+// A refused field value told by the bare catalogue message, which says nothing of what is wrong.
+void Refuse() {
+    ErrorFeedback::ShowFeedback(0, "", 48, "Severity");
+    ErrorFeedback::ShowFieldRefusal(0, ErrorFeedback::WholeNumberRange("Severity", 1, 100));
+}
