@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "TestStore.h"
 #include "engine/Engine.h"
@@ -264,10 +265,19 @@ class TwoConsoles : public ::testing::TestWithParam<KindCase> {
     std::unique_ptr<Copy> copyA, copyB;
 };
 
+// The kinds that hold rows to add and remove, not one record.
+class TwoConsolesRows : public TwoConsoles {};
+
+std::vector<KindCase> RowKinds() {
+    std::vector<KindCase> kinds;
+    for (const KindCase& kind : kKinds)
+        if (kind.removes) kinds.push_back(kind);
+    return kinds;
+}
+
 }  // namespace
 
-TEST_P(TwoConsoles, BothAddAndBothAreKept) {
-    if (!GetParam().removes) GTEST_SKIP() << "one record: nothing to add";
+TEST_P(TwoConsolesRows, BothAddAndBothAreKept) {
     copyA->Add(1);
     copyB->Add(2);
     copyA->Save();
@@ -301,8 +311,7 @@ TEST_P(TwoConsoles, TheSameRowEditedRefusesTheSecondSaveWholeNamingTheRow) {
     EXPECT_TRUE(Holds(GetParam().edited(0, 2))) << Stored();
 }
 
-TEST_P(TwoConsoles, ARowRemovedWhileTheOtherEditsItRefusesTheOthersSave) {
-    if (!GetParam().removes) GTEST_SKIP() << "one record: nothing to remove";
+TEST_P(TwoConsolesRows, ARowRemovedWhileTheOtherEditsItRefusesTheOthersSave) {
     copyA->Remove(0);
     copyB->Edit(0, 2);
     copyA->Save();
@@ -311,8 +320,7 @@ TEST_P(TwoConsoles, ARowRemovedWhileTheOtherEditsItRefusesTheOthersSave) {
     EXPECT_FALSE(Holds(GetParam().edited(0, 2))) << Stored();
 }
 
-TEST_P(TwoConsoles, ARowEditedWhileTheOtherRemovesItRefusesTheRemoval) {
-    if (!GetParam().removes) GTEST_SKIP() << "one record: nothing to remove";
+TEST_P(TwoConsolesRows, ARowEditedWhileTheOtherRemovesItRefusesTheRemoval) {
     copyA->Edit(0, 1);
     copyB->Remove(0);
     copyA->Save();
@@ -321,6 +329,8 @@ TEST_P(TwoConsoles, ARowEditedWhileTheOtherRemovesItRefusesTheRemoval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TwoConsoles, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Kinds, TwoConsolesRows, ::testing::ValuesIn(RowKinds()),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // A save killed at any moment leaves all of it or nothing: every group of the
