@@ -402,7 +402,9 @@ void frmMDIAuditSystem::ResizeControls() {
     ui::VSFlexGrid& grid = GridViews[view_];
     grid.Move(0, 0, ScaleWidth(), ScaleHeight());
     grid.Visible = true;
-    if (focusPending_ && Visible()) FocusShownGrid();
+    // Only the active window takes the focus: a resize of this one behind a
+    // window opened since must not bring it back to the front.
+    if (focusPending_ && Visible() && ui::Screen().ActiveForm() == this) FocusShownGrid();
 }
 
 // The grid of a view just set becomes the active control, at its first data cell.

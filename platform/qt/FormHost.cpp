@@ -562,6 +562,15 @@ void FormHost::Activated() {
     if (sub_) {
         if (QMdiArea* area = sub_->mdiArea(); area && area->activeSubWindow() != sub_)
             area->setActiveSubWindow(sub_);
+        // While another top-level window is active (an open menu, a dialog closing),
+        // Qt keeps the frame's focus where it was and gives it back there when the
+        // frame is active again, which would bring the other child to the front.
+        if (QWidget* focus = sub_->window()->focusWidget(); !focus || !sub_->isAncestorOf(focus)) {
+            ControlBinding* b = form_->ActiveControl() ? Binding(form_->ActiveControl()) : nullptr;
+            QWidget* target = b && b->Widget() && b->Widget()->isVisible() ? b->Widget() : sub_;
+            SyncGuard guard;
+            target->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     if (QApplication::activeWindow() != window_) {

@@ -97,6 +97,36 @@ TEST_F(MdiTest, ChildActivationGoesBothWays) {
     EXPECT_EQ(frame.ActiveForm(), a.get());
 }
 
+// A child opened while another top-level window is active (here an open menu)
+// stays the active one when the frame is active again: the focus Qt gives
+// back is in it, not in the child that had it before.
+TEST_F(MdiTest, AChildOpenedUnderAnOpenMenuStaysActiveWhenTheMenuCloses) {
+    auto& frame = frmSampleFrame::instance();
+    frame.Show();
+    auto a = ui::New<frmSampleChild>();
+    a->Show();
+    QWidget* main = qtview::WindowOf(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    WidgetAs<QPlainTextEdit>(*a->txtNotes)->setFocus();
+    Pump();
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Open"));
+    menu.popup(main->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    auto b = ui::New<frmSampleChild>();
+    b->Caption = "Second";
+    b->txtNotes->Enabled = false;  // still loading: nothing of it takes the focus yet
+    b->lstItems->Enabled = false;
+    b->Show();
+    Pump();
+    menu.close();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+    Pump();
+    EXPECT_EQ(frame.ActiveForm(), b.get());
+    EXPECT_EQ(qtview::MdiAreaOf(frame)->activeSubWindow(), qtview::WindowOf(*b));
+}
+
 TEST_F(MdiTest, ChildGeometryAndWindowState) {
     auto& frame = frmSampleFrame::instance();
     frame.Show();
