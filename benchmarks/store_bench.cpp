@@ -149,17 +149,19 @@ void BM_CatchUp(benchmark::State& state) {
     std::string largePath = bench::CopyOfStore(kLarge, kSources, dir.path());
     CatchUpPair small{bench::LogOn(smallPath), bench::LogOn(smallPath)};
     CatchUpPair large{bench::LogOn(largePath), bench::LogOn(largePath)};
-    double atSmall = 0, atLarge = 0;
+    double atSmall = 0, atLarge = 0, first = 0;
     int n = 0;
     for (auto _ : state) {
         ++n;
         atSmall += small.Round();
         double t = large.Round();
+        if (n == 1) first = t;  // the first after the load, which the person waits for
         atLarge += t;
         state.SetIterationTime(t);
     }
     state.counters["ms_at_100000"] = atLarge / n * 1e3;  // goal: 10 ms or less
     state.counters["ms_at_1000"] = atSmall / n * 1e3;
+    state.counters["ms_first_at_100000"] = first * 1e3;
     state.counters["ratio"] = atLarge / atSmall;
 }
 BENCHMARK(BM_CatchUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::Iterations<20>);

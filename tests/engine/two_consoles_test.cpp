@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -19,31 +20,14 @@
 #include "engine/detail/Loader.h"
 #include "engine/detail/Server.h"
 #include "engine/detail/Util.h"
+#include "support/QuickStore.h"
 
 using namespace vrdeng50;
 
 namespace {
 
-const char* kPassword = "Quick-Root-Password-2";
-
-// The demo store with a root password that is quick to check (tests only).
-std::string QuickStore(const enginetest::TempDir& dir) {
-    std::string path = dir.path() + "/server.db";
-    detail::Server(path, [](detail::Server& fresh) {
-        fresh.Seed([](detail::Change& c) {
-            detail::Populate(
-                c, detail::DemoData(), [](const std::string&, const std::string&) { return ""; }, true);
-            c.SetCredential("qorroot", detail::HashPassword(kPassword, true));
-        });
-    });
-    return path;
-}
-
-std::shared_ptr<clsApplication> LogOn(const std::string& path) {
-    auto app = enginetest::OpenStore(path);
-    app->Logon("qorroot", kPassword);
-    return app;
-}
+using support::QuickStore;
+std::shared_ptr<clsApplication> LogOn(const std::string& path) { return support::QuickLogOn(path); }
 
 // One console's working copy of a kind: rows 0 and 1 are two stored rows; a
 // value n (1 for the first console, 2 for the second) marks what it wrote.
@@ -158,6 +142,45 @@ struct ReportingCopy : Copy {
     Ptr<clsVexilData> data;
 };
 
+// User Management's pending changes of the users qoraudit (row 0) and qorpolicy
+// (row 1): console n makes a user's roles exactly QORMNCON and kGiven[n], as a
+// person ticks and unticks them; Apply writes what differs from what was shown.
+const char* const kUsers[] = {"qoraudit", "qorpolicy"};
+const char* const kGiven[] = {"", "QOREXRPT", "QORADSYS"};
+
+struct UserCopy : Copy {
+    explicit UserCopy(clsApplication& app) : app(app) {
+        for (const char* name : kUsers) shown.push_back(app.Users()->ItemByName(name)->RoleNames());
+        wanted = shown;
+    }
+    void Add(int) override {}
+    void Edit(size_t row, int n) override { wanted[row] = {"QORMNCON", kGiven[n]}; }
+    void Remove(size_t) override {}
+    void Save() override {
+        auto has = [](const std::vector<std::string>& codes, const std::string& code) {
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        };
+        for (size_t row = 0; row < shown.size(); ++row) {
+            clsUserChanges changes;
+            for (auto& role : app.Roles()->Items()) {
+                const bool was = has(shown[row], role->Name()), is = has(wanted[row], role->Name());
+                if (was != is) (is ? changes.rolesAdded : changes.rolesRemoved).push_back(role);
+            }
+            app.Users()->ItemByName(kUsers[row])->ApplyChanges(changes);
+        }
+    }
+    clsApplication& app;
+    std::vector<std::vector<std::string>> shown, wanted;
+};
+
+// A user's roles as the third connection reads them, sorted.
+std::string UserRolesLine(size_t row, std::vector<std::string> roles) {
+    std::sort(roles.begin(), roles.end());
+    std::string line = kUsers[row];
+    for (size_t i = 0; i < roles.size(); ++i) line += (i ? "," : "|") + roles[i];
+    return line;
+}
+
 const KindCase kKinds[] = {
     {"AlertRules",
      [](clsApplication& app) {
@@ -225,6 +248,20 @@ const KindCase kKinds[] = {
      [](int) { return std::string(); },
      [](size_t row) { return std::string(row == 0 ? "host mail.localhost" : "from from@localhost"); },
      [](size_t row) { return std::string(row == 0 ? "mail host" : "sender address"); }, false},
+    {"UserPendingChanges", [](clsApplication&) {},
+     [](clsApplication& app) { return std::make_unique<UserCopy>(app); },
+     "SELECT u.name || '|' || (SELECT group_concat(role) FROM (SELECT r.role FROM user_role r "
+     "WHERE r.user_id = u.id ORDER BY r.role)) FROM console_user u "
+     "WHERE u.name IN ('qoraudit', 'qorpolicy') ORDER BY u.name",
+     [](size_t row, int n) {
+         return UserRolesLine(row, {"QORMNCON", kGiven[n]});
+     },
+     [](int) { return std::string(); },
+     [](size_t row) {
+         return row == 0 ? UserRolesLine(row, {"QORMNCON", "QORADAUD"})
+                         : UserRolesLine(row, {"QORMNCON", "QOREDPOL", "QORDLPOL"});
+     },
+     [](size_t row) { return std::string(kUsers[row]); }, false},
 };
 
 class TwoConsoles : public ::testing::TestWithParam<KindCase> {
@@ -332,6 +369,50 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TwoConsoles, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.what); });
 INSTANTIATE_TEST_SUITE_P(Kinds, TwoConsolesRows, ::testing::ValuesIn(RowKinds()),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// What two consoles give and take of one user's roles and database access,
+// each entry on its own: different entries are both kept; a user removed
+// meanwhile refuses the other's Apply whole, naming him.
+TEST(TwoConsolesUser, DifferentEntriesOfOneUserAreBothKept) {
+    enginetest::TempDir dir;
+    const std::string path = QuickStore(dir);
+    auto a = LogOn(path), b = LogOn(path);
+    auto userA = a->Users()->ItemByName("qoraudit"), userB = b->Users()->ItemByName("qoraudit");
+    clsUserChanges changesA, changesB;
+    changesA.rolesAdded = {a->Roles()->ItemByName("QOREXRPT")};
+    changesA.rolesRemoved = {a->Roles()->ItemByName("QORADAUD")};
+    changesB.rolesAdded = {b->Roles()->ItemByName("QORADSYS")};
+    changesB.databasesRemoved = {b->Databases()->Item("GEM1")};
+    userA->ApplyChanges(changesA);
+    userB->ApplyChanges(changesB);
+    const std::string id = "(SELECT id FROM console_user WHERE name = 'qoraudit')";
+    EXPECT_EQ(enginetest::Query(path, "SELECT role FROM user_role WHERE user_id = " + id + " ORDER BY role"),
+              "QORADSYS\nQOREXRPT\nQORMNCON\n");
+    EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM user_database WHERE user_id = " + id), "0\n");
+}
+
+TEST(TwoConsolesUser, AUserRemovedMeanwhileRefusesTheOthersApplyWhole) {
+    enginetest::TempDir dir;
+    const std::string path = QuickStore(dir);
+    auto a = LogOn(path), b = LogOn(path);
+    auto user = b->Users()->ItemByName("qoraudit");
+    clsUserChanges changes;
+    changes.rolesAdded = {b->Roles()->ItemByName("QOREXRPT")};
+    changes.databasesRemoved = {b->Databases()->Item("GEM1")};
+    a->Users()->Remove("qoraudit");
+    const std::string journal = enginetest::Query(path, "SELECT count(*) FROM journal");
+    int32_t got = 0;
+    std::string message;
+    try {
+        user->ApplyChanges(changes);
+    } catch (const rt::Error& e) {
+        got = EngineCode(e.Number());
+        message = e.Description();
+    }
+    EXPECT_EQ(got, code::ObjectRemoved) << message;
+    EXPECT_NE(message.find("qoraudit"), std::string::npos) << message;
+    EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM journal"), journal);
+}
 
 // A save killed at any moment leaves all of it or nothing: every group of the
 // set has the significance of one save, the last acknowledged or a later one.

@@ -394,7 +394,7 @@ void Server::ReKey(Entity* e, const Props& indexed) {
 void Server::Register(const EntityPtr& e) {
     if (e->id < 0) RaiseEngine(code::StoreError, {"object id " + std::to_string(e->id)});
     auto id = static_cast<size_t>(e->id);
-    if (byId_.size() <= id) byId_.resize(std::max(id + 1, byId_.size() * 2));
+    if (byId_.size() <= id) byId_.resize(id + 1);  // the capacity grows geometrically
     byId_[id] = e;
     InsertSorted(kinds_[e->kind.id()], e.get(), ById);
     InsertSorted(KidsOf(e->parent), e.get(), KidBefore);
@@ -478,7 +478,7 @@ void Server::LoadEverything(const std::function<void(EntityPtr)>& each) {
 // keys added, once all are loaded).
 void Server::Place(const EntityPtr& e) {
     auto id = static_cast<size_t>(e->id);
-    if (byId_.size() <= id) byId_.resize(std::max(id + 1, byId_.size() * 2));
+    if (byId_.size() <= id) byId_.resize(id + 1);  // the capacity grows geometrically
     byId_[id] = e;
     kinds_[e->kind.id()].push_back(e.get());
     kids_[e->parent].push_back(e.get());
@@ -495,7 +495,10 @@ bool Server::ReloadLocked() {
     // What the objects were, to update the held ones in place.
     std::vector<EntityPtr> old = std::move(byId_);
     ClearIndexes();
-    byId_.resize(static_cast<size_t>(store_->MaxId()) + 1);
+    // Room for objects made after the load: without it the first one copies the whole table.
+    const auto slots = static_cast<size_t>(store_->MaxId()) + 1;
+    byId_.reserve(slots + slots / 4 + 1024);
+    byId_.resize(slots);
     std::vector<EntityPtr> fresh;
     LoadEverything([&](EntityPtr e) {
         if (old.empty())
