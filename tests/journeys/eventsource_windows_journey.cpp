@@ -68,16 +68,20 @@ TEST_F(EventSourceWindows, PropertiesChangeTheCollectSchedule) {
     auto dialog = OnModal("frmPlatformProperties", [&](ui::Form& form) {
         auto& d = static_cast<frmPlatformProperties&>(form);
         ASSERT_TRUE(PumpUntil([&] { return FocusIn(d); })) << "the properties have no focus";
-        auto* tabs = qtview::WidgetOf(d.TabStrips[frmPlatformProperties::TabStripPages])->findChild<QTabBar*>();
+        auto* tabs =
+            qtview::WidgetOf(d.TabStrips[frmPlatformProperties::TabStripPages])->findChild<QTabBar*>();
         ASSERT_NE(tabs, nullptr);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(frmPlatformProperties::TabSchedule - 1).center());
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(frmPlatformProperties::TabSchedule - 1).center());
         Pump();
-        ASSERT_TRUE(d.Frames[frmPlatformProperties::FrameSchedule].Visible()) << "the Schedule tab did not show";
+        ASSERT_TRUE(d.Frames[frmPlatformProperties::FrameSchedule].Visible())
+            << "the Schedule tab did not show";
         auto editor = OnModal("frmRecurrence", [&](ui::Form& e) {
             ASSERT_TRUE(PumpUntil([&] { return FocusIn(e); })) << "the editor has no focus";
             editorTitle = qtview::WindowOf(e)->windowTitle();
             Press(Qt::Key_W, Qt::AltModifier);  // "&Weekly"
-            ASSERT_TRUE(PumpUntil([&] { return static_cast<frmRecurrence&>(e).Options[frmRecurrence::KindWeekly].Value(); }));
+            ASSERT_TRUE(PumpUntil(
+                [&] { return static_cast<frmRecurrence&>(e).Options[frmRecurrence::KindWeekly].Value(); }));
             Press(Qt::Key_Return);
         });
         Press(Qt::Key_C, Qt::AltModifier);  // "&Change..."
@@ -134,9 +138,11 @@ TEST_F(EventSourceWindows, TheDeleteEventSourceWizardRemovesASourceAndReports) {
 
 TEST_F(EventSourceWindows, ImportLogDataBringsASourceIntoTheMachineView) {
     LogOn();
-    const std::filesystem::path folder = std::filesystem::path(console_.StorePath()).parent_path() / "import" / "week1";
-    support::TempDir::Write(folder / "logs" / "sources.json",
-                            R"([{"machine": "FINSRV01", "platform": "Imported", "type": "Microsoft Windows"}])");
+    const std::filesystem::path folder =
+        std::filesystem::path(console_.StorePath()).parent_path() / "import" / "week1";
+    support::TempDir::Write(
+        folder / "logs" / "sources.json",
+        R"([{"machine": "FINSRV01", "platform": "Imported", "type": "Microsoft Windows"}])");
     auto dialog = OnModal("frmImportLogs", [&](ui::Form& f) {
         ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); })) << "the dialog has no focus";
         // The user name is offered; Tab goes on to the password, then the path; Enter is OK.

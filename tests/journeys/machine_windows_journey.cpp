@@ -98,12 +98,14 @@ TEST_F(MachineWindows, BatchDefineMachinesFromAFileAndReadItsLog) {
     // The System Audit window from the navigation pane, then a click into its System tree.
     auto* nav = qobject_cast<QTreeWidget*>(qtview::WidgetOf(frame.TreeViews[0]));
     ASSERT_NE(nav, nullptr);
-    const auto audit = nav->findItems(QStringLiteral("System/Audit"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    const auto audit =
+        nav->findItems(QStringLiteral("System/Audit"), Qt::MatchStartsWith | Qt::MatchRecursive);
     ASSERT_FALSE(audit.isEmpty());
     QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(audit.last()).center());
     Pump();
     Press(Qt::Key_Return);
-    ASSERT_TRUE(PumpUntil([] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().Visible(); }));
+    ASSERT_TRUE(PumpUntil(
+        [] { return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().Visible(); }));
     auto* tree = qobject_cast<QTreeWidget*>(
         qtview::WidgetOf(frmMDIAuditSystem::instance().TreeViews[frmMDIAuditSystem::TreeSystem]));
     ASSERT_NE(tree, nullptr);
@@ -114,7 +116,8 @@ TEST_F(MachineWindows, BatchDefineMachinesFromAFileAndReadItsLog) {
     Pump();
     support::TempDir dir("vorlane-batch");
     const std::string file = (dir / "machines.txt").string();
-    support::TempDir::Write(file, "# name;address;port;group\nBATCH1;127.0.0.21;5400;Finance\nBATCH2;127.0.0.22;5400\n");
+    support::TempDir::Write(
+        file, "# name;address;port;group\nBATCH1;127.0.0.21;5400;Finance\nBATCH2;127.0.0.22;5400\n");
     QString log;
     auto dialog = OnModal("frmBatchDefine", [&](ui::Form& f) {
         ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); })) << "the dialog has no focus";

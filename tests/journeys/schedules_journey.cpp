@@ -55,13 +55,14 @@ class Schedules : public Journey {
         auto dialog = OnModal("frmSetSchedules", [&](ui::Form& f) {
             ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); })) << "Set Schedules has no focus";
             auto load = ChooseKind(Qt::Key_D, frmRecurrence::KindDaily, &loadTitle);  // "&Daily"
-            Press(Qt::Key_L, Qt::AltModifier);                                         // "&Load..."
+            Press(Qt::Key_L, Qt::AltModifier);                                        // "&Load..."
             EXPECT_TRUE(PumpUntil([&] { return load->Done(); })) << "Load... opened no editor";
             auto collect = ChooseKind(Qt::Key_W, frmRecurrence::KindWeekly, &collectTitle);  // "&Weekly"
-            Press(Qt::Key_C, Qt::AltModifier);                                                // "&Collect..."
+            Press(Qt::Key_C, Qt::AltModifier);                                               // "&Collect..."
             EXPECT_TRUE(PumpUntil([&] { return collect->Done(); })) << "Collect... opened no editor";
             // Enter would press Collect... again, which has the focus.
-            Click(WidgetAs<QPushButton>(static_cast<frmSetSchedules&>(f).Commands[frmSetSchedules::CommandOK]));
+            Click(
+                WidgetAs<QPushButton>(static_cast<frmSetSchedules&>(f).Commands[frmSetSchedules::CommandOK]));
         });
         ASSERT_TRUE(Menu("&Database", "&Set Schedules..."));
         EXPECT_TRUE(dialog->Done());
@@ -95,7 +96,7 @@ TEST_F(Schedules, TheExportScheduleFromTheToolsMenu) {
         ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); })) << "Export Schedule has no focus";
         QString title;
         auto editor = ChooseKind(Qt::Key_M, frmRecurrence::KindMonthly, &title);  // "&Monthly"
-        Press(Qt::Key_S, Qt::AltModifier);                                         // "&Set Schedule..."
+        Press(Qt::Key_S, Qt::AltModifier);                                        // "&Set Schedule..."
         EXPECT_TRUE(PumpUntil([&] { return editor->Done(); })) << "Set Schedule... opened no editor";
         EXPECT_EQ(title, "Set Export Schedule");
         Press(Qt::Key_P, Qt::AltModifier);  // " Export &path:"
