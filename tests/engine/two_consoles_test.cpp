@@ -181,6 +181,66 @@ std::string UserRolesLine(size_t row, std::vector<std::string> roles) {
     return line;
 }
 
+// A properties dialog's copy: the fields as it read them when it opened, what
+// the person changed, written at OK through WriteChangedFields.
+struct FieldsCopy : Copy {
+    explicit FieldsCopy(clsApplication& app, std::string object) : app(app), object(std::move(object)) {}
+    void Add(int) override {}
+    void Edit(size_t, int) override {}
+    void Remove(size_t) override {}
+    void Save() override { app.WriteChangedFields(object, fields); }
+    clsApplication& app;
+    std::string object;
+    std::vector<ReadField> fields;
+};
+
+// The machines FINSRV01 (row 0, in Finance) and AIXPROD (row 1, in Unix), each
+// moved by console n to a group of its own; each machine its own dialog.
+const char* const kMachines[] = {"FINSRV01", "AIXPROD"};
+const char* const kMachineGroups[2][3] = {{"Finance", "Unix", "Machines"}, {"Unix", "Finance", "Machines"}};
+
+struct MachineCopy : Copy {
+    explicit MachineCopy(clsApplication& app) {
+        for (const char* name : kMachines) {
+            auto machine = app.GetAgentByName(name);
+            auto dialog = std::make_unique<FieldsCopy>(app, name);
+            const std::string group = machine->Group()->Name();
+            dialog->fields.push_back({group, group, [machine] { return machine->Group()->Name(); },
+                                      [&app, machine](const std::string& v) {
+                                          machine->MoveToGroup(app.GetAgentGroupByName(v));
+                                      }});
+            dialogs.push_back(std::move(dialog));
+        }
+    }
+    void Add(int) override {}
+    void Edit(size_t row, int n) override { dialogs[row]->fields[0].shown = kMachineGroups[row][n]; }
+    void Remove(size_t) override {}
+    void Save() override {
+        for (auto& dialog : dialogs) dialog->Save();
+    }
+    std::vector<std::unique_ptr<FieldsCopy>> dialogs;
+};
+
+// The Oracle source's properties Database (row 0) and Audit Table (row 1).
+struct EventSourceCopy : FieldsCopy {
+    explicit EventSourceCopy(clsApplication& app) : FieldsCopy(app, "") {
+        for (auto& source : app.GetAgentByName("VORLANE01")->LogPlatformInstances()->Items())
+            if (source->IsRemote()) this->source = source;
+        object = source->ActivePlatformName();
+        const auto values = source->PropertyValues();
+        for (size_t i : {0u, 1u})
+            fields.push_back({values[i], values[i], [src = source, i] { return src->PropertyValues()[i]; },
+                              [src = source, i](const std::string& v) {
+                                  auto stored = src->PropertyValues();
+                                  stored[i] = v;
+                                  src->PropertyValues(stored);
+                              }});
+    }
+    void Edit(size_t row, int n) override { fields[row].shown = "value " + std::to_string(n); }
+    Ptr<clsLogPlatformInstance> source;
+};
+const char* const kSourceProperties[] = {"Database", "Audit Table"};
+
 const KindCase kKinds[] = {
     {"AlertRules",
      [](clsApplication& app) {
@@ -262,6 +322,22 @@ const KindCase kKinds[] = {
                          : UserRolesLine(row, {"QORMNCON", "QOREDPOL", "QORDLPOL"});
      },
      [](size_t row) { return std::string(kUsers[row]); }, false},
+    {"MachineProperties", [](clsApplication&) {},
+     [](clsApplication& app) { return std::make_unique<MachineCopy>(app); },
+     "SELECT m.name || '|' || g.name FROM machine m JOIN machine_group g ON g.id = m.group_id "
+     "WHERE m.name IN ('FINSRV01', 'AIXPROD') ORDER BY m.name DESC",
+     [](size_t row, int n) { return std::string(kMachines[row]) + "|" + kMachineGroups[row][n]; },
+     [](int) { return std::string(); },
+     [](size_t row) { return std::string(kMachines[row]) + "|" + kMachineGroups[row][0]; },
+     [](size_t row) { return std::string(kMachines[row]); }, false},
+    {"EventSourceProperties", [](clsApplication&) {},
+     [](clsApplication& app) { return std::make_unique<EventSourceCopy>(app); },
+     "SELECT json_extract(p.value, '$.name') || '|' || json_extract(p.value, '$.value') FROM event_source s, "
+     "json_each(json_extract(s.attrs, '$.properties')) p WHERE s.remote AND p.key < 2 ORDER BY p.key",
+     [](size_t row, int n) { return std::string(kSourceProperties[row]) + "|value " + std::to_string(n); },
+     [](int) { return std::string(); },
+     [](size_t row) { return std::string(kSourceProperties[row]) + (row == 0 ? "|ORCL" : "|SYS.AUD$"); },
+     [](size_t) { return std::string("Oracle"); }, false},
 };
 
 class TwoConsoles : public ::testing::TestWithParam<KindCase> {
@@ -411,6 +487,28 @@ TEST(TwoConsolesUser, AUserRemovedMeanwhileRefusesTheOthersApplyWhole) {
     }
     EXPECT_EQ(got, code::ObjectRemoved) << message;
     EXPECT_NE(message.find("qoraudit"), std::string::npos) << message;
+    EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM journal"), journal);
+}
+
+// A dialog's fields are written together or not at all: a setter that fails
+// after another was called leaves nothing of either.
+TEST(TwoConsolesFields, AFailingSetterLeavesNothingOfTheOthers) {
+    enginetest::TempDir dir;
+    const std::string path = QuickStore(dir);
+    auto app = LogOn(path);
+    auto machine = app->GetAgentByName("FINSRV01");
+    const std::string journal = enginetest::Query(path, "SELECT count(*) FROM journal");
+    std::vector<ReadField> fields{
+        {"Finance", "Unix", [&] { return machine->Group()->Name(); },
+         [&](const std::string& v) { machine->MoveToGroup(app->GetAgentGroupByName(v)); }},
+        {"", "x", [] { return std::string(); },
+         [](const std::string&) { throw std::runtime_error("refused"); }}};
+    EXPECT_THROW(app->WriteChangedFields("FINSRV01", fields), std::runtime_error);
+    EXPECT_EQ(machine->Group()->Name(), "Finance");
+    EXPECT_EQ(enginetest::Query(path,
+                                "SELECT g.name FROM machine m JOIN machine_group g ON g.id = m.group_id "
+                                "WHERE m.name = 'FINSRV01'"),
+              "Finance\n");
     EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM journal"), journal);
 }
 
