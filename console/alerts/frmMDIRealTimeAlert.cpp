@@ -362,12 +362,8 @@ bool frmMDIRealTimeAlert::SaveRules() {
         return true;
     } catch (...) {
         rt::CaptureCurrentException();
-        const int32_t code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
-        guard_.Report("Commands_Click");
-        if ((code == vrdeng50::code::ObjectChanged || code == vrdeng50::code::ObjectRemoved) &&
-            ui::MsgBox("Load the alert rules again as Vorlane Server has them?\n\nYes drops your unsaved "
-                       "changes; No keeps them here, unsaved.",
-                       ui::vbYesNo + ui::vbQuestion, Caption()) == ui::vbYes) {
+        if (guard_.ReportRefusedSave("Commands_Click",
+                                     "Load the alert rules again as Vorlane Server has them?", Caption())) {
             core::App().ReloadAlertRules();
             m_Changed = false;
             FillAlertRules({});

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -91,6 +92,14 @@ class EventGuard {
     // The current error traced (unless Trace::No) and reported: the written-out catches.
     void Report(std::string_view procedure) const;
     void Report(std::string_view procedure, const Dialog& dialog) const;
+    // A save refused, reported. When another console's change refused it (the
+    // engine's ObjectChanged or ObjectRemoved), the person is then asked whether
+    // to read the object again as the server has it (question, without the
+    // consequences: Yes drops the unsaved changes, No keeps them). Answers Yes.
+    bool ReportRefusedSave(std::string_view procedure, const std::string& question,
+                           const std::string& title) const;
+    // Whether the current error is such a refusal by another console's change.
+    static bool RefusedByAnotherConsole();
     // The current error traced only (unless Trace::No); it stays current.
     void TraceOnly(std::string_view procedure) const;
     // The current error reported, not traced (it was traced before it changed).

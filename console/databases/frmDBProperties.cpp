@@ -188,9 +188,7 @@ void frmDBProperties::TabStrips_Click(int) {
         if (!selected || !m_Databases) return;
         m_Database = m_Databases->Item(selected->Caption());
         if (!m_Database) return;
-        const int32_t processData = m_Database->ProcessData();
-        if (processData == 0) Options[OptionLoadTime].Value = true;
-        if (processData == 1) Options[OptionCollectTime].Value = true;
+        ShowProcessData();
         core::Hourglass("Refreshing status " + m_Database->Name() + "...");
         pushed = true;
         UpdateFields();
@@ -258,11 +256,25 @@ void frmDBProperties::SetCommandButtonEnabling(bool busy) {
     Commands[CommandClear].Enabled = m_Database->Status() == vrdeng50::dbsLoaded && !busy;
 }
 
+void frmDBProperties::ShowProcessData() {
+    const int32_t processData = m_Database->ProcessData();
+    if (processData == 0) Options[OptionLoadTime].Value = true;
+    if (processData == 1) Options[OptionCollectTime].Value = true;
+    fields_.Clear();
+    fields_.Read("process data", std::to_string(processData));
+}
+
+// The option chosen here, unless it is the one shown: another console's choice
+// since is neither undone nor overwritten (refused).
 void frmDBProperties::SetProcessData() {
     if (!m_Database) return;
-    const int32_t processData = m_Database->ProcessData();
-    if (processData == 1 && Options[OptionLoadTime].Value()) m_Database->ProcessData(0);
-    if (processData == 0 && Options[OptionCollectTime].Value()) m_Database->ProcessData(1);
+    const std::string shown = Options[OptionLoadTime].Value()      ? "0"
+                              : Options[OptionCollectTime].Value() ? "1"
+                                                                   : std::string();
+    if (shown.empty()) return;
+    fields_.Write(m_Database->Name(),
+                  {{"process data", shown, [&] { return std::to_string(m_Database->ProcessData()); },
+                    [&](const std::string& v) { m_Database->ProcessData(v == "1" ? 1 : 0); }}});
     databases::RefreshAuditDatabaseCells(m_Database);
 }
 
@@ -317,8 +329,13 @@ void frmDBProperties::Commands_Click(int Index) {
         if (IsRetryCode()) {
             guard_.TraceOnly("Commands_Click");
             rt::Err().Clear();
-        } else {
-            guard_.Report("Commands_Click");
+        } else if (guard_.ReportRefusedSave("Commands_Click",
+                                            "Read the properties of GEM database '" +
+                                                (m_Database ? m_Database->Name() : std::string()) +
+                                                "' again as Vorlane Server has them?",
+                                            Caption()) &&
+                   m_Database) {
+            ShowProcessData();
         }
         core::CancelHourglass();
     }

@@ -13,6 +13,7 @@
 #include "contracts/Databases.h"
 #include "core/EventGuard.h"
 #include "core/HelpTopics.h"
+#include "core/ReadFields.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -93,6 +94,7 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
 
   private:
     void FirstActivation();
+    void ShowProcessData();
     void ChangeTab();
     void ClickCommand(int Index);
     void OpenChild(frame::WindowName window);
@@ -113,4 +115,6 @@ class frmDBProperties : public ui::FormClass<frmDBProperties>, public frame::IDB
     bool m_UpdateAgain = false;
     core::StandardButtons buttons_{Commands, {core::Own, core::Own, core::Own, core::Own, core::Help}};
     core::EventGuard guard_{"frmDBProperties"};
+    // The processing option of the selected tab's database, as shown.
+    core::ReadFields fields_;
 };

@@ -24,6 +24,9 @@ using vrdeng50::clsLogPlatformInstance;
 
 namespace {
 
+// The key of the i-th property among the dialog's read fields.
+std::string PropertyKey(size_t i) { return "property " + std::to_string(i); }
+
 const frame::WindowRegistration registration{
     frame::wnd::PlatformProperties,
     [] { return std::shared_ptr<ui::Form>(frmPlatformProperties::instancePtr()); }};
@@ -268,6 +271,9 @@ bool frmPlatformProperties::FillProperties(const std::string& kindText) {
     m_PropertyNames = std::move(names);
     m_PropertyValues = std::move(values);
     m_PropertyValues.resize(m_PropertyNames.size());
+    fields_.Clear();
+    fields_.Read("name", name);
+    for (size_t i = 0; i < m_PropertyNames.size(); ++i) fields_.Read(PropertyKey(i), m_PropertyValues[i]);
     auto agent = platform->Agent();
     std::string pop = agent && agent->HasSysAgent() ? agent->Name() : "None";
     auto type = platform->PlatformType();
@@ -488,8 +494,18 @@ bool frmPlatformProperties::AskAdministratorCredentials(bool ask) {
 void frmPlatformProperties::Commands_Click(int Index) {
     switch (Index) {
         case CmdOK:
-            guard_(
-                "Commands_Click", [&] { ApplyChanges(); }, [] { core::CancelHourglass(); });
+            try {
+                ApplyChanges();
+            } catch (...) {
+                rt::CaptureCurrentException();
+                core::CancelHourglass();
+                // Refused: the dialog stays open with the person's values, or reads the source again.
+                if (guard_.ReportRefusedSave("Commands_Click",
+                                             "Read the properties of '" + m_Platform->ActivePlatformName() +
+                                                 "' again as Vorlane Server has them?",
+                                             Caption()))
+                    FillProperties(PublicsVrdgui::GetPlatformTypeName(m_Platform) + " ");
+            }
             return;
         case CmdCancel:
             guard_("Commands_Click", [&] {
@@ -578,8 +594,12 @@ void frmPlatformProperties::ApplyChanges() {
         if (!AskAdministratorCredentials(false)) return;
     }
     // 4. Rename.
+    fields_.ReadIfNew("name", m_Platform->ActivePlatformName());
+    const auto onServer = m_Platform->PropertyValues();
+    for (size_t i = 0; i < onServer.size(); ++i) fields_.ReadIfNew(PropertyKey(i), onServer[i]);
     const std::string typed = Texts[TextName].Text();
-    if (typed != m_Platform->ActivePlatformName()) {
+    const bool rename = fields_.Changed("name", typed);
+    if (rename) {
         auto agent = m_Platform->Agent();
         m_MachineName = m_Platform->IsRemote() ? m_Platform->RemoteMachineName() : agent ? agent->Name() : "";
         vrdeng50::clsNameCheck check;
@@ -594,26 +614,37 @@ void frmPlatformProperties::ApplyChanges() {
             focusName();
             return;
         }
-        core::Hourglass("Renaming " + kindText + "...");
-        std::string oldName = m_Platform->ActivePlatformName();
-        m_Platform->Rename(typed);
-        if (core::App().Settings()->ClassicMode())
-            if (auto* audit = frame::LoadedAuditWindow()) {
-                std::shared_ptr<rt::Object> object = m_Platform;
-                audit->RenameCell(object, oldName, m_Platform->ActivePlatformName());
-                if (auto back = std::dynamic_pointer_cast<clsLogPlatformInstance>(object)) m_Platform = back;
-            }
-        core::EndHourglass();
     }
-    // 5. Properties.
-    std::vector<std::string> oldValues;
-    if (m_PropertiesChanged) {
-        oldValues = m_Platform->PropertyValues();
-        core::Hourglass("Setting Properties of " + kindText + " '" + m_Platform->ActivePlatformName() +
-                        "'...");
-        m_Platform->PropertyValues(std::vector<std::string>(m_PropertyValues));
-        core::EndHourglass();
-    }
+    // 5. The name and the properties changed here, in one change, each as it was shown: another
+    // console's change of one of them since refuses both; what nobody changed here is not written.
+    const std::string oldName = m_Platform->ActivePlatformName();
+    std::vector<std::string> oldValues = m_Platform->PropertyValues();
+    std::vector<core::ReadFields::Field> fields{{"name", typed,
+                                                 [&] { return m_Platform->ActivePlatformName(); },
+                                                 [&](const std::string& v) { m_Platform->Rename(v); }}};
+    if (m_PropertiesChanged)
+        for (size_t i = 0; i < m_PropertyValues.size(); ++i)
+            fields.push_back({PropertyKey(i), m_PropertyValues[i],
+                              [&, i] {
+                                  auto stored = m_Platform->PropertyValues();
+                                  return i < stored.size() ? stored[i] : std::string();
+                              },
+                              [&, i](const std::string& v) {
+                                  auto stored = m_Platform->PropertyValues();
+                                  stored.resize(std::max(stored.size(), m_PropertyValues.size()));
+                                  stored[i] = v;
+                                  m_Platform->PropertyValues(stored);
+                              }});
+    core::Hourglass(rename ? "Renaming " + kindText + "..."
+                           : "Setting Properties of " + kindText + " '" + oldName + "'...");
+    fields_.Write(oldName, fields);
+    core::EndHourglass();
+    if (rename && core::App().Settings()->ClassicMode())
+        if (auto* audit = frame::LoadedAuditWindow()) {
+            std::shared_ptr<rt::Object> object = m_Platform;
+            audit->RenameCell(object, oldName, m_Platform->ActivePlatformName());
+            if (auto back = std::dynamic_pointer_cast<clsLogPlatformInstance>(object)) m_Platform = back;
+        }
     // 6. Collect schedule.
     auto agent = m_Platform->Agent();
     if (agent && agent->HasSysAgent()) {

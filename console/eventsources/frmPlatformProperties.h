@@ -13,6 +13,7 @@
 #include "core/EventGuard.h"
 #include "core/HelpTopics.h"
 #include "core/PropertyList.h"
+#include "core/ReadFields.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -139,4 +140,6 @@ class frmPlatformProperties : public ui::FormClass<frmPlatformProperties>,
     std::string promptAccount_;  // what the prompt was last left with
     core::StandardButtons buttons_{Commands, {core::OK, core::Own, core::Help}};
     core::EventGuard guard_{"frmPlatformProperties"};
+    // The name and the property values as shown.
+    core::ReadFields fields_;
 };

@@ -117,11 +117,7 @@ void frmMachineProperties::Form_Activate() {
             core::Hourglass("Getting properties of machine '" + name + "'...");
             Texts[TextName].Text = name;
             FillGroups(core::App().AgentsRoot());
-            Combos[ComboGroup].Text = machine_->Group()->Name();
-            Texts[TextAddress].Text = machine_->Address();
-            Labels[LabelPort].Caption = std::to_string(machine_->Port());
-            Labels[LabelType].Caption = PublicsVrdgui::AgentTypeToStr(machine_->AgentType());
-            Labels[LabelVersion].Caption = machine_->Version();
+            ShowFields();
             core::EndHourglass();
             general.Visible = true;
             TabStrips[TabStripPages].SelectedItem = TabStrips[TabStripPages].Tabs(TabGeneral);
@@ -130,6 +126,16 @@ void frmMachineProperties::Form_Activate() {
             core::CancelHourglass();
             Unload();
         });
+}
+
+void frmMachineProperties::ShowFields() {
+    fields_.Clear();
+    Combos[ComboGroup].Text = machine_->Group()->Name();
+    fields_.Read("group", Combos[ComboGroup].Text());
+    Texts[TextAddress].Text = machine_->Address();
+    Labels[LabelPort].Caption = std::to_string(machine_->Port());
+    Labels[LabelType].Caption = PublicsVrdgui::AgentTypeToStr(machine_->AgentType());
+    Labels[LabelVersion].Caption = machine_->Version();
 }
 
 void frmMachineProperties::Form_Unload(bool&) {
@@ -153,13 +159,16 @@ void frmMachineProperties::Texts_Change(int Index) {
     });
 }
 
+// The group chosen here, unless it is the one shown: another console's move
+// since is neither undone nor overwritten (the OK is refused).
 void frmMachineProperties::MoveToChosenGroup() {
     std::string chosen = Combos[ComboGroup].Text();
-    if (chosen != machine_->Group()->Name()) {
+    if (fields_.Changed("group", chosen)) {
         auto group = core::App().GetAgentGroupByName(chosen);
         if (!group) rt::Raise(rt::errc::ObjectNotSet);
         core::Hourglass("Moving Machine to System group '" + group->Name() + "'...");
-        machine_->MoveToGroup(group);
+        fields_.Write(machine_->Name(), {{"group", chosen, [&] { return machine_->Group()->Name(); },
+                                          [&](const std::string&) { machine_->MoveToGroup(group); }}});
         core::EndHourglass();
         if (auto* window = frame::LoadedAuditWindow()) {
             if (machines::ClassicMode()) {
@@ -192,7 +201,19 @@ void frmMachineProperties::Commands_Click(int Index) {
             if (buttons_.HandleStandardCommand(Index)) return;
             switch (Index) {
                 case CommandOK:
-                    MoveToChosenGroup();
+                    try {
+                        MoveToChosenGroup();
+                    } catch (...) {
+                        rt::CaptureCurrentException();
+                        core::CancelHourglass();
+                        // Refused: the dialog stays open with the person's choice, or reads the machine
+                        // again.
+                        if (guard_.ReportRefusedSave("Commands_Click",
+                                                     "Read the properties of Machine '" + machine_->Name() +
+                                                         "' again as Vorlane Server has them?",
+                                                     Caption()))
+                            ShowFields();
+                    }
                     break;
                 case CommandInstallPassword:
                     Texts[TextInstallPassword].Text = "";

@@ -7,6 +7,7 @@
 
 #include "contracts/Machines.h"
 #include "core/EventGuard.h"
+#include "core/ReadFields.h"
 #include "core/StandardButtons.h"
 #include "ui/UI.h"
 
@@ -57,9 +58,12 @@ class frmMachineProperties : public ui::FormClass<frmMachineProperties>, public 
   private:
     void FillGroups(const std::shared_ptr<vrdeng50::clsAgentGroup>& group);
     void MoveToChosenGroup();
+    // The machine's fields as the server has them, shown and read.
+    void ShowFields();
 
     core::StandardButtons buttons_{Commands, {core::Cancel, core::OK, core::Own, core::Own, core::Help}};
     core::EventGuard guard_{"frmMachineProperties"};
     std::shared_ptr<vrdeng50::clsAgent> machine_;
+    core::ReadFields fields_;
     bool firstActivation_ = false;
 };

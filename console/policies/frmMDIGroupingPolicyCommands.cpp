@@ -286,16 +286,13 @@ void frmMDIGroupingPolicy::SaveGrouping(bool ask, bool& cancelled) {
         currentGroupDefSet_->Save();
     } catch (...) {
         rt::CaptureCurrentException();
-        const int32_t code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
-        guard_.Report("SaveGrouping");
-        core::CancelHourglass();
         cancelled = true;
         // Another console saved the set meanwhile: the set is read again on the person's word.
-        if ((code == vrdeng50::code::ObjectChanged || code == vrdeng50::code::ObjectRemoved) &&
-            ui::MsgBox("Open Group Definition Set '" + name +
-                           "' again as Vorlane Server has it?\n\nYes drops your unsaved changes to it; "
-                           "No keeps them here, unsaved.",
-                       ui::vbYesNo + ui::vbQuestion, "Save Changes") == ui::vbYes) {
+        const bool again = guard_.ReportRefusedSave(
+            "SaveGrouping", "Open Group Definition Set '" + name + "' again as Vorlane Server has it?",
+            "Save Changes");
+        core::CancelHourglass();
+        if (again) {
             currentGroupDefSet_->Open();
             groupingModified_ = false;
             RefreshGroupingTree();
@@ -326,16 +323,15 @@ void frmMDIGroupingPolicy::SaveRules(bool ask, bool& cancelled) {
         if (ruleSet) ruleSet->Save();
     } catch (...) {
         rt::CaptureCurrentException();
-        const int32_t code = ErrorFeedback::EngineErrorCode(rt::Err().Number);
-        guard_.Report("SaveRules");
-        core::CancelHourglass();
         cancelled = true;
         // Another console saved the rules meanwhile: they are read again on the person's word.
-        if ((code == vrdeng50::code::ObjectChanged || code == vrdeng50::code::ObjectRemoved) &&
-            ui::MsgBox("Load the Policy and Attention Rules of '" + policy_->Name() +
-                           "' again as Vorlane Server has them?\n\nYes drops your unsaved changes to them; "
-                           "No keeps them here, unsaved.",
-                       ui::vbYesNo + ui::vbQuestion, "Save Changes") == ui::vbYes) {
+        const bool again =
+            guard_.ReportRefusedSave("SaveRules",
+                                     "Load the Policy and Attention Rules of '" + policy_->Name() +
+                                         "' again as Vorlane Server has them?",
+                                     "Save Changes");
+        core::CancelHourglass();
+        if (again) {
             ruleSet->Load();
             rulesModified_ = false;
             RefreshRules();

@@ -13,6 +13,7 @@
 #include "engine/Users.h"
 #include "frame/frmMain.h"
 #include "frame/frmPopup.h"
+#include "rt/ScopedFlag.h"
 #include "rt/Strings.h"
 #include "users/frmUserAdd.h"
 
@@ -148,10 +149,15 @@ void frmMDIUserManagement::Form_QueryUnload(bool&, int) {
             bool check = true;
             if (m_User && SaveUserData(check) && AskSave()) {
                 bool act = false;
+                m_Closing = true;
                 SaveUserData(act);
+                m_Closing = false;
             }
         },
-        [] { core::CancelHourglass(); });
+        [&] {
+            m_Closing = false;
+            core::CancelHourglass();
+        });
 }
 
 void frmMDIUserManagement::Form_Unload(bool&) {
@@ -327,6 +333,7 @@ void frmMDIUserManagement::ListBoxes_Click(int Index) {
 }
 
 void frmMDIUserManagement::ChooseUser() {
+    if (m_KeepingUser) return;
     ui::ListBox& list = ListBoxes[ListUsers];
     std::shared_ptr<clsUser> chosen;
     if (list.ListIndex() >= 0) chosen = m_Users->ItemByName(list.List(list.ListIndex()));
@@ -336,7 +343,14 @@ void frmMDIUserManagement::ChooseUser() {
         yes = AskSave();
         if (yes) {
             bool act = false;
-            SaveUserData(act);
+            // A refused save keeps the user and his pending changes.
+            if (SaveUserData(act)) {
+                // Selecting him again is no new choice: his pending changes stay shown.
+                rt::ScopedFlag keeping(m_KeepingUser);
+                for (int32_t i = 0; i < list.ListCount(); ++i)
+                    list.SetSelected(i, list.List(i) == m_User->Name());
+                return;
+            }
         }
     }
     if (chosen || yes) {
@@ -510,15 +524,7 @@ bool frmMDIUserManagement::RemoveUser(bool& checkOnly) {
         core::Hourglass("Removing User...");
         m_Users->Remove(name);
         core::EndHourglass();
-        ui::ListBox& users = ListBoxes[ListUsers];
-        if (const int32_t index = users.FindExact(name); index >= 0) users.RemoveItem(index);
-        m_User.reset();
-        // Nothing is edited any more, so nothing is pending either.
-        for (int i : {ListRoles, ListDatabases}) {
-            ui::ListBox& list = ListBoxes[i];
-            for (int32_t e = 0; e < list.ListCount(); ++e) list.SetSelected(e, false);
-            SetMarks(list, kMarkShown);
-        }
+        ForgetUser();
     }
     UpdateCommands();
     return true;
@@ -533,47 +539,73 @@ bool frmMDIUserManagement::ChangeUserPassword(bool& checkOnly) {
     return true;
 }
 
+// Only the entries changed here are written, each against the state it was
+// shown in; the others stay as the server has them, whatever another console
+// did to them since. A refusal keeps the changes pending.
 bool frmMDIUserManagement::SaveUserData(bool& checkOnly) {
     if (!checkOnly && m_User) {
-        const std::vector<std::string> oldCodes = m_User->RoleNames();
-        std::vector<std::string> newCodes;
+        vrdeng50::clsUserChanges changes;
         ui::ListBox& roles = ListBoxes[ListRoles];
         for (int32_t i = 0; i < roles.ListCount(); ++i)
-            if (roles.Selected(i)) newCodes.push_back(m_Roles->Item(i + 1)->Name());
-        auto has = [](const std::vector<std::string>& codes, const std::string& code) {
-            return std::find(codes.begin(), codes.end(), code) != codes.end();
-        };
+            if (roles.ItemData(i) == kMarkChanged)
+                (roles.Selected(i) ? changes.rolesAdded : changes.rolesRemoved)
+                    .push_back(m_Roles->Item(i + 1));
+        ui::ListBox& databases = ListBoxes[ListDatabases];
+        for (int32_t i = 0; i < databases.ListCount(); ++i) {
+            if (databases.ItemData(i) != kMarkChanged) continue;
+            auto database =
+                std::dynamic_pointer_cast<clsDatabase>(m_DatabaseList->GetObject(static_cast<int16_t>(i)));
+            if (database)
+                (databases.Selected(i) ? changes.databasesAdded : changes.databasesRemoved)
+                    .push_back(database);
+        }
         core::Hourglass("Saving User data...");
-        for (auto& code : newCodes)
-            if (!has(oldCodes, code)) m_User->AddRole(m_Roles->ItemByName(code));
-        for (auto& code : oldCodes)
-            if (!has(newCodes, code)) m_User->RemoveRole(m_Roles->ItemByName(code));
+        try {
+            m_User->ApplyChanges(changes);
+        } catch (...) {
+            rt::CaptureCurrentException();
+            // Any other failure, and any while the window closes, takes the caller's error path.
+            if (m_Closing || !core::EventGuard::RefusedByAnotherConsole()) throw;
+            core::CancelHourglass();
+            if (guard_.ReportRefusedSave(
+                    "Commands_Click",
+                    "Read User '" + m_User->Name() + "' again as Vorlane Server has the user?", "Save"))
+                ReadUserAgain();
+            UpdateCommands();
+            return ChangesPending();
+        }
         auto& app = core::App();
         if (SameName(m_User->Name(), app.CurrentUser()->Name())) app.CurrentUser()->Refresh();
-        ui::ListBox& databases = ListBoxes[ListDatabases];
-        auto accessTo = [&](const std::shared_ptr<clsDatabase>& database) -> std::shared_ptr<clsDatabase> {
-            for (auto& held : m_User->Databases()->Items())
-                if (held == database) return held;
-            return nullptr;
-        };
-        for (int32_t i = 0; i < databases.ListCount(); ++i) {
-            if (!databases.Selected(i)) continue;
-            auto database =
-                std::dynamic_pointer_cast<clsDatabase>(m_DatabaseList->GetObject(static_cast<int16_t>(i)));
-            if (database && !accessTo(database)) m_User->Databases()->Add(database);
-        }
-        for (int32_t i = 0; i < databases.ListCount(); ++i) {
-            if (databases.Selected(i)) continue;
-            auto database =
-                std::dynamic_pointer_cast<clsDatabase>(m_DatabaseList->GetObject(static_cast<int16_t>(i)));
-            if (auto held = database ? accessTo(database) : nullptr) m_User->Databases()->Remove(held);
-        }
         core::EndHourglass();
         SetMarks(roles, kMarkShown);
         SetMarks(databases, kMarkShown);
         UpdateCommands();
     }
     return ChangesPending();
+}
+
+// The edited user as the server has him, the pending changes dropped; a user
+// another console removed leaves the list.
+void frmMDIUserManagement::ReadUserAgain() {
+    if (!m_User->ExistsOnServer()) {
+        ForgetUser();
+    } else {
+        ShowUserRoles();
+        ShowUserDatabases();
+    }
+    UpdateMenus();
+}
+
+// The edited user leaves the list: nothing is edited any more, so nothing is pending either.
+void frmMDIUserManagement::ForgetUser() {
+    ui::ListBox& users = ListBoxes[ListUsers];
+    if (const int32_t index = users.FindExact(m_User->Name()); index >= 0) users.RemoveItem(index);
+    m_User.reset();
+    for (int i : {ListRoles, ListDatabases}) {
+        ui::ListBox& list = ListBoxes[i];
+        for (int32_t e = 0; e < list.ListCount(); ++e) list.SetSelected(e, false);
+        SetMarks(list, kMarkShown);
+    }
 }
 
 void frmMDIUserManagement::DiscardChanges(bool& checkOnly) {

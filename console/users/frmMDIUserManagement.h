@@ -100,6 +100,8 @@ class frmMDIUserManagement : public ui::FormClass<frmMDIUserManagement>, public 
     void FillDatabases();
     void ShowUserRoles();
     void ShowUserDatabases();
+    void ReadUserAgain();
+    void ForgetUser();
     void ChooseUser();
     bool LockoutGuardFires(int32_t item, const std::string& code);
     void UpdateCommands();
@@ -121,6 +123,9 @@ class frmMDIUserManagement : public ui::FormClass<frmMDIUserManagement>, public 
     bool m_Loaded = false;
     bool m_Active = false;
     bool m_FirstActivate = false;
+    bool m_Closing = false;
+    bool m_KeepingUser = false;  // the edited user selected again after a refused save  // a save asked for
+                                 // while the window closes offers nothing more
     int32_t m_MinWidth = 0, m_MinHeight = 0;
     int mainToken_ = 0;
     bool mainBound_ = false;

@@ -478,6 +478,20 @@ void clsApplication::ReloadAlertRules() {
     AlertRules()->ReadStored();
 }
 
+bool clsApplication::WriteChangedFields(const std::string& object, const std::vector<ReadField>& fields) {
+    std::vector<const ReadField*> changed;
+    for (const ReadField& f : fields)
+        if (f.shown != f.read) changed.push_back(&f);
+    if (changed.empty()) return false;
+    // The setters called tell their own calls.
+    Online()->server().Together([&] {
+        for (const ReadField* f : changed)
+            if (f->stored() != f->read) RaiseEngine(code::ObjectChanged, {object});
+        for (const ReadField* f : changed) f->write(f->shown);
+    });
+    return true;
+}
+
 void clsApplication::EndAlertEdit() {
     auto s = Online();
     if (s->Has("clsAlertRules")) AlertRules()->DropCopy();

@@ -65,6 +65,14 @@ struct LogEntry {
     std::string categoryVersion;
 };
 
+// A field a dialog read of an object, as it was read and as the dialog shows
+// it now, and how the server's value is read and written.
+struct ReadField {
+    std::string read, shown;
+    std::function<std::string()> stored;
+    std::function<void(const std::string&)> write;
+};
+
 class clsApplication : public rt::Object {
   public:
     static std::shared_ptr<clsApplication> Create(EngineOptions options = {});
@@ -162,6 +170,13 @@ class clsApplication : public rt::Object {
     Ptr<clsBatchDefine> BatchDefine();
     Ptr<clsAlertRules> AlertRules();
     void ReloadAlertRules();
+    // Writes the fields whose shown value differs from the one read, through
+    // their own setters, in one write transaction after taking up what other
+    // consoles committed: a field among them that no longer stands on the
+    // server as it was read refuses all of them (ObjectChanged naming object),
+    // and so does any failure of a setter, with nothing written. Fields shown
+    // as read are not written. Answers whether anything was written.
+    bool WriteChangedFields(const std::string& object, const std::vector<ReadField>& fields);
     void EndAlertEdit();  // drops what the working copy holds unsaved
     Ptr<clsVexilData> VexilData();
     void ReleaseVexilData();

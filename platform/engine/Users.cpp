@@ -144,6 +144,62 @@ Ptr<clsUserDatabases> clsUser::Databases() {
                                       [&] { return std::make_shared<clsUserDatabases>(s, entity_); });
 }
 
+void clsUser::ApplyChanges(const clsUserChanges& changes) {
+    auto s = Online();
+    s->RequireRole("QORUSRMN");
+    if (changes.empty()) return;
+    const std::string name = Name();
+    if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {name});
+    for (auto& role : changes.rolesAdded)
+        if (!role) RaiseInvalid("No role was given to add to user '" + name + "'.");
+    for (auto& role : changes.rolesRemoved) {
+        if (!role) RaiseInvalid("No role was given to remove from user '" + name + "'.");
+        const std::string code = role->Name();
+        if (IsRoot(name) || (s->user() == entity_ && (code == "QORMNCON" || code == "QORUSRMN")))
+            RaiseEngine(code::RoleCannotBeRevoked, {code});
+    }
+    const bool databases = !changes.databasesAdded.empty() || !changes.databasesRemoved.empty();
+    if (databases && IsRoot(name)) RaiseEngine(code::UserProtected, {name});
+    RequireOtherUser(*s, entity_);
+    for (auto* list : {&changes.databasesAdded, &changes.databasesRemoved})
+        for (auto& db : *list) detail::RequireOwn(s, db, "database");
+    s->OnCall("clsUser.ApplyChanges", name);
+    // The root account holds every role: giving it one changes nothing.
+    const bool addRoles = !IsRoot(name);
+    s->server().Apply([&](detail::Change& c) {
+        // What other consoles committed is taken up by now.
+        if (!entity_->exists) RaiseEngine(code::ObjectRemoved, {name});
+        auto stands = [&](bool held, bool shown) {
+            if (held != shown) RaiseEngine(code::ObjectChanged, {name});
+        };
+        if (addRoles)
+            for (auto& role : changes.rolesAdded) stands(s->HasRole(entity_, role->Name()), false);
+        for (auto& role : changes.rolesRemoved) stands(s->HasRole(entity_, role->Name()), true);
+        for (auto* list : {&changes.databasesAdded, &changes.databasesRemoved})
+            for (auto& db : *list)
+                if (!db->entity()->exists) RaiseEngine(code::ObjectRemoved, {db->Name()});
+        for (auto& db : changes.databasesAdded)
+            stands(detail::ListHolds(*entity_, user::Databases, db->EntityId()), false);
+        for (auto& db : changes.databasesRemoved)
+            stands(detail::ListHolds(*entity_, user::Databases, db->EntityId()), true);
+        if ((addRoles && !changes.rolesAdded.empty()) || !changes.rolesRemoved.empty()) {
+            auto& d = c.Touch(entity_).data;
+            std::vector<std::string> roles;
+            for (auto& r : d.Get(user::Roles)) {
+                bool taken = false;
+                for (auto& role : changes.rolesRemoved) taken = taken || detail::Upper(r) == role->Name();
+                if (!taken) roles.push_back(r);
+            }
+            if (addRoles)
+                for (auto& role : changes.rolesAdded) roles.push_back(role->Name());
+            d.Set(user::Roles, roles);
+        }
+        for (auto& db : changes.databasesAdded) c.AddToList(entity_, user::Databases.id(), db->EntityId());
+        for (auto& db : changes.databasesRemoved)
+            c.RemoveFromList(entity_, user::Databases.id(), db->EntityId());
+    });
+}
+
 void clsUser::Refresh() { Online()->OnCall("clsUser.Refresh", Name()); }
 void clsUser::ReloadDatabases() { Online()->OnCall("clsUser.ReloadDatabases", Name()); }
 

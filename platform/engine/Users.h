@@ -29,6 +29,17 @@ class clsRoles : public EngineObject {
     std::vector<Ptr<clsRole>> Items() const;
 };
 
+// What User Management changed of one user since it showed him: the roles and
+// the database access given and taken.
+struct clsUserChanges {
+    std::vector<Ptr<clsRole>> rolesAdded, rolesRemoved;
+    std::vector<Ptr<clsDatabase>> databasesAdded, databasesRemoved;
+    bool empty() const {
+        return rolesAdded.empty() && rolesRemoved.empty() && databasesAdded.empty() &&
+               databasesRemoved.empty();
+    }
+};
+
 class clsUser : public EngineObject {
   public:
     using EngineObject::EngineObject;
@@ -44,6 +55,12 @@ class clsUser : public EngineObject {
     void AddRole(const Ptr<clsRole>& role);  // needs QORUSRMN
     void RemoveRole(const Ptr<clsRole>& role);
     Ptr<clsUserDatabases> Databases();
+    // Writes the changes in one transaction, each against the state it was shown
+    // in: a role or database given was not held, one taken was. Another console's
+    // change of such an entry since refuses all of it (ObjectChanged naming the
+    // user; ObjectRemoved when the user or a database is gone), and nothing is
+    // written. Entries not in the changes are left as the server has them.
+    void ApplyChanges(const clsUserChanges& changes);
     void Refresh();
     void ReloadDatabases();
 };

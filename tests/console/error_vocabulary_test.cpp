@@ -3,7 +3,8 @@
 // guard_.Report, a refused field value ErrorFeedback::ShowFieldRefusal.
 // Hand-written swallows, direct calls of the error path's trace and report
 // (outside ErrorFeedback and EventGuard themselves) and field refusals by the
-// bare "Invalid field value." are found. In the platform layers a failure
+// bare "Invalid field value." are found, and so is a save refused by another
+// console's change told apart outside the guard. In the platform layers a failure
 // dropped by hand says why in a comment.
 #include <gtest/gtest.h>
 
@@ -57,6 +58,12 @@ std::vector<std::string> Violations(const fs::path& root) {
                                      "ShowFeedback(kInvalidFieldValue,", "ShowFeedback(kInvalidValue,"})
                 for (size_t at = s.find(form); at != std::string::npos; at = s.find(form, at + 1))
                     add(at, "field refusal that does not say what is wrong");
+        // A save refused by another console's change is told apart, reported and
+        // offered to be read again by the guard (ReportRefusedSave, RefusedByAnotherConsole).
+        if (!relative.starts_with("core/EventGuard"))
+            for (const char* form : {"code::ObjectChanged", "code::ObjectRemoved"})
+                for (size_t at = s.find(form); at != std::string::npos; at = s.find(form, at + 1))
+                    add(at, "refused save told apart by hand");
         if (!MayCallTheErrorPath(relative))
             for (const char* name : {"HandleError(", "TraceError("})
                 for (size_t at = s.find(name); at != std::string::npos; at = s.find(name, at + 1))
@@ -131,6 +138,7 @@ TEST(ErrorVocabulary, EveryForbiddenFormIsFound) {
                   "machines/frmThing.cpp:37: capture and clear",
                   "machines/frmThing.cpp:40: HandleError outside the guard",
                   "machines/frmThing.cpp:58: field refusal that does not say what is wrong",
+                  "machines/frmThing.cpp:68: refused save told apart by hand",
                   "machines/frmThing.cpp:7: hand-written swallow",
               }));
 }

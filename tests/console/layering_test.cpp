@@ -132,4 +132,35 @@ TEST(ConsoleLayering, AnIncludeOfTheWholeEngineIsFound) {
               (std::vector<std::string>{"audit/frmMDIAuditSystem.cpp:5", "selftest/Test.cpp:6"}));
 }
 
+// The dialogs that show an object's fields and write them back at OK keep
+// what they read in core::ReadFields and write through it: only the fields
+// the person changed, and none when another console changed one since.
+const char* const kPropertyDialogs[] = {"machines/frmMachineProperties", "databases/frmDBProperties",
+                                        "eventsources/frmPlatformProperties"};
+
+// The dialogs of kPropertyDialogs under root that do not write through core::ReadFields.
+std::vector<std::string> DialogsWritingWhatTheyRead(const fs::path& root) {
+    std::vector<std::string> out;
+    for (const char* dialog : kPropertyDialogs) {
+        bool holds = false, writes = false;
+        for (const char* ext : {".h", ".cpp"}) {
+            std::ifstream f(root / (std::string(dialog) + ext));
+            for (std::string line; std::getline(f, line);) {
+                holds = holds || line.find("core::ReadFields fields_") != std::string::npos;
+                writes = writes || line.find("fields_.Write(") != std::string::npos;
+            }
+        }
+        if (!holds || !writes) out.push_back(dialog);
+    }
+    return out;
+}
+
+TEST(ConsoleLayering, PropertyDialogsWriteThroughTheFieldsTheyRead) {
+    EXPECT_EQ(DialogsWritingWhatTheyRead(CONSOLE_SOURCE_DIR), std::vector<std::string>{});
+    // The form before: the machine's dialog compared the chosen group with the server's and moved it.
+    EXPECT_EQ(DialogsWritingWhatTheyRead(LAYERING_FIXTURE_DIR),
+              (std::vector<std::string>{"machines/frmMachineProperties", "databases/frmDBProperties",
+                                        "eventsources/frmPlatformProperties"}));
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/detail/Loader.h"
 #include "engine/detail/Server.h"
 #include "engine/detail/Util.h"
+#include "support/QuickStore.h"
 #include "support/TimeScale.h"
 
 using namespace vrdeng50;
@@ -25,26 +26,8 @@ using enginetest::EngineCodeOf;
 
 namespace {
 
-const char* kPassword = "Quick-Root-Password-1";
-
-// The demo store with a root password that is quick to check (tests only).
-std::string QuickStore(const enginetest::TempDir& dir) {
-    std::string path = dir.path() + "/server.db";
-    detail::Server(path, [](detail::Server& fresh) {
-        fresh.Seed([](detail::Change& c) {
-            detail::Populate(
-                c, detail::DemoData(), [](const std::string&, const std::string&) { return ""; }, true);
-            c.SetCredential("qorroot", detail::HashPassword(kPassword, true));
-        });
-    });
-    return path;
-}
-
-std::shared_ptr<clsApplication> LogOn(const std::string& path) {
-    auto app = enginetest::OpenStore(path);
-    app->Logon("qorroot", kPassword);
-    return app;
-}
+using support::QuickStore;
+std::shared_ptr<clsApplication> LogOn(const std::string& path) { return support::QuickLogOn(path); }
 
 // A process running f, told what it acknowledged through a pipe, one line per
 // acknowledged change ("M name", "G name", ...).

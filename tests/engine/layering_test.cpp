@@ -76,3 +76,18 @@ TEST(Layering, NoTransactionIsBegunOrEndedByHand) {
     EXPECT_EQ(HandWrittenTransactions(fs::path(ENGINE_FIXTURES_DIR) / "handtxn"),
               (std::vector<std::string>{"Old.cpp:10", "Old.cpp:5", "Old.cpp:8"}));
 }
+
+// The tests of several roots on one store take its quick store from
+// support/QuickStore.h instead of seeding one of their own.
+TEST(Layering, TestsSeedTheQuickStoreOnlyThroughSupport) {
+    fs::path tests = fs::path(ENGINE_FIXTURES_DIR).parent_path().parent_path();
+    ASSERT_TRUE(fs::exists(tests / "support" / "QuickStore.h"));
+    for (auto& e : fs::recursive_directory_iterator(tests)) {
+        auto ext = e.path().extension();
+        if ((ext != ".h" && ext != ".cpp") || e.path().filename() == "QuickStore.h") continue;
+        std::ifstream f(e.path());
+        std::string line;
+        for (int n = 1; std::getline(f, line); ++n)
+            EXPECT_EQ(line.find("SetCredential(\"qorroot\""), std::string::npos) << e.path() << ":" << n;
+    }
+}

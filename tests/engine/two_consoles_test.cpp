@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -19,31 +20,14 @@
 #include "engine/detail/Loader.h"
 #include "engine/detail/Server.h"
 #include "engine/detail/Util.h"
+#include "support/QuickStore.h"
 
 using namespace vrdeng50;
 
 namespace {
 
-const char* kPassword = "Quick-Root-Password-2";
-
-// The demo store with a root password that is quick to check (tests only).
-std::string QuickStore(const enginetest::TempDir& dir) {
-    std::string path = dir.path() + "/server.db";
-    detail::Server(path, [](detail::Server& fresh) {
-        fresh.Seed([](detail::Change& c) {
-            detail::Populate(
-                c, detail::DemoData(), [](const std::string&, const std::string&) { return ""; }, true);
-            c.SetCredential("qorroot", detail::HashPassword(kPassword, true));
-        });
-    });
-    return path;
-}
-
-std::shared_ptr<clsApplication> LogOn(const std::string& path) {
-    auto app = enginetest::OpenStore(path);
-    app->Logon("qorroot", kPassword);
-    return app;
-}
+using support::QuickStore;
+std::shared_ptr<clsApplication> LogOn(const std::string& path) { return support::QuickLogOn(path); }
 
 // One console's working copy of a kind: rows 0 and 1 are two stored rows; a
 // value n (1 for the first console, 2 for the second) marks what it wrote.
@@ -158,6 +142,105 @@ struct ReportingCopy : Copy {
     Ptr<clsVexilData> data;
 };
 
+// User Management's pending changes of the users qoraudit (row 0) and qorpolicy
+// (row 1): console n makes a user's roles exactly QORMNCON and kGiven[n], as a
+// person ticks and unticks them; Apply writes what differs from what was shown.
+const char* const kUsers[] = {"qoraudit", "qorpolicy"};
+const char* const kGiven[] = {"", "QOREXRPT", "QORADSYS"};
+
+struct UserCopy : Copy {
+    explicit UserCopy(clsApplication& app) : app(app) {
+        for (const char* name : kUsers) shown.push_back(app.Users()->ItemByName(name)->RoleNames());
+        wanted = shown;
+    }
+    void Add(int) override {}
+    void Edit(size_t row, int n) override { wanted[row] = {"QORMNCON", kGiven[n]}; }
+    void Remove(size_t) override {}
+    void Save() override {
+        auto has = [](const std::vector<std::string>& codes, const std::string& code) {
+            return std::find(codes.begin(), codes.end(), code) != codes.end();
+        };
+        for (size_t row = 0; row < shown.size(); ++row) {
+            clsUserChanges changes;
+            for (auto& role : app.Roles()->Items()) {
+                const bool was = has(shown[row], role->Name()), is = has(wanted[row], role->Name());
+                if (was != is) (is ? changes.rolesAdded : changes.rolesRemoved).push_back(role);
+            }
+            app.Users()->ItemByName(kUsers[row])->ApplyChanges(changes);
+        }
+    }
+    clsApplication& app;
+    std::vector<std::vector<std::string>> shown, wanted;
+};
+
+// A user's roles as the third connection reads them, sorted.
+std::string UserRolesLine(size_t row, std::vector<std::string> roles) {
+    std::sort(roles.begin(), roles.end());
+    std::string line = kUsers[row];
+    for (size_t i = 0; i < roles.size(); ++i) line += (i ? "," : "|") + roles[i];
+    return line;
+}
+
+// A properties dialog's copy: the fields as it read them when it opened, what
+// the person changed, written at OK through WriteChangedFields.
+struct FieldsCopy : Copy {
+    explicit FieldsCopy(clsApplication& app, std::string object) : app(app), object(std::move(object)) {}
+    void Add(int) override {}
+    void Edit(size_t, int) override {}
+    void Remove(size_t) override {}
+    void Save() override { app.WriteChangedFields(object, fields); }
+    clsApplication& app;
+    std::string object;
+    std::vector<ReadField> fields;
+};
+
+// The machines FINSRV01 (row 0, in Finance) and AIXPROD (row 1, in Unix), each
+// moved by console n to a group of its own; each machine its own dialog.
+const char* const kMachines[] = {"FINSRV01", "AIXPROD"};
+const char* const kMachineGroups[2][3] = {{"Finance", "Unix", "Machines"}, {"Unix", "Finance", "Machines"}};
+
+struct MachineCopy : Copy {
+    explicit MachineCopy(clsApplication& app) {
+        for (const char* name : kMachines) {
+            auto machine = app.GetAgentByName(name);
+            auto dialog = std::make_unique<FieldsCopy>(app, name);
+            const std::string group = machine->Group()->Name();
+            dialog->fields.push_back({group, group, [machine] { return machine->Group()->Name(); },
+                                      [&app, machine](const std::string& v) {
+                                          machine->MoveToGroup(app.GetAgentGroupByName(v));
+                                      }});
+            dialogs.push_back(std::move(dialog));
+        }
+    }
+    void Add(int) override {}
+    void Edit(size_t row, int n) override { dialogs[row]->fields[0].shown = kMachineGroups[row][n]; }
+    void Remove(size_t) override {}
+    void Save() override {
+        for (auto& dialog : dialogs) dialog->Save();
+    }
+    std::vector<std::unique_ptr<FieldsCopy>> dialogs;
+};
+
+// The Oracle source's properties Database (row 0) and Audit Table (row 1).
+struct EventSourceCopy : FieldsCopy {
+    explicit EventSourceCopy(clsApplication& app) : FieldsCopy(app, "") {
+        for (auto& source : app.GetAgentByName("VORLANE01")->LogPlatformInstances()->Items())
+            if (source->IsRemote()) this->source = source;
+        object = source->ActivePlatformName();
+        const auto values = source->PropertyValues();
+        for (size_t i : {0u, 1u})
+            fields.push_back({values[i], values[i], [src = source, i] { return src->PropertyValues()[i]; },
+                              [src = source, i](const std::string& v) {
+                                  auto stored = src->PropertyValues();
+                                  stored[i] = v;
+                                  src->PropertyValues(stored);
+                              }});
+    }
+    void Edit(size_t row, int n) override { fields[row].shown = "value " + std::to_string(n); }
+    Ptr<clsLogPlatformInstance> source;
+};
+const char* const kSourceProperties[] = {"Database", "Audit Table"};
+
 const KindCase kKinds[] = {
     {"AlertRules",
      [](clsApplication& app) {
@@ -225,6 +308,36 @@ const KindCase kKinds[] = {
      [](int) { return std::string(); },
      [](size_t row) { return std::string(row == 0 ? "host mail.localhost" : "from from@localhost"); },
      [](size_t row) { return std::string(row == 0 ? "mail host" : "sender address"); }, false},
+    {"UserPendingChanges", [](clsApplication&) {},
+     [](clsApplication& app) { return std::make_unique<UserCopy>(app); },
+     "SELECT u.name || '|' || (SELECT group_concat(role) FROM (SELECT r.role FROM user_role r "
+     "WHERE r.user_id = u.id ORDER BY r.role)) FROM console_user u "
+     "WHERE u.name IN ('qoraudit', 'qorpolicy') ORDER BY u.name",
+     [](size_t row, int n) {
+         return UserRolesLine(row, {"QORMNCON", kGiven[n]});
+     },
+     [](int) { return std::string(); },
+     [](size_t row) {
+         return row == 0 ? UserRolesLine(row, {"QORMNCON", "QORADAUD"})
+                         : UserRolesLine(row, {"QORMNCON", "QOREDPOL", "QORDLPOL"});
+     },
+     [](size_t row) { return std::string(kUsers[row]); }, false},
+    {"MachineProperties", [](clsApplication&) {},
+     [](clsApplication& app) { return std::make_unique<MachineCopy>(app); },
+     "SELECT m.name || '|' || g.name FROM machine m JOIN machine_group g ON g.id = m.group_id "
+     "WHERE m.name IN ('FINSRV01', 'AIXPROD') ORDER BY m.name DESC",
+     [](size_t row, int n) { return std::string(kMachines[row]) + "|" + kMachineGroups[row][n]; },
+     [](int) { return std::string(); },
+     [](size_t row) { return std::string(kMachines[row]) + "|" + kMachineGroups[row][0]; },
+     [](size_t row) { return std::string(kMachines[row]); }, false},
+    {"EventSourceProperties", [](clsApplication&) {},
+     [](clsApplication& app) { return std::make_unique<EventSourceCopy>(app); },
+     "SELECT json_extract(p.value, '$.name') || '|' || json_extract(p.value, '$.value') FROM event_source s, "
+     "json_each(json_extract(s.attrs, '$.properties')) p WHERE s.remote AND p.key < 2 ORDER BY p.key",
+     [](size_t row, int n) { return std::string(kSourceProperties[row]) + "|value " + std::to_string(n); },
+     [](int) { return std::string(); },
+     [](size_t row) { return std::string(kSourceProperties[row]) + (row == 0 ? "|ORCL" : "|SYS.AUD$"); },
+     [](size_t) { return std::string("Oracle"); }, false},
 };
 
 class TwoConsoles : public ::testing::TestWithParam<KindCase> {
@@ -332,6 +445,72 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TwoConsoles, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.what); });
 INSTANTIATE_TEST_SUITE_P(Kinds, TwoConsolesRows, ::testing::ValuesIn(RowKinds()),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// What two consoles give and take of one user's roles and database access,
+// each entry on its own: different entries are both kept; a user removed
+// meanwhile refuses the other's Apply whole, naming him.
+TEST(TwoConsolesUser, DifferentEntriesOfOneUserAreBothKept) {
+    enginetest::TempDir dir;
+    const std::string path = QuickStore(dir);
+    auto a = LogOn(path), b = LogOn(path);
+    auto userA = a->Users()->ItemByName("qoraudit"), userB = b->Users()->ItemByName("qoraudit");
+    clsUserChanges changesA, changesB;
+    changesA.rolesAdded = {a->Roles()->ItemByName("QOREXRPT")};
+    changesA.rolesRemoved = {a->Roles()->ItemByName("QORADAUD")};
+    changesB.rolesAdded = {b->Roles()->ItemByName("QORADSYS")};
+    changesB.databasesRemoved = {b->Databases()->Item("GEM1")};
+    userA->ApplyChanges(changesA);
+    userB->ApplyChanges(changesB);
+    const std::string id = "(SELECT id FROM console_user WHERE name = 'qoraudit')";
+    EXPECT_EQ(enginetest::Query(path, "SELECT role FROM user_role WHERE user_id = " + id + " ORDER BY role"),
+              "QORADSYS\nQOREXRPT\nQORMNCON\n");
+    EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM user_database WHERE user_id = " + id), "0\n");
+}
+
+TEST(TwoConsolesUser, AUserRemovedMeanwhileRefusesTheOthersApplyWhole) {
+    enginetest::TempDir dir;
+    const std::string path = QuickStore(dir);
+    auto a = LogOn(path), b = LogOn(path);
+    auto user = b->Users()->ItemByName("qoraudit");
+    clsUserChanges changes;
+    changes.rolesAdded = {b->Roles()->ItemByName("QOREXRPT")};
+    changes.databasesRemoved = {b->Databases()->Item("GEM1")};
+    a->Users()->Remove("qoraudit");
+    const std::string journal = enginetest::Query(path, "SELECT count(*) FROM journal");
+    int32_t got = 0;
+    std::string message;
+    try {
+        user->ApplyChanges(changes);
+    } catch (const rt::Error& e) {
+        got = EngineCode(e.Number());
+        message = e.Description();
+    }
+    EXPECT_EQ(got, code::ObjectRemoved) << message;
+    EXPECT_NE(message.find("qoraudit"), std::string::npos) << message;
+    EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM journal"), journal);
+}
+
+// A dialog's fields are written together or not at all: a setter that fails
+// after another was called leaves nothing of either.
+TEST(TwoConsolesFields, AFailingSetterLeavesNothingOfTheOthers) {
+    enginetest::TempDir dir;
+    const std::string path = QuickStore(dir);
+    auto app = LogOn(path);
+    auto machine = app->GetAgentByName("FINSRV01");
+    const std::string journal = enginetest::Query(path, "SELECT count(*) FROM journal");
+    std::vector<ReadField> fields{
+        {"Finance", "Unix", [&] { return machine->Group()->Name(); },
+         [&](const std::string& v) { machine->MoveToGroup(app->GetAgentGroupByName(v)); }},
+        {"", "x", [] { return std::string(); },
+         [](const std::string&) { throw std::runtime_error("refused"); }}};
+    EXPECT_THROW(app->WriteChangedFields("FINSRV01", fields), std::runtime_error);
+    EXPECT_EQ(machine->Group()->Name(), "Finance");
+    EXPECT_EQ(enginetest::Query(path,
+                                "SELECT g.name FROM machine m JOIN machine_group g ON g.id = m.group_id "
+                                "WHERE m.name = 'FINSRV01'"),
+              "Finance\n");
+    EXPECT_EQ(enginetest::Query(path, "SELECT count(*) FROM journal"), journal);
+}
 
 // A save killed at any moment leaves all of it or nothing: every group of the
 // set has the significance of one save, the last acknowledged or a later one.

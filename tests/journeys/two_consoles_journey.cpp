@@ -2,7 +2,10 @@
 // second engine root on the same store) saves. A change of the same group the
 // person changed refuses the person's Policy > Save with a message naming the
 // group; the person reads the set again, sees the other console's value, edits
-// again and saves. Rules both add in Alert Maintenance are both kept.
+// again and saves. Rules both add in Alert Maintenance are both kept. A
+// machine's properties OK is refused once the other console moved the machine,
+// and stored after the person read them again.
+#include <QComboBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -11,8 +14,10 @@
 
 #include "PolicyJourney.h"
 #include "alerts/frmMDIRealTimeAlert.h"
+#include "audit/frmMDIAuditSystem.h"
 #include "contracts/Policies.h"
 #include "core/frmError.h"
+#include "machines/frmMachineProperties.h"
 #include "policies/frmMDIGroupingPolicy.h"
 
 namespace journey {
@@ -48,6 +53,32 @@ class TwoConsoles : public Journey {
         auto store = Store();
         auto set = store->PolicySection(vrdeng50::pstWork)->ItemByName("Draft")->GroupDefSets()->Item(1);
         return set->Who()->Item("Administrators")->Significance();
+    }
+
+    // A refused save: its error box closed with OK, then the offer to read the
+    // object again taken with Yes, what each said kept. Armed before the save.
+    struct Refusal {
+        std::string told, offered;
+        std::unique_ptr<ModalDriver> error;
+        std::unique_ptr<When> offer, chained;
+        bool Done() const { return offer && offer->Done(); }
+    };
+    static std::unique_ptr<Refusal> TakeRefusal() {
+        auto refusal = std::make_unique<Refusal>();
+        Refusal* r = refusal.get();
+        r->error = OnModal("frmError", [r](ui::Form& form) {
+            auto& error = static_cast<frmError&>(form);
+            r->told = error.MessageText();
+            Click(WidgetAs<QPushButton>(error.Commands[frmError::CommandOK]));
+        });
+        r->chained = std::make_unique<When>([r] { return r->error->Done(); },
+                                            [r] {
+                                                r->offer = OnMessageBox([r](QMessageBox& box) {
+                                                    r->offered = box.text().toStdString();
+                                                    box.button(QMessageBox::Yes)->click();
+                                                });
+                                            });
+        return refusal;
     }
 
     static std::vector<std::string> Column(QTreeWidget* t, int column) {
@@ -88,27 +119,13 @@ TEST_F(TwoConsoles, ASaveRefusedByAnotherConsolesChangeOfTheGroupIsRedoneAfterAR
     ASSERT_EQ(StoredSignificance(), 62);
 
     // Policy > Save: refused with the group named, then the offer to read the set again, taken.
-    std::string told;
-    auto refused = OnModal("frmError", [&](ui::Form& form) {
-        auto& error = static_cast<frmError&>(form);
-        told = error.MessageText();
-        Click(WidgetAs<QPushButton>(error.Commands[frmError::CommandOK]));
-    });
-    std::string offered;
-    std::unique_ptr<When> reload;
-    When chained([&] { return refused->Done(); },
-                 [&] {
-                     reload = OnMessageBox([&](QMessageBox& box) {
-                         offered = box.text().toStdString();
-                         box.button(QMessageBox::Yes)->click();
-                     });
-                 });
+    auto refusal = TakeRefusal();
     ClickItem(grouping, WaitFor(grouping, QStringLiteral("Administrators (")));
     ASSERT_TRUE(Menu({"&Policy", "&Save"}));
-    EXPECT_TRUE(PumpUntil([&] { return reload && reload->Done(); }));
-    EXPECT_NE(told.find("'Administrators'"), std::string::npos) << told;
-    EXPECT_NE(told.find("changed on the server"), std::string::npos) << told;
-    EXPECT_NE(offered.find("drops your unsaved changes"), std::string::npos) << offered;
+    EXPECT_TRUE(PumpUntil([&] { return refusal->Done(); }));
+    EXPECT_NE(refusal->told.find("'Administrators'"), std::string::npos) << refusal->told;
+    EXPECT_NE(refusal->told.find("changed on the server"), std::string::npos) << refusal->told;
+    EXPECT_NE(refusal->offered.find("drops your unsaved changes"), std::string::npos) << refusal->offered;
     EXPECT_EQ(StoredSignificance(), 62);
 
     // The set read again shows the other console's value; the person edits again and saves.
@@ -180,6 +197,70 @@ TEST_F(TwoConsoles, AlertRulesBothConsolesAddAreBothKept) {
     EXPECT_EQ(shown, stored);
     Click(WidgetAs<QPushButton>(again.Commands[Window::CommandCancel]));
     EXPECT_TRUE(PumpUntil([&] { return !again.IsLoaded(); }));
+}
+
+TEST_F(TwoConsoles, AMachineMovedByAnotherConsoleRefusesThePropertiesOKUntilTheyAreReadAgain) {
+    using Dialog = frmMachineProperties;
+    UseClassicLayout();
+    frmMain& frame = LogOn();
+    auto auditUp = [] {
+        return frmMDIAuditSystem::hasInstance() && frmMDIAuditSystem::instance().Visible() &&
+               ui::Screen().ActiveForm() == &frmMDIAuditSystem::instance();
+    };
+    if (!PumpUntil(auditUp)) {
+        auto* nav = WidgetAs<QTreeWidget>(frame.TreeViews[0]);
+        ASSERT_NE(nav, nullptr);
+        DoubleClickItem(nav, WaitFor(nav, QStringLiteral("System/Audit")));
+    }
+    ASSERT_TRUE(PumpUntil(auditUp)) << "the System Audit window did not open";
+    auto group = [&] { return Store()->GetAgentByName("FINSRV01")->Group()->Name(); };
+    // The group box's last group (Unix) chosen with a click and the End key.
+    auto chooseLast = [](Dialog& d) {
+        auto* box = WidgetAs<QComboBox>(d.Combos[Dialog::ComboGroup]);
+        ASSERT_NE(box, nullptr);
+        Click(box);  // the box takes the focus; its list, opened, is closed again
+        if (QApplication::activePopupWidget()) Press(Qt::Key_Escape);
+        Press(Qt::Key_End);
+        EXPECT_EQ(box->currentText(), "Unix");
+        EXPECT_EQ(d.Combos[Dialog::ComboGroup].Text(), "Unix");
+    };
+
+    std::string told, offered, shownAgain;
+    bool stored = false;
+    auto properties = OnModal("frmMachineProperties", [&](ui::Form& form) {
+        auto& d = static_cast<Dialog&>(form);
+        ASSERT_TRUE(PumpUntil([&] { return d.Combos[Dialog::ComboGroup].Text() == "Finance"; }));
+        chooseLast(d);
+        {  // meanwhile the other console moves the machine
+            auto other = Store();
+            other->GetAgentByName("FINSRV01")->MoveToGroup(other->GetAgentGroupByName("Machines"));
+        }
+        // OK: refused naming the machine, then the offer to read it again, taken.
+        auto refusal = TakeRefusal();
+        Click(WidgetAs<QPushButton>(d.Commands[Dialog::CommandOK]));
+        EXPECT_TRUE(PumpUntil([&] { return refusal->Done(); }));
+        told = refusal->told;
+        offered = refusal->offered;
+        EXPECT_EQ(group(), "Machines");
+        // Read again, the dialog shows the other console's group; the person chooses again, OK.
+        shownAgain = d.Combos[Dialog::ComboGroup].Text();
+        chooseLast(d);
+        Click(WidgetAs<QPushButton>(d.Commands[Dialog::CommandOK]));
+        stored = PumpUntil([&] { return !d.IsLoaded(); });
+    });
+    // Tools > Machine Properties by ID...: FINSRV01's id completed after the shown prefix.
+    auto byId = OnModal("frmGetMachinePropertiesByID", [](ui::Form&) {
+        Type("3");
+        Press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(Menu("&Tools", "Machine Properties by &ID..."));
+    EXPECT_TRUE(PumpUntil([&] { return byId->Done() && properties->Done(); }));
+    EXPECT_NE(told.find("'FINSRV01'"), std::string::npos) << told;
+    EXPECT_NE(told.find("changed on the server"), std::string::npos) << told;
+    EXPECT_NE(offered.find("drops your unsaved changes"), std::string::npos) << offered;
+    EXPECT_EQ(shownAgain, "Machines");
+    EXPECT_TRUE(stored) << "the second OK left the dialog open";
+    EXPECT_EQ(group(), "Unix");
 }
 
 }  // namespace

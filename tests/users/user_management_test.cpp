@@ -137,14 +137,13 @@ void EditJane(frmMDIUserManagement& w) {
     w.ListBoxes[frmMDIUserManagement::ListDatabases].UserCheck(0, false);
 }
 
-TEST_F(UserManagement, ApplyAddsThenRemovesRolesThenGrantsThenRevokes) {
+TEST_F(UserManagement, ApplyWritesTheChangedRolesAndDatabasesInOneCall) {
     Start();
     Open();
     Choose("qorjane");
     EditJane(W());
     W().Commands_Click(Window::CommandApply);
-    EXPECT_EQ(TakeCalls(), (Strings{"clsUser.AddRole", "clsUser.RemoveRole", "clsUserDatabases.Add",
-                                    "clsUserDatabases.Remove"}));
+    EXPECT_EQ(TakeCalls(), Strings{"clsUser.ApplyChanges"});
     EXPECT_EQ(StoredRoles("qorjane"), (Strings{"QORMNCON", "QORADAUD"}));
     EXPECT_EQ(StoredDatabases("qorjane"), Strings{"GEM2"});
     EXPECT_EQ(Marks(Roles()), "0,0,0,0,0,0,0,0");
@@ -153,17 +152,17 @@ TEST_F(UserManagement, ApplyAddsThenRemovesRolesThenGrantsThenRevokes) {
     EXPECT_EQ(Reported(), 0u);
 }
 
-TEST_F(UserManagement, AFailedThirdCallKeepsTheEarlierOnesAndLeavesTheEditsAsTheyWere) {
-    Start({{"failures", {{{"member", "clsUserDatabases.Add"}, {"error", 9001}}}}});
+TEST_F(UserManagement, AFailedApplyWritesNothingAndLeavesTheEditsAsTheyWere) {
+    Start({{"failures", {{{"member", "clsUser.ApplyChanges"}, {"error", 9001}}}}});
     Open();
     Choose("qorjane");
     EditJane(W());
     W().Commands_Click(Window::CommandApply);
-    EXPECT_EQ(TakeCalls(), (Strings{"clsUser.AddRole", "clsUser.RemoveRole", "clsUserDatabases.Add"}));
+    EXPECT_EQ(TakeCalls(), Strings{"clsUser.ApplyChanges"});
     EXPECT_EQ(Reported(), 1u);
+    EXPECT_TRUE(Prompts().empty());  // no offer to read the user again: no other console refused it
     EXPECT_TRUE(core::HourglassStack().empty());
-    // Nothing is rolled back; nothing after the failure was called.
-    EXPECT_EQ(StoredRoles("qorjane"), (Strings{"QORMNCON", "QORADAUD"}));
+    EXPECT_EQ(StoredRoles("qorjane"), (Strings{"QORMNCON", "QORADSYS"}));
     EXPECT_EQ(StoredDatabases("qorjane"), Strings{"GEM1"});
     EXPECT_EQ(Ticks(Roles()), "10100000");
     EXPECT_EQ(Marks(Roles()), "0,1,1,0,0,0,0,0");
@@ -173,8 +172,66 @@ TEST_F(UserManagement, AFailedThirdCallKeepsTheEarlierOnesAndLeavesTheEditsAsThe
     EXPECT_TRUE(Button(Window::CommandCancel).Enabled());
     // Cancel shows the engine's state again.
     W().Commands_Click(Window::CommandCancel);
+    EXPECT_EQ(Ticks(Roles()), "11000000");
+    EXPECT_EQ(Ticks(Databases()), "10");
+    EXPECT_FALSE(Button(Window::CommandApply).Enabled());
+}
+
+// What the window shows stays the ground of Apply: an entry changed elsewhere
+// since (here through the engine directly, as another console would) refuses
+// the whole Apply; the person keeps the edits or reads the user again.
+TEST_F(UserManagement, AnEntryChangedElsewhereRefusesApplyWholeAndOffersToReadTheUserAgain) {
+    const std::string offer = "Read User 'qorjane' again as Vorlane Server has the user?";
+    Start();
+    Open();
+    Choose("qorjane");
+    Roles().UserCheck(QORADAUD, true);
+    Databases().UserCheck(1, true);
+    app->Users()->ItemByName("qorjane")->AddRole(app->Roles()->ItemByName("QORADAUD"));
+    app->Users()->ItemByName("qorjane")->RemoveRole(app->Roles()->ItemByName("QORADSYS"));
+    ui::headless().ScriptMsgBox(ui::vbNo, offer);
+    W().Commands_Click(Window::CommandApply);
+    EXPECT_EQ(Reported(), 1u);
+    ASSERT_EQ(Prompts().size(), 1u);
+    EXPECT_NE(Prompts()[0].find("Yes drops your unsaved changes"), std::string::npos) << Prompts()[0];
+    EXPECT_EQ(StoredDatabases("qorjane"), Strings{"GEM1"});  // nothing of it written
+    EXPECT_EQ(Marks(Roles()), "0,0,1,0,0,0,0,0");
+    EXPECT_EQ(Marks(Databases()), "0,1");
+    EXPECT_TRUE(Button(Window::CommandApply).Enabled());
+    // Another user chosen and the save refused: the user stays, and so do his edits.
+    ui::headless().ScriptMsgBox(ui::vbYes, "Save changes for User 'qorjane'?");
+    ui::headless().ScriptMsgBox(ui::vbNo, offer);
+    Choose("system");
+    EXPECT_EQ(W().EditedUser()->Name(), "qorjane");
+    EXPECT_TRUE(Users().Selected(Users().FindExact("qorjane")));
+    EXPECT_EQ(Marks(Roles()), "0,0,1,0,0,0,0,0");
+    // Yes: the user as the server has him, nothing pending.
+    ui::headless().ScriptMsgBox(ui::vbYes, offer);
+    W().Commands_Click(Window::CommandApply);
+    EXPECT_EQ(Reported(), 3u);
     EXPECT_EQ(Ticks(Roles()), "10100000");
     EXPECT_EQ(Ticks(Databases()), "10");
+    EXPECT_EQ(Marks(Roles()), "0,0,0,0,0,0,0,0");
+    EXPECT_FALSE(Button(Window::CommandApply).Enabled());
+    // The entries nobody else touched are written when given again.
+    Databases().UserCheck(1, true);
+    W().Commands_Click(Window::CommandApply);
+    EXPECT_EQ(StoredDatabases("qorjane"), (Strings{"GEM1", "GEM2"}));
+    EXPECT_EQ(StoredRoles("qorjane"), (Strings{"QORMNCON", "QORADAUD"}));
+    EXPECT_EQ(Reported(), 3u);
+}
+
+TEST_F(UserManagement, AUserRemovedElsewhereLeavesTheListWhenReadAgain) {
+    Start();
+    Open();
+    Choose("qorjane");
+    Roles().UserCheck(QORADAUD, true);
+    app->Users()->Remove("qorjane");
+    ui::headless().ScriptMsgBox(ui::vbYes, "Read User 'qorjane' again");
+    W().Commands_Click(Window::CommandApply);
+    EXPECT_EQ(Reported(), 1u);
+    EXPECT_EQ(Users().FindExact("qorjane"), -1);
+    EXPECT_EQ(W().EditedUser(), nullptr);
     EXPECT_FALSE(Button(Window::CommandApply).Enabled());
 }
 
@@ -184,7 +241,7 @@ TEST_F(UserManagement, ApplyOnAnotherUserLeavesTheLoggedOnUserAlone) {
     Choose("qorjane");
     Roles().UserCheck(QORADAUD, true);
     W().Commands_Click(Window::CommandApply);
-    EXPECT_EQ(TakeCalls(), Strings{"clsUser.AddRole"});
+    EXPECT_EQ(TakeCalls(), Strings{"clsUser.ApplyChanges"});
     EXPECT_EQ(Reported(), 0u);
 }
 
@@ -204,7 +261,7 @@ TEST_F(UserManagement, ChoosingAnotherUserWithChangesPendingAsksWhetherToSave) {
     Roles().UserCheck(QORADAUD, true);
     ui::headless().ScriptMsgBox(ui::vbYes, "Save changes for User 'system'?");
     Choose("qorjane");
-    EXPECT_EQ(TakeCalls(), Strings{"clsUser.AddRole"});
+    EXPECT_EQ(TakeCalls(), Strings{"clsUser.ApplyChanges"});
     EXPECT_EQ(StoredRoles("system"), Strings{"QORADAUD"});
     EXPECT_EQ(W().EditedUser()->Name(), "qorjane");
     EXPECT_FALSE(Button(Window::CommandApply).Enabled());

@@ -818,7 +818,27 @@ void Server::CrashInNextTransaction(bool on) { gCrashInNextTransaction = on; }
 void Server::Apply(const std::function<void(Change&)>& f) { Write(f, true); }
 void Server::Seed(const std::function<void(Change&)>& f) { Write(f, false); }
 
+void Server::Together(const std::function<void()>& f) {
+    if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
+    Write(
+        [&](Change& c) {
+            together_ = &c;
+            try {
+                f();
+            } catch (...) {
+                together_ = nullptr;
+                throw;
+            }
+            together_ = nullptr;
+        },
+        true);
+}
+
 void Server::Write(const std::function<void(Change&)>& f, bool journal) {
+    if (inChange_ && together_) {
+        f(*together_);
+        return;
+    }
     if (inChange_) RaiseEngine(code::StoreError, {"nested change"});
     rt::ScopedFlag inChange(inChange_);
     Bump bump(generation_);

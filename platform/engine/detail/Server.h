@@ -127,6 +127,9 @@ class Server {
     // connection's commit made impossible raises the engine's code for it
     // (NameExists, UserExists, ObjectRemoved).
     void Apply(const std::function<void(Change&)>& f);
+    // Runs f as one transaction: every Apply inside it joins that transaction,
+    // committed when f returns and rolled back whole when it fails.
+    void Together(const std::function<void()>& f);
     // As Apply, without telling other connections (the first content of a store).
     void Seed(const std::function<void(Change&)>& f);
 
@@ -230,6 +233,7 @@ class Server {
     bool reloaded_ = false;
     uint64_t generation_ = 0;
     bool inChange_ = false;
+    Change* together_ = nullptr;                       // the change of Together while it runs
     std::map<int64_t, std::unique_ptr<Change>> held_;  // by root
     // By id: the row another connection left of an object with a held edit
     // (nothing: it removed it).

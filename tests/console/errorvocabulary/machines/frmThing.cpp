@@ -58,3 +58,14 @@ void Refuse() {
     ErrorFeedback::ShowFeedback(0, "", 48, "Severity");
     ErrorFeedback::ShowFieldRefusal(0, ErrorFeedback::WholeNumberRange("Severity", 1, 100));
 }
+
+// A save refused by another console's change, told apart by hand.
+void Save() {
+    try {
+        Step();
+    } catch (...) {
+        rt::CaptureCurrentException();
+        if (ErrorFeedback::EngineErrorCode(rt::Err().Number) == vrdeng50::code::ObjectChanged) Step();
+        guard_.Report("Save");
+    }
+}
