@@ -1,7 +1,7 @@
 // The schedules a person sets: a GEM database's load schedule and its event
 // sources' collect schedule through Set Schedules, and the server's
-// export schedule from the Tools menu. Each kind is chosen by its accelerator,
-// each editor closed with Enter, and the store holds the new kinds.
+// export schedule from the Tools menu in each layout. Each kind is chosen from
+// the keyboard, each editor closed with Enter, and the store holds the new kinds.
 #include <QPushButton>
 #include <QTableView>
 
@@ -10,6 +10,7 @@
 #include "databases/frmSetSchedules.h"
 #include "engine/Schedule.h"
 #include "schedules/frmRecurrence.h"
+#include "schedules/frmSchedule.h"
 
 namespace journey {
 namespace {
@@ -90,15 +91,31 @@ TEST_F(Schedules, LoadAndCollectSchedulesOfADatabaseInTheRecurrenceEditor) {
     SetGem2Schedules();
 }
 
-TEST_F(Schedules, TheExportScheduleFromTheToolsMenu) {
+// The export schedule from the Tools menu in each layout: the grids' recurrence editor takes the
+// kind by its Alt key, the trees' schedule editor by the first letter typed into its list.
+class ExportSchedule : public Schedules, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExportSchedule, FromTheToolsMenu) {
+    const bool classic = GetParam();
+    UseClassicLayout(classic);
     LogOn();
+    QString title;
     auto dialog = OnModal("frmExportSchedule", [&](ui::Form& f) {
         ASSERT_TRUE(PumpUntil([&] { return FocusIn(f); })) << "Export Schedule has no focus";
-        QString title;
-        auto editor = ChooseKind(Qt::Key_M, frmRecurrence::KindMonthly, &title);  // "&Monthly"
-        Press(Qt::Key_S, Qt::AltModifier);                                        // "&Set Schedule..."
+        auto editor = classic ? OnModal("frmSchedule",
+                                        [&](ui::Form& e) {
+                                            ASSERT_TRUE(PumpUntil([&] { return FocusIn(e); }));
+                                            title = qtview::WindowOf(e)->windowTitle();
+                                            auto& kinds =
+                                                static_cast<frmSchedule&>(e).Combos[frmSchedule::ListKind];
+                                            Type("M");
+                                            ASSERT_TRUE(PumpUntil([&] { return kinds.Text() == "Monthly"; }))
+                                                << kinds.Text();
+                                            Press(Qt::Key_Return);
+                                        })
+                              : ChooseKind(Qt::Key_M, frmRecurrence::KindMonthly, &title);  // "&Monthly"
+        Press(Qt::Key_S, Qt::AltModifier);  // "&Set Schedule..."
         EXPECT_TRUE(PumpUntil([&] { return editor->Done(); })) << "Set Schedule... opened no editor";
-        EXPECT_EQ(title, "Set Export Schedule");
         Press(Qt::Key_P, Qt::AltModifier);  // " Export &path:"
         Press(Qt::Key_A, Qt::ControlModifier);
         Type("monthly");
@@ -109,12 +126,16 @@ TEST_F(Schedules, TheExportScheduleFromTheToolsMenu) {
     });
     ASSERT_TRUE(Menu("&Tools", "Set &Export Schedule..."));
     EXPECT_TRUE(dialog->Done());
+    EXPECT_EQ(title, classic ? "Export Schedule" : "Set Export Schedule");
     auto store = Store();
     auto stored = store->ExportSchedule();
     EXPECT_EQ(stored->kind(), Kind::Monthly);
     EXPECT_EQ(stored->ExportPath(), "monthly");
     EXPECT_EQ(stored->ExportAge(), 45);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, ExportSchedule, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Trees" : "Grids"; });
 
 }  // namespace
 }  // namespace journey
