@@ -205,9 +205,11 @@ std::vector<std::string> ServerSettingNames() {
 
 SettingTerminal ProcessTerminal() {
     auto ask = [](const std::string& prompt, bool echo, std::string& line) {
-        std::cerr << prompt << std::flush;
+        // The echo goes off before the prompt shows: what is typed after it is kept
+        // (turning it off drops what was typed before).
         std::optional<HiddenInput> hidden;
         if (!echo) hidden.emplace();
+        std::cerr << prompt << std::flush;
         if (!std::getline(std::cin, line)) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
