@@ -445,7 +445,7 @@ void frmMDIRealTimeAlert::Form_Resize() {
             const int32_t minHeight = fh < 7680 ? fh - 1680 : 6000;
             if (Height() < minHeight) Height = minHeight;
             if (Width() < minWidth) Width = minWidth;
-            const int32_t W = Width(), H = Height();
+            const int32_t W = ShownWidth(), H = ShownHeight();
             ui::TabStrip& tabs = TabStrips[0];
             tabs.Move(100, 100, W - 350, H - 1100);
             for (int i : {CommandOK, CommandCancel, CommandHelp}) Commands[i].Top = H - 850;

@@ -118,7 +118,12 @@ constexpr std::array<CatalogueEntry, 91> kCatalogue{{
     /* 62 */ {38111, "Invalid current password."},
     /* 63 */ {38112, "New password and confirmation do not match," CRLF "enter new password again."},
     /* 64 */ {38113, "Maximum number of supported items exceeded."},
-    /* 65 */ {38114, "Error " P1 " from File Search:" CRLF CRLF P2 "."},
+    /* 65 */
+    // What is wrong and what to do first; the number and its source on the details line.
+    {38114,
+     P2 "." CRLF CRLF
+        "Check the file name and its folder, or pick the file with Browse..., then press OK again." CRLF CRLF
+        "Details: Error " P1 " from File Search"},
     /* 66 */
     {38115, "Console[.EXE] [/DetectOS] [/Demo] [/TraceOn] [/TraceOff] [{/H | ?}]" CRLF CRLF "/DetectOS" TAB
             "Switch on Automatic OS detection at New Machine definition." CRLF TAB TAB

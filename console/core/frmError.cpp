@@ -75,40 +75,6 @@ void frmError::ErrorMessage(const std::string& text, int32_t style, int32_t help
 namespace {
 // The dialog's own failures are traced only: it is the error path's last step.
 const core::EventGuard kGuard{"frmError"};
-
-// Lines of a text wrapped at word boundaries into a width (twips), as the label shows it.
-int32_t WrappedLines(ui::Label& label, const std::string& text, int32_t width) {
-    int32_t lines = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ++lines;
-        int32_t used = 0;
-        size_t pos = 0;
-        while (pos < line.size()) {
-            size_t next = line.find(' ', pos);
-            std::string word =
-                line.substr(pos, next == std::string::npos ? std::string::npos : next - pos + 1);
-            int32_t w = ui::ShownTextWidth(label, word);
-            if (used > 0 && used + w > width) {
-                ++lines;
-                used = 0;
-            }
-            // A word wider than the line takes the lines it needs.
-            while (w > width) {
-                ++lines;
-                w -= width;
-            }
-            used += w;
-            pos = next == std::string::npos ? line.size() : next + 1;
-        }
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return std::max<int32_t>(1, lines);
-}
 }  // namespace
 
 void frmError::LayOut() {
@@ -128,7 +94,7 @@ void frmError::LayOut() {
     const bool wraps = widest > 0 && textWidth > widest;
     if (wraps) {
         textWidth = widest;
-        lines = WrappedLines(message, text, widest);
+        lines = ui::ShownTextLines(message, text, widest);
     }
     const int32_t below = 150 + link.Height() + 150 + ok.Height() + 405 + 150;
     const int32_t fitting =
@@ -141,8 +107,8 @@ void frmError::LayOut() {
             size_t end = text.find('\n', start);
             std::string line =
                 text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
-            if (wraps && WrappedLines(message, line, widest) + n + 1 > fitting) break;
-            if (wraps) n += WrappedLines(message, line, widest) - 1;
+            if (wraps && ui::ShownTextLines(message, line, widest) + n + 1 > fitting) break;
+            if (wraps) n += ui::ShownTextLines(message, line, widest) - 1;
             kept += line;
             start = end == std::string::npos ? text.size() : end + 1;
         }

@@ -584,7 +584,7 @@ void frmMDIMailExcerpts::Layout() {
     const int32_t minHeight = frameHeight < 7680 ? frameHeight - 1680 : 6000;
     if (Width() < minWidth) Width = minWidth;
     if (Height() < minHeight) Height = minHeight;
-    const int32_t width = Width(), height = Height();
+    const int32_t width = ShownWidth(), height = ShownHeight();
     for (auto& c : Commands) c.Move(c.Left(), height - 850, 975, 375);
     Commands[CommandCancel].Left = width - 1200;
     Commands[CommandOK].Left = Commands[CommandCancel].Left() - Commands[CommandCancel].Width() - 100;

@@ -14,7 +14,8 @@ void frmMDIUserManagement::ComputeMinimumSizes() {
 }
 
 void frmMDIUserManagement::ResizeControls() {
-    const int32_t W = Width(), H = Height();
+    // Maximised, the window is the size of the area it fills.
+    const int32_t W = ShownWidth(), H = ShownHeight();
     if (H < 1450 || W < 450) return;
     ui::Frame& frame = Frames[FrameMain];
     const int32_t frameWidth = W > m_MinWidth ? W - 250 : m_MinWidth;
@@ -68,12 +69,12 @@ void frmMDIUserManagement::CompleteRedraw() {
     for (int i = CommandAdd; i <= CommandHelp; ++i) Commands[i].Visible = true;
 }
 
-// The widest entry in the list's font, and room for the scroll bar's two arrows:
+// The widest entry as the view draws it, and room for the scroll bar's two arrows:
 // a list whose entries are wider than itself offers a horizontal scroll bar.
 void frmMDIUserManagement::SetHorizontalExtent(ui::ListBox& list) {
     int32_t widest = 0;
     for (int32_t i = 0; i < list.ListCount(); ++i)
-        widest = std::max(widest, ui::MeasureTextWidth(list.List(i), list.FontSize(), list.FontBold()));
+        widest = std::max(widest, ui::ShownTextWidth(list, list.List(i)));
     const int32_t pixels = widest / std::max(1, ui::Screen().TwipsPerPixelX());
     list.HorizontalExtent = pixels + 2 * ui::Screen().ScrollArrowWidth();
 }

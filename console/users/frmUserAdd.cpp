@@ -3,6 +3,7 @@
 #include "core/BusyStack.h"
 #include "engine/Users.h"
 #include "rt/Strings.h"
+#include "ui/Screen.h"
 #include "users/frmMDIUserManagement.h"
 
 frmUserAdd::frmUserAdd() : FormClass("frmUserAdd") {
@@ -37,7 +38,33 @@ void frmUserAdd::Design() {
 }
 
 void frmUserAdd::Form_Load() {
-    guard_("Form_Load", [&] { m_FirstActivate = true; });
+    guard_("Form_Load", [&] {
+        m_FirstActivate = true;
+        LayOut();
+    });
+}
+
+// The advice is as high as its lines in the metrics the view draws it with, and
+// what stands below it moves down by what it grew.
+void frmUserAdd::LayOut() {
+    ui::Label& advice = *Label1;
+    const int32_t designed = advice.Height();
+    const int32_t needed =
+        ui::ShownTextLines(advice, advice.Caption(), advice.Width()) * ui::ShownTextHeight(advice, "X");
+    if (needed <= designed) return;
+    const int32_t grown = needed - designed;
+    advice.Height = needed;
+    ui::Control* below[] = {&*lblUserName,
+                            &*lblPassword,
+                            &*lblPasswordVerification,
+                            &Texts[TextName],
+                            &Texts[TextPassword],
+                            &Texts[TextVerification],
+                            &Commands[CommandOK],
+                            &Commands[CommandCancel],
+                            &Commands[CommandHelp]};
+    for (ui::Control* c : below) c->Top = c->Top() + grown;
+    SetClientSize(ScaleWidth(), ScaleHeight() + grown);
 }
 
 void frmUserAdd::Form_Activate() {

@@ -52,6 +52,7 @@ class frmUserAdd : public ui::FormClass<frmUserAdd> {
 
   private:
     void AddUser();
+    void LayOut();
 
     std::shared_ptr<vrdeng50::clsUsers> m_Users;
     bool m_FirstActivate = false;

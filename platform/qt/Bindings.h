@@ -37,6 +37,8 @@ class ControlBinding : public QObject {
     virtual void Apply(std::string_view name);
     // The entries (list items, drawing) changed.
     virtual void Items() {}
+    // Opens the label editor the model's code asked for (StartLabelEdit tells no view); each turn.
+    virtual void PollEditing() {}
     // The control is gone: no further call reaches it; widget and binding are
     // deleted once Qt is back in its loop (this may run inside the widget's own signal).
     void Kill();
@@ -121,8 +123,6 @@ void SetLabelBuddy(ControlBinding& label, QWidget* buddy);
 bool IsLabelBinding(const ControlBinding& b);
 
 std::unique_ptr<ControlBinding> MakeBinding(FormHost& host, ui::Control& c);
-// Opens the label editor a tree or list view's code asked for (StartLabelEdit tells no view).
-void PollEditing(ControlBinding& b);
 // The common controls (trees, list views, bars); nullptr for other types.
 std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c);
 // The tab strip's (TabStripBinding.cpp).

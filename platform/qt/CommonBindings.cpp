@@ -316,7 +316,7 @@ class ItemViewBinding : public ControlBinding {
 
   public:
     // Editing asked by code (StartLabelEdit) opens the editor at the next turn.
-    void PollEditing() {
+    void PollEditing() override {
         if (signalDepth_ == 0) OpenEditorIfAsked();
     }
 };
@@ -1453,10 +1453,6 @@ std::unique_ptr<ControlBinding> MakeCommonBinding(FormHost& host, ui::Control& c
     if (dynamic_cast<ui::TabStrip*>(p)) return MakeTabStripBinding(host, c);
     if (dynamic_cast<ui::VSFlexGrid*>(p)) return MakeGridBinding(host, c);
     return nullptr;
-}
-
-void PollEditing(ControlBinding& b) {
-    if (auto* v = dynamic_cast<ItemViewBinding*>(&b); v && !v->Dead()) v->PollEditing();
 }
 
 }  // namespace qtview::detail

@@ -331,7 +331,8 @@ void FormHost::BarsChanged() {
 void FormHost::PollEditing() {
     if (dead_) return;
     SyncGuard guard;
-    for (auto& [c, b] : bindings_) detail::PollEditing(*b);
+    for (auto& [c, b] : bindings_)
+        if (!b->Dead()) b->PollEditing();
 }
 
 void FormHost::FlushRefreshes() {

@@ -604,6 +604,18 @@ int32_t Form::ScaleWidth() {
     return InnerWidth();
 }
 
+int32_t Form::ShownWidth() {
+    EnsureLoaded();
+    if (WindowState.Raw() != vbMaximized) return Width.Raw();
+    return InnerWidth() + 2 * BorderTwips() + chromeWidth_;
+}
+
+int32_t Form::ShownHeight() {
+    EnsureLoaded();
+    if (WindowState.Raw() != vbMaximized) return Height.Raw();
+    return InnerHeight() + 2 * BorderTwips() + CaptionTwips() + chromeHeight_;
+}
+
 int32_t Form::ScaleHeight() {
     EnsureLoaded();
     int32_t inner = InnerHeight();

@@ -113,6 +113,11 @@ class Form : public rt::Object, public PropertyOwner {
     // The inner (client) area in twips: the outer size less border and caption.
     int32_t ScaleWidth();
     int32_t ScaleHeight();
+    // The outer size the window has now, twips: Width and Height, or while it is
+    // maximised the area it fills (Width and Height keep the size it goes back to).
+    // A window that lays itself out at its size reads these.
+    int32_t ShownWidth();
+    int32_t ShownHeight();
     int32_t ScaleLeft() { return 0; }
     int32_t ScaleTop() { return 0; }
     // Sizes the form so that its inner area is width x height twips (the

@@ -138,6 +138,39 @@ int32_t ShownTextHeight(const Control& c, std::string_view text) {
     return MeasureTextHeight(text, c.FontSize.Raw());
 }
 
+int32_t ShownTextLines(const Control& c, std::string_view text, int32_t width) {
+    width = std::max<int32_t>(1, width);
+    int32_t lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++lines;
+        int32_t used = 0;
+        size_t pos = 0;
+        while (pos < line.size()) {
+            const size_t next = line.find(' ', pos);
+            std::string_view word =
+                line.substr(pos, next == std::string_view::npos ? line.npos : next - pos + 1);
+            int32_t w = ShownTextWidth(c, word);
+            if (used > 0 && used + w > width) {
+                ++lines;
+                used = 0;
+            }
+            while (w > width) {
+                ++lines;
+                w -= width;
+            }
+            used += w;
+            pos = next == std::string_view::npos ? line.size() : next + 1;
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return std::max<int32_t>(1, lines);
+}
+
 std::string ShortenLongRuns(std::string_view text, size_t maxRun) {
     static constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
     const size_t keep = maxRun > 2 ? (maxRun - 1) / 2 : 1;

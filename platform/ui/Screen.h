@@ -87,6 +87,9 @@ int32_t MeasureTextHeight(std::string_view text, double fontSize);
 // hold what the person sees (a dialog sized to its message); headless the metrics above.
 int32_t ShownTextWidth(const Control& control, std::string_view text);
 int32_t ShownTextHeight(const Control& control, std::string_view text);
+// The lines the text takes in the control wrapped at word boundaries into width
+// (twips), as the view draws it: a word wider than the line takes the lines it needs.
+int32_t ShownTextLines(const Control& control, std::string_view text, int32_t width);
 
 // A text for a box: every run of more than maxRun characters without a blank
 // (a long path) keeps its start and end, "…" in the middle.

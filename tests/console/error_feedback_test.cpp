@@ -110,7 +110,9 @@ const CatalogueCase kCatalogueCases[] = {
     {62, 38111, "Invalid current password."},
     {63, 38112, "New password and confirmation do not match,\r\nenter new password again."},
     {64, 38113, "Maximum number of supported items exceeded."},
-    {65, 38114, "Error first from File Search:\r\n\r\nsecond."},
+    {65, 38114,
+     "second.\r\n\r\nCheck the file name and its folder, or pick the file with Browse..., then press OK "
+     "again.\r\n\r\nDetails: Error first from File Search"},
     {66, 38115, kCommandLineHelp},
     {67, 38116, "Not a valid field value."},
     {68, 38117, "Not a correct address."},

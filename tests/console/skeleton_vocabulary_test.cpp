@@ -5,8 +5,10 @@
 // rt::ScopedFlag (here and in the platform layers), ASCII case goes through
 // rt::AsciiUpper and AsciiLower, the tree-node helpers are core/clsTreeEx's, the
 // policy editor's undo steps are recorded by the window alone, a schedule
-// editor's fields go to and from the schedule through core::ScheduleFields.
-// The old hand-written forms are found.
+// editor's fields go to and from the schedule through core::ScheduleFields, a
+// window lays itself out at ShownWidth and ShownHeight and counts a wrapped
+// text's lines by ui::ShownTextLines. The old hand-written
+// forms are found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +184,16 @@ std::vector<std::string> Violations(const fs::path& root, Layer layer = Layer::C
         for (const char* compare : {"KeyCode==", "KeyCode!="})
             add(Find(s, compare, digit), "key code beside ui::vbKey");
 
+        // The lines of a wrapped text counted again beside the view's own count.
+        for (const char* helper : {"int32_tWrappedLines(", "intWrappedLines("})
+            add(Find(s, helper), "wrapped lines counted beside ui::ShownTextLines");
+
+        // A window laid out at its size read from Width and Height, which keep the
+        // size it goes back to while it is maximised.
+        for (const auto& [width, height] : {std::pair{"W", "H"}, std::pair{"width", "height"}})
+            add(Find(s, std::string("int32_t") + width + "=Width()," + height + "=Height()"),
+                "window size beside ShownWidth and ShownHeight");
+
         // The current user's role asked by hand.
         if (relative != "core/PublicsVrdguiSession.cpp")
             add(Find(s, "CurrentUser()",
@@ -281,6 +293,7 @@ TEST(SkeletonVocabulary, EveryOldFormIsFound) {
     EXPECT_EQ(
         Violations(SKELETON_VOCABULARY_FIXTURE_DIR),
         (std::vector<std::string>{
+            "machines/frmThing.cpp:102: wrapped lines counted beside ui::ShownTextLines",
             "machines/frmThing.cpp:11: modal Show outside the registry",
             "machines/frmThing.cpp:13: modal Show outside the registry",
             "machines/frmThing.cpp:14: modal Show outside the registry",
@@ -300,6 +313,8 @@ TEST(SkeletonVocabulary, EveryOldFormIsFound) {
             "machines/frmThing.cpp:73: ASCII case by hand beside rt::AsciiUpper",
             "machines/frmThing.cpp:77: tree-node helper beside core/clsTreeEx",
             "machines/frmThing.cpp:78: tree-node helper beside core/clsTreeEx",
+            "machines/frmThing.cpp:95: window size beside ShownWidth and ShownHeight",
+            "machines/frmThing.cpp:96: window size beside ShownWidth and ShownHeight",
             "policies/frmEditThing.cpp:3: policy undo touched beside RecordGroupingStep",
             "policies/frmEditThing.cpp:8: policy undo touched beside RecordGroupingStep",
             "policies/frmEditThing.cpp:8: policy undo touched beside RecordGroupingStep",

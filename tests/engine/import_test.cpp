@@ -154,6 +154,24 @@ TEST_F(Import, ImportedNamesFollowTheRulesOfTypedNamesAndRefusalsAreToldByLine) 
     EXPECT_FALSE(Has("FINSRV01", "abc\xE2\x80\xAEtxt.exe"));
 }
 
+// The server brings the sources, not the console: the next change list tells each one, so
+// that a window's update shows them without a reload.
+TEST_F(Import, WhatAnImportBroughtIsToldInTheNextChangeList) {
+    EXPECT_EQ(
+        Failure(Folder("told",
+                       R"([{"machine": "FINSRV01", "platform": "Imported", "type": "Microsoft Windows"}])")),
+        "");
+    std::vector<std::string> added;
+    for (auto& change : app->StatusList(0)->Items()) {
+        auto instance = std::dynamic_pointer_cast<clsSysPlatformInstance>(change->Object());
+        if (change->ChangeCode() == 1 && instance)
+            added.push_back(instance->Agent()->Name() + "/" +
+                            instance->LogPlatformInstance()->ActivePlatformName());
+    }
+    EXPECT_EQ(added, std::vector<std::string>{"FINSRV01/Imported"});
+    EXPECT_TRUE(app->StatusList(0)->Items().empty()) << "told once";
+}
+
 TEST_F(Import, ALinkSwappedInWhileTheImportReadsIsNotFollowed) {
     // Inside the root a real logs folder; outside it one whose source must never arrive.
     Folder("race", R"([{"machine": "FINSRV01", "platform": "Inside", "type": "Microsoft Windows"}])");

@@ -25,8 +25,9 @@ class Machines : public Journey, public ::testing::WithParamInterface<bool> {
         return OpenAuditWindow(LogOn());
     }
     frmMDIAuditSystem& OpenAuditWindow(frmMain& frame) {
-        if (!PumpUntil(AuditWindowUp)) {
-            // Not reopened: the person opens it from the navigation tree.
+        // The tree layout starts on its navigation pane, where the person opens the
+        // window; the grids' layout opens it at the logon.
+        if (Classic() ? !AuditWindowUp() : !PumpUntil(AuditWindowUp)) {
             auto* nav = qobject_cast<QTreeWidget*>(qtview::WidgetOf(frame.TreeViews[0]));
             QTreeWidgetItem* node = nullptr;
             if (nav)

@@ -51,8 +51,8 @@ class RealTimeDatabase : public Journey {
 TEST_F(RealTimeDatabase, UndoneThenMadeOfANewGemDatabaseWhenASourceAsksForIt) {
     UseClassicLayout();
     frmMain& frame = LogOn();
-    if (!PumpUntil(AuditWindowUp)) {
-        // Not reopened: the person opens it from the navigation tree.
+    // The tree layout starts on its navigation pane: the person opens the window from it.
+    if (!AuditWindowUp()) {
         auto* nav = qobject_cast<QTreeWidget*>(qtview::WidgetOf(frame.TreeViews[0]));
         ASSERT_NE(nav, nullptr);
         const auto found =

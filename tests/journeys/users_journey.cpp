@@ -7,10 +7,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "PolicyJourney.h"
 #include "qt/QtAccess.h"
 #include "users/frmMDIUserManagement.h"
+#include "users/frmUserAdd.h"
 
 namespace journey {
 namespace {
@@ -19,6 +21,11 @@ using Window = frmMDIUserManagement;
 
 class Users : public Journey {
   protected:
+    // The widget stands whole inside the window.
+    static bool Inside(QWidget& window, QWidget& widget) {
+        return QRect(QPoint(0, 0), window.size())
+            .contains(QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()));
+    }
     static QListWidget* ListOf(int index) {
         return WidgetAs<QListWidget>(Window::instance().ListBoxes[index]);
     }
@@ -95,6 +102,13 @@ TEST_F(Users, RootAddsAColleagueWhoLogsOnAndIsRemovedLater) {
     // Add: the name after the prefix, the password twice.
     auto add = OnModal("frmUserAdd", [&](ui::Form& d) {
         ASSERT_TRUE(PumpUntil([&] { return FocusIn(d); }));
+        // Every line of the advice above the boxes shows.
+        QWidget* dialog = qtview::WindowOf(d);
+        auto* advice = WidgetAs<QLabel>(*static_cast<frmUserAdd&>(d).Label1);
+        ASSERT_TRUE(dialog && advice);
+        EXPECT_GE(advice->height(), advice->heightForWidth(advice->width()));
+        EXPECT_TRUE(Inside(*dialog, *advice));
+        EXPECT_TRUE(qttest::CutTexts(dialog).isEmpty()) << qttest::CutTexts(dialog).join('|').toStdString();
         Type("colleague");
         Press(Qt::Key_Tab);
         Type(QString::fromStdString(password));
@@ -157,6 +171,35 @@ TEST_F(Users, RootAddsAColleagueWhoLogsOnAndIsRemovedLater) {
     Click(ButtonOf(Window::CommandRemove));
     ASSERT_TRUE(PumpUntil([&] { return sure->Done() && RowOf(users, "qorcolleague") < 0; }));
     EXPECT_EQ(Store()->Users()->ItemByName("qorcolleague"), nullptr);
+}
+
+TEST_F(Users, MaximisedTheListsAndButtonsFillTheWindow) {
+    LogOn();
+    Window& w = OpenUserManagement();
+    auto* sub = qobject_cast<QMdiSubWindow*>(qtview::WindowOf(w));
+    ASSERT_NE(sub, nullptr);
+    QListWidget* roles = ListOf(Window::ListRoles);
+    const int normalWidth = roles->width();
+    ClickTitleBarButton(sub, QStyle::SC_TitleBarMaxButton);
+    ASSERT_TRUE(PumpUntil([&] { return sub->isMaximized() && w.WindowState() == ui::vbMaximized; }));
+    Pump();
+    QWidget* client = sub->widget();
+    ASSERT_NE(client, nullptr);
+    // The close button at the bottom right, the lists down to the buttons over it.
+    QPushButton* close = ButtonOf(Window::CommandClose);
+    const QRect closeAt(close->mapTo(client, QPoint(0, 0)), close->size());
+    EXPECT_GT(closeAt.right(), client->width() - 40);
+    EXPECT_GT(closeAt.bottom(), client->height() - 40);
+    // The roles take half the width, grown with the window.
+    EXPECT_GT(roles->width(), normalWidth);
+    EXPECT_GT(roles->width(), client->width() * 4 / 10);
+    for (QWidget* child : client->findChildren<QWidget*>())
+        if (child->isVisibleTo(client) && child->parentWidget() && !qobject_cast<QScrollBar*>(child))
+            EXPECT_TRUE(Inside(*client, *child)) << child->metaObject()->className();
+    // Each role is read whole, with no scroll bar to reach its end.
+    EXPECT_FALSE(roles->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(qttest::CutTexts(client).isEmpty());
+    EXPECT_TRUE(qtconsole::SaveScreenshot(w, "user_management_maximised"));
 }
 
 TEST_F(Users, RootCannotUntickHisOwnConsoleRole) {

@@ -325,8 +325,11 @@ TEST_F(PolicyDialogs, AFailedImportShowsFileErrorsAsMessage65AndOthersOnTheError
             ASSERT_EQ(Boxes(), boxes + 1);
             const auto& box = ui::headless().MsgBoxes().back().request;
             EXPECT_EQ(box.title, "Import Group Definition Set");
-            EXPECT_EQ(box.prompt, "Error " + std::to_string(c.number) + " from File Search:\r\n\r\n" +
-                                      c.description + ".");
+            // What is wrong first, then what to do, the number and its source last.
+            EXPECT_EQ(box.prompt, c.description +
+                                      ".\r\n\r\nCheck the file name and its folder, or pick the file with "
+                                      "Browse..., then press OK again.\r\n\r\nDetails: Error " +
+                                      std::to_string(c.number) + " from File Search");
             EXPECT_EQ(Reported(), reported);
         } else {
             EXPECT_EQ(Reported(), reported + 1);

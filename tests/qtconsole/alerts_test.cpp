@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "ConsoleSession.h"
 #include "alerts/frmAddRealTimeAlertSource.h"
@@ -103,9 +104,17 @@ TEST_F(AlertDialogs, ThePasswordDialogOverTheEventSourceProperties) {
             });
             ClickRow(d.ListViews[0], row);
             Pump();
-            d.ListViews[0].StartLabelEdit();
+            // F2 on the row, as a person asks to edit it: the dialog instead of the editor.
+            QTreeWidget* list = qttest::Tree(d.ListViews[0]);
+            ASSERT_NE(list, nullptr);
+            QTest::keyClick(list, Qt::Key_F2);
             Pump();
             EXPECT_TRUE(dialog.Done());
+            // The row shows the new password's mask, in the model and on the screen.
+            EXPECT_EQ(d.ListViews[0].ListItems(row).Text(), "********");
+            EXPECT_EQ(list->topLevelItem(row - 1)->text(0).toStdString(), "********");
+            EXPECT_EQ(list->findChild<QLineEdit*>(), nullptr);  // no editor left open over it
+            EXPECT_TRUE(SaveScreenshot(d, "password_row_masked"));
             // Again, with the value the dialog holds unsaved: a wrong current
             // password is refused, and the first box, emptied, has the focus.
             bool refused = false;

@@ -139,4 +139,25 @@ TEST_F(ViewTest, ScreenIsInjectable) {
     EXPECT_EQ(ui::MeasureTextHeight("a\nb", 8.25), 2 * 13 * 15);
 }
 
+TEST_F(ViewTest, AWrappedTextTakesTheLinesItsWordsNeed) {
+    auto& f = frmViewed::instance();
+    const int32_t letter = ui::MeasureTextWidth("a", f.txtName->FontSize());
+    struct Case {
+        const char* text;
+        int32_t width;  // letters
+        int32_t lines;
+    };
+    const Case cases[] = {
+        {"", 10, 1},
+        {"aaa bbb", 10, 1},
+        {"aaa bbb ccc", 8, 2},           // a word that does not fit starts the next line
+        {"aaa\r\nbbb\nccc", 10, 3},      // each line break starts one
+        {"aaaaaaaaaaaaaaaaaaaa", 8, 3},  // a word wider than the line takes the lines it needs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ui::ShownTextLines(*f.txtName, c.text, c.width * letter), c.lines);
+    }
+}
+
 }  // namespace

@@ -518,7 +518,10 @@ void Session::Pass() {
         data.Set(source::Type, entry.type);
         data.Set(source::Remote, false);
         data.Set(source::Active, true);
-        server_->Apply([&](Change& c) { c.Create(Kind::Source, agent->id, std::move(data)); });
+        EntityPtr created;
+        server_->Apply([&](Change& c) { created = c.Create(Kind::Source, agent->id, std::move(data)); });
+        // The server brought it, not this console: the change list tells it as another's addition.
+        if (created) pending_[0].push_back({1, created, {}, {}, {}});
     }
     if (script_) script_->OnPass(*this, passes_);
 }

@@ -89,3 +89,15 @@ void AllowedToo() {
     const std::string upper = rt::AsciiUpper(s);
     const std::string tag = core::TagOf(node);
 }
+
+// A layout at the window's size read from Width and Height: a maximised window keeps its restored size there.
+void frmThing::Form_Resize() {
+    const int32_t W = Width(), H = Height();
+    const int32_t width = Width(), height = Height();
+    const int32_t startWidth = Width(), startHeight = Height();
+    const int32_t shownWidth = ShownWidth(), shownHeight = ShownHeight();
+}
+
+// The lines of a wrapped label counted by hand.
+int32_t WrappedLines(ui::Label& label, const std::string& text, int32_t width) { return 1; }
+const int32_t lines = ui::ShownTextLines(label, text, width);
