@@ -46,7 +46,8 @@ TEST(TextWindows, ATextFileIsReadByKeysAndClosedByEscOrEnter) {
     Console console;
     frmMain& frame = console.StartAndLogOn();
     std::string many;
-    for (int i = 1; i <= 400; ++i) many += "12:00:" + std::to_string(i % 60) + " Step " + std::to_string(i) + " done.\n";
+    for (int i = 1; i <= 400; ++i)
+        many += "12:00:" + std::to_string(i % 60) + " Step " + std::to_string(i) + " done.\n";
     const std::string longLine = "ERROR " + std::string(3000, 'x') + " END";
     struct Case {
         const char* name;
@@ -114,14 +115,16 @@ TEST(TextWindows, AFirstStartShowsTheStoreItMakesAndHowFarItIs) {
             if (!frmMakingStore::hasInstance() || !frmMakingStore::instance().IsLoaded()) return false;
             QWidget* w = qtview::WindowOf(frmMakingStore::instance());
             return w && w->isVisible() &&
-                   qttest::Text(frmMakingStore::instance().Labels[frmMakingStore::LabelStep]).contains(" of ");
+                   qttest::Text(frmMakingStore::instance().Labels[frmMakingStore::LabelStep])
+                       .contains(" of ");
         },
         [&] {
             frmMakingStore& w = frmMakingStore::instance();
             auto* store = WidgetAs<QLabel>(w.Labels[frmMakingStore::LabelStore]);
             ASSERT_NE(store, nullptr);
             EXPECT_TRUE(store->text().contains(QStringLiteral("server.db")));
-            EXPECT_TRUE(qttest::Text(w.Labels[frmMakingStore::LabelStep]).endsWith(" of 1,500 sample machines..."));
+            EXPECT_TRUE(
+                qttest::Text(w.Labels[frmMakingStore::LabelStep]).endsWith(" of 1,500 sample machines..."));
             auto* bar = WidgetAs<QProgressBar>(*w.Progress);
             ASSERT_NE(bar, nullptr);
             EXPECT_TRUE(bar->isVisible());
